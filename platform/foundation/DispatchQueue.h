@@ -1,0 +1,70 @@
+#pragma once
+// Work queues in the shape the engine was designed around: one main queue on
+// the Qt event loop, named serial queues (each a worker thread), one global
+// concurrent queue sized to the cores, and delayed blocks.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+
+using Block = std::function<void()>;
+
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Kind { Main, Serial, Concurrent };
+
+    virtual ~DispatchQueue() = default;
+
+    // The queue drained by the Qt event loop of the main thread.
+    static std::shared_ptr<DispatchQueue> main();
+    // The process-wide concurrent queue: a pool with one thread per core.
+    static std::shared_ptr<DispatchQueue> global();
+    // A new serial queue; blocks run one at a time, in order, on its own thread.
+    static std::shared_ptr<DispatchQueue> serial(const QString& label);
+
+    // Runs the block later on this queue.
+    virtual void async(Block block) = 0;
+    // Runs the block and returns when it has finished. As with dispatch, a
+    // serial queue runs it on the calling thread once everything queued before
+    // it is done, with the queue held; the main queue runs it inline when
+    // called on the main thread. Calling sync on the queue one is running on
+    // deadlocks, as it does with dispatch.
+    virtual void sync(Block block) = 0;
+    // Runs the block on this queue after the given number of seconds.
+    void after(double seconds, Block block);
+
+    // True while the calling code runs as a block of this queue.
+    bool isCurrent() const;
+    const QString& label() const { return label_; }
+    Kind kind() const { return kind_; }
+
+    // The queue whose block the calling thread is running, if any.
+    static DispatchQueue* current();
+
+protected:
+    DispatchQueue(Kind kind, QString label) : kind_(kind), label_(std::move(label)) {}
+    // Marks the calling thread as running a block of `queue` for the scope.
+    struct CurrentScope {
+        explicit CurrentScope(DispatchQueue* queue);
+        ~CurrentScope();
+        DispatchQueue* previous;
+    };
+
+private:
+    Kind kind_;
+    QString label_;
+};
+
+// dispatch_after: runs `block` on `queue` once `seconds` have passed.
+void after(double seconds, const std::shared_ptr<DispatchQueue>& queue, Block block);
+
+// True on the thread that runs the Qt event loop (the main queue's thread).
+bool isMainThread();
+
+// Runs the block inline when already on the main thread, otherwise posts it to the main queue.
+void runOnMain(Block block);
+
+} // namespace foundation

@@ -1,0 +1,332 @@
+#include "platform/foundation/PropertyList.h"
+
+#include "platform/foundation/FileUtils.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace foundation {
+
+namespace {
+
+// Seconds between the Unix epoch and the property-list epoch (2001-01-01 UTC).
+constexpr qint64 kPlistEpochOffset = 978307200;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+bool toVariant(plist_t node, int depth, QVariant& out, QString* error)
+{
+    if (depth > PropertyList::kMaxDepth) {
+        setError(error, QStringLiteral("property list nested too deeply"));
+        return false;
+    }
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        if (!it) {
+            out = map;
+            return true;
+        }
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                free(key);
+                break;
+            }
+            QVariant v;
+            const bool ok = toVariant(value, depth + 1, v, error);
+            if (ok)
+                map.insert(QString::fromUtf8(key ? key : ""), v);
+            free(key);
+            if (!ok) {
+                free(it);
+                return false;
+            }
+        }
+        free(it);
+        out = map;
+        return true;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t n = plist_array_get_size(node);
+        list.reserve(static_cast<qsizetype>(n));
+        for (uint32_t i = 0; i < n; ++i) {
+            QVariant v;
+            plist_t item = plist_array_get_item(node, i);
+            if (!item) {
+                setError(error, QStringLiteral("property list array has a hole"));
+                return false;
+            }
+            if (!toVariant(item, depth + 1, v, error))
+                return false;
+            list.append(v);
+        }
+        out = list;
+        return true;
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* s = nullptr;
+        if (plist_get_node_type(node) == PLIST_KEY)
+            plist_get_key_val(node, &s);
+        else
+            plist_get_string_val(node, &s);
+        out = QString::fromUtf8(s ? s : "");
+        free(s);
+        return true;
+    }
+    case PLIST_UINT: {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        // libplist keeps signed and unsigned values in one 64-bit field.
+        out = QVariant::fromValue<qint64>(static_cast<qint64>(u));
+        return true;
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        out = d;
+        return true;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        out = b != 0;
+        return true;
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        if (length > uint64_t(std::numeric_limits<qsizetype>::max())) {
+            free(bytes);
+            setError(error, QStringLiteral("property list data too large"));
+            return false;
+        }
+        out = QByteArray(bytes ? bytes : "", bytes ? static_cast<qsizetype>(length) : 0);
+        free(bytes);
+        return true;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        const qint64 ms = (qint64(sec) + kPlistEpochOffset) * 1000 + usec / 1000;
+        out = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        return true;
+    }
+    case PLIST_UID: {
+        uint64_t uid = 0;
+        plist_get_uid_val(node, &uid);
+        // The XML form of a keyed-archive reference.
+        out = QVariantMap{{QStringLiteral("CF$UID"), QVariant::fromValue<qint64>(static_cast<qint64>(uid))}};
+        return true;
+    }
+    default:
+        setError(error, QStringLiteral("property list holds an unknown value"));
+        return false;
+    }
+}
+
+plist_t fromVariant(const QVariant& value, int depth, const QString& where, QString* error)
+{
+    if (depth > PropertyList::kMaxDepth) {
+        setError(error, QStringLiteral("value nested too deeply"));
+        return nullptr;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            plist_t child = fromVariant(it.value(), depth + 1, where + QLatin1Char('/') + it.key(), error);
+            if (!child) {
+                plist_free(dict);
+                return nullptr;
+            }
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), child);
+        }
+        return dict;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t array = plist_new_array();
+        const QVariantList list = value.toList();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            plist_t child = fromVariant(list.at(i), depth + 1, where + QLatin1Char('/') + QString::number(i), error);
+            if (!child) {
+                plist_free(array);
+                return nullptr;
+            }
+            plist_array_append_item(array, child);
+        }
+        return array;
+    }
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        return plist_new_uint(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) {
+            setError(error, QStringLiteral("invalid date at %1").arg(where.isEmpty() ? QStringLiteral("/") : where));
+            return nullptr;
+        }
+        const qint64 ms = dt.toMSecsSinceEpoch() - kPlistEpochOffset * 1000;
+        qint64 sec = ms / 1000;
+        qint64 rem = ms % 1000;
+        if (rem < 0) {
+            rem += 1000;
+            sec -= 1;
+        }
+        if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max()) {
+            setError(error, QStringLiteral("date out of range at %1").arg(where));
+            return nullptr;
+        }
+        return plist_new_date(static_cast<int32_t>(sec), static_cast<int32_t>(rem * 1000));
+    }
+    default:
+        setError(error, QStringLiteral("value of type %1 at %2 cannot be stored in a property list")
+                            .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "invalid"),
+                                 where.isEmpty() ? QStringLiteral("/") : where));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* error, PlistFormat* format)
+{
+    if (data.isEmpty()) {
+        setError(error, QStringLiteral("empty property list"));
+        return std::nullopt;
+    }
+    if (data.size() > qsizetype(std::numeric_limits<int32_t>::max())) {
+        setError(error, QStringLiteral("property list too large"));
+        return std::nullopt;
+    }
+    const auto length = static_cast<uint32_t>(data.size());
+    const bool binary = data.startsWith("bplist00");
+    plist_t root = nullptr;
+    if (binary) {
+        plist_from_bin(data.constData(), length, &root);
+    } else {
+        // The XML reader wants to see a property list document, not just any text.
+        const QByteArray head = data.left(512).trimmed();
+        if (!head.startsWith("<")) {
+            setError(error, QStringLiteral("not a property list"));
+            return std::nullopt;
+        }
+        plist_from_xml(data.constData(), length, &root);
+    }
+    PlistPtr holder(root);
+    if (!root) {
+        setError(error, binary ? QStringLiteral("malformed binary property list")
+                               : QStringLiteral("malformed XML property list"));
+        return std::nullopt;
+    }
+    QVariant out;
+    if (!toVariant(root, 0, out, error))
+        return std::nullopt;
+    if (format)
+        *format = binary ? PlistFormat::Binary : PlistFormat::Xml;
+    return out;
+}
+
+QByteArray PropertyList::toData(const QVariant& value, PlistFormat format, QString* error)
+{
+    PlistPtr root(fromVariant(value, 0, QString(), error));
+    if (!root)
+        return {};
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    QByteArray out;
+    if (format == PlistFormat::Xml) {
+        plist_to_xml(root.get(), &bytes, &length);
+        if (bytes)
+            out = QByteArray(bytes, static_cast<qsizetype>(length));
+        plist_to_xml_free(bytes);
+    } else {
+        plist_to_bin(root.get(), &bytes, &length);
+        if (bytes)
+            out = QByteArray(bytes, static_cast<qsizetype>(length));
+        plist_to_bin_free(bytes);
+    }
+    if (out.isEmpty())
+        setError(error, QStringLiteral("property list could not be serialised"));
+    return out;
+}
+
+std::optional<QVariant> PropertyList::readFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return fromData(file.readAll(), error);
+}
+
+bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFormat format, QString* error)
+{
+    const QByteArray data = toData(value, format, error);
+    if (data.isEmpty())
+        return false;
+    return writeFileAtomically(path, data, error);
+}
+
+std::optional<QVariantMap> PropertyList::readDictionary(const QString& path, QString* error)
+{
+    auto value = readFile(path, error);
+    if (!value)
+        return std::nullopt;
+    if (value->metaType().id() != QMetaType::QVariantMap) {
+        setError(error, QStringLiteral("%1 is not a dictionary").arg(path));
+        return std::nullopt;
+    }
+    return value->toMap();
+}
+
+} // namespace foundation

@@ -1,0 +1,136 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace foundation {
+
+UserDefaults& UserDefaults::standardUserDefaults()
+{
+    static auto* defaults = new UserDefaults(QDir(AppFolders::configuration()).filePath(QStringLiteral("defaults.plist")));
+    return *defaults;
+}
+
+UserDefaults::UserDefaults(QString filePath) : path_(std::move(filePath))
+{
+    if (!QFileInfo::exists(path_))
+        return;
+    QString error;
+    if (auto stored = PropertyList::readDictionary(path_, &error))
+        values_ = *stored;
+    else
+        log("defaults", QStringLiteral("ignoring unreadable defaults file: %1").arg(error), LogLevel::Error);
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    std::lock_guard lock(mutex_);
+    return values_.value(key);
+}
+
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    const int id = v.metaType().id();
+    if (id == QMetaType::QString || id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int)
+        return v.toString();
+    return {};
+}
+
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("yes") || s == QLatin1String("true") || s.toLongLong() != 0;
+    }
+    return v.toBool();
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    if (v.metaType().id() == QMetaType::Double)
+        return static_cast<qint64>(v.toDouble());
+    return v.toLongLong();
+}
+
+double UserDefaults::doubleForKey(const QString& key) const
+{
+    return objectForKey(key).toDouble();
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.metaType().id() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+QVariantList UserDefaults::arrayForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.metaType().id() == QMetaType::QVariantList ? v.toList() : QVariantList();
+}
+
+QByteArray UserDefaults::dataForKey(const QString& key) const
+{
+    const QVariant v = objectForKey(key);
+    return v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+void UserDefaults::setObject(const QVariant& value, const QString& key)
+{
+    if (!value.isValid()) {
+        removeObject(key);
+        return;
+    }
+    // Refuse what a property list cannot hold, so one bad value never makes
+    // the whole store unwritable.
+    QString error;
+    if (PropertyList::toData(QVariantMap{{key, value}}, PlistFormat::Binary, &error).isEmpty()) {
+        log("defaults", QStringLiteral("not storing %1: %2").arg(key, error), LogLevel::Error);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    values_.insert(key, value);
+    dirty_ = true;
+    writeLocked();
+}
+
+void UserDefaults::removeObject(const QString& key)
+{
+    std::lock_guard lock(mutex_);
+    if (values_.remove(key) == 0)
+        return;
+    dirty_ = true;
+    writeLocked();
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard lock(mutex_);
+    return !dirty_ || writeLocked();
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
+bool UserDefaults::writeLocked()
+{
+    QString error;
+    if (!PropertyList::writeFile(values_, path_, PlistFormat::Xml, &error)) {
+        log("defaults", QStringLiteral("cannot save defaults: %1").arg(error), LogLevel::Error);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+} // namespace foundation

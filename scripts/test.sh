@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test tree with AddressSanitizer and
+# UndefinedBehaviorSanitizer, builds the fuzz targets with clang when it is
+# there, and runs the whole suite through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+JOBS=$(nproc)
+FUZZ_ARGS=()
+if command -v clang++ >/dev/null 2>&1; then
+  FUZZ_BUILD=build/fuzz
+  cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$FUZZ_BUILD" --target fuzzers -j "$JOBS"
+  FUZZ_ARGS=(-DTAVLO_FUZZ_BIN_DIR="$PWD/$FUZZ_BUILD/bin")
+fi
+
+BUILD=build/test
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" "${FUZZ_ARGS[@]}" >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" --timeout 600

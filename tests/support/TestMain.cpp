@@ -1,0 +1,39 @@
+// The main of every test executable: points the home folder and every XDG
+// place at a scratch folder, turns on Qt's test mode for the standard paths,
+// and runs the tests inside a QApplication on the offscreen platform.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tavlo-test-XXXXXX"));
+    if (!sandbox.isValid())
+        return 2;
+    const QByteArray home = sandbox.path().toUtf8();
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
+    QDir().mkpath(sandbox.path() + QStringLiteral("/run"));
+    QFile::setPermissions(sandbox.path() + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
+    QApplication::setOrganizationName(QStringLiteral("Tavlo"));
+
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,48 @@
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
+namespace testsupport {
+
+bool pumpMainUntil(const std::function<bool()>& condition, double timeoutSeconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutSeconds * 1000.0)
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents();
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void pumpMainFor(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000.0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+QString sandboxFolder()
+{
+    return qEnvironmentVariable("HOME");
+}
+
+QString makeTempFolder(const QString& prefix)
+{
+    const QString path = QDir(sandboxFolder()).filePath(
+        prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace testsupport

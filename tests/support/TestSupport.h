@@ -1,0 +1,24 @@
+#pragma once
+// Helpers every test suite shares.
+
+#include <QString>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs the main queue (the Qt event loop) until `condition` holds or the time
+// limit passes; returns whether the condition held.
+bool pumpMainUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
+
+// Runs the main queue for the given time.
+void pumpMainFor(double seconds);
+
+// The per-process scratch folder that stands for the user's home; every
+// XDG place points inside it.
+QString sandboxFolder();
+
+// A fresh, empty folder inside the sandbox.
+QString makeTempFolder(const QString& prefix = QStringLiteral("tmp"));
+
+} // namespace testsupport
