@@ -88,26 +88,27 @@ public:
 
     void sync(Block block) override
     {
-        SyncTurn turn;
+        // Shared with the worker, which may still be waking on it after we return.
+        auto turn = std::make_shared<SyncTurn>();
         {
             std::lock_guard lock(mutex_);
             startLocked();
-            tasks_.push_back(Task{nullptr, &turn});
+            tasks_.push_back(Task{nullptr, turn});
             cond_.notify_all();
         }
         {
-            std::unique_lock lock(turn.mutex);
-            turn.cond.wait(lock, [&] { return turn.started; });
+            std::unique_lock lock(turn->mutex);
+            turn->cond.wait(lock, [&] { return turn->started; });
         }
         {
             CurrentScope scope(this);
             block();
         }
         {
-            std::lock_guard lock(turn.mutex);
-            turn.finished = true;
+            std::lock_guard lock(turn->mutex);
+            turn->finished = true;
         }
-        turn.cond.notify_all();
+        turn->cond.notify_all();
     }
 
 private:
@@ -119,7 +120,7 @@ private:
     };
     struct Task {
         Block block;
-        SyncTurn* turn;
+        std::shared_ptr<SyncTurn> turn;
     };
 
     void startLocked()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace foundation {
 
@@ -106,8 +107,11 @@ MediaTime MediaTime::operator+(const MediaTime& other) const
         return positiveInfinity();
     if (neg)
         return negativeInfinity();
-    // Add at the larger timescale; the smaller one is rescaled to it.
-    const int32_t scale = std::max(timescale, other.timescale);
+    // Add at the least common multiple of the timescales when it fits, so the
+    // sum is exact; otherwise at the larger one, rounding the other.
+    const int64_t common = std::lcm(int64_t(timescale), int64_t(other.timescale));
+    const int32_t scale = common <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(common)
+                                                                         : std::max(timescale, other.timescale);
     const MediaTime a = convertScale(scale);
     const MediaTime b = other.convertScale(scale);
     if (!a.isNumeric() || !b.isNumeric())

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -87,13 +88,16 @@ bool toVariant(plist_t node, int depth, QVariant& out, QString* error)
     }
     case PLIST_STRING:
     case PLIST_KEY: {
-        char* s = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
+        if (plist_get_node_type(node) == PLIST_KEY) {
+            char* s = nullptr;
             plist_get_key_val(node, &s);
-        else
-            plist_get_string_val(node, &s);
-        out = QString::fromUtf8(s ? s : "");
-        free(s);
+            out = QString::fromUtf8(s ? s : "");
+            free(s);
+            return true;
+        }
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        out = s ? QString::fromUtf8(s, static_cast<qsizetype>(std::min<uint64_t>(length, INT32_MAX))) : QString();
         return true;
     }
     case PLIST_UINT: {
@@ -235,6 +239,72 @@ plist_t fromVariant(const QVariant& value, int depth, const QString& where, QStr
     }
 }
 
+// libplist aborts (an assertion) when a string or key holds a NUL character,
+// so such documents are refused before they reach it. In XML a NUL can come
+// from a raw byte or from a character reference.
+bool xmlHasNulCharacter(const QByteArray& data)
+{
+    if (data.contains('\0'))
+        return true;
+    static const QRegularExpression nulReference(QStringLiteral("&#([xX]0*|0+);"));
+    return nulReference.match(QString::fromLatin1(data)).hasMatch();
+}
+
+// Walks the object table of a binary property list and reports whether any
+// ASCII or UTF-16 string object holds a NUL. Structural damage is left to
+// libplist, which refuses it.
+bool binaryHasNulCharacter(const QByteArray& data)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    const uint64_t size = static_cast<uint64_t>(data.size());
+    if (size < 8 + 32)
+        return false;
+    const uint8_t* trailer = bytes + size - 32;
+    auto readBE = [](const uint8_t* p, unsigned n) {
+        uint64_t v = 0;
+        for (unsigned i = 0; i < n; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    };
+    const unsigned offsetSize = trailer[6];
+    const uint64_t objectCount = readBE(trailer + 8, 8);
+    const uint64_t tableOffset = readBE(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset >= size || objectCount > size)
+        return false;
+    if (objectCount * offsetSize > size - tableOffset)
+        return false;
+    for (uint64_t i = 0; i < objectCount; ++i) {
+        const uint64_t offset = readBE(bytes + tableOffset + i * offsetSize, offsetSize);
+        if (offset >= size)
+            continue;
+        const uint8_t marker = bytes[offset];
+        const uint8_t kind = marker & 0xF0;
+        if (kind != 0x50 && kind != 0x60)
+            continue;
+        uint64_t count = marker & 0x0F;
+        uint64_t pos = offset + 1;
+        if (count == 0x0F) {
+            // The length follows as an integer object: 0x1N with 2^N bytes.
+            if (pos >= size || (bytes[pos] & 0xF0) != 0x10)
+                continue;
+            const unsigned n = 1u << (bytes[pos] & 0x0F);
+            if (n > 8 || pos + 1 + n > size)
+                continue;
+            count = readBE(bytes + pos + 1, n);
+            pos += 1 + n;
+        }
+        const uint64_t unit = kind == 0x60 ? 2 : 1;
+        if (count > (size - pos) / unit)
+            continue;
+        for (uint64_t k = 0; k < count; ++k) {
+            const uint8_t* c = bytes + pos + k * unit;
+            if (unit == 1 ? c[0] == 0 : (c[0] == 0 && c[1] == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* error, PlistFormat* format)
@@ -249,6 +319,10 @@ std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* 
     }
     const auto length = static_cast<uint32_t>(data.size());
     const bool binary = data.startsWith("bplist00");
+    if (binary ? binaryHasNulCharacter(data) : xmlHasNulCharacter(data)) {
+        setError(error, QStringLiteral("property list holds a NUL character"));
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     if (binary) {
         plist_from_bin(data.constData(), length, &root);

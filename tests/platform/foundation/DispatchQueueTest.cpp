@@ -1,0 +1,185 @@
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchSemaphore.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace foundation;
+
+TEST(DispatchQueue, SerialQueueRunsBlocksInOrderOnOneThread)
+{
+    auto queue = DispatchQueue::serial(QStringLiteral("ordering"));
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    DispatchSemaphore done;
+    for (int i = 0; i < 200; ++i) {
+        queue->async([&, i] {
+            order.push_back(i); // no lock: a serial queue never runs two blocks at once
+            threads.insert(std::this_thread::get_id());
+            if (i == 199)
+                done.signal();
+        });
+    }
+    ASSERT_TRUE(done.wait(5));
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(DispatchQueue, SyncRunsOnCallingThreadAfterPendingBlocks)
+{
+    auto queue = DispatchQueue::serial(QStringLiteral("sync"));
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 10; ++i)
+        queue->async([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++finished;
+        });
+    std::thread::id ranOn;
+    bool wasCurrent = false;
+    int seen = -1;
+    queue->sync([&] {
+        ranOn = std::this_thread::get_id();
+        wasCurrent = queue->isCurrent();
+        seen = finished.load();
+    });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_EQ(seen, 10);
+    EXPECT_FALSE(queue->isCurrent());
+
+    // Blocks queued after the sync call still run, after it.
+    std::atomic<bool> later{false};
+    queue->async([&] { later = true; });
+    queue->sync([] {});
+    EXPECT_TRUE(later);
+}
+
+TEST(DispatchQueue, IsCurrentTellsQueuesApart)
+{
+    auto a = DispatchQueue::serial(QStringLiteral("a"));
+    auto b = DispatchQueue::serial(QStringLiteral("b"));
+    bool aOnA = false, bOnA = true, mainOnA = true;
+    a->sync([&] {
+        aOnA = a->isCurrent();
+        bOnA = b->isCurrent();
+        mainOnA = DispatchQueue::main()->isCurrent();
+    });
+    EXPECT_TRUE(aOnA);
+    EXPECT_FALSE(bOnA);
+    EXPECT_FALSE(mainOnA);
+    EXPECT_TRUE(DispatchQueue::main()->isCurrent()); // the test body runs on the main thread
+    EXPECT_TRUE(isMainThread());
+}
+
+TEST(DispatchQueue, MainQueueRunsPostedBlocksFromOtherThreadsInOrder)
+{
+    std::vector<int> order;
+    std::atomic<bool> allOnMain{true};
+    auto worker = DispatchQueue::serial(QStringLiteral("poster"));
+    worker->async([&] {
+        for (int i = 0; i < 20; ++i)
+            DispatchQueue::main()->async([&, i] {
+                order.push_back(i);
+                if (!isMainThread() || !DispatchQueue::main()->isCurrent())
+                    allOnMain = false;
+            });
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return order.size() == 20; }));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST(DispatchQueue, MainSyncFromWorkerWaitsForTheMainThread)
+{
+    std::atomic<bool> done{false};
+    std::atomic<bool> ranOnMain{false};
+    auto worker = DispatchQueue::serial(QStringLiteral("main-sync"));
+    worker->async([&] {
+        DispatchQueue::main()->sync([&] { ranOnMain = isMainThread(); });
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(DispatchQueue, AfterRunsDelayedBlocksInDueOrder)
+{
+    std::vector<int> order;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 firstAt = -1;
+    after(0.15, DispatchQueue::main(), [&] { order.push_back(2); });
+    after(0.05, DispatchQueue::main(), [&] {
+        firstAt = timer.elapsed();
+        order.push_back(1);
+    });
+    DispatchQueue::main()->after(0.0, [&] { order.push_back(0); });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_GE(firstAt, 45); // never early
+
+    auto serial = DispatchQueue::serial(QStringLiteral("after"));
+    DispatchSemaphore fired;
+    bool onSerial = false;
+    serial->after(0.01, [&] {
+        onSerial = serial->isCurrent();
+        fired.signal();
+    });
+    ASSERT_TRUE(fired.wait(5));
+    EXPECT_TRUE(onSerial);
+}
+
+TEST(DispatchQueue, GlobalQueueRunsBlocksConcurrently)
+{
+    auto global = DispatchQueue::global();
+    const int n = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    // Every block waits until all of them have started: only possible when
+    // they run side by side.
+    std::atomic<int> started{0};
+    DispatchSemaphore done;
+    for (int i = 0; i < n; ++i)
+        global->async([&] {
+            ++started;
+            while (started.load() < n)
+                std::this_thread::yield();
+            done.signal();
+        });
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(done.wait(10));
+}
+
+TEST(DispatchSemaphore, CountsAndTimesOut)
+{
+    DispatchSemaphore sem(2);
+    EXPECT_TRUE(sem.wait(0));
+    EXPECT_TRUE(sem.wait(0));
+    EXPECT_FALSE(sem.wait(0.01));
+    std::thread t([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sem.signal();
+    });
+    EXPECT_TRUE(sem.wait(5));
+    t.join();
+}
+
+TEST(DispatchQueue, RunOnMainIsInlineOnMainThread)
+{
+    bool ran = false;
+    runOnMain([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}

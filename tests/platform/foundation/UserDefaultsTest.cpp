@@ -1,0 +1,103 @@
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointF>
+#include <QFile>
+#include <QProcess>
+
+using namespace foundation;
+
+TEST(UserDefaults, TypedValuesAndRemoval)
+{
+    UserDefaults defaults(QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("d.plist")));
+    defaults.setBool(true, QStringLiteral("flag"));
+    defaults.setInteger(12, QStringLiteral("count"));
+    defaults.setDouble(0.5, QStringLiteral("ratio"));
+    defaults.setObject(QStringLiteral("English"), QStringLiteral("lang"));
+    defaults.setObject(QVariantMap{{QStringLiteral("k"), 1}}, QStringLiteral("dict"));
+    defaults.setObject(QVariantList{1, 2}, QStringLiteral("list"));
+    defaults.setObject(QByteArray("xy"), QStringLiteral("blob"));
+
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("flag")));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("count")), 12);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("ratio")), 0.5);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("lang")), QStringLiteral("English"));
+    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("dict")).value("k").toInt(), 1);
+    EXPECT_EQ(defaults.arrayForKey(QStringLiteral("list")).size(), 2);
+    EXPECT_EQ(defaults.dataForKey(QStringLiteral("blob")), QByteArray("xy"));
+    // Asking for the wrong kind gives the empty value, as the store does.
+    EXPECT_TRUE(defaults.dictionaryForKey(QStringLiteral("lang")).isEmpty());
+    EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("dict")).isEmpty());
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("missing")));
+
+    defaults.removeObject(QStringLiteral("flag"));
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("flag")).isValid());
+    defaults.setObject(QVariant(), QStringLiteral("count"));
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("count")).isValid());
+
+    // A value no property list can hold is refused, and the store stays writable.
+    defaults.setObject(QVariant::fromValue(QPointF(1, 1)), QStringLiteral("point"));
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("point")).isValid());
+    EXPECT_TRUE(defaults.synchronize());
+    auto onDisk = PropertyList::readDictionary(defaults.filePath());
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->value("lang").toString(), QStringLiteral("English"));
+}
+
+TEST(UserDefaults, StandardStoreLivesInTheSandboxedConfigFolder)
+{
+    const QString path = UserDefaults::standardUserDefaults().filePath();
+    EXPECT_TRUE(path.startsWith(testsupport::sandboxFolder())) << path.toStdString();
+    EXPECT_TRUE(path.contains(QStringLiteral("Tavlo Editor")));
+}
+
+// Run only as a child process by the restart test below.
+TEST(UserDefaults, ChildProcessWriter)
+{
+    const QString path = qEnvironmentVariable("TAVLO_DEFAULTS_CHILD_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "helper for SurvivesARestartOfTheProcess";
+    UserDefaults defaults(path);
+    defaults.setObject(QStringLiteral("from child"), QStringLiteral("who"));
+    defaults.setInteger(99, QStringLiteral("n"));
+    // No explicit synchronize: every change is on disk when the call returns.
+}
+
+TEST(UserDefaults, SurvivesARestartOfTheProcess)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("restart.plist"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVLO_DEFAULTS_CHILD_FILE"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=UserDefaults.ChildProcessWriter")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+
+    UserDefaults reopened(path);
+    EXPECT_EQ(reopened.stringForKey(QStringLiteral("who")), QStringLiteral("from child"));
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("n")), 99);
+}
+
+TEST(UserDefaults, UnreadableFileStartsEmptyAndIsReplacedOnWrite)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("broken.plist"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<plist><dict><key>x</key>");
+    }
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
+    defaults.setBool(true, QStringLiteral("ok"));
+    UserDefaults again(path);
+    EXPECT_TRUE(again.boolForKey(QStringLiteral("ok")));
+}
