@@ -1,0 +1,7 @@
+#include "VEMetalImageGrayscaleFilter.h"
+
+bool VEMetalImageGrayscaleFilter::loadCPS()
+{
+    const bool made = makeComputePipeline(QStringLiteral("MetalImageGrayscaleFilter"), true);
+    return made;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Recolours the picture through a look-up table: a 512 × 512 image of 8 × 8
+// tiles of 64 × 64, blue choosing the tile, red and green the place in it.
+
+#include "VEMetalImageOutput.h"
+
+#include <QImage>
+
+class VEMetalImageLookupFilter : public VEMetalImageOutput {
+public:
+    bool loadCPS() override;
+    // A node with the table image (or the image of the file) already set.
+    static std::shared_ptr<VEMetalImageLookupFilter> initWithLookupImage(const QImage& image);
+    static std::shared_ptr<VEMetalImageLookupFilter> initWithLookupImagePath(const QString& path);
+
+    QImage loogupImage();
+    void setLoogupImage(const QImage& image);
+    QString loogupImagePath();
+    // Nothing when the path is the one held; otherwise holds it and, when a
+    // file is there and the node holds no image yet, loads it.
+    void setLoogupImagePath(const QString& path);
+    float intensity() { return getLocked(intensity_); }
+    void setIntensity(float intensity) { setLocked(intensity_, intensity); }
+    gpu::TexturePtr lookupTexture() { return getLocked(lookupTexture_); }
+    gpu::TexturePtr pLookupTexture() { return getLocked(pLookupTexture_); }
+    gpu::BufferPtr intensityBuffer() { return getLocked(intensityBuffer_); }
+
+    void updateTextureToRender() override;
+    void updateParams() override;
+    void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
+    static void initialize1();
+
+private:
+    float intensity_ = 1;
+    QImage loogupImage_;
+    QString loogupImagePath_;
+    gpu::TexturePtr lookupTexture_;
+    gpu::TexturePtr pLookupTexture_;
+    gpu::BufferPtr intensityBuffer_;
+};

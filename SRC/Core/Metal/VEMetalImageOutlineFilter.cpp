@@ -1,0 +1,7 @@
+#include "VEMetalImageOutlineFilter.h"
+
+bool VEMetalImageOutlineFilter::loadCPS()
+{
+    const bool made = makeComputePipeline(QStringLiteral("MetalImageOutlineFilter"), true);
+    return made;
+}

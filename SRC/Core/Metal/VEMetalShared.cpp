@@ -1,0 +1,55 @@
+#include "VEMetalShared.h"
+
+#include "VEMetalTextureCache.h"
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Library.h"
+
+#include <mutex>
+
+namespace {
+
+// Guards the first creation of the device and the library; re-entrant, since
+// making the library asks for the device while holding it.
+std::recursive_mutex& creationLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+} // namespace
+
+gpu::DevicePtr VEMetalShared::sharedDevice()
+{
+    std::lock_guard<std::recursive_mutex> guard(creationLock());
+    static gpu::DevicePtr device;
+    if (!device)
+        device = gpu::Device::createSystemDefaultDevice();
+    return device;
+}
+
+gpu::LibraryPtr VEMetalShared::sharedLibrary()
+{
+    std::lock_guard<std::recursive_mutex> guard(creationLock());
+    static gpu::LibraryPtr library;
+    if (!library) {
+        const QString path = foundation::Resources::pathForResource(QStringLiteral("default"), QStringLiteral("metallib"));
+        QString error;
+        library = sharedDevice()->newLibraryWithFile(path, &error);
+        if (!library)
+            foundation::log("Metal", error, foundation::LogLevel::Error);
+    }
+    return library;
+}
+
+QSize VEMetalShared::maxTextureSize()
+{
+    return QSize(4096, 4096);
+}
+
+VEMetalTextureCache* VEMetalShared::textureCache()
+{
+    return VEMetalTextureCache::defaultTextureCache();
+}

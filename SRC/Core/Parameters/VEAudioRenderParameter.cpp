@@ -1,0 +1,98 @@
+#include "Core/Parameters/VEAudioRenderParameter.h"
+
+#include "Core/Project/VEPlistValue.h"
+
+namespace {
+
+int32_t int32At(const QVariantMap& d, const char* key) { return veplist::intValue(d.value(QLatin1String(key))); }
+bool boolAt(const QVariantMap& d, const char* key) { return veplist::boolValue(d.value(QLatin1String(key))); }
+float floatAt(const QVariantMap& d, const char* key) { return veplist::floatValue(d.value(QLatin1String(key))); }
+
+} // namespace
+
+std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::defaultAudioRenderParameter()
+{
+    auto parameter = std::make_shared<VEAudioRenderParameter>();
+    parameter->m_mute = false;
+    parameter->m_volume = 1.0f;
+    parameter->m_enableEQFilter = false;
+    parameter->setGains({});
+    parameter->m_enablePitchShift = false;
+    parameter->m_shiftDegree = 0;
+    parameter->m_enableDenoise = false;
+    parameter->m_denoiseLevel = 0;
+    parameter->m_audioPeakEffectType = 0;
+    return parameter;
+}
+
+std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VEAudioRenderParameter>();
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    VEAudioRenderParameter& p = *parameter;
+    p.m_enableEQFilter = boolAt(d, "enableEQFilter");
+    p.m_enableDenoise = boolAt(d, "enableDenoise");
+    p.m_enablePitchShift = boolAt(d, "enablePitchShift");
+    p.m_s31Gain = floatAt(d, "s31Gain");
+    p.m_s62Gain = floatAt(d, "s62Gain");
+    p.m_s125Gain = floatAt(d, "s125Gain");
+    p.m_s250Gain = floatAt(d, "s250Gain");
+    p.m_s500Gain = floatAt(d, "s500Gain");
+    p.m_s1KGain = floatAt(d, "s1KGain");
+    p.m_s2KGain = floatAt(d, "s2KGain");
+    p.m_s4KGain = floatAt(d, "s4KGain");
+    p.m_s8KGain = floatAt(d, "s8KGain");
+    p.m_s16KGain = floatAt(d, "s16KGain");
+    p.m_shiftDegree = floatAt(d, "shiftDegree");
+    p.m_denoiseLevel = int32At(d, "denoiseLevel");
+    p.m_audioPeakEffectType = int32At(d, "audioPeakEffectType");
+    p.m_volume = floatAt(d, "volume");
+    p.m_mute = boolAt(d, "mute");
+    return parameter;
+}
+
+QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
+{
+    QVariantMap d;
+    d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
+    d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
+    d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
+    d.insert(QStringLiteral("s31Gain"), double(m_s31Gain));
+    d.insert(QStringLiteral("s62Gain"), double(m_s62Gain));
+    d.insert(QStringLiteral("s125Gain"), double(m_s125Gain));
+    d.insert(QStringLiteral("s250Gain"), double(m_s250Gain));
+    d.insert(QStringLiteral("s500Gain"), double(m_s500Gain));
+    d.insert(QStringLiteral("s1KGain"), double(m_s1KGain));
+    d.insert(QStringLiteral("s2KGain"), double(m_s2KGain));
+    d.insert(QStringLiteral("s4KGain"), double(m_s4KGain));
+    d.insert(QStringLiteral("s8KGain"), double(m_s8KGain));
+    d.insert(QStringLiteral("s16KGain"), double(m_s16KGain));
+    d.insert(QStringLiteral("shiftDegree"), double(m_shiftDegree));
+    d.insert(QStringLiteral("denoiseLevel"), qint64(m_denoiseLevel));
+    d.insert(QStringLiteral("audioPeakEffectType"), qint64(m_audioPeakEffectType));
+    d.insert(QStringLiteral("volume"), double(m_volume));
+    d.insert(QStringLiteral("mute"), m_mute);
+    return d;
+}
+
+std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::copy() const
+{
+    return std::make_shared<VEAudioRenderParameter>(*this);
+}
+
+std::array<float, 10> VEAudioRenderParameter::gains() const
+{
+    return {m_s31Gain, m_s62Gain, m_s125Gain, m_s250Gain, m_s500Gain,
+            m_s1KGain, m_s2KGain, m_s4KGain, m_s8KGain, m_s16KGain};
+}
+
+void VEAudioRenderParameter::setGains(const std::array<float, 10>& gains)
+{
+    float* fields[10] = {&m_s31Gain, &m_s62Gain, &m_s125Gain, &m_s250Gain, &m_s500Gain,
+                         &m_s1KGain, &m_s2KGain, &m_s4KGain, &m_s8KGain, &m_s16KGain};
+    for (size_t i = 0; i < gains.size(); ++i)
+        *fields[i] = gains[i];
+}

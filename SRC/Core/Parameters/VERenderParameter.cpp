@@ -1,0 +1,249 @@
+#include "Core/Parameters/VERenderParameter.h"
+
+#include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VECropFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VERemoveBackgroundFilter.h"
+#include "Core/Metal/VEMetalImageAdjustFilter.h"
+#include "Core/Project/NSStringGeometry.h"
+#include "Core/Project/VAGeneral.h"
+#include "Core/Project/VEPlistValue.h"
+
+#include <cmath>
+
+namespace {
+
+QVariant valueAt(const QVariantMap& d, const char* key)
+{
+    return d.value(QLatin1String(key));
+}
+bool boolAt(const QVariantMap& d, const char* key) { return veplist::boolValue(valueAt(d, key)); }
+float floatAt(const QVariantMap& d, const char* key) { return veplist::floatValue(valueAt(d, key)); }
+int32_t intAt(const QVariantMap& d, const char* key) { return veplist::intValue(valueAt(d, key)); }
+bool has(const QVariantMap& d, const char* key) { return d.contains(QLatin1String(key)); }
+
+} // namespace
+
+VERenderParameter::VERenderParameter()
+    : m_removeBGFilter(std::make_shared<VERemoveBackgroundFilter>())
+    , m_backgroundFilter(std::make_shared<VEBackgroundFilter>())
+    , m_cropFilter(std::make_shared<VECropFilter>())
+{
+}
+
+VERenderParameter::~VERenderParameter() = default;
+
+std::shared_ptr<VERenderParameter> VERenderParameter::defaultRenderParameter()
+{
+    return std::make_shared<VERenderParameter>();
+}
+
+void VERenderParameter::setIsHorizontalMirror(bool on)
+{
+    m_mirrorType = on ? (m_mirrorType | kMirrorHorizontal) : (m_mirrorType & ~int64_t(kMirrorHorizontal));
+}
+
+void VERenderParameter::setIsVerticalMirror(bool on)
+{
+    m_mirrorType = on ? (m_mirrorType | kMirrorVertical) : (m_mirrorType & ~int64_t(kMirrorVertical));
+}
+
+void VERenderParameter::setRemoveBGFilter(std::shared_ptr<VERemoveBackgroundFilter> filter)
+{
+    m_removeBGFilter = std::move(filter);
+}
+
+void VERenderParameter::setBackgroundFilter(std::shared_ptr<VEBackgroundFilter> filter)
+{
+    m_backgroundFilter = std::move(filter);
+}
+
+void VERenderParameter::setCropFilter(std::shared_ptr<VECropFilter> filter)
+{
+    m_cropFilter = std::move(filter);
+}
+
+std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VERenderParameter>();
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    VERenderParameter& p = *parameter;
+
+    // A missing key reads as off or 0, overriding the defaults.
+    p.m_isSupportHue = boolAt(d, "isSupportHue");
+    p.m_hue = floatAt(d, "hue");
+    p.m_isSupportSaturation = boolAt(d, "isSupportSaturation");
+    p.m_saturation = floatAt(d, "saturation");
+    p.m_isSupportLightness = boolAt(d, "isSupportLightness");
+    p.m_lightness = floatAt(d, "lightness");
+    p.m_isSupportBrightness = boolAt(d, "isSupportBrightness");
+    p.m_brightness = floatAt(d, "brightness");
+    p.m_isSupportContrast = boolAt(d, "isSupportContrast");
+    p.m_contrast = floatAt(d, "contrast");
+    p.m_isSupportSharpen = boolAt(d, "isSupportSharpen");
+    p.m_sharpen = floatAt(d, "sharpen");
+    p.m_isSupportShadow = boolAt(d, "isSupportShadow");
+    p.m_shadow = floatAt(d, "shadow");
+    p.m_isSupportHighlight = boolAt(d, "isSupportHighlight");
+    p.m_highlight = floatAt(d, "highlight");
+    p.m_isSupportColorTemp = boolAt(d, "isSupportColorTemp") ? 1 : 0;
+    p.m_colorTemp = floatAt(d, "colorTemp");
+    p.m_isSupportTint = boolAt(d, "isSupportTint");
+    p.m_tint = floatAt(d, "tint");
+
+    p.m_enableBackgroundFilter = boolAt(d, "enableBackgroundFilter");
+    p.m_enableRemoveBgFilter = boolAt(d, "enableRemoveBgFilter");
+
+    // An older project kept a single filter number beside the list.
+    if (has(d, "filterType")) {
+        const int32_t type = intAt(d, "filterType");
+        auto filter = VEFilterSource::filterWithType(type);
+        filter->setFilterType(type);
+        p.m_filters.push_back(std::move(filter));
+    }
+    for (const QVariant& entry : veplist::listValue(valueAt(d, "filters"))) {
+        if (auto map = veplist::mapValue(entry))
+            p.m_filters.push_back(VEFilterSource::filterWithParameter(*map));
+    }
+
+    p.m_specialEffectType = intAt(d, "specialEffectType");
+
+    auto crop = std::make_shared<VECropFilter>();
+    crop->setCropType(intAt(d, "cropType"));
+    if (has(d, "cropRect"))
+        crop->setCropRect(rectValue(veplist::stringValue(valueAt(d, "cropRect"))));
+    p.m_cropFilter = std::move(crop);
+
+    // The older single mirror flag means a horizontal mirror.
+    p.m_mirrorType = 0;
+    if (boolAt(d, "isMirror"))
+        p.m_mirrorType = kMirrorHorizontal;
+    else if (has(d, "mirrorType"))
+        p.m_mirrorType = veplist::int64Value(valueAt(d, "mirrorType"));
+
+    auto background = std::make_shared<VEBackgroundFilter>();
+    background->setColor(VAGeneral::colorWithHexString(veplist::stringValue(valueAt(d, "backgroundColor"))));
+    background->setBlurRadius(floatAt(d, "backgroundBlurRadius"));
+    background->setEnableBackGround(boolAt(d, "enableBackGround"));
+    p.m_backgroundFilter = std::move(background);
+
+    p.m_supportFilter = boolAt(d, "isSupportFilter");
+    return parameter;
+}
+
+QVariantMap VERenderParameter::dictionaryOfParameter() const
+{
+    QVariantMap d;
+    d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
+    d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
+    d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
+    d.insert(QStringLiteral("isSupportBrightness"), m_isSupportBrightness);
+    d.insert(QStringLiteral("isSupportContrast"), m_isSupportContrast);
+    d.insert(QStringLiteral("isSupportSharpen"), m_isSupportSharpen);
+    d.insert(QStringLiteral("isSupportShadow"), m_isSupportShadow);
+    d.insert(QStringLiteral("isSupportHighlight"), m_isSupportHighlight);
+    d.insert(QStringLiteral("isSupportTint"), m_isSupportTint);
+    d.insert(QStringLiteral("hue"), m_hue);
+    d.insert(QStringLiteral("saturation"), m_saturation);
+    d.insert(QStringLiteral("lightness"), m_lightness);
+    d.insert(QStringLiteral("brightness"), m_brightness);
+    d.insert(QStringLiteral("contrast"), m_contrast);
+    d.insert(QStringLiteral("sharpen"), m_sharpen);
+    d.insert(QStringLiteral("shadow"), m_shadow);
+    d.insert(QStringLiteral("highlight"), m_highlight);
+    d.insert(QStringLiteral("tint"), m_tint);
+    d.insert(QStringLiteral("colorTemp"), m_colorTemp);
+    d.insert(QStringLiteral("isSupportColorTemp"), m_isSupportColorTemp);
+    d.insert(QStringLiteral("cropType"), qint64(m_cropFilter ? m_cropFilter->cropType() : 0));
+    d.insert(QStringLiteral("cropRect"), stringFromRect(m_cropFilter ? m_cropFilter->cropRect() : QRectF(0, 0, 1, 1)));
+    d.insert(QStringLiteral("mirrorType"), qint64(m_mirrorType));
+    d.insert(QStringLiteral("specialEffectType"), qint64(m_specialEffectType));
+    d.insert(QStringLiteral("backgroundBlurRadius"), m_backgroundFilter ? m_backgroundFilter->blurRadius() : 0.0);
+    d.insert(QStringLiteral("enableBackGround"), m_backgroundFilter && m_backgroundFilter->enableBackGround());
+    d.insert(QStringLiteral("backgroundColor"),
+             m_backgroundFilter ? VAGeneral::hexStringWithAlphaColor(m_backgroundFilter->color()) : QString());
+    d.insert(QStringLiteral("enableBackgroundFilter"), m_enableBackgroundFilter);
+    d.insert(QStringLiteral("enableRemoveBgFilter"), m_enableRemoveBgFilter);
+    QVariantList filters;
+    for (const auto& filter : m_filters) {
+        if (filter)
+            filters.append(filter->filterParameter());
+    }
+    d.insert(QStringLiteral("filters"), filters);
+    d.insert(QStringLiteral("isSupportFilter"), m_supportFilter);
+    return d;
+}
+
+std::shared_ptr<VERenderParameter> VERenderParameter::copy() const
+{
+    auto parameter = std::make_shared<VERenderParameter>();
+    VERenderParameter& p = *parameter;
+    p.m_isSupportHue = m_isSupportHue;
+    p.m_hue = m_hue;
+    p.m_isSupportSaturation = m_isSupportSaturation;
+    p.m_saturation = m_saturation;
+    p.m_isSupportLightness = m_isSupportLightness;
+    p.m_lightness = m_lightness;
+    p.m_isSupportBrightness = m_isSupportBrightness;
+    p.m_brightness = m_brightness;
+    p.m_isSupportContrast = m_isSupportContrast;
+    p.m_contrast = m_contrast;
+    p.m_isSupportSharpen = m_isSupportSharpen;
+    p.m_sharpen = m_sharpen;
+    p.m_isSupportShadow = m_isSupportShadow;
+    p.m_shadow = m_shadow;
+    p.m_isSupportHighlight = m_isSupportHighlight;
+    p.m_highlight = m_highlight;
+    p.m_isSupportColorTemp = m_isSupportColorTemp;
+    p.m_colorTemp = m_colorTemp;
+    p.m_isSupportTint = m_isSupportTint;
+    p.m_tint = m_tint;
+    if (m_cropFilter) {
+        p.m_cropFilter->setCropType(m_cropFilter->cropType());
+        p.m_cropFilter->setCropRect(m_cropFilter->cropRect());
+    }
+    p.m_specialEffectType = m_specialEffectType;
+    if (m_backgroundFilter) {
+        p.m_backgroundFilter->setColor(m_backgroundFilter->color());
+        p.m_backgroundFilter->setBlurRadius(m_backgroundFilter->blurRadius());
+        p.m_backgroundFilter->setEnableBackGround(m_backgroundFilter->enableBackGround());
+    }
+    p.m_mirrorType = m_mirrorType;
+    p.m_customParameter = m_customParameter;
+    for (const auto& filter : m_filters) {
+        if (filter)
+            p.m_filters.push_back(filter->copyFilter());
+    }
+    p.m_enableBackgroundFilter = m_enableBackgroundFilter;
+    p.m_enableRemoveBgFilter = m_enableRemoveBgFilter;
+    p.m_supportFilter = m_supportFilter;
+    return parameter;
+}
+
+bool VERenderParameter::needsAdjustFilter() const
+{
+    for (double value : {m_hue, m_brightness, m_saturation, m_lightness, m_contrast}) {
+        if (std::fabs(value) > 0.01)
+            return true;
+    }
+    return false;
+}
+
+void VERenderParameter::updateAdjustFilter(VEMetalImageAdjustFilter& node) const
+{
+    node.reset();
+    if (m_isSupportHue) {
+        node.rotateHue(static_cast<float>(m_hue));
+        node.adjustBrightness(m_brightness == 0 ? 1.0f : static_cast<float>(1 + 0.007 * m_brightness));
+    }
+    if (m_isSupportBrightness) {
+        node.setBrightness(m_lightness == 0 ? 0.0 : 0.01 * m_lightness);
+        node.setContrast(m_contrast);
+    }
+    // Composed once: the matrix would otherwise take the factor twice
+    // whenever hue is on.
+    node.adjustSaturation(m_saturation == 0 ? 1.0f : static_cast<float>(1 + m_saturation / 180));
+}

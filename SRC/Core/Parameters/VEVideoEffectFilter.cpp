@@ -1,0 +1,6 @@
+#include "Core/Parameters/VEVideoEffectFilter.h"
+
+VEVideoEffectFilter::VEVideoEffectFilter()
+{
+    setAspectRatio(0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Text forms of geometry in the engine's property lists:
+// - the engine's own: rectangles "{%0.3f,%0.3f,%0.3f,%0.3f}" and sizes
+//   "{%0.3f,%0.3f}", read back by splitting at commas;
+// - the platform's point and rectangle texts ("{12.5, 300}",
+//   "{{0, 0}, {1920, 1080}}"), shortest number forms, read leniently
+//   (a missing or unreadable text gives zero).
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+QString stringFromRect(const QRectF& rect);
+QString stringFromSize(const QSizeF& size);
+QRectF rectValue(const QString& text);
+QSizeF sizeValue(const QString& text);
+// "%.0f_%d": seconds since 1970 and a random number below 10000; names the
+// per-clip parameter files.
+QString fileName();
+
+QString NSStringFromPoint(const QPointF& point);
+QPointF NSPointFromString(const QString& text);
+QString NSStringFromSize(const QSizeF& size);
+QSizeF NSSizeFromString(const QString& text);
+QString NSStringFromRect(const QRectF& rect);
+QRectF NSRectFromString(const QString& text);
+
+// A value object holding a point, and the point it holds.
+QVariant valueFromPoint(const QPointF& point);
+QPointF point(const QVariant& value);

@@ -1,0 +1,138 @@
+#include "Core/Project/VEBrush.h"
+
+#include "Core/Project/VAGeneral.h"
+#include "Core/Project/VEPlistValue.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace veplist;
+
+namespace {
+
+QString oneDecimal(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", std::isfinite(v) ? v : 0.0);
+    return QString::fromLatin1(buffer);
+}
+
+} // namespace
+
+std::shared_ptr<VEBrushItem> VEBrushItem::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+{
+    auto item = std::make_shared<VEBrushItem>();
+    item->colorHexString = QString();
+    item->size = 0;
+    item->opacity = 0;
+    if (!dictionary)
+        return item;
+    const QVariantMap& d = *dictionary;
+    item->brushType = int64Value(d.value(QStringLiteral("brushType")));
+    item->colorHexString = stringValue(d.value(QStringLiteral("colorHexString")));
+    item->size = floatValue(d.value(QStringLiteral("size")));
+    item->opacity = floatValue(d.value(QStringLiteral("opacity")));
+    return item;
+}
+
+QVariantMap VEBrushItem::dictionaryOfParameter() const
+{
+    QVariantMap d{
+        {QStringLiteral("brushType"), QString::number(brushType)},
+        {QStringLiteral("opacity"), oneDecimal(opacity)},
+        {QStringLiteral("size"), oneDecimal(size)},
+    };
+    if (!colorHexString.isNull())
+        d.insert(QStringLiteral("colorHexString"), colorHexString);
+    return d;
+}
+
+std::shared_ptr<VEBrushItem> VEBrushItem::copy() const
+{
+    auto item = std::make_shared<VEBrushItem>();
+    item->brushType = brushType;
+    item->opacity = opacity;
+    item->size = size;
+    item->colorHexString = colorHexString;
+    return item;
+}
+
+std::shared_ptr<VEBrushItem> VEBrush::ensured(std::shared_ptr<VEBrushItem>& slot)
+{
+    if (!slot)
+        slot = std::make_shared<VEBrushItem>();
+    return slot;
+}
+
+std::shared_ptr<VEBrushItem> VEBrush::eraser() const { return ensured(m_eraser); }
+std::shared_ptr<VEBrushItem> VEBrush::pencil() const { return ensured(m_pencil); }
+std::shared_ptr<VEBrushItem> VEBrush::marker() const { return ensured(m_marker); }
+std::shared_ptr<VEBrushItem> VEBrush::brush() const { return ensured(m_brush); }
+std::shared_ptr<VEBrushItem> VEBrush::pen() const { return ensured(m_pen); }
+
+std::shared_ptr<VEBrush> VEBrush::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+{
+    auto brush = std::make_shared<VEBrush>();
+    if (!dictionary)
+        return brush;
+    const QVariantMap& d = *dictionary;
+    brush->m_pen = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("pen"))));
+    brush->m_pencil = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("pencil"))));
+    brush->m_eraser = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("eraser"))));
+    brush->m_marker = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("marker"))));
+    brush->m_brush = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("brush"))));
+    return brush;
+}
+
+QVariantMap VEBrush::dictionaryOfParameter() const
+{
+    return {
+        {QStringLiteral("pen"), pen()->dictionaryOfParameter()},
+        {QStringLiteral("pencil"), pencil()->dictionaryOfParameter()},
+        {QStringLiteral("eraser"), eraser()->dictionaryOfParameter()},
+        {QStringLiteral("marker"), marker()->dictionaryOfParameter()},
+        {QStringLiteral("brush"), brush()->dictionaryOfParameter()},
+    };
+}
+
+std::shared_ptr<VEBrush> VEBrush::copy() const
+{
+    auto copy = std::make_shared<VEBrush>();
+    copy->m_eraser = eraser()->copy();
+    copy->m_pencil = pencil()->copy();
+    copy->m_marker = marker()->copy();
+    copy->m_brush = brush()->copy();
+    copy->m_pen = pen()->copy();
+    return copy;
+}
+
+std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VESketchParameter>();
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    parameter->brushColor = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("brushColor"))));
+    parameter->brushSize = floatValue(d.value(QStringLiteral("brushSize")));
+    parameter->brushOpacity = floatValue(d.value(QStringLiteral("brushOpacity")));
+    parameter->brushType = int64Value(d.value(QStringLiteral("brushType")));
+    return parameter;
+}
+
+QVariantMap VESketchParameter::dictionaryOfParameter() const
+{
+    QVariantMap d{
+        {QStringLiteral("brushSize"), brushSize},
+        {QStringLiteral("brushOpacity"), brushOpacity},
+        {QStringLiteral("brushType"), static_cast<qlonglong>(brushType)},
+    };
+    if (brushColor.isValid())
+        d.insert(QStringLiteral("brushColor"), VAGeneral::hexStringWithAlphaColor(brushColor));
+    return d;
+}
+
+std::shared_ptr<VESketchParameter> VESketchParameter::copy() const
+{
+    return std::make_shared<VESketchParameter>(*this);
+}

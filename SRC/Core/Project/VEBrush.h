@@ -1,0 +1,65 @@
+#pragma once
+// Settings of the project's five drawing tools, and of the tool used on an
+// image clip. Settings records only: nothing in the engine draws with them.
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class VEBrushItem {
+public:
+    // Type 0, colour "ffffff", size 10, opacity 1.
+    VEBrushItem() = default;
+    // Starts from zero values (no colour text, size 0, opacity 0).
+    static std::shared_ptr<VEBrushItem> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    // Every value as a text: "%ld", "%.1f", "%.1f" and the colour as stored.
+    QVariantMap dictionaryOfParameter() const;
+    std::shared_ptr<VEBrushItem> copy() const;
+
+    int64_t brushType = 0;
+    QString brushImageName; // neither saved nor copied
+    QString colorHexString = QStringLiteral("ffffff");
+    double size = 10;
+    double opacity = 1;
+};
+
+class VEBrush {
+public:
+    VEBrush() = default;
+    static std::shared_ptr<VEBrush> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    QVariantMap dictionaryOfParameter() const;
+    std::shared_ptr<VEBrush> copy() const;
+
+    // Each made with the item defaults when first asked for.
+    std::shared_ptr<VEBrushItem> eraser() const;
+    std::shared_ptr<VEBrushItem> pencil() const;
+    std::shared_ptr<VEBrushItem> marker() const;
+    std::shared_ptr<VEBrushItem> brush() const;
+    std::shared_ptr<VEBrushItem> pen() const;
+
+private:
+    static std::shared_ptr<VEBrushItem> ensured(std::shared_ptr<VEBrushItem>& slot);
+    mutable std::shared_ptr<VEBrushItem> m_eraser;
+    mutable std::shared_ptr<VEBrushItem> m_pencil;
+    mutable std::shared_ptr<VEBrushItem> m_marker;
+    mutable std::shared_ptr<VEBrushItem> m_brush;
+    mutable std::shared_ptr<VEBrushItem> m_pen;
+};
+
+class VESketchParameter {
+public:
+    // Size 32, type 0, black, opacity 1.
+    VESketchParameter() = default;
+    static std::shared_ptr<VESketchParameter> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    QVariantMap dictionaryOfParameter() const;
+    std::shared_ptr<VESketchParameter> copy() const;
+
+    double brushSize = 32;
+    int64_t brushType = 0;
+    QColor brushColor = Qt::black; // invalid = none
+    double brushOpacity = 1;
+};

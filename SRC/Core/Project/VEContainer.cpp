@@ -1,0 +1,31 @@
+#include "Core/Project/VEContainer.h"
+
+#include "Core/Project/VEPlistValue.h"
+
+using namespace veplist;
+
+std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+{
+    auto container = std::make_shared<VEContainer>();
+    if (!dictionary)
+        return container;
+    container->m_index = int64Value(dictionary->value(QStringLiteral("index")));
+    container->m_title = stringValue(dictionary->value(QStringLiteral("title")));
+    container->m_describe = stringValue(dictionary->value(QStringLiteral("describe")));
+    return container;
+}
+
+QVariantMap VEContainer::dictionaryOfParameter() const
+{
+    QVariantMap d{{QStringLiteral("index"), static_cast<qlonglong>(m_index)}};
+    if (!m_title.isNull())
+        d.insert(QStringLiteral("title"), m_title);
+    if (!m_describe.isNull())
+        d.insert(QStringLiteral("describe"), m_describe);
+    return d;
+}
+
+std::shared_ptr<VEContainer> VEContainer::copy() const
+{
+    return std::make_shared<VEContainer>(*this);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The clip of a still picture or an animated GIF. Role 1 stands on a video
+// track like a video clip; roles 2 and 3 are GIFs and stickers among the
+// annotations. The picture is loaded once, at most 2160 pixels on a side.
+
+#include "Core/Project/VESource.h"
+
+#include <QImage>
+#include <QList>
+
+class VESketchParameter;
+
+class VEImageSource : public VESource {
+public:
+    static constexpr int kMaximumSide = 2160;
+    // A bound on the frames read from one file, so a damaged file cannot run away.
+    static constexpr int kMaximumGifFrames = 10000;
+
+    // Role 1, duration 4 s.
+    VEImageSource();
+    ~VEImageSource() override;
+
+    int32_t sourceType() const override { return VESourceTypeImage; }
+    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
+    QVariantMap dictionaryOfParameter() const override;
+    std::shared_ptr<VESource> copy() const override;
+    // Loads the picture (and a GIF's frames and timing) of a non-empty path.
+    void setFilePath(const QString& value) override;
+    void resetData() override;
+
+    static QStringList supportedFileTypes();
+
+    bool isFillMode() const { return m_isFillMode; }
+    void setIsFillMode(bool value) { m_isFillMode = value; }
+    std::shared_ptr<VESketchParameter> sketchParameter() const { return m_sketchParameter; }
+    void setSketchParameter(std::shared_ptr<VESketchParameter> value);
+
+    // Loads the picture first when none is loaded yet.
+    QImage image();
+    QImage thumbnail() const { return m_thumbnail; }
+    bool isGif() const { return m_isGif; }
+    int64_t gifcount() const { return m_gifcount; }
+    double gifDuration() const { return m_gifDuration; }
+    double gifImageDeleyTime() const { return m_gifImageDeleyTime; }
+    const QList<QImage>& gifImageArray() const { return m_gifImageArray; }
+    bool isFetchData() const { return m_isFetchData; }
+
+    void fetchImage();
+    void fetchThumbnail();
+    QImage thunbnailImageWithImageSize(const QSizeF& size) const;
+    static QImage imageWithPath(const QString& path);
+    // Sum of the frame delays; also sets `gifcount` and `gifImageDeleyTime`.
+    double durationForGifPath(const QString& path);
+    void gifImageArrayForGifPath(const QString& path);
+
+private:
+    bool m_isFillMode = false;
+    std::shared_ptr<VESketchParameter> m_sketchParameter; // never empty
+    QImage m_image;
+    QImage m_thumbnail;
+    bool m_isGif = false;
+    int64_t m_gifcount = 0;
+    double m_gifDuration = 0;
+    double m_gifImageDeleyTime = 0;
+    QList<QImage> m_gifImageArray;
+    bool m_isFetchData = false;
+};

@@ -1,0 +1,939 @@
+#include "Core/Project/VEProject.h"
+
+#include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Player/VEVideoCustomConfig.h"
+#include "Core/Project/EditorExport.h"
+#include "Core/Project/VAGeneral.h"
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEBrush.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VEProjectBackground.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VETIFFData.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoGeneral.h"
+#include "Core/Project/VEVideoSource.h"
+#include "Core/Subtitle/VEProjectSubtitle.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QRandomGenerator>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace veplist;
+
+namespace {
+
+const QString kDataFileName = QStringLiteral("data.plist");
+const QString kOldCoverFileName = QStringLiteral("coverThumbnail.png");
+
+int64_t nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+template <typename List, typename T>
+bool eraseFrom(List& list, const std::shared_ptr<T>& item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+} // namespace
+
+// ---- Locking -------------------------------------------------------------------------
+
+VEProject::EditLock::EditLock(const VEProject& project)
+    : m_project(project)
+{
+    if (project.m_writer.load() == std::this_thread::get_id()) {
+        ++project.m_writerDepth;
+        return;
+    }
+    project.m_mutex.lock();
+    project.m_writer.store(std::this_thread::get_id());
+    project.m_writerDepth = 1;
+    m_owner = true;
+}
+
+VEProject::EditLock::~EditLock()
+{
+    if (!m_owner) {
+        --m_project.m_writerDepth;
+        return;
+    }
+    m_project.m_writer.store(std::thread::id());
+    m_project.m_writerDepth = 0;
+    m_project.m_mutex.unlock();
+}
+
+std::shared_lock<std::shared_mutex> VEProject::readLock() const
+{
+    if (m_writer.load() == std::this_thread::get_id())
+        return std::shared_lock<std::shared_mutex>(m_mutex, std::defer_lock);
+    return std::shared_lock<std::shared_mutex>(m_mutex);
+}
+
+// ---- Creation --------------------------------------------------------------------------
+
+VEProject::VEProject(Passkey) {}
+
+VEProject::~VEProject()
+{
+    clear();
+}
+
+std::shared_ptr<VEProject> VEProject::init()
+{
+    auto project = std::make_shared<VEProject>(Passkey{});
+    project->m_projectID = randomProjectID();
+    project->m_fps = kDefaultFps;
+    project->m_scale = 1;
+    project->m_createTime = nowSeconds();
+    project->m_modifyTime = project->m_createTime;
+    project->m_aspectRatio = std::make_shared<VEAspectRatio>();
+    project->m_brush = std::make_shared<VEBrush>();
+    project->m_projectBackground = std::make_shared<VEProjectBackground>();
+    project->m_sourceLink = std::make_shared<VESourceLink>();
+    project->m_editorExport = std::make_shared<EditorExport>();
+    project->m_sampleRate = 44100;
+    project->m_channels = 2;
+    project->addTrack();
+    return project;
+}
+
+std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool isFetchData)
+{
+    if (path.isEmpty())
+        return nullptr;
+    QString error;
+    const auto dictionary = foundation::PropertyList::readDictionary(QDir(path).filePath(kDataFileName), &error);
+    if (!dictionary) {
+        foundation::log("VEProject", QStringLiteral("cannot open project %1: %2").arg(path, error),
+                        foundation::LogLevel::Error);
+        return nullptr;
+    }
+    auto project = std::make_shared<VEProject>(Passkey{});
+    // The background learns the folder when the host sets the path again.
+    project->m_projectPath = path;
+    project->readProjectDictionary(*dictionary, isFetchData);
+    return project;
+}
+
+bool VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
+{
+    auto self = shared_from_this();
+    m_projectID = stringValue(d.value(QStringLiteral("projectId")));
+    if (m_projectID.isEmpty())
+        m_projectID = randomProjectID();
+    m_fps = floatValue(d.value(QStringLiteral("fps")));
+    // Frame times divide by the rate: a project stored without a usable one
+    // opens at the default.
+    if (!(m_fps > 0))
+        m_fps = kDefaultFps;
+    m_scale = floatValue(d.value(QStringLiteral("scale")));
+    m_sampleRate = intValue(d.value(QStringLiteral("sampleRate")));
+    m_channels = intValue(d.value(QStringLiteral("channels")));
+    m_backgroundColor = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("backgroundColor"))));
+    m_projectName = stringValue(d.value(QStringLiteral("projectName")));
+    // The cover file is deleted and rewritten by name: only a bare file name
+    // inside the project folder is taken.
+    const QString cover = stringValue(d.value(QStringLiteral("coverImageName")));
+    m_coverImageName = foundation::isSafeFileName(cover) && !isFolderOwnFileName(cover) ? cover : QString();
+    m_duration = doubleValue(d.value(QStringLiteral("duration")));
+
+    auto readClips = [&](const char* key, VESourceList& list) {
+        for (const QVariant& entry : listValue(d.value(QLatin1String(key)))) {
+            const auto dictionary = mapValue(entry);
+            if (!dictionary)
+                continue;
+            auto source = VESource::sourceWithParameterDictionary(*dictionary, m_projectPath, isFetchData);
+            source->setProject(self);
+            list.push_back(std::move(source));
+        }
+    };
+    readClips("assets", m_assetClips);
+    readClips("annotations", m_annotations);
+    readClips("sourceLibrary", m_sourceLibrary);
+    for (const QVariant& entry : listValue(d.value(QStringLiteral("filters")))) {
+        const auto dictionary = mapValue(entry);
+        if (!dictionary)
+            continue;
+        auto filter = VEFilterSource::filterWithParameter(*dictionary);
+        if (!filter)
+            continue;
+        filter->setProject(self);
+        m_filterSources.push_back(std::move(filter));
+    }
+
+    const QVariant tracks = d.value(QStringLiteral("tracks"));
+    if (tracks.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& entry : tracks.toList()) {
+            const auto dictionary = mapValue(entry);
+            if (!dictionary)
+                continue;
+            auto track = VETrackItem::initWithParameterDictionary(dictionary);
+            track->setProject(self);
+            track->resetSources();
+            m_tracks.push_back(std::move(track));
+        }
+    } else {
+        addTrack();
+    }
+
+    if (const int64_t v = int64Value(d.value(QStringLiteral("createTime"))))
+        m_createTime = v;
+    if (const int64_t v = int64Value(d.value(QStringLiteral("modifyTime"))))
+        m_modifyTime = v;
+    if (const int64_t v = int64Value(d.value(QStringLiteral("modifyVersion"))))
+        m_modifyVersion = v;
+
+    m_aspectRatio = VEAspectRatio::initWithParameterDictionary(mapValue(d.value(QStringLiteral("aspectRatio"))));
+    m_sourceLink = VESourceLink::initWithParameterDictionary(mapValue(d.value(QStringLiteral("sourceLink"))), allSources());
+    m_brush = VEBrush::initWithParameterDictionary(mapValue(d.value(QStringLiteral("brush"))));
+    m_subtitle = VEProjectSubtitle::initWithParameterDictionary(mapValue(d.value(QStringLiteral("subtitle"))));
+    m_projectBackground = VEProjectBackground::initWithParameterDictionary(
+        mapValue(d.value(QStringLiteral("projectBackground"))));
+    m_volume = 1;
+    resetDuration();
+    return true;
+}
+
+std::shared_ptr<VEProject> VEProject::copyProjectWithIsCopySourcePath(bool isCopySourcePath) const
+{
+    // The copy is rendered elsewhere and never saved: it starts from a plain
+    // new project and takes this project's folder only as the place its clips
+    // refer to; its writes are switched off, so neither a scheduled save nor a
+    // stray explicit one can put the copy's state into this project's file.
+    auto copy = init();
+    copy->m_writesDisabled = true;
+    copy->removeTracks(copy->m_tracks);
+
+    auto lock = readLock();
+    copy->m_fps = m_fps;
+    copy->m_scale = m_scale;
+    copy->m_sampleRate = m_sampleRate;
+    copy->m_channels = m_channels;
+    copy->setBackgroundColor(m_backgroundColor);
+    copy->m_brush = m_brush ? m_brush->copy() : std::make_shared<VEBrush>();
+    copy->m_aspectRatio = m_aspectRatio ? m_aspectRatio->copy() : std::make_shared<VEAspectRatio>();
+    copy->m_sourceLink = m_sourceLink ? m_sourceLink->copy() : std::make_shared<VESourceLink>();
+    copy->m_duration = m_duration;
+    copy->m_projectPath = m_projectPath;
+    copy->m_projectName = m_projectName;
+
+    auto copyClips = [&](const VESourceList& from, VESourceList& to, bool bind, bool copyFile) {
+        for (const auto& source : from) {
+            auto clip = source->copySourceWithProjectPath(copy->m_projectPath, copyFile);
+            if (bind)
+                clip->setProject(copy);
+            to.push_back(std::move(clip));
+        }
+    };
+    copyClips(m_assetClips, copy->m_assetClips, true, isCopySourcePath);
+    copyClips(m_annotations, copy->m_annotations, true, isCopySourcePath);
+    for (const auto& filter : m_filterSources) {
+        auto clip = std::dynamic_pointer_cast<VEFilterSource>(filter->copySourceWithProjectPath(copy->m_projectPath, isCopySourcePath));
+        if (!clip)
+            continue;
+        clip->setProject(copy);
+        copy->m_filterSources.push_back(std::move(clip));
+    }
+    copyClips(m_sourceLibrary, copy->m_sourceLibrary, false, false);
+    for (const auto& track : m_tracks) {
+        auto trackCopy = track->copy();
+        trackCopy->setProject(copy);
+        trackCopy->resetSources();
+        copy->m_tracks.push_back(std::move(trackCopy));
+    }
+    return copy;
+}
+
+void VEProject::clear()
+{
+    EditLock lock(*this);
+    m_assetClips.clear();
+    m_annotations.clear();
+    m_sourceLibrary.clear();
+    m_filterSources.clear();
+    m_tracks.clear();
+    m_tmpAudioSource.reset();
+    m_tmpVideoSource.reset();
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+bool VEProject::save()
+{
+    return saveProjectInfo();
+}
+
+void VEProject::save(bool later)
+{
+    save(later, {});
+}
+
+void VEProject::save(bool later, std::function<void(bool)> complete)
+{
+    if (later)
+        scheduleSave(std::move(complete));
+    else
+        saveProjectInfo(complete);
+}
+
+bool VEProject::saveProjectInfo()
+{
+    return saveProjectInfo({});
+}
+
+void VEProject::scheduleSave(std::function<void(bool)> complete)
+{
+    std::weak_ptr<VEProject> weak = weak_from_this();
+    foundation::DispatchQueue::main()->async([weak, complete = std::move(complete)] {
+        if (auto project = weak.lock())
+            project->saveProjectInfo(complete);
+        else if (complete)
+            complete(false);
+    });
+}
+
+bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
+{
+    auto finish = [&](bool ok) {
+        if (complete)
+            complete(ok);
+        return ok;
+    };
+    if (m_writesDisabled)
+        return finish(false);
+    if (!m_projectPath.isEmpty() && !QFileInfo::exists(m_projectPath))
+        QDir().mkpath(m_projectPath);
+    {
+        EditLock lock(*this);
+        m_modifyTime = nowSeconds();
+        m_modifyVersion = m_modifyTime;
+    }
+    if (m_projectPath.isEmpty())
+        return finish(false);
+    QVariantMap dictionary;
+    {
+        auto lock = readLock();
+        dictionary = projectDictionary();
+    }
+    QString error;
+    const bool ok = foundation::PropertyList::writeFile(dictionary, QDir(m_projectPath).filePath(kDataFileName),
+                                                        foundation::PlistFormat::Xml, &error);
+    if (!ok)
+        foundation::log("VEProject", QStringLiteral("cannot save project: %1").arg(error), foundation::LogLevel::Error);
+    return finish(ok);
+}
+
+QVariantMap VEProject::projectDictionary() const
+{
+    QVariantMap d;
+    if (!m_projectID.isNull())
+        d.insert(QStringLiteral("projectId"), m_projectID);
+    if (!m_projectName.isNull())
+        d.insert(QStringLiteral("projectName"), m_projectName);
+    d.insert(QStringLiteral("coverImageName"), const_cast<VEProject*>(this)->coverImageName());
+    d.insert(QStringLiteral("fps"), m_fps);
+    d.insert(QStringLiteral("scale"), static_cast<double>(m_scale));
+    d.insert(QStringLiteral("sampleRate"), static_cast<qlonglong>(m_sampleRate));
+    d.insert(QStringLiteral("channels"), static_cast<qlonglong>(m_channels));
+    if (m_backgroundColor.isValid())
+        d.insert(QStringLiteral("backgroundColor"), VAGeneral::hexStringWithAlphaColor(m_backgroundColor));
+    d.insert(QStringLiteral("duration"), m_duration);
+
+    auto clipList = [](const VESourceList& list) {
+        QVariantList out;
+        for (const auto& source : list)
+            out << source->dictionaryOfParameter();
+        return out;
+    };
+    d.insert(QStringLiteral("assets"), clipList(m_assetClips));
+    d.insert(QStringLiteral("annotations"), clipList(m_annotations));
+    QVariantList filters;
+    for (const auto& filter : m_filterSources)
+        filters << filter->filterParameter();
+    d.insert(QStringLiteral("filters"), filters);
+    d.insert(QStringLiteral("sourceLibrary"), clipList(m_sourceLibrary));
+    QVariantList tracks;
+    for (const auto& track : m_tracks)
+        tracks << track->dictionaryOfParameter();
+    d.insert(QStringLiteral("tracks"), tracks);
+
+    d.insert(QStringLiteral("projectBackground"),
+             (m_projectBackground ? *m_projectBackground : VEProjectBackground()).dictionaryOfParameter());
+    d.insert(QStringLiteral("brush"), (m_brush ? m_brush : std::make_shared<VEBrush>())->dictionaryOfParameter());
+    d.insert(QStringLiteral("aspectRatio"),
+             (m_aspectRatio ? *m_aspectRatio : VEAspectRatio()).dictionaryOfParameter());
+    d.insert(QStringLiteral("sourceLink"), (m_sourceLink ? *m_sourceLink : VESourceLink()).dictionaryOfParameter());
+    d.insert(QStringLiteral("createTime"), static_cast<qlonglong>(m_createTime));
+    d.insert(QStringLiteral("modifyTime"), static_cast<qlonglong>(m_modifyTime));
+    d.insert(QStringLiteral("modifyVersion"), static_cast<qlonglong>(m_modifyVersion));
+    if (m_subtitle)
+        d.insert(QStringLiteral("subtitle"), m_subtitle->dictionaryOfParameter());
+    return d;
+}
+
+// ---- Identity and times -----------------------------------------------------------------
+
+QString VEProject::randomProjectID()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
+        + QString::number(QRandomGenerator::global()->bounded(1000000));
+}
+
+int64_t VEProject::modifyTime()
+{
+    if (m_modifyTime == 0)
+        m_modifyTime = nowSeconds();
+    return m_modifyTime;
+}
+
+// ---- Settings with side effects --------------------------------------------------------
+
+void VEProject::setProjectPath(const QString& value)
+{
+    EditLock lock(*this);
+    m_projectPath = value;
+    if (m_projectBackground)
+        m_projectBackground->setProjectPath(value);
+}
+
+void VEProject::setProjectBackground(std::shared_ptr<VEProjectBackground> value)
+{
+    m_projectBackground = std::move(value);
+    if (m_projectBackground)
+        m_projectBackground->setProjectPath(m_projectPath);
+}
+
+bool VEProject::setProjectName(const QString& name, QString* error)
+{
+    auto fail = [&](const QString& message) {
+        if (error)
+            *error = message;
+        foundation::log("VEProject", message, foundation::LogLevel::Error);
+        return false;
+    };
+    if (m_projectName.isEmpty() || name == m_projectName || m_projectPath.isEmpty()) {
+        EditLock lock(*this);
+        m_projectName = name;
+        return true;
+    }
+    // The name becomes a folder beside the working folder.
+    if (!foundation::isSafeFileName(name))
+        return fail(QStringLiteral("invalid project name \"%1\"").arg(name));
+
+    const QString oldPath = QDir::cleanPath(QFileInfo(m_projectPath).absoluteFilePath());
+    const QString newPath = QDir::cleanPath(QFileInfo(oldPath).dir().filePath(name));
+    if (newPath != oldPath) {
+        // Never adopt a folder that belongs to another project.
+        if (QFileInfo::exists(newPath))
+            return fail(QStringLiteral("a file or folder \"%1\" already exists").arg(newPath));
+        if (!QDir().rename(oldPath, newPath))
+            return fail(QStringLiteral("cannot move %1 to %2").arg(oldPath, newPath));
+    }
+    {
+        EditLock lock(*this);
+        for (VESourceList* list : {&m_assetClips, &m_annotations}) {
+            for (const auto& source : *list) {
+                const QFileInfo file(source->filePath());
+                if (!source->filePath().isEmpty() && QDir::cleanPath(file.absolutePath()) == oldPath)
+                    source->setFilePath(QDir(newPath).filePath(file.fileName()));
+            }
+        }
+        setProjectPath(newPath);
+        m_projectName = name;
+    }
+    saveProjectInfo();
+    return true;
+}
+
+void VEProject::setBackgroundColor(const QColor& color)
+{
+    EditLock lock(*this);
+    m_backgroundColor = color;
+    if (!m_projectBackground)
+        m_projectBackground = std::make_shared<VEProjectBackground>();
+    m_projectBackground->setBackgroundType(1);
+    m_projectBackground->setColor(color);
+    for (const auto& track : m_tracks) {
+        if (track->trackType() != VETrackTypeVideo)
+            continue;
+        for (const auto& source : track->sources()) {
+            if (!source->isClipSource())
+                continue;
+            const auto& background = source->renderParameter()->backgroundFilter();
+            if (background && (!source->canUseBackBlur() || background->blurRadius() <= 0))
+                background->setBlurRadius(0);
+        }
+    }
+}
+
+void VEProject::setBlurRadius(double radius)
+{
+    EditLock lock(*this);
+    m_blurRadius = radius;
+    if (radius == 0)
+        return;
+    auto it = std::find_if(m_tracks.begin(), m_tracks.end(),
+                           [](const auto& track) { return track->trackType() == VETrackTypeVideo; });
+    if (it == m_tracks.end())
+        return;
+    for (const auto& source : (*it)->sources()) {
+        if (!source->isClipSource())
+            continue;
+        if (const auto& background = source->renderParameter()->backgroundFilter())
+            background->setBlurRadius(radius);
+    }
+}
+
+QSizeF VEProject::videoSize() const
+{
+    const QSizeF size = m_aspectRatio ? m_aspectRatio->videoSize() : QSizeF();
+    // A project stored without a canvas rule still gets a canvas to draw on.
+    if (!VEVideoGeneral::isNormalSize(size))
+        return VEAspectRatio().videoSize();
+    return size;
+}
+
+void VEProject::setVideoSize(const QSizeF& size)
+{
+    EditLock lock(*this);
+    if (!m_aspectRatio)
+        m_aspectRatio = std::make_shared<VEAspectRatio>();
+    m_aspectRatio->setIsCustomVideoSize(true);
+    m_aspectRatio->setCustomVideoSize(size);
+}
+
+void VEProject::setFps(double value)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        return;
+    EditLock lock(*this);
+    m_fps = value;
+}
+
+void VEProject::setCurrentSource(const std::shared_ptr<VESource>& source)
+{
+    EditLock lock(*this);
+    if (m_currentSource)
+        m_currentSource->setSelected(false);
+    if (source)
+        source->setSelected(true);
+    m_currentSource = source;
+}
+
+// ---- Queries -------------------------------------------------------------------------
+
+VESourceList VEProject::allSources() const
+{
+    VESourceList all;
+    all.reserve(m_assetClips.size() + m_annotations.size() + m_filterSources.size());
+    all.insert(all.end(), m_assetClips.begin(), m_assetClips.end());
+    all.insert(all.end(), m_annotations.begin(), m_annotations.end());
+    all.insert(all.end(), m_filterSources.begin(), m_filterSources.end());
+    return all;
+}
+
+void VEProject::resetDuration()
+{
+    EditLock lock(*this);
+    if (VEVideoCustomConfig::isPrevailForProjectDurationUseLastClipSource()) {
+        m_duration = m_assetClips.empty() ? 0 : m_assetClips.back()->endTime();
+        return;
+    }
+    double latest = 0;
+    for (const auto& source : allSources())
+        latest = std::max(latest, source->endTime());
+    m_duration = latest;
+}
+
+int32_t VEProject::mediaTypeWithAssetClips()
+{
+    bool audio = false;
+    bool video = false;
+    for (const auto& source : m_assetClips) {
+        if (audio && video)
+            break;
+        if (std::dynamic_pointer_cast<VEAudioSource>(source)) {
+            audio = true;
+            m_tmpAudioSource = source;
+        } else if (std::dynamic_pointer_cast<VEVideoSource>(source)) {
+            video = true;
+            m_tmpVideoSource = source;
+        }
+    }
+    m_mediaType = video ? 3 : (audio ? 1 : 0);
+    return m_mediaType;
+}
+
+int32_t VEProject::fetchMediaType()
+{
+    mediaTypeWithAssetClips();
+    return m_mediaType;
+}
+
+bool VEProject::isSameFilePathWithSource(const std::shared_ptr<VESource>& source) const
+{
+    if (!source)
+        return false;
+    const VESourceList& list = source->isClipSource() ? m_assetClips : m_annotations;
+    return std::any_of(list.begin(), list.end(), [&](const auto& other) {
+        return other != source && other->filePath() == source->filePath();
+    });
+}
+
+std::shared_ptr<VESource> VEProject::isSameAssetFileNameWithName(const QString& name) const
+{
+    for (const auto& source : m_assetClips)
+        if (source->info()->assetName() == name)
+            return source;
+    return nullptr;
+}
+
+// ---- Subtitles ---------------------------------------------------------------------------
+
+void VEProject::addSubtitlesFormFilePath(const QString& path, float /*startTime*/, const QFont& font,
+                                         const QFont& /*subFont*/, const QColor& color, float alpha,
+                                         int64_t /*layerIndex*/)
+{
+    auto subtitle = std::make_shared<VEProjectSubtitle>();
+    subtitle->setFilePath(path);
+    subtitle->setFont(font);
+    subtitle->setColor(color);
+    subtitle->setAlpha(alpha);
+    subtitle->setAlignmentType(2);
+    EditLock lock(*this);
+    m_subtitle = std::move(subtitle);
+}
+
+void VEProject::addSubtitlesFormFilePath(const QString& path, float startTime, const QFont& font,
+                                         const QFont& subFont, const QColor& color, int64_t layerIndex)
+{
+    addSubtitlesFormFilePath(path, startTime, font, subFont, color, 1.0f, layerIndex);
+}
+
+// ---- Library -------------------------------------------------------------------------------
+
+void VEProject::addSourceToLibrary(const std::shared_ptr<VESource>& source)
+{
+    if (!source)
+        return;
+    {
+        EditLock lock(*this);
+        m_sourceLibrary.push_back(source->copy());
+    }
+    scheduleSave();
+}
+
+void VEProject::removeSourceAtLibrary(const std::shared_ptr<VESource>& source)
+{
+    {
+        EditLock lock(*this);
+        eraseFrom(m_sourceLibrary, source);
+    }
+    removeFileWithSource(source);
+    scheduleSave();
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+bool VEProject::isFolderOwnFileName(const QString& fileName)
+{
+    static const QStringList own{kDataFileName,
+                                 QStringLiteral("VAProject.plist"),
+                                 QStringLiteral("mediaSource.plist"),
+                                 QStringLiteral("folderInfo.plist"),
+                                 QStringLiteral("trackmarkInfo.plist"),
+                                 VEProjectBackground::kBackgroundImageName,
+                                 QStringLiteral("texture"),
+                                 QStringLiteral("EditorSound"),
+                                 QStringLiteral("SeparateAudio")};
+    return own.contains(fileName, Qt::CaseInsensitive);
+}
+
+bool VEProject::isExistsAtPath(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool VEProject::removeFileWithPath(const QString& path)
+{
+    if (!isExistsAtPath(path))
+        return false;
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+void VEProject::removeFileWithSource(const std::shared_ptr<VESource>& source) const
+{
+    if (!source)
+        return;
+    // The clip's own folder may differ from ours; only ours is looked in.
+    const QString name = source->parameterFileName();
+    if (m_projectPath.isEmpty() || !foundation::isSafeFileName(name)
+        || isFolderOwnFileName(name + QStringLiteral(".plist")))
+        return;
+    const QString path = QDir(m_projectPath).filePath(name + QStringLiteral(".plist"));
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
+}
+
+// ---- Cover picture ---------------------------------------------------------------------------
+
+QString VEProject::coverImageName()
+{
+    if (m_coverImageName.isEmpty())
+        m_coverImageName = randomProjectID() + QStringLiteral(".png");
+    return m_coverImageName;
+}
+
+QImage VEProject::coverImage()
+{
+    if (m_projectPath.isEmpty())
+        return {};
+    const QString path = QDir(m_projectPath).filePath(coverImageName());
+    if (!m_assetClips.empty() && !m_assetClips.front()->filePath().isEmpty()) {
+        // Written as TIFF whatever the name says: read by content.
+        return imageWithContentsOfFile(path);
+    }
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
+    return {};
+}
+
+void VEProject::saveCoverImage(const QImage& image)
+{
+    if (m_projectPath.isEmpty())
+        return;
+    const QDir folder(m_projectPath);
+    for (const QString& name : {coverImageName(), kOldCoverFileName}) {
+        const QString path = folder.filePath(name);
+        if (QFileInfo(path).isFile())
+            QFile::remove(path);
+    }
+    if (image.isNull())
+        return;
+    foundation::writeFileAtomically(folder.filePath(coverImageName()), tiffRepresentation(image));
+}
+
+void VEProject::refreshCoverImage(std::function<void(const QImage&)> complete)
+{
+    coverImageName();
+    const auto first = m_assetClips.empty() ? nullptr : m_assetClips.front();
+    if (!first) {
+        saveCoverImage(QImage());
+        if (complete)
+            complete(QImage());
+        return;
+    }
+    if (auto image = std::dynamic_pointer_cast<VEImageSource>(first)) {
+        const QImage thumbnail = image->thumbnail();
+        saveCoverImage(thumbnail);
+        if (complete)
+            complete(thumbnail);
+        return;
+    }
+    auto video = std::dynamic_pointer_cast<VEVideoSource>(first);
+    if (!video) {
+        if (complete)
+            complete(QImage());
+        return;
+    }
+    std::weak_ptr<VEProject> weak = weak_from_this();
+    video->fetchVideoThumbnailComplete([weak, complete = std::move(complete)](const QImage& image) {
+        if (auto project = weak.lock())
+            project->saveCoverImage(image);
+        if (complete)
+            complete(image);
+    });
+}
+
+// ---- Tracks -------------------------------------------------------------------------------------
+
+void VEProject::setTrackIndexFollowingClips(VETrackItem& track, int64_t index)
+{
+    track.setTrackIndex(index);
+    for (const auto& source : track.sources())
+        source->setTrackIndex(index);
+}
+
+std::shared_ptr<VETrackItem> VEProject::addTrack()
+{
+    return addTrackWithType(VETrackTypeVideo);
+}
+
+std::shared_ptr<VETrackItem> VEProject::addTrackWithType(int64_t trackType)
+{
+    return addTrackAtIndex(static_cast<int64_t>(m_tracks.size()), trackType);
+}
+
+std::shared_ptr<VETrackItem> VEProject::addTrackAtIndex(int64_t index)
+{
+    return addTrackAtIndex(index, VETrackTypeVideo);
+}
+
+std::shared_ptr<VETrackItem> VEProject::addTrackAtIndex(int64_t index, int64_t trackType)
+{
+    if (index < 0 || index > static_cast<int64_t>(m_tracks.size()))
+        return nullptr;
+    auto track = std::make_shared<VETrackItem>();
+    {
+        EditLock lock(*this);
+        for (size_t position = static_cast<size_t>(index); position < m_tracks.size(); ++position)
+            m_tracks[position]->setTrackIndex(m_tracks[position]->trackIndex() + 1);
+        for (const auto& source : allSources())
+            if (source->trackIndex() >= index)
+                source->setTrackIndex(source->trackIndex() + 1);
+        track->setTrackIndex(index);
+        track->setTrackType(trackType);
+    }
+    addTrack(track);
+    return track;
+}
+
+void VEProject::addTrack(const std::shared_ptr<VETrackItem>& track)
+{
+    if (!track)
+        return;
+    {
+        EditLock lock(*this);
+        track->setProject(shared_from_this());
+        const int64_t position = std::clamp<int64_t>(track->trackIndex(), 0, static_cast<int64_t>(m_tracks.size()));
+        m_tracks.insert(m_tracks.begin() + position, track);
+    }
+    scheduleSave();
+}
+
+void VEProject::addTrackWithItem(const std::shared_ptr<VETrackItem>& track)
+{
+    if (!track)
+        return;
+    EditLock lock(*this);
+    const int64_t index = std::max<int64_t>(track->trackIndex(), 0);
+    for (size_t position = static_cast<size_t>(index); position < m_tracks.size(); ++position)
+        setTrackIndexFollowingClips(*m_tracks[position], m_tracks[position]->trackIndex() + 1);
+}
+
+void VEProject::addTracks(const VETrackList& tracks)
+{
+    EditLock lock(*this);
+    for (const auto& track : tracks)
+        addTrack(track);
+    for (size_t position = 0; position < m_tracks.size(); ++position)
+        setTrackIndexFollowingClips(*m_tracks[position], static_cast<int64_t>(position));
+    for (const auto& track : m_tracks)
+        track->resetSources();
+}
+
+void VEProject::removeTrackAtIndex(int64_t index)
+{
+    if (index < 0 || index >= static_cast<int64_t>(m_tracks.size()))
+        return;
+    {
+        EditLock lock(*this);
+        const auto track = m_tracks[static_cast<size_t>(index)];
+        track->resetSources();
+        const VESourceList clips = track->sources();
+        for (const auto& source : clips)
+            removeSource(source, 0);
+        if (m_currentSource && m_currentSource->trackIndex() == index) {
+            m_currentSource->setSelected(false);
+            m_currentSource.reset();
+        }
+        for (size_t position = static_cast<size_t>(index) + 1; position < m_tracks.size(); ++position)
+            setTrackIndexFollowingClips(*m_tracks[position], static_cast<int64_t>(position) - 1);
+        m_tracks.erase(m_tracks.begin() + index);
+        resetDuration();
+    }
+    scheduleSave();
+}
+
+void VEProject::removeTracks(const VETrackList& tracks)
+{
+    {
+        EditLock lock(*this);
+        const VETrackList given = tracks; // the caller may hand us our own list
+        for (const auto& track : given) {
+            if (!track)
+                continue;
+            track->resetSources();
+            const VESourceList clips = track->sources();
+            for (const auto& source : clips)
+                removeSource(source, VEVideoCustomConfig::sourceMoveHandleType());
+        }
+        for (const auto& track : given)
+            eraseFrom(m_tracks, track);
+        for (size_t position = 0; position < m_tracks.size(); ++position)
+            setTrackIndexFollowingClips(*m_tracks[position], static_cast<int64_t>(position));
+        resetDuration();
+    }
+    scheduleSave();
+}
+
+void VEProject::moveTrackIndex(int64_t from, int64_t to)
+{
+    const auto count = static_cast<int64_t>(m_tracks.size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    {
+        EditLock lock(*this);
+        const auto moved = m_tracks[static_cast<size_t>(from)];
+        setTrackIndexFollowingClips(*moved, to);
+        if (to < from) {
+            for (int64_t position = to; position < from; ++position)
+                setTrackIndexFollowingClips(*m_tracks[static_cast<size_t>(position)], position + 1);
+        } else {
+            for (int64_t position = from + 1; position <= to; ++position)
+                setTrackIndexFollowingClips(*m_tracks[static_cast<size_t>(position)], position - 1);
+        }
+        m_tracks.erase(m_tracks.begin() + from);
+        m_tracks.insert(m_tracks.begin() + to, moved);
+    }
+    scheduleSave();
+}
+
+void VEProject::removeSource(const std::shared_ptr<VESource>& source, int64_t /*handleType*/)
+{
+    if (!source)
+        return;
+    {
+        EditLock lock(*this);
+        // The overlay view belongs to the player; the clip lets go of it.
+        source->setParticleView(nullptr);
+        removeFileWithSource(source);
+        bool removed = eraseFrom(m_assetClips, source) || eraseFrom(m_annotations, source);
+        if (!removed)
+            if (auto filter = std::dynamic_pointer_cast<VEFilterSource>(source))
+                eraseFrom(m_filterSources, filter);
+        const int64_t index = source->trackIndex();
+        if (index >= 0 && index < static_cast<int64_t>(m_tracks.size()))
+            m_tracks[static_cast<size_t>(index)]->resetSources();
+        resetDuration();
+    }
+    scheduleSave();
+}

@@ -1,0 +1,325 @@
+#pragma once
+// The engine's in-memory project: settings (frame rate, audio format, canvas,
+// background), the four clip lists, the tracks, drawing tools, clip links and
+// subtitle, plus a slot for the host's export settings. It lives in a working
+// folder as "data.plist".
+//
+// Threads: the project owns one read-write lock. Edits run on the main thread
+// and hold it exclusively (`EditLock`, re-entrant on the editing thread); the
+// render and audio threads hold it shared (`readLock()`) while they read clip
+// lists and parameter values for one frame or one buffer, and copy what they
+// need. Nobody holds it across decoding, a GPU pass, a file write or a wait.
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+#include <vector>
+
+class QFont;
+class VESource;
+class VEFilterSource;
+class VETrackItem;
+class VEAspectRatio;
+class VEBrush;
+class VEProjectBackground;
+class VEProjectSubtitle;
+class VESourceLink;
+class EditorExport;
+
+using VESourceList = std::vector<std::shared_ptr<VESource>>;
+using VEFilterSourceList = std::vector<std::shared_ptr<VEFilterSource>>;
+using VETrackList = std::vector<std::shared_ptr<VETrackItem>>;
+
+// Preview visibility switches; never saved.
+struct VEPreviewLayerConfig {
+    bool isTextInvisible = false;    // text clips (type 4)
+    bool isStickerInvisible = false; // roles 2 and 3
+    bool isMusicInvisible = false;   // role 5
+    bool isRecordInvisible = false;  // role 6
+};
+
+class VEProject : public std::enable_shared_from_this<VEProject> {
+    struct Passkey {};
+
+public:
+    // Projects are always shared: clips and tracks point back to them.
+    explicit VEProject(Passkey);
+    ~VEProject();
+
+    VEProject(const VEProject&) = delete;
+    VEProject& operator=(const VEProject&) = delete;
+
+    // ---- Creation and copying ------------------------------------------------
+
+    // A new project: 25 fps, 44100 Hz stereo, a new ID, one video track (whose
+    // insertion schedules a save).
+    static std::shared_ptr<VEProject> init();
+    // Opens a project folder from its "data.plist"; none when the file is
+    // missing or not a dictionary. `isFetchData` is handed to every clip reader.
+    static std::shared_ptr<VEProject> initWithFilePath(const QString& path, bool isFetchData = true);
+    // A second project for rendering elsewhere (export); with the flag each
+    // clip's media file is copied into the copy's folder too.
+    std::shared_ptr<VEProject> copyProjectWithIsCopySourcePath(bool isCopySourcePath) const;
+    // Empties every list and drops the media-type clips, releasing the clips'
+    // and tracks' back references. Destruction calls it too.
+    void clear();
+
+    // ---- Locking ---------------------------------------------------------------
+
+    // Exclusive hold for an edit. Nested holds on the thread that already holds
+    // it are free, so an edit may call other edits.
+    class EditLock {
+    public:
+        explicit EditLock(const VEProject& project);
+        ~EditLock();
+        EditLock(const EditLock&) = delete;
+        EditLock& operator=(const EditLock&) = delete;
+
+    private:
+        const VEProject& m_project;
+        bool m_owner = false;
+    };
+    // Shared hold for a reader thread; free (not locked) on the thread that
+    // holds the edit lock.
+    std::shared_lock<std::shared_mutex> readLock() const;
+    std::shared_mutex& mutex() const { return m_mutex; }
+
+    // ---- Saving -------------------------------------------------------------------
+
+    // Writes at once on the calling thread.
+    bool save();
+    // `later` schedules one write on the main queue; each scheduled write runs.
+    void save(bool later);
+    void save(bool later, std::function<void(bool)> complete);
+    bool saveProjectInfo();
+    // The writer: creates the folder, stamps the modification times, writes
+    // "data.plist" atomically and reports the outcome.
+    bool saveProjectInfo(const std::function<void(bool)>& complete);
+    // The top-level dictionary of "data.plist" as the writer builds it.
+    QVariantMap projectDictionary() const;
+
+    // ---- Identity and times ----------------------------------------------------
+
+    static QString randomProjectID();
+    QString projectID() const { return m_projectID; }
+    void setProjectID(const QString& value) { m_projectID = value; }
+    int64_t createTime() const { return m_createTime; }
+    void setCreateTime(int64_t value) { m_createTime = value; }
+    // A time still 0 becomes the current time on first read.
+    int64_t modifyTime();
+    void setModifyTime(int64_t value) { m_modifyTime = value; }
+    int64_t modifyVersion() const { return m_modifyVersion; }
+    void setModifyVersion(int64_t value) { m_modifyVersion = value; }
+
+    // ---- Settings with side effects ------------------------------------------
+
+    QString projectPath() const { return m_projectPath; }
+    // Also hands the path to the background.
+    void setProjectPath(const QString& value);
+    QString projectName() const { return m_projectName; }
+    // Renames: moves the working folder to a sibling of the new name, points
+    // clips whose files lay directly in it at the new folder and saves there.
+    // Refuses names that are empty, ".", ".." or hold "/", and a target folder
+    // that already exists; a failed move keeps everything as it was. A first
+    // name, or the same name again, is only stored.
+    bool setProjectName(const QString& name, QString* error = nullptr);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    // Also makes the background a colour and drops the blur of clips that
+    // cannot show a blurred background.
+    void setBackgroundColor(const QColor& color);
+    double blurRadius() const { return m_blurRadius; }
+    // A non-zero radius goes to every clip of the lowest-indexed video track.
+    void setBlurRadius(double radius);
+    QSizeF videoSize() const;
+    // Switches the aspect ratio to a custom size.
+    void setVideoSize(const QSizeF& size);
+    float volume() const { return m_volume; }
+    void setVolume(float value) { m_volume = value; }
+    std::shared_ptr<VESource> currentSource() const { return m_currentSource; }
+    // Moves the selection flag from the previous current clip to the new one.
+    void setCurrentSource(const std::shared_ptr<VESource>& source);
+
+    // ---- Queries ---------------------------------------------------------------
+
+    // Asset clips, then annotations, then filter clips; not the library.
+    VESourceList allSources() const;
+    void resetDuration();
+    int32_t mediaTypeWithAssetClips();
+    int32_t fetchMediaType();
+    bool isSameFilePathWithSource(const std::shared_ptr<VESource>& source) const;
+    std::shared_ptr<VESource> isSameAssetFileNameWithName(const QString& name) const;
+
+    // ---- Subtitles -------------------------------------------------------------
+
+    void addSubtitlesFormFilePath(const QString& path, float startTime, const QFont& font, const QFont& subFont,
+                                  const QColor& color, float alpha, int64_t layerIndex);
+    void addSubtitlesFormFilePath(const QString& path, float startTime, const QFont& font, const QFont& subFont,
+                                  const QColor& color, int64_t layerIndex);
+
+    // ---- Library -----------------------------------------------------------------
+
+    void addSourceToLibrary(const std::shared_ptr<VESource>& source);
+    void removeSourceAtLibrary(const std::shared_ptr<VESource>& source);
+
+    // ---- Files -------------------------------------------------------------------
+
+    static bool isExistsAtPath(const QString& path);
+    // The working folder's own files and folders ("data.plist", the
+    // application's lists, the background picture ...): names read from a
+    // file never stand for them, since cover and per-clip files get deleted.
+    static bool isFolderOwnFileName(const QString& fileName);
+    static bool removeFileWithPath(const QString& path);
+    // Removes the clip's older per-clip parameter file from the project folder.
+    void removeFileWithSource(const std::shared_ptr<VESource>& source) const;
+
+    // ---- Cover picture -----------------------------------------------------------
+
+    QImage coverImage();
+    void refreshCoverImage(std::function<void(const QImage&)> complete);
+    // A null image only removes the cover.
+    void saveCoverImage(const QImage& image);
+    // The cover's file name, made on first read.
+    QString coverImageName();
+    void setCoverImageName(const QString& value) { m_coverImageName = value; }
+
+    // ---- Tracks ------------------------------------------------------------------
+
+    std::shared_ptr<VETrackItem> addTrack();
+    std::shared_ptr<VETrackItem> addTrackWithType(int64_t trackType);
+    std::shared_ptr<VETrackItem> addTrackAtIndex(int64_t index);
+    std::shared_ptr<VETrackItem> addTrackAtIndex(int64_t index, int64_t trackType);
+    // Binds the track and inserts it at the position of its `trackIndex`;
+    // nothing else is renumbered.
+    void addTrack(const std::shared_ptr<VETrackItem>& track);
+    // Makes room at the track's index without inserting it.
+    void addTrackWithItem(const std::shared_ptr<VETrackItem>& track);
+    void addTracks(const VETrackList& tracks);
+    void removeTrackAtIndex(int64_t index);
+    void removeTracks(const VETrackList& tracks);
+    void moveTrackIndex(int64_t from, int64_t to);
+
+    // Takes a clip off the project's lists and deletes its per-clip parameter
+    // file; the clip operations build their handle types on top of it.
+    void removeSource(const std::shared_ptr<VESource>& source, int64_t handleType);
+
+    // ---- Fields ----------------------------------------------------------------
+
+    const VESourceList& assetClips() const { return m_assetClips; }
+    VESourceList& assetClips() { return m_assetClips; }
+    void setAssetClips(VESourceList value) { m_assetClips = std::move(value); }
+    const VESourceList& annotations() const { return m_annotations; }
+    VESourceList& annotations() { return m_annotations; }
+    void setAnnotations(VESourceList value) { m_annotations = std::move(value); }
+    const VEFilterSourceList& filterSources() const { return m_filterSources; }
+    VEFilterSourceList& filterSources() { return m_filterSources; }
+    void setFilterSources(VEFilterSourceList value) { m_filterSources = std::move(value); }
+    const VESourceList& sourceLibrary() const { return m_sourceLibrary; }
+    VESourceList& sourceLibrary() { return m_sourceLibrary; }
+    void setSourceLibrary(VESourceList value) { m_sourceLibrary = std::move(value); }
+    const VETrackList& tracks() const { return m_tracks; }
+    VETrackList& tracks() { return m_tracks; }
+    void setTracks(VETrackList value) { m_tracks = std::move(value); }
+
+    double duration() const { return m_duration; }
+    void setDuration(double value) { m_duration = value; }
+    std::shared_ptr<VESource> tmpAudioSource() const { return m_tmpAudioSource; }
+    std::shared_ptr<VESource> tmpVideoSource() const { return m_tmpVideoSource; }
+    int32_t mediaType() const { return m_mediaType; }
+    double fps() const { return m_fps; }
+    // A frame rate of 0 or below is refused: timing code divides by it.
+    void setFps(double value);
+    float scale() const { return m_scale; }
+    void setScale(float value) { m_scale = value; }
+    float currentTime() const { return m_currentTime; }
+    void setCurrentTime(float value) { m_currentTime = value; }
+    int32_t sampleRate() const { return m_sampleRate; }
+    void setSampleRate(int32_t value) { m_sampleRate = value; }
+    int32_t channels() const { return m_channels; }
+    void setChannels(int32_t value) { m_channels = value; }
+
+    std::shared_ptr<VEAspectRatio> aspectRatio() const { return m_aspectRatio; }
+    void setAspectRatio(std::shared_ptr<VEAspectRatio> value) { m_aspectRatio = std::move(value); }
+    std::shared_ptr<VEBrush> brush() const { return m_brush; }
+    void setBrush(std::shared_ptr<VEBrush> value) { m_brush = std::move(value); }
+    std::shared_ptr<VEProjectBackground> projectBackground() const { return m_projectBackground; }
+    void setProjectBackground(std::shared_ptr<VEProjectBackground> value);
+    std::shared_ptr<VEProjectSubtitle> subtitle() const { return m_subtitle; }
+    void setSubtitle(std::shared_ptr<VEProjectSubtitle> value) { m_subtitle = std::move(value); }
+    std::shared_ptr<VESourceLink> sourceLink() const { return m_sourceLink; }
+    void setSourceLink(std::shared_ptr<VESourceLink> value) { m_sourceLink = std::move(value); }
+    // The host's export settings; the engine never reads them and does not save them.
+    std::shared_ptr<EditorExport> editorExport() const { return m_editorExport; }
+    void setEditorExport(std::shared_ptr<EditorExport> value) { m_editorExport = std::move(value); }
+
+    VEPreviewLayerConfig& previewLayerConfig() { return m_previewLayerConfig; }
+    const VEPreviewLayerConfig& previewLayerConfig() const { return m_previewLayerConfig; }
+    int64_t projectEditAnnotationType() const { return m_projectEditAnnotationType; }
+    void setProjectEditAnnotationType(int64_t value) { m_projectEditAnnotationType = value; }
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool value) { m_isPlaying = value; }
+    // While set, rotation keyframes evaluate to 0.
+    bool isCropState() const { return m_isCropState; }
+    void setIsCropState(bool value) { m_isCropState = value; }
+
+    static constexpr double kDefaultFps = 25.0;
+
+private:
+    // Reads the top level of "data.plist" into this zero-valued project.
+    bool readProjectDictionary(const QVariantMap& dictionary, bool isFetchData);
+    // Renumbers a track and the clips of its clip list.
+    static void setTrackIndexFollowingClips(VETrackItem& track, int64_t index);
+    void scheduleSave(std::function<void(bool)> complete = {});
+
+    mutable std::shared_mutex m_mutex;
+    mutable std::atomic<std::thread::id> m_writer{};
+    mutable int m_writerDepth = 0;
+
+    VESourceList m_assetClips;
+    VESourceList m_annotations;
+    VEFilterSourceList m_filterSources;
+    VESourceList m_sourceLibrary;
+    VETrackList m_tracks;
+    double m_duration = 0;
+    std::shared_ptr<VESource> m_tmpAudioSource;
+    std::shared_ptr<VESource> m_tmpVideoSource;
+    QString m_coverImageName;
+    int32_t m_mediaType = 0;
+    QString m_projectID;
+    QString m_projectPath;
+    QString m_projectName;
+    double m_fps = 0;
+    float m_scale = 0;
+    float m_currentTime = 0;
+    int64_t m_createTime = 0;
+    int64_t m_modifyTime = 0;
+    int64_t m_modifyVersion = 0;
+    float m_volume = 1;
+    std::shared_ptr<VEAspectRatio> m_aspectRatio;
+    std::shared_ptr<VEBrush> m_brush;
+    int64_t m_projectEditAnnotationType = 0;
+    VEPreviewLayerConfig m_previewLayerConfig;
+    std::shared_ptr<VEProjectBackground> m_projectBackground;
+    QColor m_backgroundColor;
+    double m_blurRadius = 0;
+    std::shared_ptr<VEProjectSubtitle> m_subtitle;
+    std::shared_ptr<VESourceLink> m_sourceLink;
+    bool m_isPlaying = false;
+    std::shared_ptr<VESource> m_currentSource;
+    bool m_isCropState = false;
+    std::shared_ptr<EditorExport> m_editorExport;
+    int32_t m_sampleRate = 0;
+    int32_t m_channels = 0;
+    // Set on copies made for rendering elsewhere: they share their source's
+    // folder and must never write into it.
+    bool m_writesDisabled = false;
+};

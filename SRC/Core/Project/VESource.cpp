@@ -1,0 +1,637 @@
+#include "Core/Project/VESource.h"
+
+#include "Core/Export/VEConvertManager.h"
+#include "Core/Export/VEMediaProbe.h"
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/NSStringGeometry.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VECommentPoint.h"
+#include "Core/Project/VEContainer.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoGeneral.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUuid>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace veplist;
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> ensured(std::mutex& mutex, std::shared_ptr<T>& slot)
+{
+    std::lock_guard lock(mutex);
+    if (!slot)
+        slot = std::make_shared<T>();
+    return slot;
+}
+
+QString newSourceID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool extensionIn(const QString& extension, const QStringList& list)
+{
+    // Whole extensions only: "mp" is not "mp4", and an empty one matches nothing.
+    if (extension.isEmpty())
+        return false;
+    return std::any_of(list.begin(), list.end(),
+                       [&](const QString& e) { return e.compare(extension, Qt::CaseInsensitive) == 0; });
+}
+
+// A stored media path's components, the root of an absolute path counting as "/".
+QStringList pathComponents(const QString& path)
+{
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (path.startsWith(QLatin1Char('/')))
+        parts.prepend(QStringLiteral("/"));
+    return parts;
+}
+
+QString joinComponents(const QStringList& parts)
+{
+    if (parts.isEmpty())
+        return {};
+    if (parts.first() == QLatin1String("/"))
+        return QLatin1Char('/') + parts.mid(1).join(QLatin1Char('/'));
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+VESource::VESource()
+    : m_sourceID(newSourceID())
+    , m_parameterFileName(fileName())
+{
+}
+
+VESource::~VESource() = default;
+
+// ---- Creation ---------------------------------------------------------------------
+
+std::shared_ptr<VESource> VESource::sourceWithFilePath(const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return nullptr;
+    const QString extension = QFileInfo(filePath).suffix();
+    const auto manager = VEConvertManager::deafultManager();
+    std::shared_ptr<VESource> source;
+    if (extensionIn(extension, manager->supportVideoExtensions())) {
+        source = std::make_shared<VEVideoSource>();
+    } else if (extensionIn(extension, manager->supportAudioExtensions())) {
+        source = std::make_shared<VEAudioSource>();
+    } else if (!extension.isEmpty()) {
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(filePath, QMimeDatabase::MatchExtension);
+        if (mime.isValid() && mime.name().contains(QLatin1String("image")))
+            source = std::make_shared<VEImageSource>();
+    }
+    if (!source)
+        return nullptr;
+    source->setFilePath(filePath);
+    source->fetchSourceBaseInfo();
+    if (auto image = std::dynamic_pointer_cast<VEImageSource>(source); image && image->isGif())
+        image->setDuration(image->gifDuration());
+    return source;
+}
+
+std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const QVariantMap& dictionary,
+                                                                  const QString& projectPath, bool fetchData)
+{
+    std::shared_ptr<VESource> source;
+    switch (intValue(dictionary.value(QStringLiteral("type")))) {
+    case VESourceTypeVideo: source = std::make_shared<VEVideoSource>(); break;
+    case VESourceTypeImage: source = std::make_shared<VEImageSource>(); break;
+    case VESourceTypeAudio: source = std::make_shared<VEAudioSource>(); break;
+    case VESourceTypeText: source = std::make_shared<VETextSource>(); break;
+    default: source = std::make_shared<VESource>(); break;
+    }
+    source->readParameterDictionary(dictionary, projectPath, fetchData);
+    return source;
+}
+
+void VESource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool /*fetchData*/)
+{
+    // Reading does not run the set-up of a new clip: identity, parameter file
+    // name and facts are the stored ones.
+    m_sourceID.clear();
+    m_parameterFileName.clear();
+
+    m_subType = intValue(d.value(QStringLiteral("subType")));
+    m_projectPath = projectPath;
+
+    const QString path = stringValue(d.value(QStringLiteral("path")));
+    if (!path.isEmpty())
+        setFilePath(QFileInfo::exists(path) ? path : relocatedFilePath(path, projectPath));
+
+    if (auto info = mapValue(d.value(QStringLiteral("info"))))
+        setInfo(VESourceInfo::initWithParameterDictionary(info));
+    else
+        fetchSourceBaseInfo();
+
+    if (d.contains(QStringLiteral("parameterFileName"))) {
+        const QString name = stringValue(d.value(QStringLiteral("parameterFileName")));
+        // The name is joined to the project folder and that file is deleted on
+        // the next save: only a bare file name is taken; anything else gets a
+        // fresh name of its own.
+        m_parameterFileName = isUsableParameterFileName(name) ? name : fileName();
+    }
+    m_sourceID = stringValue(d.value(QStringLiteral("sourceID")));
+    m_startTime = floatValue(d.value(QStringLiteral("startTime")));
+    m_duration = floatValue(d.value(QStringLiteral("duration")));
+    m_trimLocation = floatValue(d.value(QStringLiteral("trimLocation")));
+    m_baseFrame = rectValue(stringValue(d.value(QStringLiteral("baseFrame"))));
+    m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
+    m_annotaionLayerIndex = int64Value(d.value(QStringLiteral("layerIndex")));
+    m_trackIndex = int64Value(d.value(QStringLiteral("trackIndex")));
+    m_hidden = boolValue(d.value(QStringLiteral("hidden")));
+
+    setTransitionParameter(VETransitionParameter::initWithParameterDictionary(
+        mapValue(d.value(QStringLiteral("transitionParameter")))));
+    setContainer(VEContainer::initWithParameterDictionary(mapValue(d.value(QStringLiteral("container")))));
+    setAnimation(VEAnimation::initWithParameterDictionary(mapValue(d.value(QStringLiteral("animation")))));
+    m_comments.clear();
+    for (const QVariant& entry : listValue(d.value(QStringLiteral("comments"))))
+        m_comments.push_back(VECommentPoint::initWithParameterDictionary(mapValue(entry)));
+
+    if (const auto older = parameterFileDictionary()) {
+        setRenderParameter(VERenderParameter::initWithParameterDictionary(older));
+        setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(older));
+        auto transform = std::make_shared<VETransformParameter>();
+        transform->setAnchorPoint(NSPointFromString(stringValue(older->value(QStringLiteral("anchorPoint")))));
+        transform->setRotate(floatValue(older->value(QStringLiteral("rotate"))));
+        transform->setOpacity(floatValue(older->value(QStringLiteral("opacity"))));
+        setTransformParameter(transform);
+        const auto custom = mapValue(older->value(QStringLiteral("customParameter")));
+        m_customParameter = custom;
+    } else {
+        setRenderParameter(VERenderParameter::initWithParameterDictionary(
+            mapValue(d.value(QStringLiteral("renderParameter")))));
+        setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(
+            mapValue(d.value(QStringLiteral("keyFramesParameter")))));
+        setTransformParameter(VETransformParameter::initWithParameterDictionary(
+            mapValue(d.value(QStringLiteral("transformParameter")))));
+        m_customParameter = mapValue(d.value(QStringLiteral("customParameter")));
+    }
+
+    const int32_t type = sourceType();
+    m_isFileExist = (!m_filePath.isEmpty() && QFileInfo::exists(m_filePath))
+        || (type != VESourceTypeVideo && type != VESourceTypeAudio);
+}
+
+QString VESource::relocatedFilePath(const QString& storedPath, const QString& projectFolder)
+{
+    const QStringList stored = pathComponents(storedPath);
+    const QStringList folder = pathComponents(projectFolder);
+    QString result = storedPath;
+    for (int k = 1; k <= 3 && k <= stored.size(); ++k) {
+        const QStringList tail = stored.mid(stored.size() - k);
+        // A tail that climbs out of its folder is not a place to look.
+        if (tail.contains(QStringLiteral("..")) || tail.contains(QStringLiteral(".")) || tail.contains(QStringLiteral("/")))
+            break;
+        const QString suffix = tail.join(QLatin1Char('/'));
+        for (int n = 1; n <= folder.size(); ++n) {
+            const QString prefix = joinComponents(folder.mid(0, n));
+            const QString candidate = prefix.endsWith(QLatin1Char('/')) ? prefix + suffix : prefix + QLatin1Char('/') + suffix;
+            if (QFileInfo::exists(candidate)) {
+                result = candidate;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// ---- Persistence and copies -----------------------------------------------------
+
+QVariantMap VESource::dictionaryOfParameter() const
+{
+    QVariantMap d;
+    if (!m_filePath.isNull())
+        d.insert(QStringLiteral("path"), m_filePath);
+    if (!m_sourceID.isNull())
+        d.insert(QStringLiteral("sourceID"), m_sourceID);
+    d.insert(QStringLiteral("type"), static_cast<qulonglong>(static_cast<uint32_t>(sourceType())));
+    d.insert(QStringLiteral("subType"), static_cast<qulonglong>(static_cast<uint32_t>(m_subType)));
+    d.insert(QStringLiteral("startTime"), m_startTime);
+    d.insert(QStringLiteral("duration"), m_duration);
+    d.insert(QStringLiteral("trimLocation"), m_trimLocation);
+    d.insert(QStringLiteral("baseFrame"), stringFromRect(baseFrame()));
+    d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
+    d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
+    d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
+    d.insert(QStringLiteral("hidden"), hidden());
+    if (!m_parameterFileName.isNull())
+        d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
+    d.insert(QStringLiteral("container"), container()->dictionaryOfParameter());
+    d.insert(QStringLiteral("animation"), animation()->dictionaryOfParameter());
+    d.insert(QStringLiteral("info"), info()->dictionaryOfParameter());
+    QVariantList comments;
+    for (const auto& comment : m_comments)
+        comments << comment->dictionaryOfParameter();
+    d.insert(QStringLiteral("comments"), comments);
+    d.insert(QStringLiteral("renderParameter"), renderParameter()->dictionaryOfParameter());
+    d.insert(QStringLiteral("keyFramesParameter"), keyFramesParameter()->dictionaryOfParameter());
+    d.insert(QStringLiteral("transformParameter"), transformParameter()->dictionaryOfParameter());
+    d.insert(QStringLiteral("transitionParameter"), transitionParameter()->dictionaryOfParameter());
+    d.insert(QStringLiteral("customParameter"), customParameter());
+
+    // From now on the dictionary is what the next load reads.
+    const QString older = parameterFilePath();
+    if (!older.isEmpty() && QFileInfo(older).isFile())
+        QFile::remove(older);
+    return d;
+}
+
+void VESource::copySourceFieldsTo(VESource& target) const
+{
+    target.m_filePath = m_filePath;
+    target.m_projectPath = m_projectPath;
+    target.m_subType = m_subType;
+    target.m_startTime = m_startTime;
+    target.m_duration = m_duration;
+    target.m_trimLocation = m_trimLocation;
+    target.m_baseFrame = m_baseFrame;
+    target.m_originalSize = m_originalSize;
+    target.m_annotaionLayerIndex = m_annotaionLayerIndex;
+    target.m_trackIndex = m_trackIndex;
+    target.m_hidden = hidden();
+    target.m_isFileExist = m_isFileExist;
+    target.setContainer(container()->copy());
+    target.setAnimation(animation()->copy());
+    target.setInfo(info()->copy());
+    target.setRenderParameter(renderParameter()->copy());
+    target.setKeyFramesParameter(keyFramesParameter()->copy());
+    target.setTransformParameter(transformParameter()->copy());
+    target.setTransitionParameter(transitionParameter()->copy());
+    std::lock_guard lock(m_lazyMutex);
+    target.m_customParameter = m_customParameter;
+}
+
+std::shared_ptr<VESource> VESource::copy() const
+{
+    auto source = std::make_shared<VESource>();
+    copySourceFieldsTo(*source);
+    return source;
+}
+
+std::shared_ptr<VESource> VESource::copySourceWithProjectPath(const QString& folder, bool isCopySourceFile) const
+{
+    auto source = copy();
+    source->setProjectPath(folder);
+    if (isCopySourceFile && !folder.isEmpty() && !m_filePath.isEmpty()) {
+        const QString target = QDir(folder).filePath(QFileInfo(m_filePath).fileName());
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_filePath).absoluteFilePath())
+            QFile::copy(m_filePath, target); // a failed copy leaves the copy pointing at the new place
+        source->m_filePath = target;
+    }
+    return source;
+}
+
+bool VESource::isUsableParameterFileName(const QString& name)
+{
+    return foundation::isSafeFileName(name) && !VEProject::isFolderOwnFileName(name + QStringLiteral(".plist"));
+}
+
+QString VESource::parameterFilePath() const
+{
+    if (!isUsableParameterFileName(m_parameterFileName))
+        return {};
+    const QString folder = projectPath();
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(m_parameterFileName + QStringLiteral(".plist"));
+    return foundation::isPathInside(path, folder) ? path : QString();
+}
+
+std::optional<QVariantMap> VESource::parameterFileDictionary() const
+{
+    const QString path = parameterFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return foundation::PropertyList::readDictionary(path);
+}
+
+// ---- Kind and class rules ----------------------------------------------------------
+
+bool VESource::isClipSource() const
+{
+    const int32_t type = sourceType();
+    return type == VESourceTypeVideo || (type == VESourceTypeImage && m_subType == VESourceSubTypeImage)
+        || type == VESourceTypeNone;
+}
+
+bool VESource::canUseBackBlur() const
+{
+    const auto project = this->project();
+    if (!project)
+        return m_trackIndex == 0;
+    const auto& tracks = project->tracks();
+    const auto audioTracks = std::count_if(tracks.begin(), tracks.end(),
+                                           [](const auto& t) { return t->trackType() == VETrackTypeAudio; });
+    return m_trackIndex == static_cast<int64_t>(audioTracks);
+}
+
+bool VESource::hidden() const
+{
+    if (m_hidden)
+        return true;
+    const auto project = this->project();
+    if (!project)
+        return false;
+    const VEPreviewLayerConfig& config = project->previewLayerConfig();
+    return (config.isTextInvisible && sourceType() == VESourceTypeText)
+        || (config.isStickerInvisible && (m_subType == VESourceSubTypeGif || m_subType == VESourceSubTypeSticker))
+        || (config.isMusicInvisible && m_subType == VESourceSubTypeMusic)
+        || (config.isRecordInvisible && m_subType == VESourceSubTypeRecord);
+}
+
+QStringList VESource::supportedFileTypes()
+{
+    return VEAudioSource::supportedFileTypes() + VEImageSource::supportedFileTypes()
+        + VEVideoSource::supportedFileTypes();
+}
+
+QStringList VESource::supportedFileTypesWithClips()
+{
+    return VEImageSource::supportedFileTypes() + VEVideoSource::supportedFileTypes();
+}
+
+QStringList VESource::supportedFileTypesWithSourceType(int32_t sourceType)
+{
+    switch (sourceType) {
+    case VESourceTypeVideo: return VEVideoSource::supportedFileTypes();
+    case VESourceTypeImage: return VEImageSource::supportedFileTypes();
+    case VESourceTypeAudio: return VEAudioSource::supportedFileTypes();
+    default: return {};
+    }
+}
+
+bool VESource::isBlendTransition(int type)
+{
+    return (type >= 3 && type <= 6) || type == 11 || (type >= 22 && type <= 59);
+}
+
+bool VESource::isCrossTransition(int type)
+{
+    return type == 3;
+}
+
+bool VESource::isFilterTransition(int type)
+{
+    return type == 1 || type == 2 || (type >= 7 && type <= 10);
+}
+
+bool VESource::isOnlyLastTransition(int type)
+{
+    return type == 10;
+}
+
+bool VESource::enableOnlyHeadTransition(int type)
+{
+    return type != 4 && type != 10;
+}
+
+bool VESource::isSupportReverseOrder(int type)
+{
+    return type < 13 || type > 21;
+}
+
+int VESource::preTransitionTypeWithAsset(const VESource* asset, const VESource* otherAsset, int transitionType,
+                                         double currentAspect)
+{
+    if (currentAspect < 1 && asset && (!isBlendTransition(transitionType) || otherAsset))
+        return transitionType;
+    return 0;
+}
+
+int VESource::nextTransitionTypeWithAsset(const VESource* /*asset*/, const VESource* otherAsset, int transitionType,
+                                          double currentAspect)
+{
+    if (currentAspect < 1 && otherAsset && (!isBlendTransition(transitionType) || transitionType == 3))
+        return transitionType;
+    return 0;
+}
+
+double VESource::preAspectWithAsset(const VESource* asset, const VESource* /*otherAsset*/, int /*transitionType*/,
+                                    double currentAspect)
+{
+    return currentAspect < 1 && asset ? currentAspect : 1;
+}
+
+double VESource::nextAspectWithAsset(const VESource* asset, const VESource* otherAsset, int transitionType,
+                                     double currentAspect)
+{
+    if (currentAspect >= 1)
+        return 1;
+    if (isBlendTransition(transitionType)) {
+        if (transitionType == 3 && otherAsset)
+            return asset ? 1 - currentAspect : currentAspect;
+        return 1;
+    }
+    return otherAsset ? currentAspect : 1;
+}
+
+// ---- Geometry ---------------------------------------------------------------------
+
+QRectF VESource::baseFrame() const
+{
+    {
+        std::lock_guard lock(m_lazyMutex);
+        if (VEVideoGeneral::isNormalRect(m_baseFrame))
+            return m_baseFrame;
+    }
+    const QRectF frame = fetchBaseFrame();
+    std::lock_guard lock(m_lazyMutex);
+    m_baseFrame = frame;
+    return frame;
+}
+
+void VESource::setBaseFrame(const QRectF& value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_baseFrame = value;
+}
+
+QRectF VESource::fetchBaseFrame() const
+{
+    const auto project = this->project();
+    return frameWithContainerSize(project ? project->videoSize() : QSizeF(0, 0));
+}
+
+QRectF VESource::frameWithContainerSize(const QSizeF& size) const
+{
+    const double w = m_originalSize.width();
+    const double h = m_originalSize.height();
+    if (!(w > 0) || !(h > 0))
+        return {0, 0, 1, 1};
+    const double scale = std::min(size.width() / w, size.height() / h);
+    const double fw = w * scale;
+    const double fh = h * scale;
+    return {(size.width() - fw) * 0.5, (size.height() - fh) * 0.5, fw, fh};
+}
+
+QRectF VESource::frameWithDataSize(const QSizeF& size) const
+{
+    auto project = this->project();
+    if (!project)
+        project = VEProjectManager::defaultManager()->currentProject();
+    const QSizeF canvas = project ? project->videoSize() : QSizeF(0, 0);
+    return {(canvas.width() - size.width()) * 0.5, (canvas.height() - size.height()) * 0.5, size.width(),
+            size.height()};
+}
+
+// ---- Media facts ----------------------------------------------------------------------
+
+void VESource::fetchSourceBaseInfo()
+{
+    if (!m_filePath.isEmpty())
+        fetchSourceBaseInfoWithFilePath(m_filePath);
+}
+
+void VESource::fetchSourceBaseInfoWithFilePath(const QString& path)
+{
+    QVariantMap answer;
+    VEMediaProbe::fetchFileEncodeInfoFromPath(path, [&answer](const QVariantMap& result) { answer = result; });
+
+    const auto facts = info();
+    facts->setIsContainAudio(boolValue(answer.value(QStringLiteral("BaseInfoContainAudio"))));
+    facts->setFps(floatValue(answer.value(QStringLiteral("BaseInfoFrameRate"))));
+    facts->setOriginalDuration(floatValue(answer.value(QStringLiteral("BaseInfoDuration"))));
+    const QVariant sizeEntry = answer.value(QStringLiteral("BaseInfoVideoSize"));
+    QSizeF size = sizeEntry.typeId() == QMetaType::QSizeF ? sizeEntry.toSizeF() : sizeValue(stringValue(sizeEntry));
+    const int angle = intValue(answer.value(QStringLiteral("BaseInfoVideoAngle")));
+    if (angle == 90 || angle == 270)
+        size.transpose();
+    facts->setOriginalSize(size);
+    facts->setVideoCodec(stringValue(answer.value(QStringLiteral("BaseInfoVideoCodec"))));
+    facts->setAudioCodec(stringValue(answer.value(QStringLiteral("BaseInfoAudioCodec"))));
+    facts->setAudioChannel(intValue(answer.value(QStringLiteral("BaseInfoNumberChannels"))));
+    facts->setAudioSampleRate(intValue(answer.value(QStringLiteral("BaseInfoSample"))));
+    facts->setAudioBitRate(intValue(answer.value(QStringLiteral("BaseInfoAudioBitRate"))));
+    facts->setVideoBitRate(intValue(answer.value(QStringLiteral("BaseInfoVideoBitRate"))));
+
+    if (!(m_duration > 0))
+        m_duration = facts->originalDuration();
+    m_originalDuration = facts->originalDuration();
+    m_originalSize = facts->originalSize();
+}
+
+void VESource::resetData()
+{
+    fetchSourceBaseInfo();
+}
+
+double VESource::originalDuration() const
+{
+    return info()->originalDuration();
+}
+
+// ---- Fields -------------------------------------------------------------------------
+
+void VESource::setFilePath(const QString& value)
+{
+    m_filePath = value;
+    const auto facts = info();
+    if (facts->assetName().isEmpty())
+        facts->setAssetName(QFileInfo(value).fileName());
+}
+
+QString VESource::projectPath() const
+{
+    if (!m_projectPath.isEmpty())
+        return m_projectPath;
+    if (const auto project = this->project())
+        return project->projectPath();
+    if (const auto current = VEProjectManager::defaultManager()->currentProject())
+        return current->projectPath();
+    return {};
+}
+
+std::shared_ptr<VEContainer> VESource::container() const { return ensured(m_lazyMutex, m_container); }
+std::shared_ptr<VEAnimation> VESource::animation() const { return ensured(m_lazyMutex, m_animation); }
+std::shared_ptr<VESourceInfo> VESource::info() const { return ensured(m_lazyMutex, m_info); }
+std::shared_ptr<VERenderParameter> VESource::renderParameter() const { return ensured(m_lazyMutex, m_renderParameter); }
+std::shared_ptr<VEKeyFramesParameter> VESource::keyFramesParameter() const
+{
+    return ensured(m_lazyMutex, m_keyFramesParameter);
+}
+std::shared_ptr<VETransformParameter> VESource::transformParameter() const
+{
+    return ensured(m_lazyMutex, m_transformParameter);
+}
+std::shared_ptr<VETransitionParameter> VESource::transitionParameter() const
+{
+    return ensured(m_lazyMutex, m_transitionParameter);
+}
+
+void VESource::setContainer(std::shared_ptr<VEContainer> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_container = std::move(value);
+}
+void VESource::setAnimation(std::shared_ptr<VEAnimation> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_animation = std::move(value);
+}
+void VESource::setInfo(std::shared_ptr<VESourceInfo> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_info = std::move(value);
+}
+void VESource::setRenderParameter(std::shared_ptr<VERenderParameter> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_renderParameter = std::move(value);
+}
+void VESource::setKeyFramesParameter(std::shared_ptr<VEKeyFramesParameter> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_keyFramesParameter = std::move(value);
+}
+void VESource::setTransformParameter(std::shared_ptr<VETransformParameter> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_transformParameter = std::move(value);
+}
+void VESource::setTransitionParameter(std::shared_ptr<VETransitionParameter> value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_transitionParameter = std::move(value);
+}
+
+QVariantMap VESource::customParameter() const
+{
+    std::lock_guard lock(m_lazyMutex);
+    if (!m_customParameter)
+        m_customParameter = QVariantMap();
+    return *m_customParameter;
+}
+
+void VESource::setCustomParameter(const QVariantMap& value)
+{
+    std::lock_guard lock(m_lazyMutex);
+    m_customParameter = value;
+}

@@ -1,0 +1,117 @@
+#include "Core/Project/VESourceLink.h"
+
+#include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VESource.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+
+using namespace veplist;
+
+namespace {
+
+bool contains(const std::vector<std::shared_ptr<VESource>>& list, const std::shared_ptr<VESource>& source)
+{
+    return std::find(list.begin(), list.end(), source) != list.end();
+}
+
+} // namespace
+
+std::shared_ptr<VESourceGroup> VESourceGroup::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary, const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    auto group = std::make_shared<VESourceGroup>();
+    if (!dictionary)
+        return group;
+    for (const QVariant& entry : listValue(dictionary->value(QStringLiteral("sources")))) {
+        const QString id = stringValue(entry);
+        if (id.isEmpty())
+            continue;
+        for (const auto& source : sources) {
+            if (source && source->sourceID() == id) {
+                source->setIsLink(true);
+                group->m_allSources.push_back(source);
+            }
+        }
+    }
+    return group;
+}
+
+QVariantMap VESourceGroup::dictionaryOfParameter() const
+{
+    QVariantList ids;
+    for (const auto& source : m_allSources)
+        ids << source->sourceID();
+    return {{QStringLiteral("sources"), ids}};
+}
+
+std::shared_ptr<VESourceGroup> VESourceGroup::copy() const
+{
+    auto group = std::make_shared<VESourceGroup>();
+    group->m_allSources = m_allSources;
+    return group;
+}
+
+std::vector<std::shared_ptr<VESource>> VESourceGroup::sources() const
+{
+    std::vector<std::shared_ptr<VESource>> linked;
+    for (const auto& source : m_allSources)
+        if (source->isLink())
+            linked.push_back(source);
+    if (linked.size() == 1)
+        linked.clear();
+    return linked;
+}
+
+void VESourceGroup::addSources(const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    for (const auto& source : sources) {
+        if (!source || contains(m_allSources, source))
+            continue;
+        m_allSources.push_back(source);
+        source->setIsLink(true);
+    }
+}
+
+void VESourceGroup::deleteSources(const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    for (const auto& source : sources) {
+        auto it = std::find(m_allSources.begin(), m_allSources.end(), source);
+        if (it == m_allSources.end())
+            continue;
+        m_allSources.erase(it);
+        source->setIsLink(false);
+    }
+}
+
+void VESourceGroup::updateSourcesState(bool isLink)
+{
+    for (const auto& source : m_allSources)
+        source->setIsLink(isLink);
+}
+
+std::shared_ptr<VESourceLink> VESourceLink::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary, const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    auto link = std::make_shared<VESourceLink>();
+    if (!dictionary)
+        return link;
+    for (const QVariant& entry : listValue(dictionary->value(QStringLiteral("linkArray"))))
+        link->m_linkArray.push_back(VESourceGroup::initWithParameterDictionary(mapValue(entry), sources));
+    return link;
+}
+
+QVariantMap VESourceLink::dictionaryOfParameter() const
+{
+    QVariantList groups;
+    for (const auto& group : m_linkArray)
+        groups << group->dictionaryOfParameter();
+    return {{QStringLiteral("linkArray"), groups}};
+}
+
+std::shared_ptr<VESourceLink> VESourceLink::copy() const
+{
+    return std::make_shared<VESourceLink>();
+}

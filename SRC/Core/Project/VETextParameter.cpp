@@ -1,0 +1,191 @@
+#include "Core/Project/VETextParameter.h"
+
+#include "Core/Project/VAGeneral.h"
+#include "Core/Project/VEPlistValue.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+
+#include <mutex>
+#include <utility>
+
+using namespace veplist;
+
+namespace {
+
+const QString kDefaultFontName = QStringLiteral("Helvetica");
+constexpr double kDefaultFontSize = 18;
+
+uint16_t be16(const QByteArray& data, qsizetype at)
+{
+    return static_cast<uint16_t>((static_cast<uint8_t>(data[at]) << 8) | static_cast<uint8_t>(data[at + 1]));
+}
+
+// Name 6 (the PostScript name) of an OpenType 'name' table; empty when the
+// table is missing or damaged. Offsets are checked against the table's size.
+QString postScriptNameInTable(const QByteArray& table)
+{
+    if (table.size() < 6)
+        return {};
+    const int count = be16(table, 2);
+    const int storage = be16(table, 4);
+    QString macName;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        if (record + 12 > table.size())
+            break;
+        const int platform = be16(table, record);
+        const int encoding = be16(table, record + 2);
+        const int nameID = be16(table, record + 6);
+        const int length = be16(table, record + 8);
+        const qsizetype offset = qsizetype(storage) + be16(table, record + 10);
+        if (nameID != 6 || offset + length > table.size())
+            continue;
+        const QByteArray bytes = table.mid(offset, length);
+        if (platform == 3 || platform == 0) {
+            QString name;
+            for (qsizetype c = 0; c + 1 < bytes.size(); c += 2)
+                name.append(QChar(be16(bytes, c)));
+            if (!name.isEmpty())
+                return name;
+        } else if (platform == 1 && encoding == 0 && macName.isEmpty()) {
+            macName = QString::fromLatin1(bytes);
+        }
+    }
+    return macName;
+}
+
+QString postScriptNameOfRawFont(const QRawFont& raw)
+{
+    return raw.isValid() ? postScriptNameInTable(raw.fontTable("name")) : QString();
+}
+
+// PostScript name → (family, style) of every installed face, gathered once.
+// The font list does not change while the process runs.
+const QHash<QString, std::pair<QString, QString>>& installedFaces()
+{
+    static std::once_flag once;
+    static QHash<QString, std::pair<QString, QString>> faces;
+    std::call_once(once, [] {
+        for (const QString& family : QFontDatabase::families()) {
+            for (const QString& style : QFontDatabase::styles(family)) {
+                const QString name = postScriptNameOfRawFont(QRawFont::fromFont(QFontDatabase::font(family, style, 12)));
+                if (!name.isEmpty() && !faces.contains(name))
+                    faces.insert(name, {family, style});
+            }
+        }
+    });
+    return faces;
+}
+
+std::optional<QColor> colorOrNone(const QVariant& value)
+{
+    const QColor color = VAGeneral::colorWithHexString(stringValue(value));
+    return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+void putColor(QVariantMap& d, const char* key, const QColor& color)
+{
+    if (color.isValid())
+        d.insert(QLatin1String(key), VAGeneral::hexStringWithAlphaColor(color));
+}
+
+} // namespace
+
+VETextParameter::VETextParameter()
+    : m_textColor(Qt::white)
+    , m_fieldColor(Qt::transparent)
+    , m_outlineColor(Qt::transparent)
+{
+    QFont font(kDefaultFontName);
+    font.setPointSizeF(kDefaultFontSize);
+    m_textFont = font;
+}
+
+std::optional<QFont> VETextParameter::fontWithName(const QString& name, double pointSize)
+{
+    if (name.isEmpty() || !(pointSize > 0))
+        return std::nullopt;
+    const auto& faces = installedFaces();
+    auto it = faces.constFind(name);
+    QFont font;
+    if (it != faces.constEnd()) {
+        font = QFontDatabase::font(it->first, it->second, 12);
+    } else if (QFontDatabase::families().contains(name)) {
+        font = QFont(name);
+    } else {
+        return std::nullopt;
+    }
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+QString VETextParameter::postScriptNameOfFont(const QFont& font)
+{
+    if (!QFontDatabase::families().contains(font.family())) {
+        QString name = font.family();
+        return name.remove(QLatin1Char(' '));
+    }
+    const QString name = postScriptNameOfRawFont(QRawFont::fromFont(font));
+    return name.isEmpty() ? font.family() : name;
+}
+
+std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VETextParameter>();
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    parameter->m_textFont = fontWithName(stringValue(d.value(QStringLiteral("textFontName"))),
+                                         floatValue(d.value(QStringLiteral("textFontSize"))));
+    parameter->m_textColor = colorOrNone(d.value(QStringLiteral("textColor"))).value_or(QColor());
+    parameter->m_fieldColor = colorOrNone(d.value(QStringLiteral("fieldColor"))).value_or(QColor());
+    parameter->m_outlineColor = colorOrNone(d.value(QStringLiteral("outlineColor"))).value_or(QColor());
+    parameter->m_textAligment = int64Value(d.value(QStringLiteral("textAligment")));
+    parameter->m_textAttributed = int64Value(d.value(QStringLiteral("textAttributed")));
+    parameter->m_lineSpacing = floatValue(d.value(QStringLiteral("lineSpacing")));
+    parameter->m_kern = floatValue(d.value(QStringLiteral("kern")));
+    parameter->m_thickness = floatValue(d.value(QStringLiteral("thickness")));
+    parameter->m_textAttributeEnabled = boolValue(d.value(QStringLiteral("textAttributeEnabled")));
+    parameter->m_textStrokeEnabled = boolValue(d.value(QStringLiteral("textStrokeEnabled")));
+    parameter->m_textBackgroundEnabled = boolValue(d.value(QStringLiteral("textBackgroundEnabled")));
+    return parameter;
+}
+
+QVariantMap VETextParameter::dictionaryOfParameter() const
+{
+    QVariantMap d;
+    if (m_textFont) {
+        d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
+        d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
+    }
+    putColor(d, "textColor", m_textColor);
+    d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));
+    putColor(d, "fieldColor", m_fieldColor);
+    putColor(d, "outlineColor", m_outlineColor);
+    d.insert(QStringLiteral("kern"), m_kern);
+    d.insert(QStringLiteral("lineSpacing"), m_lineSpacing);
+    d.insert(QStringLiteral("thickness"), m_thickness);
+    d.insert(QStringLiteral("textAttributed"), static_cast<qlonglong>(m_textAttributed));
+    d.insert(QStringLiteral("textAttributeEnabled"), m_textAttributeEnabled);
+    d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
+    d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
+    return d;
+}
+
+std::shared_ptr<VETextParameter> VETextParameter::copy() const
+{
+    auto parameter = std::make_shared<VETextParameter>();
+    parameter->replaceParameterInfo(*this);
+    return parameter;
+}
+
+void VETextParameter::replaceParameterInfo(const VETextParameter& other)
+{
+    // Fonts and colours are values here, so sharing and copying them is the same.
+    const bool keep = m_isSupportAnimationText;
+    *this = other;
+    m_isSupportAnimationText = keep;
+}

@@ -1,0 +1,87 @@
+#include "Core/Project/VETrackItem.h"
+
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Project/VEContainer.h"
+#include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+
+#include <algorithm>
+
+using namespace veplist;
+
+std::shared_ptr<VETrackItem> VETrackItem::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+{
+    auto track = std::make_shared<VETrackItem>();
+    if (!dictionary) {
+        track->m_visible = false;
+        return track;
+    }
+    const QVariantMap& d = *dictionary;
+    track->m_visible = d.contains(QStringLiteral("visible")) ? boolValue(d.value(QStringLiteral("visible"))) : true;
+    track->m_trackIndex = intValue(d.value(QStringLiteral("trackIndex")));
+    track->m_trackType = intValue(d.value(QStringLiteral("trackType")));
+    track->m_lock = boolValue(d.value(QStringLiteral("lock")));
+    track->m_mute = boolValue(d.value(QStringLiteral("mute")));
+    track->m_highlight = boolValue(d.value(QStringLiteral("highlight")));
+    return track;
+}
+
+QVariantMap VETrackItem::dictionaryOfParameter() const
+{
+    return {
+        {QStringLiteral("visible"), m_visible},
+        {QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex)},
+        {QStringLiteral("trackType"), static_cast<qlonglong>(m_trackType)},
+        {QStringLiteral("lock"), m_lock},
+        {QStringLiteral("mute"), m_mute},
+        {QStringLiteral("highlight"), m_highlight},
+    };
+}
+
+std::shared_ptr<VETrackItem> VETrackItem::copy() const
+{
+    auto track = std::make_shared<VETrackItem>();
+    track->m_visible = m_visible;
+    track->m_lock = m_lock;
+    track->m_highlight = m_highlight;
+    track->m_mute = m_mute;
+    track->m_trackIndex = m_trackIndex;
+    track->m_trackType = m_trackType;
+    track->m_project = m_project;
+    if (m_sources)
+        track->m_sources = *m_sources;
+    return track;
+}
+
+const std::vector<std::shared_ptr<VESource>>& VETrackItem::sources()
+{
+    if (!m_sources)
+        resetSources();
+    return *m_sources;
+}
+
+void VETrackItem::setSources(std::vector<std::shared_ptr<VESource>> value)
+{
+    m_sources = std::move(value);
+}
+
+void VETrackItem::resetSources()
+{
+    std::vector<std::shared_ptr<VESource>> list;
+    if (const auto project = m_project.lock()) {
+        auto collect = [&](const auto& clips) {
+            for (const auto& clip : clips)
+                if (clip && clip->trackIndex() == m_trackIndex)
+                    list.push_back(clip);
+        };
+        collect(project->assetClips());
+        collect(project->filterSources());
+        collect(project->annotations());
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->startTime() < b->startTime(); });
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->container()->setIndex(static_cast<int64_t>(i));
+    m_sources = std::move(list);
+}

@@ -1,0 +1,37 @@
+#include "Core/Project/VETransformParameter.h"
+
+#include "Core/Project/NSStringGeometry.h"
+#include "Core/Project/VEPlistValue.h"
+
+using namespace veplist;
+
+std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VETransformParameter>();
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    parameter->m_scalePoint = NSPointFromString(stringValue(d.value(QStringLiteral("scalePoint"))));
+    parameter->m_anchorPoint = NSPointFromString(stringValue(d.value(QStringLiteral("anchorPoint"))));
+    parameter->m_rotate = floatValue(d.value(QStringLiteral("rotate")));
+    parameter->m_opacity = floatValue(d.value(QStringLiteral("opacity")));
+    parameter->m_supportTransform = boolValue(d.value(QStringLiteral("isSupportTransform")));
+    return parameter;
+}
+
+QVariantMap VETransformParameter::dictionaryOfParameter() const
+{
+    return {
+        {QStringLiteral("scalePoint"), NSStringFromPoint(m_scalePoint)},
+        {QStringLiteral("anchorPoint"), NSStringFromPoint(m_anchorPoint)},
+        {QStringLiteral("rotate"), static_cast<double>(m_rotate)},
+        {QStringLiteral("opacity"), static_cast<double>(m_opacity)},
+        {QStringLiteral("isSupportTransform"), m_supportTransform},
+    };
+}
+
+std::shared_ptr<VETransformParameter> VETransformParameter::copy() const
+{
+    return std::make_shared<VETransformParameter>(*this);
+}

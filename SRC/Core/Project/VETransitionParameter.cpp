@@ -1,0 +1,66 @@
+#include "Core/Project/VETransitionParameter.h"
+
+#include "Core/Project/VEPlistValue.h"
+
+using namespace veplist;
+
+std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+{
+    auto transition = std::make_shared<VETransition>();
+    if (!dictionary)
+        return transition;
+    const QVariantMap& d = *dictionary;
+    transition->m_transitionType = intValue(d.value(QStringLiteral("transitionType")));
+    transition->m_duration = floatValue(d.value(QStringLiteral("duration")));
+    transition->m_sourceLocationType = int64Value(d.value(QStringLiteral("sourceLocationType")));
+    transition->m_hidden = boolValue(d.value(QStringLiteral("hidden")));
+    return transition;
+}
+
+QVariantMap VETransition::dictionaryOfParameter() const
+{
+    return {
+        {QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType))},
+        {QStringLiteral("duration"), m_duration},
+        {QStringLiteral("sourceLocationType"), static_cast<qlonglong>(m_sourceLocationType)},
+        {QStringLiteral("hidden"), m_hidden},
+    };
+}
+
+std::shared_ptr<VETransition> VETransition::copy() const
+{
+    return std::make_shared<VETransition>(*this);
+}
+
+std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterDictionary(
+    const std::optional<QVariantMap>& dictionary)
+{
+    auto parameter = std::make_shared<VETransitionParameter>();
+    parameter->m_supportTransition = false;
+    if (!dictionary)
+        return parameter;
+    const QVariantMap& d = *dictionary;
+    parameter->m_supportTransition = boolValue(d.value(QStringLiteral("supportTransition")));
+    parameter->m_headTransition = VETransition::initWithParameterDictionary(mapValue(d.value(QStringLiteral("headTransition"))));
+    parameter->m_tailTransition = VETransition::initWithParameterDictionary(mapValue(d.value(QStringLiteral("tailTransition"))));
+    return parameter;
+}
+
+QVariantMap VETransitionParameter::dictionaryOfParameter() const
+{
+    QVariantMap d{{QStringLiteral("supportTransition"), m_supportTransition}};
+    if (m_headTransition)
+        d.insert(QStringLiteral("headTransition"), m_headTransition->dictionaryOfParameter());
+    if (m_tailTransition)
+        d.insert(QStringLiteral("tailTransition"), m_tailTransition->dictionaryOfParameter());
+    return d;
+}
+
+std::shared_ptr<VETransitionParameter> VETransitionParameter::copy() const
+{
+    auto parameter = std::make_shared<VETransitionParameter>();
+    parameter->m_supportTransition = m_supportTransition;
+    parameter->m_headTransition = m_headTransition ? m_headTransition->copy() : nullptr;
+    parameter->m_tailTransition = m_tailTransition ? m_tailTransition->copy() : nullptr;
+    return parameter;
+}

@@ -1,0 +1,139 @@
+#include "platform/gpu/CommandBuffer.h"
+
+#include "platform/gpu/BlitCommandEncoder.h"
+#include "platform/gpu/ComputeCommandEncoder.h"
+#include "platform/gpu/Executor.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/SharedEvent.h"
+
+namespace gpu {
+
+CommandBuffer::CommandBuffer(CommandQueuePtr queue, DevicePtr device)
+    : queue_(std::move(queue)), device_(std::move(device))
+{
+}
+
+CommandBuffer::~CommandBuffer() = default;
+
+std::shared_ptr<ComputeCommandEncoder> CommandBuffer::computeCommandEncoder()
+{
+    return std::make_shared<ComputeCommandEncoder>(shared_from_this());
+}
+
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::renderCommandEncoder(const RenderPassDescriptor& descriptor)
+{
+    return std::make_shared<RenderCommandEncoder>(shared_from_this(), descriptor);
+}
+
+std::shared_ptr<BlitCommandEncoder> CommandBuffer::blitCommandEncoder()
+{
+    return std::make_shared<BlitCommandEncoder>(shared_from_this());
+}
+
+void CommandBuffer::encodeWaitForEvent(const std::shared_ptr<SharedEvent>& event, uint64_t value)
+{
+    if (event)
+        appendCommand([event, value] { event->waitUntilSignaledValue(value); });
+}
+
+void CommandBuffer::encodeSignalEvent(const std::shared_ptr<SharedEvent>& event, uint64_t value)
+{
+    if (event)
+        appendCommand([event, value] { event->setSignaledValue(value); });
+}
+
+void CommandBuffer::enqueue()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (status_ == CommandBufferStatus::NotEnqueued)
+        status_ = CommandBufferStatus::Enqueued;
+}
+
+void CommandBuffer::commit()
+{
+    std::vector<Handler> scheduled;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (status_ >= CommandBufferStatus::Committed)
+            return;
+        // Buffers run in commit order on one executor, so a committed buffer
+        // is scheduled at once.
+        status_ = CommandBufferStatus::Scheduled;
+        scheduled.swap(scheduledHandlers_);
+    }
+    changed_.notify_all();
+    auto self = shared_from_this();
+    for (auto& h : scheduled)
+        h(self);
+    Executor::shared().submit(self);
+}
+
+void CommandBuffer::addScheduledHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handler)
+        scheduledHandlers_.push_back(std::move(handler));
+}
+
+void CommandBuffer::addCompletedHandler(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handler)
+        completedHandlers_.push_back(std::move(handler));
+}
+
+void CommandBuffer::waitUntilScheduled()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Scheduled; });
+}
+
+void CommandBuffer::waitUntilCompleted()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Completed; });
+}
+
+CommandBufferStatus CommandBuffer::status() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status_;
+}
+
+void CommandBuffer::appendCommand(Command command)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (status_ < CommandBufferStatus::Committed)
+        commands_.push_back(std::move(command));
+}
+
+void CommandBuffer::execute()
+{
+    std::vector<Command> commands;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commands.swap(commands_);
+    }
+    for (auto& c : commands)
+        c();
+    commands.clear();  // releases the resources the commands held before waiters wake
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        status_ = CommandBufferStatus::Completed;
+    }
+    changed_.notify_all();
+}
+
+void CommandBuffer::runCompletedHandlers()
+{
+    std::vector<Handler> handlers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handlers.swap(completedHandlers_);
+    }
+    auto self = shared_from_this();
+    for (auto& h : handlers)
+        h(self);
+}
+
+} // namespace gpu

@@ -1,0 +1,139 @@
+#include "platform/gpu/ComputeCommandEncoder.h"
+
+#include "platform/gpu/Buffer.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/ComputePipelineState.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Executor.h"
+#include "platform/gpu/Fence.h"
+#include "platform/gpu/SamplerState.h"
+#include "platform/gpu/Texture.h"
+
+namespace gpu {
+
+namespace {
+
+// Scratch shared by the passes of one dispatch; dispatches run one at a time
+// on the executor thread, so one growing block serves them all.
+uint8_t* dispatchScratch(uint64_t length)
+{
+    static std::unique_ptr<uint8_t[]> block;
+    static uint64_t capacity = 0;
+    if (length > capacity) {
+        block.reset(new uint8_t[length]);
+        capacity = length;
+    }
+    return block.get();
+}
+
+} // namespace
+
+void ComputeCommandEncoder::setTexture(const TexturePtr& texture, uint32_t index)
+{
+    if (index < textures_.size())
+        textures_[index] = texture;
+}
+
+void ComputeCommandEncoder::setBuffer(const BufferPtr& buffer, size_t offset, uint32_t index)
+{
+    if (index < buffers_.size()) {
+        buffers_[index] = buffer;
+        offsets_[index] = offset;
+    }
+}
+
+void ComputeCommandEncoder::setBytes(const void* bytes, size_t length, uint32_t index)
+{
+    setBuffer(buffer_->device()->newBuffer(bytes, length), 0, index);
+}
+
+void ComputeCommandEncoder::setSamplerState(const SamplerStatePtr& sampler, uint32_t index)
+{
+    if (index < samplers_.size())
+        samplers_[index] = sampler;
+}
+
+void ComputeCommandEncoder::waitForFence(const FencePtr&)
+{
+    // Earlier buffers have run before this one starts; nothing to wait for.
+}
+
+void ComputeCommandEncoder::updateFence(const FencePtr& fence)
+{
+    // Updated once the encoder's work has run.
+    if (fence)
+        updatedFences_.push_back(fence);
+}
+
+void ComputeCommandEncoder::dispatchThreads(Threads threads, Threads threadsPerThreadgroup)
+{
+    // Non-uniform grids: the grid is exactly the threads asked for.
+    Threads groups{1, 1, 1};
+    groups.width = threads.width;
+    groups.height = threads.height;
+    (void)threadsPerThreadgroup;
+    dispatchThreadgroups(groups, Threads{1, 1, 1});
+}
+
+void ComputeCommandEncoder::dispatchThreadgroups(Threads threadgroups, Threads threadsPerThreadgroup)
+{
+    if (ended_ || !pipeline_)
+        return;
+    struct Dispatch {
+        ComputePipelineStatePtr pipeline;
+        std::array<TexturePtr, TAVLO_MAX_TEXTURES> textures;
+        std::array<BufferPtr, TAVLO_MAX_BUFFERS> buffers;
+        std::array<size_t, TAVLO_MAX_BUFFERS> offsets;
+        std::array<SamplerStatePtr, TAVLO_MAX_SAMPLERS> samplers;
+        uint32_t gridWidth;
+        uint32_t gridHeight;
+    };
+    auto d = std::make_shared<Dispatch>(Dispatch{pipeline_, textures_, buffers_, offsets_, samplers_,
+                                                 threadgroups.width * threadsPerThreadgroup.width,
+                                                 threadgroups.height * threadsPerThreadgroup.height});
+    buffer_->appendCommand([d] {
+        const TavloShaderFunction& f = d->pipeline->function()->entry();
+        auto kernel = reinterpret_cast<TavloKernelFunction>(f.entry);
+        if (!kernel || d->gridWidth == 0 || d->gridHeight == 0)
+            return;
+        TavloComputeArgs args{};
+        for (size_t i = 0; i < d->textures.size(); ++i)
+            if (d->textures[i])
+                args.textures[i] = d->textures[i]->binding();
+        for (size_t i = 0; i < d->buffers.size(); ++i)
+            if (d->buffers[i] && d->offsets[i] <= d->buffers[i]->length()) {
+                args.buffers[i].bytes = static_cast<uint8_t*>(d->buffers[i]->contents()) + d->offsets[i];
+                args.buffers[i].length = d->buffers[i]->length() - d->offsets[i];
+            }
+        for (size_t i = 0; i < d->samplers.size(); ++i)
+            if (d->samplers[i])
+                args.samplers[i] = d->samplers[i]->binding();
+        args.gridWidth = d->gridWidth;
+        args.gridHeight = d->gridHeight;
+        if (f.scratchBytesPerPixel) {
+            args.scratchLength = uint64_t(f.scratchBytesPerPixel) * d->gridWidth * d->gridHeight;
+            args.scratch = dispatchScratch(args.scratchLength);
+        }
+        const uint32_t passes = f.passes ? f.passes : 1;
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            args.pass = pass;
+            Executor::shared().parallelRows(d->gridHeight, 8, [&](uint32_t begin, uint32_t end) {
+                kernel(&args, begin, end);
+            });
+        }
+    });
+}
+
+void ComputeCommandEncoder::endEncoding()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (!updatedFences_.empty())
+        buffer_->appendCommand([fences = std::move(updatedFences_)] {
+            for (const auto& f : fences)
+                f->markUpdated();
+        });
+}
+
+} // namespace gpu

@@ -1,0 +1,30 @@
+#pragma once
+// A sampler: how kernels read a texture between and beyond its pixels.
+
+#include "platform/gpu/GPUTypes.h"
+
+namespace gpu {
+
+class SamplerState {
+public:
+    explicit SamplerState(const SamplerDescriptor& descriptor) : descriptor_(descriptor) {}
+    const SamplerDescriptor& descriptor() const { return descriptor_; }
+    TavloSampler binding() const
+    {
+        TavloSampler s{};
+        s.bound = 1;
+        s.normalizedCoordinates = descriptor_.normalizedCoordinates ? 1 : 0;
+        s.sAddressMode = static_cast<uint8_t>(descriptor_.sAddressMode);
+        s.tAddressMode = static_cast<uint8_t>(descriptor_.tAddressMode);
+        s.rAddressMode = static_cast<uint8_t>(descriptor_.rAddressMode);
+        s.minFilter = static_cast<uint8_t>(descriptor_.minFilter);
+        s.magFilter = static_cast<uint8_t>(descriptor_.magFilter);
+        s.mipFilter = static_cast<uint8_t>(descriptor_.mipFilter);
+        return s;
+    }
+
+private:
+    SamplerDescriptor descriptor_;
+};
+
+} // namespace gpu

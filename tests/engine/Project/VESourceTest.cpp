@@ -1,0 +1,314 @@
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VECommentPoint.h"
+#include "Core/Project/VEContainer.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include "MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+} // namespace
+
+TEST(VESource, FactoryPicksTheClassFromType)
+{
+    struct Case {
+        QVariant type;
+        int32_t sourceType;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 0}, {QVariant(), 0}, {"3", 3}};
+    for (const Case& c : cases) {
+        QVariantMap d{{"info", QVariantMap{}}};
+        if (c.type.isValid())
+            d.insert("type", c.type);
+        const auto source = VESource::sourceWithParameterDictionary(d, QString());
+        EXPECT_EQ(source->sourceType(), c.sourceType) << c.type.toString().toStdString();
+    }
+    const auto plain = VESource::sourceWithParameterDictionary({{"type", 7}}, QString());
+    EXPECT_TRUE(plain->isClipSource());
+}
+
+TEST(VESource, FileFactoryComparesWholeExtensions)
+{
+    const QString folder = testsupport::makeTempFolder();
+    auto make = [&](const QString& name) { return VESource::sourceWithFilePath(QDir(folder).filePath(name)); };
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEVideoSource>(make("a.MP4")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEVideoSource>(make("a.mkv")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEAudioSource>(make("a.wav")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEImageSource>(make("a.png")));
+    // Parts of a listed extension name no kind of their own.
+    EXPECT_FALSE(make("a.mp"));
+    EXPECT_FALSE(make("a.m"));
+    EXPECT_FALSE(make("noextension"));
+    EXPECT_FALSE(VESource::sourceWithFilePath(QString()));
+}
+
+TEST(VESource, FileFactoryProbesTheMedia)
+{
+    const QString path = mediafixture::uniquePath("factory_clip", "mp4");
+    mediafixture::Options options;
+    options.frames = 50;
+    ASSERT_TRUE(mediafixture::write(path, options));
+    const auto source = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->info()->assetName(), QFileInfo(path).fileName());
+    EXPECT_EQ(source->originalSize(), QSizeF(64, 48));
+    EXPECT_NEAR(source->duration(), 2.0, 0.1);
+    EXPECT_EQ(source->duration(), source->info()->originalDuration());
+    EXPECT_EQ(source->info()->videoCodec(), "MPEG-4");
+    EXPECT_TRUE(source->info()->isContainAudio());
+    EXPECT_EQ(source->info()->fps(), 25.0f);
+
+    const QString rotated = mediafixture::uniquePath("factory_rotated", "mp4");
+    options.rotation = 270;
+    ASSERT_TRUE(mediafixture::write(rotated, options));
+    EXPECT_EQ(VESource::sourceWithFilePath(rotated)->originalSize(), QSizeF(48, 64));
+}
+
+TEST(VESource, ClipDictionaryRoundTrip)
+{
+    const QString folder = testsupport::makeTempFolder();
+    VEVideoSource clip;
+    clip.setFilePath("/nowhere/clip.mp4");
+    clip.setSubType(0);
+    clip.setStartTime(1.1);
+    clip.setDuration(5);
+    clip.setTrimLocation(0.5);
+    clip.setBaseFrame(QRectF(10, 20, 640, 360));
+    clip.setOriginalSize(QSizeF(1920, 1080));
+    clip.setAnnotaionLayerIndex(3);
+    clip.setTrackIndex(2);
+    clip.setHidden(true);
+    clip.container()->setIndex(4);
+    clip.animation()->setAnimationType(1);
+    clip.renderParameter()->setHue(12);
+    clip.transformParameter()->setRotate(45);
+    clip.transitionParameter()->setHeadTransition(std::make_shared<VETransition>());
+    clip.transitionParameter()->headTransition()->setTransitionType(3);
+    clip.setCustomParameter({{"sourceExpandKey", "YES"}});
+    auto comment = std::make_shared<VECommentPoint>();
+    comment->setTrimTime(1.5f);
+    clip.setComments({comment});
+
+    const QVariantMap d = clip.dictionaryOfParameter();
+    EXPECT_EQ(d.value("baseFrame").toString(), "{10.000,20.000,640.000,360.000}");
+    EXPECT_EQ(d.value("originalSize").toString(), "{1920.000,1080.000}");
+    EXPECT_EQ(d.value("type").toInt(), 1);
+    const auto read = VESource::sourceWithParameterDictionary(d, folder);
+    EXPECT_EQ(read->sourceID(), clip.sourceID());
+    EXPECT_EQ(read->parameterFileName(), clip.parameterFileName());
+    EXPECT_EQ(read->filePath(), "/nowhere/clip.mp4");
+    EXPECT_EQ(read->startTime(), static_cast<double>(1.1f));
+    EXPECT_EQ(read->duration(), 5);
+    EXPECT_EQ(read->trimLocation(), 0.5);
+    EXPECT_EQ(read->baseFrame(), QRectF(10, 20, 640, 360));
+    EXPECT_EQ(read->annotaionLayerIndex(), 3);
+    EXPECT_EQ(read->trackIndex(), 2);
+    EXPECT_TRUE(read->hidden());
+    EXPECT_EQ(read->container()->index(), 4);
+    EXPECT_EQ(read->animation()->animationType(), 1);
+    EXPECT_EQ(read->renderParameter()->hue(), 12);
+    EXPECT_EQ(read->transformParameter()->rotate(), 45);
+    EXPECT_EQ(read->transitionParameter()->headTransition()->transitionType(), 3);
+    EXPECT_EQ(read->transitionParameter()->tailTransition()->transitionType(), 0);
+    EXPECT_EQ(read->customParameter().value("sourceExpandKey").toString(), "YES");
+    ASSERT_EQ(read->comments().size(), 1u);
+    EXPECT_EQ(read->comments()[0]->trimTime(), 1.5f);
+    EXPECT_EQ(read->projectPath(), folder);
+    // The media is missing: a video clip says so.
+    EXPECT_FALSE(read->isFileExist());
+}
+
+TEST(VESource, MissingKeysAndMistypedValues)
+{
+    const auto read = VESource::sourceWithParameterDictionary(
+        {{"type", 4}, {"info", QVariantMap{}}, {"startTime", QVariantList{1}}, {"path", 5}, {"baseFrame", "{1,2}"}},
+        QString());
+    EXPECT_EQ(read->startTime(), 0);
+    EXPECT_TRUE(read->filePath().isEmpty());
+    EXPECT_TRUE(read->sourceID().isEmpty());
+    EXPECT_FALSE(read->transitionParameter()->isSupportTransition());
+    EXPECT_EQ(read->container()->index(), 0);
+    EXPECT_TRUE(read->comments().empty());
+    EXPECT_TRUE(read->isFileExist()); // not a video or audio clip
+    EXPECT_TRUE(VESource().transitionParameter()->isSupportTransition());
+}
+
+TEST(VESource, RelocatesAMissingFileByTheLongestMatchingTail)
+{
+    const QString root = testsupport::makeTempFolder();
+    const QString project = root + "/x/y/proj";
+    touch(root + "/x/clip.mp4");
+    touch(project + "/c/clip.mp4");
+    EXPECT_EQ(VESource::relocatedFilePath("/a/b/c/clip.mp4", project), project + "/c/clip.mp4");
+    EXPECT_EQ(VESource::relocatedFilePath("/a/b/z/clip.mp4", project), root + "/x/clip.mp4");
+    EXPECT_EQ(VESource::relocatedFilePath("/a/b/none.mp4", project), "/a/b/none.mp4");
+    // A stored tail that climbs out of its folder is never followed.
+    EXPECT_EQ(VESource::relocatedFilePath("/a/../clip.mp4", project), root + "/x/clip.mp4");
+}
+
+TEST(VESource, ACopyHasANewIdentityAndOwnParameters)
+{
+    auto project = VEProject::init();
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setProject(project);
+    clip->setFilePath("/media/clip.mp4");
+    clip->setStartTime(2);
+    clip->setDuration(3);
+    clip->setComments({std::make_shared<VECommentPoint>()});
+    auto point = std::make_shared<VEKeyFramesPoint>();
+    point->transform()->opacity = 0.5;
+    clip->keyFramesParameter()->keyframePoints().push_back(point);
+
+    const auto copy = std::static_pointer_cast<VEVideoSource>(clip->copy());
+    EXPECT_NE(copy->sourceID(), clip->sourceID());
+    EXPECT_EQ(copy->sourceID().size(), 36);
+    EXPECT_NE(copy->parameterFileName(), clip->parameterFileName());
+    EXPECT_EQ(copy->filePath(), clip->filePath());
+    EXPECT_EQ(copy->startTime(), 2);
+    EXPECT_EQ(copy->duration(), 3);
+    EXPECT_TRUE(copy->comments().empty());
+    EXPECT_FALSE(copy->project());
+
+    copy->transformParameter()->setOpacity(0.1f);
+    copy->renderParameter()->setHue(99);
+    copy->info()->setAssetName("other");
+    copy->audioRenderParameter()->setVolume(0.2f);
+    copy->keyFramesParameter()->keyframePoints()[0]->transform()->opacity = 1;
+    EXPECT_EQ(clip->transformParameter()->opacity(), 1.0f);
+    EXPECT_EQ(clip->renderParameter()->hue(), 0);
+    EXPECT_EQ(clip->info()->assetName(), "clip.mp4");
+    EXPECT_EQ(clip->audioRenderParameter()->volume(), 1.0f);
+    EXPECT_EQ(point->transform()->opacity, 0.5);
+}
+
+TEST(VESource, OlderParameterFileIsPreferredAndRemovedOnWrite)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString older = QDir(folder).filePath("1700000000_42.plist");
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{"anchorPoint", "{5, 6}"}, {"rotate", 30}, {"opacity", 0.25}, {"speed", 2},
+                    {"customParameter", QVariantMap{{"k", "v"}}}},
+        older));
+    const QVariantMap d{{"type", 3},
+                        {"info", QVariantMap{}},
+                        {"parameterFileName", "1700000000_42"},
+                        {"speed", 1},
+                        {"transformParameter", QVariantMap{{"rotate", 90}}}};
+    const auto read = std::static_pointer_cast<VEAudioSource>(VESource::sourceWithParameterDictionary(d, folder));
+    EXPECT_EQ(read->transformParameter()->anchorPoint(), QPointF(5, 6));
+    EXPECT_EQ(read->transformParameter()->rotate(), 30);
+    EXPECT_EQ(read->transformParameter()->scalePoint(), QPointF(1, 1));
+    EXPECT_EQ(read->speed(), 2);
+    EXPECT_EQ(read->customParameter().value("k").toString(), "v");
+    ASSERT_TRUE(QFile::exists(older));
+    read->dictionaryOfParameter();
+    EXPECT_FALSE(QFile::exists(older));
+}
+
+TEST(VESource, ParameterFileNamesNeverReachOutsideTheFolder)
+{
+    const QString root = testsupport::makeTempFolder();
+    const QString folder = QDir(root).filePath("proj");
+    QDir().mkpath(folder);
+    touch(QDir(root).filePath("victim.plist"));
+    touch(QDir(folder).filePath("mediaSource.plist"));
+    for (const char* name : {"../victim", "/tmp/victim", "..", "", "mediaSource", "data"}) {
+        const auto read = VESource::sourceWithParameterDictionary(
+            {{"type", 7}, {"info", QVariantMap{}}, {"parameterFileName", QString::fromLatin1(name)}}, folder);
+        EXPECT_TRUE(read->parameterFilePath().isEmpty() || QFileInfo(read->parameterFilePath()).dir() == QDir(folder))
+            << name;
+        EXPECT_TRUE(VESource::isUsableParameterFileName(read->parameterFileName())) << name;
+        read->dictionaryOfParameter();
+    }
+    EXPECT_TRUE(QFile::exists(QDir(root).filePath("victim.plist")));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("mediaSource.plist")));
+}
+
+TEST(VESource, GeometryAndClassRules)
+{
+    VESource clip;
+    clip.setOriginalSize(QSizeF(1920, 1080));
+    EXPECT_EQ(clip.frameWithContainerSize(QSizeF(1080, 1920)), QRectF(0, 656.25, 1080, 607.5));
+    clip.setOriginalSize(QSizeF(0, 0));
+    EXPECT_EQ(clip.frameWithContainerSize(QSizeF(1080, 1920)), QRectF(0, 0, 1, 1));
+
+    // A clip without a stored placement gets one from the project's canvas.
+    auto project = VEProject::init();
+    auto placed = std::make_shared<VESource>();
+    placed->setProject(project);
+    placed->setOriginalSize(QSizeF(100, 50));
+    EXPECT_EQ(placed->baseFrame(), QRectF(0, 270, 1080, 540));
+    EXPECT_EQ(placed->frameWithDataSize(QSizeF(100, 100)), QRectF(490, 490, 100, 100));
+
+    for (int t : {0, 1, 2, 7, 8, 9, 10, 12, 13, 21})
+        EXPECT_FALSE(VESource::isBlendTransition(t)) << t;
+    for (int t : {3, 6, 11, 22, 59})
+        EXPECT_TRUE(VESource::isBlendTransition(t)) << t;
+    EXPECT_FALSE(VESource::isSupportReverseOrder(13));
+    EXPECT_TRUE(VESource::isSupportReverseOrder(22));
+    EXPECT_FALSE(VESource::enableOnlyHeadTransition(4));
+    VESource other;
+    EXPECT_EQ(VESource::preTransitionTypeWithAsset(&clip, nullptr, 3, 0.5), 0);
+    EXPECT_EQ(VESource::preTransitionTypeWithAsset(&clip, nullptr, 1, 0.5), 1);
+    EXPECT_EQ(VESource::nextTransitionTypeWithAsset(&clip, &other, 3, 0.5), 3);
+    EXPECT_EQ(VESource::nextTransitionTypeWithAsset(&clip, &other, 4, 0.5), 0);
+    EXPECT_EQ(VESource::nextAspectWithAsset(&clip, &other, 3, 0.25), 0.75);
+    EXPECT_EQ(VESource::nextAspectWithAsset(nullptr, &other, 3, 0.25), 0.25);
+    EXPECT_EQ(VESource::nextAspectWithAsset(&clip, nullptr, 1, 0.25), 1);
+    EXPECT_EQ(VESource::preAspectWithAsset(&clip, nullptr, 1, 1.5), 1);
+}
+
+TEST(VESource, HiddenFollowsThePreviewSwitchesAndBackBlurTheFirstVideoTrack)
+{
+    auto project = VEProject::init();
+    auto text = std::make_shared<VETextSource>();
+    auto music = std::make_shared<VEAudioSource>();
+    music->setSubType(VESourceSubTypeMusic);
+    text->setProject(project);
+    music->setProject(project);
+    EXPECT_FALSE(text->hidden());
+    project->previewLayerConfig().isTextInvisible = true;
+    project->previewLayerConfig().isMusicInvisible = true;
+    EXPECT_TRUE(text->hidden());
+    EXPECT_TRUE(music->hidden());
+    EXPECT_FALSE(text->ownHidden());
+
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setProject(project);
+    for (int64_t index : {0, 1, 2, 3}) {
+        clip->setTrackIndex(index);
+        EXPECT_EQ(clip->canUseBackBlur(), index == 2) << index;
+    }
+}

@@ -1,0 +1,77 @@
+#include "Core/Project/NSStringGeometry.h"
+#include "Core/Project/VAGeneral.h"
+#include "Core/Project/VEVideoGeneral.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+TEST(VAGeneral, ColourTextsInEveryAcceptedSpelling)
+{
+    const QColor expected = QColor::fromRgbF(0x1F / 255.0f, 0x1F / 255.0f, 0x1F / 255.0f, 1.0f);
+    for (const char* text : {"#1f1f1f", "0X1F1F1F", "  1F1F1F \n", "1F1F1F7"})
+        EXPECT_EQ(VAGeneral::colorWithHexString(QString::fromLatin1(text)), expected) << text;
+    EXPECT_NEAR(VAGeneral::colorWithHexString("#1F1F1F80").alphaF(), 128 / 255.0, 1e-6);
+    EXPECT_FALSE(VAGeneral::colorWithHexString("#FFF").isValid());
+    EXPECT_FALSE(VAGeneral::colorWithHexString("").isValid());
+}
+
+TEST(VAGeneral, HexTextTruncatesComponents)
+{
+    EXPECT_EQ(VAGeneral::hexStringWithColor(QColor::fromRgbF(1, 0.5f, 0)), "#FF7F00");
+    EXPECT_EQ(VAGeneral::hexStringWithAlphaColor(QColor::fromRgbF(0, 0, 0, 1)), "#000000FF");
+    EXPECT_TRUE(VAGeneral::hexStringWithColor(QColor()).isEmpty());
+    EXPECT_EQ(VAGeneral::colorStringWithValue(0.02), "05");
+    EXPECT_EQ(VAGeneral::getHexByDecimal(255), "FF");
+}
+
+TEST(VAGeneral, TenthOfASecondTexts)
+{
+    EXPECT_EQ(VAGeneral::timeStringWithSeconds(5.96), "00:00:05.10");
+    EXPECT_EQ(VAGeneral::timeStringWithSeconds(3725.46), "01:02:05.5");
+    EXPECT_EQ(VAGeneral::timeStringWithSeconds(1.05), "00:00:01.0");
+    EXPECT_EQ(VAGeneral::timeIntervalToString(3725.46f, "%02zi:%02zi:%02zi.%zi"), "01:02:05.5");
+}
+
+TEST(VEVideoGeneral, TimeTextsAndGeometryChecks)
+{
+    EXPECT_EQ(VEVideoGeneral::timeWithString("01:02"), 0);
+    EXPECT_EQ(VEVideoGeneral::timeWithString("00:01:02.7"), 62);
+    EXPECT_EQ(VEVideoGeneral::timeWithString("01:00:00:99"), 3600);
+    EXPECT_EQ(VEVideoGeneral::stringFromTime(3725.9f), "01:02:05");
+
+    EXPECT_FALSE(VEVideoGeneral::isNormalSize(QSizeF(1, 100)));
+    EXPECT_TRUE(VEVideoGeneral::isNormalSize(QSizeF(1.5, 100)));
+    EXPECT_FALSE(VEVideoGeneral::isNormalSize(QSizeF(qInf(), 100)));
+    EXPECT_FALSE(VEVideoGeneral::isNormalRect(QRectF(qQNaN(), 0, 100, 100)));
+    EXPECT_TRUE(VEVideoGeneral::isNormalRect(QRectF(-5, 0, 100, 100)));
+
+    EXPECT_EQ(VEVideoGeneral::rect(QRectF(1, 2, 3, 4), 2.0f), QRectF(2, 4, 6, 8));
+    EXPECT_EQ(VEVideoGeneral::point(QPointF(1, 2), 2.0, 3.0), QPointF(2, 6));
+}
+
+TEST(GeometryTexts, EngineFormsReadAndWrite)
+{
+    EXPECT_EQ(stringFromRect(QRectF(10.12345, 0, 100, 50)), "{10.123,0.000,100.000,50.000}");
+    EXPECT_EQ(stringFromSize(QSizeF(1920, 1080)), "{1920.000,1080.000}");
+    EXPECT_EQ(rectValue("1,2,3,4"), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(rectValue("{1,2,3}"), QRectF());
+    EXPECT_EQ(rectValue("{}"), QRectF());
+    EXPECT_EQ(rectValue("{"), QRectF());
+    EXPECT_EQ(sizeValue("{64.000,48.000}"), QSizeF(64, 48));
+    EXPECT_EQ(sizeValue("{64.000,48.000,1}"), QSizeF(0, 0));
+    // Read through single precision.
+    EXPECT_EQ(rectValue(stringFromRect(QRectF(10.12345, 0, 100, 50))).x(), static_cast<double>(10.123f));
+}
+
+TEST(GeometryTexts, PlatformPointAndRectForms)
+{
+    EXPECT_EQ(NSStringFromPoint(QPointF(12.5, 300)), "{12.5, 300}");
+    EXPECT_EQ(NSStringFromPoint(QPointF(1.5, 0.75)), "{1.5, 0.75}");
+    EXPECT_EQ(NSStringFromRect(QRectF(0, 0, 1920, 1080)), "{{0, 0}, {1920, 1080}}");
+    EXPECT_EQ(NSPointFromString("{12.5, 300}"), QPointF(12.5, 300));
+    EXPECT_EQ(NSRectFromString("{{1, 2}, {3, 4}}"), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(NSPointFromString("garbage"), QPointF());
+    EXPECT_EQ(NSPointFromString(""), QPointF());
+    EXPECT_TRUE(QRegularExpression("^\\d+_\\d{1,4}$").match(fileName()).hasMatch()) << fileName().toStdString();
+}

@@ -1,0 +1,107 @@
+#include "Core/Project/VETextParameter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap only(std::initializer_list<std::pair<QString, QVariant>> entries)
+{
+    QVariantMap d;
+    for (const auto& [key, value] : entries)
+        d.insert(key, value);
+    return d;
+}
+
+} // namespace
+
+TEST(VETextParameter, NewStyleWritesItsDefaults)
+{
+    const QVariantMap d = VETextParameter().dictionaryOfParameter();
+    EXPECT_EQ(d.value("textFontName").toString(), "Helvetica");
+    EXPECT_EQ(d.value("textFontSize").toDouble(), 18.0);
+    EXPECT_EQ(d.value("textColor").toString(), "#FFFFFFFF");
+    EXPECT_EQ(d.value("textAligment").toLongLong(), 0);
+    EXPECT_EQ(d.value("fieldColor").toString(), "#00000000");
+    EXPECT_EQ(d.value("outlineColor").toString(), "#00000000");
+    EXPECT_EQ(d.value("kern").toDouble(), 0.0);
+    EXPECT_EQ(d.value("lineSpacing").toDouble(), 0.0);
+    EXPECT_EQ(d.value("thickness").toDouble(), 0.5);
+    EXPECT_EQ(d.value("textAttributed").toLongLong(), 0);
+    EXPECT_TRUE(d.value("textAttributeEnabled").toBool());
+    EXPECT_FALSE(d.value("textStrokeEnabled").toBool());
+    EXPECT_FALSE(d.value("textBackgroundEnabled").toBool());
+    EXPECT_EQ(d.size(), 13);
+}
+
+TEST(VETextParameter, ADictionaryIsReadKeyByKey)
+{
+    const auto style = VETextParameter::initWithParameterDictionary(
+        only({{"textFontName", "DejaVuSans"}, {"textFontSize", 24.0}}));
+    ASSERT_TRUE(style->textFont().has_value());
+    EXPECT_EQ(style->textFont()->family(), "DejaVu Sans");
+    EXPECT_EQ(style->textFont()->pointSizeF(), 24.0);
+    EXPECT_FALSE(style->textColor().isValid());
+    EXPECT_FALSE(style->fieldColor().isValid());
+    EXPECT_FALSE(style->outlineColor().isValid());
+    EXPECT_EQ(style->thickness(), 0.0);
+    EXPECT_FALSE(style->textAttributeEnabled());
+    EXPECT_FALSE(style->textStrokeEnabled());
+    EXPECT_FALSE(style->textBackgroundEnabled());
+
+    // No dictionary keeps the defaults.
+    const auto defaults = VETextParameter::initWithParameterDictionary(std::nullopt);
+    EXPECT_EQ(defaults->thickness(), 0.5);
+    EXPECT_TRUE(defaults->textAttributeEnabled());
+}
+
+TEST(VETextParameter, RoundTripKeepsInstalledFontsAndSinglePrecisionNumbers)
+{
+    VETextParameter style;
+    style.setTextFont(VETextParameter::fontWithName("DejaVu Sans", 30));
+    ASSERT_TRUE(style.textFont().has_value());
+    style.setThickness(0.3);
+    style.setKern(1.5);
+    style.setTextAligment(2);
+    style.setTextAttributed(2);
+    style.setTextColor(QColor(255, 0, 0, 128));
+    const QVariantMap d = style.dictionaryOfParameter();
+    EXPECT_EQ(d.value("textFontName").toString(), "DejaVuSans");
+    EXPECT_EQ(d.value("textColor").toString(), "#FF000080");
+
+    const auto back = VETextParameter::initWithParameterDictionary(d);
+    ASSERT_TRUE(back->textFont().has_value());
+    EXPECT_EQ(back->textFont()->family(), "DejaVu Sans");
+    EXPECT_EQ(back->textFont()->pointSizeF(), 30.0);
+    EXPECT_EQ(back->thickness(), static_cast<double>(0.3f));
+    EXPECT_EQ(back->kern(), 1.5);
+    EXPECT_EQ(back->textAligment(), 2);
+    EXPECT_EQ(back->textAttributed(), 2);
+    EXPECT_EQ(back->textColor().alpha(), 128);
+}
+
+TEST(VETextParameter, AFontThatIsNotInstalledReadsAsNone)
+{
+    EXPECT_FALSE(VETextParameter::fontWithName("NoSuchFont-Regular", 18).has_value());
+    const auto style = VETextParameter::initWithParameterDictionary(
+        only({{"textFontName", "Helvetica"}, {"textFontSize", 18}}));
+    EXPECT_FALSE(style->textFont().has_value());
+    EXPECT_FALSE(style->dictionaryOfParameter().contains("textFontName"));
+}
+
+TEST(VETextParameter, CopiesAreIndependentAndLeaveTheAnimationFlag)
+{
+    VETextParameter style;
+    style.setIsSupportAnimationText(true);
+    style.setKern(2);
+    const auto copy = style.copy();
+    EXPECT_EQ(copy->kern(), 2.0);
+    EXPECT_FALSE(copy->isSupportAnimationText());
+    copy->setTextColor(Qt::green);
+    EXPECT_EQ(style.textColor(), QColor(Qt::white));
+
+    VETextParameter target;
+    target.setIsSupportAnimationText(true);
+    target.replaceParameterInfo(*copy);
+    EXPECT_TRUE(target.isSupportAnimationText());
+    EXPECT_EQ(target.textColor(), QColor(Qt::green));
+}
