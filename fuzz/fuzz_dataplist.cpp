@@ -4,7 +4,7 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
 
-#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
     static QGuiApplication app(*argc, *argv);
     av_log_set_level(AV_LOG_QUIET);
+    // Rejected files are logged; at fuzzing speed that is only noise.
+    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
     gProjectFolder = scratch.path() + QStringLiteral("/project");
     QDir().mkpath(gProjectFolder);
     return 0;

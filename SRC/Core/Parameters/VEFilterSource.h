@@ -97,7 +97,8 @@ public:
     const std::shared_ptr<VEMetalImageOutput>& filterObj() const { return m_filterObj; }
     void setFilterObj(std::shared_ptr<VEMetalImageOutput> value) { m_filterObj = std::move(value); }
 
-    // Names of the look-up images of the numbers 11 to 20, in number order.
+    // The look-up image of a number from 11 to 20; empty for any other number
+    // or when the image is not among the resources.
     static QString lookupImagePathForFilterType(int32_t type);
 
 protected:

@@ -141,6 +141,10 @@ void VEMaskFilter::copyFilterFieldsTo(VEFilterSource& target) const
 }
 
 // ---- Node ----------------------------------------------------------------------
+// The mask node is not yet part of the engine's GPU pipeline: until it is, a
+// mask clip answers no node and the render pipeline leaves it out. Fresh and
+// reused nodes are both to be set through applyTo, with the clip's scaleX
+// unchanged in sign, clampedBlurStrength() and, on track 0, correctedScaleY().
 
 std::shared_ptr<VEMetalImageOutput> VEMaskFilter::fetchFilterObject()
 {

@@ -140,7 +140,7 @@ std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool
     return project;
 }
 
-bool VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
+void VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
 {
     auto self = shared_from_this();
     m_projectID = stringValue(d.value(QStringLiteral("projectId")));
@@ -216,7 +216,6 @@ bool VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
         mapValue(d.value(QStringLiteral("projectBackground"))));
     m_volume = 1;
     resetDuration();
-    return true;
 }
 
 std::shared_ptr<VEProject> VEProject::copyProjectWithIsCopySourcePath(bool isCopySourcePath) const
@@ -355,7 +354,7 @@ QVariantMap VEProject::projectDictionary() const
         d.insert(QStringLiteral("projectId"), m_projectID);
     if (!m_projectName.isNull())
         d.insert(QStringLiteral("projectName"), m_projectName);
-    d.insert(QStringLiteral("coverImageName"), const_cast<VEProject*>(this)->coverImageName());
+    d.insert(QStringLiteral("coverImageName"), coverImageName());
     d.insert(QStringLiteral("fps"), m_fps);
     d.insert(QStringLiteral("scale"), static_cast<double>(m_scale));
     d.insert(QStringLiteral("sampleRate"), static_cast<qlonglong>(m_sampleRate));
@@ -643,7 +642,11 @@ void VEProject::addSourceToLibrary(const std::shared_ptr<VESource>& source)
         return;
     {
         EditLock lock(*this);
-        m_sourceLibrary.push_back(source->copy());
+        // Bound like the library clips the reader loads, so both place
+        // themselves on this project's canvas.
+        auto copy = source->copy();
+        copy->setProject(shared_from_this());
+        m_sourceLibrary.push_back(std::move(copy));
     }
     scheduleSave();
 }
@@ -705,7 +708,7 @@ void VEProject::removeFileWithSource(const std::shared_ptr<VESource>& source) co
 
 // ---- Cover picture ---------------------------------------------------------------------------
 
-QString VEProject::coverImageName()
+QString VEProject::coverImageName() const
 {
     if (m_coverImageName.isEmpty())
         m_coverImageName = randomProjectID() + QStringLiteral(".png");

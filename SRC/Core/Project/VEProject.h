@@ -189,7 +189,7 @@ public:
     // A null image only removes the cover.
     void saveCoverImage(const QImage& image);
     // The cover's file name, made on first read.
-    QString coverImageName();
+    QString coverImageName() const;
     void setCoverImageName(const QString& value) { m_coverImageName = value; }
 
     // ---- Tracks ------------------------------------------------------------------
@@ -275,7 +275,7 @@ public:
 
 private:
     // Reads the top level of "data.plist" into this zero-valued project.
-    bool readProjectDictionary(const QVariantMap& dictionary, bool isFetchData);
+    void readProjectDictionary(const QVariantMap& dictionary, bool isFetchData);
     // Renumbers a track and the clips of its clip list.
     static void setTrackIndexFollowingClips(VETrackItem& track, int64_t index);
     void scheduleSave(std::function<void(bool)> complete = {});
@@ -292,7 +292,7 @@ private:
     double m_duration = 0;
     std::shared_ptr<VESource> m_tmpAudioSource;
     std::shared_ptr<VESource> m_tmpVideoSource;
-    QString m_coverImageName;
+    mutable QString m_coverImageName; // made on first read
     int32_t m_mediaType = 0;
     QString m_projectID;
     QString m_projectPath;

@@ -112,6 +112,11 @@ QStringList VEProjectManager::timeOrderProjects() const
 
 const std::vector<std::shared_ptr<VEProject>>& VEProjectManager::projectInfos()
 {
+    return loadedProjectInfos();
+}
+
+std::vector<std::shared_ptr<VEProject>>& VEProjectManager::loadedProjectInfos()
+{
     if (!m_projectInfos) {
         std::vector<std::shared_ptr<VEProject>> projects;
         for (const QString& path : projectPaths())
@@ -125,7 +130,7 @@ const std::vector<std::shared_ptr<VEProject>>& VEProjectManager::projectInfos()
 const std::vector<std::shared_ptr<VEProject>>& VEProjectManager::resetProjectInfos()
 {
     m_projectInfos.reset();
-    return projectInfos();
+    return loadedProjectInfos();
 }
 
 std::shared_ptr<VEProject> VEProjectManager::recentChangesProject()
@@ -167,7 +172,7 @@ void VEProjectManager::addProject(const std::shared_ptr<VEProject>& project)
 {
     if (!project)
         return;
-    auto& list = const_cast<std::vector<std::shared_ptr<VEProject>>&>(projectInfos());
+    auto& list = loadedProjectInfos();
     if (std::find(list.begin(), list.end(), project) == list.end())
         list.push_back(project);
 }

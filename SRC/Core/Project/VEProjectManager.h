@@ -62,6 +62,7 @@ private:
     // The library folder of a name from outside, or empty when the name is
     // empty, ".", ".." or holds "/".
     QString entryPath(const QString& name) const;
+    std::vector<std::shared_ptr<VEProject>>& loadedProjectInfos();
 
     QString m_projectDirectory;
     std::optional<std::vector<std::shared_ptr<VEProject>>> m_projectInfos;

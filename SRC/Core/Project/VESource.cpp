@@ -241,7 +241,9 @@ QVariantMap VESource::dictionaryOfParameter() const
     d.insert(QStringLiteral("originalSize"), stringFromSize(m_originalSize));
     d.insert(QStringLiteral("layerIndex"), static_cast<qlonglong>(m_annotaionLayerIndex));
     d.insert(QStringLiteral("trackIndex"), static_cast<qlonglong>(m_trackIndex));
-    d.insert(QStringLiteral("hidden"), hidden());
+    // The clip's own flag: the preview's category switches are never saved,
+    // so hiding all text in the preview does not hide it for good.
+    d.insert(QStringLiteral("hidden"), m_hidden);
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
     d.insert(QStringLiteral("container"), container()->dictionaryOfParameter());
@@ -276,7 +278,7 @@ void VESource::copySourceFieldsTo(VESource& target) const
     target.m_originalSize = m_originalSize;
     target.m_annotaionLayerIndex = m_annotaionLayerIndex;
     target.m_trackIndex = m_trackIndex;
-    target.m_hidden = hidden();
+    target.m_hidden = m_hidden;
     target.m_isFileExist = m_isFileExist;
     target.setContainer(container()->copy());
     target.setAnimation(animation()->copy());

@@ -176,7 +176,7 @@ public:
     double startTime() const { return m_startTime; }
     void setStartTime(double value) { m_startTime = value; }
     double duration() const { return m_duration; }
-    virtual void setDuration(double value) { m_duration = value; }
+    void setDuration(double value) { m_duration = value; }
     double trimLocation() const { return m_trimLocation; }
     void setTrimLocation(double value) { m_trimLocation = value; }
     QSizeF originalSize() const { return m_originalSize; }

@@ -1,21 +1,32 @@
 #include "Core/Project/VETextSource.h"
 
 #include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VETextParameter.h"
 
 using namespace veplist;
 
 VETextSource::VETextSource()
+    : m_textParameter(std::make_shared<VETextParameter>())
 {
     setDuration(4.0);
 }
 
 VETextSource::~VETextSource() = default;
 
+void VETextSource::setTextParameter(std::shared_ptr<VETextParameter> value)
+{
+    m_textParameter = value ? std::move(value) : std::make_shared<VETextParameter>();
+}
+
 void VETextSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
-    const auto older = parameterFileDictionary();
-    m_textParameterDictionary = older ? *older : mapValue(d.value(QStringLiteral("textParameter"))).value_or(QVariantMap());
+    if (const auto older = parameterFileDictionary()) {
+        setTextParameter(VETextParameter::initWithParameterDictionary(older));
+        m_textParameter->setIsSupportAnimationText(boolValue(older->value(QStringLiteral("isSupportAnimationText"))));
+    } else {
+        setTextParameter(VETextParameter::initWithParameterDictionary(mapValue(d.value(QStringLiteral("textParameter")))));
+    }
     m_animationTextType = intValue(d.value(QStringLiteral("animationTextType")));
     m_text = stringValue(d.value(QStringLiteral("text")));
 }
@@ -26,7 +37,7 @@ QVariantMap VETextSource::dictionaryOfParameter() const
     d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
     if (!m_text.isNull())
         d.insert(QStringLiteral("text"), m_text);
-    d.insert(QStringLiteral("textParameter"), m_textParameterDictionary);
+    d.insert(QStringLiteral("textParameter"), m_textParameter->dictionaryOfParameter());
     return d;
 }
 
@@ -36,6 +47,6 @@ std::shared_ptr<VESource> VETextSource::copy() const
     copySourceFieldsTo(*source);
     source->m_animationTextType = m_animationTextType;
     source->m_text = m_text;
-    source->m_textParameterDictionary = m_textParameterDictionary;
+    source->m_textParameter = m_textParameter->copy();
     return source;
 }

@@ -4,6 +4,8 @@
 
 #include "Core/Project/VESource.h"
 
+class VETextParameter;
+
 class VETextSource : public VESource {
 public:
     // Duration 4 s.
@@ -11,6 +13,8 @@ public:
     ~VETextSource() override;
 
     int32_t sourceType() const override { return VESourceTypeText; }
+    // The style comes from "textParameter", or from the older per-clip file
+    // when the folder still holds it.
     void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
     QVariantMap dictionaryOfParameter() const override;
     std::shared_ptr<VESource> copy() const override;
@@ -19,12 +23,12 @@ public:
     void setText(const QString& value) { m_text = value; }
     int32_t animationTextType() const { return m_animationTextType; }
     void setAnimationTextType(int32_t value) { m_animationTextType = value; }
-    // The style's stored form, kept as read until the style record reads it.
-    QVariantMap textParameterDictionary() const { return m_textParameterDictionary; }
-    void setTextParameterDictionary(const QVariantMap& value) { m_textParameterDictionary = value; }
+    // Never empty.
+    std::shared_ptr<VETextParameter> textParameter() const { return m_textParameter; }
+    void setTextParameter(std::shared_ptr<VETextParameter> value);
 
 private:
     QString m_text;
     int32_t m_animationTextType = 0;
-    QVariantMap m_textParameterDictionary;
+    std::shared_ptr<VETextParameter> m_textParameter;
 };

@@ -205,8 +205,8 @@ void VEVideoSource::fetchVideoImageWithTime(double time, const QSizeF& size,
         const double scale = std::min(size.width() / original.width(), size.height() / original.height());
         renderSize = original * scale;
     }
-    auto self = std::static_pointer_cast<VESource>(shared_from_this());
-    auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(VESourceReader::sourceReaderForSource(self, renderSize));
+    auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+        VESourceReader::sourceReaderForSource(weak_from_this().lock(), renderSize));
     if (!reader) {
         if (complete)
             complete(QImage());

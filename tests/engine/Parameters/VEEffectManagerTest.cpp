@@ -35,8 +35,9 @@ TEST(VEEffectManager, FilterNamesAndNumbers)
     // Every named number maps back to itself.
     for (int type = 1; type <= 51; ++type) {
         const QString name = catalogue().filterNameFromFilterType(type);
-        if (name != QLatin1String("None"))
+        if (name != QLatin1String("None")) {
             EXPECT_EQ(catalogue().videoTypeFilterWithName(name), type) << type;
+        }
     }
     foundation::setLogSink({});
     EXPECT_TRUE(logged.contains(QStringLiteral("取FilterTYpeName Glitch")));

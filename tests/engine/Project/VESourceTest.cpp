@@ -302,6 +302,9 @@ TEST(VESource, HiddenFollowsThePreviewSwitchesAndBackBlurTheFirstVideoTrack)
     EXPECT_TRUE(text->hidden());
     EXPECT_TRUE(music->hidden());
     EXPECT_FALSE(text->ownHidden());
+    // The preview's switches are not saved or copied into the clip.
+    EXPECT_FALSE(text->dictionaryOfParameter().value("hidden").toBool());
+    EXPECT_FALSE(text->copy()->ownHidden());
 
     project->addTrackAtIndex(0, VETrackTypeAudio);
     project->addTrackAtIndex(0, VETrackTypeAudio);

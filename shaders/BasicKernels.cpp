@@ -1,0 +1,116 @@
+// The pass-through, colour-conversion, grey and tailoring kernels.
+
+#include "ShaderCommon.h"
+
+using namespace shaders;
+
+namespace {
+
+// Output = input 0, resampled to the output's size.
+void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const OutputRows rows = outputRows(a, y0, y1);
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    if (rows.begin >= rows.end)
+        return;
+    if (bound(in) && in.width == rows.width && in.height == rows.height && in.pixelFormat == out.pixelFormat
+        && in.sampleCount == 1) {
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            std::memcpy(out.bytes + size_t(y) * out.bytesPerRow, in.bytes + size_t(y) * in.bytesPerRow,
+                        size_t(rows.width) * out.bytesPerPixel);
+        return;
+    }
+    float* row = rowScratch(0, size_t(rows.width) * 4);
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        sampleRow(in, y, rows.width, rows.height, row);
+        storeRow(out, y, row, rows.width);
+    }
+}
+
+// Luma (R8) at texture 1 and interleaved chroma (RG8) at texture 2 into BGRA;
+// buffer 0 holds the three columns of the conversion matrix.
+void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const OutputRows rows = outputRows(a, y0, y1);
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    if (rows.begin >= rows.end)
+        return;
+    float m[12] = {1, 1, 1, 0, 0, -0.343f, 1.765f, 0, 1.4f, -0.711f, 0, 0};
+    if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(m))
+        std::memcpy(m, a->buffers[0].bytes, sizeof(m));
+    float* row = rowScratch(0, size_t(rows.width) * 4);
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        const float v = (float(y) + 0.5f) / float(rows.height);
+        for (uint32_t x = 0; x < rows.width; ++x) {
+            const float u = (float(x) + 0.5f) / float(rows.width);
+            float l[4], c[4];
+            sample(luma, u, v, l);
+            sample(chroma, u, v, c);
+            const float Y = l[0], Cb = c[0] - 0.5f, Cr = c[1] - 0.5f;
+            float* p = row + x * 4;
+            for (int k = 0; k < 3; ++k)
+                p[k] = clamp01(m[k] * Y + m[4 + k] * Cb + m[8 + k] * Cr);
+            p[3] = 1;
+        }
+        storeRow(a->textures[0], y, row, rows.width);
+    }
+}
+
+void MetalImageGrayscaleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    pointKernel(a, y0, y1, [](float* p, uint32_t w, uint32_t) {
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            const float l = luminance(q[0], q[1], q[2]);
+            q[0] = q[1] = q[2] = l;
+        }
+    });
+}
+
+// Crop (buffer 0: x, y from the top, width, height of the part kept), fit
+// flag (buffer 1) and orientation (buffer 2); mask at texture 4. The kept
+// part fills the output, turned upright.
+void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    float crop[4] = {0, 0, 1, 1};
+    if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(crop))
+        std::memcpy(crop, a->buffers[0].bytes, sizeof(crop));
+    const int32_t orientation = param<int32_t>(a->buffers, 2, 1);
+    const TavloTexture& mask = a->textures[4];
+    const bool hasMask = bound(mask);
+    remapKernel(a, y0, y1, [&](float u, float v, float& su, float& sv, float& k) {
+        // The output is the upright picture: u, v walk the kept part of it.
+        const float cu = crop[0] + u * crop[2];
+        const float cv = crop[1] + v * crop[3];
+        switch (orientation) {
+        case 2:  // half turn
+            su = 1 - cu, sv = 1 - cv;
+            break;
+        case 3:  // a quarter turn: the stored picture is turned back clockwise
+            su = cv, sv = 1 - cu;
+            break;
+        case 4:  // a quarter turn the other way
+            su = 1 - cv, sv = cu;
+            break;
+        default:
+            su = cu, sv = cv;
+        }
+        if (hasMask) {
+            float m[4];
+            sample(mask, u, v, m);
+            k = clamp01(luminance(m[0], m[1], m[2]));
+        }
+        return true;
+    });
+}
+
+const bool registered = registerFunctions({
+    kernel("MetalImageOutput", MetalImageOutput),
+    kernel("kCVPixelBufferYUV2RGBFilter", kCVPixelBufferYUV2RGBFilter),
+    kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
+    kernel("MetalTailoringFilter", MetalTailoringFilter),
+});
+
+} // namespace

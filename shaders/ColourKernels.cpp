@@ -1,0 +1,239 @@
+// Colour kernels: the colour-matrix adjust and HSB nodes, white balance,
+// contrast, the preset looks and the look-up table. They work on straight
+// (unpremultiplied) colour; the row loop premultiplies again.
+
+#include "ShaderCommon.h"
+
+using namespace shaders;
+
+namespace {
+
+struct ColorMatrix {
+    float m[4][4];  // m[row][column]: colour row vector (r, g, b, 1) times m
+    // From four columns of four floats, as the nodes write them.
+    static ColorMatrix fromColumns(const TavloBuffer& b, size_t offset)
+    {
+        ColorMatrix c{};
+        float cols[16];
+        if (b.bytes && b.length >= offset + sizeof(cols)) {
+            std::memcpy(cols, b.bytes + offset, sizeof(cols));
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i)
+                    c.m[i][j] = cols[j * 4 + i];
+        } else {
+            for (int i = 0; i < 4; ++i)
+                c.m[i][i] = 1;
+        }
+        return c;
+    }
+    void apply(float* p, uint32_t w) const
+    {
+        const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+        const float m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            const float r = q[0], g = q[1], b = q[2];
+            q[0] = r * m00 + g * m10 + b * m20 + m30;
+            q[1] = r * m01 + g * m11 + b * m21 + m31;
+            q[2] = r * m02 + g * m12 + b * m22 + m32;
+        }
+    }
+};
+
+// Brightness is an offset; contrast an amount, 0 leaving the picture unchanged.
+void brightnessContrast(float* p, uint32_t w, float brightness, float contrast)
+{
+    const float k = std::max(0.0f, 1.0f + contrast);
+    for (uint32_t x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+            float& v = p[x * 4 + c];
+            v = (v + brightness - 0.5f) * k + 0.5f;
+        }
+}
+
+void mixRows(float* p, const float* original, uint32_t w, float amount)
+{
+    for (uint32_t i = 0; i < w * 4; ++i)
+        p[i] = original[i] + (p[i] - original[i]) * amount;
+}
+
+void MetalImageAdjustFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
+    const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
+    const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 16);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+        m.apply(p, w);
+        brightnessContrast(p, w, brightness, contrast);
+    });
+}
+
+void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 0);
+    const float intensity = param<float>(a->buffers, 7, 1.0f);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+        float* original = rowScratch(1, size_t(w) * 4);
+        std::memcpy(original, p, size_t(w) * 16);
+        m.apply(p, w);
+        if (intensity != 1.0f)
+            mixRows(p, original, w, intensity);
+    });
+}
+
+// The warming overlay of the usual white balance: tint moves along the
+// I-Q axis, temperature mixes towards (or away from) a warm overlay.
+void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const float temperature = param<float>(a->buffers, 0, 0);
+    const float tint = param<float>(a->buffers, 1, 0);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            float yy = 0.299f * q[0] + 0.587f * q[1] + 0.114f * q[2];
+            float ii = 0.596f * q[0] - 0.274f * q[1] - 0.322f * q[2];
+            float qq = 0.212f * q[0] - 0.523f * q[1] + 0.311f * q[2];
+            qq = std::min(0.5226f, std::max(-0.5226f, qq + tint * 0.5226f * 0.1f));
+            float rgb[3] = {yy + 0.956f * ii + 0.621f * qq, yy - 0.272f * ii - 0.647f * qq,
+                            yy - 1.106f * ii + 1.703f * qq};
+            static const float warm[3] = {0.93f, 0.54f, 0.0f};
+            for (int c = 0; c < 3; ++c) {
+                const float v = rgb[c];
+                const float overlay = v < 0.5f ? 2 * v * warm[c] : 1 - 2 * (1 - v) * (1 - warm[c]);
+                q[c] = v + (overlay - v) * temperature;
+            }
+        }
+    });
+}
+
+void MetalImageContrastFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const float contrast = param<float>(a->buffers, 0, 1.0f);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+        for (uint32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                p[x * 4 + c] = (p[x * 4 + c] - 0.5f) * contrast + 0.5f;
+    });
+}
+
+// The looks apply inside the preview rectangle (buffer 1: x, y, width,
+// height as fractions, from the top left) and pass the picture through
+// outside it; the intensity (buffer 7) mixes the look with the picture.
+struct LookFrame {
+    float rect[4] = {0, 0, 1, 1};
+    float intensity = 1;
+    explicit LookFrame(const TavloComputeArgs* a)
+    {
+        if (a->buffers[1].bytes && a->buffers[1].length >= sizeof(rect))
+            std::memcpy(rect, a->buffers[1].bytes, sizeof(rect));
+        intensity = param<float>(a->buffers, 7, 1.0f);
+    }
+    template <class F>
+    void run(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, F look) const
+    {
+        pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t y) {
+            float* original = rowScratch(1, size_t(w) * 4);
+            std::memcpy(original, p, size_t(w) * 16);
+            look(p, w);
+            const float v = (float(y) + 0.5f) / float(std::min(a->textures[0].height, a->gridHeight));
+            const bool rowInside = v >= rect[1] && v <= rect[1] + rect[3];
+            for (uint32_t x = 0; x < w; ++x) {
+                const float u = (float(x) + 0.5f) / float(w);
+                const bool inside = rowInside && u >= rect[0] && u <= rect[0] + rect[2];
+                const float k = inside ? intensity : 0.0f;
+                for (int c = 0; c < 3; ++c)
+                    p[x * 4 + c] = original[x * 4 + c] + (p[x * 4 + c] - original[x * 4 + c]) * k;
+            }
+        });
+    }
+};
+
+// Look 01: a soft warm film look.
+void MetalImageCustomFilter01(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    LookFrame(a).run(a, y0, y1, [](float* p, uint32_t w) {
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            const float r = q[0], g = q[1], b = q[2];
+            q[0] = 0.9f * r + 0.1f * g + 0.05f;
+            q[1] = 0.05f * r + 0.9f * g + 0.05f * b + 0.02f;
+            q[2] = 0.1f * g + 0.8f * b;
+        }
+    });
+}
+
+// Colour-matrix looks: matrix, then brightness and contrast (buffer 0, the adjust layout).
+void matrixLook(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
+    const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
+    const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 16);
+    LookFrame(a).run(a, y0, y1, [&](float* p, uint32_t w) {
+        m.apply(p, w);
+        brightnessContrast(p, w, brightness, contrast);
+    });
+}
+
+void MetalImageCustomFilter02(const TavloComputeArgs* a, uint32_t y0, uint32_t y1) { matrixLook(a, y0, y1); }
+void MetalImageCustomFilter08(const TavloComputeArgs* a, uint32_t y0, uint32_t y1) { matrixLook(a, y0, y1); }
+
+// "B&W": grey, then brightness and contrast (buffer 0: two floats).
+void MetalImageCustomFilter03(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
+    const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
+    LookFrame(a).run(a, y0, y1, [&](float* p, uint32_t w) {
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            q[0] = q[1] = q[2] = luminance(q[0], q[1], q[2]);
+        }
+        brightnessContrast(p, w, brightness, contrast);
+    });
+}
+
+// A 512 × 512 table of 8 × 8 tiles of 64 × 64 (texture 4): blue picks the
+// tile (blending the two nearest), red and green the place in it.
+void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const TavloTexture& table = a->textures[4];
+    const float intensity = param<float>(a->buffers, 7, 1.0f);
+    if (!bound(table)) {
+        pointKernel(a, y0, y1, [](float*, uint32_t, uint32_t) {});
+        return;
+    }
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+        for (uint32_t x = 0; x < w; ++x) {
+            float* q = p + x * 4;
+            const float blue = clamp01(q[2]) * 63.0f;
+            const float q1 = std::floor(blue), q2 = std::min(63.0f, std::ceil(blue));
+            const float f = blue - q1;
+            const float r = clamp01(q[0]), g = clamp01(q[1]);
+            float c1[4], c2[4];
+            for (int t = 0; t < 2; ++t) {
+                const float quad = t == 0 ? q1 : q2;
+                const float ty = std::floor(quad / 8.0f), tx = quad - ty * 8.0f;
+                const float u = tx * 0.125f + 0.5f / 512.0f + (0.125f - 1.0f / 512.0f) * r;
+                const float v = ty * 0.125f + 0.5f / 512.0f + (0.125f - 1.0f / 512.0f) * g;
+                sample(table, u, v, t == 0 ? c1 : c2);
+            }
+            for (int c = 0; c < 3; ++c) {
+                const float looked = c1[c] + (c2[c] - c1[c]) * f;
+                q[c] = q[c] + (looked - q[c]) * intensity;
+            }
+        }
+    });
+}
+
+const bool registered = registerFunctions({
+    kernel("MetalImageAdjustFilter", MetalImageAdjustFilter),
+    kernel("MetalImageHSBFilter", MetalImageHSBFilter),
+    kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter),
+    kernel("MetalImageContrastFilter", MetalImageContrastFilter),
+    kernel("MetalImageCustomFilter01", MetalImageCustomFilter01),
+    kernel("MetalImageCustomFilter02", MetalImageCustomFilter02),
+    kernel("MetalImageCustomFilter03", MetalImageCustomFilter03),
+    kernel("MetalImageCustomFilter08", MetalImageCustomFilter08),
+    kernel("MetalImageLookupFilter", MetalImageLookupFilter),
+});
+
+} // namespace

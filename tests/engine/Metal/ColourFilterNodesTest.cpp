@@ -1,0 +1,301 @@
+#include "MetalTestSupport.h"
+
+#include "Core/Metal/VEColorMatrix.h"
+#include "Core/Metal/VEMetalImageAdjustFilter.h"
+#include "Core/Metal/VEMetalImageContrastFilter.h"
+#include "Core/Metal/VEMetalImageCustomFilter03.h"
+#include "Core/Metal/VEMetalImageCustomFilter08.h"
+#include "Core/Metal/VEMetalImageHSBFilter.h"
+#include "Core/Metal/VEMetalImageLookupFilter.h"
+#include "Core/Metal/VEMetalImageTailoringFilter.h"
+#include "Core/Metal/VEMetalImageWhiteBalanceFilter.h"
+
+#include "platform/gpu/Buffer.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace metaltest;
+
+namespace {
+
+float floatAt(const gpu::BufferPtr& buffer, size_t offset)
+{
+    float v;
+    std::memcpy(&v, static_cast<uint8_t*>(buffer->contents()) + offset, 4);
+    return v;
+}
+
+template <class Node>
+std::vector<uint8_t> renderNode(const std::shared_ptr<Node>& node, const gpu::TexturePtr& input)
+{
+    node->updateOutputSize(QSizeF(input->width(), input->height()));
+    FrameWaiter waiter;
+    EXPECT_TRUE(renderOnce(node, input, waiter));
+    return waiter.bytes();
+}
+
+// An 8 × 8 picture of varied opaque colours.
+gpu::TexturePtr colours()
+{
+    return makeTexture(8, 8, [](uint32_t x, uint32_t y) {
+        return Pixel{uint8_t(30 + x * 25), uint8_t(200 - y * 20), uint8_t((x * y * 7) % 256), 255};
+    });
+}
+
+void expectNear(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int tolerance)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_NEAR(got[i], want[i], tolerance) << "byte " << i;
+}
+
+TEST(ColorMatrixTest, OperationsComposeInCallOrder)
+{
+    VEColorMatrix m;
+    m.adjustSaturation(0);
+    const float grey[3] = {0.3f, 0.59f, 0.11f};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_NEAR(m.at(row, col), grey[row], 1e-6);
+    VEColorMatrix twice, once;
+    twice.adjustSaturation(1.1f);
+    twice.adjustSaturation(1.1f);
+    once.adjustSaturation(1.21f);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(twice.at(i, j), once.at(i, j), 1e-5);
+    VEColorMatrix hue;
+    hue.rotateHue(60);
+    const float rows[3][3] = {{0.41f, 0.41f, -0.59f}, {-0.11f, 0.89f, 0.89f}, {0.7f, -0.3f, 0.7f}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(hue.at(i, j), rows[i][j], 1e-4);
+    VEColorMatrix full;
+    full.rotateHue(360);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(full.at(i, j), i == j ? 1 : 0, 1e-5);
+    // Luminance is kept by any hue rotation.
+    VEColorMatrix turn;
+    turn.rotateHue(137);
+    const float c[3] = {0.8f, 0.2f, 0.5f};
+    float out[3];
+    for (int j = 0; j < 3; ++j)
+        out[j] = c[0] * turn.at(0, j) + c[1] * turn.at(1, j) + c[2] * turn.at(2, j);
+    EXPECT_NEAR(0.3f * out[0] + 0.59f * out[1] + 0.11f * out[2], 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2], 1e-5);
+}
+
+TEST(ColourNodesTest, AdjustNodeAppliesMatrixBrightnessAndContrast)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageAdjustFilter>();
+    ASSERT_TRUE(node);
+    // The preset of a new node.
+    EXPECT_DOUBLE_EQ(node->brightness(), 20.0 / 255.0);
+    EXPECT_DOUBLE_EQ(node->contrast(), 40.0 / 255.0);
+    node->reset();
+    node->setBrightness(0);
+    node->setContrast(0);
+    auto input = colours();
+    expectNear(renderNode(node, input), readTexture(input), 1);
+    EXPECT_FLOAT_EQ(floatAt(node->buffer(), 16), 1);  // identity's first column starts with 1
+
+    node->adjustSaturation(0);
+    node->setBrightness(0.1);
+    node->setContrast(1);  // doubles the distance from middle grey
+    const auto out = renderNode(node, input);
+    const auto in = readTexture(input);
+    for (size_t i = 0; i < in.size(); i += 4) {
+        const float grey = (0.3f * in[i + 2] + 0.59f * in[i + 1] + 0.11f * in[i]) / 255.0f;
+        const float expected = std::clamp((grey + 0.1f - 0.5f) * 2 + 0.5f, 0.0f, 1.0f) * 255;
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(out[i + c], expected, 1.5) << i;
+        ASSERT_EQ(out[i + 3], 255);
+    }
+}
+
+TEST(ColourNodesTest, HsbNodeRotatesHueKeepingLuminance)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageHSBFilter>();
+    ASSERT_TRUE(node);
+    node->rotateHue(120);
+    auto input = solidTexture(4, 4, {40, 100, 220, 255});  // B, G, R
+    const auto out = renderNode(node, input);
+    const float lumIn = 0.3f * 220 + 0.59f * 100 + 0.11f * 40;
+    const float lumOut = 0.3f * out[2] + 0.59f * out[1] + 0.11f * out[0];
+    EXPECT_NEAR(lumOut, lumIn, 1.5);
+    EXPECT_GT(out[1], 150);  // red turned towards green
+}
+
+TEST(ColourNodesTest, WhiteBalanceBuffersAndNeutralPass)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageWhiteBalanceFilter>();
+    ASSERT_TRUE(node);
+    struct Case {
+        float temperature;
+        float expected;
+    } cases[] = {{5000, 0}, {0, 0}, {4000, -0.4f}, {7000, 0.12f}};
+    for (const auto& c : cases) {
+        node->setTemperature(c.temperature);
+        node->updateParams();
+        EXPECT_NEAR(floatAt(node->temperatureBuffer(), 0), c.expected, 1e-6) << c.temperature;
+    }
+    node->setTint(50);
+    node->updateParams();
+    EXPECT_FLOAT_EQ(floatAt(node->tintBuffer(), 0), 0.5f);
+    node->setTint(0);
+    node->setTemperature(5000);
+    auto input = colours();
+    expectNear(renderNode(node, input), readTexture(input), 2);
+    node->setTemperature(7000);
+    const auto warm = renderNode(node, solidTexture(4, 4, {128, 128, 128, 255}));
+    EXPECT_GT(warm[2], warm[0]);  // red above blue
+}
+
+TEST(ColourNodesTest, ContrastNodeStretchesAboutMiddleGrey)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageContrastFilter>();
+    ASSERT_TRUE(node);
+    node->setContrast(1.5);
+    const auto out = renderNode(node, solidTexture(2, 2, {100, 150, 200, 255}));
+    const int expected[3] = {100, 150, 200};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(out[c], std::clamp((expected[c] / 255.0 - 0.5) * 1.5 + 0.5, 0.0, 1.0) * 255, 1.0);
+}
+
+TEST(ColourNodesTest, LooksHoldTheirPresetValues)
+{
+    auto sky = VEMetalImageOutput::create<VEMetalImageCustomFilter08>();
+    ASSERT_TRUE(sky);
+    sky->updateParams();
+    EXPECT_FLOAT_EQ(floatAt(sky->buffer(), 0), float(10.0 / 255.0));
+    EXPECT_FLOAT_EQ(floatAt(sky->buffer(), 4), float(15.0 / 255.0));
+    VEColorMatrix expected;
+    expected.rotateHue(-20);
+    expected.adjustSaturation(1.2f);
+    expected.adjustBrightness(0.95f);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(floatAt(sky->buffer(), 16 + 16 * j + 4 * i), expected.at(i, j));
+    EXPECT_FLOAT_EQ(floatAt(sky->intensityBuffer(), 0), 1);
+    EXPECT_FLOAT_EQ(floatAt(sky->preViewRectBuffer(), 8), 1);
+
+    auto bw = VEMetalImageOutput::create<VEMetalImageCustomFilter03>();
+    ASSERT_TRUE(bw);
+    bw->updateParams();
+    EXPECT_EQ(floatAt(bw->buffer(), 0), 0.078431375f);
+    EXPECT_EQ(floatAt(bw->buffer(), 4), 0.15686275f);
+    // Intensity 0 leaves the picture as it is; the look greys it.
+    bw->setIntensity(0);
+    auto input = colours();
+    expectNear(renderNode(bw, input), readTexture(input), 1);
+    bw->setIntensity(1);
+    const auto grey = renderNode(bw, input);
+    for (size_t i = 0; i < grey.size(); i += 4) {
+        EXPECT_EQ(grey[i], grey[i + 1]);
+        EXPECT_EQ(grey[i + 1], grey[i + 2]);
+    }
+}
+
+// A 512 × 512 table of 8 × 8 tiles; `f` maps the identity colour.
+QImage lookupTable(const std::function<QRgb(int r, int g, int b)>& f)
+{
+    QImage image(512, 512, QImage::Format_ARGB32);
+    for (int by = 0; by < 8; ++by)
+        for (int bx = 0; bx < 8; ++bx)
+            for (int g = 0; g < 64; ++g)
+                for (int r = 0; r < 64; ++r) {
+                    const int blue = by * 8 + bx;
+                    image.setPixel(bx * 64 + r, by * 64 + g, f(r * 255 / 63, g * 255 / 63, blue * 255 / 63));
+                }
+    return image;
+}
+
+TEST(ColourNodesTest, LookupTableRecoloursThePicture)
+{
+    auto node = VEMetalImageLookupFilter::initWithLookupImage(
+        lookupTable([](int r, int g, int b) { return qRgb(255 - r, 255 - g, 255 - b); }));
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(node->lookupTexture());
+    auto input = colours();
+    const auto in = readTexture(input);
+    auto out = renderNode(node, input);
+    for (size_t i = 0; i < in.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(out[i + c], 255 - in[i + c], 3) << i;
+    node->setIntensity(0.5f);
+    out = renderNode(node, input);
+    for (size_t i = 0; i < in.size(); i += 4)
+        ASSERT_NEAR(out[i + 2], (in[i + 2] + (255 - in[i + 2])) / 2.0, 3);
+}
+
+TEST(ColourNodesTest, LookupPathIsLoadedOnceAndKeptWhenMissing)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/lookup-test");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/table.png");
+    ASSERT_TRUE(lookupTable([](int r, int g, int b) { return qRgb(r, g, b); }).save(path));
+    auto node = VEMetalImageOutput::create<VEMetalImageLookupFilter>();
+    node->setLoogupImagePath(path);
+    auto texture = node->lookupTexture();
+    ASSERT_TRUE(texture);
+    node->setLoogupImagePath(path);
+    EXPECT_EQ(node->lookupTexture(), texture);
+    node->setLoogupImagePath(folder + QStringLiteral("/missing.png"));
+    EXPECT_EQ(node->lookupTexture(), texture);
+    auto input = colours();
+    expectNear(renderNode(node, input), readTexture(input), 3);
+    QDir(folder).removeRecursively();
+}
+
+TEST(TailoringNodeTest, CropsAndTurnsThePictureUpright)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageTailoringFilter>();
+    ASSERT_TRUE(node);
+    node->updateParams();
+    EXPECT_FLOAT_EQ(floatAt(node->cropRectBuffer(), 12), 1);  // default (0, 0, 1, 1)
+    node->setCropRect(QRectF(0.25, 0.1, 0.5, 0.6));
+    node->updateParams();
+    const float crop[4] = {0.25f, 0.3f, 0.5f, 0.6f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(floatAt(node->cropRectBuffer(), 4 * i), crop[i]);
+
+    auto input = makeTexture(8, 4, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x * 30), uint8_t(y * 60), 0, 255}; });
+    const auto in = readTexture(input);
+    node->setCropRect(QRectF(0, 0, 1, 1));
+    node->setOrientation(2);
+    auto out = renderNode(node, input);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(pixelAt(out, 8, x, y), pixelAt(in, 8, 7 - x, 3 - y));
+
+    // A quarter turn swaps the output's sides.
+    node->setOrientation(3);
+    node->updateOutputSize(QSizeF(8, 4));
+    FrameWaiter waiter;
+    ASSERT_TRUE(renderOnce(node, input, waiter));
+    ASSERT_EQ(waiter.texture()->width(), 4u);
+    ASSERT_EQ(waiter.texture()->height(), 8u);
+    out = waiter.bytes();
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            ASSERT_EQ(pixelAt(out, 4, x, y), pixelAt(in, 8, y, 3 - x));
+
+    // The right half, upright: the kept part fills the output.
+    node->setOrientation(1);
+    node->setCropRect(QRectF(0.5, 0, 0.5, 1));
+    node->updateOutputSize(QSizeF(4, 4));
+    FrameWaiter half;
+    ASSERT_TRUE(renderOnce(node, makeTexture(8, 4, [](uint32_t x, uint32_t) {
+        return x < 4 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255};
+    }), half));
+    out = half.bytes();
+    ASSERT_EQ(out.size(), 64u);
+    for (uint32_t i = 0; i < 16; ++i)
+        ASSERT_EQ(out[i * 4], 255);
+}
+
+} // namespace

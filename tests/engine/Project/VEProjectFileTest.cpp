@@ -1,0 +1,455 @@
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEBrush.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectBackground.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "Core/Subtitle/VEProjectSubtitle.h"
+
+#include "MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The key paths at which two property-list values differ.
+void differences(const QVariant& a, const QVariant& b, const QString& path, QStringList& out)
+{
+    if (a.typeId() == QMetaType::QVariantMap && b.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap ma = a.toMap(), mb = b.toMap();
+        QStringList keys = ma.keys() + mb.keys();
+        keys.removeDuplicates();
+        for (const QString& key : keys)
+            differences(ma.value(key), mb.value(key), path + "/" + key, out);
+    } else if (a.typeId() == QMetaType::QVariantList && b.typeId() == QMetaType::QVariantList) {
+        const QVariantList la = a.toList(), lb = b.toList();
+        if (la.size() != lb.size())
+            out << path + " (length)";
+        for (qsizetype i = 0; i < std::min(la.size(), lb.size()); ++i)
+            differences(la[i], lb[i], path + "/" + QString::number(i), out);
+    } else if (a != b) {
+        out << QStringLiteral("%1: %2 vs %3").arg(path, a.toString(), b.toString());
+    }
+}
+
+QString differenceText(const QVariantMap& a, const QVariantMap& b)
+{
+    QStringList out;
+    differences(a, b, QString(), out);
+    return out.join('\n');
+}
+
+bool VEVideoGeneralCanvasIsUsable(const QSizeF& size)
+{
+    return size.width() > 1 && size.height() > 1 && size.width() < 1e5 && size.height() < 1e5;
+}
+
+QString dataFile(const QString& folder)
+{
+    return QDir(folder).filePath("data.plist");
+}
+
+QVariantMap readFile(const QString& folder)
+{
+    return foundation::PropertyList::readDictionary(dataFile(folder)).value_or(QVariantMap());
+}
+
+std::shared_ptr<VEKeyFramesPoint> keyframe(double time, int64_t type)
+{
+    auto point = std::make_shared<VEKeyFramesPoint>();
+    point->setTime(time);
+    point->setKeyFramesPointType(type);
+    point->transform()->scale = QPointF(1.5, 1.5);
+    point->transform()->opacity = 0.5;
+    point->audio()->volume = 0.75;
+    return point;
+}
+
+template <typename T>
+std::shared_ptr<T> place(const std::shared_ptr<VEProject>& project, std::shared_ptr<T> clip, int64_t track, double start,
+                         double duration)
+{
+    clip->setProject(project);
+    clip->setTrackIndex(track);
+    clip->setStartTime(start);
+    clip->setDuration(duration);
+    // Both halves set: a half read back absent comes back as a type-0 half.
+    clip->transitionParameter()->setHeadTransition(std::make_shared<VETransition>());
+    clip->transitionParameter()->setTailTransition(std::make_shared<VETransition>());
+    clip->transitionParameter()->tailTransition()->setTransitionType(3);
+    clip->transitionParameter()->tailTransition()->setDuration(0.5);
+    return clip;
+}
+
+// A project with every clip kind, three tracks, keyframes, a background, a
+// canvas rule, a subtitle, a link group and a library clip, saved in `folder`.
+std::shared_ptr<VEProject> fullProject(const QString& folder)
+{
+    const QString media = testsupport::makeTempFolder("media");
+    const QString videoPath = mediafixture::uniquePath("full_video", "mp4");
+    const QString audioPath = mediafixture::uniquePath("full_audio", "m4a");
+    const QString imagePath = QDir(media).filePath("still.png");
+    mediafixture::Options audioOnly;
+    audioOnly.video = false;
+    EXPECT_TRUE(mediafixture::write(videoPath));
+    EXPECT_TRUE(mediafixture::write(audioPath, audioOnly));
+    QImage(40, 30, QImage::Format_ARGB32).save(imagePath);
+
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->setProjectName("Full");
+    project->setFps(30);
+    project->setScale(1.5f);
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    project->addTrack();
+    project->tracks()[2]->setMute(true);
+    project->tracks()[2]->setLock(true);
+
+    auto video = place(project, std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(videoPath)), 1, 0, 1);
+    video->setSpeed(2);
+    video->keyFramesParameter()->keyframePoints().push_back(keyframe(0.5, 5));
+    video->keyFramesParameter()->opacityArray().push_back(keyframe(0.5, 0));
+    video->transformParameter()->setRotate(90);
+    video->renderParameter()->setBrightness(10);
+    auto image = place(project, std::dynamic_pointer_cast<VEImageSource>(VESource::sourceWithFilePath(imagePath)), 1, 1, 4);
+    image->setIsFillMode(true);
+    auto plain = place(project, std::make_shared<VESource>(), 2, 0, 2);
+    project->assetClips() = {video, image, plain};
+
+    auto audio = place(project, std::dynamic_pointer_cast<VEAudioSource>(VESource::sourceWithFilePath(audioPath)), 0, 0.25, 0.5);
+    audio->setSubType(VESourceSubTypeMusic);
+    audio->setAudioHeadTransitionEnabled(true);
+    auto text = place(project, std::make_shared<VETextSource>(), 2, 3, 4);
+    text->setText("Hello");
+    text->setAnimationTextType(2);
+    // A font this machine may not have would come back as none.
+    text->textParameter()->setTextFont(std::nullopt);
+    text->textParameter()->setKern(1.5);
+    project->annotations() = {audio, text};
+
+    auto filter = VEFilterSource::filterWithType(25);
+    filter->setProject(project);
+    filter->setTrackIndex(2);
+    filter->setStartTime(1);
+    filter->setDuration(2);
+    filter->setIntensity(0.5f);
+    project->filterSources() = {filter};
+
+    project->addSourceToLibrary(video);
+    auto group = std::make_shared<VESourceGroup>();
+    group->addSources({video, audio});
+    project->sourceLink()->linkArray().push_back(group);
+
+    project->setBackgroundColor(QColor(255, 0, 0, 128));
+    project->aspectRatio()->setAspectRatioType(2);
+    project->aspectRatio()->setResolutionType(4);
+    project->addSubtitlesFormFilePath("/subs/a.srt", 0, QFont("ArialMT", 24), QFont(), Qt::yellow, 0);
+    for (const auto& track : project->tracks())
+        track->resetSources();
+    project->resetDuration();
+    EXPECT_TRUE(project->save());
+    return project;
+}
+
+} // namespace
+
+TEST(VEProjectFile, AFullProjectReadsBackEqual)
+{
+    const QString folder = testsupport::makeTempFolder("full");
+    const auto original = fullProject(folder);
+    const QVariantMap written = readFile(folder);
+    ASSERT_FALSE(written.isEmpty());
+
+    const auto read = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(read);
+    // Everything the file holds comes back: building the file's dictionary
+    // from the read project gives the same keys and values.
+    EXPECT_EQ(differenceText(read->projectDictionary(), written).toStdString(), "");
+
+    EXPECT_EQ(read->projectName(), "Full");
+    EXPECT_EQ(read->projectID(), original->projectID());
+    EXPECT_EQ(read->fps(), 30);
+    EXPECT_EQ(read->scale(), 1.5f);
+    EXPECT_EQ(read->sampleRate(), 44100);
+    EXPECT_EQ(read->channels(), 2);
+    EXPECT_EQ(read->createTime(), original->createTime());
+    EXPECT_EQ(read->backgroundColor(), QColor(255, 0, 0, 128));
+    EXPECT_EQ(read->projectBackground()->backgroundType(), 1);
+    EXPECT_EQ(read->videoSize(), QSizeF(1280, 720));
+    EXPECT_EQ(read->duration(), 7);
+    EXPECT_EQ(read->volume(), 1);
+    ASSERT_EQ(read->tracks().size(), 3u);
+    EXPECT_EQ(read->tracks()[0]->trackType(), VETrackTypeAudio);
+    EXPECT_TRUE(read->tracks()[2]->isMute());
+    EXPECT_EQ(read->tracks()[1]->sources().size(), 2u);
+    EXPECT_EQ(read->tracks()[2]->sources().size(), 3u);
+
+    ASSERT_EQ(read->assetClips().size(), 3u);
+    const auto video = std::dynamic_pointer_cast<VEVideoSource>(read->assetClips()[0]);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->project(), read);
+    EXPECT_TRUE(video->isFileExist());
+    EXPECT_EQ(video->speed(), 2);
+    EXPECT_EQ(video->transformParameter()->rotate(), 90);
+    EXPECT_EQ(video->renderParameter()->brightness(), 10);
+    ASSERT_EQ(video->keyFramesParameter()->keyframePoints().size(), 1u);
+    EXPECT_EQ(video->keyFramesParameter()->keyframePoints()[0]->keyFramesPointType(), 5);
+    EXPECT_EQ(video->keyFramesParameter()->keyframePoints()[0]->audio()->volume, 0.75);
+    EXPECT_TRUE(video->isLink());
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEImageSource>(read->assetClips()[1])->isFillMode());
+    EXPECT_EQ(read->assetClips()[2]->sourceType(), 0);
+    ASSERT_EQ(read->annotations().size(), 2u);
+    EXPECT_TRUE(std::static_pointer_cast<VEAudioSource>(read->annotations()[0])->audioHeadTransitionEnabled());
+    EXPECT_EQ(std::static_pointer_cast<VETextSource>(read->annotations()[1])->text(), "Hello");
+    EXPECT_EQ(std::static_pointer_cast<VETextSource>(read->annotations()[1])->textParameter()->kern(), 1.5);
+    ASSERT_EQ(read->filterSources().size(), 1u);
+    EXPECT_EQ(read->filterSources()[0]->filterType(), 25);
+    EXPECT_EQ(read->filterSources()[0]->intensity(), 0.5f);
+    ASSERT_EQ(read->sourceLibrary().size(), 1u);
+    EXPECT_NE(read->sourceLibrary()[0]->sourceID(), video->sourceID());
+    ASSERT_EQ(read->sourceLink()->linkArray().size(), 1u);
+    EXPECT_EQ(read->sourceLink()->linkArray()[0]->allSources().size(), 2u);
+    ASSERT_TRUE(read->subtitle());
+    EXPECT_EQ(read->subtitle()->filePath(), "/subs/a.srt");
+    EXPECT_EQ(read->subtitle()->alignmentType(), 2);
+}
+
+TEST(VEProjectFile, SavingStampsTimesAndKeepsTheCreationTime)
+{
+    const QString folder = testsupport::makeTempFolder();
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->setCreateTime(1000);
+    ASSERT_TRUE(project->save());
+    QVariantMap file = readFile(folder);
+    EXPECT_EQ(file.value("modifyTime"), file.value("modifyVersion"));
+    EXPECT_EQ(file.value("createTime").toLongLong(), 1000);
+    EXPECT_FALSE(file.contains("subtitle"));
+    EXPECT_FALSE(file.contains("backgroundColor"));
+    EXPECT_TRUE(file.contains("coverImageName"));
+
+    auto read = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->subtitle()); // every opened project holds one
+    read->setModifyTime(5);
+    ASSERT_TRUE(read->save());
+    file = readFile(folder);
+    EXPECT_EQ(file.value("createTime").toLongLong(), 1000);
+    EXPECT_GT(file.value("modifyTime").toLongLong(), 5);
+    EXPECT_TRUE(file.contains("subtitle"));
+}
+
+TEST(VEProjectFile, AHandWrittenFileLoads)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString text = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>projectId</key><string>240101120000777</string>
+  <key>projectName</key><string>Hand</string>
+  <key>fps</key><real>29.97</real>
+  <key>scale</key><string>2</string>
+  <key>sampleRate</key><integer>48000</integer>
+  <key>channels</key><integer>1</integer>
+  <key>duration</key><real>99</real>
+  <key>backgroundColor</key><string>#00FF00</string>
+  <key>assets</key><array>
+    <dict>
+      <key>type</key><integer>1</integer>
+      <key>path</key><string>/missing/clip.mov</string>
+      <key>sourceID</key><string>CLIP-1</string>
+      <key>startTime</key><real>1.5</real>
+      <key>duration</key><real>3</real>
+      <key>trackIndex</key><integer>0</integer>
+      <key>speed</key><real>1</real>
+      <key>originalSize</key><string>{1920.000,1080.000}</string>
+      <key>info</key><dict><key>fps</key><real>24</real><key>originalSize</key><string>{1920.000,1080.000}</string></dict>
+    </dict>
+  </array>
+  <key>tracks</key><array>
+    <dict><key>trackIndex</key><integer>0</integer><key>trackType</key><integer>1</integer></dict>
+  </array>
+  <key>aspectRatio</key><dict><key>aspectRatioType</key><integer>3</integer><key>resolutionType</key><integer>5</integer></dict>
+</dict>
+</plist>
+)");
+    QFile file(dataFile(folder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    const auto project = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->projectName(), "Hand");
+    EXPECT_EQ(project->fps(), 29.969999313354492);
+    EXPECT_EQ(project->scale(), 2);
+    EXPECT_EQ(project->channels(), 1);
+    EXPECT_EQ(project->duration(), 4.5); // recomputed, not the stored 99
+    EXPECT_EQ(project->backgroundColor(), QColor(0, 255, 0));
+    EXPECT_EQ(project->videoSize(), QSizeF(1080, 1920));
+    ASSERT_EQ(project->assetClips().size(), 1u);
+    const auto clip = project->assetClips()[0];
+    EXPECT_EQ(clip->sourceID(), "CLIP-1");
+    EXPECT_FALSE(clip->isFileExist());
+    EXPECT_EQ(clip->info()->fps(), 24);
+    EXPECT_EQ(clip->baseFrame(), QRectF(0, 656.25, 1080, 607.5));
+    EXPECT_EQ(project->tracks()[0]->sources().size(), 1u);
+}
+
+TEST(VEProjectFile, MissingKeysGiveTheReaderDefaults)
+{
+    const QString folder = testsupport::makeTempFolder();
+    ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{}, dataFile(folder)));
+    const auto project = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(project);
+    EXPECT_FALSE(project->projectID().isEmpty());
+    EXPECT_EQ(project->fps(), VEProject::kDefaultFps); // never a frame rate of 0
+    EXPECT_EQ(project->scale(), 0);
+    EXPECT_EQ(project->sampleRate(), 0);
+    EXPECT_FALSE(project->backgroundColor().isValid());
+    EXPECT_EQ(project->createTime(), 0);
+    EXPECT_TRUE(project->allSources().empty());
+    ASSERT_EQ(project->tracks().size(), 1u);
+    EXPECT_EQ(project->tracks()[0]->trackType(), VETrackTypeVideo);
+    EXPECT_TRUE(VEVideoGeneralCanvasIsUsable(project->videoSize()));
+    EXPECT_FALSE(project->editorExport());
+    // The added track schedules a save, which writes the file whole.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return readFile(folder).contains("tracks"); }));
+
+    for (const QVariant& fps : {QVariant(0), QVariant(-5), QVariant("fast")}) {
+        ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"fps", fps}, {"tracks", QVariantList{}}},
+                                                        dataFile(folder)));
+        EXPECT_EQ(VEProject::initWithFilePath(folder)->fps(), VEProject::kDefaultFps) << fps.toString().toStdString();
+    }
+}
+
+TEST(VEProjectFile, BrokenFilesFailWithoutWriting)
+{
+    const QString folder = testsupport::makeTempFolder();
+    EXPECT_FALSE(VEProject::initWithFilePath(folder)); // no file
+    EXPECT_FALSE(QFile::exists(dataFile(folder)));
+    EXPECT_FALSE(VEProject::initWithFilePath(QString()));
+
+    const QByteArray cases[] = {
+        QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>fps</key>"), // truncated
+        QByteArray("bplist00\x01\x02\x03", 11),                                             // binary garbage
+        QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>"),    // not a dictionary
+        QByteArray(),
+    };
+    for (const QByteArray& bytes : cases) {
+        QFile file(dataFile(folder));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_FALSE(VEProject::initWithFilePath(folder));
+        testsupport::pumpMainFor(0.05);
+        QFile again(dataFile(folder));
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), bytes);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"data.plist"});
+    }
+}
+
+TEST(VEProjectFile, MistypedValuesReadAsDefaults)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QVariantMap hostile{
+        {"projectId", QVariantList{1, 2}},
+        {"fps", QVariantMap{}},
+        {"assets", "not a list"},
+        {"annotations", QVariantList{"x", 5, QVariantMap{{"type", "4"}, {"startTime", "1e400"}, {"duration", 1e300}}}},
+        {"filters", QVariantList{QVariantMap{{"filterType", 1e30}}}},
+        {"tracks", QVariantList{QVariantMap{{"trackIndex", 1e30}}, "junk"}},
+        {"aspectRatio", QVariantMap{{"customScale", -1}, {"baseWidth", 1e99}}},
+        {"createTime", 1e300},
+        {"sourceLink", QVariantMap{{"linkArray", QVariantList{QVariantMap{{"sources", "A"}}}}}},
+        {"subtitle", QVariantMap{{"fontSize", -1}, {"fontName", "ArialMT"}}},
+        {"coverImageName", "../../outside.png"},
+    };
+    ASSERT_TRUE(foundation::PropertyList::writeFile(hostile, dataFile(folder)));
+    const auto project = VEProject::initWithFilePath(folder, false);
+    ASSERT_TRUE(project);
+    EXPECT_FALSE(project->projectID().isEmpty());
+    EXPECT_EQ(project->fps(), VEProject::kDefaultFps);
+    EXPECT_TRUE(project->assetClips().empty());
+    ASSERT_EQ(project->annotations().size(), 1u);
+    EXPECT_EQ(project->filterSources().size(), 1u);
+    EXPECT_EQ(project->tracks().size(), 1u);
+    EXPECT_TRUE(VEVideoGeneralCanvasIsUsable(project->videoSize()));
+    EXPECT_FALSE(project->coverImageName().contains('/'));
+    (void)project->projectDictionary();
+}
+
+TEST(VEProjectFile, CoverPictureIsTIFFUnderAPngName)
+{
+    const QString folder = testsupport::makeTempFolder();
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    QFile old(QDir(folder).filePath("coverThumbnail.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setFilePath("/media/clip.mp4");
+    project->assetClips().push_back(clip);
+    QImage picture(16, 9, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 20, 30));
+    project->saveCoverImage(picture);
+    const QString cover = QDir(folder).filePath(project->coverImageName());
+    EXPECT_TRUE(cover.endsWith(".png"));
+    QFile file(cover);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), QByteArray("II*\0", 4));
+    EXPECT_FALSE(old.exists());
+    const QImage back = project->coverImage();
+    ASSERT_EQ(back.size(), QSize(16, 9));
+    EXPECT_EQ(QColor(back.pixel(3, 3)), QColor(10, 20, 30));
+
+    // Without a first clip the cover goes away.
+    project->assetClips().clear();
+    EXPECT_TRUE(project->coverImage().isNull());
+    EXPECT_FALSE(QFile::exists(cover));
+
+    QImage delivered(1, 1, QImage::Format_ARGB32);
+    project->refreshCoverImage([&](const QImage& image) { delivered = image; });
+    EXPECT_TRUE(delivered.isNull());
+}
+
+TEST(VEProjectFile, CoverOfAVideoClipComesFromItsThumbnail)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString path = mediafixture::uniquePath("cover_clip", "mp4");
+    ASSERT_TRUE(mediafixture::write(path));
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->assetClips().push_back(VESource::sourceWithFilePath(path));
+    bool done = false;
+    project->refreshCoverImage([&](const QImage& image) {
+        EXPECT_FALSE(image.isNull());
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 20));
+    EXPECT_EQ(project->coverImage().size(), QSize(240, 180));
+}

@@ -1,0 +1,261 @@
+#include "platform/gpu/BlitCommandEncoder.h"
+#include "platform/gpu/Buffer.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/ComputeCommandEncoder.h"
+#include "platform/gpu/ComputePipelineState.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Fence.h"
+#include "platform/gpu/Library.h"
+#include "platform/gpu/RenderCommandEncoder.h"
+#include "platform/gpu/RenderPipelineState.h"
+#include "platform/gpu/SamplerState.h"
+#include "platform/gpu/SharedEvent.h"
+#include "platform/gpu/Texture.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+gpu::LibraryPtr shaderLibrary()
+{
+    return gpu::Device::createSystemDefaultDevice()->newLibraryWithFile(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/resources/default.metallib"));
+}
+
+gpu::TexturePtr texture(uint32_t w, uint32_t h, uint32_t samples = 1, uint8_t fill = 0)
+{
+    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, w, h, false);
+    d.sampleCount = samples;
+    d.textureType = samples > 1 ? gpu::TextureType::Type2DMultisample : gpu::TextureType::Type2D;
+    d.usage = 7;
+    auto t = gpu::Device::createSystemDefaultDevice()->newTexture(d);
+    std::vector<uint8_t> bytes(size_t(w) * h * 4 * samples, fill);
+    t->replaceRegion(gpu::Region::make2D(0, 0, w, h), 0, bytes.data(), size_t(w) * 4 * samples);
+    return t;
+}
+
+std::vector<uint8_t> bytesOf(const gpu::TexturePtr& t)
+{
+    std::vector<uint8_t> bytes(size_t(t->width()) * t->height() * 4);
+    t->getBytes(bytes.data(), size_t(t->width()) * 4, gpu::Region::make2D(0, 0, t->width(), t->height()), 0);
+    return bytes;
+}
+
+TEST(ShaderLibraryTest, LoadsByFileAndAnswersNoneForAMissingOne)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    QString error;
+    EXPECT_FALSE(device->newLibraryWithFile(QStringLiteral("/nonexistent/default.metallib"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    auto library = shaderLibrary();
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(library->newFunctionWithName(QStringLiteral("MetalImageOutput")));
+    EXPECT_FALSE(library->newFunctionWithName(QStringLiteral("NoSuchKernel")));
+    EXPECT_GT(library->functionNames().size(), 50);
+    // A vertex function is no kernel.
+    EXPECT_FALSE(device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("VEDrawObject_vertex_func")), &error));
+}
+
+TEST(TextureTest, RegionsAndBufferBackedTextures)
+{
+    auto t = texture(4, 3);
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    t->replaceRegion(gpu::Region::make2D(3, 2, 1, 1), 0, pixel, 4);
+    uint8_t back[4] = {};
+    t->getBytes(back, 4, gpu::Region::make2D(3, 2, 1, 1), 0);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 4), std::vector<uint8_t>(pixel, pixel + 4));
+    // A region past the edge is refused, not written.
+    t->replaceRegion(gpu::Region::make2D(3, 2, 2, 1), 0, pixel, 8);
+    EXPECT_NE(t->identity(), texture(1, 1)->identity());
+
+    auto device = gpu::Device::createSystemDefaultDevice();
+    std::vector<uint8_t> memory(2 * 16, 9);
+    bool freed = false;
+    {
+        auto buffer = device->newBufferWithBytesNoCopy(memory.data(), memory.size(), gpu::ResourceOptionsDefault,
+                                                       [&](void*, size_t) { freed = true; });
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::R8Unorm, 10, 2, false);
+        auto over = buffer->newTexture(d, 0, 16);
+        ASSERT_TRUE(over);
+        memory[16 + 3] = 77;
+        uint8_t v = 0;
+        over->getBytes(&v, 1, gpu::Region::make2D(3, 1, 1, 1), 0);
+        EXPECT_EQ(v, 77);
+        EXPECT_FALSE(buffer->newTexture(d, 0, 8));  // rows shorter than the width
+    }
+    EXPECT_TRUE(freed);
+}
+
+TEST(CommandBufferTest, RunsInCommitOrderAndCallsHandlersInOrder)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto queueA = device->newCommandQueue();
+    auto queueB = device->newCommandQueue();
+    std::mutex m;
+    std::vector<int> order;
+    std::vector<gpu::CommandBufferPtr> buffers;
+    for (int i = 0; i < 6; ++i) {
+        auto b = (i % 2 ? queueA : queueB)->commandBuffer();
+        b->appendCommand([&, i] {
+            std::lock_guard<std::mutex> lock(m);
+            order.push_back(i);
+        });
+        b->addCompletedHandler([&, i](const gpu::CommandBufferPtr& done) {
+            EXPECT_EQ(done->status(), gpu::CommandBufferStatus::Completed);
+            std::lock_guard<std::mutex> lock(m);
+            order.push_back(100 + i);
+        });
+        buffers.push_back(b);
+    }
+    for (auto& b : buffers)
+        b->commit();
+    buffers.back()->waitUntilCompleted();
+    auto last = queueA->commandBuffer();
+    std::condition_variable cv;
+    bool done = false;
+    last->addCompletedHandler([&](const gpu::CommandBufferPtr&) {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    last->commit();
+    std::unique_lock<std::mutex> lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
+    std::vector<int> work, handlers;
+    for (int v : order)
+        (v >= 100 ? handlers : work).push_back(v);
+    EXPECT_EQ(work, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(handlers, (std::vector<int>{100, 101, 102, 103, 104, 105}));
+}
+
+TEST(CommandBufferTest, SharedEventHoldsLaterWorkAndFencesMarkTheirEncoder)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto queue = device->newCommandQueue();
+    auto event = device->newSharedEvent();
+    auto waiting = queue->commandBuffer();
+    waiting->encodeWaitForEvent(event, 1);
+    waiting->commit();
+    auto after = queue->commandBuffer();
+    auto fence = device->newFence();
+    auto blit = after->blitCommandEncoder();
+    blit->updateFence(fence);
+    blit->endEncoding();
+    after->commit();
+    after->waitUntilScheduled();
+    EXPECT_NE(after->status(), gpu::CommandBufferStatus::Completed);
+    EXPECT_FALSE(fence->hasBeenUpdated());
+    event->setSignaledValue(1);
+    after->waitUntilCompleted();
+    EXPECT_TRUE(fence->hasBeenUpdated());
+}
+
+TEST(ComputeTest, DispatchCoversEveryRowOfALargeGrid)
+{
+    auto library = shaderLibrary();
+    ASSERT_TRUE(library);
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto pipeline = device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("MetalImageOutput")));
+    ASSERT_TRUE(pipeline);
+    EXPECT_EQ(pipeline->threadExecutionWidth(), 32u);
+    auto in = texture(100, 333, 1, 0);
+    std::vector<uint8_t> pattern(100 * 333 * 4);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = uint8_t(i * 7);
+    in->replaceRegion(gpu::Region::make2D(0, 0, 100, 333), 0, pattern.data(), 400);
+    auto out = texture(100, 333);
+    auto buffer = device->newCommandQueue()->commandBuffer();
+    auto encoder = buffer->computeCommandEncoder();
+    encoder->setComputePipelineState(pipeline);
+    encoder->setTexture(out, 0);
+    encoder->setTexture(in, 1);
+    encoder->dispatchThreadgroups(gpu::Threads{4, 11, 1}, gpu::Threads{32, 32, 1});
+    encoder->endEncoding();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_EQ(bytesOf(out), pattern);
+    EXPECT_GE(device->workerCount(), 1u);
+}
+
+gpu::RenderPipelineStatePtr quadPipeline(uint32_t samples, bool additive)
+{
+    auto library = shaderLibrary();
+    gpu::RenderPipelineDescriptor d;
+    d.vertexFunction = library->newFunctionWithName(QStringLiteral("VEDrawObject_vertex_func"));
+    d.fragmentFunction = library->newFunctionWithName(QStringLiteral("VEDrawObject_fragment_func"));
+    d.sampleCount = samples;
+    d.colorAttachments[0].pixelFormat = gpu::PixelFormat::BGRA8Unorm;
+    d.colorAttachments[0].blendingEnabled = additive;
+    d.colorAttachments[0].destinationRGBBlendFactor = gpu::BlendFactor::One;
+    d.colorAttachments[0].destinationAlphaBlendFactor = gpu::BlendFactor::One;
+    return gpu::Device::createSystemDefaultDevice()->newRenderPipelineState(d);
+}
+
+// Draws a quad with corners in normalised device coordinates (top-left, bottom-left, top-right, bottom-right).
+void drawQuad(const gpu::TexturePtr& target, const gpu::TexturePtr& resolve, const gpu::RenderPipelineStatePtr& pipeline,
+              const float corners[4][2], const gpu::TexturePtr& picture, gpu::LoadAction load)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    float vertices[32] = {};
+    const float tex[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        vertices[i * 8] = corners[i][0], vertices[i * 8 + 1] = corners[i][1], vertices[i * 8 + 3] = 1;
+        vertices[i * 8 + 4] = tex[i][0], vertices[i * 8 + 5] = tex[i][1];
+    }
+    gpu::RenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = target;
+    pass.colorAttachments[0].resolveTexture = resolve;
+    pass.colorAttachments[0].loadAction = load;
+    pass.colorAttachments[0].storeAction =
+        resolve ? gpu::StoreAction::StoreAndMultisampleResolve : gpu::StoreAction::Store;
+    auto buffer = device->newCommandQueue()->commandBuffer();
+    auto encoder = buffer->renderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBytes(vertices, sizeof(vertices), 0);
+    const float alpha = 1;
+    encoder->setFragmentBytes(&alpha, 4, 0);
+    encoder->setFragmentTexture(picture, 0);
+    encoder->drawPrimitives(gpu::PrimitiveType::TriangleStrip, 0, 4);
+    encoder->endEncoding();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+}
+
+TEST(RenderTest, TrianglesSharingAnEdgeCoverEachPixelOnce)
+{
+    auto target = texture(16, 16);
+    auto grey = texture(2, 2, 1, 60);
+    // A turned quad: its diagonal crosses many pixel centres' rows.
+    const float corners[4][2] = {{-0.9f, 0.3f}, {-0.2f, -0.95f}, {0.25f, 0.97f}, {0.93f, -0.4f}};
+    drawQuad(target, nullptr, quadPipeline(1, true), corners, grey, gpu::LoadAction::Clear);
+    int covered = 0;
+    for (uint8_t b : bytesOf(target)) {
+        ASSERT_TRUE(b == 0 || b == 60) << int(b);
+        covered += b == 60;
+    }
+    EXPECT_GT(covered, 16 * 16);  // four channels of many pixels
+}
+
+TEST(RenderTest, MultisampledEdgesResolveBetweenInsideAndOutside)
+{
+    auto msaa = texture(8, 8, 4);
+    auto resolved = texture(8, 8);
+    auto white = texture(2, 2, 1, 255);
+    // Left edge at x = 1.25 pixels: column 1 is partly covered.
+    const float corners[4][2] = {{-1 + 2.5f / 8, 1}, {-1 + 2.5f / 8, -1}, {1, 1}, {1, -1}};
+    drawQuad(msaa, resolved, quadPipeline(4, false), corners, white, gpu::LoadAction::Clear);
+    const auto out = bytesOf(resolved);
+    EXPECT_EQ(out[(4 * 8 + 0) * 4 + 3], 0);
+    EXPECT_EQ(out[(4 * 8 + 4) * 4 + 3], 255);
+    const uint8_t edge = out[(4 * 8 + 1) * 4 + 3];
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, 255);
+}
+
+} // namespace
