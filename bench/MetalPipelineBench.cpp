@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -36,7 +39,9 @@ gpu::TexturePtr frameTexture()
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             uint8_t* p = &bytes[(size_t(y) * kWidth + x) * 4];
-            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x + y), p[3] = 255;
+            // A smooth picture, as video frames mostly are.
+            p[0] = uint8_t(x * 255 / kWidth), p[1] = uint8_t(y * 255 / kHeight);
+            p[2] = uint8_t((x + y) * 255 / (kWidth + kHeight)), p[3] = 255;
         }
     t->replaceRegion(gpu::Region::make2D(0, 0, kWidth, kHeight), 0, bytes.data(), size_t(kWidth) * 4);
     return t;
@@ -72,7 +77,7 @@ void renderFrame(const std::shared_ptr<VEMetalImageOutput>& first, const std::sh
     cv.wait(lock, [&] { return done; });
     lock.unlock();
     while (last->isFrameInFlight() || first->isFrameInFlight())
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
 }
 
 std::shared_ptr<VEMetalImageOutput> makeNode(int kind)
@@ -114,6 +119,16 @@ std::shared_ptr<VEMetalImageOutput> makeNode(int kind)
     }
 }
 
+// CPU time of the whole process (all threads), in milliseconds: the work a
+// frame costs, whatever else the machine is running.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 const char* const kNames[] = {"placement", "adjust", "lookup", "gaussian blur", "pass-through"};
 
 void BM_Node(benchmark::State& state)
@@ -122,8 +137,10 @@ void BM_Node(benchmark::State& state)
     node->updateOutputSize(QSizeF(kWidth, kHeight));
     const auto input = frameTexture();
     renderFrame(node, node, input);  // warm the pool
+    const double cpu0 = processCpuMs();
     for (auto _ : state)
         renderFrame(node, node, input);
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / double(state.iterations());
     state.SetLabel(kNames[state.range(0)]);
     state.counters["cores"] = double(VEMetalShared::sharedDevice()->workerCount());
 }
@@ -139,8 +156,10 @@ void BM_Chain(benchmark::State& state)
         nodes[i]->addTarget(nodes[i + 1], 0);
     const auto input = frameTexture();
     renderFrame(nodes.front(), nodes.back(), input);
+    const double cpu0 = processCpuMs();
     for (auto _ : state)
         renderFrame(nodes.front(), nodes.back(), input);
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / double(state.iterations());
     state.SetLabel("placement + adjust + lookup + gaussian blur");
 }
 BENCHMARK(BM_Chain)->Unit(benchmark::kMillisecond)->UseRealTime();

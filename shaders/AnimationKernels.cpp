@@ -40,7 +40,7 @@ float aspectOf(const TavloComputeArgs* a)
 }
 
 #define ANIMATION(name, ...)                                                                         \
-    void name(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)                                   \
+    TAVLO_KERNEL void name(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)                         \
     {                                                                                                \
         const float p = progressOf(a);                                                               \
         const float aspect = aspectOf(a);                                                            \
@@ -93,10 +93,10 @@ ANIMATION(MetalImageRotateXAnimationFilter, {
 })
 
 // The light loop brightens the picture towards white with the shaped progress.
-void MetalImageLightAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageLightAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float p = clamp01(progressOf(a));
-    pointKernel(a, y0, y1, [&](float* row, uint32_t w, uint32_t) {
+    pointKernel(a, y0, y1, [&](float* row, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
                 row[x * 4 + c] += (1 - row[x * 4 + c]) * p * 0.6f;

@@ -7,7 +7,7 @@ using namespace shaders;
 namespace {
 
 // Output = input 0, resampled to the output's size.
-void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const OutputRows rows = outputRows(a, y0, y1);
     const TavloTexture& in = a->textures[1];
@@ -21,7 +21,7 @@ void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
                         size_t(rows.width) * out.bytesPerPixel);
         return;
     }
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(in, y, rows.width, rows.height, row);
         storeRow(out, y, row, rows.width);
@@ -30,7 +30,7 @@ void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 
 // Luma (R8) at texture 1 and interleaved chroma (RG8) at texture 2 into BGRA;
 // buffer 0 holds the three columns of the conversion matrix.
-void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const OutputRows rows = outputRows(a, y0, y1);
     const TavloTexture& luma = a->textures[1];
@@ -40,7 +40,7 @@ void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_
     float m[12] = {1, 1, 1, 0, 0, -0.343f, 1.765f, 0, 1.4f, -0.711f, 0, 0};
     if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(m))
         std::memcpy(m, a->buffers[0].bytes, sizeof(m));
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
         for (uint32_t x = 0; x < rows.width; ++x) {
@@ -58,9 +58,9 @@ void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_
     }
 }
 
-void MetalImageGrayscaleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageGrayscaleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
-    pointKernel(a, y0, y1, [](float* p, uint32_t w, uint32_t) {
+    pointKernel(a, y0, y1, [](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
             const float l = luminance(q[0], q[1], q[2]);
@@ -72,7 +72,7 @@ void MetalImageGrayscaleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t 
 // Crop (buffer 0: x, y from the top, width, height of the part kept), fit
 // flag (buffer 1) and orientation (buffer 2); mask at texture 4. The kept
 // part fills the output, turned upright.
-void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     float crop[4] = {0, 0, 1, 1};
     if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(crop))

@@ -42,7 +42,7 @@ struct SeparableBlur {
     bool zeroEdges;
     int input;
 
-    void run(uint32_t y0, uint32_t y1) const
+    TAVLO_INLINE void run(uint32_t y0, uint32_t y1) const
     {
         const OutputRows rows = outputRows(a, y0, y1);
         if (rows.begin >= rows.end || !a->scratch)
@@ -50,14 +50,14 @@ struct SeparableBlur {
         float* scratch = reinterpret_cast<float*>(a->scratch);
         const size_t stride = size_t(a->gridWidth) * 4;
         if (a->pass == 0) {
-            float* in = rowScratch(0, size_t(rows.width) * 4);
+            float* in = rowScratch(a, 0, size_t(rows.width) * 4);
             for (uint32_t y = rows.begin; y < rows.end; ++y) {
                 sampleRow(a->textures[input], y, rows.width, rows.height, in);
-                convolveRow(in, scratch + y * stride, rows.width, hw.data(), ho.data(), int(hw.size()), zeroEdges);
+                convolveRow(a, in, scratch + y * stride, rows.width, hw.data(), ho.data(), int(hw.size()), zeroEdges);
             }
             return;
         }
-        float* out = rowScratch(0, size_t(rows.width) * 4);
+        float* out = rowScratch(a, 0, size_t(rows.width) * 4);
         const size_t n = size_t(rows.width) * 4;
         for (uint32_t y = rows.begin; y < rows.end; ++y) {
             std::fill(out, out + n, 0.0f);
@@ -86,7 +86,7 @@ struct SeparableBlur {
 };
 
 // Buffer 0: sample radius (int), sigma, texel spacing (two floats).
-void MetalImageGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const int32_t radius = paramAt<int32_t>(a->buffers, 0, 0, 0);
     const float sigma = paramAt<float>(a->buffers, 0, 4, 0);
@@ -101,7 +101,7 @@ void MetalImageGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32
 }
 
 // The platform-style blur: buffer 0 holds sigma and the edge mode (1 clamp, 0 transparent black outside).
-void MPSImageGaussianBlur(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MPSImageGaussianBlur(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float sigma = paramAt<float>(a->buffers, 0, 0, 0);
     const uint32_t clamp = paramAt<uint32_t>(a->buffers, 0, 4, 1);
@@ -112,7 +112,7 @@ void MPSImageGaussianBlur(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 
 // One axis: 50 weights, the used radius and the direction byte (buffer 0).
 // The used weights are the leading non-zero ones, centred on the pixel.
-void MetalImageGaussianLinearBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageGaussianLinearBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     float weights[50] = {1};
     if (a->buffers[0].bytes && a->buffers[0].length >= 200)
@@ -178,13 +178,13 @@ void tapBlur(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, bool horizonta
         SeparableBlur{a, grid.hw, grid.ho, grid.vw, grid.vo, false, 1}.run(y0, y1);
 }
 
-void MetalImageBlurAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageBlurAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     tapBlur(a, y0, y1, false);
 }
 
 // The horizontal blur animation: blurred along x and faded as the progress leaves 0.
-void MetalImageHorizentalBlurAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageHorizentalBlurAnimationFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     tapBlur(a, y0, y1, true);
     if (a->pass != 1)
@@ -202,7 +202,7 @@ void MetalImageHorizentalBlurAnimationFilter(const TavloComputeArgs* a, uint32_t
 // The clip background: the input cropped to the clip rectangle (buffer 4)
 // and mirrored (buffers 2, 3) fills the output, blurred with the tap table
 // (buffers 0, 1) in output pixels.
-void MetalImageGaussianBlurFilter2(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageGaussianBlurFilter2(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const int32_t count = param<int32_t>(a->buffers, 1, 0);
     TapGrid grid(a->buffers[0], count);
@@ -218,7 +218,7 @@ void MetalImageGaussianBlurFilter2(const TavloComputeArgs* a, uint32_t y0, uint3
     if (a->pass == 0) {
         // The cropped and mirrored picture goes into the output first; the blur reads it back.
         const TavloTexture& src = a->textures[1];
-        float* row = rowScratch(1, size_t(rows.width) * 4);
+        float* row = rowScratch(a, 1, size_t(rows.width) * 4);
         for (uint32_t y = rows.begin; y < rows.end; ++y) {
             float v = (float(y) + 0.5f) / float(rows.height);
             if (mirrorV)
@@ -244,14 +244,14 @@ void MetalImageGaussianBlurFilter2(const TavloComputeArgs* a, uint32_t y0, uint3
 
 // A small Gaussian (nine taps, sigma 2 in steps) along the step of buffer 0,
 // on the red component, which the edge path uses as grey.
-void kSingleComponentGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kSingleComponentGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float stepX = paramAt<float>(a->buffers, 0, 0, 0);
     const float stepY = paramAt<float>(a->buffers, 0, 4, 0);
     static const float w[5] = {0.20236f, 0.179044f, 0.124009f, 0.067234f, 0.028532f};
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
         for (uint32_t x = 0; x < rows.width; ++x) {
@@ -273,7 +273,7 @@ void kSingleComponentGaussianBlurFilter(const TavloComputeArgs* a, uint32_t y0, 
 
 // Edge-preserving smoothing along the step of buffer 0: neighbours that
 // differ in colour count less, by the distance factor of buffer 1.
-void kBilateralFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kBilateralFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float stepX = paramAt<float>(a->buffers, 0, 0, 0);
     const float stepY = paramAt<float>(a->buffers, 0, 4, 0);
@@ -281,7 +281,7 @@ void kBilateralFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     static const float w[5] = {0.18f, 0.15f, 0.12f, 0.09f, 0.05f};
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
         for (uint32_t x = 0; x < rows.width; ++x) {
@@ -311,7 +311,7 @@ void kBilateralFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 
 // A zoom blur towards the centre (buffer 0); within `radius` (buffer 1) of
 // it the picture stays sharp; `strength` (buffer 2) sets the streak length.
-void MetalImageRadiaBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageRadiaBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float cx = paramAt<float>(a->buffers, 0, 0, 0.5f), cy = paramAt<float>(a->buffers, 0, 4, 0.5f);
     const float radius = param<float>(a->buffers, 1, 0);
@@ -319,7 +319,7 @@ void MetalImageRadiaBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t 
     const float amount = std::max(0, strength) / 500.0f;
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const int samples = 12;
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -345,7 +345,7 @@ void MetalImageRadiaBlurFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t 
 // A directional blur along `angle` (buffer 2, degrees); a band of `width`
 // (buffer 1) through the centre (buffer 0) stays sharp; `strength`
 // (buffer 3) sets the streak length in pixels.
-void MetalImageLinearBlueFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageLinearBlueFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float cx = paramAt<float>(a->buffers, 0, 0, 0.5f), cy = paramAt<float>(a->buffers, 0, 4, 0.5f);
     const float band = param<float>(a->buffers, 1, 0);
@@ -353,7 +353,7 @@ void MetalImageLinearBlueFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t
     const int32_t strength = param<int32_t>(a->buffers, 3, 60);
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const float dirX = std::cos(angle), dirY = std::sin(angle);
     const float length = std::max(0, strength) * 0.3f;
     const int samples = 12;

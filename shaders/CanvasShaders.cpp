@@ -46,7 +46,7 @@ void MetalImageCanvasFilter_vertex_func(const TavloVertexArgs* args, uint32_t id
 }
 
 // Samples a span of texture 0 along the interpolated coordinates, weighted by `alpha`.
-void texturedSpan(const TavloTexture& t, const float* varyings, const float* step, uint32_t count, float alpha,
+TAVLO_HOT void texturedSpan(const TavloTexture& t, const float* varyings, const float* step, uint32_t count, float alpha,
                   float* rgba)
 {
     const float du = step[0], dv = step[1];

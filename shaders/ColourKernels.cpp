@@ -57,23 +57,23 @@ void mixRows(float* p, const float* original, uint32_t w, float amount)
         p[i] = original[i] + (p[i] - original[i]) * amount;
 }
 
-void MetalImageAdjustFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageAdjustFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
     const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 16);
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         m.apply(p, w);
         brightnessContrast(p, w, brightness, contrast);
     });
 }
 
-void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 0);
     const float intensity = param<float>(a->buffers, 7, 1.0f);
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
-        float* original = rowScratch(1, size_t(w) * 4);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
+        float* original = rowScratch(a, 1, size_t(w) * 4);
         std::memcpy(original, p, size_t(w) * 16);
         m.apply(p, w);
         if (intensity != 1.0f)
@@ -83,11 +83,11 @@ void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 
 // The warming overlay of the usual white balance: tint moves along the
 // I-Q axis, temperature mixes towards (or away from) a warm overlay.
-void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float temperature = param<float>(a->buffers, 0, 0);
     const float tint = param<float>(a->buffers, 1, 0);
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
             float yy = 0.299f * q[0] + 0.587f * q[1] + 0.114f * q[2];
@@ -106,10 +106,10 @@ void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32_t y0, uint32
     });
 }
 
-void MetalImageContrastFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageContrastFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float contrast = param<float>(a->buffers, 0, 1.0f);
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
                 p[x * 4 + c] = (p[x * 4 + c] - 0.5f) * contrast + 0.5f;
@@ -131,14 +131,15 @@ struct LookFrame {
     template <class F>
     void run(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, F look) const
     {
-        pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t y) {
-            float* original = rowScratch(1, size_t(w) * 4);
-            std::memcpy(original, p, size_t(w) * 16);
-            look(p, w);
-            const float v = (float(y) + 0.5f) / float(std::min(a->textures[0].height, a->gridHeight));
+        const OutputRows all = outputRows(a, 0, a->gridHeight);
+        pointKernel(a, y0, y1, [&](float* p, uint32_t n, uint32_t y, uint32_t x0) {
+            float* original = rowScratch(a, 1, size_t(n) * 4);
+            std::memcpy(original, p, size_t(n) * 16);
+            look(p, n);
+            const float v = (float(y) + 0.5f) / float(all.height);
             const bool rowInside = v >= rect[1] && v <= rect[1] + rect[3];
-            for (uint32_t x = 0; x < w; ++x) {
-                const float u = (float(x) + 0.5f) / float(w);
+            for (uint32_t x = 0; x < n; ++x) {
+                const float u = (float(x0 + x) + 0.5f) / float(all.width);
                 const bool inside = rowInside && u >= rect[0] && u <= rect[0] + rect[2];
                 const float k = inside ? intensity : 0.0f;
                 for (int c = 0; c < 3; ++c)
@@ -149,7 +150,7 @@ struct LookFrame {
 };
 
 // Look 01: a soft warm film look.
-void MetalImageCustomFilter01(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageCustomFilter01(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     LookFrame(a).run(a, y0, y1, [](float* p, uint32_t w) {
         for (uint32_t x = 0; x < w; ++x) {
@@ -163,7 +164,7 @@ void MetalImageCustomFilter01(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 }
 
 // Colour-matrix looks: matrix, then brightness and contrast (buffer 0, the adjust layout).
-void matrixLook(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void matrixLook(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
@@ -178,7 +179,7 @@ void MetalImageCustomFilter02(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 void MetalImageCustomFilter08(const TavloComputeArgs* a, uint32_t y0, uint32_t y1) { matrixLook(a, y0, y1); }
 
 // "B&W": grey, then brightness and contrast (buffer 0: two floats).
-void MetalImageCustomFilter03(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageCustomFilter03(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
@@ -193,28 +194,30 @@ void MetalImageCustomFilter03(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 
 // A 512 × 512 table of 8 × 8 tiles of 64 × 64 (texture 4): blue picks the
 // tile (blending the two nearest), red and green the place in it.
-void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const TavloTexture& table = a->textures[4];
     const float intensity = param<float>(a->buffers, 7, 1.0f);
     if (!bound(table)) {
-        pointKernel(a, y0, y1, [](float*, uint32_t, uint32_t) {});
+        pointKernel(a, y0, y1, [](float*, uint32_t, uint32_t, uint32_t) {});
         return;
     }
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t) {
+    const float tw = float(table.width), th = float(table.height);
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
             const float blue = clamp01(q[2]) * 63.0f;
-            const float q1 = std::floor(blue), q2 = std::min(63.0f, std::ceil(blue));
+            const float q1 = std::floor(blue);
+            const float q2 = q1 < 63.0f ? q1 + 1 : q1;
             const float f = blue - q1;
-            const float r = clamp01(q[0]), g = clamp01(q[1]);
+            // Place inside a tile, in table pixels from the tile's corner (texel centres at 0.5 … 63.5).
+            const float rx = 0.5f + 63.0f * clamp01(q[0]), gy = 0.5f + 63.0f * clamp01(q[1]);
             float c1[4], c2[4];
             for (int t = 0; t < 2; ++t) {
                 const float quad = t == 0 ? q1 : q2;
-                const float ty = std::floor(quad / 8.0f), tx = quad - ty * 8.0f;
-                const float u = tx * 0.125f + 0.5f / 512.0f + (0.125f - 1.0f / 512.0f) * r;
-                const float v = ty * 0.125f + 0.5f / 512.0f + (0.125f - 1.0f / 512.0f) * g;
-                sample(table, u, v, t == 0 ? c1 : c2);
+                const float ty = std::floor(quad * 0.125f), tx = quad - ty * 8.0f;
+                sample(table, (tx * 64.0f + rx) / tw * (tw / 512.0f), (ty * 64.0f + gy) / th * (th / 512.0f),
+                       t == 0 ? c1 : c2);
             }
             for (int c = 0; c < 3; ++c) {
                 const float looked = c1[c] + (c2[c] - c1[c]) * f;

@@ -7,7 +7,7 @@ using namespace shaders;
 
 namespace {
 
-void MetalImageFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         su = 1 - u, sv = v;
@@ -15,7 +15,7 @@ void MetalImageFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     });
 }
 
-void MetalImageMirrorFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageMirrorFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         su = u < 0.5f ? u : 1 - u, sv = v;
@@ -23,7 +23,7 @@ void MetalImageMirrorFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     });
 }
 
-void MetalImageTVWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageTVWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         su = u * 3 - std::floor(u * 3), sv = v * 3 - std::floor(v * 3);
@@ -31,7 +31,7 @@ void MetalImageTVWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     });
 }
 
-void MetalImageVideoWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageVideoWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         su = u * 2 - std::floor(u * 2), sv = v * 2 - std::floor(v * 2);
@@ -39,7 +39,7 @@ void MetalImageVideoWallFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t 
     });
 }
 
-void MetalImageSwirlFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageSwirlFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
@@ -55,7 +55,7 @@ void MetalImageSwirlFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     });
 }
 
-void MetalImageFishEyeFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageFishEyeFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         const float dx = (u - 0.5f) * 2, dy = (v - 0.5f) * 2, r = std::sqrt(dx * dx + dy * dy);
@@ -69,7 +69,7 @@ void MetalImageFishEyeFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1
     });
 }
 
-void MetalImageWaveFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageWaveFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     remapKernel(a, y0, y1, [](float u, float v, float& su, float& sv, float&) {
         su = u + 0.015f * std::sin(v * 25.0f), sv = v + 0.01f * std::sin(u * 20.0f);
@@ -80,7 +80,7 @@ void MetalImageWaveFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 
 // Triangles: each cell of a grid is split along its diagonal; every
 // triangle takes the colour at its centre.
-void MetalImageTriangleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageTriangleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const OutputRows rows = outputRows(a, y0, y1);
     const float cells = 20;
@@ -98,13 +98,13 @@ void MetalImageTriangleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 
 // Glitch: the picture shifted vertically by the step's offset (buffer 0)
 // and split into colour channels by the colour offset (buffer 1).
-void MetalImageGlitchFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageGlitchFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float offsetY = paramAt<float>(a->buffers, 0, 4, 1.0f);
     const float split = param<float>(a->buffers, 1, 0);
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         float v = (float(y) + 0.5f) / float(rows.height) + offsetY;
         v -= std::floor(v);
@@ -122,13 +122,13 @@ void MetalImageGlitchFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 }
 
 // Particles (texture 4) laid over the input, faded by the opacity (buffer 0).
-void MetalImageParticleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageParticleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float opacity = param<float>(a->buffers, 0, 1.0f);
     const TavloTexture& particles = a->textures[4];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
-    float* over = rowScratch(1, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
+    float* over = rowScratch(a, 1, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(a->textures[1], y, rows.width, rows.height, row);
         if (bound(particles)) {
@@ -146,7 +146,7 @@ void MetalImageParticleFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 }
 
 // Mirrors by the flags of buffers 0 (top to bottom) and 1 (left to right).
-void VEMetalImageHVFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void VEMetalImageHVFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const bool vertical = param<uint8_t>(a->buffers, 0, 0) != 0;
     const bool horizontal = param<uint8_t>(a->buffers, 1, 0) != 0;
@@ -160,13 +160,13 @@ void VEMetalImageHVFlipFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y
 // centre as the progress (buffer 0) runs from 0 to 1; outside the gap shows
 // the second input when there is one.
 template <bool Horizontal>
-void opening(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void opening(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float progress = clamp01(param<float>(a->buffers, 0, 0));
     const TavloTexture& first = a->textures[1];
     const TavloTexture& second = a->textures[2];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
         for (uint32_t x = 0; x < rows.width; ++x) {

@@ -10,7 +10,7 @@ namespace {
 // height, as fractions) turned by buffer 6 (radians) about its centre.
 // Style 0 pixelates in cells of `strength` / 2 pixels; other styles blur
 // with a radius of `strength` / 4 pixels. Buffer 1 fades the effect (0–100).
-void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float strength = param<float>(a->buffers, 0, 18);
     const float alpha = clamp01(param<float>(a->buffers, 1, 100) / 100.0f);
@@ -28,7 +28,7 @@ void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     const float s = std::sin(radian), c = std::cos(radian);
     const float cell = std::max(1.0f, strength / 2);
     const float blur = std::max(1.0f, strength / 4);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(src, y, rows.width, rows.height, row);
         for (uint32_t x = 0; x < rows.width; ++x) {
@@ -66,7 +66,7 @@ void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 // The mask (texture 4) placed by centre and scale (buffer 0: centre x, y,
 // scale x, y as fractions, strength, invert byte), its brightness times its
 // alpha giving the picture's coverage; the strength softens it in pixels.
-void MetalImageMaskFilter2(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageMaskFilter2(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float cx = paramAt<float>(a->buffers, 0, 0, 0), cy = paramAt<float>(a->buffers, 0, 4, 0);
     const float sx = paramAt<float>(a->buffers, 0, 8, 1), sy = paramAt<float>(a->buffers, 0, 12, 1);
@@ -74,7 +74,7 @@ void MetalImageMaskFilter2(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
     const bool invert = paramAt<uint8_t>(a->buffers, 0, 20, 0) != 0;
     const TavloTexture& mask = a->textures[4];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(a->textures[1], y, rows.width, rows.height, row);
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -107,7 +107,7 @@ void edgeMagnitude(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, bool dir
 {
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -141,24 +141,24 @@ void edgeMagnitude(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, bool dir
     }
 }
 
-void MetalImageOutlineFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void MetalImageOutlineFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     edgeMagnitude(a, y0, y1, false);
 }
 
-void kDirectionalSobelEdgeDetection(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kDirectionalSobelEdgeDetection(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     edgeMagnitude(a, y0, y1, true);
 }
 
 // Keeps the edge where it is the strongest along its gradient; between the
 // lower and upper thresholds (buffers 1 and 0) its strength ramps up to 1.
-void kDirectionalNonmaximumSuppression(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kDirectionalNonmaximumSuppression(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float upper = param<float>(a->buffers, 0, 0.4f), lower = param<float>(a->buffers, 1, 0.1f);
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -183,11 +183,11 @@ void kDirectionalNonmaximumSuppression(const TavloComputeArgs* a, uint32_t y0, u
 
 // The strongest edge among each pixel's eight neighbours and itself, so the
 // smoothing keeps clear of edges by a pixel.
-void kNearbyTexelSamplingFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kNearbyTexelSamplingFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -209,11 +209,11 @@ void kNearbyTexelSamplingFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t
 }
 
 // A 5 × 5 box average: soft mask edges.
-void VEMetalImageFeatherFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void VEMetalImageFeatherFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const TavloTexture& src = a->textures[1];
     const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(0, size_t(rows.width) * 4);
+    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         const float v = (float(y) + 0.5f) / float(rows.height);
@@ -236,13 +236,13 @@ void VEMetalImageFeatherFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t 
 
 // Skin smoothing: the smoothed picture (texture 1) where there is no edge
 // (texture 2), the unchanged picture (texture 3) on edges, by the degree of buffer 0.
-void kBeautifyFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+TAVLO_KERNEL void kBeautifyFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float degree = clamp01(param<float>(a->buffers, 0, 0.5f));
     const OutputRows rows = outputRows(a, y0, y1);
-    float* smooth = rowScratch(0, size_t(rows.width) * 4);
-    float* edges = rowScratch(1, size_t(rows.width) * 4);
-    float* original = rowScratch(2, size_t(rows.width) * 4);
+    float* smooth = rowScratch(a, 0, size_t(rows.width) * 4);
+    float* edges = rowScratch(a, 1, size_t(rows.width) * 4);
+    float* original = rowScratch(a, 2, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(a->textures[1], y, rows.width, rows.height, smooth);
         sampleRow(a->textures[2], y, rows.width, rows.height, edges);

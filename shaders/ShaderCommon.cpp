@@ -21,78 +21,109 @@ bool registerFunctions(std::initializer_list<TavloShaderFunction> functions)
     return true;
 }
 
-float* rowScratch(int slot, size_t floats)
+namespace {
+
+// Exchanges bytes 0 and 2 of every 32-bit pixel (BGRA <-> RGBA) as whole
+// words, which the compiler vectorises where a byte shuffle would not be.
+TAVLO_HOT void swapRedBlue(const uint8_t* from, uint8_t* to, uint32_t pixels)
 {
-    thread_local std::vector<float> rows[4];
-    std::vector<float>& r = rows[slot & 3];
-    if (r.size() < floats)
-        r.resize(floats);
-    return r.data();
+    for (uint32_t x = 0; x < pixels; ++x) {
+        uint32_t v;
+        std::memcpy(&v, from + size_t(x) * 4, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(to + size_t(x) * 4, &v, 4);
+    }
 }
 
-void sampleRow(const TavloTexture& t, uint32_t y, uint32_t w, uint32_t h, float* rgba)
+} // namespace
+
+TAVLO_HOT void sampleSpan(const TavloTexture& t, uint32_t y, uint32_t x0, uint32_t n, uint32_t w, uint32_t h,
+                          float* rgba)
 {
     if (!bound(t)) {
-        std::fill(rgba, rgba + size_t(w) * 4, 0.0f);
+        std::fill(rgba, rgba + size_t(n) * 4, 0.0f);
         return;
     }
     const float k = 1.0f / 255.0f;
-    if (t.width == w && t.height == h && t.sampleCount == 1
+    if (t.width == w && t.height == h && t.sampleCount == 1 && x0 + n <= w
         && (t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM || t.pixelFormat == TAVLO_PIXEL_FORMAT_RGBA8_UNORM)) {
-        const uint8_t* p = t.bytes + size_t(y) * t.bytesPerRow;
-        if (t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM) {
-            for (uint32_t x = 0; x < w; ++x) {
-                rgba[x * 4 + 0] = p[x * 4 + 2] * k;
-                rgba[x * 4 + 1] = p[x * 4 + 1] * k;
-                rgba[x * 4 + 2] = p[x * 4 + 0] * k;
-                rgba[x * 4 + 3] = p[x * 4 + 3] * k;
-            }
-        } else {
-            for (uint32_t x = 0; x < w * 4; ++x)
-                rgba[x] = p[x] * k;
+        const uint8_t* p = t.bytes + size_t(y) * t.bytesPerRow + size_t(x0) * 4;
+        if (t.pixelFormat == TAVLO_PIXEL_FORMAT_RGBA8_UNORM) {
+            for (uint32_t i = 0; i < n * 4; ++i)
+                rgba[i] = float(p[i]) * k;
+            return;
+        }
+        uint8_t swapped[256 * 4];
+        for (uint32_t done = 0; done < n; done += 256) {
+            const uint32_t m = std::min<uint32_t>(256, n - done);
+            swapRedBlue(p + size_t(done) * 4, swapped, m);
+            float* out = rgba + size_t(done) * 4;
+            for (uint32_t i = 0; i < m * 4; ++i)
+                out[i] = float(swapped[i]) * k;
         }
         return;
     }
     const float v = (float(y) + 0.5f) / float(h);
-    for (uint32_t x = 0; x < w; ++x)
-        sample(t, (float(x) + 0.5f) / float(w), v, rgba + x * 4);
+    for (uint32_t x = 0; x < n; ++x)
+        sample(t, (float(x0 + x) + 0.5f) / float(w), v, rgba + x * 4);
+}
+
+void sampleRow(const TavloTexture& t, uint32_t y, uint32_t w, uint32_t h, float* rgba)
+{
+    sampleSpan(t, y, 0, w, w, h, rgba);
 }
 
 void storeRow(const TavloTexture& t, uint32_t y, const float* rgba, uint32_t w)
 {
-    if (!bound(t) || y >= t.height)
+    storeSpan(t, y, 0, rgba, w);
+}
+
+TAVLO_HOT void storeSpan(const TavloTexture& t, uint32_t y, uint32_t x0, const float* rgba, uint32_t w)
+{
+    if (!bound(t) || y >= t.height || x0 >= t.width)
         return;
-    w = std::min(w, t.width);
-    uint8_t* p = t.bytes + size_t(y) * t.bytesPerRow;
-    auto u8 = [](float v) { return uint8_t(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f); };
-    switch (t.pixelFormat) {
-    case TAVLO_PIXEL_FORMAT_BGRA8_UNORM:
-        for (uint32_t x = 0; x < w; ++x) {
-            p[x * 4 + 0] = u8(rgba[x * 4 + 2]);
-            p[x * 4 + 1] = u8(rgba[x * 4 + 1]);
-            p[x * 4 + 2] = u8(rgba[x * 4 + 0]);
-            p[x * 4 + 3] = u8(rgba[x * 4 + 3]);
+    w = std::min(w, t.width - x0);
+    uint8_t* p = t.bytes + size_t(y) * t.bytesPerRow + size_t(x0) * t.bytesPerPixel;
+    const bool bgra = t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM;
+    if (bgra || t.pixelFormat == TAVLO_PIXEL_FORMAT_RGBA8_UNORM) {
+        uint8_t chunk[256 * 4];
+        for (uint32_t done = 0; done < w; done += 256) {
+            const uint32_t m = std::min<uint32_t>(256, w - done);
+            uint8_t* bytes = bgra ? chunk : p + size_t(done) * 4;
+            const float* in = rgba + size_t(done) * 4;
+            for (uint32_t i = 0; i < m * 4; ++i) {
+                // Scaled first, then clamped with selects: this form vectorises.
+                float v = in[i] * 255.0f + 0.5f;
+                v = v > 0.0f ? v : 0.0f;
+                v = v < 255.0f ? v : 255.0f;
+                bytes[i] = uint8_t(int32_t(v));
+            }
+            if (bgra)
+                swapRedBlue(chunk, p + size_t(done) * 4, m);
         }
-        break;
-    case TAVLO_PIXEL_FORMAT_RGBA8_UNORM:
-        for (uint32_t x = 0; x < w * 4; ++x)
-            p[x] = u8(rgba[x]);
-        break;
-    case TAVLO_PIXEL_FORMAT_R8_UNORM:
+        return;
+    }
+    auto u8 = [](float v) { return uint8_t(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f); };
+    if (t.pixelFormat == TAVLO_PIXEL_FORMAT_R8_UNORM) {
         for (uint32_t x = 0; x < w; ++x)
             p[x] = u8(rgba[x * 4]);
-        break;
-    case TAVLO_PIXEL_FORMAT_RG8_UNORM:
+    } else if (t.pixelFormat == TAVLO_PIXEL_FORMAT_RG8_UNORM) {
         for (uint32_t x = 0; x < w; ++x)
             p[x * 2] = u8(rgba[x * 4]), p[x * 2 + 1] = u8(rgba[x * 4 + 1]);
-        break;
-    default:
-        break;
     }
 }
 
-void convolveRow(const float* in, float* out, uint32_t w, const float* weights, const float* offsets, int taps,
-                 bool zeroEdges)
+TAVLO_HOT bool isOpaque(const float* rgba, uint32_t w)
+{
+    // A count rather than an early exit, so the loop vectorises.
+    uint32_t below = 0;
+    for (uint32_t x = 0; x < w; ++x)
+        below += rgba[x * 4 + 3] < 1.0f ? 1u : 0u;
+    return below == 0;
+}
+
+TAVLO_HOT void convolveRow(const TavloComputeArgs* a, const float* in, float* out, uint32_t w, const float* weights,
+                           const float* offsets, int taps, bool zeroEdges)
 {
     // Pad the row so every tap reads inside one contiguous block.
     float lo = 0, hi = 0;
@@ -102,7 +133,7 @@ void convolveRow(const float* in, float* out, uint32_t w, const float* weights, 
     }
     const int pad0 = int(-lo), pad1 = int(hi);
     const size_t padded = size_t(w) + pad0 + pad1;
-    float* buf = rowScratch(3, padded * 4);
+    float* buf = rowScratch(a, 3, padded * 4);
     for (int x = -pad0; x < int(w) + pad1; ++x) {
         float* d = buf + size_t(x + pad0) * 4;
         if (x >= 0 && x < int(w)) {

@@ -26,6 +26,16 @@ uint8_t* dispatchScratch(uint64_t length)
     return block.get();
 }
 
+// Per-thread blocks the kernels borrow for rows of pixels.
+void* threadScratch(int slot, uint64_t bytes)
+{
+    thread_local std::vector<uint8_t> blocks[8];
+    std::vector<uint8_t>& block = blocks[slot & 7];
+    if (block.size() < bytes)
+        block.resize(bytes);
+    return block.data();
+}
+
 } // namespace
 
 void ComputeCommandEncoder::setTexture(const TexturePtr& texture, uint32_t index)
@@ -108,6 +118,7 @@ void ComputeCommandEncoder::dispatchThreadgroups(Threads threadgroups, Threads t
         for (size_t i = 0; i < d->samplers.size(); ++i)
             if (d->samplers[i])
                 args.samplers[i] = d->samplers[i]->binding();
+        args.threadScratch = &threadScratch;
         args.gridWidth = d->gridWidth;
         args.gridHeight = d->gridHeight;
         if (f.scratchBytesPerPixel) {

@@ -108,6 +108,10 @@ typedef struct TavloComputeArgs {
     uint32_t pass;
     uint8_t* scratch;
     uint64_t scratchLength;
+    // Memory of the calling thread for one of eight slots, at least `bytes`
+    // long, kept between calls; contents are undefined. Modules keep no
+    // thread-local storage of their own.
+    void* (*threadScratch)(int slot, uint64_t bytes);
 } TavloComputeArgs;
 
 // Processes the grid rows [rowBegin, rowEnd) of the given pass.

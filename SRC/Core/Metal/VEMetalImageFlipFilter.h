@@ -1,5 +1,5 @@
 #pragma once
-// The effect that turns the picture upside down.
+// The effect that mirrors the picture left to right.
 
 #include "VEMetalImageGeneralFilter.h"
 

@@ -24,6 +24,7 @@
 #include "Core/Metal/VEMetalImageVideoWallFilter.h"
 #include "Core/Metal/VEMetalImageWaveFilter.h"
 #include "Core/Metal/VEMetalShared.h"
+#include "Core/Project/VEVideoGeneral.h"
 
 #include <QImage>
 
@@ -71,7 +72,7 @@ std::shared_ptr<VEMetalImageOutput> makeLookupLook(int32_t filterType)
 
 bool VEFilterNodeKinds::isSupportMetal()
 {
-    return VEMetalShared::sharedDevice() != nullptr;
+    return VEVideoGeneral::isSupportMetal();
 }
 
 std::shared_ptr<VEMetalImageOutput> VEFilterNodeKinds::makePassThrough()

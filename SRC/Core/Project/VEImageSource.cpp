@@ -3,11 +3,14 @@
 #include "Core/Project/VEBrush.h"
 #include "Core/Project/VEPlistValue.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace veplist;
 
@@ -51,7 +54,13 @@ std::shared_ptr<VESource> VEImageSource::copy() const
     source->m_sketchParameter = m_sketchParameter->copy();
     source->m_image = m_image;
     source->m_thumbnail = m_thumbnail;
+    // The copy is drawn like the original (an export renders copies), so it
+    // shares the decoded frames; images are shared until one is changed.
     source->m_isGif = m_isGif;
+    source->m_gifcount = m_gifcount;
+    source->m_gifDuration = m_gifDuration;
+    source->m_gifImageDeleyTime = m_gifImageDeleyTime;
+    source->m_gifImageArray = m_gifImageArray;
     return source;
 }
 
@@ -66,11 +75,9 @@ void VEImageSource::setFilePath(const QString& value)
     if (value.isEmpty())
         return;
     m_isFetchData = true;
-    m_isGif = QFileInfo(value).suffix() == QLatin1String("gif");
-    if (m_isGif) {
-        m_gifDuration = durationForGifPath(value);
-        gifImageArrayForGifPath(value);
-    }
+    m_isGif = isGifPath(value);
+    if (m_isGif)
+        readGif(value, true);
     fetchImage();
 }
 
@@ -119,8 +126,9 @@ void VEImageSource::fetchThumbnail()
 {
     setOriginalSize(m_image.size());
     if (m_image.width() > 0 && m_image.height() > 0)
-        m_thumbnail = m_isGif && !m_gifImageArray.isEmpty() ? m_gifImageArray.last()
-                                                             : thunbnailImageWithImageSize(QSizeF(240, 240));
+        m_thumbnail = m_isGif && !m_gifImageArray.isEmpty()
+            ? m_gifImageArray.last().scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : thunbnailImageWithImageSize(QSizeF(kThumbnailSide, kThumbnailSide));
 }
 
 QImage VEImageSource::thunbnailImageWithImageSize(const QSizeF& size) const
@@ -133,36 +141,110 @@ QImage VEImageSource::thunbnailImageWithImageSize(const QSizeF& size) const
                           Qt::SmoothTransformation);
 }
 
+bool VEImageSource::isGifPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+}
+
 double VEImageSource::durationForGifPath(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    m_gifcount = 0;
-    double total = 0;
-    // Each frame's delay is known once it is read; Qt reports it in
-    // milliseconds. No minimum is applied: a frame of delay 0 adds nothing.
-    while (m_gifcount < kMaximumGifFrames && !reader.read().isNull()) {
-        ++m_gifcount;
-        m_gifImageDeleyTime = std::max(0, reader.nextImageDelay()) / 1000.0;
-        total += m_gifImageDeleyTime;
-        if (!reader.canRead())
-            break;
-    }
-    return total;
+    readGif(path, false);
+    return m_gifDuration;
 }
 
 void VEImageSource::gifImageArrayForGifPath(const QString& path)
 {
+    readGif(path, true);
+}
+
+namespace {
+
+// The delay of every frame of a GIF file, in hundredths of a second, read
+// from its Graphic Control Extensions without decoding a pixel: the image
+// readers put a minimum on short delays, which would lengthen the clip.
+// A damaged file gives the frames found up to the damage.
+std::vector<int> gifFrameDelays(const QString& path, int maximumFrames)
+{
+    std::vector<int> delays;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return delays;
+    const qint64 size = file.size();
+    const uchar* data = file.map(0, size);
+    if (!data || size < 13 || std::memcmp(data, "GIF8", 4) != 0)
+        return delays;
+    auto colourTableSize = [](uchar packed) { return (packed & 0x80) ? 3 * (2 << (packed & 0x07)) : 0; };
+    // Skips a chain of sub-blocks; false when it runs past the end.
+    auto skipSubBlocks = [&](qint64& at) {
+        while (at < size) {
+            const int length = data[at++];
+            if (length == 0)
+                return true;
+            at += length;
+        }
+        return false;
+    };
+    qint64 at = 13 + colourTableSize(data[10]);
+    int pendingDelay = 0;
+    while (at < size && int(delays.size()) < maximumFrames) {
+        const uchar block = data[at++];
+        if (block == 0x3B)
+            break;
+        if (block == 0x21) {
+            if (at >= size)
+                break;
+            const uchar label = data[at++];
+            if (label == 0xF9 && at + 5 < size && data[at] >= 4)
+                pendingDelay = data[at + 2] | (data[at + 3] << 8);
+            if (!skipSubBlocks(at))
+                break;
+        } else if (block == 0x2C) {
+            if (at + 9 > size)
+                break;
+            const uchar packed = data[at + 8];
+            at += 9 + colourTableSize(packed) + 1; // descriptor, local colours, LZW code size
+            if (!skipSubBlocks(at))
+                break;
+            delays.push_back(pendingDelay);
+            pendingDelay = 0;
+        } else {
+            break;
+        }
+    }
+    return delays;
+}
+
+} // namespace
+
+void VEImageSource::readGif(const QString& path, bool keepFrames)
+{
+    const std::vector<int> delays = gifFrameDelays(path, kMaximumGifFrames);
+    m_gifcount = static_cast<int64_t>(delays.size());
+    m_gifDuration = 0;
+    for (int delay : delays)
+        m_gifDuration += delay / 100.0;
+    m_gifImageDeleyTime = delays.empty() ? 0 : delays.back() / 100.0;
+    if (!keepFrames)
+        return;
+
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && !delays.empty()) {
+        const double bytes = double(delays.size()) * size.width() * size.height() * 4;
+        if (bytes > kGifFrameMemoryBudget) {
+            const double factor = std::sqrt(kGifFrameMemoryBudget / bytes);
+            reader.setScaledSize(QSize(std::max(1, int(size.width() * factor)), std::max(1, int(size.height() * factor))));
+        }
+    }
     QList<QImage> frames;
-    for (int i = 0; i < kMaximumGifFrames; ++i) {
+    qint64 kept = 0;
+    for (size_t k = 0; k < delays.size(); ++k) {
         const QImage frame = reader.read();
-        if (frame.isNull())
+        if (frame.isNull() || kept + frame.sizeInBytes() > kGifFrameMemoryBudget)
             break;
+        kept += frame.sizeInBytes();
         frames << frame;
-        if (!reader.canRead())
-            break;
     }
     m_gifImageArray = frames;
 }

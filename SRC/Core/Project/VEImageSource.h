@@ -15,6 +15,10 @@ public:
     static constexpr int kMaximumSide = 2160;
     // A bound on the frames read from one file, so a damaged file cannot run away.
     static constexpr int kMaximumGifFrames = 10000;
+    // The decoded frames of one GIF together stay within this many bytes:
+    // a longer or larger animation keeps every frame, scaled down to fit.
+    static constexpr qint64 kGifFrameMemoryBudget = 256LL * 1024 * 1024;
+    static constexpr int kThumbnailSide = 240;
 
     // Role 1, duration 4 s.
     VEImageSource();
@@ -51,9 +55,15 @@ public:
     static QImage imageWithPath(const QString& path);
     // Sum of the frame delays; also sets `gifcount` and `gifImageDeleyTime`.
     double durationForGifPath(const QString& path);
+    // Every frame in file order, within the memory budget.
     void gifImageArrayForGifPath(const QString& path);
+    // A path names a GIF whatever the case of its extension.
+    static bool isGifPath(const QString& path);
 
 private:
+    // One pass over the file: the timing, and the frames when asked for.
+    void readGif(const QString& path, bool keepFrames);
+
     bool m_isFillMode = false;
     std::shared_ptr<VESketchParameter> m_sketchParameter; // never empty
     QImage m_image;

@@ -920,23 +920,3 @@ void VEProject::moveTrackIndex(int64_t from, int64_t to)
     scheduleSave();
 }
 
-void VEProject::removeSource(const std::shared_ptr<VESource>& source, int64_t /*handleType*/)
-{
-    if (!source)
-        return;
-    {
-        EditLock lock(*this);
-        // The overlay view belongs to the player; the clip lets go of it.
-        source->setParticleView(nullptr);
-        removeFileWithSource(source);
-        bool removed = eraseFrom(m_assetClips, source) || eraseFrom(m_annotations, source);
-        if (!removed)
-            if (auto filter = std::dynamic_pointer_cast<VEFilterSource>(source))
-                eraseFrom(m_filterSources, filter);
-        const int64_t index = source->trackIndex();
-        if (index >= 0 && index < static_cast<int64_t>(m_tracks.size()))
-            m_tracks[static_cast<size_t>(index)]->resetSources();
-        resetDuration();
-    }
-    scheduleSave();
-}

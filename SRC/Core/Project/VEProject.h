@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "Core/Project/SourceChangeModel.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,8 @@ class VEBrush;
 class VEProjectBackground;
 class VEProjectSubtitle;
 class VESourceLink;
+class VETransition;
+class VEKeyFramesPoint;
 class EditorExport;
 
 using VESourceList = std::vector<std::shared_ptr<VESource>>;
@@ -208,9 +212,93 @@ public:
     void removeTracks(const VETrackList& tracks);
     void moveTrackIndex(int64_t from, int64_t to);
 
-    // Takes a clip off the project's lists and deletes its per-clip parameter
-    // file; the clip operations build their handle types on top of it.
+    // ---- Clip operations --------------------------------------------------------------
+    // Every placing and removing operation keeps the three clip lists, each
+    // track's clip list, the clips' container positions and the duration in
+    // step, and schedules a save. Where a placed or moved clip lands over
+    // others, handle type 3 (overwrite) resolves it: the placed clip stays
+    // whole; clips under it are cut, split or removed, and the callback
+    // receives what was added, removed and changed, inside the operation.
+    static constexpr int64_t kHandleTypeOverwrite = 3;
+    static constexpr int64_t kHandleTypeReplaceKeepDuration = 4;
+
+    // Places the clip at the start on the track (clamped to the existing
+    // tracks); a duration of exactly 0 becomes 4 s. Without tracks nothing is placed.
+    bool addSource(const std::shared_ptr<VESource>& source, double startTime, int64_t trackIndex,
+                   int64_t handleType, const SourceChangeCallback& callBack);
+    // Moves the primary clip and its companions by the same time and track
+    // offsets. The time offset is clamped so no clip starts before 0; a
+    // track offset that would take a clip off the tracks refuses the move
+    // (false, nothing changes, no callback). Moved clips never cut each other.
+    bool moveSource(const std::shared_ptr<VESource>& source, double startTime, int64_t trackIndex,
+                    int64_t toTrackIndex, int64_t handleType, const SourceChangeCallback& callBack);
+    bool moveSource(const std::shared_ptr<VESource>& source, double startTime, int64_t trackIndex,
+                    int64_t toTrackIndex, int64_t handleType, bool isMoveAfterSource,
+                    const SourceChangeCallback& callBack);
+    bool moveSource(const std::shared_ptr<VESource>& source, const VESourceList& multiSources, double startTime,
+                    int64_t trackIndex, int64_t toTrackIndex, int64_t handleType, bool isMoveAfterSource,
+                    const SourceChangeCallback& callBack);
+    // Splits the clip `atTime` seconds after its start (0 < atTime < duration)
+    // and returns the new second part; none otherwise.
+    std::shared_ptr<VESource> cutSource(const std::shared_ptr<VESource>& source, double atTime, int64_t handleType);
+    // Takes the clips off the project's lists and their tracks, deletes their
+    // per-clip parameter files and lets go of their overlay views; the
+    // library keeps its copies and the neighbours' transitions stay.
     void removeSource(const std::shared_ptr<VESource>& source, int64_t handleType);
+    void removeSources(const VESourceList& sources, int64_t handleType);
+    // Removes the clip (a record of kind 0 stands for a gap and is not
+    // removed) and closes the gap on every unlocked track, by no more than
+    // any unlocked track can give.
+    void rippleDeleteWithSource(const std::shared_ptr<VESource>& source, const SourceChangeCallback& callBack);
+    // Moves the clips of the gap record's track that start at or after it left by its length.
+    void deleteRippleSource(const std::shared_ptr<VESource>& source, const SourceChangeCallback& callBack);
+    // Puts the new clip in the old one's place, position and start.
+    void replaceSource(const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& withSource,
+                       int64_t handleType);
+    // Swaps the clips at two positions of the clip's own track (its clip
+    // sources in track order) and lays the later ones end to end.
+    void exchangeSource(const std::shared_ptr<VESource>& source, int64_t containerIndex, int64_t toContainerIndex,
+                        const SourceChangeCallback& callBack);
+    // A constant speed, or a speed curve; the later clips of the track
+    // follow the clip's new end.
+    void modifyClipSourceSpeed(double speed, const std::shared_ptr<VESource>& source);
+    void modifyClipSourceSpeeds(const std::vector<std::shared_ptr<VEKeyFramesPoint>>& speeds,
+                                const std::shared_ptr<VESource>& source);
+    // Shifts the clips after the clip on its track by the offset; an offset
+    // of exactly −1 closes them up end to end instead.
+    void updateSourceWithStartTime(double startTime, const std::shared_ptr<VESource>& source, float offset);
+    // Resolves the clip's overlaps on its track; the start argument and the
+    // flag are not used. No callback for an absent clip or a missing track.
+    void updateSourceWithStartTime(double startTime, const std::shared_ptr<VESource>& source,
+                                   const VESourceList& multiSources, int64_t handleType,
+                                   const SourceChangeCallback& callBack);
+    void updateSourceWithStartTime(double startTime, const std::shared_ptr<VESource>& source,
+                                   const VESourceList& multiSources, int64_t handleType, bool isMoveAfterSource,
+                                   const SourceChangeCallback& callBack);
+    // Re-sorts the clip's list by start (annotations keep their order) and
+    // numbers the containers by position; returns the list.
+    VESourceList updateSourceOrder(const std::shared_ptr<VESource>& source);
+    // The clips of all three lists on the track, by start time.
+    VESourceList fetchSourcesAtTrackIndex(int64_t trackIndex) const;
+    // The clip sources on the track by start time, their containers numbered 0, 1, 2 ...
+    VESourceList fetchClipSourcesAtTrackIndex(int64_t trackIndex);
+    // Position among fetchSourcesAtTrackIndex, or that list's count.
+    int64_t fetchSourceIndex(const std::shared_ptr<VESource>& source, int64_t trackIndex) const;
+    // The visible annotations spanning the time (ends included), highest layer first.
+    VESourceList fetchAnnotationsAtTime(double time) const;
+    // Refreshes the clips' link marks against this project's clips.
+    void updateSourceLink();
+
+    // ---- Transitions ---------------------------------------------------------------------
+    // A shared transition also gives the touching neighbour on the track its
+    // half; removing a shared half removes the neighbour's too.
+    void addTransitionWithType(int32_t type, float duration, bool isHead, bool isBetweenTwoSources,
+                               const std::shared_ptr<VESource>& source);
+    void addTransition(const std::shared_ptr<VETransition>& transition, bool isHead,
+                       const std::shared_ptr<VESource>& source);
+    void addTransition(const std::shared_ptr<VETransition>& transition, bool isHead,
+                       const std::shared_ptr<VESource>& source, double duration);
+    void deleteTransitionIsHead(bool isHead, const std::shared_ptr<VESource>& source);
 
     // ---- Fields ----------------------------------------------------------------
 
@@ -272,8 +360,18 @@ public:
     void setIsCropState(bool value) { m_isCropState = value; }
 
     static constexpr double kDefaultFps = 25.0;
+    static constexpr double kDefaultClipDuration = 4.0;
 
 private:
+    // Clip-list helpers of the clip operations.
+    void appendToClipList(const std::shared_ptr<VESource>& source);
+    bool eraseFromClipList(const std::shared_ptr<VESource>& source);
+    void resetTrackSources(int64_t trackIndex);
+    void resortClipLists();
+    void addLibraryCopy(const std::shared_ptr<VESource>& source);
+    // Moves the clips after the clip on its track by the offset and brings
+    // the lists, the duration and the file up to date.
+    void shiftFollowingSources(const std::shared_ptr<VESource>& source, double offset);
     // Reads the top level of "data.plist" into this zero-valued project.
     void readProjectDictionary(const QVariantMap& dictionary, bool isFetchData);
     // Renumbers a track and the clips of its clip list.

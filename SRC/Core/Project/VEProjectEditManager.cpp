@@ -4,15 +4,20 @@
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -75,6 +80,339 @@ double VEProjectEditManager::fps() const
 {
     const auto project = currentProject();
     return project ? project->fps() : 0;
+}
+
+// ---- Clip operations --------------------------------------------------------------------------
+
+namespace {
+
+// The new clip ends where the next clip of the track starts, if that is sooner.
+void shortenAgainstTrack(VESource& source, VETrackItem& track)
+{
+    for (const auto& clip : track.sources()) {
+        if (clip->startTime() > source.startTime()) {
+            source.setDuration(std::min(source.duration(), clip->startTime() - source.startTime()));
+            return;
+        }
+    }
+}
+
+bool isSameFileContent(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// Where a sticker file goes in the folder: under its own name when that is
+// free or already holds the same picture, else under "<name>_<n>.<ext>".
+// A different picture that has the name is never taken for this one.
+QString stickerDestination(const QDir& folder, const QString& sourcePath)
+{
+    const QFileInfo info(sourcePath);
+    const QString extension = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = n == 0 ? info.fileName() : QStringLiteral("%1_%2%3").arg(info.completeBaseName()).arg(n).arg(extension);
+        const QString path = folder.filePath(name);
+        if (!QFileInfo::exists(path) || isSameFileContent(path, sourcePath))
+            return path;
+    }
+    return {};
+}
+
+// A clip edit that could not be made: nothing changed, nothing to report.
+void refuse(const VEProjectEditManager::SourceCompletion& completed)
+{
+    if (completed)
+        completed(false, {}, nullptr, std::nullopt);
+}
+
+VEProjectEditManager::SourceList oneSource(const std::shared_ptr<VESource>& source)
+{
+    return source ? VEProjectEditManager::SourceList{source} : VEProjectEditManager::SourceList{};
+}
+
+} // namespace
+
+void VEProjectEditManager::addSourceWithSource(const std::shared_ptr<VESource>& source,
+                                               const std::shared_ptr<VETrackItem>& trackItem, int32_t subType,
+                                               double startTime, const QString& assetName, bool isUndoRedo,
+                                               const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    if (!source || !project) {
+        refuse(completed);
+        return;
+    }
+    source->setTrackIndex(trackItem ? trackItem->trackIndex() : 0);
+    source->setStartTime(startTime);
+    source->setSubType(subType);
+    source->info()->setAssetName(assetName);
+    if (source->duration() == 0)
+        source->setDuration(kDefaultSourceDuration);
+
+    const QSizeF canvas = project->videoSize();
+    if (auto text = std::dynamic_pointer_cast<VETextSource>(source)) {
+        const double scale = project->scale() > 0 ? project->scale() : 1.0;
+        const QSizeF laidOut = text->textSizeWithScale(scale);
+        const QSizeF size(laidOut.width() / scale, laidOut.height() / scale);
+        source->setBaseFrame(QRectF(QPointF((canvas.width() - size.width()) * 0.5, (canvas.height() - size.height()) * 0.5), size));
+        source->setOriginalSize(size);
+    } else if (subType == VESourceSubTypeMask) {
+        source->setBaseFrame(source->frameWithDataSize(canvas));
+        source->setOriginalSize(canvas);
+    } else if (subType == VESourceSubTypeMosaic) {
+        source->setBaseFrame(source->frameWithDataSize(QSizeF(200, 200)));
+        source->setOriginalSize(QSizeF(200, 200));
+    } else if (subType == VESourceSubTypeGif) {
+        source->setBaseFrame(source->frameWithDataSize(QSizeF(200, 200)));
+    } else {
+        source->setBaseFrame(source->fetchBaseFrame());
+    }
+
+    if (trackItem) {
+        shortenAgainstTrack(*source, *trackItem);
+        addSource(source, isUndoRedo, completed);
+        return;
+    }
+    const int64_t kind = source->sourceType() == VESourceTypeAudio ? VETrackTypeAudio : VETrackTypeVideo;
+    const auto free = needAddTrack(kind, startTime);
+    if (!free && !isCanAddTrack(kind)) {
+        refuse(completed);
+        return;
+    }
+    const int64_t newIndex = kind == VETrackTypeAudio ? 0 : static_cast<int64_t>(project->tracks().size());
+    const auto track = addAutoTrack(kind, newIndex, startTime, {});
+    if (!track) {
+        refuse(completed);
+        return;
+    }
+    source->setTrackIndex(track->trackIndex());
+    shortenAgainstTrack(*source, *track);
+    if (free)
+        addSource(source, isUndoRedo, completed);
+    else
+        addSource(source, track, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addSourceWithFilePath(const QString& filePath,
+                                                 const std::shared_ptr<VETrackItem>& trackItem, int32_t subType,
+                                                 double startTime, const QString& assetName, bool isUndoRedo,
+                                                 const SourceCompletion& completed)
+{
+    const auto source = VESource::sourceWithFilePath(filePath);
+    if (!source) {
+        refuse(completed);
+        return;
+    }
+    addSourceWithSource(source, trackItem, subType, startTime, assetName, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addTextureSourceWithFillePath(const QString& filePath,
+                                                         const std::shared_ptr<VETrackItem>& trackItem,
+                                                         double startTime, const QString& assetName, bool isUndoRedo,
+                                                         const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    if (!project || project->projectPath().isEmpty() || !QFileInfo(filePath).isFile()) {
+        refuse(completed);
+        return;
+    }
+    const QDir folder(QDir(project->projectPath()).filePath(QStringLiteral("texture")));
+    const bool haveFolder = folder.exists() || QDir().mkpath(folder.path());
+    const QString destination = haveFolder ? stickerDestination(folder, filePath) : QString();
+    // A copy that fails is reported: the clip would otherwise show nothing.
+    if (destination.isEmpty() || (!QFileInfo::exists(destination) && !QFile::copy(filePath, destination))) {
+        refuse(completed);
+        return;
+    }
+    const QString name = assetName.isEmpty() ? QFileInfo(destination).fileName() : assetName;
+    addSourceWithFilePath(destination, trackItem, VESourceSubTypeGif, startTime, name, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addTextSourceWithSource(const std::shared_ptr<VETextSource>& source,
+                                                   const std::shared_ptr<VETrackItem>& trackItem,
+                                                   const std::shared_ptr<VEAnimation>& animation, double startTime,
+                                                   const QString& assetName, bool isUndoRedo,
+                                                   const SourceCompletion& completed)
+{
+    if (!source) {
+        refuse(completed);
+        return;
+    }
+    // The clip gets its own animation: later edits of it must not reach the caller's.
+    if (animation)
+        source->setAnimation(animation->copy());
+    source->setText(QStringLiteral("TEXT"));
+    addSourceWithSource(source, trackItem, source->subType(), startTime, assetName, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addAudioWithSource(const std::shared_ptr<VESource>& source,
+                                              const std::shared_ptr<VETrackItem>& trackItem, bool isUndoRedo,
+                                              const SourceCompletion& completed)
+{
+    if (!source) {
+        refuse(completed);
+        return;
+    }
+    addSourceWithSource(source, trackItem, VESourceSubTypeVideo, source->startTime(), source->info()->assetName(),
+                        isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addFilterWithSource(const std::shared_ptr<VESource>& source,
+                                               const std::shared_ptr<VEFilterSource>& filterSource,
+                                               const std::shared_ptr<VETrackItem>& trackItem, bool isUndoRedo,
+                                               const SourceCompletion& completed)
+{
+    if (source)
+        return; // filters on a clip are applied by the clip's own settings, not here
+    if (!filterSource) {
+        refuse(completed);
+        return;
+    }
+    addSourceWithSource(filterSource, trackItem, VESourceSubTypeVideo, filterSource->startTime(), QString(),
+                        isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addMosaicFilterWithStartTime(double /*startTime*/, bool /*isUndoRedo*/,
+                                                        const SourceCompletion& /*completed*/)
+{
+}
+
+void VEProjectEditManager::addAnimationWithSource(const std::shared_ptr<VESource>& source,
+                                                  const std::shared_ptr<VEAnimation>& animation, bool /*isUndoRedo*/,
+                                                  const SourceCompletion& completed)
+{
+    bool applied = false;
+    if (source && animation) {
+        const auto own = source->animation();
+        const double length = source->duration() < 1.0 ? 0.1 : 1.0;
+        if (animation->animationType() == 2) {
+            own->setAnimationType(2);
+            own->setInAnimationTypeBaseType(0);
+            own->setOutAnimationTypeBaseType(0);
+            own->setAnimationTypeCycleType(animation->animationTypeCycleType());
+            own->setCycleAnimationDuration(length);
+            applied = true;
+        } else if (animation->animationType() == 1 && animation->inAnimationTypeBaseType() != 0) {
+            own->setAnimationType(1);
+            own->setInAnimationTypeBaseType(animation->inAnimationTypeBaseType());
+            own->setInAnimationDuration(length);
+            applied = true;
+        } else if (animation->animationType() == 1 && animation->outAnimationTypeBaseType() != 0) {
+            own->setAnimationType(1);
+            own->setOutAnimationTypeBaseType(animation->outAnimationTypeBaseType());
+            own->setOutAnimationDuration(length);
+            applied = true;
+        }
+    }
+    if (completed)
+        completed(applied, oneSource(source), nullptr, std::nullopt);
+}
+
+void VEProjectEditManager::addSource(const std::shared_ptr<VESource>& source, bool isUndoRedo,
+                                     const SourceCompletion& completed)
+{
+    addSources(oneSource(source), nullptr, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addSource(const std::shared_ptr<VESource>& source,
+                                     const std::shared_ptr<VETrackItem>& trackItem, bool isUndoRedo,
+                                     const SourceCompletion& completed)
+{
+    addSources(oneSource(source), trackItem, isUndoRedo, completed);
+}
+
+void VEProjectEditManager::addSources(const SourceList& sources, const std::shared_ptr<VETrackItem>& trackItem,
+                                      bool /*isUndoRedo*/, const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    bool ok = project && !sources.empty();
+    SourceChangeSet changes;
+    if (project) {
+        for (const auto& source : sources) {
+            if (!source) {
+                ok = false;
+                continue;
+            }
+            source->transformParameter()->setAnchorPoint(QPointF(0.5, 0.5));
+            ok = project->addSource(source, source->startTime(), source->trackIndex(), VEProject::kHandleTypeOverwrite,
+                                    [&](const SourceChangeList& added, const SourceChangeList& removed,
+                                        const SourceChangeList& changed) {
+                                        changes.added.insert(changes.added.end(), added.begin(), added.end());
+                                        changes.removed.insert(changes.removed.end(), removed.begin(), removed.end());
+                                        changes.changed.insert(changes.changed.end(), changed.begin(), changed.end());
+                                    })
+                && ok;
+        }
+    }
+    if (completed)
+        completed(ok, sources, trackItem, changes.dictionary());
+}
+
+void VEProjectEditManager::deleteSources(const SourceList& sources, bool /*isUndoRedo*/,
+                                         const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    bool ok = project && !sources.empty();
+    if (project) {
+        const SourceList present = project->allSources();
+        ok = ok && std::all_of(sources.begin(), sources.end(), [&](const auto& source) {
+            return std::find(present.begin(), present.end(), source) != present.end();
+        });
+        project->removeSources(sources, VEProject::kHandleTypeOverwrite);
+    }
+    if (completed)
+        completed(ok, sources, nullptr, std::nullopt);
+}
+
+void VEProjectEditManager::moveSource(const std::shared_ptr<VESource>& source, const SourceList& multiSources,
+                                      double startTime, int64_t trackIndex, int64_t toTrackIndex, bool /*isUndoRedo*/,
+                                      const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    SourceChangeSet changes;
+    const bool ok = project
+        && project->moveSource(source, multiSources, startTime, trackIndex, toTrackIndex,
+                               VEProject::kHandleTypeOverwrite, true,
+                               [&](const SourceChangeList& added, const SourceChangeList& removed,
+                                   const SourceChangeList& changed) {
+                                   changes.added = added;
+                                   changes.removed = removed;
+                                   changes.changed = changed;
+                               });
+    if (completed)
+        completed(ok, multiSources, nullptr, changes.dictionary());
+}
+
+void VEProjectEditManager::trimSource(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
+                                      double duration, bool /*isUndoRedo*/, const SourceCompletion& completed)
+{
+    const auto project = currentProject();
+    SourceChangeSet changes;
+    bool ok = false;
+    // A trim to no length, or one reaching before the media, is refused.
+    if (project && source && duration > 0 && trimTime >= 0 && std::isfinite(startTime)) {
+        source->setStartTime(startTime);
+        source->setDuration(duration);
+        source->setTrimLocation(trimTime);
+        ok = project->moveSource(source, startTime, source->trackIndex(), source->trackIndex(),
+                                 VEProject::kHandleTypeOverwrite, true,
+                                 [&](const SourceChangeList& added, const SourceChangeList& removed,
+                                     const SourceChangeList& changed) {
+                                     changes.added = added;
+                                     changes.removed = removed;
+                                     changes.changed = changed;
+                                 });
+    }
+    if (completed)
+        completed(ok, oneSource(source), nullptr, changes.dictionary());
 }
 
 // ---- Track operations --------------------------------------------------------------------

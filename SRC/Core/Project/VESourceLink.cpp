@@ -1,6 +1,8 @@
 #include "Core/Project/VESourceLink.h"
 
 #include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VESource.h"
 
 #include <QStringList>
@@ -15,6 +17,18 @@ namespace {
 bool contains(const std::vector<std::shared_ptr<VESource>>& list, const std::shared_ptr<VESource>& source)
 {
     return std::find(list.begin(), list.end(), source) != list.end();
+}
+
+std::vector<std::shared_ptr<VESource>> currentProjectSources()
+{
+    const auto project = VEProjectManager::defaultManager()->currentProject();
+    return project ? project->allSources() : std::vector<std::shared_ptr<VESource>>();
+}
+
+void saveCurrentProject()
+{
+    if (const auto project = VEProjectManager::defaultManager()->currentProject())
+        project->save(true);
 }
 
 } // namespace
@@ -92,6 +106,39 @@ void VESourceGroup::updateSourcesState(bool isLink)
         source->setIsLink(isLink);
 }
 
+bool VESourceGroup::sourceGroupIsSameWithSources(const std::vector<std::shared_ptr<VESource>>& sources) const
+{
+    const auto linked = this->sources();
+    return sources.size() == linked.size()
+        && std::all_of(sources.begin(), sources.end(), [&](const auto& source) { return contains(linked, source); });
+}
+
+void VESourceGroup::removeAllSource()
+{
+    m_allSources.clear();
+}
+
+void VESourceGroup::updateSources()
+{
+    updateSources(currentProjectSources());
+}
+
+void VESourceGroup::updateSources(const std::vector<std::shared_ptr<VESource>>& projectSources)
+{
+    int inProject = 0;
+    std::shared_ptr<VESource> last;
+    for (const auto& source : m_allSources) {
+        const bool present = contains(projectSources, source);
+        source->setIsLink(present);
+        if (present) {
+            ++inProject;
+            last = source;
+        }
+    }
+    if (inProject == 1)
+        last->setIsLink(false);
+}
+
 std::shared_ptr<VESourceLink> VESourceLink::initWithParameterDictionary(
     const std::optional<QVariantMap>& dictionary, const std::vector<std::shared_ptr<VESource>>& sources)
 {
@@ -114,4 +161,64 @@ QVariantMap VESourceLink::dictionaryOfParameter() const
 std::shared_ptr<VESourceLink> VESourceLink::copy() const
 {
     return std::make_shared<VESourceLink>();
+}
+
+std::vector<std::shared_ptr<VESourceGroup>> VESourceLink::fetchSourceGroupWithSources(
+    const std::vector<std::shared_ptr<VESource>>& sources) const
+{
+    std::vector<std::shared_ptr<VESourceGroup>> found;
+    for (const auto& source : sources)
+        for (const auto& group : m_linkArray)
+            if (contains(group->allSources(), source) && std::find(found.begin(), found.end(), group) == found.end())
+                found.push_back(group);
+    return found;
+}
+
+std::shared_ptr<VESourceGroup> VESourceLink::addGroupWithSources(const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    auto group = std::make_shared<VESourceGroup>();
+    group->addSources(sources);
+    m_linkArray.push_back(group);
+    saveCurrentProject();
+    return group;
+}
+
+void VESourceLink::addSourceGroup(const std::shared_ptr<VESourceGroup>& group)
+{
+    if (group && std::find(m_linkArray.begin(), m_linkArray.end(), group) == m_linkArray.end()) {
+        group->updateSourcesState(true);
+        m_linkArray.push_back(group);
+    }
+    saveCurrentProject();
+}
+
+void VESourceLink::deleteGroupWithGroup(const std::shared_ptr<VESourceGroup>& group)
+{
+    auto it = std::find(m_linkArray.begin(), m_linkArray.end(), group);
+    if (it != m_linkArray.end()) {
+        group->updateSourcesState(false);
+        m_linkArray.erase(it);
+    }
+    saveCurrentProject();
+}
+
+void VESourceLink::updateSourceLink()
+{
+    updateSourceLink(currentProjectSources());
+}
+
+void VESourceLink::updateSourceLink(const std::vector<std::shared_ptr<VESource>>& projectSources)
+{
+    for (const auto& group : m_linkArray)
+        group->updateSources(projectSources);
+}
+
+int VESourceLink::fetchLinkStateWithSources(const std::vector<std::shared_ptr<VESource>>& sources) const
+{
+    if (sources.size() < 2)
+        return 0;
+    for (const auto& group : fetchSourceGroupWithSources(sources))
+        if (group->sourceGroupIsSameWithSources(sources))
+            return 1;
+    return 2;
 }

@@ -138,8 +138,13 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     if (!dictionary)
         return parameter;
     const QVariantMap& d = *dictionary;
-    parameter->m_textFont = fontWithName(stringValue(d.value(QStringLiteral("textFontName"))),
-                                         floatValue(d.value(QStringLiteral("textFontSize"))));
+    const QString fontName = stringValue(d.value(QStringLiteral("textFontName")));
+    const double fontSize = floatValue(d.value(QStringLiteral("textFontSize")));
+    parameter->m_textFont = fontWithName(fontName, fontSize);
+    if (!parameter->m_textFont && !fontName.isEmpty()) {
+        parameter->m_missingFontName = fontName;
+        parameter->m_missingFontSize = fontSize;
+    }
     parameter->m_textColor = colorOrNone(d.value(QStringLiteral("textColor"))).value_or(QColor());
     parameter->m_fieldColor = colorOrNone(d.value(QStringLiteral("fieldColor"))).value_or(QColor());
     parameter->m_outlineColor = colorOrNone(d.value(QStringLiteral("outlineColor"))).value_or(QColor());
@@ -160,6 +165,9 @@ QVariantMap VETextParameter::dictionaryOfParameter() const
     if (m_textFont) {
         d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
         d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
+    } else if (!m_missingFontName.isEmpty()) {
+        d.insert(QStringLiteral("textFontName"), m_missingFontName);
+        d.insert(QStringLiteral("textFontSize"), m_missingFontSize);
     }
     putColor(d, "textColor", m_textColor);
     d.insert(QStringLiteral("textAligment"), static_cast<qlonglong>(m_textAligment));

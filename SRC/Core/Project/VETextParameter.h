@@ -34,9 +34,16 @@ public:
     // not installed keeps the name it was asked for, without spaces.
     static QString postScriptNameOfFont(const QFont& font);
 
-    // None means the text draws with the system font at 18 points.
+    // None means the text draws with the system font at 18 points. A font
+    // named in a dictionary but not installed here reads as none, and its
+    // name and size are written back unchanged, so opening and saving a
+    // project does not lose the face it was made with.
     const std::optional<QFont>& textFont() const { return m_textFont; }
-    void setTextFont(std::optional<QFont> value) { m_textFont = std::move(value); }
+    void setTextFont(std::optional<QFont> value)
+    {
+        m_textFont = std::move(value);
+        m_missingFontName.clear();
+    }
     // Paragraph alignment in the platform's numbering: 0 left, 1 right, 2 centre, 3 justified.
     int64_t textAligment() const { return m_textAligment; }
     void setTextAligment(int64_t value) { m_textAligment = value; }
@@ -69,6 +76,8 @@ public:
 
 private:
     std::optional<QFont> m_textFont;
+    QString m_missingFontName;
+    double m_missingFontSize = 0;
     int64_t m_textAligment = 0;
     double m_lineSpacing = 0;
     double m_kern = 0;

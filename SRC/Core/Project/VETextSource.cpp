@@ -3,7 +3,46 @@
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/VETextParameter.h"
 
+#include <QFontDatabase>
+#include <QImage>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 using namespace veplist;
+
+namespace {
+
+// One point to a pixel: text is measured as the canvas draws it.
+constexpr int kDotsPerMeterAt72Dpi = 2835;
+// Widths beyond this are unbounded for any text a clip can hold; the layout
+// engine's fixed-point numbers would overflow on FLT_MAX.
+constexpr double kUnboundedWidth = 1.0e7;
+
+const QImage& measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+        image.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+        return image;
+    }();
+    return device;
+}
+
+Qt::Alignment qtAlignment(int64_t alignment)
+{
+    switch (alignment) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    case 3: return Qt::AlignJustify;
+    default: return Qt::AlignLeft;
+    }
+}
+
+} // namespace
 
 VETextSource::VETextSource()
     : m_textParameter(std::make_shared<VETextParameter>())
@@ -22,7 +61,7 @@ void VETextSource::readParameterDictionary(const QVariantMap& d, const QString& 
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
     if (const auto older = parameterFileDictionary()) {
-        setTextParameter(VETextParameter::initWithParameterDictionary(older));
+        setTextParameter(VETextParameter::initWithParameterDictionary(*older));
         m_textParameter->setIsSupportAnimationText(boolValue(older->value(QStringLiteral("isSupportAnimationText"))));
     } else {
         setTextParameter(VETextParameter::initWithParameterDictionary(mapValue(d.value(QStringLiteral("textParameter")))));
@@ -37,7 +76,7 @@ QVariantMap VETextSource::dictionaryOfParameter() const
     d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
     if (!m_text.isNull())
         d.insert(QStringLiteral("text"), m_text);
-    d.insert(QStringLiteral("textParameter"), m_textParameter->dictionaryOfParameter());
+    d.insert(QStringLiteral("textParameter"), textParameter()->dictionaryOfParameter());
     return d;
 }
 
@@ -47,6 +86,80 @@ std::shared_ptr<VESource> VETextSource::copy() const
     copySourceFieldsTo(*source);
     source->m_animationTextType = m_animationTextType;
     source->m_text = m_text;
-    source->m_textParameter = m_textParameter->copy();
+    source->m_textParameter = textParameter()->copy();
     return source;
+}
+
+VETextAttributes VETextSource::fetchAtttributeWithScale(double scale, bool isBorderString) const
+{
+    const auto style = textParameter();
+    VETextAttributes attributes;
+    attributes.alignment = style->textAligment();
+    attributes.lineSpacing = style->lineSpacing() * scale;
+    if (style->textFont()) {
+        attributes.font = *style->textFont();
+        attributes.font.setPointSizeF(style->textFont()->pointSizeF() * scale);
+    } else {
+        attributes.font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        attributes.font.setPointSizeF(18 * scale);
+    }
+    attributes.foregroundColor = style->textColor().isValid() ? style->textColor() : QColor(Qt::transparent);
+    attributes.strokeColor = style->outlineColor().isValid() ? style->outlineColor() : QColor(Qt::transparent);
+    attributes.strokeWidth = isBorderString ? style->thickness() * 5 * scale * -0.3 : -0.0;
+    attributes.kern = style->kern() * scale;
+    attributes.underlineStyle = style->textAttributed() == 2 ? 1 : 0;
+    return attributes;
+}
+
+QSizeF VETextSource::textSize(const QSizeF& size, double scale) const
+{
+    const QString text = m_text.isNull() ? QStringLiteral(" ") : m_text;
+    return calculateRowHeight(text, fetchAtttributeWithScale(scale), size);
+}
+
+QSizeF VETextSource::textSizeWithScale(double scale) const
+{
+    return textSize(QSizeF(FLT_MAX, FLT_MAX), scale);
+}
+
+QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttributes& attributes, const QSizeF& size)
+{
+    if (text.isEmpty())
+        return QSizeF(1, 1);
+    QFont font = attributes.font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
+    font.setUnderline(attributes.underlineStyle == 1);
+
+    // Line ends become line separators, which is what the layout breaks on.
+    QString laidOut = text;
+    laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    laidOut.replace(QLatin1Char('\r'), QChar::LineSeparator);
+
+    QTextLayout layout(laidOut, font, const_cast<QImage*>(&measuringDevice()));
+    QTextOption option(qtAlignment(attributes.alignment));
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+
+    const double boxWidth = std::clamp(size.width(), 0.0, kUnboundedWidth);
+    const double boxHeight = size.height() > 0 ? size.height() : 0;
+    double width = 0;
+    double height = 0;
+    layout.beginLayout();
+    for (int line = 0;; ++line) {
+        QTextLine textLine = layout.createLine();
+        if (!textLine.isValid())
+            break;
+        textLine.setLeadingIncluded(true);
+        textLine.setLineWidth(boxWidth);
+        const double top = line == 0 ? 0 : height + attributes.lineSpacing;
+        // Lines that would start below the box are not laid out.
+        if (line > 0 && top >= boxHeight)
+            break;
+        textLine.setPosition(QPointF(0, top));
+        height = top + textLine.height();
+        width = std::max(width, textLine.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(std::ceil(width) + 1, std::ceil(height) + 1);
 }

@@ -85,6 +85,11 @@ TEST(VETextParameter, AFontThatIsNotInstalledReadsAsNone)
     const auto style = VETextParameter::initWithParameterDictionary(
         only({{"textFontName", "Helvetica"}, {"textFontSize", 18}}));
     EXPECT_FALSE(style->textFont().has_value());
+    // The face it was made with is written back, not lost.
+    const QVariantMap again = style->dictionaryOfParameter();
+    EXPECT_EQ(again.value("textFontName").toString(), "Helvetica");
+    EXPECT_EQ(again.value("textFontSize").toDouble(), 18.0);
+    style->setTextFont(std::nullopt);
     EXPECT_FALSE(style->dictionaryOfParameter().contains("textFontName"));
 }
 

@@ -1,0 +1,424 @@
+#include "ProjectConsistency.h"
+
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEContainer.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace projecttest;
+
+namespace {
+
+struct Recorded {
+    SourceChangeList added, removed, changed;
+    int calls = 0;
+    SourceChangeCallback callback()
+    {
+        return [this](const SourceChangeList& a, const SourceChangeList& r, const SourceChangeList& c) {
+            added = a;
+            removed = r;
+            changed = c;
+            ++calls;
+        };
+    }
+};
+
+std::shared_ptr<VEVideoSource> speedTwoTrimmedClip(VEProject& project, double start, double duration)
+{
+    auto clip = putClip<VEVideoSource>(project, start, 1, 0);
+    clip->setSpeed(2);
+    clip->setDuration(duration);
+    clip->setTrimLocation(2);
+    return clip;
+}
+
+bool inProject(const VEProject& project, const std::shared_ptr<VESource>& clip)
+{
+    const auto all = project.allSources();
+    return std::find(all.begin(), all.end(), clip) != all.end();
+}
+
+} // namespace
+
+// One clip C of 10 s at speed 2 and trim 2, at [10, 20) on track 0; a clip
+// P is placed over it and the overwrite rule resolves the overlap.
+TEST(VEProjectClipOperations, OverwriteTable)
+{
+    struct Case {
+        const char* name;
+        double start, duration;             // the placed clip
+        size_t added, removed, changed;     // change-set sizes
+        double cStart, cDuration, cTrim;    // C afterwards (ignored when removed)
+        double headDuration;                // the split's head part, when added
+    };
+    const Case cases[] = {
+        {"adjacent before", 5, 5, 0, 0, 0, 10, 10, 2, 0},
+        {"adjacent after", 20, 5, 0, 0, 0, 10, 10, 2, 0},
+        {"inside: split", 12, 3, 1, 0, 1, 15, 5, 12, 2},
+        {"over the head", 7, 6, 0, 0, 1, 13, 7, 8, 0},
+        {"over the tail", 17, 8, 0, 0, 1, 10, 7, 2, 0},
+        {"covering", 8, 14, 0, 1, 0, 0, 0, 0, 0},
+        {"exactly on it", 10, 10, 0, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeProject(1);
+        auto clip = speedTwoTrimmedClip(*project, 10, 10);
+        auto placed = std::make_shared<VEVideoSource>();
+        placed->setDuration(c.duration);
+        Recorded changes;
+        ASSERT_TRUE(project->addSource(placed, c.start, 0, VEProject::kHandleTypeOverwrite, changes.callback()));
+        EXPECT_EQ(changes.calls, 1);
+        EXPECT_EQ(changes.added.size(), c.added);
+        EXPECT_EQ(changes.removed.size(), c.removed);
+        EXPECT_EQ(changes.changed.size(), c.changed);
+        EXPECT_EQ(placed->startTime(), c.start);
+        EXPECT_EQ(placed->duration(), c.duration) << "the placed clip stays whole";
+        if (c.removed) {
+            EXPECT_FALSE(inProject(*project, clip));
+            EXPECT_EQ(changes.removed[0]->source, clip);
+            EXPECT_EQ(changes.removed[0]->originalStartTime, 10);
+            EXPECT_EQ(changes.removed[0]->originalDuration, 10);
+        } else {
+            EXPECT_TRUE(inProject(*project, clip));
+            EXPECT_DOUBLE_EQ(clip->startTime(), c.cStart);
+            EXPECT_DOUBLE_EQ(clip->duration(), c.cDuration);
+            EXPECT_DOUBLE_EQ(clip->trimLocation(), c.cTrim);
+        }
+        if (c.changed) {
+            const auto& record = *changes.changed[0];
+            EXPECT_EQ(record.source, clip);
+            EXPECT_EQ(record.originalStartTime, 10);
+            EXPECT_EQ(record.originalDuration, 10);
+            EXPECT_EQ(record.originalTrimTime, 2);
+            EXPECT_DOUBLE_EQ(record.startTime, c.cStart);
+            EXPECT_DOUBLE_EQ(record.duration, c.cDuration);
+            EXPECT_DOUBLE_EQ(record.trimTime, c.cTrim);
+            EXPECT_EQ(record.containerIndex, 0);
+            EXPECT_EQ(record.originalContainerIndex, 0);
+        }
+        if (c.added) {
+            const auto head = changes.added[0]->source;
+            ASSERT_TRUE(inProject(*project, head));
+            EXPECT_NE(head->sourceID(), clip->sourceID());
+            EXPECT_EQ(head->startTime(), 10);
+            EXPECT_DOUBLE_EQ(head->duration(), c.headDuration);
+            EXPECT_EQ(head->trimLocation(), 2);
+        }
+        expectConsistent(*project);
+        expectSavedLikeMemory(*project);
+    }
+}
+
+TEST(VEProjectClipOperations, PlacementDefaultsAndTrimOfStillPictures)
+{
+    auto project = makeProject(2);
+    auto zero = std::make_shared<VESource>();
+    ASSERT_TRUE(project->addSource(zero, 1, -3, 3, {}));
+    EXPECT_EQ(zero->duration(), 4.0);
+    EXPECT_EQ(zero->trackIndex(), 0);
+    auto beyond = std::make_shared<VESource>();
+    beyond->setDuration(2);
+    project->addSource(beyond, 0, 9, 3, {});
+    EXPECT_EQ(beyond->trackIndex(), 1);
+    EXPECT_EQ(project->sourceLibrary().size(), 2u);
+
+    // A picture has no media position: losing its head starts it at 0 again.
+    auto picture = putClip<VEImageSource>(*project, 10, 10, 1);
+    picture->setTrimLocation(3);
+    auto placed = std::make_shared<VESource>();
+    placed->setDuration(5);
+    project->addSource(placed, 8, 1, 3, {});
+    EXPECT_EQ(picture->startTime(), 13);
+    EXPECT_EQ(picture->trimLocation(), 0);
+    expectConsistent(*project);
+
+    auto empty = VEProject::init();
+    empty->removeTracks(empty->tracks());
+    EXPECT_FALSE(empty->addSource(std::make_shared<VESource>(), 0, 0, 3, {})) << "no track to place on";
+}
+
+TEST(VEProjectClipOperations, SplittingALinkedClipKeepsTheHeadInItsGroup)
+{
+    auto project = makeProject(2);
+    auto clip = putClip<VEVideoSource>(*project, 0, 10, 0);
+    auto partner = putClip<VEVideoSource>(*project, 0, 10, 1);
+    const auto group = project->sourceLink()->addGroupWithSources({clip, partner});
+    auto placed = std::make_shared<VEVideoSource>();
+    placed->setDuration(2);
+    Recorded changes;
+    project->addSource(placed, 4, 0, 3, changes.callback());
+    ASSERT_EQ(changes.added.size(), 1u);
+    const auto& members = group->allSources();
+    EXPECT_NE(std::find(members.begin(), members.end(), changes.added[0]->source), members.end());
+    EXPECT_TRUE(changes.added[0]->source->isLink());
+}
+
+TEST(VEProjectClipOperations, CutSplitsAtTheOffset)
+{
+    auto project = makeProject(1);
+    auto clip = speedTwoTrimmedClip(*project, 1, 10);
+    auto tail = std::make_shared<VETransition>();
+    tail->setTransitionType(3);
+    tail->setDuration(1);
+    clip->transitionParameter()->setTailTransition(tail);
+    auto keyframe = [](double time) {
+        auto point = std::make_shared<VEKeyFramesPoint>();
+        point->setTime(time);
+        return point;
+    };
+    clip->keyFramesParameter()->setKeyframePoints({keyframe(1), keyframe(4), keyframe(7)});
+
+    EXPECT_EQ(project->cutSource(clip, 0, 3), nullptr);
+    EXPECT_EQ(project->cutSource(clip, 10, 3), nullptr);
+    const auto second = project->cutSource(clip, 4, 3);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(clip->duration(), 4);
+    EXPECT_EQ(second->startTime(), 5);
+    EXPECT_EQ(second->duration(), 6);
+    EXPECT_EQ(second->trimLocation(), 10);
+    EXPECT_EQ(std::dynamic_pointer_cast<VEVideoSource>(second)->speed(), 2);
+    EXPECT_EQ(clip->transitionParameter()->tailTransition()->transitionType(), 0);
+    EXPECT_EQ(second->transitionParameter()->tailTransition()->transitionType(), 3);
+    ASSERT_EQ(clip->keyFramesParameter()->keyframePoints().size(), 1u);
+    ASSERT_EQ(second->keyFramesParameter()->keyframePoints().size(), 2u);
+    EXPECT_NEAR(second->keyFramesParameter()->keyframePoints()[0]->time(), 0, 1e-6) << "the point at the cut starts the second part";
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, RippleDeleteClosesNoMoreThanEveryUnlockedTrackAllows)
+{
+    auto project = makeProject(3);
+    auto a = putClip<VEVideoSource>(*project, 0, 5, 0);
+    auto b = putClip<VEVideoSource>(*project, 5, 5, 0);
+    auto c = putClip<VEVideoSource>(*project, 12, 3, 0);
+    auto d = putClip<VEVideoSource>(*project, 0, 5.5, 1);
+    auto e = putClip<VEVideoSource>(*project, 6, 2, 1);
+    auto f = putClip<VEVideoSource>(*project, 7, 2, 2);
+    project->tracks()[2]->setLock(true);
+
+    Recorded changes;
+    project->rippleDeleteWithSource(b, changes.callback());
+    EXPECT_FALSE(inProject(*project, b));
+    ASSERT_EQ(changes.removed.size(), 1u);
+    EXPECT_EQ(changes.removed[0]->source, b);
+    EXPECT_TRUE(changes.added.empty());
+    EXPECT_DOUBLE_EQ(c->startTime(), 11.5);
+    EXPECT_DOUBLE_EQ(e->startTime(), 5.5);
+    EXPECT_EQ(f->startTime(), 7) << "a locked track never moves";
+    EXPECT_EQ(a->startTime(), 0);
+    EXPECT_EQ(d->startTime(), 0);
+    EXPECT_EQ(changes.changed.size(), 2u);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+
+    // A gap record removes nothing and only closes the gap.
+    auto gap = std::make_shared<VESource>();
+    gap->setStartTime(5);
+    gap->setDuration(2);
+    Recorded gapChanges;
+    project->rippleDeleteWithSource(gap, gapChanges.callback());
+    EXPECT_TRUE(gapChanges.removed.empty());
+    EXPECT_DOUBLE_EQ(e->startTime(), 5.5) << "track 1 has only 0 s of room after 5 s";
+    expectConsistent(*project);
+}
+
+TEST(VEProjectClipOperations, DeletingAGapMovesOnlyItsTrack)
+{
+    auto project = makeProject(2);
+    auto a = putClip<VESource>(*project, 0, 2, 0);
+    auto b = putClip<VESource>(*project, 5, 2, 0);
+    auto other = putClip<VESource>(*project, 5, 2, 1);
+    auto gap = std::make_shared<VESource>();
+    gap->setStartTime(2);
+    gap->setDuration(3);
+    gap->setTrackIndex(0);
+    Recorded changes;
+    project->deleteRippleSource(gap, changes.callback());
+    EXPECT_EQ(b->startTime(), 2);
+    EXPECT_EQ(other->startTime(), 5);
+    ASSERT_EQ(changes.changed.size(), 1u);
+    EXPECT_EQ(changes.changed[0]->originalStartTime, 5);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, GroupMoveMergesTheChangesOfOneClip)
+{
+    auto project = makeProject(2);
+    auto x = putClip<VESource>(*project, 0, 10, 0);
+    auto primary = putClip<VESource>(*project, 18, 4, 1);
+    auto companion = putClip<VESource>(*project, 19, 2, 1);
+
+    Recorded changes;
+    // The companion lands on [9, 11) and the primary, moved last, on [8, 12):
+    // both cut X's tail, which is reported once, from before the move.
+    ASSERT_TRUE(project->moveSource(primary, {companion}, 8, 1, 0, 3, true, changes.callback()));
+    EXPECT_EQ(x->duration(), 8);
+    EXPECT_EQ(primary->startTime(), 8);
+    EXPECT_EQ(companion->startTime(), 9);
+    EXPECT_EQ(companion->trackIndex(), 0);
+    EXPECT_EQ(companion->duration(), 2) << "moved clips never cut each other";
+    ASSERT_EQ(changes.changed.size(), 2u);
+    auto recordOf = [&](const std::shared_ptr<VESource>& clip) {
+        auto it = std::find_if(changes.changed.begin(), changes.changed.end(),
+                               [&](const auto& record) { return record->source == clip; });
+        return it == changes.changed.end() ? nullptr : *it;
+    };
+    ASSERT_NE(recordOf(x), nullptr);
+    ASSERT_NE(recordOf(companion), nullptr);
+    const auto& xRecord = *recordOf(x);
+    EXPECT_EQ(xRecord.originalStartTime, 0);
+    EXPECT_EQ(xRecord.originalDuration, 10);
+    EXPECT_EQ(xRecord.duration, 8);
+    const auto& companionRecord = *recordOf(companion);
+    EXPECT_EQ(companionRecord.originalStartTime, 19);
+    EXPECT_EQ(companionRecord.startTime, 9);
+    EXPECT_EQ(companionRecord.originalDuration, companionRecord.duration);
+    expectConsistent(*project, false);
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, MovesNeverLeaveTheTimelineOrTheTracks)
+{
+    auto project = makeProject(2);
+    auto first = putClip<VESource>(*project, 2, 2, 0);
+    auto second = putClip<VESource>(*project, 6, 2, 1);
+    Recorded changes;
+    EXPECT_FALSE(project->moveSource(second, {first}, 6, 1, 2, 3, true, changes.callback()));
+    EXPECT_EQ(changes.calls, 0);
+    EXPECT_EQ(first->trackIndex(), 0);
+    EXPECT_EQ(second->trackIndex(), 1);
+
+    // Moving the group 5 s earlier would start the first clip at -3: the
+    // move stops at the timeline's start.
+    ASSERT_TRUE(project->moveSource(second, {first}, 1, 1, 1, 3, true, changes.callback()));
+    EXPECT_EQ(first->startTime(), 0);
+    EXPECT_EQ(second->startTime(), 4);
+    expectConsistent(*project);
+}
+
+TEST(VEProjectClipOperations, ReplaceTakesThePlaceAndTheShorterLength)
+{
+    auto project = makeProject(1);
+    auto old = putClip<VEVideoSource>(*project, 0, 10, 0);
+    auto next = putClip<VEVideoSource>(*project, 10, 5, 0);
+    old->container()->setIndex(0);
+    auto replacement = std::make_shared<VEVideoSource>();
+    replacement->setDuration(6);
+    project->replaceSource(old, replacement, 3);
+    EXPECT_FALSE(inProject(*project, old));
+    EXPECT_EQ(project->assetClips().front(), replacement);
+    EXPECT_EQ(replacement->startTime(), 0);
+    EXPECT_EQ(replacement->duration(), 6);
+    EXPECT_EQ(next->startTime(), 10) << "handle type 3 leaves the later clips";
+    expectConsistent(*project);
+
+    auto longer = std::make_shared<VEVideoSource>();
+    longer->setDuration(8);
+    project->replaceSource(replacement, longer, 4);
+    EXPECT_EQ(longer->duration(), 4) << "kept length, 4 s for a clip without a file";
+    EXPECT_EQ(next->startTime(), 12) << "later clips follow the length it came in with";
+    expectConsistent(*project);
+
+    auto text = putClip<VETextSource>(*project, 20, 3, 0);
+    auto otherText = std::make_shared<VETextSource>();
+    otherText->setDuration(9);
+    project->replaceSource(text, otherText, 3);
+    EXPECT_EQ(otherText->duration(), 3);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, ExchangeStaysOnTheClipsTrack)
+{
+    auto project = makeProject(2);
+    auto a = putClip<VESource>(*project, 0, 3, 0);
+    auto b = putClip<VESource>(*project, 3, 5, 0);
+    auto c = putClip<VESource>(*project, 8, 2, 0);
+    auto other = putClip<VESource>(*project, 0, 4, 1);
+    Recorded changes;
+    project->exchangeSource(a, 0, 2, changes.callback());
+    EXPECT_EQ(c->startTime(), 0);
+    EXPECT_EQ(b->startTime(), 2);
+    EXPECT_EQ(a->startTime(), 7);
+    EXPECT_EQ(other->startTime(), 0) << "another track's clips are not part of the sequence";
+    EXPECT_EQ(changes.changed.size(), 2u);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+
+    Recorded none;
+    project->exchangeSource(a, 0, 5, none.callback());
+    EXPECT_EQ(none.calls, 0);
+}
+
+TEST(VEProjectClipOperations, SpeedChangesMoveTheLaterClips)
+{
+    auto project = makeProject(1);
+    auto clip = putClip<VEVideoSource>(*project, 0, 10, 0);
+    auto later = putClip<VESource>(*project, 12, 3, 0);
+    project->modifyClipSourceSpeed(2, clip);
+    EXPECT_DOUBLE_EQ(clip->duration(), 5);
+    EXPECT_DOUBLE_EQ(later->startTime(), 7);
+    expectConsistent(*project);
+
+    // Shortening by exactly one second is a shift like any other.
+    project->modifyClipSourceSpeed(2.5, clip);
+    EXPECT_DOUBLE_EQ(clip->duration(), 4);
+    EXPECT_DOUBLE_EQ(later->startTime(), 6);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+
+    // The explicit close-up request lays the later clips end to end.
+    project->updateSourceWithStartTime(0, clip, -1.0f);
+    EXPECT_DOUBLE_EQ(later->startTime(), 4);
+}
+
+TEST(VEProjectClipOperations, RemovingKeepsTheLibraryAndTheLinks)
+{
+    auto project = makeProject(1);
+    auto a = std::make_shared<VESource>();
+    auto b = std::make_shared<VESource>();
+    auto c = std::make_shared<VESource>();
+    project->addSource(a, 0, 0, 3, {});
+    project->addSource(b, 4, 0, 3, {});
+    project->addSource(c, 8, 0, 3, {});
+    const auto group = project->sourceLink()->addGroupWithSources({a, b, c});
+    project->removeSources({a, b}, 3);
+    EXPECT_TRUE(group->sources().empty());
+    EXPECT_FALSE(c->isLink()) << "a group left with one clip links nothing";
+    EXPECT_EQ(group->dictionaryOfParameter().value("sources").toList().size(), 3);
+    EXPECT_EQ(project->sourceLibrary().size(), 3u);
+    expectConsistent(*project);
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, Queries)
+{
+    auto project = makeProject(2);
+    auto text = putClip<VETextSource>(*project, 2, 3, 1);
+    auto sticker = putClip<VEImageSource>(*project, 0, 5, 1, VESourceSubTypeGif);
+    text->setAnnotaionLayerIndex(1);
+    sticker->setAnnotaionLayerIndex(2);
+    auto video = putClip<VEVideoSource>(*project, 1, 1, 1);
+
+    EXPECT_EQ(project->fetchSourcesAtTrackIndex(1), (VESourceList{sticker, video, text}));
+    EXPECT_EQ(project->fetchSourceIndex(text, 1), 2);
+    EXPECT_EQ(project->fetchSourceIndex(text, 0), 0);
+    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{sticker, text})) << "ends included, top layer first";
+    project->previewLayerConfig().isStickerInvisible = true;
+    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{text}));
+}
