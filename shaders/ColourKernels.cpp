@@ -4,6 +4,8 @@
 
 #include "ShaderCommon.h"
 
+#include <emmintrin.h>
+
 using namespace shaders;
 
 namespace {
@@ -26,17 +28,86 @@ struct ColorMatrix {
         }
         return c;
     }
-    void apply(float* p, uint32_t w) const
+    void apply(float* p, uint32_t w) const { applyAffine(p, w, 1.0f, 0.0f); }
+
+    // The matrix followed by `(v + offset - 0.5) * scale + 0.5` on the colour
+    // channels, folded into one affine step. All four channels go through the
+    // same 4-wide expression (alpha with an identity row), which the compiler
+    // turns into vector code for each pixel.
+    void applyAffine(float* p, uint32_t w, float scale, float offset) const
     {
-        const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
-        const float m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
+        float rows[4][4], add[4];
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k)
+                rows[k][c] = m[k][c] * scale;
+            rows[3][c] = 0.0f;
+            add[c] = (m[3][c] + offset - 0.5f) * scale + 0.5f;
+        }
+        rows[0][3] = rows[1][3] = rows[2][3] = 0.0f;
+        rows[3][3] = 1.0f;
+        add[3] = 0.0f;
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
-            const float r = q[0], g = q[1], b = q[2];
-            q[0] = r * m00 + g * m10 + b * m20 + m30;
-            q[1] = r * m01 + g * m11 + b * m21 + m31;
-            q[2] = r * m02 + g * m12 + b * m22 + m32;
+            const float r = q[0], g = q[1], b = q[2], a = q[3];
+            for (int c = 0; c < 4; ++c)
+                q[c] = r * rows[0][c] + g * rows[1][c] + b * rows[2][c] + a * rows[3][c] + add[c];
         }
+    }
+
+    // The same step straight on premultiplied BGRA bytes, for the common case
+    // of an input texture of the output's size. On premultiplied colour the
+    // affine step is `A * c + add * alpha`, so no division is needed; results
+    // are clamped to [0, alpha] as the general path clamps before
+    // premultiplying. Answers false when the textures do not fit that case.
+    bool adjustBgraInPlace(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, float scale, float offset) const
+    {
+        const TavloTexture& in = args->textures[1];
+        const TavloTexture& out = args->textures[0];
+        const OutputRows rows = outputRows(args, y0, y1);
+        if (!bound(in) || !bound(out) || in.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM
+            || out.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || in.width != rows.width || in.height != rows.height
+            || in.sampleCount != 1 || out.sampleCount != 1)
+            return false;
+        // Coefficients in byte order: output channel c (B, G, R) from inputs B, G, R and alpha.
+        static constexpr int kRgbOf[3] = {2, 1, 0};
+        float coef[4][4] = {}; // [input byte][output byte]
+        for (int oc = 0; oc < 3; ++oc) {
+            const int c = kRgbOf[oc];
+            for (int ic = 0; ic < 3; ++ic)
+                coef[ic][oc] = m[kRgbOf[ic]][c] * scale;
+            coef[3][oc] = (m[3][c] + offset - 0.5f) * scale + 0.5f;
+        }
+        coef[3][3] = 1.0f;
+        // One pixel is one 4-wide vector: the channels of a pixel share every
+        // operation. The byte widening and narrowing use SSE2, which every
+        // x86-64 processor has.
+        __m128 col[4];
+        for (int ic = 0; ic < 4; ++ic)
+            col[ic] = _mm_mul_ps(_mm_setr_ps(coef[ic][0], coef[ic][1], coef[ic][2], coef[ic][3]), _mm_set1_ps(1.0f / 255.0f));
+        const __m128i zeroI = _mm_setzero_si128();
+        const __m128 zero = _mm_setzero_ps(), k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f),
+                     k = _mm_set1_ps(1.0f / 255.0f);
+        for (uint32_t y = rows.begin; y < rows.end; ++y) {
+            const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
+            uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
+            for (uint32_t x = 0; x < rows.width; ++x) {
+                int32_t word;
+                std::memcpy(&word, src + x * 4, 4);
+                const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zeroI), zeroI);
+                const __m128 f = _mm_cvtepi32_ps(wide);
+                __m128 v = _mm_mul_ps(_mm_shuffle_ps(f, f, 0x00), col[0]);
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(f, f, 0x55), col[1]));
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xAA), col[2]));
+                const __m128 a4 = _mm_shuffle_ps(f, f, 0xFF);
+                v = _mm_add_ps(v, _mm_mul_ps(a4, col[3]));
+                v = _mm_min_ps(_mm_max_ps(v, zero), _mm_mul_ps(a4, k));
+                const __m128i n = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
+                const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(n, zeroI), zeroI);
+                word = _mm_cvtsi128_si32(packed);
+                std::memcpy(dst + x * 4, &word, 4);
+            }
+        }
+        return true;
     }
 };
 
@@ -62,10 +133,12 @@ TAVLO_KERNEL void MetalImageAdjustFilter(const TavloComputeArgs* a, uint32_t y0,
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
     const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 16);
-    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
-        m.apply(p, w);
-        brightnessContrast(p, w, brightness, contrast);
-    });
+    // Brightness is an offset and contrast a scale about mid grey, both
+    // applied after the matrix.
+    const float scale = std::max(0.0f, 1.0f + contrast);
+    if (m.adjustBgraInPlace(a, y0, y1, scale, brightness))
+        return;
+    pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) { m.applyAffine(p, w, scale, brightness); });
 }
 
 TAVLO_KERNEL void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)

@@ -117,6 +117,33 @@ TEST(ColourNodesTest, AdjustNodeAppliesMatrixBrightnessAndContrast)
     }
 }
 
+TEST(ColourNodesTest, AdjustNodeWorksOnStraightColourOfTranslucentPixels)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageAdjustFilter>();
+    ASSERT_TRUE(node);
+    node->reset();
+    node->setBrightness(0.1);
+    node->setContrast(0.5);
+    // Premultiplied pixels with varied alpha, including fully transparent ones.
+    auto input = makeTexture(8, 8, [](uint32_t x, uint32_t y) {
+        const uint8_t alpha = uint8_t(x * 36);
+        auto premul = [&](int straight) { return uint8_t((straight * alpha + 127) / 255); };
+        return Pixel{premul(40 + int(y) * 25), premul(120), premul(230 - int(x) * 20), alpha};
+    });
+    const auto in = readTexture(input);
+    const auto out = renderNode(node, input);
+    for (size_t i = 0; i < in.size(); i += 4) {
+        const float alpha = in[i + 3] / 255.0f;
+        ASSERT_EQ(out[i + 3], in[i + 3]) << i;
+        for (int c = 0; c < 3; ++c) {
+            const float straight = alpha > 0 ? in[i + c] / 255.0f / alpha : 0.0f;
+            const float graded = std::clamp((straight + 0.1f - 0.5f) * 1.5f + 0.5f, 0.0f, 1.0f);
+            // Premultiplied bytes carry less precision the lower the alpha.
+            ASSERT_NEAR(out[i + c], graded * alpha * 255.0f, 2.0) << i << " channel " << c;
+        }
+    }
+}
+
 TEST(ColourNodesTest, HsbNodeRotatesHueKeepingLuminance)
 {
     auto node = VEMetalImageOutput::create<VEMetalImageHSBFilter>();
