@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace foundation {
@@ -20,10 +21,16 @@ UserDefaults::UserDefaults(QString filePath) : path_(std::move(filePath))
     if (!QFileInfo::exists(path_))
         return;
     QString error;
-    if (auto stored = PropertyList::readDictionary(path_, &error))
+    if (auto stored = PropertyList::readDictionary(path_, &error)) {
         values_ = *stored;
-    else
-        log("defaults", QStringLiteral("ignoring unreadable defaults file: %1").arg(error), LogLevel::Error);
+        return;
+    }
+    // Keep the damaged file beside the store rather than overwrite it with the
+    // next change, so whatever it still holds can be recovered by hand.
+    const QString kept = path_ + QStringLiteral(".unreadable");
+    QFile::remove(kept);
+    QFile::rename(path_, kept);
+    log("defaults", QStringLiteral("ignoring unreadable defaults file (kept as %1): %2").arg(kept, error), LogLevel::Error);
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const

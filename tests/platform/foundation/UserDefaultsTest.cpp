@@ -87,7 +87,7 @@ TEST(UserDefaults, SurvivesARestartOfTheProcess)
     EXPECT_EQ(reopened.integerForKey(QStringLiteral("n")), 99);
 }
 
-TEST(UserDefaults, UnreadableFileStartsEmptyAndIsReplacedOnWrite)
+TEST(UserDefaults, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("broken.plist"));
     {
@@ -97,6 +97,10 @@ TEST(UserDefaults, UnreadableFileStartsEmptyAndIsReplacedOnWrite)
     }
     UserDefaults defaults(path);
     EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
+    // The damaged file is kept aside, never overwritten.
+    QFile kept(path + QStringLiteral(".unreadable"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("<plist><dict><key>x</key>"));
     defaults.setBool(true, QStringLiteral("ok"));
     UserDefaults again(path);
     EXPECT_TRUE(again.boolForKey(QStringLiteral("ok")));
