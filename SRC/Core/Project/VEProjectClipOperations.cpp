@@ -13,6 +13,7 @@
 #include "Core/Project/VESourceLink.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VEVideoSource.h"
 
 #include <algorithm>
@@ -677,15 +678,11 @@ void VEProject::modifyClipSourceSpeed(double speed, const std::shared_ptr<VESour
         return;
     EditLock lock(*this);
     const float endBefore = static_cast<float>(source->endTime());
-    bool applied = false;
-    if (auto video = std::dynamic_pointer_cast<VEVideoSource>(source)) {
-        video->keyFramesParameter()->speedArray().clear();
-        applied = video->setSpeed(speed);
-    } else if (auto audio = std::dynamic_pointer_cast<VEAudioSource>(source)) {
-        audio->keyFramesParameter()->speedArray().clear();
-        applied = audio->setSpeed(speed);
-    }
-    if (!applied)
+    const auto played = std::dynamic_pointer_cast<VEPlaybackSource>(source);
+    if (!played)
+        return;
+    played->keyFramesParameter()->speedArray().clear();
+    if (!played->setSpeed(speed))
         return;
     shiftFollowingSources(source, source->endTime() - endBefore);
 }
@@ -697,15 +694,11 @@ void VEProject::modifyClipSourceSpeeds(const std::vector<std::shared_ptr<VEKeyFr
         return;
     EditLock lock(*this);
     const float endBefore = static_cast<float>(source->endTime());
-    if (auto video = std::dynamic_pointer_cast<VEVideoSource>(source)) {
-        video->keyFramesParameter()->setSpeedArray(speeds);
-        video->setSpeed(1);
-    } else if (auto audio = std::dynamic_pointer_cast<VEAudioSource>(source)) {
-        audio->keyFramesParameter()->setSpeedArray(speeds);
-        audio->setSpeed(1);
-    } else {
+    const auto played = std::dynamic_pointer_cast<VEPlaybackSource>(source);
+    if (!played)
         return;
-    }
+    played->keyFramesParameter()->setSpeedArray(speeds);
+    played->setSpeed(1);
     shiftFollowingSources(source, source->endTime() - endBefore);
 }
 

@@ -15,11 +15,7 @@
 
 using namespace veplist;
 
-VEVideoSource::VEVideoSource()
-    : m_audioRenderParameter(std::make_shared<VEAudioRenderParameter>())
-{
-    updateSpeedState();
-}
+VEVideoSource::VEVideoSource() = default;
 
 VEVideoSource::~VEVideoSource() = default;
 
@@ -31,84 +27,32 @@ QStringList VEVideoSource::supportedFileTypes()
 
 void VEVideoSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
 {
-    VESource::readParameterDictionary(d, projectPath, fetchData);
-    if (const auto older = parameterFileDictionary()) {
-        setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(older));
-        m_speed = floatValue(older->value(QStringLiteral("speed")));
-    } else {
-        setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(
-            mapValue(d.value(QStringLiteral("audioRenderParameter")))));
-        m_speed = std::max(0.0f, floatValue(d.value(QStringLiteral("speed"))));
-    }
-    updateSpeedState();
+    VEPlaybackSource::readParameterDictionary(d, projectPath, fetchData);
     // The stored flag as it is: going through the setter would reset the speed.
     m_isRewind = boolValue(d.value(QStringLiteral("isRewind")));
-    m_audioTailTransitionDuration = floatValue(d.value(QStringLiteral("audioTailTransitionDuration")));
-    m_audioHeadTransitionDuration = floatValue(d.value(QStringLiteral("audioHeadTransitionDuration")));
-    m_audioHeadTransitionEnabled = boolValue(d.value(QStringLiteral("audioHeadTransitionEnabled")));
-    m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
     m_subtitleTrack = stringValue(d.value(QStringLiteral("subtitleTrack")));
     m_isSeparateAudio = boolValue(d.value(QStringLiteral("isSeparateAudio")));
 }
 
 QVariantMap VEVideoSource::dictionaryOfParameter() const
 {
-    QVariantMap d = VESource::dictionaryOfParameter();
+    QVariantMap d = VEPlaybackSource::dictionaryOfParameter();
     d.insert(QStringLiteral("isRewind"), m_isRewind);
-    d.insert(QStringLiteral("speed"), m_speed);
     if (!m_subtitleTrack.isNull())
         d.insert(QStringLiteral("subtitleTrack"), m_subtitleTrack);
     d.insert(QStringLiteral("isSeparateAudio"), m_isSeparateAudio);
-    d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
-    d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
-    d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insert(QStringLiteral("audioRenderParameter"), audioRenderParameter()->dictionaryOfParameter());
     return d;
 }
 
 std::shared_ptr<VESource> VEVideoSource::copy() const
 {
     auto source = std::make_shared<VEVideoSource>();
-    copySourceFieldsTo(*source);
+    copyPlaybackFieldsTo(*source);
     source->m_isRewind = m_isRewind;
     source->setThumbnail(thumbnail());
-    // The speed itself, then the duration, so the copy covers the same media.
-    source->m_speed = m_speed;
-    source->updateSpeedState();
-    source->setDuration(duration());
     source->m_subtitleTrack = m_subtitleTrack;
     source->m_isSeparateAudio = m_isSeparateAudio;
-    source->m_audioHeadTransitionEnabled = m_audioHeadTransitionEnabled;
-    source->m_audioTailTransitionEnabled = m_audioTailTransitionEnabled;
-    source->m_audioHeadTransitionDuration = m_audioHeadTransitionDuration;
-    source->m_audioTailTransitionDuration = m_audioTailTransitionDuration;
-    source->setAudioRenderParameter(audioRenderParameter()->copy());
     return source;
-}
-
-bool VEVideoSource::setSpeed(double speed)
-{
-    if (!(speed > 0) || !std::isfinite(speed))
-        return false;
-    if (speed == m_speed)
-        return true;
-    const double old = m_speed == 0 ? 1.0 : m_speed;
-    setDuration(duration() * old / speed);
-    m_speed = speed;
-    updateSpeedState();
-    return true;
-}
-
-void VEVideoSource::updateSpeedState()
-{
-    auto& speeds = keyFramesParameter()->speedArray();
-    if (speeds.size() >= 2)
-        return;
-    auto point = std::make_shared<VEKeyFramesPoint>();
-    point->setTime(0);
-    point->setValue(m_speed);
-    speeds = {point};
 }
 
 void VEVideoSource::setIsRewind(bool value)
@@ -116,16 +60,6 @@ void VEVideoSource::setIsRewind(bool value)
     m_isRewind = value;
     if (value)
         m_speed = 1.0;
-}
-
-std::shared_ptr<VEAudioRenderParameter> VEVideoSource::audioRenderParameter() const
-{
-    return m_audioRenderParameter;
-}
-
-void VEVideoSource::setAudioRenderParameter(std::shared_ptr<VEAudioRenderParameter> value)
-{
-    m_audioRenderParameter = value ? std::move(value) : std::make_shared<VEAudioRenderParameter>();
 }
 
 float VEVideoSource::fps() const
@@ -148,16 +82,6 @@ void VEVideoSource::resetDuration()
         setDuration(playTimeForVideoTime(originalDuration()));
     else
         setDuration(originalDuration() - trimLocation());
-}
-
-double VEVideoSource::videoTimeForPlayTime(double playTime) const
-{
-    return vespeed::videoTimeForPlayTime(keyFramesParameter()->speedArray(), trimLocation(), playTime);
-}
-
-double VEVideoSource::playTimeForVideoTime(double videoTime) const
-{
-    return vespeed::playTimeForVideoTime(keyFramesParameter()->speedArray(), trimLocation(), videoTime);
 }
 
 void VEVideoSource::modifyKeyFramesPositionWhenSpeedChange(float factor)

@@ -1,0 +1,102 @@
+#include "Core/Project/VEPlaybackSource.h"
+
+#include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEPlistValue.h"
+#include "Core/Project/VESpeedMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace veplist;
+
+VEPlaybackSource::VEPlaybackSource() : m_audioRenderParameter(std::make_shared<VEAudioRenderParameter>())
+{
+    updateSpeedState();
+}
+
+VEPlaybackSource::~VEPlaybackSource() = default;
+
+void VEPlaybackSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
+{
+    VESource::readParameterDictionary(d, projectPath, fetchData);
+    if (const auto older = parameterFileDictionary()) {
+        setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(older));
+        m_speed = floatValue(older->value(QStringLiteral("speed")));
+    } else {
+        setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(
+            mapValue(d.value(QStringLiteral("audioRenderParameter")))));
+        m_speed = std::max(0.0f, floatValue(d.value(QStringLiteral("speed"))));
+    }
+    updateSpeedState();
+    m_audioTailTransitionDuration = floatValue(d.value(QStringLiteral("audioTailTransitionDuration")));
+    m_audioHeadTransitionDuration = floatValue(d.value(QStringLiteral("audioHeadTransitionDuration")));
+    m_audioHeadTransitionEnabled = boolValue(d.value(QStringLiteral("audioHeadTransitionEnabled")));
+    m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
+}
+
+QVariantMap VEPlaybackSource::dictionaryOfParameter() const
+{
+    QVariantMap d = VESource::dictionaryOfParameter();
+    d.insert(QStringLiteral("speed"), m_speed);
+    d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
+    d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
+    d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    d.insert(QStringLiteral("audioRenderParameter"), m_audioRenderParameter->dictionaryOfParameter());
+    return d;
+}
+
+void VEPlaybackSource::copyPlaybackFieldsTo(VEPlaybackSource& target) const
+{
+    copySourceFieldsTo(target);
+    target.m_audioHeadTransitionEnabled = m_audioHeadTransitionEnabled;
+    target.m_audioTailTransitionEnabled = m_audioTailTransitionEnabled;
+    target.m_audioHeadTransitionDuration = m_audioHeadTransitionDuration;
+    target.m_audioTailTransitionDuration = m_audioTailTransitionDuration;
+    target.setAudioRenderParameter(m_audioRenderParameter->copy());
+    // The speed itself, then the duration, so the copy covers the same media.
+    target.m_speed = m_speed;
+    target.updateSpeedState();
+    target.setDuration(duration());
+}
+
+bool VEPlaybackSource::setSpeed(double speed)
+{
+    if (!(speed > 0) || !std::isfinite(speed))
+        return false;
+    if (speed == m_speed)
+        return true;
+    const double old = m_speed == 0 ? 1.0 : m_speed;
+    setDuration(duration() * old / speed);
+    m_speed = speed;
+    updateSpeedState();
+    return true;
+}
+
+void VEPlaybackSource::updateSpeedState()
+{
+    auto& speeds = keyFramesParameter()->speedArray();
+    if (speeds.size() >= 2)
+        return;
+    auto point = std::make_shared<VEKeyFramesPoint>();
+    point->setTime(0);
+    point->setValue(m_speed);
+    speeds = {point};
+}
+
+void VEPlaybackSource::setAudioRenderParameter(std::shared_ptr<VEAudioRenderParameter> value)
+{
+    m_audioRenderParameter = value ? std::move(value) : std::make_shared<VEAudioRenderParameter>();
+}
+
+double VEPlaybackSource::videoTimeForPlayTime(double playTime) const
+{
+    return vespeed::videoTimeForPlayTime(keyFramesParameter()->speedArray(), trimLocation(), playTime);
+}
+
+double VEPlaybackSource::playTimeForVideoTime(double videoTime) const
+{
+    return vespeed::playTimeForVideoTime(keyFramesParameter()->speedArray(), trimLocation(), videoTime);
+}
