@@ -2,11 +2,9 @@
 
 #include "Core/Project/VEPlistValue.h"
 
-namespace {
+using namespace veplist;
 
-int64_t int64At(const QVariantMap& d, const char* key) { return veplist::int64Value(d.value(QLatin1String(key))); }
-bool boolAt(const QVariantMap& d, const char* key) { return veplist::boolValue(d.value(QLatin1String(key))); }
-float floatAt(const QVariantMap& d, const char* key) { return veplist::floatValue(d.value(QLatin1String(key))); }
+namespace {
 
 // The special text type that means "no text animation".
 constexpr int64_t kSpecialTextNone = 14;

@@ -2,13 +2,7 @@
 
 #include "Core/Project/VEPlistValue.h"
 
-namespace {
-
-int32_t int32At(const QVariantMap& d, const char* key) { return veplist::intValue(d.value(QLatin1String(key))); }
-bool boolAt(const QVariantMap& d, const char* key) { return veplist::boolValue(d.value(QLatin1String(key))); }
-float floatAt(const QVariantMap& d, const char* key) { return veplist::floatValue(d.value(QLatin1String(key))); }
-
-} // namespace
+using namespace veplist;
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::defaultAudioRenderParameter()
 {
@@ -47,8 +41,8 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParamete
     p.m_s8KGain = floatAt(d, "s8KGain");
     p.m_s16KGain = floatAt(d, "s16KGain");
     p.m_shiftDegree = floatAt(d, "shiftDegree");
-    p.m_denoiseLevel = int32At(d, "denoiseLevel");
-    p.m_audioPeakEffectType = int32At(d, "audioPeakEffectType");
+    p.m_denoiseLevel = intAt(d, "denoiseLevel");
+    p.m_audioPeakEffectType = intAt(d, "audioPeakEffectType");
     p.m_volume = floatAt(d, "volume");
     p.m_mute = boolAt(d, "mute");
     return parameter;

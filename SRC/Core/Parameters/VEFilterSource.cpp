@@ -16,12 +16,9 @@
 
 #include "platform/foundation/AppFolders.h"
 
-namespace {
+using namespace veplist;
 
-QVariant valueAt(const QVariantMap& d, const char* key)
-{
-    return d.value(QLatin1String(key));
-}
+namespace {
 
 std::shared_ptr<VEFilterSource> makeFilterOfType(int32_t type)
 {

@@ -11,15 +11,10 @@
 
 #include <cmath>
 
+using namespace veplist;
+
 namespace {
 
-QVariant valueAt(const QVariantMap& d, const char* key)
-{
-    return d.value(QLatin1String(key));
-}
-bool boolAt(const QVariantMap& d, const char* key) { return veplist::boolValue(valueAt(d, key)); }
-float floatAt(const QVariantMap& d, const char* key) { return veplist::floatValue(valueAt(d, key)); }
-int32_t intAt(const QVariantMap& d, const char* key) { return veplist::intValue(valueAt(d, key)); }
 bool has(const QVariantMap& d, const char* key) { return d.contains(QLatin1String(key)); }
 
 } // namespace

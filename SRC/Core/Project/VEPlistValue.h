@@ -32,4 +32,11 @@ std::optional<QVariantMap> mapValue(const QVariant& value);
 // A list (empty when the value is not one).
 QVariantList listValue(const QVariant& value);
 
+// The same readings of one key of a record's dictionary.
+inline QVariant valueAt(const QVariantMap& d, const char* key) { return d.value(QLatin1String(key)); }
+inline bool boolAt(const QVariantMap& d, const char* key) { return boolValue(valueAt(d, key)); }
+inline float floatAt(const QVariantMap& d, const char* key) { return floatValue(valueAt(d, key)); }
+inline int32_t intAt(const QVariantMap& d, const char* key) { return intValue(valueAt(d, key)); }
+inline int64_t int64At(const QVariantMap& d, const char* key) { return int64Value(valueAt(d, key)); }
+
 } // namespace veplist
