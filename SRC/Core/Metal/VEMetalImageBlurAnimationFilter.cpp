@@ -37,7 +37,12 @@ std::vector<VEMetalImageBlurAnimationFilter::Sample> VEMetalImageBlurAnimationFi
 
 bool VEMetalImageBlurAnimationFilter::loadCPS()
 {
-    const bool made = makeComputePipelineFromLibrary(VEMetalShared::sharedLibrary(), kernelName(), true);
+    return loadTablePipeline(true);
+}
+
+bool VEMetalImageBlurAnimationFilter::loadTablePipeline(bool logError)
+{
+    const bool made = makeComputePipelineFromLibrary(VEMetalShared::sharedLibrary(), kernelName(), logError);
     progress_ = 0;
     lastNum_ = 0;
     blurRadius_ = 0;

@@ -31,6 +31,8 @@ public:
 
 protected:
     QString kernelName() const override { return QStringLiteral("MetalImageBlurAnimationFilter"); }
+    // Makes the pipeline of `kernelName()` and resets the animation values.
+    bool loadTablePipeline(bool logError);
     float blurRadius_ = 0;
     int32_t lastNum_ = 0;
     gpu::BufferPtr buffer2_;

@@ -1,27 +1,14 @@
 #pragma once
-// The horizontal-blur animation: a fade-family node of the blur animation's
-// shape (sample table, count, progress) with its own kernel.
+// The horizontal-blur animation: the blur animation's sample table, count and
+// progress with a kernel of its own.
 
-#include "VEMetalImageAlphaAnimationFilter.h"
+#include "VEMetalImageBlurAnimationFilter.h"
 
-class VEMetalImageHorizentalBlurAnimationFilter : public VEMetalImageAlphaAnimationFilter {
+class VEMetalImageHorizentalBlurAnimationFilter : public VEMetalImageBlurAnimationFilter {
 public:
-    bool loadCPS() override;
-    bool needMipmapped() override { return false; }
-    float blurRadius() { return getLocked(blurRadius_); }
-    void setBlurRadius(float radius);
-    int32_t lastNum() { return getLocked(lastNum_); }
-    void setLastNum(int32_t count) { setLocked(lastNum_, count); }
-    gpu::BufferPtr buffer2() { return getLocked(buffer2_); }
-    gpu::BufferPtr buffer3() { return getLocked(buffer3_); }
-
-    void updateParams() override;
-    void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
+    // Unlike the blur animation, a missing kernel is not logged.
+    bool loadCPS() override { return loadTablePipeline(false); }
 
 protected:
     QString kernelName() const override { return QStringLiteral("MetalImageHorizentalBlurAnimationFilter"); }
-    float blurRadius_ = 0;
-    int32_t lastNum_ = 0;
-    gpu::BufferPtr buffer2_;
-    gpu::BufferPtr buffer3_;
 };

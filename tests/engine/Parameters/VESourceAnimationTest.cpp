@@ -5,6 +5,7 @@
 #include "Core/Project/VETransformParameter.h"
 
 #include "Core/Metal/VEMetalImageBlurAnimationFilter.h"
+#include "Core/Metal/VEMetalImageHorizentalBlurAnimationFilter.h"
 #include "Core/Metal/VEMetalImageEnlargeAnimationFilter.h"
 #include "Core/Metal/VEMetalImageLightAnimationFilter.h"
 #include "Core/Metal/VEMetalImageSeesawAnimationFilter.h"
@@ -267,6 +268,10 @@ TEST(VESourceAnimation, TheOfferedNodeIsReusedOnlyForItsOwnKind)
 
     const auto blur = std::make_shared<VEMetalImageBlurAnimationFilter>();
     EXPECT_EQ(SA::fetchAnimationFilterWithType(SA::Blur, -1, 0, blur), blur);
+    // The horizontal blur shares the blur node's shape but never takes its node, nor gives up its own.
+    EXPECT_NE(SA::fetchAnimationFilterWithType(SA::HorizentalBlur, -1, 0, blur), blur);
+    const auto horizontal = std::make_shared<VEMetalImageHorizentalBlurAnimationFilter>();
+    EXPECT_NE(SA::fetchAnimationFilterWithType(SA::Blur, -1, 0, horizontal), horizontal);
     EXPECT_FLOAT_EQ(blur->blurRadius(), 3);
     EXPECT_FLOAT_EQ(blur->progress(), 1);
     // However far a damaged timing pushes the aspect, the radius stays in range.
