@@ -263,6 +263,9 @@ TEST(VEProject, ACopyTakesItsSourcesSettingsButNeverWritesIntoItsFolder)
     project->addSubtitlesFormFilePath("/s.srt", 0, QFont(), QFont(), Qt::white, 0);
     project->resetDuration();
     ASSERT_TRUE(project->save());
+    // Let the source project's own scheduled rewrites land first: they stamp
+    // the modification time, which would change the file across a second.
+    testsupport::pumpMainFor(0.1);
     const QByteArray before = [&] {
         QFile file(folder + "/data.plist");
         file.open(QIODevice::ReadOnly);
