@@ -1,0 +1,28 @@
+#pragma once
+// Lays the upper picture (input 1) over the lower one (input 0) by the upper
+// picture's alpha, both sampled to the output size; a missing input counts
+// as transparent. Kernel "MetalImageTwoMergeFilter": output at texture 0,
+// inputs at 1 to 3, no parameters.
+
+#include "Core/Metal/VEMetalImageOutput.h"
+
+class VEMetalImageTwoMergeFilter : public VEMetalImageOutput {
+public:
+    bool loadCPS() override;
+    // 0 until the first input has been set, then 1.
+    int64_t nextAvailableTextureIndex() override;
+
+    gpu::Fences inputFences() { return getLocked(inputFences_); }
+    void setInputFences(const gpu::Fences& fences) { setLocked(inputFences_, fences); }
+
+    void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
+    using VEMetalImageOutput::renderToTextureAtTime;
+    gpu::Fences renderToTextureAtTime(const foundation::MediaTime& time, const gpu::Fences& fences,
+                                      uint64_t textureIndex, const VEMetalImageHander& hander) override;
+
+protected:
+    bool hasUsableInputs() override;
+
+private:
+    gpu::Fences inputFences_;
+};
