@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   libplist-dev
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
-  libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev
+  libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev

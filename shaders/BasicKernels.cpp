@@ -1,4 +1,4 @@
-// The pass-through, colour-conversion, grey and tailoring kernels.
+// The pass-through, grey and tailoring kernels.
 
 #include "ShaderCommon.h"
 
@@ -25,36 +25,6 @@ TAVLO_KERNEL void MetalImageOutput(const TavloComputeArgs* a, uint32_t y0, uint3
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(in, y, rows.width, rows.height, row);
         storeRow(out, y, row, rows.width);
-    }
-}
-
-// Luma (R8) at texture 1 and interleaved chroma (RG8) at texture 2 into BGRA;
-// buffer 0 holds the three columns of the conversion matrix.
-TAVLO_KERNEL void kCVPixelBufferYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
-{
-    const OutputRows rows = outputRows(a, y0, y1);
-    const TavloTexture& luma = a->textures[1];
-    const TavloTexture& chroma = a->textures[2];
-    if (rows.begin >= rows.end)
-        return;
-    float m[12] = {1, 1, 1, 0, 0, -0.343f, 1.765f, 0, 1.4f, -0.711f, 0, 0};
-    if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(m))
-        std::memcpy(m, a->buffers[0].bytes, sizeof(m));
-    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const float v = (float(y) + 0.5f) / float(rows.height);
-        for (uint32_t x = 0; x < rows.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            float l[4], c[4];
-            sample(luma, u, v, l);
-            sample(chroma, u, v, c);
-            const float Y = l[0], Cb = c[0] - 0.5f, Cr = c[1] - 0.5f;
-            float* p = row + x * 4;
-            for (int k = 0; k < 3; ++k)
-                p[k] = clamp01(m[k] * Y + m[4 + k] * Cb + m[8 + k] * Cr);
-            p[3] = 1;
-        }
-        storeRow(a->textures[0], y, row, rows.width);
     }
 }
 
@@ -108,7 +78,6 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
 
 const bool registered = registerFunctions({
     kernel("MetalImageOutput", MetalImageOutput),
-    kernel("kCVPixelBufferYUV2RGBFilter", kCVPixelBufferYUV2RGBFilter),
     kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
     kernel("MetalTailoringFilter", MetalTailoringFilter),
 });

@@ -13,8 +13,10 @@ uint32_t bytesPerPixel(PixelFormat format)
         return 1;
     case PixelFormat::RG8Unorm:
     case PixelFormat::RG8Uint:
+    case PixelFormat::R16Unorm:
         return 2;
     case PixelFormat::R32Float:
+    case PixelFormat::RG16Unorm:
     case PixelFormat::RGBA8Unorm:
     case PixelFormat::RGBA8Uint:
     case PixelFormat::BGRA8Unorm:

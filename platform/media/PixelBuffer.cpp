@@ -30,14 +30,18 @@ bool PixelBuffer::layOut(int width, int height, PixelFormatType format, int byte
         break;
     case PixelFormatType::NV12VideoRange:
     case PixelFormatType::NV12FullRange:
+    case PixelFormatType::P016VideoRange: {
         if (width % 2 || height % 2)
             return false;
+        const size_t sample = format == PixelFormatType::P016VideoRange ? 2 : 1;
         planeCount_ = 2;
         planeWidth_ = {width, width / 2, 0};
         planeHeight_ = {height, height / 2, 0};
-        planeBytesPerRow_ = {alignUp(size_t(width), align), alignUp(size_t(width), align), 0};
+        planeBytesPerRow_ = {alignUp(size_t(width) * sample, align), alignUp(size_t(width) * sample, align), 0};
         break;
+    }
     case PixelFormatType::I420:
+    case PixelFormatType::I420FullRange:
         if (width % 2 || height % 2)
             return false;
         planeCount_ = 3;
@@ -88,6 +92,11 @@ PixelBufferPtr PixelBuffer::create(int width, int height, PixelFormatType format
     buffer->capacity_ = capacity;
     buffer->recycler_ = std::move(recycler);
     return buffer;
+}
+
+bool PixelBuffer::isFullRange() const
+{
+    return format_ == PixelFormatType::NV12FullRange || format_ == PixelFormatType::I420FullRange;
 }
 
 PixelBuffer::~PixelBuffer()

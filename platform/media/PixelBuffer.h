@@ -1,9 +1,10 @@
 #pragma once
 // A pixel buffer: one picture in main memory, as the decoders, readers,
 // writers and capture sessions hand pictures around. BGRA (one plane), NV12
-// (a luma plane and an interleaved chroma plane) or I420 (luma and two
-// chroma planes), reference counted through std::shared_ptr, optionally
-// recycled by a PixelBufferPool.
+// (a luma plane and an interleaved chroma plane, 8 or 16 bits a sample) or
+// I420 (luma and two chroma planes), reference counted through
+// std::shared_ptr, optionally recycled by a PixelBufferPool. YCbCr buffers
+// carry their range in the format and their colour matrix as a tag.
 
 #include <QSize>
 
@@ -20,8 +21,14 @@ enum class PixelFormatType : uint32_t {
     BGRA32 = 0x42475241,        // 'BGRA'
     NV12VideoRange = 0x34323076, // '420v'
     NV12FullRange = 0x34323066,  // '420f'
-    I420 = 0x79343230,          // 'y420'
+    I420 = 0x79343230,          // 'y420', video range
+    I420FullRange = 0x66343230, // 'f420'
+    // 16-bit samples (little-endian, significant bits at the top), video range.
+    P016VideoRange = 0x78343230, // 'x420'
 };
+
+// How a buffer's YCbCr values turn into RGB; producers that know it tag the buffer.
+enum class YCbCrMatrix : uint8_t { Unspecified = 0, ITU_R_601 = 1, ITU_R_709 = 2, ITU_R_2020 = 3 };
 
 class PixelBuffer;
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
@@ -40,6 +47,10 @@ public:
     int height() const { return height_; }
     QSize size() const { return QSize(width_, height_); }
     PixelFormatType pixelFormatType() const { return format_; }
+    // True for the full-range YCbCr formats ('420f', 'f420'); false for video range and BGRA.
+    bool isFullRange() const;
+    YCbCrMatrix yCbCrMatrix() const { return matrix_; }
+    void setYCbCrMatrix(YCbCrMatrix matrix) { matrix_ = matrix; }
     bool isPlanar() const { return planeCount_ > 1; }
     int planeCount() const { return planeCount_; }
     int widthOfPlane(int plane) const;
@@ -71,6 +82,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     PixelFormatType format_ = PixelFormatType::BGRA32;
+    YCbCrMatrix matrix_ = YCbCrMatrix::Unspecified;
     int planeCount_ = 1;
     std::array<int, 3> planeWidth_{};
     std::array<int, 3> planeHeight_{};

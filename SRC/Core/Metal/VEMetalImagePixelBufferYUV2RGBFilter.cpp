@@ -17,26 +17,6 @@
 #include <algorithm>
 #include <vector>
 
-gpu::TexturePtr VEPixelBufferTextureCache::createTextureFromImage(const std::shared_ptr<media::PixelBuffer>& pixelBuffer,
-                                                                  gpu::PixelFormat format, uint32_t width,
-                                                                  uint32_t height, int plane)
-{
-    if (!pixelBuffer || plane < 0 || plane >= pixelBuffer->planeCount())
-        return nullptr;
-    const size_t row = pixelBuffer->bytesPerRowOfPlane(plane);
-    const size_t length = row * size_t(pixelBuffer->heightOfPlane(plane));
-    // The buffer keeps the pixel buffer, and so the plane's memory, alive.
-    auto keep = std::make_shared<std::shared_ptr<media::PixelBuffer>>(pixelBuffer);
-    gpu::BufferPtr buffer = device_->newBufferWithBytesNoCopy(pixelBuffer->baseAddressOfPlane(plane), length,
-                                                              gpu::ResourceOptionsDefault,
-                                                              [keep](void*, size_t) { keep->reset(); });
-    if (!buffer)
-        return nullptr;
-    gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(format, width, height, false);
-    d.usage = gpu::TextureUsageShaderRead;
-    return buffer->newTexture(d, 0, row);
-}
-
 std::shared_ptr<VEMetalImagePixelBufferYUV2RGBFilter> VEMetalImagePixelBufferYUV2RGBFilter::create()
 {
     auto library = VEMetalShared::sharedLibrary();
@@ -85,7 +65,9 @@ void VEMetalImagePixelBufferYUV2RGBFilter::loadTextureFormPixelBuffer(const std:
             return;
         }
     }
-    if (!pixelBuffer || pixelBuffer->planeCount() != 2)
+    // Eight-bit bi-planar buffers only: the planes are wrapped as R8 and RG8.
+    if (!pixelBuffer || pixelBuffer->planeCount() != 2
+        || pixelBuffer->pixelFormatType() == media::PixelFormatType::P016VideoRange)
         return;
     const int width = pixelBuffer->widthOfPlane(0), height = pixelBuffer->heightOfPlane(0);
     if (!outputTexture_) {
@@ -96,6 +78,7 @@ void VEMetalImagePixelBufferYUV2RGBFilter::loadTextureFormPixelBuffer(const std:
         }
         setOutputSize(size);
     }
+    colorSpace_ = VEYUVColorSpace::ofPixelBuffer(*pixelBuffer).resolvedForSize(width, height);
     if (auto y = textureCache_->createTextureFromImage(pixelBuffer, gpu::PixelFormat::R8Unorm, uint32_t(width),
                                                        uint32_t(height), 0))
         yTexure_ = y;
@@ -116,6 +99,8 @@ void VEMetalImagePixelBufferYUV2RGBFilter::process()
         encoder->setTexture(yTexure_, 1);
         encoder->setTexture(uvTexture_, 2);
         encoder->setBuffer(buffer_, 0, 0);
+        const VEYUVColorSpace::Params params = colorSpace_.params();
+        encoder->setBytes(&params, sizeof(params), 1);
         const uint32_t w = cps_->threadExecutionWidth();
         const uint32_t h = cps_->maxTotalThreadsPerThreadgroup() / w;
         encoder->dispatchThreadgroups(

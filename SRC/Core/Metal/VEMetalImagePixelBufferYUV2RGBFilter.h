@@ -5,27 +5,14 @@
 // standalone converter, not a node: no targets, no input checks, no lock;
 // load and process are called in turn from one thread.
 
-#include "platform/gpu/GPUTypes.h"
+#include "VEPixelBufferTextureCache.h"
+#include "VEYUVColorSpace.h"
 
 #include <QSizeF>
 
 namespace media {
 class PixelBuffer;
 }
-
-// Wraps pixel-buffer planes as textures over the buffer's own memory; each
-// texture keeps its pixel buffer alive while anything holds it.
-class VEPixelBufferTextureCache {
-public:
-    explicit VEPixelBufferTextureCache(gpu::DevicePtr device) : device_(std::move(device)) {}
-    // A texture of the plane with the given pixel format and size, or none.
-    gpu::TexturePtr createTextureFromImage(const std::shared_ptr<media::PixelBuffer>& pixelBuffer,
-                                           gpu::PixelFormat format, uint32_t width, uint32_t height, int plane);
-    void flush() {}
-
-private:
-    gpu::DevicePtr device_;
-};
 
 class VEMetalImagePixelBufferYUV2RGBFilter {
 public:
@@ -36,8 +23,9 @@ public:
     // Stores the size and makes a zero-filled BGRA output of it on the device.
     void setOutputSize(const QSizeF& size);
     QSizeF outputSize() const { return outputSize_; }
-    // Wraps the luma and chroma planes; the first buffer fixes the output size
-    // (scaled down to fit 2000 pixels when larger).
+    // Wraps the luma and chroma planes and takes the buffer's range and
+    // matrix; the first buffer fixes the output size (scaled down to fit 2000
+    // pixels when larger).
     void loadTextureFormPixelBuffer(const std::shared_ptr<media::PixelBuffer>& pixelBuffer);
     // Converts the loaded planes into the output and waits until done.
     void process();
@@ -49,6 +37,8 @@ public:
     gpu::ComputePipelineStatePtr cps() const { return cps_; }
     gpu::CommandQueuePtr commandQueue() const { return commandQueue_; }
     std::shared_ptr<VEPixelBufferTextureCache> textureCache() const { return textureCache_; }
+    // The range and matrix of the last buffer loaded.
+    VEYUVColorSpace colorSpace() const { return colorSpace_; }
 
 private:
     VEMetalImagePixelBufferYUV2RGBFilter() = default;
@@ -61,4 +51,5 @@ private:
     std::shared_ptr<VEPixelBufferTextureCache> textureCache_;
     gpu::CommandQueuePtr commandQueue_;
     QSizeF outputSize_ = QSizeF(0, 0);
+    VEYUVColorSpace colorSpace_;
 };

@@ -1,0 +1,434 @@
+// The colour-conversion kernels between YCbCr planes and BGRA.
+//
+// YCbCr to BGRA ("MetalImageYUV2RGBFilter", "kCVPixelBufferYUV2RGBFilter"):
+// output at texture 0, luma at 1, chroma at 2 (two channels when texture 3
+// is not bound) and the second chroma plane at 3; 8-bit (R8/RG8) or 16-bit
+// (R16/RG16) samples, chroma at half size rounded up. Buffer 0 holds the
+// 48-byte YCbCr -> RGB matrix (three columns of four floats) and buffer 1 the
+// colour space {int32 matrix, int32 full range}. The grid's rows are the
+// output's rows.
+//
+// BGRA to YCbCr ("MetalImageRGB2YUVFilter"): Y, U, V and interleaved UV at
+// textures 0 to 3, the picture at 4; buffer 0 the 48-byte RGB -> YCbCr matrix
+// (the fourth float of the first column is the luma offset, of the second the
+// chroma centre) and buffer 1 the colour space. The grid's rows are the
+// chroma rows: each covers two picture rows.
+//
+// Pictures whose planes match the output go through libyuv's converters
+// for the named matrices; everything else (a matrix given only as numbers,
+// an output of another size, planes too small) takes the row loops here.
+
+#include "ShaderCommon.h"
+
+#include <libyuv/convert.h>
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/planar_functions.h>
+
+using namespace shaders;
+
+namespace {
+
+struct ColorSpace {
+    int32_t matrix = 0;
+    int32_t fullRange = 0;
+};
+
+ColorSpace colorSpaceParam(const TavloComputeArgs* a)
+{
+    ColorSpace c;
+    const TavloBuffer& b = a->buffers[1];
+    if (b.bytes && b.length >= sizeof(c))
+        std::memcpy(&c, b.bytes, sizeof(c));
+    return c;
+}
+
+const libyuv::YuvConstants* libyuvConstants(const ColorSpace& c)
+{
+    switch (c.matrix) {
+    case 601:
+        return c.fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
+    case 709:
+        return c.fullRange ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
+    case 2020:
+        return c.fullRange ? &libyuv::kYuvV2020Constants : &libyuv::kYuv2020Constants;
+    default:
+        return nullptr;
+    }
+}
+
+bool is16Bit(const TavloTexture& t)
+{
+    return t.pixelFormat == TAVLO_PIXEL_FORMAT_R16_UNORM || t.pixelFormat == TAVLO_PIXEL_FORMAT_RG16_UNORM;
+}
+
+// ---------------------------------------------------------------------------
+// YCbCr to BGRA
+
+// The YCbCr -> RGB step of the row loop: RGB = M · (Y·ys − yo, C − co) in
+// normalised units.
+struct DecodeMatrix {
+    float m[9];  // column-major: luma, Cb, Cr columns of (R, G, B)
+    float lumaOffset = 0;
+    float lumaScale = 1;
+    float chromaCentre = 128.0f / 255.0f;
+    float chromaScale = 1;
+};
+
+DecodeMatrix decodeMatrix(const TavloComputeArgs* a, const ColorSpace& c, bool sixteen)
+{
+    DecodeMatrix d;
+    if (c.matrix == 0) {
+        // The matrix as bound, applied to full-range samples.
+        float m[12] = {1, 1, 1, 0, 0, -0.343f, 1.765f, 0, 1.4f, -0.711f, 0, 0};
+        if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(m))
+            std::memcpy(m, a->buffers[0].bytes, sizeof(m));
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                d.m[col * 3 + row] = m[col * 4 + row];
+    } else {
+        double kr = 0.299, kb = 0.114;
+        if (c.matrix == 709)
+            kr = 0.2126, kb = 0.0722;
+        else if (c.matrix == 2020)
+            kr = 0.2627, kb = 0.0593;
+        const double kg = 1 - kr - kb;
+        const double m[9] = {1, 1, 1, 0, -2 * (1 - kb) * kb / kg, 2 * (1 - kb), 2 * (1 - kr), -2 * (1 - kr) * kr / kg, 0};
+        for (int i = 0; i < 9; ++i)
+            d.m[i] = float(m[i]);
+    }
+    // 16-bit samples carry the 8-bit levels in their high byte.
+    const float unit = sixteen ? 256.0f / 65535.0f : 1.0f / 255.0f;
+    d.chromaCentre = 128 * unit;
+    if (!c.fullRange && c.matrix != 0) {
+        d.lumaOffset = 16 * unit;
+        d.lumaScale = 1.0f / (219 * unit);
+        d.chromaScale = 1.0f / (224 * unit);
+    }
+    return d;
+}
+
+template <class T>
+inline float sampleAt(const TavloTexture& t, uint32_t x, uint32_t y, int channel, float scale)
+{
+    const T* row = reinterpret_cast<const T*>(t.bytes + size_t(y) * t.bytesPerRow);
+    const uint32_t channels = t.bytesPerPixel / sizeof(T);
+    return float(row[size_t(x) * channels + uint32_t(channel)]) * scale;
+}
+
+// Nearest-sample row loop for any sizes and any matrix.
+template <class T>
+void decodeRows(const TavloComputeArgs* a, const OutputRows& rows, const DecodeMatrix& d)
+{
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    const TavloTexture& second = a->textures[3];
+    const bool planar = bound(second);
+    const float scale = 1.0f / float(sizeof(T) == 1 ? 255 : 65535);
+    float* out = rowScratch(a, 0, size_t(rows.width) * 4);
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        const uint32_t ly = std::min(luma.height - 1, uint32_t(uint64_t(y) * luma.height / rows.height));
+        const uint32_t cy = std::min(chroma.height - 1, uint32_t(uint64_t(ly) * chroma.height / luma.height));
+        for (uint32_t x = 0; x < rows.width; ++x) {
+            const uint32_t lx = std::min(luma.width - 1, uint32_t(uint64_t(x) * luma.width / rows.width));
+            const uint32_t cx = std::min(chroma.width - 1, uint32_t(uint64_t(lx) * chroma.width / luma.width));
+            const float Y = (sampleAt<T>(luma, lx, ly, 0, scale) - d.lumaOffset) * d.lumaScale;
+            float cb, cr;
+            if (planar) {
+                cb = sampleAt<T>(chroma, cx, cy, 0, scale);
+                const uint32_t vx = std::min(second.width - 1, cx), vy = std::min(second.height - 1, cy);
+                cr = sampleAt<T>(second, vx, vy, 0, scale);
+            } else {
+                cb = sampleAt<T>(chroma, cx, cy, 0, scale);
+                cr = sampleAt<T>(chroma, cx, cy, 1, scale);
+            }
+            cb = (cb - d.chromaCentre) * d.chromaScale;
+            cr = (cr - d.chromaCentre) * d.chromaScale;
+            float* p = out + x * 4;
+            for (int k = 0; k < 3; ++k)
+                p[k] = clamp01(d.m[k] * Y + d.m[3 + k] * cb + d.m[6 + k] * cr);
+            p[3] = 1;
+        }
+        storeRow(a->textures[0], y, out, rows.width);
+    }
+}
+
+// Levels mapped sample by sample: out = clamp(in · a + b, 0, top).
+struct Levels {
+    float ay = 1, by = 0, ac = 1, bc = 0, top = 255;
+};
+
+template <class In, class Out>
+TAVLO_HOT void mapSamples(const In* src, uint32_t stride, uint32_t n, Out* dst, float a, float b, float top)
+{
+    for (uint32_t x = 0; x < n; ++x) {
+        const float v = float(src[size_t(x) * stride]) * a + b + 0.5f;
+        dst[x] = Out(v < 0 ? 0 : (v > top ? top : v));
+    }
+}
+
+// Rows [y, y + n) through scratch rows whose levels libyuv converts exactly:
+// 8-bit video range widened to full range, 16-bit samples to 12-bit full
+// range. `k` are full-range constants.
+template <class T>
+void scratchDecode(const TavloComputeArgs* a, const libyuv::YuvConstants* k, const Levels& l, uint32_t y, uint32_t n,
+                   uint32_t w)
+{
+    using Out = T;  // 8-bit stays 8-bit; 16-bit becomes 12-bit in 16-bit words
+    const TavloTexture& out = a->textures[0];
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    const TavloTexture& second = a->textures[3];
+    const bool planar = bound(second);
+    const uint32_t cw = (w + 1) / 2;
+    Out* rowY = static_cast<Out*>(a->threadScratch(4, (size_t(w) * 2 + size_t(cw) * 2) * sizeof(Out)));
+    Out* rowU = rowY + size_t(w) * 2;
+    Out* rowV = rowU + cw;
+    auto rowOf = [](const TavloTexture& t, uint32_t r) { return reinterpret_cast<const T*>(t.bytes + size_t(r) * t.bytesPerRow); };
+    for (uint32_t r = 0; r < n;) {
+        const uint32_t count = (y + r) % 2 == 0 && r + 1 < n ? 2 : 1;
+        for (uint32_t i = 0; i < count; ++i)
+            mapSamples(rowOf(luma, y + r + i), 1, w, rowY + size_t(i) * w, l.ay, l.by, l.top);
+        const uint32_t c = (y + r) / 2;
+        if (planar) {
+            mapSamples(rowOf(chroma, c), 1, cw, rowU, l.ac, l.bc, l.top);
+            mapSamples(rowOf(second, c), 1, cw, rowV, l.ac, l.bc, l.top);
+        } else {
+            mapSamples(rowOf(chroma, c), 2, cw, rowU, l.ac, l.bc, l.top);
+            mapSamples(rowOf(chroma, c) + 1, 2, cw, rowV, l.ac, l.bc, l.top);
+        }
+        uint8_t* dst = out.bytes + size_t(y + r) * out.bytesPerRow;
+        if constexpr (sizeof(T) == 1)
+            libyuv::I420ToARGBMatrix(rowY, int(w), rowU, int(cw), rowV, int(cw), dst, int(out.bytesPerRow), k, int(w),
+                                     int(count));
+        else
+            libyuv::I012ToARGBMatrix(rowY, int(w), rowU, int(cw), rowV, int(cw), dst, int(out.bytesPerRow), k, int(w),
+                                     int(count));
+        r += count;
+    }
+}
+
+// libyuv over rows [y, y + n) of a picture whose planes match the output.
+// Its fixed-point blue weight is capped below what video-range BT.709 and
+// BT.2020 need, so those, like all 16-bit frames, go through scratch rows in
+// full range.
+void libyuvDecode(const TavloComputeArgs* a, const ColorSpace& c, uint32_t y, uint32_t n, uint32_t w)
+{
+    const TavloTexture& out = a->textures[0];
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    const TavloTexture& second = a->textures[3];
+    const ColorSpace full{c.matrix, 1};
+    if (!is16Bit(luma)) {
+        if (!c.fullRange && c.matrix != 601) {
+            Levels l;
+            l.ay = 255.0f / 219, l.by = -16 * l.ay, l.ac = 255.0f / 224, l.bc = 128 - 128 * l.ac;
+            scratchDecode<uint8_t>(a, libyuvConstants(full), l, y, n, w);
+            return;
+        }
+        const libyuv::YuvConstants* k = libyuvConstants(c);
+        const uint32_t cy = y / 2;
+        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
+        const uint8_t* srcY = luma.bytes + size_t(y) * luma.bytesPerRow;
+        const uint8_t* srcC = chroma.bytes + size_t(cy) * chroma.bytesPerRow;
+        if (bound(second))
+            libyuv::I420ToARGBMatrix(srcY, int(luma.bytesPerRow), srcC, int(chroma.bytesPerRow),
+                                     second.bytes + size_t(cy) * second.bytesPerRow, int(second.bytesPerRow), dst,
+                                     int(out.bytesPerRow), k, int(w), int(n));
+        else
+            libyuv::NV12ToARGBMatrix(srcY, int(luma.bytesPerRow), srcC, int(chroma.bytesPerRow), dst,
+                                     int(out.bytesPerRow), k, int(w), int(n));
+        return;
+    }
+    Levels l;
+    l.top = 4095;
+    if (c.fullRange) {
+        l.ay = l.ac = 1.0f / 16;
+    } else {
+        // Black at 16 · 256, white at 235 · 256, chroma centred at 128 · 256 with ±112 · 256.
+        l.ay = 4095.0f / (219 * 256), l.by = -16 * 256 * l.ay;
+        l.ac = 4095.0f / (224 * 256), l.bc = 2048 - 128 * 256 * l.ac;
+    }
+    scratchDecode<uint16_t>(a, libyuvConstants(full), l, y, n, w);
+}
+
+bool planesMatchOutput(const TavloComputeArgs* a, uint32_t w, uint32_t h)
+{
+    const TavloTexture& out = a->textures[0];
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    const TavloTexture& second = a->textures[3];
+    if (out.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || out.sampleCount != 1 || luma.width != w
+        || luma.height != h)
+        return false;
+    const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    const bool sixteen = is16Bit(luma);
+    const uint32_t one = sixteen ? TAVLO_PIXEL_FORMAT_R16_UNORM : TAVLO_PIXEL_FORMAT_R8_UNORM;
+    const uint32_t two = sixteen ? TAVLO_PIXEL_FORMAT_RG16_UNORM : TAVLO_PIXEL_FORMAT_RG8_UNORM;
+    if (luma.pixelFormat != one || chroma.width < cw || chroma.height < ch)
+        return false;
+    if (bound(second))
+        return chroma.pixelFormat == one && second.pixelFormat == one && second.width >= cw && second.height >= ch;
+    return chroma.pixelFormat == two;
+}
+
+TAVLO_KERNEL void MetalImageYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const OutputRows rows = outputRows(a, y0, y1);
+    const TavloTexture& luma = a->textures[1];
+    const TavloTexture& chroma = a->textures[2];
+    if (rows.begin >= rows.end || !bound(luma) || !bound(chroma))
+        return;
+    const ColorSpace c = colorSpaceParam(a);
+    if (libyuvConstants(c) && planesMatchOutput(a, rows.width, rows.height)) {
+        uint32_t y = rows.begin;
+        // libyuv pairs rows from an even one; a band that starts on an odd row does that row alone.
+        if (y % 2) {
+            libyuvDecode(a, c, y, 1, rows.width);
+            ++y;
+        }
+        if (y < rows.end)
+            libyuvDecode(a, c, y, rows.end - y, rows.width);
+        return;
+    }
+    const bool sixteen = is16Bit(luma);
+    const DecodeMatrix d = decodeMatrix(a, c, sixteen);
+    if (sixteen)
+        decodeRows<uint16_t>(a, rows, d);
+    else
+        decodeRows<uint8_t>(a, rows, d);
+}
+
+// ---------------------------------------------------------------------------
+// BGRA to YCbCr
+
+// Fixed-point coefficients: 14 fractional bits over 8-bit components.
+struct EncodeMatrix {
+    int32_t y[3], cb[3], cr[3];
+    int32_t yOffset, cOffset;
+};
+
+EncodeMatrix encodeMatrix(const TavloComputeArgs* a)
+{
+    // The full-range BT.601 matrix with chroma centred at 128, unless bound.
+    float m[12] = {0.299f, -0.16874f, 0.5f, 0, 0.587f, -0.33126f, -0.41869f, 128.0f / 255.0f,
+                   0.114f, 0.5f, -0.08131f, 0};
+    if (a->buffers[0].bytes && a->buffers[0].length >= sizeof(m))
+        std::memcpy(m, a->buffers[0].bytes, sizeof(m));
+    EncodeMatrix e;
+    const float one = 1 << 14;
+    for (int col = 0; col < 3; ++col) {
+        e.y[col] = int32_t(std::lround(m[col * 4 + 0] * one));
+        e.cb[col] = int32_t(std::lround(m[col * 4 + 1] * one));
+        e.cr[col] = int32_t(std::lround(m[col * 4 + 2] * one));
+    }
+    // Offsets in output levels, with the rounding half folded in.
+    e.yOffset = int32_t(std::lround(m[3] * 255 * one)) + (1 << 13);
+    e.cOffset = int32_t(std::lround(m[7] * 255 * one)) + (1 << 13);
+    return e;
+}
+
+inline uint8_t clampByte(int32_t v)
+{
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// One chroma row c of the planes from picture rows 2c and 2c + 1 (the last row doubles for an odd height).
+// `cw` chroma samples are written, at most (w + 1) / 2.
+TAVLO_HOT void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, bool second, uint32_t w,
+                             uint32_t cw, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, bool rgba)
+{
+    const int ri = rgba ? 0 : 2, bi = rgba ? 2 : 0;
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t* p = row0 + size_t(x) * 4;
+        y0[x] = clampByte((e.y[0] * p[ri] + e.y[1] * p[1] + e.y[2] * p[bi] + e.yOffset) >> 14);
+    }
+    if (second)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = row1 + size_t(x) * 4;
+            y1[x] = clampByte((e.y[0] * p[ri] + e.y[1] * p[1] + e.y[2] * p[bi] + e.yOffset) >> 14);
+        }
+    cw = std::min(cw, (w + 1) / 2);
+    for (uint32_t c = 0; c < cw; ++c) {
+        const uint32_t xa = c * 2, xb = std::min(w - 1, c * 2 + 1);
+        const uint8_t *a0 = row0 + size_t(xa) * 4, *b0 = row0 + size_t(xb) * 4;
+        const uint8_t *a1 = row1 + size_t(xa) * 4, *b1 = row1 + size_t(xb) * 4;
+        // The mean of the 2 × 2 block, in quarter levels.
+        const int32_t r = a0[ri] + b0[ri] + a1[ri] + b1[ri];
+        const int32_t g = a0[1] + b0[1] + a1[1] + b1[1];
+        const int32_t b = a0[bi] + b0[bi] + a1[bi] + b1[bi];
+        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
+        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
+    }
+}
+
+TAVLO_KERNEL void MetalImageRGB2YUVFilter(const TavloComputeArgs* a, uint32_t c0, uint32_t c1)
+{
+    const TavloTexture& Y = a->textures[0];
+    const TavloTexture& U = a->textures[1];
+    const TavloTexture& V = a->textures[2];
+    const TavloTexture& UV = a->textures[3];
+    const TavloTexture& in = a->textures[4];
+    if (!bound(Y) || !bound(U) || !bound(V) || !bound(in))
+        return;
+    const uint32_t w = Y.width, h = Y.height;
+    const uint32_t cw = std::min(U.width, V.width), ch = std::min(U.height, V.height);
+    c1 = std::min({c1, ch, (h + 1) / 2});
+    if (c0 >= c1)
+        return;
+    const uint32_t r0 = c0 * 2, r1 = std::min(h, c1 * 2);
+    const bool direct = in.width == w && in.height == h && in.sampleCount == 1 && cw >= (w + 1) / 2
+                     && (in.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM
+                         || in.pixelFormat == TAVLO_PIXEL_FORMAT_RGBA8_UNORM);
+    const ColorSpace cs = colorSpaceParam(a);
+    if (direct && in.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && cs.matrix == 601) {
+        const uint8_t* src = in.bytes + size_t(r0) * in.bytesPerRow;
+        auto convert = cs.fullRange ? libyuv::ARGBToJ420 : libyuv::ARGBToI420;
+        convert(src, int(in.bytesPerRow), Y.bytes + size_t(r0) * Y.bytesPerRow, int(Y.bytesPerRow),
+                U.bytes + size_t(c0) * U.bytesPerRow, int(U.bytesPerRow), V.bytes + size_t(c0) * V.bytesPerRow,
+                int(V.bytesPerRow), int(w), int(r1 - r0));
+    } else {
+        const EncodeMatrix e = encodeMatrix(a);
+        // Other sizes read the picture resampled to the planes' size, a pair of rows at a time.
+        uint8_t* pair = direct ? nullptr : static_cast<uint8_t*>(a->threadScratch(4, size_t(w) * 8));
+        float* floats = direct ? nullptr : rowScratch(a, 0, size_t(w) * 4);
+        for (uint32_t c = c0; c < c1; ++c) {
+            const uint32_t ya = c * 2, yb = std::min(h - 1, c * 2 + 1);
+            const uint8_t *row0, *row1;
+            if (direct) {
+                row0 = in.bytes + size_t(ya) * in.bytesPerRow;
+                row1 = in.bytes + size_t(yb) * in.bytesPerRow;
+            } else {
+                for (int i = 0; i < 2; ++i) {
+                    sampleRow(in, i == 0 ? ya : yb, w, h, floats);
+                    uint8_t* dst = pair + size_t(i) * w * 4;
+                    for (uint32_t x = 0; x < w; ++x) {
+                        // As BGRA bytes.
+                        dst[x * 4 + 0] = uint8_t(clamp01(floats[x * 4 + 2]) * 255 + 0.5f);
+                        dst[x * 4 + 1] = uint8_t(clamp01(floats[x * 4 + 1]) * 255 + 0.5f);
+                        dst[x * 4 + 2] = uint8_t(clamp01(floats[x * 4 + 0]) * 255 + 0.5f);
+                        dst[x * 4 + 3] = uint8_t(clamp01(floats[x * 4 + 3]) * 255 + 0.5f);
+                    }
+                }
+                row0 = pair;
+                row1 = pair + size_t(w) * 4;
+            }
+            encodeRowPair(e, row0, row1, yb != ya, w, cw, Y.bytes + size_t(ya) * Y.bytesPerRow,
+                          Y.bytes + size_t(yb) * Y.bytesPerRow, U.bytes + size_t(c) * U.bytesPerRow,
+                          V.bytes + size_t(c) * V.bytesPerRow,
+                          direct && in.pixelFormat == TAVLO_PIXEL_FORMAT_RGBA8_UNORM);
+        }
+    }
+    if (bound(UV) && UV.width >= cw && UV.height >= c1)
+        libyuv::MergeUVPlane(U.bytes + size_t(c0) * U.bytesPerRow, int(U.bytesPerRow),
+                             V.bytes + size_t(c0) * V.bytesPerRow, int(V.bytesPerRow),
+                             UV.bytes + size_t(c0) * UV.bytesPerRow, int(UV.bytesPerRow), int(cw), int(c1 - c0));
+}
+
+const bool registered = registerFunctions({
+    kernel("MetalImageYUV2RGBFilter", MetalImageYUV2RGBFilter),
+    kernel("kCVPixelBufferYUV2RGBFilter", MetalImageYUV2RGBFilter),
+    kernel("MetalImageRGB2YUVFilter", MetalImageRGB2YUVFilter),
+});
+
+} // namespace
