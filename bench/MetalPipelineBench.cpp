@@ -1,16 +1,29 @@
 // Times one 1920 × 1080 frame through the clip's main nodes — placement on
 // the canvas, the colour adjust, a look-up table and a Gaussian blur — each
-// alone and chained, against copying the frame in memory.
+// alone and chained, against copying the frame in memory; and the YUV ends of
+// the pipeline (a decoded frame into the texture source and its converter,
+// the composed frame into YUV planes) against libswscale doing the same
+// conversions on every core.
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
 #include "Core/Metal/VEMetalImageGaussianBlurFilter.h"
+#include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
+#include "Core/Metal/VEMetalImageRGB2YUVFilter.h"
+#include "Core/Metal/VEMetalImageYUV2RGBFilter.h"
 #include "Core/Metal/VEMetalShared.h"
 #include "Core/Metal/VEMetalTextureCache.h"
 
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
+#include "platform/media/PixelBuffer.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
 
 #include <QCoreApplication>
 #include <QImage>
@@ -176,6 +189,139 @@ void BM_CopyFrame(benchmark::State& state)
     state.SetLabel("memcpy of one BGRA frame");
 }
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::shared_ptr<media::PixelBuffer> decodedFrame(media::PixelFormatType format, uint8_t seed)
+{
+    auto buffer = media::PixelBuffer::create(int(kWidth), int(kHeight), format);
+    buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
+    for (int p = 0; p < buffer->planeCount(); ++p)
+        for (int y = 0; y < buffer->heightOfPlane(p); ++y) {
+            uint8_t* row = buffer->baseAddressOfPlane(p) + size_t(y) * buffer->bytesPerRowOfPlane(p);
+            for (size_t x = 0; x < buffer->bytesPerRowOfPlane(p); ++x)
+                row[x] = uint8_t(16 + (x + size_t(y) + seed) % 220);
+        }
+    return buffer;
+}
+
+const char* const kInputNames[] = {"NV12 BT.601 video range", "NV12 BT.709 video range", "NV12 BT.709 full range",
+                                   "16-bit bi-planar BT.709 video range", "I420 planes (copied) BT.709 video range"};
+
+// A decoded frame loaded into the texture source and converted to BGRA, as a video clip's reader does each frame.
+void BM_YUVInput(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const media::PixelFormatType format = kind == 2   ? media::PixelFormatType::NV12FullRange
+                                        : kind == 3   ? media::PixelFormatType::P016VideoRange
+                                        : kind == 4   ? media::PixelFormatType::I420
+                                                      : media::PixelFormatType::NV12VideoRange;
+    // Two frames in turn, so every load is a new one.
+    std::shared_ptr<media::PixelBuffer> frames[2] = {decodedFrame(format, 0), decodedFrame(format, 7)};
+    if (kind == 0)
+        for (auto& f : frames)
+            f->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_601);
+    QByteArray planes[2][3];
+    for (int i = 0; i < 2; ++i)
+        for (int p = 0; p < frames[i]->planeCount(); ++p)
+            planes[i][p] = QByteArray(reinterpret_cast<const char*>(frames[i]->baseAddressOfPlane(p)),
+                                      qsizetype(frames[i]->bytesPerRowOfPlane(p) * frames[i]->heightOfPlane(p)));
+    auto input = VEMetalImageInput::init();
+    auto converter = VEMetalImageOutput::create<VEMetalImageYUV2RGBFilter>();
+    auto load = [&](int i) {
+        if (kind == 4)
+            input->loadTextureTextureSize(QSizeF(kWidth, kHeight), planes[i][0], planes[i][1], planes[i][2],
+                                          VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+        else
+            input->loadTextureWithCVPixBuffer(frames[i]);
+    };
+    load(1);
+    input->addTarget(converter);
+    auto push = [&] {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        input->processImageWithHander([&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+            cv.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return done; });
+        lock.unlock();
+        while (converter->isFrameInFlight())
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    };
+    push();
+    int i = 0;
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        load(i ^= 1);
+        push();
+    }
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / double(state.iterations());
+    state.SetLabel(kInputNames[kind]);
+}
+BENCHMARK(BM_YUVInput)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The composed frame into Y, U, V and UV planes read back, as the export does each frame.
+void BM_YUVOutput(benchmark::State& state)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageRGB2YUVFilter>();
+    node->setYUVColorSpace(state.range(0) == 0 ? VEYUVColorSpace{VEYUVColorSpace::BT601, true}
+                                               : VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+    node->updateOutputSize(QSizeF(kWidth, kHeight));
+    const auto input = frameTexture();
+    renderFrame(node, node, input);
+    const double cpu0 = processCpuMs();
+    for (auto _ : state) {
+        renderFrame(node, node, input);
+        benchmark::DoNotOptimize(node->yData());
+        benchmark::DoNotOptimize(node->uData());
+        benchmark::DoNotOptimize(node->vData());
+    }
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / double(state.iterations());
+    state.SetLabel(state.range(0) == 0 ? "BGRA to planes, BT.601 full range" : "BGRA to planes, BT.709 video range");
+}
+BENCHMARK(BM_YUVOutput)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: libswscale converting the same frames on every core.
+void BM_SwscalePeer(benchmark::State& state)
+{
+    const bool toRGB = state.range(0) == 0;
+    const AVPixelFormat yuv = toRGB ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    SwsContext* sws = sws_alloc_context();
+    av_opt_set_int(sws, "srcw", kWidth, 0);
+    av_opt_set_int(sws, "srch", kHeight, 0);
+    av_opt_set_int(sws, "dstw", kWidth, 0);
+    av_opt_set_int(sws, "dsth", kHeight, 0);
+    av_opt_set_int(sws, "src_format", toRGB ? yuv : AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(sws, "dst_format", toRGB ? AV_PIX_FMT_BGRA : yuv, 0);
+    av_opt_set_int(sws, "sws_flags", SWS_POINT, 0);
+    av_opt_set_int(sws, "threads", VEMetalShared::sharedDevice()->workerCount(), 0);
+    if (sws_init_context(sws, nullptr, nullptr) < 0) {
+        state.SkipWithError("libswscale context");
+        return;
+    }
+    sws_setColorspaceDetails(sws, sws_getCoefficients(SWS_CS_ITU709), 0, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
+                             1 << 16, 1 << 16);
+    std::vector<uint8_t> bgra(size_t(kWidth) * kHeight * 4, 100), y(size_t(kWidth) * kHeight, 100),
+        c(size_t(kWidth) * kHeight / 2, 120);
+    const uint8_t* rgbSrc[1] = {bgra.data()};
+    const int rgbStride[1] = {int(kWidth) * 4};
+    uint8_t* yuvPlanes[3] = {y.data(), c.data(), c.data() + c.size() / 2};
+    const int yuvStrides[3] = {int(kWidth), toRGB ? int(kWidth) : int(kWidth) / 2, int(kWidth) / 2};
+    for (auto _ : state) {
+        if (toRGB) {
+            uint8_t* dst[1] = {bgra.data()};
+            sws_scale(sws, yuvPlanes, yuvStrides, 0, int(kHeight), dst, rgbStride);
+        } else {
+            sws_scale(sws, rgbSrc, rgbStride, 0, int(kHeight), yuvPlanes, yuvStrides);
+        }
+        benchmark::ClobberMemory();
+    }
+    sws_freeContext(sws);
+    state.SetLabel(toRGB ? "libswscale NV12 to BGRA, BT.709 video range" : "libswscale BGRA to I420, BT.709 video range");
+}
+BENCHMARK(BM_SwscalePeer)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

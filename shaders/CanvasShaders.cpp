@@ -1,5 +1,5 @@
 // The vertex and fragment functions of the textured quads: the canvas
-// placement node and the drawing canvas's draw objects.
+// placement node, the drawing canvas's draw objects and the on-screen view.
 
 #include "ShaderCommon.h"
 
@@ -100,7 +100,31 @@ void VEDrawObject_fragment_func(const TavloFragmentArgs* args, const float* vary
     texturedSpan(args->textures[0], varyings, step, count, param<float>(args->buffers, 0, 1.0f), rgba);
 }
 
+// The on-screen view's quad: y = −1 is the top of the drawable, where texture row 0 goes.
+void MetalImageView_vertex_func(const TavloVertexArgs* args, uint32_t id, float* position, float* varyings)
+{
+    Vertex v{};
+    if (!readVertex(args->buffers[0], id, v))
+        return;
+    position[0] = v.position[0];
+    position[1] = -v.position[1];
+    position[2] = v.position[2];
+    position[3] = v.position[3];
+    varyings[0] = v.texCoord[0];
+    varyings[1] = v.texCoord[1];
+}
+
+void MetalImageView_fragment_func(const TavloFragmentArgs* args, const float* varyings, const float* step,
+                                  uint32_t count, float* rgba)
+{
+    texturedSpan(args->textures[0], varyings, step, count, 1.0f, rgba);
+}
+
 const bool registered = registerFunctions({
+    TavloShaderFunction{"MetalImageView_vertex_func", TAVLO_FUNCTION_VERTEX,
+                        reinterpret_cast<void*>(&MetalImageView_vertex_func), 0, 0, 2},
+    TavloShaderFunction{"MetalImageView_fragment_func", TAVLO_FUNCTION_FRAGMENT,
+                        reinterpret_cast<void*>(&MetalImageView_fragment_func), 0, 0, 0},
     TavloShaderFunction{"MetalImageCanvasFilter_vertex_func", TAVLO_FUNCTION_VERTEX,
                         reinterpret_cast<void*>(&MetalImageCanvasFilter_vertex_func), 0, 0, 2},
     TavloShaderFunction{"MetalImageCanvasFilter_fragment_func", TAVLO_FUNCTION_FRAGMENT,

@@ -23,6 +23,7 @@ bool PixelBuffer::layOut(int width, int height, PixelFormatType format, int byte
     format_ = format;
     switch (format) {
     case PixelFormatType::BGRA32:
+    case PixelFormatType::ARGB32:
         planeCount_ = 1;
         planeWidth_ = {width, 0, 0};
         planeHeight_ = {height, 0, 0};

@@ -19,6 +19,7 @@ namespace media {
 // Format numbers as four-character codes, so logs read as in the media frameworks.
 enum class PixelFormatType : uint32_t {
     BGRA32 = 0x42475241,        // 'BGRA'
+    ARGB32 = 0x00000020,        // 32: bytes A, R, G, B
     NV12VideoRange = 0x34323076, // '420v'
     NV12FullRange = 0x34323066,  // '420f'
     I420 = 0x79343230,          // 'y420', video range

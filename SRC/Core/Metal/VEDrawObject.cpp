@@ -51,9 +51,17 @@ QPointF VEDrawObject::convertVectorPoint(const QPointF& point) const
     return QPointF((point.x() - hw) / hw, (point.y() - hh) / hh);
 }
 
+bool VEDrawObject::hasDrawableCanvas() const
+{
+    const gpu::TexturePtr output = canvas_ ? canvas_->outputTexture() : nullptr;
+    return output && output->width() > 0 && output->height() > 0;
+}
+
 void VEDrawObject::vertexBuffer()
 {
-    if (!isNormalRect(frame_) || !texture_)
+    // A canvas without area has no coordinate space: dividing by its half size would give no numbers.
+    if (!isNormalRect(frame_) || !texture_ || texture_->width() == 0 || texture_->height() == 0
+        || !hasDrawableCanvas())
         return;
     double w = frame_.width(), h = frame_.height();
     double ox = 0, oy = 0;
@@ -103,7 +111,7 @@ void VEDrawObject::updataParams()
 
 void VEDrawObject::render()
 {
-    if (!isNormalRect(frame_) || !canvas_ || !rps_ || !vertex_buffer_)
+    if (!isNormalRect(frame_) || !hasDrawableCanvas() || !rps_ || !vertex_buffer_)
         return;
     auto encoder = canvas_->prepareRender();
     encoder->setRenderPipelineState(rps_);

@@ -49,6 +49,9 @@ public:
     static bool isNormalRect(const QRectF& rect);
 
 private:
+    // The canvas has an output of some area to draw on.
+    bool hasDrawableCanvas() const;
+
     gpu::TexturePtr texture_;
     std::shared_ptr<VECanvas> canvas_;
     QRectF frame_;

@@ -1,0 +1,187 @@
+#include "engine/Metal/MetalTestSupport.h"
+
+#include "Core/Metal/VEMetalImageOutput.h"
+#include "Core/Metal/VEMetalShared.h"
+#include "Core/Player/VEMetalImageView.h"
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Texture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+gpu::TexturePtr solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r)
+{
+    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, w, h, false);
+    d.usage = 7;
+    auto t = VEMetalShared::sharedDevice()->newTexture(d);
+    std::vector<uint8_t> bytes(size_t(w) * h * 4);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+        bytes[i] = b, bytes[i + 1] = g, bytes[i + 2] = r, bytes[i + 3] = 255;
+    t->replaceRegion(gpu::Region::make2D(0, 0, w, h), 0, bytes.data(), size_t(w) * 4);
+    return t;
+}
+
+bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+TEST(MetalImageViewTest, ContentModeTable)
+{
+    using Q = VEMetalImageView::Quad;
+    const struct {
+        int64_t mode;
+        QSizeF texture, drawable;
+        Q quad;
+    } cases[] = {
+        {1, {1920, 1080}, {1000, 1000}, {-1, 1, -0.5625f, 0.5625f, 0, 1, 0, 1}},
+        {2, {1920, 1080}, {1000, 1000}, {-1, 1, -1, 1, 0.21875f, 0.78125f, 0, 1}},
+        {4, {100, 50}, {400, 400}, {-0.25f, 0.25f, -0.125f, 0.125f, 0, 1, 0, 1}},
+        {3, {100, 50}, {400, 400}, {-0.25f, 0.25f, -0.125f, 0.125f, 0, 1, 0, 1}},
+        {9, {100, 50}, {400, 400}, {-1, -0.5f, -1, -0.75f, 0, 1, 0, 1}},
+        {8, {800, 200}, {400, 400}, {-1, 1, -0.5f, 0.5f, 0.5f, 1, 0, 1}},
+        {7, {800, 200}, {400, 400}, {-1, 1, -0.5f, 0.5f, 0, 0.5f, 0, 1}},
+        {5, {100, 600}, {400, 300}, {-0.25f, 0.25f, -1, 1, 0, 1, 0, 0.5f}},
+        {6, {100, 600}, {400, 300}, {-0.25f, 0.25f, -1, 1, 0, 1, 0.5f, 1}},
+        {10, {100, 50}, {400, 400}, {0.5f, 1, -1, -0.75f, 0, 1, 0, 1}},
+        {11, {100, 50}, {400, 400}, {-1, -0.5f, 0.75f, 1, 0, 1, 0, 1}},
+        {12, {100, 50}, {400, 400}, {0.5f, 1, 0.75f, 1, 0, 1, 0, 1}},
+        // Fit of a tall picture in a wide drawable.
+        {1, {300, 600}, {800, 400}, {-0.25f, 0.25f, -1, 1, 0, 1, 0, 1}},
+        {0, {100, 50}, {400, 400}, {-1, 1, -1, 1, 0, 1, 0, 1}},
+        {13, {100, 50}, {400, 400}, {-1, 1, -1, 1, 0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const Q q = VEMetalImageView::quadForContentMode(c.mode, c.texture, c.drawable);
+        const float got[8] = {q.xa, q.xb, q.ya, q.yb, q.ua, q.ub, q.va, q.vb};
+        const float want[8] = {c.quad.xa, c.quad.xb, c.quad.ya, c.quad.yb, c.quad.ua, c.quad.ub, c.quad.va, c.quad.vb};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-6) << "mode " << c.mode << " value " << i;
+    }
+}
+
+TEST(MetalImageViewTest, VertexBufferLaysTheQuadOut)
+{
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 200, 100));
+    view->setDrawableSize(QSize(400, 400));
+    view->setMetalContentMode(9);
+    view->updateParamsForTexture(solid(100, 50, 0, 0, 0));
+    float v[32];
+    ASSERT_EQ(view->vertBuffer()->length(), 128u);
+    std::memcpy(v, view->vertBuffer()->contents(), sizeof(v));
+    // Vertex 0 (xa, ya), 1 (xb, ya), 2 (xa, yb), 3 (xb, yb); each x, y, 0, 1, u, v and 8 unread bytes.
+    EXPECT_FLOAT_EQ(v[0], -1);
+    EXPECT_FLOAT_EQ(v[1], -1);
+    EXPECT_FLOAT_EQ(v[3], 1);
+    EXPECT_FLOAT_EQ(v[8], -0.5f);
+    EXPECT_FLOAT_EQ(v[17], -0.75f);
+    EXPECT_FLOAT_EQ(v[28], 1);
+    EXPECT_FLOAT_EQ(v[29], 1);
+}
+
+TEST(MetalImageViewTest, OneDrawInFlightAndSnapshots)
+{
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 40, 20));
+    view->setDrawableSize(QSize(68, 34));
+    view->setMetalContentMode(1);
+    const auto red = solid(8, 4, 0, 0, 255);
+    std::atomic<int> calls{0};
+    auto hander = [&](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& t) {
+        EXPECT_EQ(node.get(), static_cast<VEMetalImageOutputProtocal*>(view.get()));
+        EXPECT_EQ(t, red);
+        ++calls;
+    };
+    // Drawn on the main thread, here; with the GPU held, the second request
+    // finds the first draw in flight and is dropped.
+    {
+        metaltest::ExecutorHold hold;
+        view->setInputTexture(red, 0, nullptr);
+        view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+        EXPECT_TRUE(view->isDrawing());
+        EXPECT_EQ(view->image().pixelColor(0, 0), QColor(255, 0, 0));  // also while the draw is in flight
+        view->setInputTexture(red, 0, nullptr);
+        view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return calls >= 1 && !view->isDrawing(); }));
+    metaltest::drainGPU();
+    EXPECT_EQ(calls, 1);
+    // A request after completion draws again, with the texture last handed in.
+    view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    ASSERT_TRUE(pumpUntil([&] { return calls >= 2 && !view->isDrawing(); }));
+    // The drawable: the 2:1 picture fills the 2:1 drawable.
+    const QByteArray bytes = view->data();
+    ASSERT_EQ(bytes.size(), 68 * 34 * 4);
+    EXPECT_EQ(uint8_t(bytes[(17 * 68 + 34) * 4 + 2]), 255);
+    // Without a texture: logged, nothing drawn, and the next push can draw.
+    view->clearAllTextures();
+    view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    EXPECT_FALSE(view->isDrawing());
+    EXPECT_TRUE(view->image().isNull());
+}
+
+TEST(MetalImageViewTest, WindowShowsAPushedFrame)
+{
+    // A 3:1 frame, green over blue, through a pass-through node into a 300 × 200 view (fit).
+    QWidget window;
+    window.resize(300, 200);
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 300, 200), &window);
+    view->setMetalContentMode(1);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view.get());
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(510, 340); }));
+
+    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 90, 30, false);
+    d.usage = 7;
+    auto frame = VEMetalShared::sharedDevice()->newTexture(d);
+    std::vector<uint8_t> bytes(90 * 30 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 90; ++x) {
+            uint8_t* p = &bytes[size_t(y * 90 + x) * 4];
+            p[0] = y < 15 ? 0 : 220, p[1] = y < 15 ? 200 : 0, p[2] = 0, p[3] = 255;
+        }
+    frame->replaceRegion(gpu::Region::make2D(0, 0, 90, 30), 0, bytes.data(), 90 * 4);
+    auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
+    node->updateOutputSize(QSizeF(90, 30));
+    node->addTarget(view, 0);
+    std::atomic<bool> shown{false};
+    node->setInputTexture(frame, 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0),
+                                [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { shown = true; });
+    ASSERT_TRUE(pumpUntil([&] { return shown.load() && !view->isDrawing(); }));
+    QApplication::processEvents();
+    const QImage grabbed = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray path = qgetenv("TAVLO_VIEW_SNAPSHOT"); !path.isEmpty())
+        grabbed.save(QString::fromLocal8Bit(path));
+    ASSERT_EQ(grabbed.size(), QSize(300, 200));
+    // Fit: 300 × 100 in the middle; black bars above and below; green on top, blue below.
+    EXPECT_EQ(grabbed.pixelColor(150, 20), QColor(0, 0, 0));
+    EXPECT_EQ(grabbed.pixelColor(150, 180), QColor(0, 0, 0));
+    const QColor top = grabbed.pixelColor(150, 70), bottom = grabbed.pixelColor(150, 130);
+    EXPECT_NEAR(top.green(), 200, 3);
+    EXPECT_NEAR(top.blue(), 0, 3);
+    EXPECT_NEAR(bottom.blue(), 220, 3);
+    EXPECT_NEAR(bottom.green(), 0, 3);
+    node->removeAllTargets();
+    view->setParent(nullptr);
+}
+
+} // namespace
