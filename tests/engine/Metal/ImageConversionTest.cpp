@@ -81,8 +81,8 @@ TEST(ImageTextureTest, DirectRouteKeepsBytesOthersAreRedrawn)
     t = IT::texture(rgb);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->pixelFormat(), gpu::PixelFormat::RGBA8Unorm);
-    EXPECT_EQ((std::vector<uint8_t>(textureBytes(t).begin(), textureBytes(t).begin() + 4)),
-              (std::vector<uint8_t>{10, 20, 30, 255}));
+    const auto redrawn = textureBytes(t);
+    EXPECT_EQ((std::vector<uint8_t>(redrawn.begin(), redrawn.begin() + 4)), (std::vector<uint8_t>{10, 20, 30, 255}));
 
     // Rows with slack: redrawn, not uploaded with the wrong pitch.
     std::vector<uint8_t> slack(3 * (4 * 4 + 8), 0);

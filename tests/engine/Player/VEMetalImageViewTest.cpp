@@ -4,6 +4,7 @@
 #include "Core/Metal/VEMetalShared.h"
 #include "Core/Player/VEMetalImageView.h"
 
+#include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
 
