@@ -12,7 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
-  libavahi-client-dev libpulse-dev
+  libavahi-client-dev libpulse-dev pulseaudio
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth

@@ -1,0 +1,85 @@
+#include "platform/audio/PulseConnection.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+
+namespace audio {
+
+namespace {
+
+void onContextState(pa_context*, void* userdata)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+}
+
+} // namespace
+
+PulseConnection::PulseConnection(double timeoutSeconds)
+{
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop) {
+        m_error = QStringLiteral("cannot create the sound main loop");
+        return;
+    }
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), "Tavlo Editor");
+    if (!m_context) {
+        m_error = QStringLiteral("cannot create the sound context");
+        return;
+    }
+    pa_context_set_state_callback(m_context, onContextState, m_mainloop);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return;
+    }
+    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+        m_error = QStringLiteral("cannot start the sound main loop");
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    Lock lock(*this);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(m_context);
+        if (state == PA_CONTEXT_READY) {
+            m_ready = true;
+            return;
+        }
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_error = QStringLiteral("the sound server does not answer");
+            return;
+        }
+        // Woken by the state callback; the time-out is checked on every change.
+        pa_threaded_mainloop_wait(m_mainloop);
+    }
+}
+
+PulseConnection::~PulseConnection()
+{
+    if (m_mainloop)
+        pa_threaded_mainloop_stop(m_mainloop);
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    if (m_mainloop)
+        pa_threaded_mainloop_free(m_mainloop);
+}
+
+PulseConnection::Lock::Lock(const PulseConnection& c) : m_loop(c.mainloop())
+{
+    if (m_loop)
+        pa_threaded_mainloop_lock(m_loop);
+}
+
+PulseConnection::Lock::~Lock()
+{
+    if (m_loop)
+        pa_threaded_mainloop_unlock(m_loop);
+}
+
+} // namespace audio
