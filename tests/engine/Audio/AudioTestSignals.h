@@ -85,3 +85,35 @@ inline std::vector<float> whiteNoise(int64_t samples, double amplitude, unsigned
 }
 
 } // namespace audiotest
+
+#include <QFile>
+#include <QString>
+
+namespace audiotest {
+
+// Writes interleaved 16-bit samples as a plain RIFF/WAVE file.
+inline bool writeWav(const QString& path, int rate, int channels, const std::vector<int16_t>& samples)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    auto u32 = [&](uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = uint32_t(samples.size() * 2);
+    file.write("RIFF", 4);
+    u32(36 + bytes);
+    file.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(uint16_t(channels));
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * channels * 2));
+    u16(uint16_t(channels * 2));
+    u16(16);
+    file.write("data", 4);
+    u32(bytes);
+    file.write(reinterpret_cast<const char*>(samples.data()), qint64(bytes));
+    return file.error() == QFile::NoError;
+}
+
+} // namespace audiotest
