@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "Core/Project/VEProject.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -9,5 +11,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     MainWindow window;
     window.show();
-    return application.exec();
+    const int result = application.exec();
+    // Rewrites still waiting for the main queue or the disk: the last edit is kept.
+    VEProject::flushAllScheduledSaves();
+    return result;
 }

@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   libplist-dev
+  libpugixml-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev

@@ -1,8 +1,17 @@
 #include "platform/foundation/FileUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace foundation {
 
@@ -33,6 +42,61 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error)
+{
+    auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, why);
+        return std::nullopt;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no path"));
+    // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("not a regular file"));
+    if (info.st_size > maxBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(info.st_size));
+    qint64 done = 0;
+    // A file that grows while it is read is cut at the limit and refused.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes)
+                return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(done + 65536, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > maxBytes)
+        return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
+    bytes.resize(static_cast<qsizetype>(done));
+    return bytes;
+}
+
+bool isRegularFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 bool isSafeFileName(const QString& name)

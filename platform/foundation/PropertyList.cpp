@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/FileUtils.h"
+#include "platform/foundation/XmlPropertyList.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,8 +10,11 @@
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <memory>
 
 namespace foundation {
@@ -29,6 +33,33 @@ void setError(QString* error, const QString& message)
 {
     if (error)
         *error = message;
+}
+
+// Seconds from the property-list epoch that a date node holds. libplist 2.2
+// hands dates out as whole seconds cut toward zero plus a fraction without
+// its sign, so a date before 2001 with a fraction would read a second late
+// (or, within the last second of 2000, as its mirror image after 2001). The
+// binary form keeps the raw 8-byte real: the date is written alone and its
+// value taken from there.
+std::optional<double> rawDateSeconds(plist_t node)
+{
+    PlistPtr copy(plist_copy(node));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(copy.get(), &bytes, &length);
+    std::optional<double> seconds;
+    // "bplist00", then the only object: the date marker and a big-endian real.
+    if (bytes && length >= 17 && static_cast<uint8_t>(bytes[8]) == 0x33) {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | static_cast<uint8_t>(bytes[9 + i]);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            seconds = value;
+    }
+    plist_to_bin_free(bytes);
+    return seconds;
 }
 
 bool toVariant(plist_t node, int depth, QVariant& out, QString* error)
@@ -133,9 +164,14 @@ bool toVariant(plist_t node, int depth, QVariant& out, QString* error)
         return true;
     }
     case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = (qint64(sec) + kPlistEpochOffset) * 1000 + usec / 1000;
+        qint64 ms = 0;
+        if (const auto seconds = rawDateSeconds(node); seconds && std::fabs(*seconds) < 1e13) {
+            ms = kPlistEpochOffset * 1000 + qRound64(*seconds * 1000.0);
+        } else {
+            int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            ms = (qint64(sec) + kPlistEpochOffset) * 1000 + usec / 1000;
+        }
         out = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         return true;
     }
@@ -305,36 +341,19 @@ bool binaryHasNulCharacter(const QByteArray& data)
     return false;
 }
 
-} // namespace
-
-std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* error, PlistFormat* format)
+// libplist's reader; the bytes were checked to be non-empty and not too large.
+std::optional<QVariant> fromLibplist(const QByteArray& data, bool binary, QString* error)
 {
-    if (data.isEmpty()) {
-        setError(error, QStringLiteral("empty property list"));
-        return std::nullopt;
-    }
-    if (data.size() > qsizetype(std::numeric_limits<int32_t>::max())) {
-        setError(error, QStringLiteral("property list too large"));
-        return std::nullopt;
-    }
     const auto length = static_cast<uint32_t>(data.size());
-    const bool binary = data.startsWith("bplist00");
     if (binary ? binaryHasNulCharacter(data) : xmlHasNulCharacter(data)) {
         setError(error, QStringLiteral("property list holds a NUL character"));
         return std::nullopt;
     }
     plist_t root = nullptr;
-    if (binary) {
+    if (binary)
         plist_from_bin(data.constData(), length, &root);
-    } else {
-        // The XML reader wants to see a property list document, not just any text.
-        const QByteArray head = data.left(512).trimmed();
-        if (!head.startsWith("<")) {
-            setError(error, QStringLiteral("not a property list"));
-            return std::nullopt;
-        }
+    else
         plist_from_xml(data.constData(), length, &root);
-    }
     PlistPtr holder(root);
     if (!root) {
         setError(error, binary ? QStringLiteral("malformed binary property list")
@@ -344,12 +363,10 @@ std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* 
     QVariant out;
     if (!toVariant(root, 0, out, error))
         return std::nullopt;
-    if (format)
-        *format = binary ? PlistFormat::Binary : PlistFormat::Xml;
     return out;
 }
 
-QByteArray PropertyList::toData(const QVariant& value, PlistFormat format, QString* error)
+QByteArray toLibplist(const QVariant& value, PlistFormat format, QString* error)
 {
     PlistPtr root(fromVariant(value, 0, QString(), error));
     if (!root)
@@ -373,14 +390,63 @@ QByteArray PropertyList::toData(const QVariant& value, PlistFormat format, QStri
     return out;
 }
 
-std::optional<QVariant> PropertyList::readFile(const QString& path, QString* error)
+} // namespace
+
+std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* error, PlistFormat* format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    if (data.isEmpty()) {
+        setError(error, QStringLiteral("empty property list"));
         return std::nullopt;
     }
-    return fromData(file.readAll(), error);
+    if (data.size() > qsizetype(std::numeric_limits<int32_t>::max())) {
+        setError(error, QStringLiteral("property list too large"));
+        return std::nullopt;
+    }
+    const bool binary = data.startsWith("bplist00");
+    std::optional<QVariant> out;
+    if (binary) {
+        out = fromLibplist(data, true, error);
+    } else {
+        // The XML reader wants to see a property list document, not just any text.
+        if (!data.left(512).trimmed().startsWith("<")) {
+            setError(error, QStringLiteral("not a property list"));
+            return std::nullopt;
+        }
+        out = xmlplist::read(data, kMaxDepth, error);
+    }
+    if (out && format)
+        *format = binary ? PlistFormat::Binary : PlistFormat::Xml;
+    return out;
+}
+
+std::optional<QVariant> PropertyList::fromXmlWithLibplist(const QByteArray& data, QString* error)
+{
+    if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<int32_t>::max())
+        || !data.left(512).trimmed().startsWith("<")) {
+        setError(error, QStringLiteral("not a property list"));
+        return std::nullopt;
+    }
+    return fromLibplist(data, false, error);
+}
+
+QByteArray PropertyList::toData(const QVariant& value, PlistFormat format, QString* error)
+{
+    if (format == PlistFormat::Xml)
+        return xmlplist::write(value, kMaxDepth, error);
+    return toLibplist(value, PlistFormat::Binary, error);
+}
+
+QByteArray PropertyList::toXmlWithLibplist(const QVariant& value, QString* error)
+{
+    return toLibplist(value, PlistFormat::Xml, error);
+}
+
+std::optional<QVariant> PropertyList::readFile(const QString& path, QString* error)
+{
+    const auto bytes = readRegularFile(path, kMaxFileSize, error);
+    if (!bytes)
+        return std::nullopt;
+    return fromData(*bytes, error);
 }
 
 bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFormat format, QString* error)

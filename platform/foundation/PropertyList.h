@@ -1,6 +1,6 @@
 #pragma once
-// Property lists (XML and binary) read and written through libplist and seen
-// as QVariant values:
+// Property lists seen as QVariant values: XML read with pugixml and written
+// straight from the value tree (XmlPropertyList), binary through libplist:
 //   dictionary <-> QVariantMap     array <-> QVariantList    string <-> QString
 //   integer    <-> qint64 (any integral QVariant is written as one)
 //   real       <-> double (float too)  boolean <-> bool      data <-> QByteArray
@@ -27,6 +27,8 @@ public:
     // something a property list cannot carry.
     static QByteArray toData(const QVariant& value, PlistFormat format, QString* error = nullptr);
 
+    // Reads only a regular file of at most kMaxFileSize bytes: a folder, a
+    // device or a FIFO under the name is refused without blocking.
     static std::optional<QVariant> readFile(const QString& path, QString* error = nullptr);
     // Serialises first, then replaces the file atomically: on any failure the
     // old file, if any, is untouched.
@@ -37,8 +39,16 @@ public:
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);
 
+    // The XML form through libplist's reader and writer. Not used by the
+    // system: kept so tests and the fuzz target can check the fast path
+    // against it.
+    static std::optional<QVariant> fromXmlWithLibplist(const QByteArray& data, QString* error = nullptr);
+    static QByteArray toXmlWithLibplist(const QVariant& value, QString* error = nullptr);
+
     // Deepest nesting accepted when reading.
     static constexpr int kMaxDepth = 256;
+    // Largest file `readFile` takes (a project of tens of thousands of clips).
+    static constexpr qint64 kMaxFileSize = qint64(512) << 20;
 };
 
 } // namespace foundation

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,23 +40,28 @@ float engineNumber(const QString& part)
     return static_cast<float>(v);
 }
 
-// Shortest general notation, as the platform prints geometry.
+// Shortest general notation, as the platform prints geometry: the fewest
+// significant digits that read back to the same double ("%.*g"), and plain
+// digits (no exponent) while the number lies within [1e-4, 1e17).
 QString shortest(double v)
 {
     if (!std::isfinite(v))
         v = 0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    // Use the shortest form that reads back to the same double.
-    // Plain digits while the number has no more than 17 of them, as the
-    // platform prints geometry.
+    // The shortest digits that read back, and the decimal exponent.
+    char scientific[64];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific);
+    const char* exponent = std::find(scientific, result.ptr, 'e');
+    int digits = 0;
+    for (const char* c = scientific; c < exponent; ++c)
+        digits += (*c >= '0' && *c <= '9');
+    int power = 0;
+    if (exponent < result.ptr)
+        std::from_chars(exponent + (exponent[1] == '+' ? 2 : 1), result.ptr, power);
     const bool plain = std::fabs(v) < 1e17 && (v == 0 || std::fabs(v) >= 1e-4);
-    for (int precision = 1; precision <= 17; ++precision) {
-        char attempt[64];
-        std::snprintf(attempt, sizeof attempt, "%.*g", precision, v);
-        if (std::strtod(attempt, nullptr) == v && (!plain || !std::strchr(attempt, 'e')))
-            return QString::fromLatin1(attempt);
-    }
+    // "%g" writes an exponent unless the precision exceeds it.
+    const int precision = plain ? std::max(digits, power + 1) : digits;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(precision, 1, 17), v);
     return QString::fromLatin1(buffer);
 }
 

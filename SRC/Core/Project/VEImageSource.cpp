@@ -3,7 +3,9 @@
 #include "Core/Project/VEBrush.h"
 #include "Core/Project/VEPlistValue.h"
 
-#include <QFile>
+#include "platform/foundation/FileUtils.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -96,11 +98,27 @@ QImage VEImageSource::image()
     return m_image;
 }
 
+namespace {
+
+// Picture files larger than this are not taken.
+constexpr qint64 kMaximumPictureFileSize = qint64(512) << 20;
+
+// The bytes of a picture file, read only from a regular file.
+QByteArray pictureFileBytes(const QString& path)
+{
+    return foundation::readRegularFile(path, kMaximumPictureFileSize).value_or(QByteArray());
+}
+
+} // namespace
+
 QImage VEImageSource::imageWithPath(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    QByteArray bytes = pictureFileBytes(path);
+    if (bytes.isEmpty())
         return {};
-    QImageReader reader(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     return reader.read();
 }
@@ -163,15 +181,12 @@ namespace {
 // from its Graphic Control Extensions without decoding a pixel: the image
 // readers put a minimum on short delays, which would lengthen the clip.
 // A damaged file gives the frames found up to the damage.
-std::vector<int> gifFrameDelays(const QString& path, int maximumFrames)
+std::vector<int> gifFrameDelays(const QByteArray& bytes, int maximumFrames)
 {
     std::vector<int> delays;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return delays;
-    const qint64 size = file.size();
-    const uchar* data = file.map(0, size);
-    if (!data || size < 13 || std::memcmp(data, "GIF8", 4) != 0)
+    const qint64 size = bytes.size();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    if (size < 13 || std::memcmp(data, "GIF8", 4) != 0)
         return delays;
     auto colourTableSize = [](uchar packed) { return (packed & 0x80) ? 3 * (2 << (packed & 0x07)) : 0; };
     // Skips a chain of sub-blocks; false when it runs past the end.
@@ -218,7 +233,8 @@ std::vector<int> gifFrameDelays(const QString& path, int maximumFrames)
 
 void VEImageSource::readGif(const QString& path, bool keepFrames)
 {
-    const std::vector<int> delays = gifFrameDelays(path, kMaximumGifFrames);
+    QByteArray bytes = pictureFileBytes(path);
+    const std::vector<int> delays = gifFrameDelays(bytes, kMaximumGifFrames);
     m_gifcount = static_cast<int64_t>(delays.size());
     m_gifDuration = 0;
     for (int delay : delays)
@@ -227,7 +243,9 @@ void VEImageSource::readGif(const QString& path, bool keepFrames)
     if (!keepFrames)
         return;
 
-    QImageReader reader(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && !delays.empty()) {

@@ -66,8 +66,10 @@ bool VEPlaybackSource::setSpeed(double speed)
 {
     if (!(speed > 0) || !std::isfinite(speed))
         return false;
-    if (speed == m_speed)
+    if (speed == m_speed) {
+        updateSpeedState();
         return true;
+    }
     const double old = m_speed == 0 ? 1.0 : m_speed;
     setDuration(duration() * old / speed);
     m_speed = speed;
@@ -99,4 +101,16 @@ double VEPlaybackSource::videoTimeForPlayTime(double playTime) const
 double VEPlaybackSource::playTimeForVideoTime(double videoTime) const
 {
     return vespeed::playTimeForVideoTime(keyFramesParameter()->speedArray(), trimLocation(), videoTime);
+}
+
+void VEPlaybackSource::trimPlayedHead(double playTime)
+{
+    auto& points = keyFramesParameter()->speedArray();
+    const double media = videoTimeForPlayTime(playTime) - trimLocation();
+    const bool curve = points.size() >= 2;
+    points = vespeed::pointsAfterMedia(points, media);
+    setTrimLocation(trimLocation() + media);
+    // A curve whose rest runs at one speed is a constant speed from here on.
+    if (curve && points.size() == 1)
+        m_speed = points.front()->value();
 }

@@ -18,8 +18,9 @@ public:
 
     double speed() const { return m_speed; }
     // Rescales the duration so the clip keeps covering the same media, then
-    // brings the speed keyframes in line. A speed of 0 or below is refused
-    // (returns false): the time maps divide by it.
+    // brings the speed keyframes in line (also when the speed is unchanged, so
+    // an emptied speed list gets its point back). A speed of 0 or below is
+    // refused (returns false) and changes nothing: the time maps divide by it.
     bool setSpeed(double speed);
     // Leaves a speed curve (two or more points) alone; otherwise one point (0, speed).
     void updateSpeedState();
@@ -36,6 +37,11 @@ public:
 
     double videoTimeForPlayTime(double playTime) const;
     double playTimeForVideoTime(double videoTime) const;
+    // Drops the first `playTime` seconds of what the clip plays: the trim
+    // point advances by the media those seconds played under the speed
+    // points, and the speed points move with it, so the rest of the clip
+    // plays the same media at the same speeds as before.
+    void trimPlayedHead(double playTime);
 
 protected:
     // Speed 1 with one speed point (0, 1) and default sound settings.

@@ -61,6 +61,18 @@ bool eraseFrom(List& list, const std::shared_ptr<T>& item)
 
 } // namespace
 
+// The state of the scheduled rewrites (see Scheduled rewrites below).
+struct VEProject::SaveState {
+    using Completions = std::vector<std::function<void(bool)>>;
+    std::mutex mutex;
+    bool snapshotQueued = false; // a snapshot waits on the main queue
+    Completions waiting;         // requests that snapshot will serve
+    bool writerQueued = false;   // a write waits on the writer queue
+    QVariantMap latest;          // what that write will write
+    QString latestFolder;
+    Completions latestCompletions;
+};
+
 // ---- Locking -------------------------------------------------------------------------
 
 VEProject::EditLock::EditLock(const VEProject& project)
@@ -96,11 +108,11 @@ std::shared_lock<std::shared_mutex> VEProject::readLock() const
 
 // ---- Creation --------------------------------------------------------------------------
 
-VEProject::VEProject(Passkey) {}
+VEProject::VEProject(Passkey) : m_saveState(std::make_shared<SaveState>()) {}
 
 VEProject::~VEProject()
 {
-    clear();
+    clearLists();
 }
 
 std::shared_ptr<VEProject> VEProject::init()
@@ -270,6 +282,14 @@ std::shared_ptr<VEProject> VEProject::copyProjectWithIsCopySourcePath(bool isCop
 
 void VEProject::clear()
 {
+    // A rewrite still waiting for its snapshot writes what the project held
+    // before it was emptied, not an empty project.
+    takeScheduledSnapshot();
+    clearLists();
+}
+
+void VEProject::clearLists()
+{
     EditLock lock(*this);
     m_assetClips.clear();
     m_annotations.clear();
@@ -305,15 +325,141 @@ bool VEProject::saveProjectInfo()
     return saveProjectInfo({});
 }
 
+// ---- Scheduled rewrites ----------------------------------------------------------------
+//
+// A scheduled rewrite has two halves: the snapshot (the file's dictionary,
+// built on the main queue, where every edit runs, so it sees one consistent
+// state) and the write (serialising that dictionary and replacing the file,
+// on one writer queue shared by all projects, so files reach the disk in the
+// order their snapshots were taken). Requests made before the snapshot is
+// taken share it; a snapshot taken while an older one still waits for the
+// writer replaces it, so a slow write is followed by one write of the latest
+// state, never by a queue of stale ones.
+
+
+namespace {
+
+std::shared_ptr<foundation::DispatchQueue> writerQueue()
+{
+    static const auto queue = foundation::DispatchQueue::serial(QStringLiteral("ProjectSave"));
+    return queue;
+}
+
+// Projects with a snapshot waiting on the main queue, for the flush at quit.
+std::mutex gQueuedMutex;
+std::vector<std::weak_ptr<VEProject>> gQueuedProjects;
+
+bool writeDataFile(const QVariantMap& dictionary, const QString& folder)
+{
+    QString error;
+    const bool ok = foundation::PropertyList::writeFile(dictionary, QDir(folder).filePath(kDataFileName),
+                                                        foundation::PlistFormat::Xml, &error);
+    if (!ok)
+        foundation::log("VEProject", QStringLiteral("cannot save project: %1").arg(error), foundation::LogLevel::Error);
+    return ok;
+}
+
+void callAll(const std::vector<std::function<void(bool)>>& completions, bool ok)
+{
+    for (const auto& complete : completions)
+        if (complete)
+            complete(ok);
+}
+
+} // namespace
+
 void VEProject::scheduleSave(std::function<void(bool)> complete)
 {
-    std::weak_ptr<VEProject> weak = weak_from_this();
-    foundation::DispatchQueue::main()->async([weak, complete = std::move(complete)] {
-        if (auto project = weak.lock())
-            project->saveProjectInfo(complete);
-        else if (complete)
-            complete(false);
+    std::lock_guard lock(m_saveState->mutex);
+    m_saveState->waiting.push_back(std::move(complete));
+    if (m_saveState->snapshotQueued)
+        return;
+    m_saveState->snapshotQueued = true;
+    {
+        std::lock_guard queued(gQueuedMutex);
+        gQueuedProjects.push_back(weak_from_this());
+    }
+    // The block keeps the project until its snapshot is taken, so an edit
+    // made just before the project is let go is still written.
+    foundation::DispatchQueue::main()->async([project = shared_from_this()] { project->takeScheduledSnapshot(); });
+}
+
+std::optional<QVariantMap> VEProject::saveSnapshot()
+{
+    if (m_writesDisabled)
+        return std::nullopt;
+    EditLock lock(*this);
+    m_modifyTime = nowSeconds();
+    m_modifyVersion = m_modifyTime;
+    if (m_projectPath.isEmpty())
+        return std::nullopt;
+    return projectDictionary();
+}
+
+void VEProject::takeScheduledSnapshot()
+{
+    const auto state = m_saveState;
+    SaveState::Completions completions;
+    {
+        std::lock_guard lock(state->mutex);
+        if (!state->snapshotQueued)
+            return; // taken already, by a flush or by clear()
+        state->snapshotQueued = false;
+        completions.swap(state->waiting);
+    }
+    {
+        std::lock_guard queued(gQueuedMutex);
+        const auto self = weak_from_this();
+        std::erase_if(gQueuedProjects, [&](const std::weak_ptr<VEProject>& other) {
+            return other.expired() || (!other.owner_before(self) && !self.owner_before(other));
+        });
+    }
+    auto snapshot = saveSnapshot();
+    if (!snapshot) {
+        callAll(completions, false);
+        return;
+    }
+    std::lock_guard lock(state->mutex);
+    state->latest = std::move(*snapshot);
+    state->latestFolder = m_projectPath;
+    state->latestCompletions.insert(state->latestCompletions.end(), completions.begin(), completions.end());
+    if (state->writerQueued)
+        return;
+    state->writerQueued = true;
+    writerQueue()->async([state] {
+        QVariantMap dictionary;
+        QString folder;
+        SaveState::Completions served;
+        {
+            std::lock_guard lock(state->mutex);
+            state->writerQueued = false;
+            dictionary.swap(state->latest);
+            folder.swap(state->latestFolder);
+            served.swap(state->latestCompletions);
+        }
+        const bool ok = writeDataFile(dictionary, folder);
+        if (std::any_of(served.begin(), served.end(), [](const auto& complete) { return bool(complete); }))
+            foundation::DispatchQueue::main()->async([served = std::move(served), ok] { callAll(served, ok); });
     });
+}
+
+void VEProject::flushScheduledSaves()
+{
+    takeScheduledSnapshot();
+    writerQueue()->sync([] {});
+}
+
+void VEProject::flushAllScheduledSaves()
+{
+    std::vector<std::weak_ptr<VEProject>> projects;
+    {
+        std::lock_guard lock(gQueuedMutex);
+        projects.swap(gQueuedProjects);
+    }
+    for (const auto& weak : projects)
+        if (auto project = weak.lock())
+            project->takeScheduledSnapshot();
+    writerQueue()->sync([] {});
 }
 
 bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
@@ -327,23 +473,14 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
         return finish(false);
     if (!m_projectPath.isEmpty() && !QFileInfo::exists(m_projectPath))
         QDir().mkpath(m_projectPath);
-    {
-        EditLock lock(*this);
-        m_modifyTime = nowSeconds();
-        m_modifyVersion = m_modifyTime;
-    }
-    if (m_projectPath.isEmpty())
+    const auto snapshot = saveSnapshot();
+    if (!snapshot)
         return finish(false);
-    QVariantMap dictionary;
-    {
-        auto lock = readLock();
-        dictionary = projectDictionary();
-    }
-    QString error;
-    const bool ok = foundation::PropertyList::writeFile(dictionary, QDir(m_projectPath).filePath(kDataFileName),
-                                                        foundation::PlistFormat::Xml, &error);
-    if (!ok)
-        foundation::log("VEProject", QStringLiteral("cannot save project: %1").arg(error), foundation::LogLevel::Error);
+    // Through the writer queue, so a scheduled rewrite of an older snapshot
+    // never lands after this one.
+    bool ok = false;
+    const QString folder = m_projectPath;
+    writerQueue()->sync([&] { ok = writeDataFile(*snapshot, folder); });
     return finish(ok);
 }
 

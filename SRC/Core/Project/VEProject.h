@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 #include <vector>
@@ -75,7 +76,9 @@ public:
     // clip's media file is copied into the copy's folder too.
     std::shared_ptr<VEProject> copyProjectWithIsCopySourcePath(bool isCopySourcePath) const;
     // Empties every list and drops the media-type clips, releasing the clips'
-    // and tracks' back references. Destruction calls it too.
+    // and tracks' back references. Destruction does the same. A scheduled
+    // rewrite still waiting takes its snapshot first, so it writes the
+    // project as it was, not an empty one.
     void clear();
 
     // ---- Locking ---------------------------------------------------------------
@@ -100,15 +103,28 @@ public:
 
     // ---- Saving -------------------------------------------------------------------
 
-    // Writes at once on the calling thread.
+    // Writes at once: the calling thread takes the snapshot and waits until
+    // the file is written (after any scheduled rewrite still being written).
     bool save();
-    // `later` schedules one write on the main queue; each scheduled write runs.
+    // `later` schedules a rewrite: the main queue takes the snapshot of the
+    // project as it is then, and the writer queue serialises and writes it,
+    // so a large project does not stall the interface. Requests made before
+    // the snapshot, or while a rewrite is being written, are served by one
+    // further rewrite of the latest state; every completion is called once,
+    // on the main queue, with the outcome of the write that served it.
     void save(bool later);
     void save(bool later, std::function<void(bool)> complete);
     bool saveProjectInfo();
     // The writer: creates the folder, stamps the modification times, writes
-    // "data.plist" atomically and reports the outcome.
+    // "data.plist" atomically (the file on disk is always a complete
+    // project) and reports the outcome.
     bool saveProjectInfo(const std::function<void(bool)>& complete);
+    // Takes the snapshot of a scheduled rewrite still waiting for the main
+    // queue now and waits until every rewrite of this project is on disk.
+    void flushScheduledSaves();
+    // The same for every project; the application calls it when it quits, so
+    // the last edit is written.
+    static void flushAllScheduledSaves();
     // The top-level dictionary of "data.plist" as the writer builds it.
     QVariantMap projectDictionary() const;
 
@@ -243,7 +259,8 @@ public:
     std::shared_ptr<VESource> cutSource(const std::shared_ptr<VESource>& source, double atTime, int64_t handleType);
     // Takes the clips off the project's lists and their tracks, deletes their
     // per-clip parameter files and lets go of their overlay views; the
-    // library keeps its copies and the neighbours' transitions stay.
+    // library keeps its copies. The touching neighbours' halves of
+    // transitions shared with a removed clip are cleared.
     void removeSource(const std::shared_ptr<VESource>& source, int64_t handleType);
     void removeSources(const VESourceList& sources, int64_t handleType);
     // Removes the clip (a record of kind 0 stands for a gap and is not
@@ -369,6 +386,8 @@ private:
     void resetTrackSources(int64_t trackIndex);
     void resortClipLists();
     void addLibraryCopy(const std::shared_ptr<VESource>& source);
+    // Clears the touching neighbours' halves of transitions shared with the clip.
+    void releaseSharedTransitions(const std::shared_ptr<VESource>& source);
     // Moves the clips after the clip on its track by the offset and brings
     // the lists, the duration and the file up to date.
     void shiftFollowingSources(const std::shared_ptr<VESource>& source, double offset);
@@ -377,6 +396,16 @@ private:
     // Renumbers a track and the clips of its clip list.
     static void setTrackIndexFollowingClips(VETrackItem& track, int64_t index);
     void scheduleSave(std::function<void(bool)> complete = {});
+    // Runs on the main queue: takes the snapshot a scheduled rewrite waits for.
+    void takeScheduledSnapshot();
+    // `clear` without taking a waiting snapshot (the destructor's).
+    void clearLists();
+    // Stamps the modification times and builds the file's dictionary, or
+    // nothing when the project has nowhere to write.
+    std::optional<QVariantMap> saveSnapshot();
+
+    struct SaveState;
+    std::shared_ptr<SaveState> m_saveState;
 
     mutable std::shared_mutex m_mutex;
     mutable std::atomic<std::thread::id> m_writer{};

@@ -54,29 +54,23 @@ void numberContainers(const List& list)
         list[i]->container()->setIndex(static_cast<int64_t>(i));
 }
 
-double speedOf(const VESource& source)
+// Drops the first `cut` seconds of timeline from the clip's media: video and
+// sound advance by the media those seconds played under their speed points;
+// pictures and filters have no media position and start again at 0.
+void trimHead(VESource& source, double cut)
 {
-    if (const auto* video = dynamic_cast<const VEVideoSource*>(&source))
-        return video->speed();
-    if (const auto* audio = dynamic_cast<const VEAudioSource*>(&source))
-        return audio->speed();
-    return 1.0;
-}
-
-// The trim position of a clip whose first `cut` seconds of timeline go:
-// video and sound advance by the media those seconds played; pictures and
-// filters have no media position and start again at 0.
-double trimAfterHeadCut(const VESource& source, double cut)
-{
+    if (auto* played = dynamic_cast<VEPlaybackSource*>(&source)) {
+        played->trimPlayedHead(cut);
+        return;
+    }
     switch (source.sourceType()) {
-    case VESourceTypeVideo:
-    case VESourceTypeAudio:
-        return source.trimLocation() + cut * speedOf(source);
     case VESourceTypeImage:
     case VESourceTypeFilter:
-        return 0;
+        source.setTrimLocation(0);
+        break;
     default:
-        return source.trimLocation() + cut;
+        source.setTrimLocation(source.trimLocation() + cut);
+        break;
     }
 }
 
@@ -218,7 +212,7 @@ VESourceList VEProject::fetchAnnotationsAtTime(double time) const
         const int32_t type = clip->sourceType();
         const int32_t role = clip->subType();
         if ((type == VESourceTypeText && config.isTextInvisible)
-            || (type == VESourceTypeImage && role == VESourceSubTypeGif && config.isStickerInvisible)
+            || ((role == VESourceSubTypeGif || role == VESourceSubTypeSticker) && config.isStickerInvisible)
             || (type == VESourceTypeAudio && role == VESourceSubTypeMusic && config.isMusicInvisible)
             || (type == VESourceTypeAudio && role == VESourceSubTypeRecord && config.isRecordInvisible))
             continue;
@@ -265,7 +259,7 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
                     // The clip begins under the placed one: its head goes.
                     auto change = changeOf(clip);
                     const double cut = E - Cs;
-                    clip->setTrimLocation(trimAfterHeadCut(*clip, cut));
+                    trimHead(*clip, cut);
                     clip->setDuration(clip->duration() - cut);
                     clip->setStartTime(E);
                     change->recordCurrent();
@@ -292,7 +286,7 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
 
                 auto change = changeOf(clip);
                 const double cut = E - Cs;
-                clip->setTrimLocation(trimAfterHeadCut(*clip, cut));
+                trimHead(*clip, cut);
                 clip->setDuration(clip->duration() - cut);
                 clip->setStartTime(E);
                 change->recordCurrent();
@@ -429,9 +423,9 @@ std::shared_ptr<VESource> VEProject::cutSource(const std::shared_ptr<VESource>& 
         second->setStartTime(source->startTime() + atTime);
         second->setDuration(source->duration() - atTime);
         second->setTrackIndex(source->trackIndex());
-        const int32_t type = source->sourceType();
-        if (type == VESourceTypeVideo || type == VESourceTypeAudio)
-            second->setTrimLocation(source->trimLocation() + atTime * speedOf(*source));
+        // The second part starts at the media the first part ends with.
+        if (auto played = std::dynamic_pointer_cast<VEPlaybackSource>(second))
+            played->trimPlayedHead(atTime);
         source->setDuration(atTime);
         addSource(second, second->startTime(), second->trackIndex(), handleType, {});
 
@@ -471,6 +465,7 @@ void VEProject::removeSources(const VESourceList& sources, int64_t /*handleType*
             // The overlay view belongs to the player; the clip lets go of it.
             source->setParticleView(nullptr);
             removeFileWithSource(source);
+            releaseSharedTransitions(source);
             eraseFromClipList(source);
             if (source->trackIndex() >= 0 && source->trackIndex() < static_cast<int64_t>(m_tracks.size())) {
                 resetTrackSources(source->trackIndex());
@@ -674,16 +669,15 @@ void VEProject::exchangeSource(const std::shared_ptr<VESource>& source, int64_t 
 
 void VEProject::modifyClipSourceSpeed(double speed, const std::shared_ptr<VESource>& source)
 {
-    if (!source)
+    const auto played = std::dynamic_pointer_cast<VEPlaybackSource>(source);
+    // A refused speed leaves the clip as it was, its speed curve included.
+    if (!played || !(speed > 0) || !std::isfinite(speed))
         return;
     EditLock lock(*this);
     const float endBefore = static_cast<float>(source->endTime());
-    const auto played = std::dynamic_pointer_cast<VEPlaybackSource>(source);
-    if (!played)
-        return;
     played->keyFramesParameter()->speedArray().clear();
-    if (!played->setSpeed(speed))
-        return;
+    // Also rebuilds the speed point when the speed stays what it was.
+    played->setSpeed(speed);
     shiftFollowingSources(source, source->endTime() - endBefore);
 }
 
@@ -736,6 +730,30 @@ void VEProject::shiftFollowingSources(const std::shared_ptr<VESource>& source, d
 }
 
 // ---- Transitions --------------------------------------------------------------------------------------------
+
+void VEProject::releaseSharedTransitions(const std::shared_ptr<VESource>& source)
+{
+    if (!source->isClipSource())
+        return;
+    const VESourceList list = fetchClipSourcesAtTrackIndex(source->trackIndex());
+    const auto it = std::find(list.begin(), list.end(), source);
+    if (it == list.end())
+        return;
+    // The neighbours' halves of transitions shared with this clip would
+    // otherwise fade into a clip that is gone.
+    if (it != list.begin()) {
+        const auto parameter = (*(it - 1))->transitionParameter();
+        const auto tail = parameter->tailTransition();
+        if (tail && tail->sourceLocationType() == VETransition::kSharedTail)
+            parameter->setTailTransition(nullptr);
+    }
+    if (it + 1 != list.end()) {
+        const auto parameter = (*(it + 1))->transitionParameter();
+        const auto head = parameter->headTransition();
+        if (head && head->sourceLocationType() == VETransition::kSharedHead)
+            parameter->setHeadTransition(nullptr);
+    }
+}
 
 void VEProject::addTransitionWithType(int32_t type, float duration, bool isHead, bool isBetweenTwoSources,
                                       const std::shared_ptr<VESource>& source)

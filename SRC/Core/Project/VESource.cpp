@@ -141,9 +141,13 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     m_subType = intValue(d.value(QStringLiteral("subType")));
     m_projectPath = projectPath;
 
-    const QString path = stringValue(d.value(QStringLiteral("path")));
+    QString path = stringValue(d.value(QStringLiteral("path")));
+    // A relative path names a file of the project folder, never one of the
+    // process's working folder.
+    if (!path.isEmpty() && QDir::isRelativePath(path) && !projectPath.isEmpty())
+        path = QDir::cleanPath(QDir(projectPath).filePath(path));
     if (!path.isEmpty())
-        setFilePath(QFileInfo::exists(path) ? path : relocatedFilePath(path, projectPath));
+        setFilePath(isMediaFileAt(path) ? path : relocatedFilePath(path, projectPath));
 
     if (auto info = mapValue(d.value(QStringLiteral("info"))))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
@@ -159,7 +163,8 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     }
     m_sourceID = stringValue(d.value(QStringLiteral("sourceID")));
     m_startTime = floatValue(d.value(QStringLiteral("startTime")));
-    m_duration = floatValue(d.value(QStringLiteral("duration")));
+    // A damaged length reads as none, as other damaged numbers do.
+    m_duration = std::max(0.0f, floatValue(d.value(QStringLiteral("duration"))));
     m_trimLocation = floatValue(d.value(QStringLiteral("trimLocation")));
     m_baseFrame = rectValue(stringValue(d.value(QStringLiteral("baseFrame"))));
     m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
@@ -196,8 +201,7 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     }
 
     const int32_t type = sourceType();
-    m_isFileExist = (!m_filePath.isEmpty() && QFileInfo::exists(m_filePath))
-        || (type != VESourceTypeVideo && type != VESourceTypeAudio);
+    m_isFileExist = isMediaFileAt(m_filePath) || (type != VESourceTypeVideo && type != VESourceTypeAudio);
 }
 
 QString VESource::relocatedFilePath(const QString& storedPath, const QString& projectFolder)
@@ -214,7 +218,7 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
         for (int n = 1; n <= folder.size(); ++n) {
             const QString prefix = joinComponents(folder.mid(0, n));
             const QString candidate = prefix.endsWith(QLatin1Char('/')) ? prefix + suffix : prefix + QLatin1Char('/') + suffix;
-            if (QFileInfo::exists(candidate)) {
+            if (isMediaFileAt(candidate)) {
                 result = candidate;
                 break;
             }
@@ -311,6 +315,12 @@ std::shared_ptr<VESource> VESource::copySourceWithProjectPath(const QString& fol
     return source;
 }
 
+bool VESource::isMediaFileAt(const QString& path)
+{
+    // Relative paths would be taken from the process's working folder.
+    return !path.isEmpty() && !QDir::isRelativePath(path) && foundation::isRegularFile(path);
+}
+
 bool VESource::isUsableParameterFileName(const QString& name)
 {
     return foundation::isSafeFileName(name) && !VEProject::isFolderOwnFileName(name + QStringLiteral(".plist"));
@@ -330,7 +340,7 @@ QString VESource::parameterFilePath() const
 std::optional<QVariantMap> VESource::parameterFileDictionary() const
 {
     const QString path = parameterFilePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !foundation::isRegularFile(path))
         return std::nullopt;
     return foundation::PropertyList::readDictionary(path);
 }
@@ -515,7 +525,9 @@ void VESource::fetchSourceBaseInfo()
 void VESource::fetchSourceBaseInfoWithFilePath(const QString& path)
 {
     QVariantMap answer;
-    VEMediaProbe::fetchFileEncodeInfoFromPath(path, [&answer](const QVariantMap& result) { answer = result; });
+    // Only files are probed: opening a FIFO or a device would block or never end.
+    if (isMediaFileAt(path))
+        VEMediaProbe::fetchFileEncodeInfoFromPath(path, [&answer](const QVariantMap& result) { answer = result; });
 
     const auto facts = info();
     facts->setIsContainAudio(boolValue(answer.value(QStringLiteral("BaseInfoContainAudio"))));

@@ -153,6 +153,9 @@ public:
     // Probes again; the kinds extend it to reload what they derive from the file.
     virtual void resetData();
 
+    // Media lies at the path: an absolute path to a regular file (a link is
+    // followed). A folder, a device or a FIFO there counts as missing media.
+    static bool isMediaFileAt(const QString& path);
     // Where a stored media path that no longer exists is looked for again:
     // under the folders above the project folder, longest matching tail first.
     static QString relocatedFilePath(const QString& storedPath, const QString& projectFolder);

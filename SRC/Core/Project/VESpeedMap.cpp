@@ -45,4 +45,20 @@ double playTimeForVideoTime(const std::vector<std::shared_ptr<VEKeyFramesPoint>>
     return play;
 }
 
+std::vector<std::shared_ptr<VEKeyFramesPoint>> pointsAfterMedia(
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>>& points, double media)
+{
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> rest;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double start = points[i]->time();
+        // A point whose span ends at or before the place is over.
+        if (i + 1 < points.size() && points[i + 1]->time() <= media)
+            continue;
+        auto point = points[i]->copy();
+        point->setTime(std::max(0.0, start - media));
+        rest.push_back(std::move(point));
+    }
+    return rest;
+}
+
 } // namespace vespeed

@@ -20,4 +20,10 @@ double videoTimeForPlayTime(const std::vector<std::shared_ptr<VEKeyFramesPoint>>
 double playTimeForVideoTime(const std::vector<std::shared_ptr<VEKeyFramesPoint>>& points, double trimLocation,
                             double videoTime);
 
+// The speed points of the media that follows the first `media` seconds after
+// the trim point, timed from there: the point in force at that place moves to
+// time 0 and the later ones move earlier by `media`.
+std::vector<std::shared_ptr<VEKeyFramesPoint>> pointsAfterMedia(
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>>& points, double media);
+
 } // namespace vespeed

@@ -3,8 +3,10 @@
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/VETextParameter.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
-#include <QImage>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -15,21 +17,30 @@ using namespace veplist;
 
 namespace {
 
-// One point to a pixel: text is measured as the canvas draws it.
-constexpr int kDotsPerMeterAt72Dpi = 2835;
 // Widths beyond this are unbounded for any text a clip can hold; the layout
 // engine's fixed-point numbers would overflow on FLT_MAX.
 constexpr double kUnboundedWidth = 1.0e7;
 
-const QImage& measuringDevice()
+// The resolution a text layout without a paint device measures at: Qt's
+// default, the primary screen's logical resolution.
+double layoutDotsPerInch()
 {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
-        image.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
-        return image;
-    }();
-    return device;
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 100;
+}
+
+// The font that lays out one point of the canvas to one pixel. The layout
+// runs without a paint device of its own resolution: on such a device the
+// layout engine drops the font's letter spacing.
+QFont canvasFont(const QFont& font)
+{
+    QFont scaled = font;
+    if (font.pointSizeF() > 0)
+        scaled.setPointSizeF(font.pointSizeF() * 72.0 / layoutDotsPerInch());
+    return scaled;
 }
 
 Qt::Alignment qtAlignment(int64_t alignment)
@@ -126,7 +137,8 @@ QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttribu
 {
     if (text.isEmpty())
         return QSizeF(1, 1);
-    QFont font = attributes.font;
+    QFont font = canvasFont(attributes.font);
+    // Canvas pixels after every character, as the drawing spaces them.
     font.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
     font.setUnderline(attributes.underlineStyle == 1);
 
@@ -136,7 +148,7 @@ QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttribu
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     laidOut.replace(QLatin1Char('\r'), QChar::LineSeparator);
 
-    QTextLayout layout(laidOut, font, const_cast<QImage*>(&measuringDevice()));
+    QTextLayout layout(laidOut, font);
     QTextOption option(qtAlignment(attributes.alignment));
     option.setWrapMode(QTextOption::WrapAnywhere);
     layout.setTextOption(option);

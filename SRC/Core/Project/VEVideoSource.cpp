@@ -59,7 +59,7 @@ void VEVideoSource::setIsRewind(bool value)
 {
     m_isRewind = value;
     if (value)
-        m_speed = 1.0;
+        setSpeed(1.0);
 }
 
 float VEVideoSource::fps() const

@@ -25,7 +25,9 @@ public:
     static QStringList supportedFileTypes();
 
     bool isRewind() const { return m_isRewind; }
-    // YES also sets the speed to 1, without touching duration or speed points.
+    // YES also sets the speed to 1 as `setSpeed` does: the duration is
+    // rescaled so the clip covers the same media, and a constant speed's
+    // point follows, so speed, speed points and duration agree.
     void setIsRewind(bool value);
     bool isSeparateAudio() const { return m_isSeparateAudio; }
     void setIsSeparateAudio(bool value) { m_isSeparateAudio = value; }

@@ -230,7 +230,7 @@ TEST(VEProject, SubtitleAndCurrentSource)
     EXPECT_FALSE(b->isSelected());
 }
 
-TEST(VEProject, ScheduledSavesAreNeitherMergedNorDropped)
+TEST(VEProject, ScheduledSavesAreNeverDroppedAndEachIsAnswered)
 {
     const QString folder = testsupport::makeTempFolder();
     auto project = VEProject::init();
@@ -241,6 +241,7 @@ TEST(VEProject, ScheduledSavesAreNeitherMergedNorDropped)
     EXPECT_TRUE(results.empty());
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(QFileInfo(folder + "/data.plist").isFile());
 
     auto homeless = VEProject::init();
     bool reported = true;
@@ -266,6 +267,7 @@ TEST(VEProject, ACopyTakesItsSourcesSettingsButNeverWritesIntoItsFolder)
     // Let the source project's own scheduled rewrites land first: they stamp
     // the modification time, which would change the file across a second.
     testsupport::pumpMainFor(0.1);
+    project->flushScheduledSaves();
     const QByteArray before = [&] {
         QFile file(folder + "/data.plist");
         file.open(QIODevice::ReadOnly);

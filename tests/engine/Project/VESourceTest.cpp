@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +176,47 @@ TEST(VESource, RelocatesAMissingFileByTheLongestMatchingTail)
     EXPECT_EQ(VESource::relocatedFilePath("/a/b/none.mp4", project), "/a/b/none.mp4");
     // A stored tail that climbs out of its folder is never followed.
     EXPECT_EQ(VESource::relocatedFilePath("/a/../clip.mp4", project), root + "/x/clip.mp4");
+}
+
+TEST(VESource, DamagedLengthsRelativePathsAndWhatIsNoFile)
+{
+    const QString root = testsupport::makeTempFolder();
+    const QString project = root + "/proj";
+    touch(project + "/media/clip.mp4");
+    QDir().mkpath(project + "/folder.mp4");
+    const QString fifo = project + "/pipe.mp4";
+    ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    // The process's working folder holds a file of the relative name too:
+    // it must not be the one taken.
+    const QString cwd = QDir::currentPath();
+    const QString elsewhere = testsupport::makeTempFolder();
+    touch(elsewhere + "/media/other.mp4");
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+
+    struct Case {
+        const char* name;
+        QString path;
+        QString readPath;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative to the project folder", "media/clip.mp4", project + "/media/clip.mp4", true},
+        {"relative, missing from the folder", "media/other.mp4", project + "/media/other.mp4", false},
+        {"a folder", project + "/folder.mp4", project + "/folder.mp4", false},
+        {"a FIFO", fifo, fifo, false},
+        {"a device", "/dev/null", "/dev/null", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without "info" the file is probed: a FIFO must not block it.
+        const auto read = VESource::sourceWithParameterDictionary(
+            {{"type", 1}, {"path", c.path}, {"duration", -2.5}, {"startTime", 1.5}}, project);
+        EXPECT_EQ(read->filePath(), c.readPath);
+        EXPECT_EQ(read->isFileExist(), c.exists);
+        EXPECT_EQ(read->duration(), 0) << "a negative length reads as none";
+        EXPECT_EQ(read->startTime(), 1.5);
+    }
+    QDir::setCurrent(cwd);
 }
 
 TEST(VESource, ACopyHasANewIdentityAndOwnParameters)

@@ -65,16 +65,29 @@ TEST(VEVideoSource, SpeedRescalesTheDurationAndRefusesNonPositiveValues)
     EXPECT_EQ(clip.speed(), 2);
     EXPECT_EQ(clip.duration(), 5);
 
+    // Rewinding plays the same 10 s of media at speed 1: speed, speed point
+    // and duration agree, so a later speed change rescales from there once.
     clip.setIsRewind(true);
+    EXPECT_TRUE(clip.isRewind());
     EXPECT_EQ(clip.speed(), 1);
+    EXPECT_EQ(clip.duration(), 10);
+    ASSERT_EQ(clip.keyFramesParameter()->speedArray().size(), 1u);
+    EXPECT_EQ(clip.keyFramesParameter()->speedArray().front()->value(), 1);
+    EXPECT_DOUBLE_EQ(clip.durationWithoutPlaybackSpeed(), 10);
+    EXPECT_TRUE(clip.setSpeed(2));
     EXPECT_EQ(clip.duration(), 5);
+
+    // An emptied speed list gets its point back even when the speed stays.
+    clip.keyFramesParameter()->speedArray().clear();
+    EXPECT_TRUE(clip.setSpeed(2));
+    ASSERT_EQ(clip.keyFramesParameter()->speedArray().size(), 1u);
     EXPECT_EQ(clip.keyFramesParameter()->speedArray().front()->value(), 2);
 
     // A speed curve survives a new constant speed.
     setSpeedPoints(clip, {{0, 1.0}, {2, 3.0}});
     clip.setSpeed(4);
     EXPECT_EQ(clip.keyFramesParameter()->speedArray().size(), 2u);
-    EXPECT_EQ(clip.duration(), 5.0 / 4);
+    EXPECT_EQ(clip.duration(), 5.0 * 2 / 4);
 }
 
 TEST(VEVideoSource, DictionaryKeysAndMissingSpeed)

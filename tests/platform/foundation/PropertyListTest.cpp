@@ -10,6 +10,11 @@
 #include <QPointF>
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
 using namespace foundation;
 
 namespace {
@@ -191,4 +196,158 @@ TEST(FileUtils, SafeNamesAndContainment)
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/y/../z.txt"), QStringLiteral("/x/y")));
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/yz/a"), QStringLiteral("/x/y")));
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/y"), QStringLiteral("/x/y")));
+}
+
+TEST(PropertyList, DatesBefore2001WithAFractionReadBackExactly)
+{
+    // Milliseconds from the property-list epoch (2001-01-01 UTC).
+    constexpr qint64 epoch = 978307200000LL;
+    for (qint64 offset : {-500LL, -1250LL, -86400750LL, -978307200500LL, 750LL, 0LL, -1000LL}) {
+        SCOPED_TRACE(offset);
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(epoch + offset, Qt::UTC);
+        const QByteArray bytes = PropertyList::toData(QVariantMap{{QStringLiteral("d"), date}}, PlistFormat::Binary);
+        auto back = PropertyList::fromData(bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toMap().value(QStringLiteral("d")).toDateTime().toMSecsSinceEpoch(), epoch + offset);
+    }
+}
+
+TEST(PropertyList, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString small = QDir(folder).filePath(QStringLiteral("ten.bin"));
+    {
+        QFile file(small);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0123456789");
+    }
+    EXPECT_EQ(readRegularFile(small, 10).value_or(QByteArray()), QByteArray("0123456789"));
+    QString error;
+    EXPECT_FALSE(readRegularFile(small, 9, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger")));
+
+    const QString fifo = QDir(folder).filePath(QStringLiteral("pipe.plist"));
+    ASSERT_EQ(mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString zero = QDir(folder).filePath(QStringLiteral("zero.plist"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // None of these may block or grow without bound: each is refused.
+    for (const QString& path : {fifo, zero, folder, QDir(folder).filePath(QStringLiteral("missing"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(readRegularFile(path, 1 << 20));
+        EXPECT_FALSE(PropertyList::readFile(path));
+        EXPECT_FALSE(isRegularFile(path));
+    }
+    EXPECT_TRUE(isRegularFile(small));
+}
+
+namespace {
+
+// Deep equality of property-list values that also takes a NaN for itself.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap ma = a.toMap(), mb = b.toMap();
+        if (ma.keys() != mb.keys())
+            return false;
+        for (auto it = ma.constBegin(); it != ma.constEnd(); ++it)
+            if (!sameValue(it.value(), mb.value(it.key())))
+                return false;
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList la = a.toList(), lb = b.toList();
+        if (la.size() != lb.size())
+            return false;
+        for (qsizetype i = 0; i < la.size(); ++i)
+            if (!sameValue(la[i], lb[i]))
+                return false;
+        return true;
+    }
+    case QMetaType::Double:
+        return (std::isnan(a.toDouble()) && std::isnan(b.toDouble())) || a.toDouble() == b.toDouble();
+    default:
+        return a == b;
+    }
+}
+
+QStringList xmlFixtures()
+{
+    QStringList paths;
+    for (const char* corpus : {"plist", "dataplist"}) {
+        const QDir folder(QStringLiteral(TAVLO_TEST_SOURCE_DIR "/../fuzz/corpus/") + QLatin1String(corpus));
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (!readAll(folder.filePath(name)).startsWith("bplist"))
+                paths << folder.filePath(name);
+    }
+    return paths;
+}
+
+} // namespace
+
+TEST(PropertyList, TheXmlPathAndLibplistAgreeOnEveryFixture)
+{
+    const QStringList fixtures = xmlFixtures();
+    ASSERT_GE(fixtures.size(), 4);
+    const QByteArray everyTypeXml = PropertyList::toXmlWithLibplist(everyType());
+    int accepted = 0;
+    for (const QString& path : fixtures) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray bytes = readAll(path);
+        const auto fast = PropertyList::fromData(bytes);
+        const auto reference = PropertyList::fromXmlWithLibplist(bytes);
+        ASSERT_EQ(bool(fast), bool(reference));
+        if (!fast)
+            continue;
+        ++accepted;
+        EXPECT_TRUE(sameValue(*fast, *reference));
+        // What either writer writes, either reader reads back the same.
+        const QByteArray written = PropertyList::toData(*fast, PlistFormat::Xml);
+        const QByteArray writtenBefore = PropertyList::toXmlWithLibplist(*fast);
+        for (const QByteArray& xml : {written, writtenBefore}) {
+            const auto viaFast = PropertyList::fromData(xml);
+            const auto viaReference = PropertyList::fromXmlWithLibplist(xml);
+            ASSERT_TRUE(viaFast && viaReference);
+            EXPECT_TRUE(sameValue(*viaFast, *fast));
+            EXPECT_TRUE(sameValue(*viaReference, *fast));
+        }
+    }
+    EXPECT_GE(accepted, 3);
+    const auto everyTypeBack = PropertyList::fromData(everyTypeXml);
+    ASSERT_TRUE(everyTypeBack);
+    EXPECT_TRUE(sameValue(*everyTypeBack, *PropertyList::fromXmlWithLibplist(everyTypeXml)));
+}
+
+TEST(PropertyList, TheXmlPathKeepsTextsExactly)
+{
+    const auto edges = PropertyList::fromData(readAll(QStringLiteral(TAVLO_TEST_SOURCE_DIR "/../fuzz/corpus/plist/edges.plist")));
+    ASSERT_TRUE(edges);
+    const QVariantMap m = edges->toMap();
+    EXPECT_EQ(m["blanks"].toString(), QStringLiteral("   "));
+    EXPECT_EQ(m["empty"].toString(), QString());
+    EXPECT_EQ(m["markup"].toString(), QStringLiteral("a <b> & \"c\" 'd'"));
+    EXPECT_EQ(m["references"].toString(), QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 tab\tend"));
+    EXPECT_EQ(m["cdata"].toString(), QStringLiteral("<raw> & kept"));
+    EXPECT_EQ(m["returns"].toString(), QStringLiteral("crlf\r\ndone"));
+    EXPECT_EQ(m["huge"].toLongLong(), -1) << "above the signed range wraps, as in the binary reader";
+    EXPECT_EQ(m["negative"].toLongLong(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(m["hex"].toLongLong(), 31);
+    EXPECT_EQ(m["tiny"].toDouble(), 4.9406564584124654e-324);
+    EXPECT_TRUE(std::signbit(m["minusZero"].toDouble()));
+    EXPECT_EQ(m["old"].toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    EXPECT_EQ(m["uid"].toMap().value("CF$UID").toLongLong(), 7);
+    EXPECT_EQ(m[QString::fromUtf8("\xC3\xBCn\xC3\xAF""c\xC3\xB8""d\xC3\xA9 k\xC3\xA9y")].toByteArray(),
+              QByteArray("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10));
+
+    // Carriage returns and other control characters survive a write and a read.
+    const QString controls = QStringLiteral("a\rb\r\nc\x01\x1f\td");
+    const QByteArray xml = PropertyList::toData(QVariantMap{{QStringLiteral("t"), controls}}, PlistFormat::Xml);
+    EXPECT_EQ(PropertyList::fromData(xml)->toMap().value("t").toString(), controls);
+    EXPECT_EQ(PropertyList::fromXmlWithLibplist(xml)->toMap().value("t").toString(), controls);
+    // Dates are written in the second that holds them, also before 2001.
+    const QDateTime late2000 = QDateTime::fromMSecsSinceEpoch(978307200000LL - 500, Qt::UTC);
+    const QByteArray dated = PropertyList::toData(QVariantMap{{QStringLiteral("d"), late2000}}, PlistFormat::Xml);
+    EXPECT_TRUE(dated.contains("<date>2000-12-31T23:59:59Z</date>"));
 }

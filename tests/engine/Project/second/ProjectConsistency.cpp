@@ -97,8 +97,9 @@ void expectConsistent(VEProject& project, bool noOverlaps)
 void expectSavedLikeMemory(VEProject& project)
 {
     const QString path = QDir(project.projectPath()).filePath(QStringLiteral("data.plist"));
-    // Every edit schedules its own write; let them all run.
+    // Every edit schedules a write; let them all run and reach the disk.
     testsupport::pumpMainFor(0.05);
+    project.flushScheduledSaves();
     const auto saved = foundation::PropertyList::readDictionary(path);
     ASSERT_TRUE(saved.has_value());
     auto compare = [&](const char* key, const VESourceList& clips) {

@@ -44,6 +44,19 @@ std::shared_ptr<VEVideoSource> speedTwoTrimmedClip(VEProject& project, double st
     return clip;
 }
 
+// Speed points (media seconds from the trim point, speed from there on).
+VEKeyFramesPointList speedPoints(std::initializer_list<std::pair<double, double>> points)
+{
+    VEKeyFramesPointList list;
+    for (const auto& [time, speed] : points) {
+        auto point = std::make_shared<VEKeyFramesPoint>();
+        point->setTime(time);
+        point->setValue(speed);
+        list.push_back(point);
+    }
+    return list;
+}
+
 bool inProject(const VEProject& project, const std::shared_ptr<VESource>& clip)
 {
     const auto all = project.allSources();
@@ -387,6 +400,124 @@ TEST(VEProjectClipOperations, SpeedChangesMoveTheLaterClips)
     EXPECT_DOUBLE_EQ(later->startTime(), 4);
 }
 
+TEST(VEProjectClipOperations, ReapplyingOrRefusingASpeedKeepsTheClipPlayingAsBefore)
+{
+    auto project = makeProject(1);
+    auto clip = putClip<VEVideoSource>(*project, 0, 10, 0);
+    auto later = putClip<VESource>(*project, 12, 3, 0);
+    project->modifyClipSourceSpeed(2, clip);
+    project->modifyClipSourceSpeed(2, clip);
+    EXPECT_EQ(clip->speed(), 2);
+    EXPECT_DOUBLE_EQ(clip->duration(), 5);
+    ASSERT_EQ(clip->keyFramesParameter()->speedArray().size(), 1u);
+    EXPECT_EQ(clip->keyFramesParameter()->speedArray()[0]->value(), 2);
+    EXPECT_DOUBLE_EQ(clip->videoTimeForPlayTime(5), 10) << "still plays its 10 s of media at 2x";
+    EXPECT_DOUBLE_EQ(later->startTime(), 7);
+
+    // A refused speed changes nothing, the speed curve included.
+    project->modifyClipSourceSpeeds(speedPoints({{0, 2.0}, {4, 0.5}}), clip);
+    const double duration = clip->duration();
+    for (double refused : {0.0, -1.5}) {
+        SCOPED_TRACE(refused);
+        project->modifyClipSourceSpeed(refused, clip);
+        EXPECT_EQ(clip->keyFramesParameter()->speedArray().size(), 2u);
+        EXPECT_EQ(clip->duration(), duration);
+        EXPECT_EQ(clip->speed(), 1);
+    }
+    expectConsistent(*project);
+}
+
+// A video clip of 7 s at [1, 8) under the curve 2x for its first 4 s of media,
+// then 1x, covers 4 + 5 = 9 s of media after its trim point 0.5. Losing its
+// first 3 s of timeline (2 s at 2x, then 1 s at 1x) starts the rest at media
+// 0.5 + 5, playing 1x from there to the same last frame.
+TEST(VEProjectClipOperations, CutsAndOverwritesFollowTheSpeedCurve)
+{
+    struct Case {
+        const char* name;
+        bool audio;
+        bool overwrite; // a clip placed over the head, else a cut
+    };
+    const Case cases[] = {
+        {"video cut", false, false},
+        {"audio cut", true, false},
+        {"video head overwritten", false, true},
+        {"audio head overwritten", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeProject(1);
+        std::shared_ptr<VEPlaybackSource> clip;
+        if (c.audio)
+            clip = putClip<VEAudioSource>(*project, 1, 7, 0);
+        else
+            clip = putClip<VEVideoSource>(*project, 1, 7, 0);
+        clip->setTrimLocation(0.5);
+        project->modifyClipSourceSpeeds(speedPoints({{0, 2.0}, {4, 1.0}}), clip);
+        clip->setDuration(7);
+        ASSERT_DOUBLE_EQ(clip->videoTimeForPlayTime(7), 9.5);
+
+        std::shared_ptr<VEPlaybackSource> rest = clip;
+        if (c.overwrite) {
+            auto placed = std::make_shared<VESource>();
+            placed->setDuration(3);
+            ASSERT_TRUE(project->addSource(placed, 1, 0, VEProject::kHandleTypeOverwrite, {}));
+        } else {
+            rest = std::dynamic_pointer_cast<VEPlaybackSource>(project->cutSource(clip, 3, 3));
+            ASSERT_TRUE(rest);
+            EXPECT_DOUBLE_EQ(clip->videoTimeForPlayTime(3), 5.5) << "the first part ends where the second starts";
+        }
+        EXPECT_DOUBLE_EQ(rest->startTime(), 4);
+        EXPECT_DOUBLE_EQ(rest->duration(), 4);
+        EXPECT_DOUBLE_EQ(rest->trimLocation(), 5.5);
+        EXPECT_DOUBLE_EQ(rest->videoTimeForPlayTime(0), 5.5);
+        EXPECT_DOUBLE_EQ(rest->videoTimeForPlayTime(4), 9.5) << "the same last frame";
+        EXPECT_EQ(rest->speed(), 1);
+        ASSERT_EQ(rest->keyFramesParameter()->speedArray().size(), 1u);
+        EXPECT_EQ(rest->keyFramesParameter()->speedArray()[0]->time(), 0);
+        EXPECT_EQ(rest->keyFramesParameter()->speedArray()[0]->value(), 1);
+        expectConsistent(*project);
+    }
+
+    // Cut before the curve's second point, the rest keeps both speeds.
+    auto project = makeProject(1);
+    auto clip = putClip<VEVideoSource>(*project, 0, 7, 0);
+    project->modifyClipSourceSpeeds(speedPoints({{0, 2.0}, {4, 1.0}}), clip);
+    clip->setDuration(7);
+    auto rest = std::dynamic_pointer_cast<VEVideoSource>(project->cutSource(clip, 0.5, 3));
+    ASSERT_TRUE(rest);
+    EXPECT_DOUBLE_EQ(rest->trimLocation(), 1);
+    ASSERT_EQ(rest->keyFramesParameter()->speedArray().size(), 2u);
+    EXPECT_EQ(rest->keyFramesParameter()->speedArray()[1]->time(), 3);
+    EXPECT_DOUBLE_EQ(rest->videoTimeForPlayTime(6.5), 9) << "the same last frame";
+    expectSavedLikeMemory(*project);
+}
+
+TEST(VEProjectClipOperations, RemovingAClipClearsItsNeighboursSharedHalves)
+{
+    auto project = makeProject(1);
+    auto first = putClip<VESource>(*project, 0, 4, 0);
+    auto middle = putClip<VESource>(*project, 4, 3, 0);
+    auto last = putClip<VESource>(*project, 7, 5, 0);
+    auto far = putClip<VESource>(*project, 12, 2, 0);
+    project->addTransitionWithType(3, 1.0f, false, true, first);
+    project->addTransitionWithType(5, 0.5f, false, true, middle);
+    project->addTransitionWithType(7, 0.25f, true, false, first);
+    project->addTransitionWithType(9, 0.75f, false, true, last);
+    ASSERT_TRUE(last->transitionParameter()->headTransition());
+
+    project->removeSource(middle, VEProject::kHandleTypeOverwrite);
+    EXPECT_EQ(first->transitionParameter()->tailTransition(), nullptr);
+    EXPECT_EQ(last->transitionParameter()->headTransition(), nullptr);
+    ASSERT_TRUE(first->transitionParameter()->headTransition()) << "a clip's own transition stays";
+    EXPECT_EQ(first->transitionParameter()->headTransition()->transitionType(), 7);
+    ASSERT_TRUE(last->transitionParameter()->tailTransition()) << "halves shared with others stay";
+    ASSERT_TRUE(far->transitionParameter()->headTransition());
+    EXPECT_EQ(far->transitionParameter()->headTransition()->transitionType(), 9);
+    expectConsistent(*project, false);
+    expectSavedLikeMemory(*project);
+}
+
 TEST(VEProjectClipOperations, RemovingKeepsTheLibraryAndTheLinks)
 {
     auto project = makeProject(1);
@@ -411,14 +542,17 @@ TEST(VEProjectClipOperations, Queries)
     auto project = makeProject(2);
     auto text = putClip<VETextSource>(*project, 2, 3, 1);
     auto sticker = putClip<VEImageSource>(*project, 0, 5, 1, VESourceSubTypeGif);
+    auto still = putClip<VEImageSource>(*project, 4, 2, 1, VESourceSubTypeSticker);
     text->setAnnotaionLayerIndex(1);
     sticker->setAnnotaionLayerIndex(2);
+    still->setAnnotaionLayerIndex(3);
     auto video = putClip<VEVideoSource>(*project, 1, 1, 1);
 
-    EXPECT_EQ(project->fetchSourcesAtTrackIndex(1), (VESourceList{sticker, video, text}));
+    EXPECT_EQ(project->fetchSourcesAtTrackIndex(1), (VESourceList{sticker, video, text, still}));
     EXPECT_EQ(project->fetchSourceIndex(text, 1), 2);
     EXPECT_EQ(project->fetchSourceIndex(text, 0), 0);
-    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{sticker, text})) << "ends included, top layer first";
+    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{still, sticker, text})) << "ends included, top layer first";
     project->previewLayerConfig().isStickerInvisible = true;
-    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{text}));
+    EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{text})) << "both sticker roles hide";
+    EXPECT_TRUE(still->hidden());
 }

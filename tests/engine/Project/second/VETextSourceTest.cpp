@@ -89,6 +89,27 @@ TEST(VETextSource, MeasuredSizesAreWholeAndFollowTheFont)
     EXPECT_NEAR(lines->textSize().height() - 1, 2 * box.height() + 10, 2.0);
 }
 
+TEST(VETextSource, LetterSpacingAndUnderlineAreMeasured)
+{
+    const QString text = QStringLiteral("Hello world");
+    const auto clip = textClip(text, 30);
+    // The plain line box of the font, measured apart from the layout code.
+    const QSizeF box = lineBox(clip->fetchAtttribute().font, text);
+    struct Case {
+        double kern;
+        bool underline;
+    };
+    for (const Case& c : {Case{0, false}, Case{5, false}, Case{5, true}, Case{2.5, true}}) {
+        SCOPED_TRACE(testing::Message() << "kern " << c.kern << (c.underline ? " underlined" : ""));
+        clip->textParameter()->setKern(c.kern);
+        clip->textParameter()->setTextAttributed(c.underline ? 2 : 0);
+        const QSizeF size = clip->textSize();
+        // The spacing follows every character; the underline takes no room.
+        EXPECT_NEAR(size.width(), std::ceil(box.width() + c.kern * text.size()) + 1, c.kern + 1.0);
+        EXPECT_NEAR(size.height(), std::ceil(box.height()) + 1, 1.0);
+    }
+}
+
 TEST(VETextSource, TheBoxWrapsAtCharacters)
 {
     const auto clip = textClip(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));

@@ -1,0 +1,260 @@
+// Times opening and saving a working folder of N clips, and how long a
+// scheduled rewrite keeps the main queue busy, against copying the same file
+// bytes (the floor of any writer).
+//
+//   bench_project_io N      (default 1000)
+//
+// The project holds video, audio, text and image clips spread over 8 tracks
+// (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
+// every clip, as an edited project does. Each figure is the median of 5 runs.
+// Last line: clips=N open_ms=T save_ms=T snapshot_ms=T file_mb=S peak_rss_mb=M copy_ms=T
+
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kAudioTracks = 2;
+constexpr int kVideoTracks = 6;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Wall time in ms; with BENCH_CPU_TIME set, the calling thread's processor
+// time instead (steadier on a machine shared with other work).
+double timed(const std::function<void()>& work)
+{
+    static const bool cpu = qEnvironmentVariableIsSet("BENCH_CPU_TIME");
+    if (cpu) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void addKeyframes(VESource& clip, int count)
+{
+    auto keyframes = clip.keyFramesParameter();
+    for (int k = 0; k < count; ++k) {
+        const double t = 0.25 + 0.5 * k;
+        auto position = std::make_shared<VEKeyFramesPoint>();
+        position->setTime(t);
+        position->setValuePoint(QPointF(100 + 10 * k, 60 + 5 * k));
+        keyframes->positionArray().push_back(position);
+        auto scale = std::make_shared<VEKeyFramesPoint>();
+        scale->setTime(t);
+        scale->setValuePoint(QPointF(1.0 + 0.1 * k, 1.0 + 0.1 * k));
+        keyframes->scaleArray().push_back(scale);
+        auto point = std::make_shared<VEKeyFramesPoint>();
+        point->setTime(t);
+        point->setKeyFramesPointType(VEKeyFramesParameter::kPartTransform);
+        point->transform()->position = QPointF(100 + 10 * k, 60 + 5 * k);
+        point->transform()->scale = QPointF(1, 1);
+        point->transform()->opacity = 1;
+        keyframes->keyframePoints().push_back(point);
+    }
+}
+
+// A project of `count` clips in `folder`, written once.
+void writeProject(const QString& folder, int count)
+{
+    const QString video = folder + QStringLiteral("/media/clip.mp4");
+    const QString audio = folder + QStringLiteral("/media/music.m4a");
+    const QString picture = folder + QStringLiteral("/media/still.png");
+    QDir().mkpath(folder + QStringLiteral("/media"));
+    // The clips carry their media facts, so nothing is probed: the files only
+    // have to exist (the picture is decoded, as the editor does on open).
+    foundation::writeFileAtomically(video, QByteArray(1024, 'v'));
+    foundation::writeFileAtomically(audio, QByteArray(1024, 'a'));
+    QImage still(64, 36, QImage::Format_RGB32);
+    still.fill(QColor(40, 90, 160));
+    still.save(picture, "PNG");
+
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->setProjectName(QStringLiteral("Bench"));
+    project->removeTracks(project->tracks());
+    for (int t = 0; t < kAudioTracks + kVideoTracks; ++t)
+        project->addTrackWithType(t < kAudioTracks ? VETrackTypeAudio : VETrackTypeVideo);
+
+    std::vector<double> trackEnd(kAudioTracks + kVideoTracks, 0.0);
+    for (int i = 0; i < count; ++i) {
+        std::shared_ptr<VESource> clip;
+        int track = 0;
+        switch (i % 4) {
+        case 0: {
+            auto v = std::make_shared<VEVideoSource>();
+            v->setFilePath(video);
+            v->info()->setOriginalDuration(30);
+            v->info()->setFps(30);
+            v->info()->setOriginalSize(QSizeF(1920, 1080));
+            v->setOriginalSize(QSizeF(1920, 1080));
+            v->setTrimLocation(1.5);
+            clip = v;
+            track = kAudioTracks + (i / 4) % 3;
+            break;
+        }
+        case 1: {
+            auto a = std::make_shared<VEAudioSource>();
+            a->setFilePath(audio);
+            a->setSubType(VESourceSubTypeMusic);
+            a->info()->setOriginalDuration(120);
+            a->info()->setIsContainAudio(true);
+            clip = a;
+            track = (i / 4) % kAudioTracks;
+            break;
+        }
+        case 2: {
+            auto text = std::make_shared<VETextSource>();
+            text->setText(QStringLiteral("Title %1").arg(i));
+            text->textParameter()->setKern(1.5);
+            clip = text;
+            track = kAudioTracks + 3 + (i / 4) % 2;
+            break;
+        }
+        default: {
+            auto image = std::make_shared<VEImageSource>();
+            image->setFilePath(picture);
+            clip = image;
+            track = kAudioTracks + 5;
+            break;
+        }
+        }
+        clip->setDuration(2.0);
+        clip->setStartTime(trackEnd[size_t(track)]);
+        trackEnd[size_t(track)] += 2.0;
+        clip->setTrackIndex(track);
+        clip->setProject(project);
+        if (i % 5 == 0)
+            addKeyframes(*clip, 4);
+        if (clip->isClipSource())
+            project->assetClips().push_back(clip);
+        else
+            project->annotations().push_back(clip);
+        auto copy = clip->copy();
+        copy->setProject(project);
+        project->sourceLibrary().push_back(copy);
+    }
+    for (const auto& track : project->tracks())
+        track->resetSources();
+    project->resetDuration();
+    if (!project->save()) {
+        std::fprintf(stderr, "cannot write the project\n");
+        std::exit(1);
+    }
+    // Let the set-up's scheduled rewrites run before anything is timed.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    project->flushScheduledSaves();
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/bench-project-io-XXXXXX"));
+    // Media probes and the library keep their caches under these places.
+    setenv("HOME", scratch.path().toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
+
+    const QString folder = scratch.path() + QStringLiteral("/Bench");
+    writeProject(folder, count);
+    const QString dataPath = folder + QStringLiteral("/data.plist");
+    const double fileMb = double(QFileInfo(dataPath).size()) / (1024.0 * 1024.0);
+
+    std::vector<double> open, save, snapshot, copy;
+    std::shared_ptr<VEProject> project;
+    for (int run = 0; run < kRuns; ++run) {
+        project.reset();
+        open.push_back(timed([&] { project = VEProject::initWithFilePath(folder, true); }));
+        if (!project || project->allSources().size() != size_t(count)) {
+            std::fprintf(stderr, "the project did not read back whole\n");
+            return 1;
+        }
+    }
+    for (int run = 0; run < kRuns; ++run)
+        save.push_back(timed([&] { project->save(); }));
+    for (int run = 0; run < kRuns; ++run) {
+        bool done = false;
+        project->save(true, [&](bool) { done = true; });
+        // The main queue's share of a scheduled rewrite: the one turn that runs it.
+        snapshot.push_back(timed([] { QCoreApplication::processEvents(); }));
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    QFile file(dataPath);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (int run = 0; run < kRuns; ++run)
+        copy.push_back(timed([&] { foundation::writeFileAtomically(folder + QStringLiteral("/copy.plist"), bytes); }));
+
+    // The parts of a save and of an open, and libplist's XML path as the peer.
+    using foundation::PlistFormat;
+    using foundation::PropertyList;
+    std::vector<double> dictionary, serialise, parse, peerSerialise, peerParse;
+    QVariantMap tree;
+    for (int run = 0; run < kRuns; ++run) {
+        dictionary.push_back(timed([&] { tree = project->projectDictionary(); }));
+        serialise.push_back(timed([&] { (void)PropertyList::toData(tree, PlistFormat::Xml); }));
+        peerSerialise.push_back(timed([&] { (void)PropertyList::toXmlWithLibplist(tree); }));
+        parse.push_back(timed([&] { (void)PropertyList::fromData(bytes); }));
+        peerParse.push_back(timed([&] { (void)PropertyList::fromXmlWithLibplist(bytes); }));
+    }
+    std::printf("dictionary_ms=%.1f serialise_ms=%.1f libplist_serialise_ms=%.1f parse_ms=%.1f libplist_parse_ms=%.1f\n",
+                median(dictionary), median(serialise), median(peerSerialise), median(parse), median(peerParse));
+
+    std::printf("clips=%d open_ms=%.1f save_ms=%.1f snapshot_ms=%.2f file_mb=%.2f peak_rss_mb=%.0f copy_ms=%.1f\n", count,
+                median(open), median(save), median(snapshot), fileMb, peakRssMb(), median(copy));
+    return 0;
+}

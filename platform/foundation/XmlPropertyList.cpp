@@ -1,0 +1,568 @@
+#include "platform/foundation/XmlPropertyList.h"
+
+#include <QDateTime>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <pugixml.hpp>
+
+#include <clocale>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace foundation::xmlplist {
+
+namespace {
+
+// Seconds between the Unix epoch and the property-list epoch (2001-01-01 UTC).
+constexpr qint64 kPlistEpochOffset = 978307200;
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Days from 1970-01-01 of a civil date, and back (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970.
+std::optional<int64_t> parseDate(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
+        || text[16] != ':' || text[19] != 'Z')
+        return std::nullopt;
+    auto field = [&](size_t at, size_t length, unsigned& out) {
+        const char* end = text.data() + at + length;
+        const auto result = std::from_chars(text.data() + at, end, out);
+        return result.ec == std::errc() && result.ptr == end;
+    };
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour) || !field(14, 2, minute)
+        || !field(17, 2, second))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+// A NUL can only come from a raw byte or a character reference; both are
+// refused, as the binary reader refuses them.
+bool hasNulCharacter(const QByteArray& data)
+{
+    if (std::memchr(data.constData(), 0, static_cast<size_t>(data.size())))
+        return true;
+    for (qsizetype at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        const bool hex = i < data.size() && (data[i] == 'x' || data[i] == 'X');
+        if (hex)
+            ++i;
+        const qsizetype digits = i;
+        while (i < data.size() && data[i] == '0')
+            ++i;
+        if (i < data.size() && data[i] == ';' && (i > digits))
+            return true;
+    }
+    return false;
+}
+
+class Reader {
+public:
+    Reader(int maxDepth, QString* error) : m_maxDepth(maxDepth), m_error(error) {}
+
+    bool value(const pugi::xml_node& node, int depth, QVariant& out)
+    {
+        if (depth > m_maxDepth)
+            return fail(QStringLiteral("property list nested too deeply"));
+        const std::string_view name = node.name();
+        if (name == "dict") {
+            QVariantMap map;
+            if (!entries(node, depth, map))
+                return false;
+            out = map;
+            return true;
+        }
+        if (name == "array")
+            return array(node, depth, out);
+        std::string_view content;
+        QByteArray joined;
+        if (!text(node, content, joined))
+            return false;
+        if (name == "string" || name == "key") {
+            out = QString::fromUtf8(content.data(), static_cast<qsizetype>(content.size()));
+        } else if (name == "integer") {
+            out = QVariant::fromValue<qint64>(integer(content));
+        } else if (name == "real") {
+            out = real(content);
+        } else if (name == "true" || name == "false") {
+            out = name == "true";
+        } else if (name == "data") {
+            out = QByteArray::fromBase64(QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
+        } else if (name == "date") {
+            const auto seconds = parseDate(content);
+            if (!seconds)
+                return fail(QStringLiteral("malformed date in XML property list"));
+            out = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+        } else {
+            return fail(QStringLiteral("malformed XML property list: unknown element <%1>")
+                            .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+        }
+        return true;
+    }
+
+private:
+    bool fail(const QString& message)
+    {
+        setError(m_error, message);
+        return false;
+    }
+
+    // The character data of a leaf element (text and CDATA sections joined);
+    // a leaf holding elements is malformed.
+    bool text(const pugi::xml_node& node, std::string_view& content, QByteArray& joined)
+    {
+        const pugi::xml_node first = node.first_child();
+        if (!first)
+            return true;
+        if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+            content = first.value();
+            return true;
+        }
+        for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+                return fail(QStringLiteral("malformed XML property list: <%1> holds elements")
+                                .arg(QString::fromUtf8(node.name())));
+            joined.append(child.value());
+        }
+        content = std::string_view(joined.constData(), static_cast<size_t>(joined.size()));
+        return true;
+    }
+
+    bool entries(const pugi::xml_node& node, int depth, QVariantMap& map)
+    {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (std::string_view(child.name()) != "key")
+                return fail(QStringLiteral("malformed XML property list: a dictionary entry without a key"));
+            pugi::xml_node entry = child.next_sibling();
+            while (entry && entry.type() != pugi::node_element)
+                entry = entry.next_sibling();
+            if (!entry)
+                return fail(QStringLiteral("malformed XML property list: a key without a value"));
+            std::string_view name;
+            QByteArray joined;
+            if (!text(child, name, joined))
+                return false;
+            QVariant v;
+            if (!value(entry, depth + 1, v))
+                return false;
+            map.insert(key(name), v);
+            child = entry;
+        }
+        return true;
+    }
+
+    bool array(const pugi::xml_node& node, int depth, QVariant& out)
+    {
+        QVariantList list;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            QVariant v;
+            if (!value(child, depth + 1, v))
+                return false;
+            list.append(std::move(v));
+        }
+        out = list;
+        return true;
+    }
+
+    // Dictionaries of one document repeat the same few keys: one shared text each.
+    QString key(std::string_view name)
+    {
+        const auto it = m_keys.find(name);
+        if (it != m_keys.end())
+            return it->second;
+        QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        if (m_keys.size() < 4096)
+            m_keys.emplace(std::string(name), text);
+        return text;
+    }
+
+    // Decimal, or hexadecimal after "0x"; a leading sign; what follows the
+    // digits is ignored; a value above the signed range wraps, as it does in
+    // the binary reader.
+    static qint64 integer(std::string_view text)
+    {
+        text = trimmed(text);
+        bool negative = false;
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+            negative = text.front() == '-';
+            text.remove_prefix(1);
+        }
+        int base = 10;
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            base = 16;
+            text.remove_prefix(2);
+        }
+        uint64_t magnitude = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+        if (result.ec == std::errc::result_out_of_range)
+            magnitude = std::numeric_limits<uint64_t>::max();
+        return static_cast<qint64>(negative ? uint64_t(0) - magnitude : magnitude);
+    }
+
+    static double real(std::string_view text)
+    {
+        text = trimmed(text);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        double number = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Beyond the range, or below the normal range: the C reader
+            // gives the infinity, the subnormal value or zero.
+            static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+            const std::string copy(text);
+            return strtod_l(copy.c_str(), nullptr, c);
+        }
+        return result.ec == std::errc() ? number : 0.0;
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    };
+
+    int m_maxDepth;
+    QString* m_error;
+    std::unordered_map<std::string, QString, KeyHash, KeyEqual> m_keys;
+};
+
+// Where a value lies in the tree being written; turned into a text only for
+// an error message.
+struct Place {
+    const Place* parent = nullptr;
+    const QString* key = nullptr;
+    qsizetype index = -1;
+
+    QString text() const
+    {
+        QString out;
+        for (const Place* p = this; p && p->parent; p = p->parent)
+            out.prepend(QLatin1Char('/') + (p->key ? *p->key : QString::number(p->index)));
+        return out.isEmpty() ? QStringLiteral("/") : out;
+    }
+};
+
+class Writer {
+public:
+    Writer(int maxDepth, QString* error) : m_maxDepth(maxDepth), m_error(error) {}
+
+    bool document(const QVariant& value)
+    {
+        m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n");
+        const Place root;
+        if (!write(value, 0, root))
+            return false;
+        m_out.append("</plist>\n");
+        return true;
+    }
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    bool fail(const QString& message)
+    {
+        setError(m_error, message);
+        return false;
+    }
+
+    void indent(int depth) { m_out.append(depth, '\t'); }
+
+    void leaf(int depth, const char* tag, std::string_view content)
+    {
+        indent(depth);
+        m_out.append('<').append(tag).append('>');
+        m_out.append(content.data(), static_cast<qsizetype>(content.size()));
+        m_out.append("</").append(tag).append(">\n");
+    }
+
+    // Character data: the markup characters escaped, and carriage returns and
+    // other control characters as references, so no conforming reader's
+    // line-end normalisation changes them.
+    void escaped(const QString& text)
+    {
+        // Most texts are ASCII: those go straight into the document.
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype length = text.size();
+        qsizetype ascii = 0;
+        while (ascii < length && units[ascii] < 0x80)
+            ++ascii;
+        if (ascii == length) {
+            m_ascii.resize(length);
+            for (qsizetype i = 0; i < length; ++i)
+                m_ascii[i] = static_cast<char>(units[i]);
+            escapedUtf8(m_ascii.constData(), m_ascii.constData() + length);
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        escapedUtf8(utf8.constData(), utf8.constData() + utf8.size());
+    }
+
+    void escapedUtf8(const char* p, const char* end)
+    {
+        const char* run = p;
+        auto flush = [&](const char* at) {
+            m_out.append(run, static_cast<qsizetype>(at - run));
+        };
+        for (; p < end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            const char* replacement = nullptr;
+            char reference[8];
+            if (c == '&')
+                replacement = "&amp;";
+            else if (c == '<')
+                replacement = "&lt;";
+            else if (c == '>')
+                replacement = "&gt;";
+            else if (c < 0x20 && c != '\t' && c != '\n') {
+                std::snprintf(reference, sizeof reference, "&#%u;", unsigned(c));
+                replacement = reference;
+            }
+            if (!replacement)
+                continue;
+            flush(p);
+            m_out.append(replacement);
+            run = p + 1;
+        }
+        flush(end);
+    }
+
+    void stringElement(int depth, const char* tag, const QString& text)
+    {
+        indent(depth);
+        m_out.append('<').append(tag).append('>');
+        escaped(text);
+        m_out.append("</").append(tag).append(">\n");
+    }
+
+    bool write(const QVariant& value, int depth, const Place& place)
+    {
+        if (depth > m_maxDepth)
+            return fail(QStringLiteral("value nested too deeply"));
+        char number[32];
+        switch (value.metaType().id()) {
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash: {
+            const QVariantMap map = value.toMap();
+            indent(depth);
+            if (map.isEmpty()) {
+                m_out.append("<dict/>\n");
+                return true;
+            }
+            m_out.append("<dict>\n");
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                stringElement(depth + 1, "key", it.key());
+                const Place child{&place, &it.key(), -1};
+                if (!write(it.value(), depth + 1, child))
+                    return false;
+            }
+            indent(depth);
+            m_out.append("</dict>\n");
+            return true;
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            const QVariantList list = value.toList();
+            indent(depth);
+            if (list.isEmpty()) {
+                m_out.append("<array/>\n");
+                return true;
+            }
+            m_out.append("<array>\n");
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const Place child{&place, nullptr, i};
+                if (!write(list.at(i), depth + 1, child))
+                    return false;
+            }
+            indent(depth);
+            m_out.append("</array>\n");
+            return true;
+        }
+        case QMetaType::QString:
+            stringElement(depth, "string", value.toString());
+            return true;
+        case QMetaType::Bool:
+            indent(depth);
+            m_out.append(value.toBool() ? "<true/>\n" : "<false/>\n");
+            return true;
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+        case QMetaType::Char: {
+            const auto result = std::to_chars(number, number + sizeof number, value.toLongLong());
+            leaf(depth, "integer", std::string_view(number, size_t(result.ptr - number)));
+            return true;
+        }
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar: {
+            const auto result = std::to_chars(number, number + sizeof number, value.toULongLong());
+            leaf(depth, "integer", std::string_view(number, size_t(result.ptr - number)));
+            return true;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (std::isnan(d)) {
+                leaf(depth, "real", "nan");
+            } else if (std::isinf(d)) {
+                leaf(depth, "real", d > 0 ? "+infinity" : "-infinity");
+            } else {
+                const auto result = std::to_chars(number, number + sizeof number, d);
+                leaf(depth, "real", std::string_view(number, size_t(result.ptr - number)));
+            }
+            return true;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray encoded = value.toByteArray().toBase64();
+            leaf(depth, "data", std::string_view(encoded.constData(), size_t(encoded.size())));
+            return true;
+        }
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: {
+            const QDateTime dt = value.toDateTime();
+            if (!dt.isValid())
+                return fail(QStringLiteral("invalid date at %1").arg(place.text()));
+            const qint64 ms = dt.toMSecsSinceEpoch();
+            const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+            const qint64 fromEpoch = seconds - kPlistEpochOffset;
+            if (fromEpoch < std::numeric_limits<int32_t>::min() || fromEpoch > std::numeric_limits<int32_t>::max())
+                return fail(QStringLiteral("date out of range at %1").arg(place.text()));
+            const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+            const qint64 rest = seconds - days * 86400;
+            int64_t y = 0;
+            unsigned m = 0, d = 0;
+            civilFromDays(days, y, m, d);
+            char date[64];
+            std::snprintf(date, sizeof date, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(y), m, d,
+                          static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
+                          static_cast<long long>(rest % 60));
+            leaf(depth, "date", date);
+            return true;
+        }
+        default:
+            return fail(QStringLiteral("value of type %1 at %2 cannot be stored in a property list")
+                            .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "invalid"), place.text()));
+        }
+    }
+
+    int m_maxDepth;
+    QString* m_error;
+    QByteArray m_out;
+    QByteArray m_ascii; // reused for ASCII texts
+};
+
+} // namespace
+
+std::optional<QVariant> read(const QByteArray& data, int maxDepth, QString* error)
+{
+    if (hasNulCharacter(data)) {
+        setError(error, QStringLiteral("property list holds a NUL character"));
+        return std::nullopt;
+    }
+    pugi::xml_document document;
+    // Whitespace-only text is kept where it is an element's only content:
+    // a string of blanks is a value, the indentation between elements is not.
+    // Line ends are taken as they stand (no normalisation), as files written
+    // before always were read: a text's carriage returns stay.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(data.constData(), static_cast<size_t>(data.size()), options, pugi::encoding_utf8);
+    if (!parsed) {
+        setError(error, QStringLiteral("malformed XML property list: %1 at byte %2")
+                            .arg(QString::fromUtf8(parsed.description()))
+                            .arg(parsed.offset));
+        return std::nullopt;
+    }
+    pugi::xml_node root = document.document_element();
+    if (root && std::string_view(root.name()) == "plist") {
+        pugi::xml_node first = root.first_child();
+        while (first && first.type() != pugi::node_element)
+            first = first.next_sibling();
+        root = first;
+    }
+    if (!root) {
+        setError(error, QStringLiteral("malformed XML property list: no value"));
+        return std::nullopt;
+    }
+    Reader reader(maxDepth, error);
+    QVariant out;
+    if (!reader.value(root, 0, out))
+        return std::nullopt;
+    return out;
+}
+
+QByteArray write(const QVariant& value, int maxDepth, QString* error)
+{
+    Writer writer(maxDepth, error);
+    if (!writer.document(value))
+        return {};
+    return writer.take();
+}
+
+} // namespace foundation::xmlplist

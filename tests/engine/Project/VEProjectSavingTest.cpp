@@ -1,0 +1,284 @@
+// Scheduled rewrites of "data.plist" (snapshot on the main queue, write on the
+// writer queue), the flush at quit, and opening folders whose files are not
+// regular files.
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectBackground.h"
+#include "Core/Project/VEProjectManager.h"
+#include "Core/Project/VETIFFData.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include "support/TestSupport.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString dataFile(const QString& folder)
+{
+    return QDir(folder).filePath("data.plist");
+}
+
+// The clip count of the saved file, or -1 when it does not read.
+int savedClips(const QString& folder)
+{
+    const auto saved = foundation::PropertyList::readDictionary(dataFile(folder));
+    return saved ? int(saved->value("assets").toList().size()) : -1;
+}
+
+std::shared_ptr<VEVideoSource> addClip(VEProject& project, double start)
+{
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setDuration(2);
+    project.addSource(clip, start, 0, VEProject::kHandleTypeOverwrite, {});
+    return clip;
+}
+
+// A project in a fresh folder whose own scheduled rewrites have landed.
+std::shared_ptr<VEProject> settledProject(QString& folder)
+{
+    folder = testsupport::makeTempFolder();
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->flushScheduledSaves();
+    testsupport::pumpMainFor(0.02);
+    return project;
+}
+
+} // namespace
+
+TEST(VEProjectSaving, TheSnapshotIsTakenOnTheMainQueueAndWrittenBehindIt)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    addClip(*project, 0);
+    addClip(*project, 3);
+    // Every request of this turn, the operations' own included, shares one snapshot.
+    std::vector<bool> results;
+    for (int i = 0; i < 3; ++i)
+        project->save(true, [&](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(results.empty()) << "nothing is written before the main queue runs";
+    EXPECT_EQ(savedClips(folder), 0);
+
+    // The turn that takes the snapshot; an edit after it is not in this write.
+    QCoreApplication::processEvents();
+    addClip(*project, 6);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+    // The edit after the snapshot scheduled a rewrite of its own.
+    project->flushScheduledSaves();
+    EXPECT_EQ(savedClips(folder), 3);
+}
+
+TEST(VEProjectSaving, AnImmediateSaveIsNeverOvertakenByAnOlderSnapshot)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    for (int i = 0; i < 40; ++i)
+        addClip(*project, 2.0 * i);
+    QCoreApplication::processEvents(); // the snapshot of 40 clips goes to the writer
+    addClip(*project, 100);
+    ASSERT_TRUE(project->save());
+    EXPECT_EQ(savedClips(folder), 41);
+    project->flushScheduledSaves();
+    testsupport::pumpMainFor(0.02);
+    EXPECT_EQ(savedClips(folder), 41);
+}
+
+TEST(VEProjectSaving, TheLastEditIsWrittenAtQuitAndOnClose)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    addClip(*project, 0);
+    addClip(*project, 2.5);
+    // The application flushes when its event loop has ended.
+    VEProject::flushAllScheduledSaves();
+    EXPECT_EQ(savedClips(folder), 2);
+
+    // Closing: the host clears the project right after an edit.
+    addClip(*project, 5);
+    project->clear();
+    project->flushScheduledSaves();
+    EXPECT_EQ(savedClips(folder), 3) << "the waiting rewrite writes the project, not an empty one";
+    testsupport::pumpMainFor(0.02);
+    EXPECT_EQ(savedClips(folder), 3);
+
+    // A project let go right after an edit is still written.
+    QString other;
+    auto dropped = settledProject(other);
+    addClip(*dropped, 1);
+    dropped.reset();
+    VEProject::flushAllScheduledSaves();
+    EXPECT_EQ(savedClips(other), 1);
+}
+
+TEST(VEProjectSaving, ReadersAlwaysFindACompleteFile)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    for (int i = 0; i < 60; ++i)
+        addClip(*project, 2.0 * i);
+    project->flushScheduledSaves();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0}, broken{0};
+    std::thread reader([&] {
+        while (!stop) {
+            if (savedClips(folder) < 60)
+                ++broken;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 15; ++i) {
+        addClip(*project, 200.0 + 2 * i);
+        QCoreApplication::processEvents();
+    }
+    project->flushScheduledSaves();
+    testsupport::pumpMainFor(0.02);
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
+    EXPECT_EQ(savedClips(folder), 75);
+}
+
+TEST(VEProjectSaving, FilesThatAreNotRegularFilesAreNeverOpened)
+{
+    const QString fifoFolder = testsupport::makeTempFolder();
+    ASSERT_EQ(mkfifo(dataFile(fifoFolder).toUtf8().constData(), 0600), 0);
+    const QString zeroFolder = testsupport::makeTempFolder();
+    ASSERT_TRUE(QFile::link("/dev/zero", dataFile(zeroFolder)));
+    const QString folderFolder = testsupport::makeTempFolder();
+    ASSERT_TRUE(QDir().mkpath(dataFile(folderFolder)));
+
+    for (const QString& folder : {fifoFolder, zeroFolder, folderFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        auto opening = std::async(std::launch::async, [folder] { return bool(VEProject::initWithFilePath(folder)); });
+        if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Release a reader stuck on the FIFO before failing.
+            const int fd = ::open(dataFile(folder).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            ADD_FAILURE() << "opening the folder blocked";
+        }
+        EXPECT_FALSE(opening.get());
+    }
+    // Pictures of the folder are read the same way.
+    const QString cover = testsupport::makeTempFolder() + "/cover.png";
+    ASSERT_EQ(mkfifo(cover.toUtf8().constData(), 0600), 0);
+    EXPECT_TRUE(imageWithContentsOfFile(cover).isNull());
+    EXPECT_TRUE(imageWithContentsOfFile("/dev/zero").isNull());
+}
+
+TEST(VEProjectSaving, TheLibraryScanSkipsFoldersItCannotRead)
+{
+    auto manager = VEProjectManager::defaultManager();
+    const QString library = manager->projectDirectory();
+    const QString blocked = QDir(library).filePath("Blocked FIFO");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    ASSERT_EQ(mkfifo(dataFile(blocked).toUtf8().constData(), 0600), 0);
+    const auto readable = manager->createProjectWithName("Readable After FIFO");
+    ASSERT_TRUE(readable);
+    ASSERT_TRUE(readable->save());
+
+    auto scan = std::async(std::launch::async, [manager] {
+        bool found = false;
+        for (const auto& project : manager->resetProjectInfos())
+            found = found || project->projectName() == "Readable After FIFO";
+        return found;
+    });
+    if (scan.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int fd = ::open(dataFile(blocked).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "the scan blocked";
+    }
+    EXPECT_TRUE(scan.get());
+    QDir(blocked).removeRecursively();
+}
+
+// The baseline TIFF the project wrote before: little-endian, one strip of
+// straight RGBA, unassociated alpha. Pictures saved so must read the same.
+QByteArray olderTiff(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    QByteArray out("II*\0", 4);
+    auto put16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const int entries = 11;
+    const uint32_t bitsAt = 8 + 2 + entries * 12 + 4, pixelsAt = bitsAt + 8;
+    put32(8);
+    put16(entries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3 && count == 1) {
+            put16(uint16_t(value));
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    entry(256, 4, 1, width);
+    entry(257, 4, 1, height);
+    entry(258, 3, 4, bitsAt);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 2);
+    entry(273, 4, 1, pixelsAt);
+    entry(277, 3, 1, 4);
+    entry(278, 4, 1, height);
+    entry(279, 4, 1, width * height * 4);
+    entry(284, 3, 1, 1);
+    entry(338, 3, 1, 2);
+    put32(0);
+    for (int i = 0; i < 4; ++i)
+        put16(8);
+    for (uint32_t y = 0; y < height; ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(int(y))), int(width * 4));
+    return out;
+}
+
+TEST(VEProjectSaving, PicturesWrittenBeforeReadTheSame)
+{
+    QImage picture(5, 3, QImage::Format_RGBA8888);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.setPixelColor(x, y, QColor(40 * x + 7, 90 * y + 11, 200 - 30 * x, 60 + 50 * y));
+    // The plug-in hands 8-bit straight alpha back premultiplied, which is how
+    // the pictures are drawn: compared there, every pixel is the same.
+    const QImage drawn = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const QByteArray& bytes : {olderTiff(picture), tiffRepresentation(picture)}) {
+        ASSERT_TRUE(bytes.startsWith(QByteArray("II*\0", 4)));
+        const QImage back = imageWithData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(back.size(), picture.size());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(back.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+    }
+    // An opaque picture is written without alpha and reads back opaque.
+    QImage opaque(4, 2, QImage::Format_RGB32);
+    opaque.fill(QColor(12, 34, 56));
+    const QImage back = imageWithData(tiffRepresentation(opaque));
+    ASSERT_EQ(back.size(), QSize(4, 2));
+    EXPECT_EQ(back.pixelColor(3, 1), QColor(12, 34, 56));
+}
