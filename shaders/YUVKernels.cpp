@@ -158,12 +158,15 @@ struct Levels {
     float ay = 1, by = 0, ac = 1, bc = 0, top = 255;
 };
 
-template <class In, class Out>
-TAVLO_HOT void mapSamples(const In* src, uint32_t stride, uint32_t n, Out* dst, float a, float b, float top)
+// The stride is fixed at compile time so the loop vectorises.
+template <uint32_t Stride, class In, class Out>
+TAVLO_HOT void mapSamples(const In* src, uint32_t n, Out* dst, float a, float b, float top)
 {
     for (uint32_t x = 0; x < n; ++x) {
-        const float v = float(src[size_t(x) * stride]) * a + b + 0.5f;
-        dst[x] = Out(v < 0 ? 0 : (v > top ? top : v));
+        float v = float(src[size_t(x) * Stride]) * a + b + 0.5f;
+        v = v < 0 ? 0 : v;
+        v = v > top ? top : v;
+        dst[x] = Out(int32_t(v));
     }
 }
 
@@ -188,14 +191,14 @@ void scratchDecode(const TavloComputeArgs* a, const libyuv::YuvConstants* k, con
     for (uint32_t r = 0; r < n;) {
         const uint32_t count = (y + r) % 2 == 0 && r + 1 < n ? 2 : 1;
         for (uint32_t i = 0; i < count; ++i)
-            mapSamples(rowOf(luma, y + r + i), 1, w, rowY + size_t(i) * w, l.ay, l.by, l.top);
+            mapSamples<1>(rowOf(luma, y + r + i), w, rowY + size_t(i) * w, l.ay, l.by, l.top);
         const uint32_t c = (y + r) / 2;
         if (planar) {
-            mapSamples(rowOf(chroma, c), 1, cw, rowU, l.ac, l.bc, l.top);
-            mapSamples(rowOf(second, c), 1, cw, rowV, l.ac, l.bc, l.top);
+            mapSamples<1>(rowOf(chroma, c), cw, rowU, l.ac, l.bc, l.top);
+            mapSamples<1>(rowOf(second, c), cw, rowV, l.ac, l.bc, l.top);
         } else {
-            mapSamples(rowOf(chroma, c), 2, cw, rowU, l.ac, l.bc, l.top);
-            mapSamples(rowOf(chroma, c) + 1, 2, cw, rowV, l.ac, l.bc, l.top);
+            mapSamples<2>(rowOf(chroma, c), cw, rowU, l.ac, l.bc, l.top);
+            mapSamples<2>(rowOf(chroma, c) + 1, cw, rowV, l.ac, l.bc, l.top);
         }
         uint8_t* dst = out.bytes + size_t(y + r) * out.bytesPerRow;
         if constexpr (sizeof(T) == 1)
@@ -334,22 +337,33 @@ inline uint8_t clampByte(int32_t v)
 }
 
 // One chroma row c of the planes from picture rows 2c and 2c + 1 (the last row doubles for an odd height).
-// `cw` chroma samples are written, at most (w + 1) / 2.
-TAVLO_HOT void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, bool second, uint32_t w,
-                             uint32_t cw, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, bool rgba)
+// The luma of a row; the channel order is fixed at compile time so the loop vectorises.
+template <int R, int B>
+TAVLO_HOT void encodeLuma(const EncodeMatrix& e, const uint8_t* row, uint32_t w, uint8_t* y)
 {
-    const int ri = rgba ? 0 : 2, bi = rgba ? 2 : 0;
+    const int32_t cr = e.y[0], cg = e.y[1], cb = e.y[2], off = e.yOffset;
     for (uint32_t x = 0; x < w; ++x) {
-        const uint8_t* p = row0 + size_t(x) * 4;
-        y0[x] = clampByte((e.y[0] * p[ri] + e.y[1] * p[1] + e.y[2] * p[bi] + e.yOffset) >> 14);
+        const uint8_t* p = row + size_t(x) * 4;
+        y[x] = clampByte((cr * p[R] + cg * p[1] + cb * p[B] + off) >> 14);
     }
-    if (second)
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = row1 + size_t(x) * 4;
-            y1[x] = clampByte((e.y[0] * p[ri] + e.y[1] * p[1] + e.y[2] * p[bi] + e.yOffset) >> 14);
-        }
-    cw = std::min(cw, (w + 1) / 2);
-    for (uint32_t c = 0; c < cw; ++c) {
+}
+
+// The chroma of a pair of rows from the means of 2 × 2 blocks.
+template <int ri, int bi>
+TAVLO_HOT void encodeChroma(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, uint32_t w, uint32_t cw,
+                            uint8_t* u, uint8_t* v)
+{
+    // Whole blocks first, then a last half block of an odd width.
+    const uint32_t whole = std::min(cw, w / 2);
+    for (uint32_t c = 0; c < whole; ++c) {
+        const uint8_t *a0 = row0 + size_t(c) * 8, *a1 = row1 + size_t(c) * 8;
+        const int32_t r = a0[ri] + a0[4 + ri] + a1[ri] + a1[4 + ri];
+        const int32_t g = a0[1] + a0[5] + a1[1] + a1[5];
+        const int32_t b = a0[bi] + a0[4 + bi] + a1[bi] + a1[4 + bi];
+        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
+        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
+    }
+    for (uint32_t c = whole; c < cw; ++c) {
         const uint32_t xa = c * 2, xb = std::min(w - 1, c * 2 + 1);
         const uint8_t *a0 = row0 + size_t(xa) * 4, *b0 = row0 + size_t(xb) * 4;
         const uint8_t *a1 = row1 + size_t(xa) * 4, *b1 = row1 + size_t(xb) * 4;
@@ -360,6 +374,18 @@ TAVLO_HOT void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const u
         u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
         v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
     }
+}
+
+// `cw` chroma samples are written, at most (w + 1) / 2.
+void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, bool second, uint32_t w,
+                   uint32_t cw, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, bool rgba)
+{
+    auto luma = rgba ? encodeLuma<0, 2> : encodeLuma<2, 0>;
+    auto chroma = rgba ? encodeChroma<0, 2> : encodeChroma<2, 0>;
+    luma(e, row0, w, y0);
+    if (second)
+        luma(e, row1, w, y1);
+    chroma(e, row0, row1, w, std::min(cw, (w + 1) / 2), u, v);
 }
 
 TAVLO_KERNEL void MetalImageRGB2YUVFilter(const TavloComputeArgs* a, uint32_t c0, uint32_t c1)
