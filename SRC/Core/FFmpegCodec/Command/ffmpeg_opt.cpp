@@ -996,7 +996,9 @@ void add_input_streams(OptionsContext* o, AVFormatContext* ic)
     for (unsigned i = 0; i < ic->nb_streams; i++) {
         AVStream* st = ic->streams[i];
         AVCodecParameters* par = st->codecpar;
-        auto ist = std::make_unique<InputStream>();
+        // In the run's list at once, so the cleanup frees it when a check below ends the run.
+        g_run.input_streams.push_back(std::make_unique<InputStream>());
+        InputStream* ist = g_run.input_streams.back().get();
         ist->st = st;
         ist->file_index = int(g_run.input_files.size()) - 1;
         ist->discard = 1;
@@ -1113,7 +1115,6 @@ void add_input_streams(OptionsContext* o, AVFormatContext* ic)
             rlog(AV_LOG_ERROR, "Error initializing the decoder context.\n");
             exit_program(1);
         }
-        g_run.input_streams.push_back(std::move(ist));
     }
 }
 
