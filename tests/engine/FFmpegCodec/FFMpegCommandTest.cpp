@@ -135,9 +135,16 @@ TEST(FFMpegCommandHooks, StatusLineTimeAndProgress)
     char late[1024] = "size=  1kB time=00:09:00.00 bitrate=1.0kbits/s";
     ffmpeg_progress_hook(late, t.constData());
     EXPECT_FLOAT_EQ(cmd->process(), 1.0f); // clamped
-    ffmpeg_duration_hook(INT64_MIN, t.constData());
-    ffmpeg_progress_hook(line, t.constData());
-    EXPECT_FLOAT_EQ(cmd->process(), 0.0f); // unknown duration
+    ffmpeg_duration_hook(INT64_MIN, t.constData()); // a later input without duration keeps the divisor
+    EXPECT_EQ(cmd->duration(), 131);
+    ffmpeg_duration_hook(10000000, t.constData()); // exactly 10 s -> 11: the last known input decides
+    EXPECT_EQ(cmd->duration(), 11);
+    auto fresh = FFMpegCommand::create();
+    const QString tag2 = FFMpegCommandManager::defaultManager().registerCommand(fresh);
+    ffmpeg_duration_hook(INT64_MIN, tag2.toUtf8().constData());
+    ffmpeg_progress_hook(line, tag2.toUtf8().constData());
+    EXPECT_FLOAT_EQ(fresh->process(), 0.0f); // no duration at all: no progress, never negative
+    FFMpegCommandManager::defaultManager().unregisterTag(tag2);
     FFMpegCommandManager::defaultManager().unregisterTag(tag);
     EXPECT_EQ(FFMpegCommandManager::defaultManager().commandForTag(tag), nullptr);
 }
@@ -198,80 +205,99 @@ TEST_F(FFMpegCommandRunTest, CheckFailuresReportAtOnceAndTouchNothing)
     EXPECT_EQ(f.readAll(), QByteArray("keep"));
 }
 
-TEST_F(FFMpegCommandRunTest, ConversionsRunEndToEnd)
-{
-    const QString audio = dir + "/tone.m4a";
-    ASSERT_TRUE(fixture::makeAudio(audio, 1.5, 16000, 2));
-    const QString ass = dir + "/sub.ass";
-    ASSERT_TRUE(fixture::makeAss(ass));
+namespace {
 
-    struct Case {
-        const char* name;
-        std::function<void(FFMpegCommand&, const QString&, RunResult&)> run;
-        const char* out;
-        QStringList streams;
-        double duration;
-        double tolerance;
-        int sampleRate = 0; // of the first audio stream, 0 = not checked
-    };
-    std::vector<Case> cases = {
-        {"speed", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.speedConvertVideoWithInputPath(video, o, "aac", 16000, 48, "Mono", FFMpegTimeRange::seconds(0.5, 1.5),
+struct Paths {
+    QString video, audio, ass;
+};
+
+struct Conversion {
+    const char* name;
+    std::function<void(FFMpegCommand&, const Paths&, const QString&, RunResult&)> run;
+    const char* out;
+    QStringList streams;
+    double duration;
+    double tolerance;
+    int sampleRate = 0; // of the first audio stream, 0 = not checked
+};
+
+const std::vector<Conversion>& conversions()
+{
+    static const std::vector<Conversion> cases = {
+        {"speed", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.speedConvertVideoWithInputPath(in.video, o, "aac", 16000, 48, "Mono", FFMpegTimeRange::seconds(0.5, 1.5),
                                               progressInto(r), completionInto(r));
-         }, "speed.mp4", {"video:h264", "audio:aac"}, 1.5, 0.6},
-        {"audio", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.convertAudioWithInputPath(video, o, "WAV", 8000, 64, "Stereo", FFMpegTimeRange::seconds(0, 0),
+         }, "speed.mp4", {"video:h264", "audio:aac"}, 1.5, 0.6, 16000},
+        {"audio", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.convertAudioWithInputPath(in.video, o, "WAV", 8000, 64, "Stereo", FFMpegTimeRange::seconds(0, 0),
                                          progressInto(r), completionInto(r));
          }, "audio.wav", {"audio:pcm_s16le"}, 2.5, 0.1, 8000},
-        {"subtitle", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.addSubtitlesWithInputPath(video, {{ass, "eng"}}, o, progressInto(r), completionInto(r));
+        {"subtitle", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.addSubtitlesWithInputPath(in.video, {{in.ass, "eng"}}, o, progressInto(r), completionInto(r));
          }, "subs.mkv", {"video:h264", "audio:aac", "subtitle:ass"}, 2.5, 0.2},
-        {"mux", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.mergeVideoWithVideoPath(video, audio, o, progressInto(r), completionInto(r));
+        {"mux", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.mergeVideoWithVideoPath(in.video, in.audio, o, progressInto(r), completionInto(r));
          }, "mux.mp4", {"video:h264", "audio:aac"}, 2.5, 0.2, 16000}, // the two-channel tone wins
-        {"keep", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.trimVideoWithPath(video, FFMpegTimeRange::seconds(0.5, 1.0), 0, 0, o, progressInto(r),
+        {"keep", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.trimVideoWithPath(in.video, FFMpegTimeRange::seconds(0.5, 1.0), 0, 0, o, progressInto(r),
                                  completionInto(r));
          }, "keep.mp4", {"video:h264", "audio:aac"}, 1.0, 0.25},
-        {"stream", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.convertVideoStreamWithFilePath(video, o, progressInto(r), completionInto(r));
+        {"stream", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.convertVideoStreamWithFilePath(in.video, o, progressInto(r), completionInto(r));
          }, "stream.ts", {"video:h264", "audio:aac"}, 2.5, 0.3},
-        {"separate", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.separateWithVideoPath(video, o, progressInto(r), completionInto(r));
+        {"separate", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.separateWithVideoPath(in.video, o, progressInto(r), completionInto(r));
          }, "sep.m4a", {"audio:aac"}, 2.5, 0.2},
-        {"separate-mp3", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.separateWithVideoPath(video, o, progressInto(r), completionInto(r));
+        {"separate_mp3", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.separateWithVideoPath(in.video, o, progressInto(r), completionInto(r));
          }, "sep.mp3", {"audio:mp3"}, 2.5, 0.2},
-        {"export-range", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.exportVideostreamWithFilePath(video, 1.0f, 1.0f, o, progressInto(r), completionInto(r));
+        {"export_range", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.exportVideostreamWithFilePath(in.video, 1.0f, 1.0f, o, progressInto(r), completionInto(r));
          }, "range.ts", {"video:h264", "audio:aac"}, 1.0, 0.35},
-        {"cut-out", [&](FFMpegCommand& c, const QString& o, RunResult& r) {
-             c.trimVideoWithPath(video, FFMpegTimeRange::seconds(1.0, 0.5), 1, 2.5f, o, progressInto(r),
+        {"cut_out", [](FFMpegCommand& c, const Paths& in, const QString& o, RunResult& r) {
+             c.trimVideoWithPath(in.video, FFMpegTimeRange::seconds(1.0, 0.5), 1, 2.5f, o, progressInto(r),
                                  completionInto(r));
          }, "cut.mp4", {"video:h264", "audio:aac"}, 2.0, 0.4},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto cmd = FFMpegCommand::create();
-        RunResult r;
-        const QString out = dir + "/" + c.out;
-        c.run(*cmd, out, r);
-        ASSERT_TRUE(waitDone(r));
-        EXPECT_FALSE(r.error.has_value()) << (r.error ? r.error->message.toStdString() : "");
-        const fixture::Probe p = fixture::probe(out);
-        ASSERT_TRUE(p.ok);
-        EXPECT_EQ(p.streams, c.streams) << p.streams.join(",").toStdString();
-        EXPECT_NEAR(p.duration, c.duration, c.tolerance);
-        if (c.sampleRate)
-            EXPECT_EQ(p.sampleRate, c.sampleRate);
-        ASSERT_FALSE(r.progress.empty());
-        EXPECT_FLOAT_EQ(r.progress.back(), 1.0f);
-        for (float v : r.progress) {
-            EXPECT_GE(v, 0.0f);
-            EXPECT_LE(v, 1.0f);
-        }
-    }
+    return cases;
 }
+
+class FFMpegConversionTest : public FFMpegCommandRunTest, public ::testing::WithParamInterface<size_t> {};
+
+} // namespace
+
+TEST_P(FFMpegConversionTest, RunsEndToEnd)
+{
+    const Conversion& c = conversions()[GetParam()];
+    Paths in{video, dir + "/tone.m4a", dir + "/sub.ass"};
+    ASSERT_TRUE(fixture::makeAudio(in.audio, 1.5, 16000, 2));
+    ASSERT_TRUE(fixture::makeAss(in.ass));
+    auto cmd = FFMpegCommand::create();
+    RunResult r;
+    const QString out = dir + "/" + c.out;
+    c.run(*cmd, in, out, r);
+    ASSERT_TRUE(waitDone(r));
+    EXPECT_FALSE(r.error.has_value()) << (r.error ? r.error->message.toStdString() : "");
+    const fixture::Probe p = fixture::probe(out);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.streams, c.streams) << p.streams.join(",").toStdString();
+    EXPECT_NEAR(p.duration, c.duration, c.tolerance);
+    if (c.sampleRate)
+        EXPECT_EQ(p.sampleRate, c.sampleRate);
+    ASSERT_FALSE(r.progress.empty());
+    EXPECT_FLOAT_EQ(r.progress.back(), 1.0f);
+    for (float v : r.progress) {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    // The finished command left the registry.
+    EXPECT_EQ(FFMpegCommandManager::defaultManager().commandForTag(cmd->processTag()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builders, FFMpegConversionTest, ::testing::Range<size_t>(0, 10),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(conversions()[info.param].name);
+                         });
 
 TEST_F(FFMpegCommandRunTest, ConcatMergeJoinsTransportStreams)
 {
@@ -321,4 +347,22 @@ TEST_F(FFMpegCommandRunTest, StopRuningCancelsTheRun)
     ASSERT_TRUE(waitDone(r));
     EXPECT_TRUE(r.error.has_value());
     EXPECT_NE(cmd->lastStatus(), 0);
+}
+
+TEST_F(FFMpegCommandRunTest, QueuedRunsOfTwoCommandsBothComplete)
+{
+    // Two queue builders at once: the runs take turns inside the program.
+    auto a = FFMpegCommand::create();
+    auto b = FFMpegCommand::create();
+    RunResult ra, rb;
+    a->separateWithVideoPath(video, dir + "/a.m4a", progressInto(ra), completionInto(ra));
+    b->convertVideoStreamWithFilePath(video, dir + "/b.ts", progressInto(rb), completionInto(rb));
+    ASSERT_TRUE(waitDone(ra));
+    ASSERT_TRUE(waitDone(rb));
+    EXPECT_FALSE(ra.error.has_value());
+    EXPECT_FALSE(rb.error.has_value());
+    EXPECT_EQ(fixture::probe(dir + "/a.m4a").streams, QStringList({"audio:aac"}));
+    EXPECT_EQ(fixture::probe(dir + "/b.ts").streams, QStringList({"video:h264", "audio:aac"}));
+    EXPECT_FLOAT_EQ(ra.progress.back(), 1.0f);
+    EXPECT_FLOAT_EQ(rb.progress.back(), 1.0f);
 }

@@ -333,3 +333,70 @@ TEST_F(FFmpegOptionsTest, HardwareRequestFallsBackToSoftware)
     EXPECT_EQ(run({"ffmpeg", "-hwaccel", "nonesuch", "-i", in, "-y", dir + "/x.mkv"}), 1);
     EXPECT_NE(g_messages.find("Unrecognized hwaccel: nonesuch."), std::string::npos);
 }
+
+TEST_F(FFmpegOptionsTest, ProgressTargetGetsKeyValueLines)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
+    const std::string progress = dir + "/progress.txt";
+    EXPECT_EQ(run({"ffmpeg", "-progress", progress, "-nostats", "-i", in, "-c", "copy", "-y", dir + "/p.mkv"}), 0);
+    QFile f(QString::fromStdString(progress));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char* key : {"frame=30\n", "out_time_ms=", "total_size=", "speed=", "progress=end\n"})
+        EXPECT_TRUE(text.contains(key)) << key << "\n" << text.toStdString();
+    EXPECT_TRUE(text.endsWith("progress=end\n"));
+}
+
+TEST_F(FFmpegOptionsTest, ConstantRateRepeatsAndDropsFramesPerRun)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{})); // 30 frames at 12 fps
+    struct Case {
+        const char* rate;
+        int dupMin, dupMax, dropMin, dropMax;
+    } cases[] = {
+        {"24", 27, 31, 0, 0},
+        {"6", 0, 0, 13, 16},
+        {"12", -1, -1, -1, -1}, // nothing repeated or dropped: the counters of the runs before do not show
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        g_messages.clear();
+        const std::string out = dir + "/rate" + std::to_string(n++) + ".mp4";
+        ASSERT_EQ(run({"ffmpeg", "-i", in, "-an", "-r", c.rate, "-c:v", "mpeg4", "-y", out}), 0) << g_messages;
+        const size_t pos = g_messages.rfind(" dup=");
+        if (c.dupMin < 0) {
+            EXPECT_EQ(pos, std::string::npos) << c.rate;
+            continue;
+        }
+        ASSERT_NE(pos, std::string::npos) << c.rate;
+        int dup = -1, drop = -1;
+        ASSERT_EQ(sscanf(g_messages.c_str() + pos, " dup=%d drop=%d", &dup, &drop), 2);
+        EXPECT_GE(dup, c.dupMin) << c.rate;
+        EXPECT_LE(dup, c.dupMax) << c.rate;
+        EXPECT_GE(drop, c.dropMin) << c.rate;
+        EXPECT_LE(drop, c.dropMax) << c.rate;
+    }
+}
+
+TEST_F(FFmpegOptionsTest, TextSubtitlesAreReencoded)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
+    const std::string ass = dir + "/s.ass";
+    ASSERT_TRUE(fixture::makeAss(QString::fromStdString(ass)));
+    const std::string out = dir + "/with_subs.mp4";
+    EXPECT_EQ(run({"ffmpeg", "-i", in, "-i", ass, "-map", "0", "-map", "1", "-c:v", "copy", "-c:a", "copy", "-c:s",
+                   "mov_text", "-metadata:s:s:0", "language=fra", "-y", out}),
+              0)
+        << g_messages;
+    const auto p = fixture::probe(QString::fromStdString(out));
+    EXPECT_EQ(p.streams, QStringList({"video:h264", "audio:aac", "subtitle:mov_text"}));
+    EXPECT_EQ(p.language, "fra");
+    const std::string srt = dir + "/s.srt";
+    EXPECT_EQ(run({"ffmpeg", "-i", ass, "-y", srt}), 0) << g_messages;
+    QFile f(QString::fromStdString(srt));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("00:00:00,500 --> 00:00:01,500"));
+}

@@ -70,11 +70,11 @@ void ffmpeg_duration_hook(int64_t duration, const char* tag)
     auto command = FFMpegCommandManager::defaultManager().commandForTag(QString::fromUtf8(tag));
     if (!command)
         return;
-    // Whole seconds plus one, the divisor of the progress; unknown stays unknown (0).
-    if (duration == INT64_MIN)
-        command->setDuration(0);
-    else
-        command->setDuration(duration / 1000000 + 1);
+    // Whole seconds plus one, the divisor of the progress. An input without a
+    // duration (a subtitle file after the video) keeps the one known before.
+    if (duration == INT64_MIN || duration < 0)
+        return;
+    command->setDuration(duration / 1000000 + 1);
 }
 
 int64_t ffmpegStatusLineSeconds(const char* line, size_t size)

@@ -87,9 +87,12 @@ void write_to_muxer(OutputFile* of, OutputStream* ost, AVPacket* pkt, AVRational
         if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts) {
             rlog(AV_LOG_WARNING, "Invalid DTS: %" PRId64 " PTS: %" PRId64 " in output stream %d:%d, replacing by guess\n",
                  pkt->dts, pkt->pts, ost->file_index, ost->st->index);
-            pkt->pts = pkt->dts = pkt->pts + pkt->dts + ost->last_mux_dts + 1 -
-                                  FFMIN3(pkt->pts, pkt->dts, ost->last_mux_dts + 1) -
-                                  FFMAX3(pkt->pts, pkt->dts, ost->last_mux_dts + 1);
+            if (ost->last_mux_dts == AV_NOPTS_VALUE)
+                pkt->dts = pkt->pts;
+            else // the middle one of pts, dts and the next possible dts
+                pkt->pts = pkt->dts = pkt->pts + pkt->dts + ost->last_mux_dts + 1 -
+                                      FFMIN3(pkt->pts, pkt->dts, ost->last_mux_dts + 1) -
+                                      FFMAX3(pkt->pts, pkt->dts, ost->last_mux_dts + 1);
         }
         if ((st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO || st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ||
              st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) &&
@@ -341,7 +344,8 @@ int init_output_stream_encode(OutputStream* ost)
     switch (enc_ctx->codec_type) {
     case AVMEDIA_TYPE_VIDEO: {
         AVRational fr = av_buffersink_get_frame_rate(sink);
-        if (ost->frame_rate.num)
+        const bool forced_rate = ost->frame_rate.num != 0;
+        if (forced_rate)
             fr = ost->frame_rate;
         if (!fr.num && ist)
             fr = ist->framerate.num ? ist->framerate : ist->st->r_frame_rate;
@@ -358,9 +362,16 @@ int init_output_stream_encode(OutputStream* ost)
         }
         ost->frame_rate = fr;
         enc_ctx->framerate = fr;
+        // Frame-rate mode: automatic gives a constant rate for muxers that
+        // cannot store variable rates, and passes timestamps through otherwise.
+        ost->vsync_method = g_opt.video_sync_method;
+        if (ost->vsync_method == -1) {
+            const int fflags = fileOf(ost)->ctx->oformat->flags;
+            ost->vsync_method = (fflags & AVFMT_VARIABLE_FPS) ? ((fflags & AVFMT_NOTIMESTAMPS) ? 0 : 2) : 1;
+        }
         enc_ctx->time_base = av_buffersink_get_time_base(sink);
-        // Encoders with a fixed list of rates (MPEG-1/2) need the inverse rate.
-        if (ost->enc->supported_framerates)
+        // A constant rate and encoders with a fixed list of rates (MPEG-1/2) count in frames.
+        if (ost->vsync_method == 1 || forced_rate || ost->enc->supported_framerates)
             enc_ctx->time_base = av_inv_q(fr);
         enc_ctx->width = av_buffersink_get_w(sink);
         enc_ctx->height = av_buffersink_get_h(sink);
@@ -379,7 +390,7 @@ int init_output_stream_encode(OutputStream* ost)
         if (!enc_ctx->bits_per_raw_sample && ist && ist->dec_ctx)
             enc_ctx->bits_per_raw_sample =
                 FFMIN(ist->dec_ctx->bits_per_raw_sample, av_pix_fmt_desc_get(enc_ctx->pix_fmt)->comp[0].depth);
-        if (av_q2d(enc_ctx->time_base) < 0.001 && g_opt.video_sync_method == 1)
+        if (av_q2d(enc_ctx->time_base) < 0.001 && ost->vsync_method == 1)
             rlog(AV_LOG_WARNING, "Frame rate very high for a muxer not efficiently supporting it.\nPlease consider "
                                  "specifying a lower framerate, a different muxer or -vsync 2\n");
         parse_forced_key_frames(ost);
@@ -438,10 +449,56 @@ int init_output_stream_encode(OutputStream* ost)
     return 0;
 }
 
+int init_output_stream_subtitle(OutputStream* ost)
+{
+    InputStream* ist = sourceOf(ost);
+    AVCodecContext* enc_ctx = ost->enc_ctx;
+    set_encoder_id(ost);
+    enc_ctx->time_base = AV_TIME_BASE_Q;
+    if (!enc_ctx->width) {
+        enc_ctx->width = ist->dec_ctx->width;
+        enc_ctx->height = ist->dec_ctx->height;
+    }
+    if (ist->dec_ctx->subtitle_header) {
+        // ASS-based encoders take the decoder's script header.
+        enc_ctx->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(ist->dec_ctx->subtitle_header_size) + 1));
+        if (!enc_ctx->subtitle_header)
+            return AVERROR(ENOMEM);
+        memcpy(enc_ctx->subtitle_header, ist->dec_ctx->subtitle_header, size_t(ist->dec_ctx->subtitle_header_size));
+        enc_ctx->subtitle_header_size = ist->dec_ctx->subtitle_header_size;
+    }
+    const AVCodecDescriptor* in = avcodec_descriptor_get(ist->dec_ctx->codec_id);
+    const AVCodecDescriptor* out = avcodec_descriptor_get(enc_ctx->codec_id);
+    const int mask = AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB;
+    if (in && out && (in->props & mask) && (out->props & mask) && !((in->props & mask) & (out->props & mask))) {
+        rlog(AV_LOG_ERROR, "Subtitle encoding currently only possible from text to text or bitmap to bitmap\n");
+        return AVERROR_INVALIDDATA;
+    }
+    AVDictionary* opts = nullptr;
+    av_dict_copy(&opts, ost->encoder_opts, 0);
+    int ret = avcodec_open2(enc_ctx, ost->enc, &opts);
+    av_dict_free(&opts);
+    if (ret < 0) {
+        rlog(AV_LOG_ERROR,
+             "Error while opening encoder for output stream #%d:%d - maybe incorrect parameters such as bit_rate, "
+             "rate, width or height: %s\n",
+             ost->file_index, ost->index, errText(ret).c_str());
+        return ret;
+    }
+    ret = avcodec_parameters_from_context(ost->st->codecpar, enc_ctx);
+    if (ret < 0)
+        return ret;
+    ost->st->time_base = enc_ctx->time_base;
+    ost->mux_timebase = enc_ctx->time_base;
+    return 0;
+}
+
 int init_output_stream(OutputStream* ost)
 {
     int ret = 0;
-    if (ost->encoding_needed)
+    if (ost->encoding_needed && ost->enc_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE)
+        ret = init_output_stream_subtitle(ost);
+    else if (ost->encoding_needed)
         ret = init_output_stream_encode(ost);
     else
         ret = init_output_stream_streamcopy(ost);
@@ -488,14 +545,67 @@ int init_output_stream(OutputStream* ost)
 
 // ---- filters to encoders ----
 
-void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame)
+void encode_video_frame(OutputFile* of, OutputStream* ost, AVFrame* frame);
+
+// Frame-rate conversion: a frame (time in encoder units, fractional) is
+// dropped, sent once or repeated, by the stream's frame-rate mode.
+void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync_ipts)
+{
+    if (!frame) {
+        encode_video_frame(of, ost, nullptr);
+        return;
+    }
+    if (ost->frame_number >= ost->max_frames) {
+        close_output_stream(ost);
+        return;
+    }
+    int64_t nb_frames = 1;
+    const double duration = 1.0;
+    double delta0 = sync_ipts - double(ost->sync_opts);
+    double delta = delta0 + duration;
+    switch (ost->vsync_method) {
+    case 1: // constant rate
+        if (ost->frame_number == 0 && delta0 >= 0.5) {
+            // The stream starts late: keep its start instead of repeating the first frame.
+            ost->sync_opts = llrint(sync_ipts);
+            delta = duration;
+        }
+        if (delta < -1.1)
+            nb_frames = 0;
+        else if (delta > 1.1)
+            nb_frames = llrintf(float(delta));
+        break;
+    case 2: // variable rate
+        if (delta <= -0.6)
+            nb_frames = 0;
+        else if (delta > 0.6)
+            ost->sync_opts = llrint(sync_ipts);
+        break;
+    default: // passthrough, drop
+        ost->sync_opts = llrint(sync_ipts);
+        break;
+    }
+    nb_frames = FFMIN(nb_frames, ost->max_frames - ost->frame_number);
+    if (nb_frames == 0) {
+        g_run.nb_frames_drop++;
+        rlog(AV_LOG_VERBOSE, "*** drop!\n");
+        return;
+    }
+    if (nb_frames > 1) {
+        g_run.nb_frames_dup += nb_frames - 1;
+        rlog(AV_LOG_VERBOSE, "*** %d dup!\n", int(nb_frames - 1));
+    }
+    for (int64_t i = 0; i < nb_frames && !(ost->finished & ENCODER_FINISHED); i++) {
+        frame->pts = ost->sync_opts;
+        encode_video_frame(of, ost, frame);
+        ost->sync_opts++;
+    }
+}
+
+void encode_video_frame(OutputFile* of, OutputStream* ost, AVFrame* frame)
 {
     AVCodecContext* enc = ost->enc_ctx;
     if (frame) {
-        if (ost->frame_number >= ost->max_frames) {
-            close_output_stream(ost);
-            return;
-        }
         if (ost->top_field_first >= 0) {
             frame->interlaced_frame = 1;
             frame->top_field_first = ost->top_field_first;
@@ -588,7 +698,7 @@ int reap_filters(int flush)
                 else if (flush && ret == AVERROR_EOF && !ost->eof_sent && !(ost->finished & ENCODER_FINISHED)) {
                     ost->eof_sent = true;
                     if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
-                        do_video_out(of, ost, nullptr);
+                        do_video_out(of, ost, nullptr, 0);
                     else
                         do_audio_out(of, ost, nullptr);
                     ost->finished |= ENCODER_FINISHED;
@@ -599,14 +709,17 @@ int reap_filters(int flush)
                 av_frame_unref(frame);
                 continue;
             }
+            double float_pts = double(ost->sync_opts);
             if (frame->pts != AV_NOPTS_VALUE) {
                 int64_t start_time = (of->start_time == AV_NOPTS_VALUE) ? 0 : of->start_time;
                 AVRational filter_tb = av_buffersink_get_time_base(sink);
-                frame->pts = av_rescale_q(frame->pts, filter_tb, ost->enc_ctx->time_base) -
-                             av_rescale_q(start_time, AV_TIME_BASE_Q, ost->enc_ctx->time_base);
+                AVRational tb = ost->enc_ctx->time_base;
+                float_pts = double(frame->pts) * av_q2d(filter_tb) / av_q2d(tb) -
+                            double(av_rescale_q(start_time, AV_TIME_BASE_Q, tb));
+                frame->pts = av_rescale_q(frame->pts, filter_tb, tb) - av_rescale_q(start_time, AV_TIME_BASE_Q, tb);
             }
             if (av_buffersink_get_type(sink) == AVMEDIA_TYPE_VIDEO)
-                do_video_out(of, ost, frame);
+                do_video_out(of, ost, frame, float_pts);
             else
                 do_audio_out(of, ost, frame);
             av_frame_unref(frame);
@@ -752,6 +865,81 @@ int decode_stream(InputStream* ist, const AVPacket* pkt, bool* got_output)
     }
 }
 
+void do_subtitle_out(OutputFile* of, OutputStream* ost, AVSubtitle* sub)
+{
+    if (sub->pts == AV_NOPTS_VALUE) {
+        rlog(AV_LOG_ERROR, "Subtitle packets must have a pts\n");
+        if (g_opt.exit_on_error)
+            exit_program(1);
+        return;
+    }
+    if (ost->frame_number >= ost->max_frames) {
+        close_output_stream(ost);
+        return;
+    }
+    const int64_t start_time = (of->start_time == AV_NOPTS_VALUE) ? 0 : of->start_time;
+    int64_t pts = sub->pts - start_time;
+    if (of->recording_time != INT64_MAX && pts >= of->recording_time) {
+        close_output_stream(ost);
+        return;
+    }
+    // The display window starts with the packet.
+    pts += av_rescale_q(sub->start_display_time, AVRational{1, 1000}, AV_TIME_BASE_Q);
+    const uint32_t end = sub->end_display_time - sub->start_display_time;
+    const uint32_t start_display = sub->start_display_time;
+    sub->pts = pts;
+    sub->end_display_time = end;
+    sub->start_display_time = 0;
+    const int size = 1 << 20;
+    AVPacket* pkt = ost->pkt;
+    if (av_new_packet(pkt, size) < 0)
+        exit_program(1);
+    ost->frames_encoded++;
+    const int n = avcodec_encode_subtitle(ost->enc_ctx, pkt->data, size, sub);
+    sub->start_display_time = start_display;
+    if (n < 0) {
+        av_packet_unref(pkt);
+        rlog(AV_LOG_FATAL, "Subtitle encoding failed\n");
+        exit_program(1);
+    }
+    av_shrink_packet(pkt, n);
+    pkt->pts = av_rescale_q(pts, AV_TIME_BASE_Q, ost->mux_timebase);
+    pkt->dts = pkt->pts;
+    pkt->duration = av_rescale_q(end, AVRational{1, 1000}, ost->mux_timebase);
+    ost->frame_number++;
+    output_packet(of, pkt, ost, false);
+}
+
+void decode_subtitle(InputStream* ist, const AVPacket* pkt)
+{
+    AVSubtitle sub;
+    int got = 0;
+    int ret = avcodec_decode_subtitle2(ist->dec_ctx, &sub, &got, const_cast<AVPacket*>(pkt));
+    if (ret < 0) {
+        g_run.decode_errors++;
+        rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
+             errText(ret).c_str());
+        if (g_opt.exit_on_error)
+            exit_program(1);
+        return;
+    }
+    if (!got)
+        return;
+    g_run.decode_ok++;
+    ist->frames_decoded++;
+    int ist_index = -1;
+    for (size_t i = 0; i < g_run.input_streams.size(); i++)
+        if (g_run.input_streams[i].get() == ist)
+            ist_index = int(i);
+    for (auto& up : g_run.output_streams) {
+        OutputStream* ost = up.get();
+        if (ost->source_index == ist_index && ost->encoding_needed && ost->initialized && !ost->finished &&
+            ost->enc_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            do_subtitle_out(fileOf(ost), ost, &sub);
+    }
+    avsubtitle_free(&sub);
+}
+
 void do_streamcopy(InputStream* ist, OutputStream* ost, const AVPacket* pkt)
 {
     OutputFile* of = fileOf(ost);
@@ -845,7 +1033,12 @@ int process_input_packet(InputStream* ist, const AVPacket* pkt, bool no_eof)
     if (pkt && pkt->pts != AV_NOPTS_VALUE && !ist->decoding_needed)
         ist->pts = av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
 
-    if (ist->decoding_needed && ist->dec_ctx->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+    if (ist->decoding_needed && ist->dec_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+        if (!pkt)
+            eof_reached = true;
+        else
+            decode_subtitle(ist, pkt);
+    } else if (ist->decoding_needed) {
         bool got_output = false;
         int ret = decode_stream(ist, pkt, &got_output);
         if (ret == AVERROR_EOF)
@@ -1503,8 +1696,14 @@ int transcode_init()
                 return AVERROR(EINVAL);
             }
             if (ost->enc->type == AVMEDIA_TYPE_SUBTITLE) {
-                rlog(AV_LOG_ERROR, "Subtitle encoding is not supported by this build; use -c:s copy\n");
-                return AVERROR(ENOSYS);
+                InputStream* ist = sourceOf(ost);
+                if (!ist || ist->st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+                    rlog(AV_LOG_ERROR, "Subtitle encoding needs a subtitle input for output stream #%d:%d\n",
+                         ost->file_index, ost->index);
+                    return AVERROR(EINVAL);
+                }
+                ist->decoding_needed |= 1;
+                continue;
             }
             if (!ost->filter) {
                 InputStream* ist = sourceOf(ost);
@@ -1563,10 +1762,11 @@ int transcode_init()
             p->discard = AVDiscard(discard);
         }
     }
-    // Streams that need no frames start now; encoders open on their first frame.
+    // Streams that need no frames start now, and subtitle encoders, which
+    // take their parameters from the decoder; the others open on their first frame.
     for (auto& up : g_run.output_streams) {
         OutputStream* ost = up.get();
-        if (ost->encoding_needed)
+        if (ost->encoding_needed && ost->enc_ctx->codec_type != AVMEDIA_TYPE_SUBTITLE)
             continue;
         int ret = init_output_stream(ost);
         if (ret < 0)
@@ -1665,7 +1865,7 @@ int transcode(const char* tag)
         if (ost->encoding_needed && ost->initialized && !ost->eof_sent) {
             ost->eof_sent = true;
             if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
-                do_video_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr);
+                do_video_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr, 0);
             else if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_AUDIO)
                 do_audio_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr);
         } else if (ost->stream_copy && ost->initialized && !(ost->finished & ENCODER_FINISHED) &&

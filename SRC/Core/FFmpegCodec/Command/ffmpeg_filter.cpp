@@ -169,14 +169,6 @@ int configure_output_video_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilt
         pad_idx = 0;
     }
 
-    // A forced output rate gives a constant frame rate.
-    if (ost->frame_rate.num && g_opt.video_sync_method != 0 && g_opt.video_sync_method != 2) {
-        char args[64];
-        snprintf(args, sizeof args, "fps=%d/%d", ost->frame_rate.num, ost->frame_rate.den);
-        if ((ret = insert_filter(&last_filter, &pad_idx, "fps", args)) < 0)
-            return ret;
-    }
-
     snprintf(name, sizeof(name), "trim for output stream %d:%d", ost->file_index, ost->index);
     ret = insert_trim(of->start_time, of->recording_time, &last_filter, &pad_idx, name);
     if (ret < 0)

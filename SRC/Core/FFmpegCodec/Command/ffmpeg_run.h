@@ -193,7 +193,8 @@ struct OutputStream {
     int encoding_needed = 0;
     int stream_copy = 0;
     int64_t frame_number = 0;
-    int64_t sync_opts = 0;
+    int64_t sync_opts = 0;   // next output time in encoder units
+    int vsync_method = -1;   // frame-rate mode chosen when the encoder opens
     int64_t first_pts = AV_NOPTS_VALUE;
     int64_t last_mux_dts = AV_NOPTS_VALUE;
     AVBSFContext* bsf_ctx = nullptr;
@@ -327,6 +328,12 @@ void show_help_default(const char* opt, const char* arg);
 void show_usage();
 
 int ffmpeg_parse_options(int argc, char** argv, const char* tag);
+// The value of a per-stream option that applies to a stream (the last match),
+// or of a per-type option ("v", "a", "s", "d"); an invalid specifier ends the run.
+const SpecifierOpt* matchPerStream(SpecifierList& list, AVFormatContext* s, AVStream* st);
+const SpecifierOpt* matchPerType(SpecifierList& list, const char* letter);
+// The whole content of a file, or an empty text after "Error opening file %s.".
+std::string readWholeFile(const char* name);
 void resetOptionsContext(OptionsContext* o, OptionGroup* g);
 
 // Filter graphs.
