@@ -339,8 +339,15 @@ void FFMpegCommand::runCmd(const QString& command)
     if (status != 0)
         result = makeError(QStringLiteral("unknown error."));
     auto self = shared_from_this();
-    postMain([self, result] {
-        if (auto c = self->completionHandler())
+    postMain([self, result, tag] {
+        auto c = self->completionHandler();
+        // The run is over: its handlers go (a chained step's handlers hold the
+        // command), unless a later run of the command has set its own already.
+        if (self->processTag() == tag) {
+            self->setCompletionHandler(nullptr);
+            self->setProcessHandler(nullptr);
+        }
+        if (c)
             c(result);
     });
 }
