@@ -102,43 +102,74 @@ TAVLO_KERNEL void MetalImageMaskFilter2(const TavloComputeArgs* a, uint32_t y0, 
     }
 }
 
+// The neighbourhood loops of the edge, thinning and feather kernels: the
+// rows y − R … y + R of the input at the output's size are read as whole
+// rows; at(i, j) is the pixel i columns and j rows from the current one,
+// clamped to the picture. f(at, x, out) writes the output pixel.
+template <int R>
+struct Neighbourhood {
+    const float* rows[2 * R + 1];
+    uint32_t width;
+    uint32_t x = 0;
+    TAVLO_INLINE const float* at(int i, int j) const
+    {
+        const int xi = std::min(std::max(int(x) + i, 0), int(width) - 1);
+        return rows[j + R] + size_t(xi) * 4;
+    }
+};
+
+template <int R, class F>
+TAVLO_INLINE void neighbourhoodKernel(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, F f)
+{
+    const OutputRows rows = outputRows(a, y0, y1);
+    if (rows.begin >= rows.end)
+        return;
+    const size_t n = size_t(rows.width) * 4;
+    float* block = rowScratch(a, 0, n * (2 * R + 2));
+    float* out = block + n * (2 * R + 1);
+    Neighbourhood<R> nb;
+    nb.width = rows.width;
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        for (int j = -R; j <= R; ++j) {
+            const int yj = std::min(std::max(int(y) + j, 0), int(rows.height) - 1);
+            float* row = block + n * size_t(j + R);
+            sampleRow(a->textures[1], uint32_t(yj), rows.width, rows.height, row);
+            nb.rows[j + R] = row;
+        }
+        for (uint32_t x = 0; x < rows.width; ++x) {
+            nb.x = x;
+            f(nb, out + size_t(x) * 4);
+        }
+        storeRow(a->textures[0], y, out, rows.width);
+    }
+}
+
 // Sobel magnitude of the brightness around each pixel, as grey.
 void edgeMagnitude(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, bool directional)
 {
-    const TavloTexture& src = a->textures[1];
-    const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
-    const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const float v = (float(y) + 0.5f) / float(rows.height);
-        for (uint32_t x = 0; x < rows.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            float l[3][3];
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    float t[4];
-                    sample(src, u + i * du, v + j * dv, t);
-                    l[j + 1][i + 1] = luminance(t[0], t[1], t[2]);
-                }
-            const float gx = (l[0][2] + 2 * l[1][2] + l[2][2]) - (l[0][0] + 2 * l[1][0] + l[2][0]);
-            const float gy = (l[2][0] + 2 * l[2][1] + l[2][2]) - (l[0][0] + 2 * l[0][1] + l[0][2]);
-            const float magnitude = std::sqrt(gx * gx + gy * gy);
-            float* p = row + x * 4;
-            if (directional) {
-                // Magnitude, then the gradient's direction rounded to 45° and moved into 0…1.
-                float dx = 0, dy = 0;
-                if (magnitude > 0) {
-                    dx = std::round(gx / magnitude);
-                    dy = std::round(gy / magnitude);
-                }
-                p[0] = magnitude, p[1] = (dx + 1) / 2, p[2] = (dy + 1) / 2;
-            } else {
-                p[0] = p[1] = p[2] = magnitude;
+    neighbourhoodKernel<1>(a, y0, y1, [directional](const Neighbourhood<1>& nb, float* p) {
+        float l[3][3];
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const float* t = nb.at(i, j);
+                l[j + 1][i + 1] = luminance(t[0], t[1], t[2]);
             }
-            p[3] = 1;
+        const float gx = (l[0][2] + 2 * l[1][2] + l[2][2]) - (l[0][0] + 2 * l[1][0] + l[2][0]);
+        const float gy = (l[2][0] + 2 * l[2][1] + l[2][2]) - (l[0][0] + 2 * l[0][1] + l[0][2]);
+        const float magnitude = std::sqrt(gx * gx + gy * gy);
+        if (directional) {
+            // Magnitude, then the gradient's direction rounded to 45° and moved into 0…1.
+            float dx = 0, dy = 0;
+            if (magnitude > 0) {
+                dx = std::round(gx / magnitude);
+                dy = std::round(gy / magnitude);
+            }
+            p[0] = magnitude, p[1] = (dx + 1) / 2, p[2] = (dy + 1) / 2;
+        } else {
+            p[0] = p[1] = p[2] = magnitude;
         }
-        storeRow(a->textures[0], y, row, rows.width);
-    }
+        p[3] = 1;
+    });
 }
 
 TAVLO_KERNEL void MetalImageOutlineFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
@@ -156,79 +187,81 @@ TAVLO_KERNEL void kDirectionalSobelEdgeDetection(const TavloComputeArgs* a, uint
 TAVLO_KERNEL void kDirectionalNonmaximumSuppression(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float upper = param<float>(a->buffers, 0, 0.4f), lower = param<float>(a->buffers, 1, 0.1f);
-    const TavloTexture& src = a->textures[1];
-    const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
-    const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const float v = (float(y) + 0.5f) / float(rows.height);
-        for (uint32_t x = 0; x < rows.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            float centre[4], before[4], after[4];
-            sample(src, u, v, centre);
-            const float dx = std::round(centre[1] * 2 - 1), dy = std::round(centre[2] * 2 - 1);
-            sample(src, u + dx * du, v + dy * dv, after);
-            sample(src, u - dx * du, v - dy * dv, before);
-            const float m = centre[0];
-            float keep = (m >= before[0] && m >= after[0]) ? 1.0f : 0.0f;
-            const float ramp = upper > lower ? clamp01((m - lower) / (upper - lower)) : (m >= upper ? 1.0f : 0.0f);
-            keep *= ramp * ramp * (3 - 2 * ramp);
-            float* p = row + x * 4;
-            p[0] = p[1] = p[2] = keep;
-            p[3] = 1;
-        }
-        storeRow(a->textures[0], y, row, rows.width);
-    }
+    neighbourhoodKernel<1>(a, y0, y1, [=](const Neighbourhood<1>& nb, float* p) {
+        const float* centre = nb.at(0, 0);
+        const int dx = int(std::round(centre[1] * 2 - 1)), dy = int(std::round(centre[2] * 2 - 1));
+        const float m = centre[0];
+        float keep = (m >= nb.at(-dx, -dy)[0] && m >= nb.at(dx, dy)[0]) ? 1.0f : 0.0f;
+        const float ramp = upper > lower ? clamp01((m - lower) / (upper - lower)) : (m >= upper ? 1.0f : 0.0f);
+        keep *= ramp * ramp * (3 - 2 * ramp);
+        p[0] = p[1] = p[2] = keep;
+        p[3] = 1;
+    });
 }
 
 // The strongest edge among each pixel's eight neighbours and itself, so the
 // smoothing keeps clear of edges by a pixel.
 TAVLO_KERNEL void kNearbyTexelSamplingFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
-    const TavloTexture& src = a->textures[1];
-    const OutputRows rows = outputRows(a, y0, y1);
-    float* row = rowScratch(a, 0, size_t(rows.width) * 4);
-    const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const float v = (float(y) + 0.5f) / float(rows.height);
-        for (uint32_t x = 0; x < rows.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            float strongest = 0;
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    float t[4];
-                    sample(src, u + i * du, v + j * dv, t);
-                    strongest = std::max(strongest, t[0]);
-                }
-            float* p = row + x * 4;
-            p[0] = p[1] = p[2] = strongest;
-            p[3] = 1;
-        }
-        storeRow(a->textures[0], y, row, rows.width);
-    }
+    neighbourhoodKernel<1>(a, y0, y1, [](const Neighbourhood<1>& nb, float* p) {
+        float strongest = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i)
+                strongest = std::max(strongest, nb.at(i, j)[0]);
+        p[0] = p[1] = p[2] = strongest;
+        p[3] = 1;
+    });
 }
 
 // A 5 × 5 box average: soft mask edges.
 TAVLO_KERNEL void VEMetalImageFeatherFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
-    const TavloTexture& src = a->textures[1];
+    neighbourhoodKernel<2>(a, y0, y1, [](const Neighbourhood<2>& nb, float* p) {
+        float sum[4] = {0, 0, 0, 0};
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) {
+                const float* t = nb.at(i, j);
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += t[k];
+            }
+        for (int k = 0; k < 4; ++k)
+            p[k] = sum[k] / 25;
+    });
+}
+
+// The shape mask: the look-up texture (texture 4, the processed mask) placed
+// with its centre moved by (x, y) (buffers 1, 2: fractions of the shape's
+// size, y downwards) and scaled by (ScaleX, ScaleY) (buffers 3, 4: fractions
+// of the picture); the picture keeps the fraction of itself that the mask's
+// brightness times its alpha gives, none outside the mask, the complement
+// with the invert byte (buffer 0). Without a look-up texture the picture passes.
+TAVLO_KERNEL void MetalImageMaskFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
+{
+    const bool invert = param<uint8_t>(a->buffers, 0, 0) != 0;
+    const float cx = param<float>(a->buffers, 1, 0), cy = param<float>(a->buffers, 2, 0);
+    const float sx = param<float>(a->buffers, 3, 1), sy = param<float>(a->buffers, 4, 1);
+    const TavloTexture& mask = a->textures[4];
     const OutputRows rows = outputRows(a, y0, y1);
+    if (rows.begin >= rows.end)
+        return;
+    const bool placed = bound(mask) && sx != 0 && sy != 0;
     float* row = rowScratch(a, 0, size_t(rows.width) * 4);
-    const float du = 1.0f / float(rows.width), dv = 1.0f / float(rows.height);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const float v = (float(y) + 0.5f) / float(rows.height);
-        for (uint32_t x = 0; x < rows.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            float sum[4] = {0, 0, 0, 0};
-            for (int j = -2; j <= 2; ++j)
-                for (int i = -2; i <= 2; ++i) {
-                    float t[4];
-                    sample(src, u + i * du, v + j * dv, t);
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += t[k];
-                }
-            for (int k = 0; k < 4; ++k)
-                row[x * 4 + k] = sum[k] / 25;
+        sampleRow(a->textures[1], y, rows.width, rows.height, row);
+        if (placed) {
+            const float v = (float(y) + 0.5f) / float(rows.height);
+            const float mv = (v - 0.5f) / sy - cy + 0.5f;
+            for (uint32_t x = 0; x < rows.width; ++x) {
+                const float u = (float(x) + 0.5f) / float(rows.width);
+                float m[4];
+                sample(mask, (u - 0.5f) / sx - cx + 0.5f, mv, m, true);
+                // Premultiplied, so the brightness already carries the alpha.
+                float coverage = clamp01(luminance(m[0], m[1], m[2]));
+                if (invert)
+                    coverage = 1 - coverage;
+                for (int k = 0; k < 4; ++k)
+                    row[x * 4 + k] *= coverage;
+            }
         }
         storeRow(a->textures[0], y, row, rows.width);
     }
@@ -259,6 +292,7 @@ TAVLO_KERNEL void kBeautifyFilter(const TavloComputeArgs* a, uint32_t y0, uint32
 const bool registered = registerFunctions({
     kernel("MetalImageMosaicFilter", MetalImageMosaicFilter),
     kernel("MetalImageMaskFilter2", MetalImageMaskFilter2),
+    kernel("MetalImageMaskFilter", MetalImageMaskFilter),
     kernel("MetalImageOutlineFilter", MetalImageOutlineFilter),
     kernel("kDirectionalSobelEdgeDetection", kDirectionalSobelEdgeDetection),
     kernel("kDirectionalNonmaximumSuppression", kDirectionalNonmaximumSuppression),

@@ -21,6 +21,14 @@ bool registerFunctions(std::initializer_list<TavloShaderFunction> functions)
     return true;
 }
 
+TavloKernelFunction kernelNamed(const char* name)
+{
+    for (const auto& f : functionList())
+        if (f.kind == TAVLO_FUNCTION_KERNEL && std::strcmp(f.name, name) == 0)
+            return reinterpret_cast<TavloKernelFunction>(f.entry);
+    return nullptr;
+}
+
 namespace {
 
 // Exchanges bytes 0 and 2 of every 32-bit pixel (BGRA <-> RGBA) as whole

@@ -30,6 +30,9 @@ namespace shaders {
 
 // Adds the functions to the module's list; used once per family file.
 bool registerFunctions(std::initializer_list<TavloShaderFunction> functions);
+// The kernel registered under `name` (by any family file), or none; for
+// kernels that run another family's kernel with their own bindings.
+TavloKernelFunction kernelNamed(const char* name);
 
 inline TavloShaderFunction kernel(const char* name, TavloKernelFunction fn, uint32_t passes = 1, uint32_t scratch = 0)
 {

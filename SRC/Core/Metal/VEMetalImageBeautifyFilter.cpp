@@ -3,7 +3,6 @@
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/Texture.h"
 
-#include <algorithm>
 
 bool VEMetalImageBeautifyFilter::loadCPS()
 {
@@ -25,17 +24,7 @@ gpu::Fences VEMetalImageBeautifyFilter::renderToTextureAtTime(const foundation::
                                                               const gpu::Fences& fences, uint64_t textureIndex,
                                                               const VEMetalImageHander& hander)
 {
-    std::lock_guard<std::recursive_mutex> lock(nodeLock());
-    if (!canRenderThreeInputForTextureIndex(textureIndex)) {
-        // Keep what this input's pass signals until the frame is complete.
-        for (const auto& f : fences)
-            if (std::find(inputFences_.begin(), inputFences_.end(), f) == inputFences_.end())
-                inputFences_.push_back(f);
-        return {};
-    }
-    gpu::Fences saved;
-    saved.swap(inputFences_);
-    return renderComputePass(time, fences, hander, saved, true);
+    return renderWhenInputsArrive(3, time, fences, textureIndex, hander);
 }
 
 bool VEMetalImageBeautifyFilter::hasUsableInputs()

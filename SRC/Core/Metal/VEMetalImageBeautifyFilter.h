@@ -26,5 +26,4 @@ protected:
 private:
     float smoothDegree_ = 0.5f;
     gpu::BufferPtr smoothBuffer_;
-    gpu::Fences inputFences_;
 };

@@ -28,9 +28,5 @@ void VEMetalImageContrastFilter::updateParamsForEncoder(gpu::ComputeCommandEncod
 
 void VEMetalImageContrastFilter::initialize1()
 {
-    foundation::DispatchQueue::global()->async([] {
-        if (auto library = VEMetalShared::sharedLibrary())
-            VEMetalShared::sharedDevice()->newComputePipelineState(
-                library->newFunctionWithName(QStringLiteral("MetalImageContrastFilter")), nullptr);
-    });
+    warmUpKernel(QStringLiteral("MetalImageContrastFilter"));
 }

@@ -12,6 +12,18 @@ bool VEMetalImageCustomFilter02::loadLook(const QString& kernelName)
     return made;
 }
 
+bool VEMetalImageCustomFilter02::loadPreset(const QString& kernelName, double brightness, double contrast,
+                                            float saturation)
+{
+    const bool made = loadLook(kernelName);
+    if (!buffer_)
+        buffer_ = newBuffer(80);
+    brightness_ = brightness;
+    contrast_ = contrast;
+    matrix_.adjustSaturation(saturation);
+    return made;
+}
+
 bool VEMetalImageCustomFilter02::loadCPS()
 {
     const bool made = loadLook(QStringLiteral("MetalImageCustomFilter02"));

@@ -24,6 +24,9 @@ protected:
     // Makes the pipeline of the kernel and sets the base look's starting values
     // (brightness 0, contrast 1, intensity 1, identity matrix).
     bool loadLook(const QString& kernelName);
+    // loadLook, the 80-byte block made at once, then the brightness, the
+    // contrast and the saturation of a preset.
+    bool loadPreset(const QString& kernelName, double brightness, double contrast, float saturation);
     VEColorMatrix matrix_;
     double brightness_ = 0;
     double contrast_ = 1;

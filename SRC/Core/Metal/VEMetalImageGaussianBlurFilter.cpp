@@ -51,9 +51,5 @@ void VEMetalImageGaussianBlurFilter::updateParamsForEncoder(gpu::ComputeCommandE
 
 void VEMetalImageGaussianBlurFilter::initialize1()
 {
-    foundation::DispatchQueue::global()->async([] {
-        if (auto library = VEMetalShared::sharedLibrary())
-            VEMetalShared::sharedDevice()->newComputePipelineState(
-                library->newFunctionWithName(QStringLiteral("MetalImageGaussianBlurFilter")), nullptr);
-    });
+    warmUpKernel(QStringLiteral("MetalImageGaussianBlurFilter"));
 }

@@ -88,9 +88,5 @@ void VEMetalImageLookupFilter::updateParamsForEncoder(gpu::ComputeCommandEncoder
 
 void VEMetalImageLookupFilter::initialize1()
 {
-    foundation::DispatchQueue::global()->async([] {
-        if (auto library = VEMetalShared::sharedLibrary())
-            VEMetalShared::sharedDevice()->newComputePipelineState(
-                library->newFunctionWithName(QStringLiteral("MetalImageLookupFilter")), nullptr);
-    });
+    warmUpKernel(QStringLiteral("MetalImageLookupFilter"));
 }

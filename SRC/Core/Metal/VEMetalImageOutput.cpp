@@ -356,44 +356,49 @@ bool VEMetalImageOutput::canRenderOneInputForTextureIndex(uint64_t)
 
 bool VEMetalImageOutput::canRenderTwoInputForTextureIndex(uint64_t index)
 {
-    if (pHasReceivedFirstFrame_ && pHasReceivedSecondFrame_)
-        return false;
-    if (hasReceivedFirstFrame_ && hasReceivedSecondFrame_)
-        return false;
-    if (index == 0)
-        hasReceivedFirstFrame_ = true;
-    else if (index == 1)
-        hasReceivedSecondFrame_ = true;
-    else
-        hasReceivedThirdFrame_ = true;
-    if (firstFrameCheckDisabled_)
-        hasReceivedFirstFrame_ = true;
-    if (secondFrameCheckDisabled_)
-        hasReceivedSecondFrame_ = true;
-    if (thirdFrameCheckDisabled_)
-        hasReceivedThirdFrame_ = true;
-    return hasReceivedFirstFrame_ && hasReceivedSecondFrame_;
+    return canRenderInputs(index, 2);
 }
 
 bool VEMetalImageOutput::canRenderThreeInputForTextureIndex(uint64_t index)
 {
-    if (pHasReceivedFirstFrame_ && pHasReceivedSecondFrame_ && pHasReceivedThirdFrame_)
+    return canRenderInputs(index, 3);
+}
+
+bool VEMetalImageOutput::canRenderInputs(uint64_t index, int count)
+{
+    const bool latched[3] = {pHasReceivedFirstFrame_, pHasReceivedSecondFrame_, pHasReceivedThirdFrame_};
+    bool* received[3] = {&hasReceivedFirstFrame_, &hasReceivedSecondFrame_, &hasReceivedThirdFrame_};
+    const bool disabled[3] = {firstFrameCheckDisabled_, secondFrameCheckDisabled_, thirdFrameCheckDisabled_};
+    auto all = [count](auto flag) {
+        for (int i = 0; i < count; ++i)
+            if (!flag(i))
+                return false;
+        return true;
+    };
+    if (all([&](int i) { return latched[i]; }) || all([&](int i) { return *received[i]; }))
         return false;
-    if (hasReceivedFirstFrame_ && hasReceivedSecondFrame_ && hasReceivedThirdFrame_)
-        return false;
-    if (index == 0)
-        hasReceivedFirstFrame_ = true;
-    else if (index == 1)
-        hasReceivedSecondFrame_ = true;
-    else
-        hasReceivedThirdFrame_ = true;
-    if (firstFrameCheckDisabled_)
-        hasReceivedFirstFrame_ = true;
-    if (secondFrameCheckDisabled_)
-        hasReceivedSecondFrame_ = true;
-    if (thirdFrameCheckDisabled_)
-        hasReceivedThirdFrame_ = true;
-    return hasReceivedFirstFrame_ && hasReceivedSecondFrame_ && hasReceivedThirdFrame_;
+    *received[std::min<uint64_t>(index, 2)] = true;
+    for (int i = 0; i < 3; ++i)
+        if (disabled[i])
+            *received[i] = true;
+    return all([&](int i) { return *received[i]; });
+}
+
+gpu::Fences VEMetalImageOutput::renderWhenInputsArrive(int count, const foundation::MediaTime& time,
+                                                       const gpu::Fences& fences, uint64_t textureIndex,
+                                                       const VEMetalImageHander& hander)
+{
+    Lock lock(mutex_);
+    if (!canRenderInputs(textureIndex, count)) {
+        // Kept, each once, until the input that completes the frame arrives.
+        for (const auto& f : fences)
+            if (std::find(inputFences_.begin(), inputFences_.end(), f) == inputFences_.end())
+                inputFences_.push_back(f);
+        return {};
+    }
+    gpu::Fences saved;
+    saved.swap(inputFences_);
+    return renderComputePass(time, fences, hander, saved, true);
 }
 
 bool VEMetalImageOutput::isFrameInFlight()
@@ -517,6 +522,7 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
         commitWithBuffer(buffer, encoder, output, hander);
         passedOn = produced;
     } else if (anyAuto) {
+        encodeAfterPass(buffer, output);
         appendCompletedBuffer(buffer, encoder, output, nullptr);
         buffer->commit();
         passedOn = produced;
@@ -534,6 +540,7 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
         passedOn.push_back(blitFence);
         blit->synchronizeTexture(output, 0, 0);
         blit->endEncoding();
+        encodeAfterPass(blitBuffer, output);
         VEMetalImageHander wrapper;
         if (hander)
             wrapper = [hander](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) { hander(node, texture); };
@@ -924,10 +931,13 @@ void VEMetalImageOutput::metalLibLoadingProgress(
 
 void VEMetalImageOutput::initialize1()
 {
-    foundation::DispatchQueue::global()->async([] {
-        auto library = VEMetalShared::sharedLibrary();
-        if (library)
-            VEMetalShared::sharedDevice()->newComputePipelineState(
-                library->newFunctionWithName(QStringLiteral("MetalImageOutput")), nullptr);
+    warmUpKernel(QStringLiteral("MetalImageOutput"));
+}
+
+void VEMetalImageOutput::warmUpKernel(const QString& kernelName)
+{
+    foundation::DispatchQueue::global()->async([kernelName] {
+        if (auto library = VEMetalShared::sharedLibrary())
+            VEMetalShared::sharedDevice()->newComputePipelineState(library->newFunctionWithName(kernelName), nullptr);
     });
 }

@@ -162,6 +162,9 @@ public:
     static void metalLibLoadingProgress(const std::function<void(int position, int count, const QString& name)>& progress,
                                         const std::function<void(bool finished)>& complention);
     static void initialize1();
+    // Builds the pipeline of the kernel on a global queue and discards it, so
+    // the first frame that needs it does not wait.
+    static void warmUpKernel(const QString& kernelName);
 
 protected:
     std::recursive_mutex& nodeLock() const { return mutex_; }
@@ -220,8 +223,18 @@ protected:
     // Encodes the node's compute pass into the encoder; the base binds, dispatches over the texture and ends.
     virtual void encodeComputePass(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture);
     void dispatchOver(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture);
+    // Work a node adds to its output after the compute pass, on the buffer
+    // that completes the frame (the node base adds none).
+    virtual void encodeAfterPass(const gpu::CommandBufferPtr&, const gpu::TexturePtr&) {}
     void logRenderFailure();
     bool anyTargetAutoRenders();
+    // The frame check over the first `count` inputs (2 or 3).
+    bool canRenderInputs(uint64_t index, int count);
+    // The render of a node of `count` inputs: an input that does not complete
+    // its frame keeps its fences (each once) in inputFences_ and renders
+    // nothing; the one that completes it renders with all of them.
+    gpu::Fences renderWhenInputsArrive(int count, const foundation::MediaTime& time, const gpu::Fences& fences,
+                                       uint64_t textureIndex, const VEMetalImageHander& hander);
     // Sets the output size as updateOutputSize does, without telling the targets.
     void setOutputSizeOnly(const QSizeF& size) { outputSize_ = size; }
     static QSizeF roundedOutputSize(const QSizeF& size);
@@ -256,6 +269,7 @@ protected:
     gpu::LibraryPtr defaultLibrary_;
     gpu::SamplerStatePtr sampler_;
     gpu::Fences waitFences_;
+    gpu::Fences inputFences_;  // of the multi-input nodes, see renderWhenInputsArrive
     int64_t renderIndex_ = 0;
     gpu::TexturePtr pTexture1_;
     gpu::TexturePtr pTexture2_;

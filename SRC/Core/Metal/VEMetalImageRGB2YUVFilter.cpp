@@ -58,11 +58,7 @@ bool VEMetalImageRGB2YUVFilter::loadCPS()
 
 void VEMetalImageRGB2YUVFilter::initialize1()
 {
-    foundation::DispatchQueue::global()->async([] {
-        if (auto library = VEMetalShared::sharedLibrary())
-            VEMetalShared::sharedDevice()->newComputePipelineState(
-                library->newFunctionWithName(QStringLiteral("MetalImageRGB2YUVFilter")), nullptr);
-    });
+    warmUpKernel(QStringLiteral("MetalImageRGB2YUVFilter"));
 }
 
 void VEMetalImageRGB2YUVFilter::makePlanes(uint32_t width, uint32_t height)

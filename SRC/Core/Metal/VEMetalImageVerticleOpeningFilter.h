@@ -2,20 +2,10 @@
 // A video effect that opens the picture vertically as its progress
 // (aspectRatio) runs from 0 to 1; takes up to three inputs.
 
-#include "VEMetalImageOutput.h"
+#include "VEMetalImageProgressEffectFilter.h"
 
-class VEMetalImageVerticleOpeningFilter : public VEMetalImageOutput {
-public:
-    bool loadCPS() override;
-    float aspectRatio() { return getLocked(aspectRatio_); }
-    void setAspectRatio(float aspectRatio) { setLocked(aspectRatio_, aspectRatio); }
-    gpu::BufferPtr aspectRatioBuffer() { return getLocked(aspectRatioBuffer_); }
-    void setAspectRatioBuffer(const gpu::BufferPtr& buffer) { setLocked(aspectRatioBuffer_, buffer); }
-
-    void updateParams() override;
-    void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
-
-private:
-    float aspectRatio_ = 0.001f;
-    gpu::BufferPtr aspectRatioBuffer_;
+class VEMetalImageVerticleOpeningFilter : public VEMetalImageProgressEffectFilter {
+protected:
+    QString kernelName() const override { return QStringLiteral("VEMetalImageVerticleOpeningFilter"); }
+    float startValue() const override { return 0.001f; }
 };

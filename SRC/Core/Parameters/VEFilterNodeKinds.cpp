@@ -7,32 +7,42 @@
 #include "Core/Metal/VEMetalImageCustomFilter01.h"
 #include "Core/Metal/VEMetalImageCustomFilter02.h"
 #include "Core/Metal/VEMetalImageCustomFilter03.h"
+#include "Core/Metal/VEMetalImageCustomFilter04.h"
+#include "Core/Metal/VEMetalImageCustomFilter05.h"
+#include "Core/Metal/VEMetalImageCustomFilter06.h"
+#include "Core/Metal/VEMetalImageCustomFilter07.h"
 #include "Core/Metal/VEMetalImageCustomFilter08.h"
+#include "Core/Metal/VEMetalImageCustomFilter09.h"
+#include "Core/Metal/VEMetalImageCustomFilter10.h"
 #include "Core/Metal/VEMetalImageFishEyeFilter.h"
 #include "Core/Metal/VEMetalImageFlipFilter.h"
+#include "Core/Metal/VEMetalImageGhostFilter.h"
 #include "Core/Metal/VEMetalImageGlitchFilter.h"
 #include "Core/Metal/VEMetalImageLinearBlurFilter.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
 #include "Core/Metal/VEMetalImageMirrorFilter.h"
 #include "Core/Metal/VEMetalImageMosaicFilter.h"
+#include "Core/Metal/VEMetalImageNeonFilter.h"
+#include "Core/Metal/VEMetalImageOpening01.h"
+#include "Core/Metal/VEMetalImageHorizontalClosing.h"
+#include "Core/Metal/VEMetalImageShakeFilter.h"
 #include "Core/Metal/VEMetalImageOpening02.h"
 #include "Core/Metal/VEMetalImageRadialBlurFilter.h"
+#include "Core/Metal/VEMetalImageReliefFilter.h"
 #include "Core/Metal/VEMetalImageSwirlFilter.h"
 #include "Core/Metal/VEMetalImageTVWallFilter.h"
 #include "Core/Metal/VEMetalImageTriangleFilter.h"
 #include "Core/Metal/VEMetalImageVerticleOpeningFilter.h"
 #include "Core/Metal/VEMetalImageVideoWallFilter.h"
 #include "Core/Metal/VEMetalImageWaveFilter.h"
+#include "Core/Metal/VEMetalImageWhirlpoolFilter.h"
 #include "Core/Metal/VEMetalShared.h"
+#include "Core/Render/VEMetalImageMaskFilter.h"
 #include "Core/Project/VEVideoGeneral.h"
 
 #include <QImage>
 
 #include <typeinfo>
-
-// The numbers whose nodes the GPU pipeline does not have yet answer no node:
-// the looks 4 to 7, 9 and 10, "Relief" (22), "Neon" (30), "Ghost" (31),
-// "Whirlpool" (35), the mask (25) and the video effects 47, 49 and 51.
 
 namespace {
 
@@ -89,16 +99,32 @@ std::shared_ptr<VEMetalImageOutput> VEFilterNodeKinds::makeNode(int32_t filterTy
         return make<VEMetalImageCustomFilter02>();
     case 3:
         return make<VEMetalImageCustomFilter03>();
+    case 4:
+        return make<VEMetalImageCustomFilter04>();
+    case 5:
+        return make<VEMetalImageCustomFilter05>();
+    case 6:
+        return make<VEMetalImageCustomFilter06>();
+    case 7:
+        return make<VEMetalImageCustomFilter07>();
     case 8:
         return make<VEMetalImageCustomFilter08>();
+    case VEFilterNumberBlur:
+        return make<VEMetalImageCustomFilter09>();
+    case 10:
+        return make<VEMetalImageCustomFilter10>();
     case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
         return makeLookupLook(filterType);
     case VEFilterNumberBeautiful:
         return make<VEMetalImageBeautifyCombineFilter>();
+    case 22:
+        return make<VEMetalImageReliefFilter>();
     case VEFilterNumberRadialBlur:
         return make<VEMetalImageRadialBlurFilter>();
     case VEFilterNumberLinearBlur:
         return make<VEMetalImageLinearBlurFilter>();
+    case VEFilterNumberMask:
+        return make<VEMetalImageMaskFilter>();
     case VEFilterNumberFlip:
         return make<VEMetalImageFlipFilter>();
     case VEFilterNumberMirror:
@@ -107,12 +133,18 @@ std::shared_ptr<VEMetalImageOutput> VEFilterNodeKinds::makeNode(int32_t filterTy
         return make<VEMetalImageMosaicFilter>();
     case 29:
         return make<VEMetalImageTriangleFilter>();
+    case 30:
+        return make<VEMetalImageNeonFilter>();
+    case 31:
+        return make<VEMetalImageGhostFilter>();
     case 32:
         return make<VEMetalImageSwirlFilter>();
     case 33:
         return make<VEMetalImageFishEyeFilter>();
     case 34:
         return make<VEMetalImageWaveFilter>();
+    case 35:
+        return make<VEMetalImageWhirlpoolFilter>();
     case 36:
         return make<VEMetalImageGlitchFilter>();
     case 37:
@@ -123,10 +155,16 @@ std::shared_ptr<VEMetalImageOutput> VEFilterNodeKinds::makeNode(int32_t filterTy
         return make<VEMetalImageAdjustFilter>();
     case VEFilterNumberCustomLookUp:
         return make<VEMetalImageLookupFilter>();
+    case VEFilterNumberOpening01:
+        return make<VEMetalImageOpening01>();
     case VEFilterNumberOpening02:
         return make<VEMetalImageOpening02>();
+    case VEFilterNumberClosing:
+        return make<VEMetalImageHorizontalClosing>();
     case VEFilterNumberCrossOpening:
         return make<VEMetalImageVerticleOpeningFilter>();
+    case VEFilterNumberShaking:
+        return make<VEMetalImageShakeFilter>();
     default:
         return nullptr;
     }
@@ -143,17 +181,33 @@ bool VEFilterNodeKinds::isNodeOfFilterType(const std::shared_ptr<VEMetalImageOut
         return isExactly<VEMetalImageCustomFilter02>(node);
     case 3:
         return isExactly<VEMetalImageCustomFilter03>(node);
+    case 4:
+        return isExactly<VEMetalImageCustomFilter04>(node);
+    case 5:
+        return isExactly<VEMetalImageCustomFilter05>(node);
+    case 6:
+        return isExactly<VEMetalImageCustomFilter06>(node);
+    case 7:
+        return isExactly<VEMetalImageCustomFilter07>(node);
     case 8:
         return isExactly<VEMetalImageCustomFilter08>(node);
+    case VEFilterNumberBlur:
+        return isA<VEMetalImageCustomFilter09>(node);
+    case 10:
+        return isExactly<VEMetalImageCustomFilter10>(node);
     case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
     case VEFilterNumberCustomLookUp:
         return isA<VEMetalImageLookupFilter>(node);
     case VEFilterNumberBeautiful:
         return isA<VEMetalImageBeautifyCombineFilter>(node);
+    case 22:
+        return isA<VEMetalImageReliefFilter>(node);
     case VEFilterNumberRadialBlur:
         return isA<VEMetalImageRadialBlurFilter>(node);
     case VEFilterNumberLinearBlur:
         return isA<VEMetalImageLinearBlurFilter>(node);
+    case VEFilterNumberMask:
+        return isA<VEMetalImageMaskFilter>(node);
     case VEFilterNumberFlip:
         return isA<VEMetalImageFlipFilter>(node);
     case VEFilterNumberMirror:
@@ -162,12 +216,18 @@ bool VEFilterNodeKinds::isNodeOfFilterType(const std::shared_ptr<VEMetalImageOut
         return isA<VEMetalImageMosaicFilter>(node);
     case 29:
         return isA<VEMetalImageTriangleFilter>(node);
+    case 30:
+        return isA<VEMetalImageNeonFilter>(node);
+    case 31:
+        return isA<VEMetalImageGhostFilter>(node);
     case 32:
         return isA<VEMetalImageSwirlFilter>(node);
     case 33:
         return isA<VEMetalImageFishEyeFilter>(node);
     case 34:
         return isA<VEMetalImageWaveFilter>(node);
+    case 35:
+        return isA<VEMetalImageWhirlpoolFilter>(node);
     case 36:
         return isA<VEMetalImageGlitchFilter>(node);
     case 37:
@@ -176,10 +236,16 @@ bool VEFilterNodeKinds::isNodeOfFilterType(const std::shared_ptr<VEMetalImageOut
         return isA<VEMetalImageVideoWallFilter>(node);
     case VEFilterNumberLightness:
         return isA<VEMetalImageAdjustFilter>(node);
+    case VEFilterNumberOpening01:
+        return isA<VEMetalImageOpening01>(node);
     case VEFilterNumberOpening02:
         return isA<VEMetalImageOpening02>(node);
+    case VEFilterNumberClosing:
+        return isA<VEMetalImageHorizontalClosing>(node);
     case VEFilterNumberCrossOpening:
         return isA<VEMetalImageVerticleOpeningFilter>(node);
+    case VEFilterNumberShaking:
+        return isA<VEMetalImageShakeFilter>(node);
     default:
         return false;
     }
@@ -187,9 +253,13 @@ bool VEFilterNodeKinds::isNodeOfFilterType(const std::shared_ptr<VEMetalImageOut
 
 bool VEFilterNodeKinds::setLookIntensity(const std::shared_ptr<VEMetalImageOutput>& node, float intensity)
 {
-    // Every preset look derives from the first one.
+    // Every preset look but 09 and 10 derives from the first one.
     if (auto* look = dynamic_cast<VEMetalImageCustomFilter01*>(node.get())) {
         look->setIntensity(intensity);
+        return true;
+    }
+    if (auto* grass = dynamic_cast<VEMetalImageCustomFilter10*>(node.get())) {
+        grass->setIntensity(intensity);
         return true;
     }
     if (auto* lookup = dynamic_cast<VEMetalImageLookupFilter*>(node.get())) {

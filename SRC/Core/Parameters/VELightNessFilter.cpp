@@ -39,5 +39,9 @@ void VELightNessFilter::applyTo(const std::shared_ptr<VEMetalImageOutput>& node)
     // reset first: a reused node would otherwise brighten a little more with
     // every frame.
     adjust->reset();
+    // Only the lightness changes the picture; a new node's preset
+    // brightness and contrast would brighten it beside.
+    adjust->setBrightness(0);
+    adjust->setContrast(0);
     adjust->adjustBrightness(m_lightness);
 }

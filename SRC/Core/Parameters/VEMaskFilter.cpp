@@ -1,6 +1,7 @@
 #include "Core/Parameters/VEMaskFilter.h"
 
 #include "Core/Project/NSStringGeometry.h"
+#include "Core/Render/VEMetalImageMaskFilter.h"
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/VETransformParameter.h"
 
@@ -141,16 +142,37 @@ void VEMaskFilter::copyFilterFieldsTo(VEFilterSource& target) const
 }
 
 // ---- Node ----------------------------------------------------------------------
-// The mask node is not yet part of the engine's GPU pipeline: until it is, a
-// mask clip answers no node and the render pipeline leaves it out. Fresh and
-// reused nodes are both to be set through applyTo, with the clip's scaleX
-// unchanged in sign, clampedBlurStrength() and, on track 0, correctedScaleY().
+// Fresh and reused nodes are set the same way, with the clip's scaleX
+// unchanged in sign: the mask kernel reads a negative scale as a mirrored
+// shape on both paths.
 
 std::shared_ptr<VEMetalImageOutput> VEMaskFilter::fetchFilterObject()
 {
-    return filterObj();
+    if (!m_maskFilter)
+        m_maskFilter = VEMetalImageOutput::create<VEMetalImageMaskFilter>();
+    if (m_maskFilter) {
+        m_maskFilter->setMaskImage(m_maskImage);
+        m_maskFilter->setX(m_x);
+        m_maskFilter->setY(m_y);
+        m_maskFilter->setScaleX(m_scaleX);
+        m_maskFilter->setScaleY(m_scaleY);
+        m_maskFilter->setBlurStrength(clampedBlurStrength());
+        m_maskFilter->setInvertMask(m_invertMask);
+    }
+    setFilterObj(m_maskFilter);
+    return m_maskFilter;
 }
 
-void VEMaskFilter::applyTo(const std::shared_ptr<VEMetalImageOutput>&) const
+void VEMaskFilter::applyTo(const std::shared_ptr<VEMetalImageOutput>& node) const
 {
+    auto* mask = dynamic_cast<VEMetalImageMaskFilter*>(node.get());
+    if (!mask)
+        return;
+    mask->setMaskImage(m_maskImage);
+    mask->setX(m_x);
+    mask->setY(m_y);
+    mask->setScaleX(m_scaleX);
+    mask->setScaleY(trackIndex() == 0 ? correctedScaleY(m_maskImage.size(), mask->outputSize(), m_scaleY) : m_scaleY);
+    mask->setBlurStrength(clampedBlurStrength());
+    mask->setInvertMask(m_invertMask);
 }

@@ -229,7 +229,11 @@ bool VERenderParameter::needsAdjustFilter() const
 
 void VERenderParameter::updateAdjustFilter(VEMetalImageAdjustFilter& node) const
 {
+    // Neutral first: a setting that is off leaves the picture as it is, not
+    // at the preset a new node starts with.
     node.reset();
+    node.setBrightness(0);
+    node.setContrast(0);
     if (m_isSupportHue) {
         node.rotateHue(static_cast<float>(m_hue));
         node.adjustBrightness(m_brightness == 0 ? 1.0f : static_cast<float>(1 + 0.007 * m_brightness));

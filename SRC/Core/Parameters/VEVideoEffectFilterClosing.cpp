@@ -1,13 +1,18 @@
 #include "Core/Parameters/VEVideoEffectFilterClosing.h"
 
+#include "Core/Metal/VEMetalImageHorizontalClosing.h"
+
 std::shared_ptr<VEFilterSource> VEVideoEffectFilterClosing::newInstance() const
 {
     return std::make_shared<VEVideoEffectFilterClosing>();
 }
 
-// The effect's node is not yet part of the engine's GPU pipeline: until it
-// is, the clip answers no node and the render pipeline leaves it out.
 std::shared_ptr<VEMetalImageOutput> VEVideoEffectFilterClosing::fetchFilterObject()
 {
-    return filterObj();
+    if (!m_closingFilter)
+        m_closingFilter = VEMetalImageOutput::create<VEMetalImageHorizontalClosing>();
+    if (m_closingFilter)
+        m_closingFilter->setAspectRatio(aspectRatio());
+    setFilterObj(m_closingFilter);
+    return m_closingFilter;
 }

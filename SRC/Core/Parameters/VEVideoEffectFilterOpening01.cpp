@@ -1,13 +1,18 @@
 #include "Core/Parameters/VEVideoEffectFilterOpening01.h"
 
+#include "Core/Metal/VEMetalImageOpening01.h"
+
 std::shared_ptr<VEFilterSource> VEVideoEffectFilterOpening01::newInstance() const
 {
     return std::make_shared<VEVideoEffectFilterOpening01>();
 }
 
-// The effect's node is not yet part of the engine's GPU pipeline: until it
-// is, the clip answers no node and the render pipeline leaves it out.
 std::shared_ptr<VEMetalImageOutput> VEVideoEffectFilterOpening01::fetchFilterObject()
 {
-    return filterObj();
+    if (!m_opening01)
+        m_opening01 = VEMetalImageOutput::create<VEMetalImageOpening01>();
+    if (m_opening01)
+        m_opening01->setAspectRatio(aspectRatio());
+    setFilterObj(m_opening01);
+    return m_opening01;
 }

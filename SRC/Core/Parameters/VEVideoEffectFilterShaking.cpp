@@ -1,13 +1,18 @@
 #include "Core/Parameters/VEVideoEffectFilterShaking.h"
 
+#include "Core/Metal/VEMetalImageShakeFilter.h"
+
 std::shared_ptr<VEFilterSource> VEVideoEffectFilterShaking::newInstance() const
 {
     return std::make_shared<VEVideoEffectFilterShaking>();
 }
 
-// The effect's node is not yet part of the engine's GPU pipeline: until it
-// is, the clip answers no node and the render pipeline leaves it out.
 std::shared_ptr<VEMetalImageOutput> VEVideoEffectFilterShaking::fetchFilterObject()
 {
-    return filterObj();
+    if (!m_shakingFilter)
+        m_shakingFilter = VEMetalImageOutput::create<VEMetalImageShakeFilter>();
+    if (m_shakingFilter)
+        m_shakingFilter->setAspectRatio(aspectRatio());
+    setFilterObj(m_shakingFilter);
+    return m_shakingFilter;
 }

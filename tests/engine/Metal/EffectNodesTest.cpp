@@ -139,9 +139,9 @@ TEST(AnimationNodesTest, ProgressDrivesTheKinds)
     auto grow = VEMetalImageOutput::create<VEMetalImageEnlargeAnimationFilter>();
     ASSERT_TRUE(grow);
     grow->setProgress(-0.5f);
-    const auto small = renderNode(grow, input);
-    EXPECT_EQ(pixelAt(small, 8, 0, 0)[3], 0);   // corner outside the half-size picture
-    EXPECT_EQ(pixelAt(small, 8, 4, 4)[3], 255);  // centre inside it
+    // The placement node draws the growth from the animation transform; the
+    // animation node leaves the picture whole, so it grows once.
+    EXPECT_EQ(renderNode(grow, input), readTexture(input));
 
     auto scroll = VEMetalImageOutput::create<VEMetalImageScrollRightAnimationFilter>();
     scroll->setProgress(-0.5f);

@@ -1,7 +1,8 @@
 // Fresh nodes built from the real shader library, one per filter number:
-// each wired number must find its kernels, and the numbers whose node kinds
-// are not built yet must answer no node rather than a wrong one.
+// each number with a node must find its kernels and build a node of its own
+// kind; the numbers without one answer no node.
 
+#include "Core/Parameters/VEFilterNodeKinds.h"
 #include "Core/Parameters/VEFilterSource.h"
 
 #include "Core/Metal/VEMetalImageOutput.h"
@@ -12,12 +13,17 @@
 
 TEST(VEFilterFreshNode, EveryWiredNumberBuildsItsNode)
 {
-    const std::set<int> wired = {1,  2,  3,  8,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24,
-                                 26, 27, 28, 29, 32, 33, 34, 36, 37, 38, 39, 46, 48, 50};
+    std::set<int> wired;
+    for (int type = 1; type <= 39; ++type)
+        wired.insert(type);
+    for (int type : {46, 47, 48, 49, 50, 51})
+        wired.insert(type);
     for (int type = 1; type <= 51; ++type) {
         auto filter = VEFilterSource::filterWithType(type);
         ASSERT_TRUE(filter) << type;
         const auto node = filter->fetchFilterObject();
         EXPECT_EQ(node != nullptr, wired.count(type) == 1) << "filter number " << type;
+        if (node)
+            EXPECT_TRUE(VEFilterNodeKinds::isNodeOfFilterType(node, type)) << "filter number " << type;
     }
 }
