@@ -1,12 +1,13 @@
 // Times one 1920 × 1080 frame through the clip's main nodes — placement on
 // the canvas, the colour adjust, a look-up table and a Gaussian blur — each
-// alone and chained, against copying the frame in memory; and the YUV ends of
+// alone and chained, a preset look alone, against copying the frame in memory; and the YUV ends of
 // the pipeline (a decoded frame into the texture source and its converter,
 // the composed frame into YUV planes) against libswscale doing the same
 // conversions on every core.
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
+#include "Core/Metal/VEMetalImageCustomFilter05.h"
 #include "Core/Metal/VEMetalImageGaussianBlurFilter.h"
 #include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
@@ -127,6 +128,9 @@ std::shared_ptr<VEMetalImageOutput> makeNode(int kind)
         blur->setBlurRadiusInPixels(2);
         return blur;
     }
+    case 5:
+        // A preset look: colour matrix, brightness and contrast, mixed by its intensity.
+        return VEMetalImageOutput::create<VEMetalImageCustomFilter05>();
     default:
         return VEMetalImageOutput::create<VEMetalImageOutput>();
     }
@@ -142,7 +146,7 @@ double processCpuMs()
          + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-const char* const kNames[] = {"placement", "adjust", "lookup", "gaussian blur", "pass-through"};
+const char* const kNames[] = {"placement", "adjust", "lookup", "gaussian blur", "pass-through", "look 05"};
 
 void BM_Node(benchmark::State& state)
 {
@@ -157,7 +161,7 @@ void BM_Node(benchmark::State& state)
     state.SetLabel(kNames[state.range(0)]);
     state.counters["cores"] = double(VEMetalShared::sharedDevice()->workerCount());
 }
-BENCHMARK(BM_Node)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Node)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Chain(benchmark::State& state)
 {

@@ -7,9 +7,29 @@ using namespace shaders;
 namespace {
 
 // A mosaic over a region (buffers 2–5: x, y from the top left, width,
-// height, as fractions) turned by buffer 6 (radians) about its centre.
-// Style 0 pixelates in cells of `strength` / 2 pixels; other styles blur
-// with a radius of `strength` / 4 pixels. Buffer 1 fades the effect (0–100).
+// height, as fractions) turned by buffer 6 (radians) about its centre, in
+// cells of `strength` / 2 pixels (buffer 0). Styles (buffer 7): 0 square
+// pixels; 1 round: a disc of each cell's centre colour, the picture between
+// the discs; 2 hexagons of their centre's colour; 4 grainy: each pixel takes
+// the colour of a point scattered within half a cell of it; any other style
+// a box blur of `strength` / 4 pixels. Buffer 1 fades the effect (0–100).
+struct MosaicFrame {
+    float W, H, cx, cy, hw, hh, s, c;
+    // A point in the region's own axes back to picture pixels.
+    void toPicture(float lx, float ly, float& px, float& py) const
+    {
+        px = cx + lx * c - ly * s, py = cy + lx * s + ly * c;
+    }
+};
+
+// A repeatable value in [0, 1) for a pixel.
+float grain(uint32_t x, uint32_t y, uint32_t salt)
+{
+    uint32_t n = x * 374761393u + y * 668265263u + salt * 2246822519u;
+    n = (n ^ (n >> 13)) * 1274126177u;
+    return float((n ^ (n >> 16)) & 0xFFFFu) / 65536.0f;
+}
+
 TAVLO_KERNEL void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float strength = param<float>(a->buffers, 0, 18);
@@ -22,40 +42,59 @@ TAVLO_KERNEL void MetalImageMosaicFilter(const TavloComputeArgs* a, uint32_t y0,
     const OutputRows rows = outputRows(a, y0, y1);
     if (rows.begin >= rows.end)
         return;
-    const float W = float(rows.width), H = float(rows.height);
+    MosaicFrame f;
+    f.W = float(rows.width), f.H = float(rows.height);
     // The region in pixels.
-    const float cx = (rx + rw / 2) * W, cy = (ry + rh / 2) * H, hw = rw * W / 2, hh = rh * H / 2;
-    const float s = std::sin(radian), c = std::cos(radian);
+    f.cx = (rx + rw / 2) * f.W, f.cy = (ry + rh / 2) * f.H, f.hw = rw * f.W / 2, f.hh = rh * f.H / 2;
+    f.s = std::sin(radian), f.c = std::cos(radian);
     const float cell = std::max(1.0f, strength / 2);
     const float blur = std::max(1.0f, strength / 4);
+    // Hexagons of circumradius r: two rectangular lattices of centres, offset by half a step.
+    const float r = cell / 2, hexX = r * 1.7320508f, hexY = r * 3;
     float* row = rowScratch(a, 0, size_t(rows.width) * 4);
     for (uint32_t y = rows.begin; y < rows.end; ++y) {
         sampleRow(src, y, rows.width, rows.height, row);
         for (uint32_t x = 0; x < rows.width; ++x) {
             // The pixel in the region's own axes.
-            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
-            const float lx = dx * c + dy * s, ly = -dx * s + dy * c;
-            if (std::fabs(lx) > hw || std::fabs(ly) > hh)
+            const float dx = float(x) + 0.5f - f.cx, dy = float(y) + 0.5f - f.cy;
+            const float lx = dx * f.c + dy * f.s, ly = -dx * f.s + dy * f.c;
+            if (std::fabs(lx) > f.hw || std::fabs(ly) > f.hh)
                 continue;
-            float effect[4] = {0, 0, 0, 0};
-            if (style == 0) {
-                const float qx = (std::floor((lx + hw) / cell) + 0.5f) * cell - hw;
-                const float qy = (std::floor((ly + hh) / cell) + 0.5f) * cell - hh;
-                const float px = cx + qx * c - qy * s, py = cy + qx * s + qy * c;
-                sample(src, px / W, py / H, effect);
+            float* p = row + x * 4;
+            float effect[4] = {p[0], p[1], p[2], p[3]};
+            float px, py;
+            if (style == 0 || style == 1) {
+                const float qx = (std::floor((lx + f.hw) / cell) + 0.5f) * cell - f.hw;
+                const float qy = (std::floor((ly + f.hh) / cell) + 0.5f) * cell - f.hh;
+                if (style == 0 || (lx - qx) * (lx - qx) + (ly - qy) * (ly - qy) <= r * r) {
+                    f.toPicture(qx, qy, px, py);
+                    sample(src, px / f.W, py / f.H, effect);
+                }
+            } else if (style == 2) {
+                const float ax = std::round((lx + f.hw) / hexX) * hexX, ay = std::round((ly + f.hh) / hexY) * hexY;
+                const float bx = (std::floor((lx + f.hw) / hexX) + 0.5f) * hexX;
+                const float by = (std::floor((ly + f.hh) / hexY) + 0.5f) * hexY;
+                const float ex = lx + f.hw, ey = ly + f.hh;
+                const bool nearA = (ex - ax) * (ex - ax) + (ey - ay) * (ey - ay) <= (ex - bx) * (ex - bx) + (ey - by) * (ey - by);
+                f.toPicture((nearA ? ax : bx) - f.hw, (nearA ? ay : by) - f.hh, px, py);
+                sample(src, px / f.W, py / f.H, effect);
+            } else if (style == 4) {
+                const float angle = grain(x, y, 1) * 6.2831853f, reach = grain(x, y, 2) * r;
+                f.toPicture(lx + std::cos(angle) * reach, ly + std::sin(angle) * reach, px, py);
+                sample(src, px / f.W, py / f.H, effect);
             } else {
                 float t[4];
                 int n = 0;
+                effect[0] = effect[1] = effect[2] = effect[3] = 0;
                 for (int j = -2; j <= 2; ++j)
                     for (int i = -2; i <= 2; ++i, ++n) {
-                        sample(src, (float(x) + 0.5f + i * blur) / W, (float(y) + 0.5f + j * blur) / H, t);
+                        sample(src, (float(x) + 0.5f + i * blur) / f.W, (float(y) + 0.5f + j * blur) / f.H, t);
                         for (int k = 0; k < 4; ++k)
                             effect[k] += t[k];
                     }
                 for (int k = 0; k < 4; ++k)
                     effect[k] /= float(n);
             }
-            float* p = row + x * 4;
             for (int k = 0; k < 4; ++k)
                 p[k] += (effect[k] - p[k]) * alpha;
         }

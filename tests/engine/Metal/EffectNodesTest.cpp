@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 using namespace metaltest;
 
@@ -197,6 +198,58 @@ TEST(MosaicNodeTest, ValuesAndPixelationInsideTheRegion)
             }
         }
     EXPECT_NE(pixelAt(out, 16, 8, 0), pixelAt(out, 16, 12, 0));
+}
+
+TEST(MosaicNodeTest, RoundHexagonAndGrainyStylesDrawTheirOwnPatterns)
+{
+    // 4-pixel cells over the whole picture; blue rises by 15 a pixel along x, green by 30 along y.
+    auto input = makeTexture(16, 8, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x * 15), uint8_t(y * 30), 5, 255}; });
+    const auto in = readTexture(input);
+    std::map<int, std::vector<uint8_t>> outs;
+    for (int style : {1, 2, 3, 4}) {
+        auto node = VEMetalImageOutput::create<VEMetalImageMosaicFilter>();
+        ASSERT_TRUE(node);
+        node->setStartX(0);
+        node->setStartY(0);
+        node->setWidth(1);
+        node->setHeight(1);
+        node->setStrength(8);
+        node->setMosaicType(style);
+        outs[style] = renderNode(node, input);
+        if (style == 4) {
+            EXPECT_EQ(renderNode(node, input), outs[4]);  // the grain is fixed per pixel
+        }
+    }
+    for (int a : {1, 2, 3, 4})
+        for (int b : {1, 2, 3, 4})
+            if (a < b) {
+                EXPECT_NE(outs[a], outs[b]) << a << " and " << b;
+            }
+
+    // Round: a disc of radius 2 about each cell's centre takes the centre's
+    // colour (the picture at pixel position 2, 2: blue 22.5, green 45); the cell's corners keep the picture.
+    const auto& round = outs[1];
+    for (auto [x, y] : {std::pair{1, 1}, {2, 2}, {1, 2}, {2, 1}}) {
+        EXPECT_NEAR(pixelAt(round, 16, x, y)[0], 22.5, 1) << x << "," << y;
+        EXPECT_NEAR(pixelAt(round, 16, x, y)[1], 45, 1) << x << "," << y;
+    }
+    EXPECT_EQ(pixelAt(round, 16, 0, 0), pixelAt(in, 16, 0, 0));
+    EXPECT_EQ(pixelAt(round, 16, 3, 3), pixelAt(in, 16, 3, 3));
+
+    // Hexagon: next to a centre of the lattice (0, 0), (3.46, 6), ... the centre's colour.
+    const auto& hex = outs[2];
+    EXPECT_EQ(pixelAt(hex, 16, 0, 0), pixelAt(hex, 16, 1, 0));
+    EXPECT_EQ(pixelAt(hex, 16, 3, 5), pixelAt(hex, 16, 3, 6));
+    EXPECT_NE(pixelAt(hex, 16, 0, 0), pixelAt(hex, 16, 3, 6));
+
+    // Grainy: every pixel from within half a cell of itself.
+    const auto& grainy = outs[4];
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            ASSERT_LE(std::abs(int(pixelAt(grainy, 16, x, y)[0]) - int(pixelAt(in, 16, x, y)[0])), 31) << x << "," << y;
+            ASSERT_LE(std::abs(int(pixelAt(grainy, 16, x, y)[1]) - int(pixelAt(in, 16, x, y)[1])), 61) << x << "," << y;
+        }
+    EXPECT_NE(grainy, in);
 }
 
 TEST(MaskNodeTest, BlockMaskAndBlurStrength)

@@ -23,7 +23,8 @@ TEST(VEFilterFreshNode, EveryWiredNumberBuildsItsNode)
         ASSERT_TRUE(filter) << type;
         const auto node = filter->fetchFilterObject();
         EXPECT_EQ(node != nullptr, wired.count(type) == 1) << "filter number " << type;
-        if (node)
+        if (node) {
             EXPECT_TRUE(VEFilterNodeKinds::isNodeOfFilterType(node, type)) << "filter number " << type;
+        }
     }
 }
