@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -71,9 +72,12 @@ public:
         }
         cond_.notify_all();
         if (worker_.joinable()) {
-            if (worker_.get_id() == std::this_thread::get_id())
-                worker_.detach(); // the last reference went away inside one of our own blocks
-            else
+            if (worker_.get_id() == std::this_thread::get_id()) {
+                // The last reference went away inside one of our own blocks:
+                // the worker leaves without touching the queue again.
+                gone_->store(true);
+                worker_.detach();
+            } else
                 worker_.join();
         }
     }
@@ -126,32 +130,36 @@ private:
     void startLocked()
     {
         if (!worker_.joinable())
-            worker_ = std::thread([this] { run(); });
+            worker_ = std::thread([this, gone = gone_] { run(gone); });
     }
 
-    void run()
+    void run(const std::shared_ptr<std::atomic<bool>>& gone)
     {
         const QByteArray name = label().left(15).toUtf8();
         pthread_setname_np(pthread_self(), name.constData());
         for (;;) {
-            Task task;
             {
-                std::unique_lock lock(mutex_);
-                cond_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-                if (tasks_.empty())
-                    return; // stopping with nothing left
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            if (task.turn) {
-                std::unique_lock lock(task.turn->mutex);
-                task.turn->started = true;
-                task.turn->cond.notify_all();
-                task.turn->cond.wait(lock, [&] { return task.turn->finished; });
-            } else {
-                CurrentScope scope(this);
-                task.block();
-            }
+                Task task;
+                {
+                    std::unique_lock lock(mutex_);
+                    cond_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+                    if (tasks_.empty())
+                        return; // stopping with nothing left
+                    task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                }
+                if (task.turn) {
+                    std::unique_lock lock(task.turn->mutex);
+                    task.turn->started = true;
+                    task.turn->cond.notify_all();
+                    task.turn->cond.wait(lock, [&] { return task.turn->finished; });
+                } else {
+                    CurrentScope scope(this);
+                    task.block();
+                }
+            } // the task (and what its block held) is released here
+            if (gone->load())
+                return;
         }
     }
 
@@ -160,6 +168,7 @@ private:
     std::deque<Task> tasks_;
     bool stopping_ = false;
     std::thread worker_;
+    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The global concurrent queue: a fixed pool with one thread per core.

@@ -1,162 +1,132 @@
 #include "Core/Export/VEMediaProbe.h"
 
+#include "Core/Export/VECodecSession.h"
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/NSStringGeometry.h"
 
-#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStandardPaths>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
+#include <libavcodec/codec_id.h>
 }
 
 namespace {
 
-// Every cache write reads and rewrites the whole file: one at a time, so two
-// probes finishing together do not lose an entry.
 std::mutex& cacheMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-QString cachePath()
+// What the codec session measures of a media file; values it cannot measure stay 0.
+QVariantMap measure(const QString& path, bool audioOnly)
 {
-    return QDir(foundation::AppFolders::temporary()).filePath(QStringLiteral("CacheMediaInfo/data.plist"));
+    auto session = std::make_unique<VECodecSession>();
+    codec_session_construct(session.get());
+    session->noVideo = audioOnly;
+    const QByteArray local = QFile::encodeName(path);
+    codec_session_open_input(session.get(), local.constData());
+    const double duration = session->exactDuration;
+
+    QVariantMap info;
+    info.insert(QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(session->width, session->height)));
+    if (duration > 0 && std::isfinite(duration))
+        info.insert(QStringLiteral("BaseInfoDuration"), duration);
+    const QString videoName = VEMediaProbe::codecString(session->videoCodecId);
+    if (!videoName.isEmpty())
+        info.insert(QStringLiteral("BaseInfoVideoCodec"), videoName);
+    info.insert(QStringLiteral("BaseInfoVideoType"),
+                VEConvertManager::deafultManager()->fetchVideoFormatWithPath(path, videoName));
+    info.insert(QStringLiteral("BaseInfoFrameRate"), double(session->frameRate));
+    info.insert(QStringLiteral("BaseInfoVideoBitRate"), static_cast<qlonglong>(session->videoBitRate));
+    info.insert(QStringLiteral("BaseInfoKeyFrameInterval"), double(session->keyFrameInterval));
+    const QString audioName = VEMediaProbe::codecString(session->audioCodecId);
+    if (!audioName.isEmpty())
+        info.insert(QStringLiteral("BaseInfoAudioCodec"), audioName);
+    info.insert(QStringLiteral("BaseInfoAudioBitRate"), static_cast<qlonglong>(session->audioBitRate));
+    info.insert(QStringLiteral("BaseInfoSample"), session->sampleRate);
+    info.insert(QStringLiteral("BaseInfoVideoAngle"), session->rotation);
+    info.insert(QStringLiteral("BaseInfoNumberChannels"), session->channels >= 3 ? session->channels : 2);
+    info.insert(QStringLiteral("BaseInfoFileExtension"), QFileInfo(path).suffix());
+    info.insert(QStringLiteral("BaseInfoContainAudio"), session->hasAudio);
+    codec_session_close(session.get());
+    return info;
 }
 
-std::optional<QVariantMap> readCache(const QString& key)
+} // namespace
+
+// ---- The cache ---------------------------------------------------------------------------
+
+VEMediaInfoSave& VEMediaInfoSave::defaultInfoSave()
 {
-    if (key.isEmpty())
+    static VEMediaInfoSave save;
+    return save;
+}
+
+QString VEMediaInfoSave::cachePath()
+{
+    // The user's own cache folder, not the shared temporary folder.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(base).filePath(QStringLiteral("Tavlo Editor/CacheMediaInfo/data.plist"));
+}
+
+bool VEMediaInfoSave::writePlist(const QVariantMap& info, const QString& identifier)
+{
+    if (identifier.isEmpty())
+        return false;
+    // Every write reads and rewrites the whole file: one at a time, so two
+    // probes finishing together do not lose an entry.
+    std::lock_guard lock(cacheMutex());
+    const QString path = cachePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVariantMap cache = foundation::PropertyList::readDictionary(path).value_or(QVariantMap());
+    cache.insert(identifier, info);
+    const bool written = foundation::PropertyList::writeFile(cache, path);
+    if (written)
+        foundation::log("VEMediaProbe", QStringLiteral("保存参数成功!"), foundation::LogLevel::Debug);
+    else
+        foundation::log("VEMediaProbe", QStringLiteral("保存参数失败!"), foundation::LogLevel::Error);
+    return written;
+}
+
+std::optional<QVariantMap> VEMediaInfoSave::readPlistWithIdentifier(const QString& identifier)
+{
+    if (identifier.isEmpty())
         return std::nullopt;
     std::lock_guard lock(cacheMutex());
     const auto cache = foundation::PropertyList::readDictionary(cachePath());
     if (!cache)
         return std::nullopt;
-    const QVariant entry = cache->value(key);
+    const QVariant entry = cache->value(identifier);
     if (entry.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     return entry.toMap();
 }
 
-void writeCache(const QString& key, const QVariantMap& info)
+// ---- The probe ---------------------------------------------------------------------------
+
+VEMediaProbe::VEMediaProbe(const QString& path, QVariantMap* error)
 {
-    std::lock_guard lock(cacheMutex());
-    const QString path = cachePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QVariantMap cache = foundation::PropertyList::readDictionary(path).value_or(QVariantMap());
-    cache.insert(key, info);
-    if (foundation::PropertyList::writeFile(cache, path))
-        foundation::log("VEMediaProbe", QStringLiteral("保存参数成功!"), foundation::LogLevel::Debug);
-    else
-        foundation::log("VEMediaProbe", QStringLiteral("保存参数失败!"), foundation::LogLevel::Error);
+    if (QFileInfo(path).isFile())
+        m_inputPath = path;
+    else if (error)
+        *error = {{QStringLiteral("domain"), QStringLiteral("vadadire")},
+                  {QStringLiteral("code"), 0},
+                  {QStringLiteral("info"), QStringLiteral("input file no exist")}};
 }
-
-int rotationOf(const AVStream* stream)
-{
-    double angle = 0;
-    size_t size = 0;
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (matrix && size >= 9 * sizeof(int32_t)) {
-        angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-    } else if (const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "rotate", nullptr, 0)) {
-        angle = QString::fromUtf8(tag->value).toDouble();
-    }
-    if (!std::isfinite(angle))
-        return 0;
-    int degrees = static_cast<int>(std::lround(angle)) % 360;
-    if (degrees < 0)
-        degrees += 360;
-    return (degrees + 45) / 90 * 90 % 360;
-}
-
-// What the decoder measures of a media file; values it cannot measure stay 0.
-QVariantMap measure(const QString& path, bool audioOnly)
-{
-    int width = 0;
-    int height = 0;
-    double duration = 0;
-    double frameRate = 0;
-    int64_t videoBitRate = 0;
-    int64_t audioBitRate = 0;
-    int sampleRate = 0;
-    int channels = 0;
-    int angle = 0;
-    int videoCodec = AV_CODEC_ID_NONE;
-    int audioCodec = AV_CODEC_ID_NONE;
-    bool containAudio = false;
-
-    AVFormatContext* format = nullptr;
-    // Only regular files: a device or a pipe named by a project could block the reader.
-    const QByteArray localPath = QFile::encodeName(path);
-    if (QFileInfo(path).isFile() && avformat_open_input(&format, localPath.constData(), nullptr, nullptr) == 0) {
-        if (avformat_find_stream_info(format, nullptr) >= 0) {
-            if (format->duration > 0)
-                duration = static_cast<double>(format->duration) / AV_TIME_BASE;
-            const int video = audioOnly ? -1 : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-            if (video >= 0) {
-                const AVStream* stream = format->streams[video];
-                width = stream->codecpar->width;
-                height = stream->codecpar->height;
-                videoCodec = stream->codecpar->codec_id;
-                AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-                if (rate.num > 0 && rate.den > 0)
-                    frameRate = av_q2d(rate);
-                videoBitRate = stream->codecpar->bit_rate / 1000;
-                angle = rotationOf(stream);
-                if (duration <= 0 && stream->duration > 0)
-                    duration = stream->duration * av_q2d(stream->time_base);
-            }
-            const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-            if (audio >= 0) {
-                const AVStream* stream = format->streams[audio];
-                containAudio = true;
-                audioCodec = stream->codecpar->codec_id;
-                audioBitRate = stream->codecpar->bit_rate / 1000;
-                sampleRate = stream->codecpar->sample_rate;
-                channels = stream->codecpar->ch_layout.nb_channels;
-                if (duration <= 0 && stream->duration > 0)
-                    duration = stream->duration * av_q2d(stream->time_base);
-            }
-        }
-        avformat_close_input(&format);
-    }
-
-    QVariantMap info;
-    info.insert(QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(width, height)));
-    if (duration > 0 && std::isfinite(duration))
-        info.insert(QStringLiteral("BaseInfoDuration"), duration);
-    const QString videoName = VEMediaProbe::codecString(videoCodec);
-    if (!videoName.isEmpty())
-        info.insert(QStringLiteral("BaseInfoVideoCodec"), videoName);
-    info.insert(QStringLiteral("BaseInfoFrameRate"), std::isfinite(frameRate) ? frameRate : 0.0);
-    info.insert(QStringLiteral("BaseInfoVideoBitRate"), static_cast<qlonglong>(videoBitRate));
-    info.insert(QStringLiteral("BaseInfoKeyFrameInterval"), 0.0);
-    const QString audioName = VEMediaProbe::codecString(audioCodec);
-    if (!audioName.isEmpty())
-        info.insert(QStringLiteral("BaseInfoAudioCodec"), audioName);
-    info.insert(QStringLiteral("BaseInfoAudioBitRate"), static_cast<qlonglong>(audioBitRate));
-    info.insert(QStringLiteral("BaseInfoSample"), sampleRate);
-    info.insert(QStringLiteral("BaseInfoVideoAngle"), angle);
-    info.insert(QStringLiteral("BaseInfoNumberChannels"), channels >= 3 ? channels : 2);
-    info.insert(QStringLiteral("BaseInfoFileExtension"), QFileInfo(path).suffix());
-    info.insert(QStringLiteral("BaseInfoContainAudio"), containAudio);
-    return info;
-}
-
-} // namespace
 
 QString VEMediaProbe::codecString(int codecId)
 {
@@ -196,10 +166,54 @@ QString VEMediaProbe::codecString(int codecId)
 
 QString VEMediaProbe::pathKey(const QString& path)
 {
+    // The full path, the size and the modification time: two files of one
+    // name and size, or a file rewritten in place, are measured afresh.
     const QFileInfo info(path);
-    const qint64 size = info.isFile() ? info.size() : 0;
-    const QByteArray text = QStringLiteral("Path:%1-FileSize:%2").arg(info.fileName()).arg(size).toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+    const bool exists = info.isFile();
+    const QString text = QStringLiteral("Path:%1-FileSize:%2-Modified:%3")
+                             .arg(info.absoluteFilePath())
+                             .arg(exists ? info.size() : 0)
+                             .arg(exists ? info.lastModified().toMSecsSinceEpoch() : 0);
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QVariantMap VEMediaProbe::inputSourceInfo()
+{
+    VEMediaInfoSave& save = VEMediaInfoSave::defaultInfoSave();
+    const QString key = pathKey(m_inputPath);
+    const auto byPath = save.readPlistWithIdentifier(key);
+    const auto byId = save.readPlistWithIdentifier(m_identifier);
+    if (byPath && !byPath->isEmpty()) {
+        m_inputSourceInfo = byId ? *byId : *byPath;
+        return *m_inputSourceInfo;
+    }
+    if (!m_identifier.isEmpty() && byId && !byId->isEmpty()) {
+        m_inputSourceInfo = *byId;
+        return *m_inputSourceInfo;
+    }
+    if (m_inputSourceInfo)
+        return *m_inputSourceInfo;
+
+    const auto catalogue = VEConvertManager::deafultManager();
+    const QString extension = QFileInfo(m_inputPath).suffix().toLower();
+    if (catalogue->imageFormat().contains(extension)) {
+        // Pictures are measured every time and not kept.
+        QImageReader reader(m_inputPath);
+        reader.setDecideFormatFromContent(true);
+        const QSize size = QFileInfo(m_inputPath).isFile() ? reader.size() : QSize();
+        return {{QStringLiteral("BaseInfoVideoSize"), stringFromSize(size.isValid() ? QSizeF(size) : QSizeF(0, 0))}};
+    }
+    const QVariantMap info = measure(m_inputPath, !catalogue->supportVideoExtensions().contains(extension));
+    m_inputSourceInfo = info;
+    save.writePlist(info, m_identifier.isEmpty() ? key : m_identifier);
+    return info;
+}
+
+void VEMediaProbe::fetchInputSourceEncodeInfo(const std::function<void(const QVariantMap&)>& handler)
+{
+    const QVariantMap info = inputSourceInfo();
+    if (handler)
+        handler(info);
 }
 
 void VEMediaProbe::fetchFileEncodeInfoFromPath(const QString& path,
@@ -211,29 +225,8 @@ void VEMediaProbe::fetchFileEncodeInfoFromPath(const QString& path,
 void VEMediaProbe::fetchFileEncodeInfoFromPath(const QString& path, const QString& identifier,
                                                const std::function<void(const QVariantMap&)>& handler)
 {
-    auto answer = [&](const QVariantMap& info) {
-        if (handler)
-            handler(info);
-    };
-    const QString key = pathKey(path);
-    const auto byPath = readCache(key);
-    const auto byId = readCache(identifier);
-    if (byPath && !byPath->isEmpty())
-        return answer(byId ? *byId : *byPath);
-    if (!identifier.isEmpty() && byId && !byId->isEmpty())
-        return answer(*byId);
-
-    const auto catalogue = VEConvertManager::deafultManager();
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (catalogue->imageFormat().contains(extension)) {
-        // Pictures are measured every time and not kept.
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        const QSize size = QFileInfo(path).isFile() ? reader.size() : QSize();
-        return answer({{QStringLiteral("BaseInfoVideoSize"),
-                        stringFromSize(size.isValid() ? QSizeF(size) : QSizeF(0, 0))}});
-    }
-    const QVariantMap info = measure(path, !catalogue->supportVideoExtensions().contains(extension));
-    writeCache(identifier.isEmpty() ? key : identifier, info);
-    answer(info);
+    VEMediaProbe probe;
+    probe.setInputPath(path);
+    probe.setIdentifier(identifier);
+    probe.fetchInputSourceEncodeInfo(handler);
 }

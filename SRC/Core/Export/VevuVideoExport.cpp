@@ -1,0 +1,756 @@
+#include "Core/Export/VevuVideoExport.h"
+
+#include "Core/Export/VEConvertManager.h"
+#include "Core/Export/VevuAssetEncoder.h"
+#include "Core/Export/VideoBufferObject.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VEVideoGeneral.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchSemaphore.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/GifWriter.h"
+#include "platform/media/PixelBufferPool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kFrameWait = 5.0;     // seconds a frame's render is waited for
+constexpr double kWriterWait = 30.0;   // seconds a stalled writer is waited for
+constexpr int kMaximumInFlight = 4;    // frames copied and waiting for the session
+
+QVariantMap makeError(const QString& domain, const QString& message)
+{
+    return {{QStringLiteral("domain"), domain}, {QStringLiteral("code"), 0}, {QStringLiteral("message"), message}};
+}
+
+QString partialPathFor(const QString& destination)
+{
+    const QFileInfo info(destination);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    QByteArray pattern = QFile::encodeName(
+        info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".XXXXXX") + suffix));
+    const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+// Puts the finished file in place of the destination in one step.
+bool moveIntoPlace(const QString& partial, const QString& destination)
+{
+    return ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<VevuVideoExport> VevuVideoExport::initWithProject(const std::shared_ptr<VEProject>& project)
+{
+    return initWithProject(project, 48000, 2);
+}
+
+std::shared_ptr<VevuVideoExport> VevuVideoExport::initWithProject(const std::shared_ptr<VEProject>& project, int64_t,
+                                                                  int64_t)
+{
+    std::shared_ptr<VevuVideoExport> exporter(new VevuVideoExport());
+    exporter->m_project = project;
+    if (project)
+        exporter->m_exportRangeDuration =
+            double(int64_t(std::trunc(project->duration())) * int64_t(2147483647)) / 2147483647.0;
+    return exporter;
+}
+
+VevuVideoExport::~VevuVideoExport()
+{
+    if (m_videoEncode)
+        codec_session_close(m_videoEncode.get());
+    foundation::log("VevuVideoExport", QStringLiteral("VevuVideoExport dealloc"), foundation::LogLevel::Debug);
+}
+
+// ---- Tables ------------------------------------------------------------------------------
+
+QSizeF VevuVideoExport::fitSize(const QSizeF& projectSize, const QSizeF& requested, const QString& videoCodec,
+                                bool disableAutoSize, bool forSession)
+{
+    if (!VEVideoGeneral::isNormalSize(projectSize) || !VEVideoGeneral::isNormalSize(requested))
+        return {};
+    QSizeF size = requested;
+    if (VEConvertManager::deafultManager()->canSupportCustomSize(videoCodec) && !disableAutoSize) {
+        const float s = float(std::min(requested.width() / projectSize.width(), requested.height() / projectSize.height()));
+        size = QSizeF(2 * std::nearbyint(projectSize.width() * s * 0.5), std::nearbyint(projectSize.height() * s));
+    }
+    if (forSession && VEConvertManager::deafultManager()->canSupportCustomSize(videoCodec)) {
+        const int width = int(size.width());
+        const int r = width % 32;
+        const int widened = r > 0 ? width + 32 - r : width;
+        int height = int(size.height() * double(widened) / double(float(size.width())));
+        height = height / 2 * 2;
+        // Rows of the session's buffers are whole multiples of 16 bytes, so
+        // the widened width is already their length.
+        size = QSizeF(widened, height);
+    }
+    return size;
+}
+
+float VevuVideoExport::remainingTime(float progress, double elapsed)
+{
+    if (!(progress > 0))
+        return 0;
+    return float((1.0 - progress) / progress * elapsed);
+}
+
+int16_t VevuVideoExport::sessionSample(float x)
+{
+    const double v = x < -1 ? 0.0 : (std::min(x, 1.0f) + 1.0) * 32767.0;
+    return int16_t(uint16_t(v) ^ 0x8000);
+}
+
+std::vector<int16_t> VevuVideoExport::mergeAudioData(const AVFrameData* records, int number, int minimum)
+{
+    int length = minimum;
+    for (int i = 0; i < number; ++i)
+        length = std::max(length, records[i].sampleCount);
+    std::vector<int16_t> out(size_t(std::max(length, 0)) * 2, 0);
+    if (number <= 0)
+        return out;
+    for (size_t j = 0; j < out.size(); ++j) {
+        int sum = 0;
+        for (int i = 0; i < number; ++i) {
+            const auto* samples = reinterpret_cast<const int16_t*>(records[i].data);
+            if (samples && j < size_t(records[i].sampleCount) * 2)
+                sum += samples[j];
+        }
+        out[j] = int16_t(sum / number);
+    }
+    return out;
+}
+
+// ---- Starting ----------------------------------------------------------------------------
+
+QString VevuVideoExport::checkDestination(const QString& path) const
+{
+    if (path.isEmpty())
+        return QStringLiteral("Export path error");
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("Export path error");
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("Export path error");
+    if (m_project) {
+        const QString target = info.absoluteFilePath();
+        const QString canonical = info.exists() ? info.canonicalFilePath() : QString();
+        auto lock = m_project->readLock();
+        for (const auto* list : {&m_project->assetClips(), &m_project->annotations()})
+            for (const auto& clip : *list) {
+                if (!clip || clip->filePath().isEmpty())
+                    continue;
+                const QFileInfo input(clip->filePath());
+                if (input.absoluteFilePath() == target || (!canonical.isEmpty() && input.canonicalFilePath() == canonical))
+                    return QStringLiteral("Export path is an input of the project");
+            }
+    }
+    return {};
+}
+
+void VevuVideoExport::exportWithPath(const QString& path, const QSizeF& outputSize, float fps,
+                                     const QString& videoCodec, int videoBitRate, const QString& audioCodec,
+                                     int audioBitRate, int sampleRate, const QString& channel,
+                                     ProgressHandler progress, CompletedHandler complete)
+{
+    startExport(path, outputSize, fps, videoCodec, videoBitRate, audioCodec, audioBitRate, sampleRate, channel,
+                std::move(progress), std::move(complete));
+}
+
+void VevuVideoExport::exportGifWithPath(const QString& path, const QSizeF& outputSize, float fps,
+                                        ProgressHandler progress, CompletedHandler complete)
+{
+    m_isExportGif = true;
+    float d = float(m_exportRangeDuration);
+    if (m_exportMaxTime > 0)
+        d = std::min(d, m_exportMaxTime);
+    m_exportDuration = d;
+    m_gifFrameCount = fps > 0 ? int64_t(d * fps) : 0;
+    m_currentGifFrameIndex = 0;
+    startExport(path, outputSize, fps, QString(), 0, QString(), 0, 0, QString(), std::move(progress),
+                std::move(complete));
+}
+
+void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize, float fps, const QString& videoCodecIn,
+                                  int videoBitRate, const QString& audioCodec, int audioBitRateIn, int sampleRate,
+                                  const QString& channel, ProgressHandler progress, CompletedHandler complete)
+{
+    if (!m_hasSources)
+        m_sources = defaultSources();
+    if (m_sources.clearCaches)
+        m_sources.clearCaches();
+    m_progressHandler = std::move(progress);
+    m_completedHandler = std::move(complete);
+    m_previousProgress = 0;
+
+    const auto catalogue = VEConvertManager::deafultManager();
+    QString videoCodec = videoCodecIn;
+    if (catalogue->supportAudioExtensions().contains(videoCodec.toLower()))
+        videoCodec.clear();
+    if (!m_isExportGif)
+        m_isOnlyAudio = videoCodec.isEmpty();
+    m_exportFps = m_isOnlyAudio ? 25 : (fps > 0 && std::isfinite(fps) ? fps : 25);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    m_isSystemSupport = !m_isExportGif && VevuAssetEncoder::isSupportWithFormat(QFileInfo(path).suffix(), videoCodec, audioCodec);
+    const int audioBitRate = extension == "mp2" && audioBitRateIn == 24 ? 64 : audioBitRateIn;
+    m_isWriteMediaSync = extension == "mkv" || extension == "flv";
+    m_videoCodec = videoCodec;
+    m_audioCodec = audioCodec;
+
+    const QString pathError = checkDestination(path);
+    if (!pathError.isEmpty()) {
+        callCompletion(false, makeError(QStringLiteral("vadadire"), pathError), false);
+        return;
+    }
+
+    QSizeF size = m_project ? m_project->videoSize() : QSizeF();
+    if (!m_isOnlyAudio) {
+        const bool forSession = !m_isExportGif && !m_isSystemSupport;
+        size = fitSize(m_project ? m_project->videoSize() : QSizeF(), outputSize, videoCodec, m_disableAutoSize,
+                       forSession);
+        if (!VEVideoGeneral::isNormalSize(size)) {
+            callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
+            return;
+        }
+    }
+    m_exportSize = size;
+    m_outputPath = path;
+    m_decodeSampleRate = m_encodeSampleRate = sampleRate;
+    m_channels = channel == "Mono" ? 1 : channel == "Stereo" ? 2 : 6;
+    m_partialPath = partialPathFor(path);
+    if (m_partialPath.isEmpty()) {
+        callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export path error")), false);
+        return;
+    }
+
+    if (m_isExportGif) {
+        m_gif = media::GifWriter::create(m_partialPath, QSize(int(size.width()), int(size.height())), 0);
+        if (!m_gif) {
+            removeOutput();
+            callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("GIF create failed")), false);
+            return;
+        }
+    } else if (m_isSystemSupport) {
+        m_assetWrite = VevuAssetEncoder::create();
+        m_assetWrite->setKeyFrameInterval(m_keyFrameInterval);
+        m_assetWrite->setEncoderPreset(m_encoderPreset);
+        if (!m_assetWrite->exportWithPath(m_partialPath, size, m_exportFps, videoCodec, videoBitRate, audioCodec,
+                                          audioBitRate * 1000, sampleRate, int(m_channels), 2)) {
+            removeOutput();
+            callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
+            return;
+        }
+        m_audioFrameLength = m_assetWrite->audioFrameSize();
+    } else {
+        m_videoEncode = std::make_unique<VECodecSession>();
+        codec_session_construct(m_videoEncode.get());
+        m_videoEncode->keyFrameIntervalSetting = m_keyFrameInterval;
+        const QByteArray local = QFile::encodeName(m_partialPath);
+        const QByteArray video = videoCodec.toUtf8();
+        const QByteArray audio = audioCodec.toUtf8();
+        const QByteArray layout = channel.toUtf8();
+        if (!codec_session_open_output(m_videoEncode.get(), local.constData(), videoCodec.isEmpty() ? nullptr : video.constData(),
+                                       videoBitRate, audio.constData(), sampleRate, float(size.width()),
+                                       float(size.height()), m_exportFps, layout.constData(), audioBitRate,
+                                       &VevuVideoExport::reportCallback, this)) {
+            removeOutput();
+            return; // the report callback has ended the export
+        }
+        m_audioFrameLength = m_videoEncode->audioFrameSize;
+        m_writeQueue = foundation::DispatchQueue::serial(QStringLiteral("videoWriteQueue"));
+    }
+
+    if (!m_sources.renderFrame && !m_isOnlyAudio) {
+        removeOutput();
+        callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("no project render")), false);
+        return;
+    }
+
+    auto self = shared_from_this();
+    bool annotationsEmpty = true;
+    if (m_project) {
+        auto lock = m_project->readLock();
+        annotationsEmpty = m_project->annotations().empty();
+    }
+    if (!m_isOnlyAudio && annotationsEmpty && m_sources.prepare) {
+        // A scrub frame first; a dropped scrub (no completion) starts the loop after a second anyway.
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        auto launch = [self, started] {
+            if (!started->exchange(true))
+                self->exportProcess();
+        };
+        foundation::after(0.5, foundation::DispatchQueue::main(), [self, launch] {
+            self->m_sources.prepare(launch);
+            foundation::after(1.0, foundation::DispatchQueue::main(), launch);
+        });
+    } else {
+        exportProcess();
+    }
+}
+
+// ---- The loop ----------------------------------------------------------------------------
+
+void VevuVideoExport::exportProcess()
+{
+    m_duration = m_project ? m_project->duration() : 0;
+    m_audioTime = 0;
+    m_lastWritten = -1.0;
+    m_blockLength = m_isSystemSupport ? 1024 : std::max(m_audioFrameLength, 1);
+    m_blockDuration = m_encodeSampleRate > 0 ? double(m_blockLength) / double(m_encodeSampleRate) : 0;
+    m_videoShare = m_isOnlyAudio ? 0.0f : m_isWriteMediaSync ? 0.99f : 0.9f;
+    if (m_isExportGif)
+        m_videoShare = 0.9f;
+    if (m_assetWrite)
+        m_assetWrite->startVideoSession();
+    auto self = shared_from_this();
+    foundation::after(1.0, foundation::DispatchQueue::global(), [self] { self->runLoop(); });
+}
+
+void VevuVideoExport::runLoop()
+{
+    const auto writerFailure = [this]() -> QString {
+        if (m_failed)
+            return m_failure;
+        if (m_assetWrite)
+            return m_assetWrite->errorText();
+        if (m_videoEncode)
+            return QString::fromStdString(codec_session_error(m_videoEncode.get()));
+        return {};
+    };
+
+    // Video phase: frame k at k / fps.
+    if (!m_isOnlyAudio) {
+        for (int64_t k = 0; !m_isCancel; ++k) {
+            const double t = double(k) / double(m_exportFps);
+            if (!(m_duration > t))
+                break;
+            renderAndWrite(t, k);
+            if (!writerFailure().isEmpty())
+                break;
+        }
+    }
+    if (m_isCancel)
+        return;
+    if (const QString failure = writerFailure(); !failure.isEmpty())
+        return finishWithError(QStringLiteral("vadadIRE"), failure);
+
+    if (m_isExportGif) {
+        QString error;
+        {
+            std::lock_guard lock(m_gifMutex);
+            if (m_isCancel || !m_gif)
+                return;
+            if (!m_gif->finalize())
+                error = m_gif->errorText();
+            m_gif.reset();
+        }
+        if (!error.isEmpty())
+            return finishWithError(QStringLiteral("vadadIRE"), error);
+        return finishOnSuccess();
+    }
+
+    // Audio phase (Matroska and FLV have written theirs between the frames).
+    const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
+    if (hasAudio && !m_isWriteMediaSync) {
+        if (m_assetWrite)
+            m_assetWrite->startAudioSession();
+        if (m_sources.updateAudio)
+            m_sources.updateAudio();
+        while (m_duration > m_audioTime) {
+            if (m_isCancel)
+                return;
+            encodeAudio(m_audioTime, m_blockLength);
+            m_audioTime += m_blockDuration;
+            doProgressWithCurrentProgress(
+                float(std::min(m_videoShare + (0.99 - m_videoShare) * m_audioTime / m_duration, 0.99)));
+            if (!writerFailure().isEmpty())
+                break;
+        }
+    } else if (hasAudio) {
+        // The sound after the last frame's time, up to the end.
+        writeAudioUntil(m_duration);
+    }
+    if (m_isCancel)
+        return;
+
+    if (m_writeQueue) {
+        // Wait (bounded) for the frames and blocks still queued for the session.
+        auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
+        m_writeQueue->async([drained] { drained->signal(); });
+        if (!drained->wait(kWriterWait))
+            return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the writer stalled"));
+    }
+    if (m_isCancel)
+        return;
+    if (const QString failure = writerFailure(); !failure.isEmpty())
+        return finishWithError(QStringLiteral("vadadIRE"), failure);
+
+    if (m_assetWrite) {
+        auto self = shared_from_this();
+        const double started = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        m_assetWrite->finishSessionWithHander(
+            [self, started](const QString& path, const QString& error) {
+                if (self->m_isCancel)
+                    return;
+                foundation::log("VevuVideoExport",
+                                QStringLiteral("结束编码(%1):%2")
+                                    .arg(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - started, 0, 'f', 6)
+                                    .arg(path),
+                                foundation::LogLevel::Debug);
+                if (!error.isEmpty())
+                    return self->finishWithError(QStringLiteral("vadadIRE"), error);
+                self->finishOnSuccess();
+            },
+            [weak = std::weak_ptr<VevuVideoExport>(self)](float join) {
+                if (auto strong = weak.lock())
+                    strong->doProgressWithCurrentProgress(std::min(0.99f + (1 - 0.99f) * join, 1.0f));
+            });
+        return;
+    }
+    if (m_videoEncode) {
+        const std::string error = codec_session_finish(m_videoEncode.get());
+        if (!error.empty())
+            return finishWithError(QStringLiteral("vadadIRE"), QString::fromStdString(error));
+        finishOnSuccess();
+    }
+}
+
+// Renders frame t and hands it to the writer; waits (bounded) for the render.
+bool VevuVideoExport::renderAndWrite(double t, int64_t index)
+{
+    auto self = shared_from_this();
+    auto signal = std::make_shared<foundation::DispatchSemaphore>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto release = [signal, released] {
+        if (!released->exchange(true))
+            signal->signal();
+    };
+    const bool yuv = m_videoEncode != nullptr;
+    m_sources.renderFrame(t, yuv, [self, t, index, release](const VevuExportFrame* frame) {
+        if (!self->m_isCancel && frame) {
+            if (self->m_isExportGif) {
+                if (frame->bgra) {
+                    const QImage image(frame->bgra, frame->width, frame->height, frame->bgraBytesPerRow,
+                                       QImage::Format_ARGB32_Premultiplied);
+                    std::lock_guard lock(self->m_gifMutex);
+                    if (self->m_gif && self->m_currentGifFrameIndex < self->m_gifFrameCount) {
+                        if (self->m_gif->addImage(image.copy(), 1.0 / double(float(self->m_exportFps))))
+                            ++self->m_currentGifFrameIndex;
+                        else {
+                            std::lock_guard failure(self->m_failureMutex);
+                            self->m_failure = self->m_gif->errorText();
+                            self->m_failed = true;
+                        }
+                    }
+                }
+            } else if (self->m_assetWrite && frame->bgra && frame->width > 0 && t > self->m_lastWritten) {
+                auto buffer = media::PixelBuffer::create(frame->width, frame->height, media::PixelFormatType::BGRA32);
+                if (buffer) {
+                    const size_t row = size_t(frame->width) * 4;
+                    for (int y = 0; y < frame->height; ++y)
+                        std::memcpy(buffer->baseAddress() + size_t(y) * buffer->bytesPerRow(),
+                                    frame->bgra + size_t(y) * frame->bgraBytesPerRow, row);
+                    const double at = self->m_lastWritten < 0 ? 0.0 : t;
+                    self->m_lastWritten = t;
+                    self->m_assetWrite->encodeFrameWithBuffer(
+                        VideoBufferObject::objectForPixbuffer(buffer),
+                        foundation::MediaTime::make(int64_t(at * 2147483647.0), 2147483647));
+                    ++self->m_framesWritten;
+                }
+            } else if (self->m_videoEncode && frame->y && frame->u && frame->v && t > self->m_lastWritten) {
+                self->m_lastWritten = t;
+                // The planes are copied: the render reuses them for the next frame
+                // while the session encodes this one on its own queue.
+                const int w = frame->width;
+                const int h = frame->height;
+                auto planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(w / 2) * (h / 2));
+                uint8_t* y = planes->data();
+                uint8_t* u = y + size_t(w) * h;
+                uint8_t* v = u + size_t(w / 2) * (h / 2);
+                for (int r = 0; r < h; ++r)
+                    std::memcpy(y + size_t(r) * w, frame->y + size_t(r) * frame->yStride, size_t(w));
+                for (int r = 0; r < h / 2; ++r) {
+                    std::memcpy(u + size_t(r) * (w / 2), frame->u + size_t(r) * frame->uStride, size_t(w / 2));
+                    std::memcpy(v + size_t(r) * (w / 2), frame->v + size_t(r) * frame->vStride, size_t(w / 2));
+                }
+                for (int waited = 0; self->m_inFlight.load() >= kMaximumInFlight && waited < int(kWriterWait * 1000);
+                     ++waited)
+                    usleep(1000);
+                ++self->m_inFlight;
+                self->m_writeQueue->async([self, planes, w, h, t, y, u, v] {
+                    AVFrameData record;
+                    record.time = t;
+                    record.width = w;
+                    record.height = h;
+                    record.pixelFormat = 3;
+                    record.yData = y;
+                    record.uData = u;
+                    record.vData = v;
+                    if (!self->m_isCancel)
+                        codec_session_encode_video(self->m_videoEncode.get(), record);
+                    --self->m_inFlight;
+                });
+                ++self->m_framesWritten;
+                if (self->m_isWriteMediaSync)
+                    self->writeAudioUntil(t);
+            }
+            (void)index;
+        }
+        const double share = self->m_videoShare;
+        const double duration = self->m_duration;
+        foundation::DispatchQueue::main()->async([weak = std::weak_ptr<VevuVideoExport>(self), t, share, duration] {
+            if (auto strong = weak.lock())
+                strong->doProgressWithCurrentProgress(float(std::min(duration > 0 ? t / duration * share : 1.0, 1.0)));
+        });
+        release();
+    });
+    return signal->wait(kFrameWait);
+}
+
+// Writes every audio block that starts no later than `time` (Matroska and FLV, between the frames).
+void VevuVideoExport::writeAudioUntil(double time)
+{
+    if (m_encodeSampleRate <= 0 || m_blockDuration <= 0)
+        return;
+    while (!m_isCancel && time >= m_audioTime && m_duration > m_audioTime) {
+        encodeAudio(m_audioTime, m_blockLength);
+        m_audioTime += m_blockDuration;
+    }
+}
+
+void VevuVideoExport::encodeAudio(double time, int64_t frames)
+{
+    if (m_isCancel || m_isExportGif || !m_sources.readAudio || frames <= 0)
+        return;
+    // The last block ends with the project: the sound lasts as long as the picture.
+    const int64_t remaining = int64_t(std::ceil((m_duration - time) * double(m_decodeSampleRate) - 1e-6));
+    const int count = int(std::clamp<int64_t>(remaining, 0, frames));
+    if (count <= 0)
+        return;
+    const int channels = int(m_channels);
+    std::vector<float> samples(size_t(count) * channels, 0.0f);
+    m_sources.readAudio(samples.data(), count, channels, int(m_decodeSampleRate));
+    if (m_assetWrite) {
+        auto sample = m_assetWrite->createAudioSample(samples.data(), count, channels, time, 4);
+        if (sample)
+            m_assetWrite->encodeAudioFrameWithBuffer(
+                AudioBufferObject::objectForSampleBuffer(sample),
+                foundation::MediaTime::make(int64_t(time * 2147483647.0), 2147483647));
+    } else if (m_videoEncode) {
+        auto block = std::make_shared<std::vector<int16_t>>(samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            (*block)[i] = sessionSample(samples[i]);
+        auto self = shared_from_this();
+        const int rate = int(m_encodeSampleRate);
+        const auto encode = [self, block, count, channels, rate, time] {
+            AVFrameData record;
+            record.data = reinterpret_cast<uint8_t*>(block->data());
+            record.sampleCount = count;
+            record.time = time;
+            if (!self->m_isCancel)
+                codec_session_encode_audio(self->m_videoEncode.get(), &record, 1, rate, channels, count, float(time));
+        };
+        // After the frames queued before it, so the interleaving follows time.
+        if (m_writeQueue)
+            m_writeQueue->async(encode);
+        else
+            encode();
+    }
+}
+
+// ---- Progress and ending -------------------------------------------------------------------
+
+void VevuVideoExport::doProgressWithCurrentProgress(float progress)
+{
+    if (m_isCancel || !m_progressHandler)
+        return;
+    float remaining = 0;
+    {
+        std::lock_guard lock(m_progressMutex);
+        // Reports of the video phase reach the main queue after the audio
+        // phase has begun; a late, lower one is not passed on.
+        if (progress < m_lastReported)
+            return;
+        m_lastReported = progress;
+        if (!m_startDecodeTime.isValid())
+            m_startDecodeTime = QDateTime::currentDateTime();
+        else
+            remaining = remainingTime(progress, double(m_startDecodeTime.msecsTo(QDateTime::currentDateTime())) / 1000.0);
+    }
+    m_progressHandler(progress, remaining);
+}
+
+void VevuVideoExport::removeOutput()
+{
+    if (!m_partialPath.isEmpty())
+        QFile::remove(m_partialPath);
+}
+
+void VevuVideoExport::callCompletion(bool finished, const QVariantMap& error, bool onMainQueue)
+{
+    CompletedHandler handler;
+    {
+        std::lock_guard lock(m_completionMutex);
+        if (m_completed)
+            return;
+        m_completed = true;
+        handler = m_completedHandler;
+    }
+    if (!handler)
+        return;
+    if (onMainQueue) {
+        auto self = shared_from_this();
+        foundation::DispatchQueue::main()->async([self, handler, finished, error] { handler(finished, error); });
+    } else {
+        handler(finished, error);
+    }
+}
+
+void VevuVideoExport::finishOnSuccess()
+{
+    if (m_isCancel)
+        return;
+    if (!moveIntoPlace(m_partialPath, m_outputPath)) {
+        removeOutput();
+        return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the file cannot be put in place"));
+    }
+    auto self = shared_from_this();
+    foundation::DispatchQueue::main()->async([self] {
+        if (self->m_isCancel)
+            return;
+        if (self->m_sources.clearCaches)
+            self->m_sources.clearCaches();
+        if (self->m_progressHandler)
+            self->m_progressHandler(1.0f, 0.0f);
+        self->callCompletion(true, {}, false);
+    });
+}
+
+void VevuVideoExport::finishWithError(const QString& domain, const QString& message)
+{
+    if (m_assetWrite)
+        m_assetWrite->cancel();
+    if (m_videoEncode) {
+        codec_session_request_stop(m_videoEncode.get());
+        if (m_writeQueue) {
+            auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
+            m_writeQueue->async([drained] { drained->signal(); });
+            drained->wait(kWriterWait);
+        }
+        codec_session_close(m_videoEncode.get());
+    }
+    {
+        std::lock_guard lock(m_gifMutex);
+        m_gif.reset();
+    }
+    removeOutput();
+    callCompletion(false, makeError(domain, message.isEmpty() ? QStringLiteral("Unknown error") : message), true);
+}
+
+void VevuVideoExport::cancel()
+{
+    if (m_isCancel.exchange(true))
+        return;
+    // The work stops first; only then is what it wrote removed.
+    if (m_assetWrite)
+        m_assetWrite->cancel();
+    if (m_videoEncode) {
+        codec_session_request_stop(m_videoEncode.get());
+        if (m_writeQueue) {
+            auto drained = std::make_shared<foundation::DispatchSemaphore>(0);
+            m_writeQueue->async([drained] { drained->signal(); });
+            drained->wait(kWriterWait);
+        }
+    }
+    {
+        std::lock_guard lock(m_gifMutex);
+        m_gif.reset();
+    }
+    removeOutput();
+    callCompletion(false, makeError(QStringLiteral("com.errordomain.VadadIre"), QStringLiteral("stop export")), false);
+    if (m_sources.clearCaches)
+        m_sources.clearCaches();
+}
+
+// ---- The session's reports -------------------------------------------------------------------
+
+void VevuVideoExport::reportCallback(void* owner, int finished, int failed, const char* message, float progress)
+{
+    auto* self = static_cast<VevuVideoExport*>(owner);
+    if (!self)
+        return;
+    if (self->m_isNeedProgress && progress - self->m_previousProgress > 0.01f) {
+        float remaining = 0;
+        {
+            std::lock_guard lock(self->m_progressMutex);
+            if (!self->m_startDecodeTime.isValid())
+                self->m_startDecodeTime = QDateTime::currentDateTime();
+            remaining = remainingTime(
+                progress, double(self->m_startDecodeTime.msecsTo(QDateTime::currentDateTime())) / 1000.0);
+        }
+        if (!self->m_isCancel && self->m_progressHandler)
+            self->m_progressHandler(progress, remaining);
+        self->m_previousProgress = progress;
+    }
+    if (failed) {
+        const QString text = message && *message ? QString::fromUtf8(message) : QStringLiteral("Unknown error");
+        self->callCompletion(false, makeError(QStringLiteral("vadadIRE"), text), true);
+    } else if (finished && self->m_isNeedProgress) {
+        // The separation's end.
+        if (!moveIntoPlace(self->m_partialPath, self->m_outputPath)) {
+            self->removeOutput();
+            self->callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("the file cannot be put in place")),
+                                 true);
+            return;
+        }
+        self->callCompletion(true, {}, true);
+    }
+}
+
+void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const QString& outputPath,
+                                                 ProgressHandler progress, CompletedHandler complete)
+{
+    m_isNeedProgress = true;
+    m_progressHandler = std::move(progress);
+    m_completedHandler = std::move(complete);
+    const QString pathError = checkDestination(outputPath);
+    const QFileInfo in(inputPath), out(outputPath);
+    if (!pathError.isEmpty() || (in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath()) ||
+        in.absoluteFilePath() == out.absoluteFilePath()) {
+        callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("Export path error")), true);
+        return;
+    }
+    m_outputPath = outputPath;
+    m_partialPath = partialPathFor(outputPath);
+    if (m_partialPath.isEmpty()) {
+        callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("Export path error")), true);
+        return;
+    }
+    m_videoEncode = std::make_unique<VECodecSession>();
+    codec_session_construct(m_videoEncode.get());
+    const QByteArray input = QFile::encodeName(inputPath);
+    const QByteArray output = QFile::encodeName(m_partialPath);
+    codec_session_extract_audio(m_videoEncode.get(), input.constData(), output.constData(),
+                                &VevuVideoExport::reportCallback, this);
+    removeOutput(); // nothing is left behind when the separation did not complete
+}
+
+VevuExportSources VevuVideoExport::defaultSources()
+{
+    return {};
+}

@@ -1,0 +1,219 @@
+#pragma once
+// One export of one project into one file. Chooses the writer (the asset
+// writer for mov, mp4 and m4v with H.264, HEVC or ProRes and AAC or PCM, the
+// FFmpeg codec session for everything else), fits the picture size, renders
+// every frame through a project render of its own and the sound through a
+// mixer of its own, hands both to the writer, reports progress with the
+// remaining time and ends with exactly one completion.
+//
+// Safety of the destination: the path is checked before anything is touched
+// (not a folder, in an existing folder, not one of the project's media).
+// The file is written beside the destination under a private temporary name
+// and moved over the destination only once it is complete, so an existing
+// file is never lost to a failed or cancelled export, and a failed or
+// cancelled export leaves nothing behind.
+//
+// Frame times are k / fps (the export's own rate, fractional rates too);
+// rendering the next frame overlaps encoding the last one on the writer's
+// own queue; every wait on a render or a writer is bounded.
+
+#include "Core/Export/VECodecSession.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class VEProject;
+class VevuAssetEncoder;
+
+namespace foundation {
+class DispatchQueue;
+}
+namespace media {
+class GifWriter;
+}
+
+// A rendered frame as the export reads it: BGRA bytes, or three 4:2:0 planes;
+// the memory is valid while the handler runs.
+struct VevuExportFrame {
+    const uint8_t* bgra = nullptr;
+    int bgraBytesPerRow = 0;
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    int yStride = 0;
+    int uStride = 0;
+    int vStride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the export's pictures and sound come from: the project render and
+// the export mixer, or a stand-in.
+struct VevuExportSources {
+    using FrameHandler = std::function<void(const VevuExportFrame* frame)>;
+    // Renders the frame for a time (BGRA, or YUV planes when asked) and calls
+    // the handler once, from any thread; a dropped request never calls it.
+    std::function<void(double time, bool yuv, FrameHandler handler)> renderFrame;
+    // A scrub render of time 0 before the loop starts; calls the block once (or never, when dropped).
+    std::function<void(std::function<void()> done)> prepare;
+    // Rebuilds the mixer before the audio phase.
+    std::function<void()> updateAudio;
+    // Reads the next `frames` interleaved float frames of the mix.
+    std::function<void(float* samples, int frames, int channels, int sampleRate)> readAudio;
+    // Empties the shared caches (texture pool, parked players and decoders).
+    std::function<void()> clearCaches;
+};
+
+class VevuVideoExport : public std::enable_shared_from_this<VevuVideoExport> {
+public:
+    using ProgressHandler = std::function<void(float progress, float remainingSeconds)>;
+    // (finished, error: empty when none, else {"domain", "code", "message"})
+    using CompletedHandler = std::function<void(bool finished, const QVariantMap& error)>;
+
+    static std::shared_ptr<VevuVideoExport> initWithProject(const std::shared_ptr<VEProject>& project);
+    static std::shared_ptr<VevuVideoExport> initWithProject(const std::shared_ptr<VEProject>& project,
+                                                            int64_t decodeSampleRate, int64_t channels);
+    ~VevuVideoExport();
+
+    // Starts the export (see the class comment). `videoCodec` empty or an
+    // audio extension: audio only.
+    void exportWithPath(const QString& path, const QSizeF& outputSize, float fps, const QString& videoCodec,
+                        int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
+                        const QString& channel, ProgressHandler progress, CompletedHandler complete);
+    // An animated GIF of the project, repeating for ever, each frame shown 1 / fps s.
+    void exportGifWithPath(const QString& path, const QSizeF& outputSize, float fps, ProgressHandler progress,
+                           CompletedHandler complete);
+    // Writes the audio of a media file as 16-bit PCM through the codec
+    // session; runs on the caller's thread until done.
+    void seperateAudioWithInputPath(const QString& inputPath, const QString& outputPath, ProgressHandler progress,
+                                    CompletedHandler complete);
+    // Stops the export before anything more is written, removes what it wrote
+    // and calls the completion (NO, "stop export") on this thread, once.
+    void cancel();
+
+    // ---- Properties -------------------------------------------------------------------
+    std::shared_ptr<VEProject> project() const { return m_project; }
+    double exportRangeDuration() const { return m_exportRangeDuration; }
+    float exportMaxTime() const { return m_exportMaxTime; }
+    void setExportMaxTime(float value) { m_exportMaxTime = value; }
+    float keyFrameInterval() const { return m_keyFrameInterval; }
+    void setKeyFrameInterval(float value) { m_keyFrameInterval = value; }
+    bool disableAutoSize() const { return m_disableAutoSize; }
+    void setDisableAutoSize(bool value) { m_disableAutoSize = value; }
+    bool isOnlyAudio() const { return m_isOnlyAudio; }
+    bool isSystemSupport() const { return m_isSystemSupport; }
+    bool isWriteMediaSync() const { return m_isWriteMediaSync; }
+    bool isExportGif() const { return m_isExportGif; }
+    bool isCancel() const { return m_isCancel.load(); }
+    float export_fps() const { return m_exportFps; }
+    QSizeF exportSize() const { return m_exportSize; }
+    QString outputPath() const { return m_outputPath; }
+    int64_t encodeSampleRate() const { return m_encodeSampleRate; }
+    int64_t channels() const { return m_channels; }
+    int audioFrameLength() const { return m_audioFrameLength; }
+    int64_t gifFrameCount() const { return m_gifFrameCount; }
+    int64_t currentGifFrameIndex() const { return m_currentGifFrameIndex; }
+    double exportDuration() const { return m_exportDuration; }
+    // The speed preset of the H.264/HEVC writer; empty = the writer's default.
+    void setEncoderPreset(const QString& preset) { m_encoderPreset = preset; }
+    // Replaces the project render and mixer (a stand-in for tests and tools).
+    void setSources(const VevuExportSources& sources) { m_sources = sources; m_hasSources = true; }
+    // Frames handed to the writer so far.
+    int64_t framesWritten() const { return m_framesWritten.load(); }
+
+    // ---- Tables -------------------------------------------------------------------------
+    // The picture size of Algorithms 2: fitted into the box unless asked not
+    // to, and for the session widened to rows of a multiple of 32.
+    static QSizeF fitSize(const QSizeF& projectSize, const QSizeF& requested, const QString& videoCodec,
+                          bool disableAutoSize, bool forSession);
+    // The remaining seconds at progress p after `elapsed` seconds.
+    static float remainingTime(float progress, double elapsed);
+    // The 16-bit sample of a float sample for the session.
+    static int16_t sessionSample(float x);
+    // Averages 16-bit stereo records into one block of at least `minimum` frames.
+    static std::vector<int16_t> mergeAudioData(const AVFrameData* records, int number, int minimum);
+
+private:
+    VevuVideoExport() = default;
+    void startExport(const QString& path, const QSizeF& outputSize, float fps, const QString& videoCodec,
+                     int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
+                     const QString& channel, ProgressHandler progress, CompletedHandler complete);
+    void exportProcess();
+    void runLoop();
+    bool renderAndWrite(double t, int64_t index);
+    void encodeAudio(double time, int64_t frames);
+    void writeAudioUntil(double time);
+    void doProgressWithCurrentProgress(float progress);
+    void finishOnSuccess();
+    void finishWithError(const QString& domain, const QString& message);
+    void callCompletion(bool finished, const QVariantMap& error, bool onMainQueue);
+    void removeOutput();
+    VevuExportSources defaultSources();
+    static void reportCallback(void* owner, int finished, int failed, const char* message, float progress);
+    QString checkDestination(const QString& path) const;
+
+    std::shared_ptr<VEProject> m_project;
+    double m_exportRangeDuration = 0;
+    float m_exportMaxTime = 0;
+    float m_keyFrameInterval = 0;
+    bool m_disableAutoSize = false;
+    bool m_isOnlyAudio = false;
+    bool m_isSystemSupport = false;
+    bool m_isWriteMediaSync = false;
+    bool m_isExportGif = false;
+    bool m_isNeedProgress = false;
+    std::atomic<bool> m_isCancel{false};
+    float m_exportFps = 25;
+    QSizeF m_exportSize;
+    QString m_outputPath;  // the destination
+    QString m_partialPath; // where the file is written until it is complete
+    QString m_videoCodec;
+    QString m_audioCodec;
+    int64_t m_decodeSampleRate = 0;
+    int64_t m_encodeSampleRate = 0;
+    int64_t m_channels = 2;
+    int m_audioFrameLength = 0;
+    QString m_encoderPreset;
+
+    std::shared_ptr<VevuAssetEncoder> m_assetWrite;
+    std::unique_ptr<VECodecSession> m_videoEncode;
+    std::unique_ptr<media::GifWriter> m_gif;
+    std::mutex m_gifMutex;
+    int64_t m_gifFrameCount = 0;
+    int64_t m_currentGifFrameIndex = 0;
+    double m_exportDuration = 0;
+
+    VevuExportSources m_sources;
+    bool m_hasSources = false;
+    std::shared_ptr<foundation::DispatchQueue> m_writeQueue; // the session's frames and blocks
+    std::atomic<int> m_inFlight{0};
+
+    ProgressHandler m_progressHandler;
+    CompletedHandler m_completedHandler;
+    std::mutex m_completionMutex;
+    bool m_completed = false;
+    float m_previousProgress = 0;
+    float m_lastReported = 0;
+    QDateTime m_startDecodeTime;
+    std::mutex m_progressMutex;
+
+    // Working state of the loop.
+    double m_duration = 0;
+    double m_audioTime = 0;
+    int64_t m_blockLength = 1024;
+    double m_blockDuration = 0;
+    float m_videoShare = 0.9f;
+    double m_lastWritten = -1.0;
+    std::atomic<int64_t> m_framesWritten{0};
+    std::atomic<bool> m_failed{false};
+    QString m_failure;
+    std::mutex m_failureMutex;
+};

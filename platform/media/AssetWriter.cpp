@@ -1,0 +1,703 @@
+#include "platform/media/AssetWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+
+namespace {
+
+QString averror(int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+AVPixelFormat avFormatOf(PixelFormatType type)
+{
+    switch (type) {
+    case PixelFormatType::BGRA32: return AV_PIX_FMT_BGRA;
+    case PixelFormatType::ARGB32: return AV_PIX_FMT_ARGB;
+    case PixelFormatType::NV12VideoRange:
+    case PixelFormatType::NV12FullRange: return AV_PIX_FMT_NV12;
+    case PixelFormatType::I420:
+    case PixelFormatType::I420FullRange: return AV_PIX_FMT_YUV420P;
+    case PixelFormatType::P016VideoRange: return AV_PIX_FMT_P016LE;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+// "file:" alone: a path never reaches another protocol.
+AVDictionary* fileOnly()
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    return options;
+}
+
+bool openLocalInput(AVFormatContext** context, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    AVDictionary* options = fileOnly();
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    const int result = avformat_open_input(context, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    return result == 0;
+}
+
+bool openLocalOutput(AVIOContext** io, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return false;
+    AVDictionary* options = fileOnly();
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    const int result = avio_open2(io, url.constData(), AVIO_FLAG_WRITE, nullptr, &options);
+    av_dict_free(&options);
+    return result >= 0;
+}
+
+const char* muxerName(FileType type, bool hevcOrProRes)
+{
+    switch (type) {
+    case FileType::QuickTimeMovie: return "mov";
+    case FileType::MPEG4: return "mp4";
+    case FileType::AppleM4V: return hevcOrProRes ? "mp4" : "ipod";
+    case FileType::CoreAudioFormat: return "caf";
+    }
+    return "mp4";
+}
+
+} // namespace
+
+struct AssetWriter::Impl {
+    AVFormatContext* output = nullptr;
+    AVCodecContext* videoEncoder = nullptr;
+    AVCodecContext* audioEncoder = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    int resamplerRate = 0;
+    int resamplerChannels = 0;
+    bool resamplerFloat = false;
+    AVAudioFifo* fifo = nullptr;
+    AVFrame* videoFrame = nullptr;
+    bool hasVideoSettings = false;
+    bool hasAudioSettings = false;
+    VideoSettings video;
+    AudioSettings audio;
+    int64_t lastVideoPts = INT64_MIN;
+    int64_t nextAudioPts = 0;
+    Status status = Status::Unknown;
+    QString error;
+    std::mutex writeMutex;  // packet writes of both tracks
+    std::mutex videoMutex;  // the video encoder
+    std::mutex audioMutex;  // the audio encoder, resampler and FIFO
+
+    ~Impl() { release(); }
+
+    void release()
+    {
+        if (output && output->pb)
+            avio_closep(&output->pb);
+        avcodec_free_context(&videoEncoder);
+        avcodec_free_context(&audioEncoder);
+        if (output) {
+            avformat_free_context(output);
+            output = nullptr;
+        }
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        swr_free(&resampler);
+        if (fifo) {
+            av_audio_fifo_free(fifo);
+            fifo = nullptr;
+        }
+        av_frame_free(&videoFrame);
+        videoStream = audioStream = nullptr;
+    }
+
+    // Sends a frame (or the flush request) and writes what comes back.
+    QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
+    {
+        int result = avcodec_send_frame(encoder, frame);
+        if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
+            return QStringLiteral("encoding failed: %1").arg(averror(result));
+        AVPacket* packet = av_packet_alloc();
+        QString failure;
+        for (;;) {
+            result = avcodec_receive_packet(encoder, packet);
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                break;
+            if (result < 0) {
+                failure = QStringLiteral("encoding failed: %1").arg(averror(result));
+                break;
+            }
+            packet->stream_index = stream->index;
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            int written;
+            {
+                std::lock_guard lock(writeMutex);
+                written = av_interleaved_write_frame(output, packet);
+            }
+            av_packet_unref(packet);
+            if (written < 0) {
+                failure = QStringLiteral("writing failed: %1").arg(averror(written));
+                break;
+            }
+        }
+        av_packet_free(&packet);
+        return failure;
+    }
+
+    QString drainFifo(bool final)
+    {
+        const int frameSize = audioEncoder->frame_size > 0 ? audioEncoder->frame_size : 1024;
+        const bool variable = audioEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+        while (av_audio_fifo_size(fifo) >= frameSize || (final && av_audio_fifo_size(fifo) > 0)) {
+            const int available = std::min(frameSize, av_audio_fifo_size(fifo));
+            AVFrame* frame = av_frame_alloc();
+            frame->nb_samples = (variable || audioEncoder->frame_size == 0) ? available : frameSize;
+            frame->format = audioEncoder->sample_fmt;
+            frame->sample_rate = audioEncoder->sample_rate;
+            av_channel_layout_copy(&frame->ch_layout, &audioEncoder->ch_layout);
+            if (av_frame_get_buffer(frame, 0) < 0) {
+                av_frame_free(&frame);
+                return QStringLiteral("out of memory");
+            }
+            av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, frame->ch_layout.nb_channels,
+                                   audioEncoder->sample_fmt);
+            av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->extended_data), available);
+            frame->pts = nextAudioPts;
+            nextAudioPts += frame->nb_samples;
+            const QString failure = encode(audioEncoder, audioStream, frame);
+            av_frame_free(&frame);
+            if (!failure.isEmpty())
+                return failure;
+        }
+        return {};
+    }
+
+    QString resample(const uint8_t** input, int frames)
+    {
+        const int capacity = swr_get_out_samples(resampler, frames);
+        if (capacity <= 0)
+            return {};
+        uint8_t** converted = nullptr;
+        if (av_samples_alloc_array_and_samples(&converted, nullptr, audioEncoder->ch_layout.nb_channels, capacity,
+                                               audioEncoder->sample_fmt, 0) < 0)
+            return QStringLiteral("out of memory");
+        const int got = swr_convert(resampler, converted, capacity, input, frames);
+        QString failure;
+        if (got < 0)
+            failure = QStringLiteral("audio conversion failed");
+        else if (got > 0 && av_audio_fifo_write(fifo, reinterpret_cast<void**>(converted), got) != got)
+            failure = QStringLiteral("out of memory");
+        av_freep(&converted[0]);
+        av_freep(&converted);
+        return failure;
+    }
+};
+
+std::shared_ptr<AssetWriter> AssetWriter::create(const QString& path, FileType fileType)
+{
+    return std::shared_ptr<AssetWriter>(new AssetWriter(path, fileType));
+}
+
+AssetWriter::AssetWriter(const QString& path, FileType fileType)
+    : m_path(path), m_fileType(fileType), d(std::make_unique<Impl>())
+{
+}
+
+AssetWriter::~AssetWriter()
+{
+    if (d->status == Status::Writing)
+        cancelWriting();
+}
+
+bool AssetWriter::failWith(const QString& text)
+{
+    // Called with m_mutex held.
+    if (d->error.isEmpty())
+        d->error = text;
+    const bool hadFile = d->output && d->output->pb;
+    d->release();
+    d->status = Status::Failed;
+    if (hadFile)
+        QFile::remove(m_path);
+    return false;
+}
+
+bool AssetWriter::addVideoInput(const VideoSettings& settings)
+{
+    std::lock_guard lock(m_mutex);
+    if (d->status != Status::Unknown || d->hasVideoSettings || settings.width <= 0 || settings.height <= 0 ||
+        m_fileType == FileType::CoreAudioFormat)
+        return false;
+    d->video = settings;
+    d->hasVideoSettings = true;
+    return true;
+}
+
+bool AssetWriter::addAudioInput(const AudioSettings& settings)
+{
+    std::lock_guard lock(m_mutex);
+    if (d->status != Status::Unknown || d->hasAudioSettings || settings.sampleRate <= 0 || settings.channels <= 0)
+        return false;
+    d->audio = settings;
+    d->hasAudioSettings = true;
+    return true;
+}
+
+bool AssetWriter::startWriting()
+{
+    std::lock_guard lock(m_mutex);
+    if (d->status != Status::Unknown)
+        return false;
+    if (!d->hasVideoSettings && !d->hasAudioSettings)
+        return failWith(QStringLiteral("no track to write"));
+    const bool special = d->hasVideoSettings && d->video.codec != VideoCodecType::H264;
+    const QByteArray local = QFile::encodeName(m_path);
+    if (avformat_alloc_output_context2(&d->output, nullptr, muxerName(m_fileType, special), local.constData()) < 0)
+        return failWith(QStringLiteral("the container cannot be written"));
+
+    if (d->hasVideoSettings) {
+        const VideoSettings& v = d->video;
+        const char* encoderName = nullptr;
+        AVPixelFormat pixel = AV_PIX_FMT_YUV420P;
+        const char* proresProfile = nullptr;
+        switch (v.codec) {
+        case VideoCodecType::H264: encoderName = "libx264"; break;
+        case VideoCodecType::HEVC: encoderName = "libx265"; break;
+        case VideoCodecType::ProRes422: proresProfile = "standard"; break;
+        case VideoCodecType::ProRes422HQ: proresProfile = "hq"; break;
+        case VideoCodecType::ProRes422LT: proresProfile = "lt"; break;
+        case VideoCodecType::ProRes422Proxy: proresProfile = "proxy"; break;
+        case VideoCodecType::ProRes4444: proresProfile = "4444"; break;
+        }
+        if (proresProfile) {
+            encoderName = "prores_ks";
+            pixel = v.codec == VideoCodecType::ProRes4444 ? AV_PIX_FMT_YUV444P10LE : AV_PIX_FMT_YUV422P10LE;
+        }
+        const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+        if (!codec)
+            return failWith(QStringLiteral("no %1 encoder").arg(QLatin1String(encoderName)));
+        d->videoStream = avformat_new_stream(d->output, nullptr);
+        AVCodecContext* enc = d->videoEncoder = avcodec_alloc_context3(codec);
+        enc->width = v.width;
+        enc->height = v.height;
+        const AVRational rate = av_d2q(v.frameRate > 0 ? v.frameRate : 30, 100000);
+        enc->time_base = av_inv_q(rate);
+        enc->framerate = rate;
+        enc->pix_fmt = pixel;
+        enc->color_range = AVCOL_RANGE_MPEG;
+        enc->colorspace = AVCOL_SPC_BT709;
+        enc->color_primaries = AVCOL_PRI_BT709;
+        enc->color_trc = AVCOL_TRC_BT709;
+        if (v.averageBitRate > 0 && !proresProfile)
+            enc->bit_rate = v.averageBitRate;
+        if (v.maxKeyFrameInterval > 0)
+            enc->gop_size = v.maxKeyFrameInterval;
+        if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        const QByteArray preset = (v.preset.isEmpty() ? QStringLiteral("veryfast") : v.preset).toUtf8();
+        if (v.codec == VideoCodecType::H264) {
+            av_dict_set(&options, "preset", preset.constData(), 0);
+            av_dict_set(&options, "profile", "high", 0);
+        } else if (v.codec == VideoCodecType::HEVC) {
+            av_dict_set(&options, "preset", preset.constData(), 0);
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            enc->codec_tag = MKTAG('h', 'v', 'c', '1');
+        } else {
+            av_opt_set(enc->priv_data, "profile", proresProfile, 0);
+        }
+        const int opened = avcodec_open2(enc, codec, &options);
+        av_dict_free(&options);
+        if (opened < 0)
+            return failWith(QStringLiteral("the video encoder cannot be opened: %1").arg(averror(opened)));
+        avcodec_parameters_from_context(d->videoStream->codecpar, enc);
+        d->videoStream->time_base = enc->time_base;
+        d->videoStream->avg_frame_rate = rate;
+        d->videoFrame = av_frame_alloc();
+        d->videoFrame->format = enc->pix_fmt;
+        d->videoFrame->width = enc->width;
+        d->videoFrame->height = enc->height;
+        if (av_frame_get_buffer(d->videoFrame, 0) < 0)
+            return failWith(QStringLiteral("out of memory"));
+    }
+
+    if (d->hasAudioSettings) {
+        const AudioSettings& a = d->audio;
+        AVCodecID id = AV_CODEC_ID_AAC;
+        switch (a.format) {
+        case AudioFormat::AAC: id = AV_CODEC_ID_AAC; break;
+        case AudioFormat::LinearPCM: id = AV_CODEC_ID_PCM_S16LE; break;
+        case AudioFormat::MP3: id = AV_CODEC_ID_MP3; break;
+        case AudioFormat::AC3: id = AV_CODEC_ID_AC3; break;
+        case AudioFormat::AMR: id = AV_CODEC_ID_AMR_NB; break;
+        }
+        const AVCodec* codec = avcodec_find_encoder(id);
+        if (!codec)
+            return failWith(QStringLiteral("no %1 encoder").arg(QLatin1String(avcodec_get_name(id))));
+        d->audioStream = avformat_new_stream(d->output, nullptr);
+        AVCodecContext* enc = d->audioEncoder = avcodec_alloc_context3(codec);
+        enc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        enc->sample_rate = a.sampleRate;
+        if (a.channels == 6)
+            av_channel_layout_from_mask(&enc->ch_layout, AV_CH_LAYOUT_5POINT1);
+        else
+            av_channel_layout_default(&enc->ch_layout, a.channels);
+        if (a.format != AudioFormat::LinearPCM)
+            enc->bit_rate = a.bitRate;
+        enc->time_base = {1, a.sampleRate};
+        if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int opened = avcodec_open2(enc, codec, nullptr);
+        if (opened < 0)
+            return failWith(QStringLiteral("the audio encoder cannot be opened: %1").arg(averror(opened)));
+        avcodec_parameters_from_context(d->audioStream->codecpar, enc);
+        d->audioStream->time_base = enc->time_base;
+        d->fifo = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, 4096);
+        if (!d->fifo)
+            return failWith(QStringLiteral("out of memory"));
+    }
+
+    if (!openLocalOutput(&d->output->pb, m_path))
+        return failWith(QStringLiteral("the file cannot be created"));
+    const int header = avformat_write_header(d->output, nullptr);
+    if (header < 0)
+        return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(header)));
+    d->status = Status::Writing;
+    return true;
+}
+
+bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (d->status != Status::Writing || !d->videoEncoder || !buffer)
+            return false;
+    }
+    std::lock_guard encoding(d->videoMutex);
+    AVCodecContext* enc = d->videoEncoder;
+    const AVPixelFormat source = avFormatOf(buffer->pixelFormatType());
+    d->scaler = sws_getCachedContext(d->scaler, buffer->width(), buffer->height(), source, enc->width, enc->height,
+                                     enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!d->scaler || av_frame_make_writable(d->videoFrame) < 0) {
+        std::lock_guard lock(m_mutex);
+        return failWith(QStringLiteral("the picture cannot be converted"));
+    }
+    const uint8_t* planes[4] = {};
+    int lines[4] = {};
+    for (int i = 0; i < buffer->planeCount(); ++i) {
+        planes[i] = buffer->baseAddressOfPlane(i);
+        lines[i] = int(buffer->bytesPerRowOfPlane(i));
+    }
+    buffer->lockBaseAddress(PixelBuffer::LockReadOnly);
+    sws_scale(d->scaler, planes, lines, 0, buffer->height(), d->videoFrame->data, d->videoFrame->linesize);
+    buffer->unlockBaseAddress(PixelBuffer::LockReadOnly);
+    int64_t pts = llround(seconds / av_q2d(enc->time_base));
+    if (d->lastVideoPts != INT64_MIN && pts <= d->lastVideoPts)
+        pts = d->lastVideoPts + 1;
+    d->lastVideoPts = pts;
+    d->videoFrame->pts = pts;
+    const QString failure = d->encode(enc, d->videoStream, d->videoFrame);
+    if (!failure.isEmpty()) {
+        std::lock_guard lock(m_mutex);
+        return failWith(failure);
+    }
+    return true;
+}
+
+bool AssetWriter::appendAudioSamples(const void* samples, int frames, bool isFloat, int sampleRate, int channels)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (d->status != Status::Writing || !d->audioEncoder || !samples || frames <= 0 || sampleRate <= 0 ||
+            channels <= 0)
+            return false;
+    }
+    std::lock_guard encoding(d->audioMutex);
+    AVCodecContext* enc = d->audioEncoder;
+    if (!d->resampler || d->resamplerRate != sampleRate || d->resamplerChannels != channels ||
+        d->resamplerFloat != isFloat) {
+        swr_free(&d->resampler);
+        AVChannelLayout in{};
+        if (channels == 6)
+            av_channel_layout_from_mask(&in, AV_CH_LAYOUT_5POINT1);
+        else
+            av_channel_layout_default(&in, channels);
+        const bool made = swr_alloc_set_opts2(&d->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &in,
+                                              isFloat ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, sampleRate, 0,
+                                              nullptr) >= 0 &&
+                          swr_init(d->resampler) >= 0;
+        av_channel_layout_uninit(&in);
+        if (!made) {
+            std::lock_guard lock(m_mutex);
+            return failWith(QStringLiteral("the sound cannot be converted"));
+        }
+        d->resamplerRate = sampleRate;
+        d->resamplerChannels = channels;
+        d->resamplerFloat = isFloat;
+    }
+    const uint8_t* input[1] = {static_cast<const uint8_t*>(samples)};
+    QString failure = d->resample(input, frames);
+    if (failure.isEmpty())
+        failure = d->drainFifo(false);
+    if (!failure.isEmpty()) {
+        std::lock_guard lock(m_mutex);
+        return failWith(failure);
+    }
+    return true;
+}
+
+bool AssetWriter::finishWriting()
+{
+    std::lock_guard video(d->videoMutex);
+    std::lock_guard audio(d->audioMutex);
+    std::lock_guard lock(m_mutex);
+    if (d->status != Status::Writing)
+        return false;
+    QString failure;
+    if (d->audioEncoder) {
+        if (d->resampler)
+            failure = d->resample(nullptr, 0);
+        if (failure.isEmpty())
+            failure = d->drainFifo(true);
+        if (failure.isEmpty())
+            failure = d->encode(d->audioEncoder, d->audioStream, nullptr);
+    }
+    if (failure.isEmpty() && d->videoEncoder)
+        failure = d->encode(d->videoEncoder, d->videoStream, nullptr);
+    if (failure.isEmpty()) {
+        const int trailer = av_write_trailer(d->output);
+        if (trailer < 0)
+            failure = QStringLiteral("the file cannot be finished: %1").arg(averror(trailer));
+    }
+    if (failure.isEmpty()) {
+        avio_flush(d->output->pb);
+        if (d->output->pb->error < 0)
+            failure = QStringLiteral("writing failed: %1").arg(averror(d->output->pb->error));
+        else if (avio_closep(&d->output->pb) < 0)
+            failure = QStringLiteral("the file cannot be closed");
+    }
+    if (!failure.isEmpty())
+        return failWith(failure);
+    d->release();
+    d->status = Status::Completed;
+    return true;
+}
+
+void AssetWriter::cancelWriting()
+{
+    std::lock_guard video(d->videoMutex);
+    std::lock_guard audio(d->audioMutex);
+    std::lock_guard lock(m_mutex);
+    if (d->status == Status::Completed || d->status == Status::Cancelled)
+        return;
+    const bool hadFile = d->output && d->output->pb;
+    d->release();
+    d->status = Status::Cancelled;
+    if (hadFile)
+        QFile::remove(m_path);
+}
+
+AssetWriter::Status AssetWriter::status() const
+{
+    std::lock_guard lock(m_mutex);
+    return d->status;
+}
+
+QString AssetWriter::errorText() const
+{
+    std::lock_guard lock(m_mutex);
+    return d->error;
+}
+
+int AssetWriter::audioFrameSize() const
+{
+    std::lock_guard lock(m_mutex);
+    if (d->audioEncoder)
+        return d->audioEncoder->frame_size > 0 ? d->audioEncoder->frame_size : 1024;
+    return d->hasAudioSettings ? 1024 : 0;
+}
+
+// ---- Joining ------------------------------------------------------------------------------
+
+QString joinTracks(const QString& videoPath, const QString& audioPath, const QString& destination, FileType fileType,
+                   const std::function<void(float)>& progress)
+{
+    struct Source {
+        AVFormatContext* input = nullptr;
+        int stream = -1;
+        AVStream* out = nullptr;
+        AVPacket* packet = nullptr;
+        bool done = true;
+        ~Source()
+        {
+            av_packet_free(&packet);
+            if (input)
+                avformat_close_input(&input);
+        }
+    };
+    Source sources[2];
+    const QString paths[2] = {videoPath, audioPath};
+    const AVMediaType kinds[2] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO};
+    for (int i = 0; i < 2; ++i) {
+        if (paths[i].isEmpty())
+            continue;
+        if (!openLocalInput(&sources[i].input, paths[i]) || avformat_find_stream_info(sources[i].input, nullptr) < 0)
+            return QStringLiteral("%1 cannot be read").arg(QFileInfo(paths[i]).fileName());
+        sources[i].stream = av_find_best_stream(sources[i].input, kinds[i], -1, -1, nullptr, 0);
+        if (sources[i].stream < 0)
+            return QStringLiteral("%1 holds no track to join").arg(QFileInfo(paths[i]).fileName());
+    }
+    if (sources[0].stream < 0)
+        return QStringLiteral("no video to join");
+
+    const AVCodecID videoCodec = sources[0].input->streams[sources[0].stream]->codecpar->codec_id;
+    AVFormatContext* output = nullptr;
+    const QByteArray local = QFile::encodeName(destination);
+    if (avformat_alloc_output_context2(&output, nullptr, muxerName(fileType, videoCodec != AV_CODEC_ID_H264),
+                                       local.constData()) < 0)
+        return QStringLiteral("the container cannot be written");
+    const auto cleanUp = [&](const QString& failure) {
+        const bool hadFile = output->pb;
+        if (output->pb)
+            avio_closep(&output->pb);
+        avformat_free_context(output);
+        if (hadFile && !failure.isEmpty())
+            QFile::remove(destination);
+        return failure;
+    };
+    double total = 0;
+    for (Source& s : sources) {
+        if (s.stream < 0)
+            continue;
+        const AVStream* in = s.input->streams[s.stream];
+        s.out = avformat_new_stream(output, nullptr);
+        avcodec_parameters_copy(s.out->codecpar, in->codecpar);
+        // The tag stays when the new container knows it (it tells ProRes
+        // profiles apart); otherwise the container picks its own.
+        const unsigned int tag = in->codecpar->codec_tag;
+        if (!output->oformat->codec_tag || av_codec_get_id(output->oformat->codec_tag, tag) != in->codecpar->codec_id)
+            s.out->codecpar->codec_tag = 0;
+        s.out->time_base = in->time_base;
+        s.out->avg_frame_rate = in->avg_frame_rate;
+        s.packet = av_packet_alloc();
+        s.done = false;
+        if (in->duration > 0)
+            total = std::max(total, in->duration * av_q2d(in->time_base));
+    }
+    if (!openLocalOutput(&output->pb, destination))
+        return cleanUp(QStringLiteral("the file cannot be created"));
+    int result = avformat_write_header(output, nullptr);
+    if (result < 0)
+        return cleanUp(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(result)));
+
+    // Reads the next packet of a source's chosen stream into its slot.
+    const auto advance = [](Source& s) {
+        av_packet_unref(s.packet);
+        while (av_read_frame(s.input, s.packet) >= 0) {
+            if (s.packet->stream_index == s.stream)
+                return;
+            av_packet_unref(s.packet);
+        }
+        s.done = true;
+    };
+    for (Source& s : sources)
+        if (!s.done)
+            advance(s);
+    float reported = 0;
+    while (!sources[0].done || !sources[1].done) {
+        // The packet that comes first in time goes first.
+        int pick = sources[0].done ? 1 : 0;
+        if (!sources[0].done && !sources[1].done) {
+            const AVStream* a = sources[0].input->streams[sources[0].stream];
+            const AVStream* b = sources[1].input->streams[sources[1].stream];
+            if (av_compare_ts(sources[1].packet->dts, b->time_base, sources[0].packet->dts, a->time_base) < 0)
+                pick = 1;
+        }
+        Source& s = sources[pick];
+        const AVStream* in = s.input->streams[s.stream];
+        const double at = s.packet->dts != AV_NOPTS_VALUE ? s.packet->dts * av_q2d(in->time_base) : 0;
+        av_packet_rescale_ts(s.packet, in->time_base, s.out->time_base);
+        s.packet->stream_index = s.out->index;
+        s.packet->pos = -1;
+        result = av_interleaved_write_frame(output, s.packet);
+        if (result < 0)
+            return cleanUp(QStringLiteral("writing failed: %1").arg(averror(result)));
+        if (progress && total > 0 && at / total - reported > 0.01) {
+            reported = float(std::min(at / total, 1.0));
+            progress(reported);
+        }
+        advance(s);
+    }
+    result = av_write_trailer(output);
+    if (result < 0)
+        return cleanUp(QStringLiteral("the file cannot be finished: %1").arg(averror(result)));
+    avio_flush(output->pb);
+    if (output->pb->error < 0)
+        return cleanUp(QStringLiteral("writing failed: %1").arg(averror(output->pb->error)));
+    if (avio_closep(&output->pb) < 0)
+        return cleanUp(QStringLiteral("the file cannot be closed"));
+    cleanUp({});
+    if (progress)
+        progress(1.0f);
+    return {};
+}
+
+// ---- Private temporary files ------------------------------------------------------------------
+
+QString privateTemporaryFolder(const QString& name)
+{
+    static std::mutex mutex;
+    static QMap<QString, QString> made;
+    std::lock_guard lock(mutex);
+    const auto it = made.constFind(name);
+    if (it != made.constEnd() && QFileInfo(*it).isDir())
+        return *it;
+    QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-XXXXXX")));
+    if (!mkdtemp(pattern.data()))
+        return {};
+    const QString folder = QFile::decodeName(pattern);
+    made.insert(name, folder);
+    return folder;
+}
+
+QString makePrivateTemporaryFile(const QString& folder, const QString& extension)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString suffix = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral("XXXXXXXXXXXX") + suffix));
+    const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+} // namespace media

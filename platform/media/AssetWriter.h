@@ -1,0 +1,110 @@
+#pragma once
+// The asset writer: writes a QuickTime, MPEG-4, M4V or Core Audio Format file
+// with at most one video track (H.264, HEVC or ProRes from pixel buffers) and
+// one audio track (AAC, linear PCM, MP3 or AC-3 from interleaved samples)
+// through libavformat, libx264, libx265 and FFmpeg's own encoders.
+//
+// Appends encode at once on the caller's thread. Every failure moves the
+// writer to Failed with a readable error; a failed or cancelled writer
+// removes its file, and finishWriting() reports success only for a complete
+// file: both encoders drained, the trailer written, the file closed.
+
+#include "platform/media/PixelBuffer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace media {
+
+enum class FileType { QuickTimeMovie, MPEG4, AppleM4V, CoreAudioFormat };
+
+enum class VideoCodecType { H264, HEVC, ProRes422, ProRes422HQ, ProRes422LT, ProRes422Proxy, ProRes4444 };
+
+struct VideoSettings {
+    VideoCodecType codec = VideoCodecType::H264;
+    int width = 0;
+    int height = 0;
+    double frameRate = 30;
+    int64_t averageBitRate = 0; // bit/s; 0 leaves the encoder's own rate control
+    int maxKeyFrameInterval = 0; // frames; 0 = the encoder's default
+    // libx264 and libx265 speed preset; empty = "veryfast".
+    QString preset;
+};
+
+enum class AudioFormat { AAC, LinearPCM, MP3, AC3, AMR };
+
+struct AudioSettings {
+    AudioFormat format = AudioFormat::AAC;
+    int sampleRate = 44100;
+    int channels = 2;
+    int64_t bitRate = 128000; // bit/s, not used by linear PCM
+};
+
+class AssetWriter {
+public:
+    enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
+
+    // A writer for a new file; the file is made when writing starts.
+    static std::shared_ptr<AssetWriter> create(const QString& path, FileType fileType);
+    ~AssetWriter();
+    AssetWriter(const AssetWriter&) = delete;
+    AssetWriter& operator=(const AssetWriter&) = delete;
+
+    // Before startWriting(); false when the container cannot hold the track
+    // or the encoder cannot be opened with these settings.
+    bool addVideoInput(const VideoSettings& settings);
+    bool addAudioInput(const AudioSettings& settings);
+    // Creates the file and writes its header.
+    bool startWriting();
+
+    // Encodes one picture shown from `seconds` on. Times must grow; a time
+    // that does not is moved just past the previous one.
+    bool appendPixelBuffer(const PixelBufferPtr& buffer, double seconds);
+    // Encodes interleaved samples (32-bit float when `isFloat`, else signed
+    // 16-bit) of the given rate and channel count; they are converted to the
+    // track's rate and layout, so what is written is sampled at the rate the
+    // file declares. Samples follow each other without gaps.
+    bool appendAudioSamples(const void* samples, int frames, bool isFloat, int sampleRate, int channels);
+
+    // Drains both encoders, writes the trailer and closes the file; true only
+    // when the whole file is written.
+    bool finishWriting();
+    // Abandons the file and removes it.
+    void cancelWriting();
+
+    Status status() const;
+    QString errorText() const;
+    QString path() const { return m_path; }
+    // Samples per audio encoder frame (1024 for AAC), 0 before the audio input is added.
+    int audioFrameSize() const;
+
+private:
+    AssetWriter(const QString& path, FileType fileType);
+    struct Impl;
+    bool failWith(const QString& text);
+
+    QString m_path;
+    FileType m_fileType;
+    std::unique_ptr<Impl> d;
+    mutable std::mutex m_mutex;
+};
+
+// Copies the first video track of one file and the first audio track of
+// another into a new file of the given type, without re-encoding. An empty
+// audio path gives a file with the video alone. `progress` (0..1) is called
+// as packets are copied. Returns an empty text on success, else the error;
+// a failed join leaves no file at `destination`.
+QString joinTracks(const QString& videoPath, const QString& audioPath, const QString& destination, FileType fileType,
+                   const std::function<void(float)>& progress = {});
+
+// A private folder of the user's for temporary files ("<tmp>/<name>-XXXXXX",
+// mode 0700, unpredictable name), made on first use; empty when none can be made.
+QString privateTemporaryFolder(const QString& name);
+// A new unpredictable file path in that folder with the given extension; the
+// file is created empty with mode 0600 so no one else can take the name.
+QString makePrivateTemporaryFile(const QString& folder, const QString& extension);
+
+} // namespace media

@@ -1,0 +1,401 @@
+#include "Core/Export/VevuVideoExport.h"
+#include "Core/Project/VEProject.h"
+
+#include "ExportTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Stand-in picture and sound: a bar that moves with time, a 440 Hz tone.
+struct StandIn {
+    std::mutex mutex;
+    std::vector<double> times;
+    std::atomic<int64_t> audioFrames{0};
+    std::atomic<int> prepared{0};
+    std::atomic<int> cleared{0};
+    std::atomic<int> rendering{0};
+    std::atomic<int> maxRendering{0};
+    std::function<void(double)> onRender;
+
+    VevuExportSources sources(QSizeF size)
+    {
+        VevuExportSources s;
+        const int w = int(size.width());
+        const int h = int(size.height());
+        s.renderFrame = [this, w, h](double t, bool yuv, VevuExportSources::FrameHandler handler) {
+            {
+                std::lock_guard lock(mutex);
+                times.push_back(t);
+            }
+            if (onRender)
+                onRender(t);
+            const int now = ++rendering;
+            int seen = maxRendering.load();
+            while (now > seen && !maxRendering.compare_exchange_weak(seen, now)) {
+            }
+            foundation::DispatchQueue::global()->async([this, w, h, t, yuv, handler] {
+                VevuExportFrame frame;
+                frame.width = w;
+                frame.height = h;
+                std::vector<uint8_t> bgra, y, u, v;
+                if (yuv) {
+                    exporttest::YuvPicture p = exporttest::testPicture(w, h, int(t * 100));
+                    y = p.y;
+                    u = p.u;
+                    v = p.v;
+                    frame.y = y.data();
+                    frame.u = u.data();
+                    frame.v = v.data();
+                    frame.yStride = w;
+                    frame.uStride = frame.vStride = w / 2;
+                } else {
+                    bgra.assign(size_t(w) * h * 4, 0);
+                    for (int r = 0; r < h; ++r)
+                        for (int c = 0; c < w; ++c) {
+                            uint8_t* px = &bgra[(size_t(r) * w + c) * 4];
+                            px[0] = uint8_t((c + int(t * 200)) % 256);
+                            px[1] = uint8_t(r * 3);
+                            px[2] = 120;
+                            px[3] = 255;
+                        }
+                    frame.bgra = bgra.data();
+                    frame.bgraBytesPerRow = w * 4;
+                }
+                --rendering;
+                handler(&frame);
+            });
+        };
+        s.prepare = [this](std::function<void()> done) {
+            ++prepared;
+            done();
+        };
+        s.updateAudio = [] {};
+        s.readAudio = [this](float* samples, int frames, int channels, int rate) {
+            const int64_t start = audioFrames.fetch_add(frames);
+            for (int i = 0; i < frames; ++i)
+                for (int c = 0; c < channels; ++c)
+                    samples[i * channels + c] = 0.5f * float(std::sin(2 * M_PI * 440 * double(start + i) / rate));
+        };
+        s.clearCaches = [this] { ++cleared; };
+        return s;
+    }
+};
+
+std::shared_ptr<VEProject> makeProject(QSizeF size, double duration)
+{
+    auto project = VEProject::init();
+    project->setVideoSize(size);
+    project->setDuration(duration);
+    return project;
+}
+
+struct Result {
+    int calls = 0;
+    bool finished = false;
+    QVariantMap error;
+    std::vector<std::pair<float, float>> progress;
+};
+
+// Runs the main queue until the completion came (or 60 s passed), then a little longer to catch a second one.
+void waitFor(const Result& result)
+{
+    QDeadlineTimer deadline(60000);
+    while (result.calls == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QDeadlineTimer grace(200);
+    while (!grace.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+Result run(const std::shared_ptr<VevuVideoExport>& exporter, const QString& path, QSizeF size, float fps,
+           const QString& video, const QString& audio, int rate, const QString& layout = "Stereo", int kbps = 600)
+{
+    Result result;
+    exporter->exportWithPath(
+        path, size, fps, video, kbps, audio, 128, rate, layout,
+        [&result](float p, float remaining) { result.progress.emplace_back(p, remaining); },
+        [&result](bool finished, const QVariantMap& error) {
+            ++result.calls;
+            result.finished = finished;
+            result.error = error;
+        });
+    waitFor(result);
+    return result;
+}
+
+} // namespace
+
+TEST(VevuVideoExport, PictureSizesFitTheProjectAndTheSessionsRows)
+{
+    struct Case {
+        QSizeF project;
+        QSizeF requested;
+        bool disable;
+        bool session;
+        QSizeF expected;
+    };
+    for (const Case& c : {Case{{1920, 1080}, {1280, 720}, false, false, {1280, 720}},
+                          Case{{1920, 1080}, {1280, 720}, false, true, {1280, 720}},
+                          Case{{1920, 1080}, {854, 480}, false, false, {854, 480}},
+                          Case{{1920, 1080}, {854, 480}, false, true, {864, 484}},
+                          Case{{1080, 1920}, {1280, 720}, false, false, {404, 720}},
+                          Case{{1080, 1920}, {1280, 720}, false, true, {416, 740}},
+                          Case{{1080, 1920}, {1280, 720}, true, false, {1280, 720}},
+                          Case{{1920, 1080}, {0, 0}, false, false, {}},
+                          Case{{1920, 1080}, {1, 720}, false, false, {}}}) {
+        EXPECT_EQ(VevuVideoExport::fitSize(c.project, c.requested, "H264", c.disable, c.session), c.expected)
+            << c.requested.width() << "x" << c.requested.height() << " session " << c.session;
+    }
+    // H.263 keeps the requested size.
+    EXPECT_EQ(VevuVideoExport::fitSize({1920, 1080}, {176, 144}, "H263", false, true), QSizeF(176, 144));
+    EXPECT_EQ(VevuVideoExport::sessionSample(-1.0f), -32768);
+    EXPECT_EQ(VevuVideoExport::sessionSample(0.0f), -1);
+    EXPECT_EQ(VevuVideoExport::sessionSample(1.0f), 32766);
+    EXPECT_EQ(VevuVideoExport::sessionSample(-2.0f), -32768);
+    EXPECT_FLOAT_EQ(VevuVideoExport::remainingTime(0.25f, 10), 30);
+}
+
+TEST(VevuVideoExport, MergesRecordsIntoOneBlockOfTheLongestLength)
+{
+    std::vector<int16_t> a{100, -100, 7, 7};        // 2 frames
+    std::vector<int16_t> b{-300, 301, 1, 2, 9, 9};  // 3 frames
+    AVFrameData records[2];
+    records[0].data = reinterpret_cast<uint8_t*>(a.data());
+    records[0].sampleCount = 2;
+    records[1].data = reinterpret_cast<uint8_t*>(b.data());
+    records[1].sampleCount = 3;
+    const std::vector<int16_t> merged = VevuVideoExport::mergeAudioData(records, 2, 1);
+    EXPECT_EQ(merged, (std::vector<int16_t>{-100, 100, 4, 4, 4, 4}));
+    EXPECT_EQ(VevuVideoExport::mergeAudioData(records, 2, 4).size(), 8u);
+}
+
+TEST(VevuVideoExport, WritesAnAssetWriterExportWithExactFrameTimesAndTheWholeSound)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    const QString path = folder.filePath("export.mp4");
+    // An old file at the destination stays until the new one is complete.
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    auto project = makeProject({320, 180}, 1.5);
+    auto exporter = VevuVideoExport::initWithProject(project);
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    exporter->setSources(standIn.sources({160, 90}));
+    std::atomic<bool> oldKept{true};
+    standIn.onRender = [&](double) {
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() != 3)
+            oldKept = false;
+    };
+    const Result result = run(exporter, path, {160, 90}, 20, "H264", "AAC", 48000);
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+    EXPECT_TRUE(oldKept);
+    EXPECT_TRUE(exporter->isSystemSupport());
+    // 1.5 s at 20 fps: 30 frames at k / 20.
+    ASSERT_EQ(standIn.times.size(), 30u);
+    for (size_t k = 0; k < standIn.times.size(); ++k)
+        EXPECT_DOUBLE_EQ(standIn.times[k], double(k) / 20.0);
+    EXPECT_EQ(standIn.prepared, 1);
+    EXPECT_GE(standIn.cleared, 2);
+
+    const exporttest::MediaFacts facts = exporttest::readBack(path);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.videoCodec, "h264");
+    EXPECT_EQ(facts.audioCodec, "aac");
+    EXPECT_EQ(facts.width, 160);
+    EXPECT_EQ(facts.height, 90);
+    EXPECT_EQ(facts.videoFrames, 30);
+    EXPECT_NEAR(facts.videoDuration, 1.5, 0.051);
+    EXPECT_NEAR(facts.audioDuration, 1.5, 0.03);
+    EXPECT_EQ(facts.sampleRate, 48000);
+
+    // Progress: the first report carries 0 remaining, values never fall, the last is 1.
+    ASSERT_FALSE(result.progress.empty());
+    EXPECT_EQ(result.progress.front().second, 0.0f);
+    EXPECT_FLOAT_EQ(result.progress.back().first, 1.0f);
+    for (size_t i = 1; i < result.progress.size(); ++i)
+        EXPECT_LE(result.progress[i - 1].first, result.progress[i].first + 1e-6);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(VevuVideoExport, WritesSessionExportsWithFractionalRatesAndInterleavedSound)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    struct Case {
+        const char* name;
+        const char* video;
+        const char* audio;
+        float fps;
+        const char* videoCodec;
+        const char* audioCodec;
+    };
+    for (const Case& c : {Case{"sync.mkv", "H264", "AAC", 29.97f, "h264", "aac"},
+                          Case{"plain.avi", "MPEG-4", "MPEG Audio", 12.5f, "mpeg4", "mp2"}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(c.name);
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 240}, 1.0));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        // The session widens 150 to rows of 160.
+        exporter->setSources(standIn.sources({160, 118}));
+        const Result result = run(exporter, path, {150, 112}, c.fps, c.video, c.audio, 44100);
+        EXPECT_EQ(result.calls, 1);
+        ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+        EXPECT_EQ(exporter->exportSize(), QSizeF(160, 118));
+        const exporttest::MediaFacts facts = exporttest::readBack(path);
+        EXPECT_EQ(facts.videoCodec, c.videoCodec);
+        EXPECT_EQ(facts.audioCodec, c.audioCodec);
+        const int frames = int(std::ceil(1.0 * c.fps));
+        EXPECT_EQ(facts.videoFrames, frames);
+        for (size_t i = 1; i < facts.videoPts.size(); ++i)
+            EXPECT_LT(facts.videoPts[i - 1], facts.videoPts[i]);
+        EXPECT_NEAR(facts.audioDuration, 1.0, 0.06);
+    }
+}
+
+TEST(VevuVideoExport, AudioOnlyExportsSkipThePictureAndTheSizeCheck)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("sound.mp3");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 240}, 0.75));
+    StandIn standIn;
+    exporter->setSources(standIn.sources({0, 0}));
+    const Result result = run(exporter, path, {0, 0}, 30, "mp3", "MP3", 44100, "Mono");
+    ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+    EXPECT_TRUE(exporter->isOnlyAudio());
+    EXPECT_EQ(exporter->export_fps(), 25);
+    EXPECT_TRUE(standIn.times.empty());
+    const exporttest::MediaFacts facts = exporttest::readBack(path);
+    EXPECT_EQ(facts.audioCodec, "mp3");
+    EXPECT_EQ(facts.channels, 1);
+    EXPECT_NEAR(facts.audioDuration, 0.75, 0.06);
+}
+
+TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    struct Case {
+        QString path;
+        QSizeF size;
+        const char* message;
+    };
+    for (const Case& c : {Case{folder.filePath("a.mp4"), {0, 0}, "Export size error"},
+                          Case{folder.filePath("b.mp4"), {1, 720}, "Export size error"},
+                          Case{folder.path(), {160, 90}, "Export path error"},
+                          Case{folder.filePath("missing/c.mp4"), {160, 90}, "Export path error"}}) {
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1));
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 90}));
+        int calls = 0;
+        QVariantMap error;
+        exporter->exportWithPath(c.path, c.size, 25, "H264", 500, "AAC", 128, 44100, "Stereo", {},
+                                 [&](bool finished, const QVariantMap& e) {
+                                     ++calls;
+                                     EXPECT_FALSE(finished);
+                                     error = e;
+                                 });
+        // Reported at once, on the caller's thread.
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(error.value("domain").toString(), "vadadire");
+        EXPECT_EQ(error.value("message").toString(), c.message);
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
+{
+    for (const char* name : {"cancel.mp4", "cancel.mkv"}) {
+        SCOPED_TRACE(name);
+        const QDir folder(testsupport::makeTempFolder());
+        const QString path = folder.filePath(name);
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 2.0));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 96}));
+        Result result;
+        std::atomic<bool> cancelled{false};
+        exporter->exportWithPath(
+            path, {160, 96}, 25, "H264", 500, "AAC", 128, 44100, "Stereo",
+            [&](float p, float) {
+                if (p >= 0.3f && !cancelled.exchange(true))
+                    exporter->cancel();
+            },
+            [&](bool finished, const QVariantMap& error) {
+                ++result.calls;
+                result.finished = finished;
+                result.error = error;
+            });
+        waitFor(result);
+        QDeadlineTimer settle(1500);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_FALSE(result.finished);
+        EXPECT_EQ(result.error.value("message").toString(), "stop export");
+        EXPECT_EQ(result.error.value("domain").toString(), "com.errordomain.VadadIre");
+        EXPECT_LT(standIn.times.size(), 50u);
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+    }
+}
+
+TEST(VevuVideoExport, AFailingWriterFailsTheExport)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("nowhere.mkv");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1));
+    StandIn standIn;
+    exporter->setSources(standIn.sources({160, 90}));
+    // No AMR encoder in this system: the session cannot open the output.
+    const Result result = run(exporter, path, {160, 90}, 25, "H264", "AMR", 8000);
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(result.error.value("domain").toString(), "vadadIRE");
+    EXPECT_EQ(result.error.value("message").toString(), "FFmpeg findn't audio encoder");
+    EXPECT_TRUE(standIn.times.empty());
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(VevuVideoExport, WritesAnEndlessGifWithTheFramesOfItsLength)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("loop.gif");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 3.0));
+    exporter->setExportMaxTime(1.0f);
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    exporter->setSources(standIn.sources({48, 30}));
+    Result result;
+    exporter->exportGifWithPath(
+        path, {48, 30}, 10, {},
+        [&](bool finished, const QVariantMap& error) {
+            ++result.calls;
+            result.finished = finished;
+            result.error = error;
+        });
+    waitFor(result);
+    ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_EQ(exporter->gifFrameCount(), 10);
+    EXPECT_EQ(exporter->currentGifFrameIndex(), 10);
+    // The loop still runs to the project's end.
+    EXPECT_EQ(standIn.times.size(), 30u);
+    const exporttest::MediaFacts facts = exporttest::readBack(path);
+    EXPECT_EQ(facts.container, "gif");
+    EXPECT_EQ(facts.videoFrames, 10);
+}
