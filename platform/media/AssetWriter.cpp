@@ -574,10 +574,11 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
         if (sources[i].stream < 0)
             return QStringLiteral("%1 holds no track to join").arg(QFileInfo(paths[i]).fileName());
     }
-    if (sources[0].stream < 0)
-        return QStringLiteral("no video to join");
+    if (sources[0].stream < 0 && sources[1].stream < 0)
+        return QStringLiteral("no track to join");
 
-    const AVCodecID videoCodec = sources[0].input->streams[sources[0].stream]->codecpar->codec_id;
+    const AVCodecID videoCodec =
+        sources[0].stream >= 0 ? sources[0].input->streams[sources[0].stream]->codecpar->codec_id : AV_CODEC_ID_H264;
     AVFormatContext* output = nullptr;
     const QByteArray local = QFile::encodeName(destination);
     if (avformat_alloc_output_context2(&output, nullptr, muxerName(fileType, videoCodec != AV_CODEC_ID_H264),

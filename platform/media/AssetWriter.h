@@ -94,7 +94,8 @@ private:
 
 // Copies the first video track of one file and the first audio track of
 // another into a new file of the given type, without re-encoding. An empty
-// audio path gives a file with the video alone. `progress` (0..1) is called
+// audio path gives a file with the video alone, an empty video path one with
+// the sound alone. `progress` (0..1) is called
 // as packets are copied. Returns an empty text on success, else the error;
 // a failed join leaves no file at `destination`.
 QString joinTracks(const QString& videoPath, const QString& audioPath, const QString& destination, FileType fileType,

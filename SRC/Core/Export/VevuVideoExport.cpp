@@ -442,6 +442,8 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
     };
     const bool yuv = m_videoEncode != nullptr;
     m_sources.renderFrame(t, yuv, [self, t, index, release](const VevuExportFrame* frame) {
+        // One frame is handed over at a time, in the order the renders finish.
+        std::unique_lock frameLock(self->m_frameMutex);
         if (!self->m_isCancel && frame) {
             if (self->m_isExportGif) {
                 if (frame->bgra) {
@@ -459,7 +461,16 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
                     }
                 }
             } else if (self->m_assetWrite && frame->bgra && frame->width > 0 && t > self->m_lastWritten) {
-                auto buffer = media::PixelBuffer::create(frame->width, frame->height, media::PixelFormatType::BGRA32);
+                // Pooled: the buffer's memory comes back when the writer has encoded it.
+                if (!self->m_pool || self->m_pool->attributes().width != frame->width ||
+                    self->m_pool->attributes().height != frame->height) {
+                    media::PixelBufferPoolAttributes attributes;
+                    attributes.width = frame->width;
+                    attributes.height = frame->height;
+                    attributes.pixelFormatType = media::PixelFormatType::BGRA32;
+                    self->m_pool = media::PixelBufferPool::create(attributes);
+                }
+                auto buffer = self->m_pool ? self->m_pool->createPixelBuffer() : nullptr;
                 if (buffer) {
                     const size_t row = size_t(frame->width) * 4;
                     for (int y = 0; y < frame->height; ++y)
@@ -511,6 +522,7 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
             }
             (void)index;
         }
+        frameLock.unlock();
         const double share = self->m_videoShare;
         const double duration = self->m_duration;
         foundation::DispatchQueue::main()->async([weak = std::weak_ptr<VevuVideoExport>(self), t, share, duration] {

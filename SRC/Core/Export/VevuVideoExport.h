@@ -38,6 +38,7 @@ class DispatchQueue;
 }
 namespace media {
 class GifWriter;
+class PixelBufferPool;
 }
 
 // A rendered frame as the export reads it: BGRA bytes, or three 4:2:0 planes;
@@ -195,6 +196,8 @@ private:
     bool m_hasSources = false;
     std::shared_ptr<foundation::DispatchQueue> m_writeQueue; // the session's frames and blocks
     std::atomic<int> m_inFlight{0};
+    std::mutex m_frameMutex;
+    std::shared_ptr<media::PixelBufferPool> m_pool;
 
     ProgressHandler m_progressHandler;
     CompletedHandler m_completedHandler;

@@ -1,0 +1,116 @@
+// Exports a project folder through the export driver to an H.264 + AAC file
+// at the project's size and frame rate, and times it. The folder is opened in
+// place and never written: the export renders a copy whose writes are off.
+// Beside it, in the same run when the `ffmpeg` program is installed, ffmpeg's
+// own command line encodes a composition of the same size, rate, length and
+// settings (two layers: test bars, a second picture scaled into a corner at
+// partial opacity), so the two times can be compared.
+//
+//   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
+//
+// Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R
+
+#include "Core/Export/VevuVideoExport.h"
+#include "Core/Project/VEProject.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]\n");
+        return 2;
+    }
+    const QString folder = args[1];
+    const QString output = args[2];
+    int kbps = 0;
+    QString preset;
+    for (int i = 3; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--video-bitrate")
+            kbps = args[i + 1].toInt();
+        else if (args[i] == "--x264-preset")
+            preset = args[i + 1];
+    }
+
+    auto opened = VEProject::initWithFilePath(folder);
+    if (!opened) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(folder));
+        return 1;
+    }
+    auto project = opened->copyProjectWithIsCopySourcePath(false);
+    const QSizeF size = project->videoSize();
+    const double fps = project->fps() > 0 ? project->fps() : 25;
+    if (kbps <= 0) // the export's own default: the catalogue's suggestion at full quality
+        kbps = int(size.width() * size.height() * fps * 24 / 1000 / 80 * 0.75);
+
+    auto exporter = VevuVideoExport::initWithProject(project);
+    exporter->setDisableAutoSize(true);
+    if (!preset.isEmpty())
+        exporter->setEncoderPreset(preset);
+    bool done = false;
+    bool finished = false;
+    QString message;
+    QElapsedTimer timer;
+    timer.start();
+    exporter->exportWithPath(output, size, float(fps), "H264", kbps, "AAC", 128, 48000, "Stereo", {},
+                             [&](bool ok, const QVariantMap& error) {
+                                 finished = ok;
+                                 message = error.value("message").toString();
+                                 done = true;
+                             });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const double seconds = timer.elapsed() / 1000.0;
+    if (!finished) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
+        return 1;
+    }
+    const int64_t frames = exporter->framesWritten();
+
+    // The peer: ffmpeg's own command line, the same size, rate, length and settings.
+    double ffmpegSeconds = 0;
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (!ffmpeg.isEmpty()) {
+        QTemporaryDir scratch;
+        const QString w = QString::number(int(size.width()));
+        const QString h = QString::number(int(size.height()));
+        const QString duration = QString::number(project->duration(), 'f', 3);
+        const QString rate = QString::number(fps, 'f', 3);
+        const QStringList command{
+            "-v", "error", "-y",
+            "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(w, h, rate),
+            "-f", "lavfi", "-i", QStringLiteral("smptehdbars=size=%1x%2:rate=%3").arg(w, h, rate),
+            "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000"),
+            "-filter_complex",
+            QStringLiteral("[0:v]eq=brightness=0.05:saturation=1.2[base];[1:v]scale=iw/4:ih/4,format=yuva420p,"
+                           "colorchannelmixer=aa=0.6[corner];[base][corner]overlay=W-w-40:H-h-40,format=yuv420p[v]"),
+            "-map", "[v]", "-map", "2:a", "-t", duration,
+            "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
+            "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
+            scratch.filePath("peer.mp4")};
+        QElapsedTimer peer;
+        peer.start();
+        QProcess process;
+        process.setProgram(ffmpeg);
+        process.setArguments(command); // each path its own argument, no shell
+        process.start();
+        process.waitForFinished(-1);
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            ffmpegSeconds = peer.elapsed() / 1000.0;
+    }
+    std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f\n", static_cast<long long>(frames),
+                seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
+                ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0);
+    return 0;
+}
