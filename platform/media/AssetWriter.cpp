@@ -110,6 +110,7 @@ struct AssetWriter::Impl {
     int64_t lastVideoPts = INT64_MIN;
     int64_t nextAudioPts = 0;
     Status status = Status::Unknown;
+    bool headerWritten = false;
     QString error;
     std::mutex writeMutex;  // packet writes of both tracks
     std::mutex videoMutex;  // the video encoder
@@ -119,6 +120,11 @@ struct AssetWriter::Impl {
 
     void release()
     {
+        // A muxer frees what it buffers only in its trailer; an abandoned
+        // file gets one too (it is removed afterwards).
+        if (output && headerWritten)
+            av_write_trailer(output);
+        headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
         avcodec_free_context(&videoEncoder);
@@ -389,6 +395,7 @@ bool AssetWriter::startWriting()
     const int header = avformat_write_header(d->output, nullptr);
     if (header < 0)
         return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(header)));
+    d->headerWritten = true;
     d->status = Status::Writing;
     return true;
 }
@@ -492,6 +499,7 @@ bool AssetWriter::finishWriting()
     if (failure.isEmpty() && d->videoEncoder)
         failure = d->encode(d->videoEncoder, d->videoStream, nullptr);
     if (failure.isEmpty()) {
+        d->headerWritten = false;
         const int trailer = av_write_trailer(d->output);
         if (trailer < 0)
             failure = QStringLiteral("the file cannot be finished: %1").arg(averror(trailer));

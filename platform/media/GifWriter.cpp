@@ -56,12 +56,17 @@ std::unique_ptr<GifWriter> GifWriter::create(const QString& path, QSize size, in
         writer->fail(QStringLiteral("the GIF header cannot be written"));
         return nullptr;
     }
+    writer->m_headerWritten = true;
     return writer;
 }
 
 GifWriter::~GifWriter()
 {
     const bool incomplete = !m_finished && m_output && m_output->pb;
+    // The muxer lets go of what it holds only through its trailer; the
+    // unfinished file is removed below all the same.
+    if (incomplete && m_headerWritten)
+        av_write_trailer(m_output);
     if (m_output && m_output->pb)
         avio_closep(&m_output->pb);
     avcodec_free_context(&m_encoder);
@@ -142,6 +147,7 @@ bool GifWriter::finalize()
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    m_headerWritten = false;
     if (av_write_trailer(m_output) < 0)
         fail(QStringLiteral("the GIF cannot be finished"));
     avio_flush(m_output->pb);

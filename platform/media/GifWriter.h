@@ -43,6 +43,7 @@ private:
     int64_t m_nextPts = 0;
     int m_frames = 0;
     bool m_finished = false;
+    bool m_headerWritten = false;
     QString m_error;
 };
 

@@ -324,6 +324,13 @@ void codec_session_construct(VECodecSession* s)
 
 void codec_session_close(VECodecSession* s)
 {
+    // A muxer frees what it buffers only in its trailer; an abandoned output
+    // gets one too (its owner removes the file).
+    if (s->outputContext && s->headerWritten) {
+        std::lock_guard lock(s->writeLock);
+        av_write_trailer(s->outputContext);
+        s->headerWritten = false;
+    }
     if (s->outputContext && s->outputContext->pb && !(s->outputContext->oformat->flags & AVFMT_NOFILE))
         avio_closep(&s->outputContext->pb);
     avcodec_free_context(&s->videoEncoder);
@@ -778,6 +785,7 @@ std::string codec_session_finish(VECodecSession* s)
         {
             std::lock_guard lock(s->writeLock);
             trailer = av_write_trailer(s->outputContext);
+            s->headerWritten = false;
         }
         if (trailer < 0)
             setError(s, "FFmpeg write trailer failed: " + averror(trailer));

@@ -109,6 +109,7 @@ TEST(VEConvert, ItemsFollowEachOtherAndSizesAreChecked)
     VevuExportSources sources;
     sources.renderFrame = [](double, bool, VevuExportSources::FrameHandler handler) { handler(nullptr); };
     job->setExportSources(sources);
+    job->setCompletionHandler({});
     job->convertFileWithOutputPath(folder.filePath("joined.mp4"), "H264", QSizeF(64, 36), 25, 2000, "AAC", 44100,
                                    "Stereo", 320);
     ASSERT_NE(job->project(), nullptr);

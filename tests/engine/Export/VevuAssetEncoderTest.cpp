@@ -142,8 +142,9 @@ TEST(VevuAssetEncoder, WritesBothTracksIntoTheDestinationAndRemovesItsTemporaryF
         EXPECT_EQ(facts.sampleRate, 48000);
         EXPECT_EQ(facts.channels, 2);
         EXPECT_NEAR(facts.audioDuration, 0.8, 0.03);
-        if (c.profile != -99)
+        if (c.profile != -99) {
             EXPECT_EQ(facts.profile, c.profile);
+        }
         EXPECT_FALSE(QFileInfo::exists(encoder->tempVideoPath()));
         EXPECT_FALSE(QFileInfo::exists(encoder->tempAudioPath()));
         // The temporary folder is the user's own.
