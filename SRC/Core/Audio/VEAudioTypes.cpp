@@ -1,5 +1,8 @@
 #include "Core/Audio/VEAudioTypes.h"
 
+#include <QDir>
+#include <QString>
+
 #include <limits>
 
 double audio_time_seconds(const foundation::MediaTime& time)
@@ -21,4 +24,11 @@ foundation::MediaTime time_add_valid(const foundation::MediaTime& a, const found
     if (b.isValid())
         return b;
     return time_make(1);
+}
+
+QString audio_expanded_path(const QString& path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }

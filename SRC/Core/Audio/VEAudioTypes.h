@@ -54,3 +54,7 @@ inline foundation::MediaTime audio_time_max(const foundation::MediaTime& a, cons
 {
     return foundation::MediaTime::compare(a, b) >= 0 ? a : b;
 }
+
+class QString;
+// A media path with a leading "~" expanded to the home folder.
+QString audio_expanded_path(const QString& path);
