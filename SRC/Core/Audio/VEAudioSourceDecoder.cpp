@@ -21,6 +21,10 @@ using foundation::MediaTime;
 namespace {
 
 constexpr size_t kMaxChunksAhead = 40;
+// A paused chain is restarted by playback reads only once this few are left,
+// so that the device's thread queues work (which allocates) now and then,
+// not on every block.
+constexpr size_t kResumeBelow = 20;
 // A file that would not open is tried again at most this often.
 constexpr auto kLoadRetryInterval = std::chrono::seconds(1);
 
@@ -407,7 +411,7 @@ int64_t VEAudioSourceDecoder::readShortSamples(int16_t* buffer, int64_t frames)
         return 0;
     }
     const bool smooth = m_decodeSmooth;
-    if (smooth)
+    if (smooth && cachedChunkCount() < int64_t(kResumeBelow))
         asyncDecodeAudioData();
 
     const int32_t rate = m_sampleRate;

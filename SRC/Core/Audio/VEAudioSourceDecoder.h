@@ -8,7 +8,8 @@
 //
 // Two modes: read-ahead (`decodeSmooth`, playback) reads wait for at most one
 // decode batch and deliver what is there; synchronous reads (export) wait
-// until the audio they need is decoded or the file's sound has ended.
+// until the audio they need is decoded or the file's sound has ended. A
+// chain paused at 40 chunks resumes once a read finds fewer than 20 left.
 //
 // Reads and seeks hold the decoder's lock; the decode queue never takes it.
 // Everything read of the clip is copied under the project's shared lock.

@@ -179,11 +179,14 @@ TEST(AudioSourceDecoder, DecodesAheadAtMostFortyChunks)
     ASSERT_TRUE(waitFor([&] { return decoder->cachedChunkCount() >= 40 && !decoder->isDecoding(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(decoder->cachedChunkCount(), 40);
-    // Reads take chunks; decoding resumes only when the next read comes.
-    std::vector<int16_t> block(size_t(256 * 3 * 2), 0);
+    // Reads take chunks; decoding resumes once a read finds fewer than 20.
+    std::vector<int16_t> block(size_t(256 * 21 * 2), 0);
     decoder->readShortSamples(block.data(), 256 * 3);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(decoder->cachedChunkCount(), 37);
+    decoder->readShortSamples(block.data(), 256 * 18);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(decoder->cachedChunkCount(), 19);
     decoder->readShortSamples(block.data(), 1);
     ASSERT_TRUE(waitFor([&] { return decoder->cachedChunkCount() == 40 && !decoder->isDecoding(); }));
 }
