@@ -133,11 +133,12 @@ TEST(AudioOutput, PlaysThroughTheSilentDeviceInRealTime)
     unsetenv("PULSE_SERVER");
     auto delegate = std::make_shared<PatternDelegate>();
     VEAudioOutput output(2, 44100, 2, 4, delegate);
+    // The clock starts before the stream does, so its first pulls are inside the time measured.
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(output.play()) << output.error().toStdString();
     EXPECT_TRUE(output.play());
     EXPECT_EQ(output.streamsOpened(), 1);
     EXPECT_TRUE(output.isSilentDevice());
-    const auto begin = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const uint64_t pulled = delegate->frames.load();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -288,9 +288,10 @@ void playTwoTracks(bool expectSilent, const std::function<void()>& record = {})
         });
     {
         VEAudioOutput output(mixer->channels(), mixer->sampleRate(), 2, 4, delegate);
+        // The clock starts before the stream does, so its first pulls are inside the time measured.
+        const auto begin = std::chrono::steady_clock::now();
         ASSERT_TRUE(output.play()) << output.error().toStdString();
         EXPECT_EQ(output.isSilentDevice(), expectSilent);
-        const auto begin = std::chrono::steady_clock::now();
         if (record)
             record();
         else
