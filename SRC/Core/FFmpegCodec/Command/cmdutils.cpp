@@ -146,7 +146,7 @@ int64_t parse_time_or_die(const char* context, const char* timestr, int is_durat
 {
     int64_t us;
     if (av_parse_time(&us, timestr, is_duration) < 0) {
-        rlog(AV_LOG_FATAL, "Invalid %s specification for %s: %s\n", is_duration ? "duration" : "date", context,
+        rlog(AV_LOG_FATAL, "Invalid %s value for %s: %s\n", is_duration ? "duration" : "date", context,
              timestr);
         exit_program(1);
     }

@@ -267,7 +267,7 @@ int opt_map(OptionsContext* o, const char*, const char* arg)
             }
         }
         if (!found) {
-            rlog(AV_LOG_FATAL, "Sync stream specification in map %s does not match any streams.\n", arg);
+            rlog(AV_LOG_FATAL, "Sync stream specifier in map %s does not match any streams.\n", arg);
             exit_program(1);
         }
     }
