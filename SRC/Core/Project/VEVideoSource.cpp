@@ -136,9 +136,10 @@ void VEVideoSource::fetchVideoImageWithTime(double time, const QSizeF& size,
             complete(QImage());
         return;
     }
-    reader->generateCGImagesAsynchronouslyForTimes({time}, [reader, complete = std::move(complete)](const QImage& image) {
-        if (complete)
-            complete(image);
-        reader->clear();
-    });
+    reader->generateCGImagesAsynchronouslyForTimes(
+        {time}, [reader, complete = std::move(complete)](const QImage& image, bool, const auto&, double, double) {
+            if (complete)
+                complete(image);
+            reader->clear();
+        });
 }

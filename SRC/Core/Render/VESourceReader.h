@@ -1,31 +1,108 @@
 #pragma once
-// The frame reader of one clip, chosen by the clip's kind.
+// The frame reader of one clip: for the clip time it holds, it puts the
+// clip's picture into a texture source (`localInput`), optionally behind a
+// node (`localOutput`, the video reader's colour conversion), from which the
+// clip's filter chain starts. The base is also the factory that picks the
+// reader of a clip's kind.
+//
+// Threads: the base has no locks; the thread that drives the clip render
+// node (or a thumbnail maker) sets its fields. Readers that decode on queues
+// of their own lock inside.
+
+#include "Core/Metal/VEMetalImageOutputProtocal.h"
 
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 
 class VESource;
+class VEMetalImageInput;
 
-class VESourceReader {
+// Reader status: what the current update is for.
+enum VESourceReaderStatus : int32_t {
+    VESourceReaderStatusNormal = 0,  // playback
+    VESourceReaderStatusReview = 1,  // scrubbing preview
+    VESourceReaderStatusEncoder = 2, // export
+};
+
+class VESourceReader : public std::enable_shared_from_this<VESourceReader> {
 public:
+    using Complention =
+        std::function<void(const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr& output)>;
+
     virtual ~VESourceReader() = default;
 
-    // A new reader for the clip set to that render size (a zero size keeps
-    // the media's own); none for a kind without a reader here.
+    // A new reader of the clip's kind (video, image, text), or none for a
+    // kind without a reader. The factory sets the FFmpeg choice, the status
+    // and the render size before the clip, because a reader opens its media
+    // when it receives its clip.
+    static std::shared_ptr<VESourceReader> sourceReaderForSource(const std::shared_ptr<VESource>& source,
+                                                                 const QSizeF& renderSize, int32_t renderStatus,
+                                                                 bool useFFmpegDecoder);
+    // Status 0, no FFmpeg.
     static std::shared_ptr<VESourceReader> sourceReaderForSource(const std::shared_ptr<VESource>& source,
                                                                  const QSizeF& renderSize);
+    // The status is not applied: the reader starts in status 0.
+    static std::shared_ptr<VESourceReader> sourceReaderForSource(const std::shared_ptr<VESource>& source,
+                                                                 const QSizeF& renderSize, int32_t renderStatus);
+    // Status 0.
+    static std::shared_ptr<VESourceReader> sourceReaderForSourceUseFFmpeg(const std::shared_ptr<VESource>& source,
+                                                                          const QSizeF& renderSize,
+                                                                          bool useFFmpegDecoder);
 
+    bool isUseFFmpegDecoder() const { return m_useFFmpegDecoder; }
+    void setUseFFmpegDecoder(bool value) { m_useFFmpegDecoder = value; }
+    int32_t orientation() const { return m_orientation; }
+    void setOrientation(int32_t value) { m_orientation = value; }
+    int32_t readerStatus() const { return m_readerStatus; }
+    void setReaderStatus(int32_t value) { m_readerStatus = value; }
+    std::shared_ptr<VESource> source() const { return m_source; }
+    // Stores the clip and starts at clip time 0.
+    virtual void setSource(const std::shared_ptr<VESource>& source);
+    double currentTime() const { return m_currentTime; }
+    // Clamps to [0, media length / speed] (the clip's duration when its media
+    // length is unknown) and stores.
+    virtual void setCurrentTime(double time);
+    double rate() const { return m_rate; }
+    void setRate(double value) { m_rate = value; }
+    double fps() const { return m_fps; }
+    void setFps(double value) { m_fps = value; }
+    std::shared_ptr<VEMetalImageInput> localInput() const { return m_localInput; }
+    void setLocalInput(const std::shared_ptr<VEMetalImageInput>& value) { m_localInput = value; }
+    VEMetalImageOutputPtr localOutput() const { return m_localOutput; }
+    void setLocalOutput(const VEMetalImageOutputPtr& value) { m_localOutput = value; }
     QSizeF renderSize() const { return m_renderSize; }
+    void setRenderSize(const QSizeF& value) { m_renderSize = value; }
+
+    // The clip's start on the timeline and its duration (seconds).
+    double startTime() const;
+    double duration() const;
+    // Whether the reader has a picture to show.
+    virtual bool isVisiable() { return false; }
+
+    virtual void update() {}
+    virtual void updateSource() {}
+    virtual void resetSource() {}
+    virtual void freeSource() {}
     // Releases the decoder and buffers; the reader is not used again.
-    virtual void clear() {}
+    virtual void clear() { freeSource(); }
+    // update, then the completion with (localInput, localOutput).
+    virtual void updateWithComplention(const Complention& complention);
+    virtual void updateReviewWithComplention(const Complention& complention) { updateWithComplention(complention); }
+    virtual void updateEncoderWithComplention(const Complention& complention) { updateWithComplention(complention); }
 
 protected:
-    VESourceReader(std::shared_ptr<VESource> source, const QSizeF& renderSize)
-        : m_source(std::move(source)), m_renderSize(renderSize)
-    {
-    }
+    VESourceReader() = default;
 
     std::shared_ptr<VESource> m_source;
+    bool m_useFFmpegDecoder = false;
+    int32_t m_orientation = 1;
+    int32_t m_readerStatus = VESourceReaderStatusNormal;
+    double m_currentTime = 0;
+    double m_rate = 1;
+    double m_fps = 0;
+    std::shared_ptr<VEMetalImageInput> m_localInput;
+    VEMetalImageOutputPtr m_localOutput;
     QSizeF m_renderSize;
 };

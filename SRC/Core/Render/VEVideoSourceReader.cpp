@@ -1,120 +1,572 @@
 #include "Core/Render/VEVideoSourceReader.h"
 
+#include "Core/Metal/VEMetalImageInput.h"
+#include "Core/Metal/VEMetalImageYUV2RGBFilter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VESource.h"
+#include "Core/Project/VEVideoGeneral.h"
+#include "Core/Render/VEMediaDecoder.h"
+#include "Core/Render/VEPixelBufferFrame.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchSemaphore.h"
+#include "platform/foundation/FileUtils.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+namespace {
 
-VEVideoSourceReader::VEVideoSourceReader(std::shared_ptr<VESource> source, const QSizeF& renderSize)
-    : VESourceReader(std::move(source), renderSize)
+constexpr double kThumbnailTimeout = 10.0;
+constexpr double kRetryInterval = 0.1;
+
+QString expandedPath(const QString& path)
 {
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
-void VEVideoSourceReader::clear()
+int32_t orientationOfRotation(double rotation)
 {
-    m_cleared = true;
+    const int r = (static_cast<int>(rotation) % 360 + 360) % 360;
+    return r == 90 ? 3 : r == 180 ? 2 : r == 270 ? 4 : 1;
 }
+
+// Created with the first video reader; it carries no work.
+std::shared_ptr<foundation::DispatchQueue> globalDecodeVideoQueue()
+{
+    static const auto queue = foundation::DispatchQueue::serial(QStringLiteral("globalDecodeVideoQueue"));
+    return queue;
+}
+
+} // namespace
+
+std::shared_ptr<VEVideoSourceReader> VEVideoSourceReader::create()
+{
+    return std::shared_ptr<VEVideoSourceReader>(new VEVideoSourceReader());
+}
+
+VEVideoSourceReader::~VEVideoSourceReader()
+{
+    freeSource();
+}
+
+QString VEVideoSourceReader::label() const
+{
+    return m_decodeVideoQueue ? m_decodeVideoQueue->label() : QString();
+}
+
+// ---- Opening ----
+
+void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
+{
+    VESourceReader::setSource(source);
+    const QString path = source ? expandedPath(source->filePath()) : QString();
+    if (source && foundation::isRegularFile(path)) {
+        m_decodeVideoQueue = foundation::DispatchQueue::serial(QStringLiteral("videoFrameDecode"));
+        m_decodeVideoSemaphore = std::make_shared<foundation::DispatchSemaphore>(1);
+        globalDecodeVideoQueue();
+        // Without a system player here, the FFmpeg path serves every file;
+        // hardware decoding is for files a player would not take.
+        openFFmpeg(path, !m_useFFmpegDecoder);
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    foundation::after(0.3, foundation::DispatchQueue::main(), [weak] {
+        if (auto self = weak.lock())
+            self->updateSource();
+    });
+}
+
+void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware)
+{
+    auto* decoder = new VEMediaDecoder();
+    decoder->audioFifoFrameSize = 1024;
+    decoder->useHardwareDecoding = hardware;
+    if (!decoder->media_decoder_open(path, 2, 44100) || decoder->videoUnavailable) {
+        decoder->media_decoder_close();
+        delete decoder;
+        return;
+    }
+    m_orientation = orientationOfRotation(decoder->rotation);
+    double duration = decoder->media_decoder_duration();
+    if (duration <= 0) {
+        VEMediaDecoder counter;
+        if (counter.media_decoder_open(path, 2, 44100))
+            duration = counter.media_decoder_count_frames();
+        counter.media_decoder_close();
+    }
+    m_videoDuration = duration;
+    decoder->media_decoder_next_video_frame();
+    m_videoDecode = decoder;
+}
+
+void VEVideoSourceReader::updateSource()
+{
+    if (m_source)
+        setSpeeds(m_source->keyFramesParameter()->speedArray());
+    if (!m_localInput && !m_isUpdating)
+        update();
+}
+
+bool VEVideoSourceReader::isVisiable()
+{
+    return m_videoDecode != nullptr;
+}
+
+// ---- Queues ----
+
+void VEVideoSourceReader::syncRunDecodeVideoQueue(const std::function<void()>& work)
+{
+    if (!m_decodeVideoQueue || m_decodeVideoQueue->isCurrent()) {
+        work();
+        return;
+    }
+    m_decodeVideoSemaphore->wait();
+    m_decodeVideoQueue->sync(work);
+    m_decodeVideoSemaphore->signal();
+}
+
+void VEVideoSourceReader::asyncRunDecodeVideoQueue(const std::function<void()>& work)
+{
+    if (!m_decodeVideoQueue || m_decodeVideoQueue->isCurrent()) {
+        work();
+        return;
+    }
+    m_decodeVideoSemaphore->wait();
+    m_decodeVideoQueue->async(work);
+    m_decodeVideoSemaphore->signal();
+}
+
+// ---- Updates ----
+
+void VEVideoSourceReader::update()
+{
+    updateWithComplention(nullptr);
+}
+
+void VEVideoSourceReader::updateReviewWithComplention(const Complention& complention)
+{
+    m_readerStatus = VESourceReaderStatusReview;
+    updateWithComplention(complention);
+    m_readerStatus = VESourceReaderStatusNormal;
+}
+
+void VEVideoSourceReader::updateEncoderWithComplention(const Complention& complention)
+{
+    m_readerStatus = VESourceReaderStatusEncoder;
+    updateWithComplention(complention);
+    m_readerStatus = VESourceReaderStatusNormal;
+}
+
+void VEVideoSourceReader::updateWithComplention(const Complention& complention)
+{
+    const double vt = videoTimeForPlayTime(m_currentTime);
+    if (m_localInput) {
+        if ((m_videoDecode && m_videoTime <= vt && vt < m_decodeVideoEndTime) || m_isUpdating) {
+            if (complention)
+                complention(m_localInput, m_localOutput);
+            return;
+        }
+    } else if (m_isUpdating) {
+        return;
+    }
+    if (!m_videoDecode || m_willFree)
+        return;
+    const int32_t status = m_readerStatus;
+    m_isUpdating = true;
+    if (status == VESourceReaderStatusEncoder && !complention)
+        m_isUpdating = false;
+    syncRunDecodeVideoQueue([this, vt, status, complention] { decoderStep(vt, status, complention); });
+}
+
+void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complention& complention)
+{
+    VEMediaDecoder* decoder = m_videoDecode;
+    if (!decoder || m_willFree) {
+        m_isUpdating = false;
+        return;
+    }
+    const bool hasFrame = decoder->media_decoder_current_video_time() >= 0;
+    if (status == VESourceReaderStatusReview && vt - m_videoTime > 3.0)
+        decoder->media_decoder_seek_video(false, vt);
+    else if (vt < m_videoTime - 1.0 / std::max(m_fps, 15.0))
+        decoder->media_decoder_seek_video(status != VESourceReaderStatusReview, vt);
+    else if (status == VESourceReaderStatusReview && hasFrame)
+        decoder->media_decoder_next_video_frame(); // review steps frame by frame
+    else
+        decoder->media_decoder_video_frame_at(vt);
+
+    VEFrameData record = decoder->media_decoder_take_video_frame();
+    const int32_t orientation = orientationOfRotation(record.rotation);
+    if (orientation != m_orientation)
+        m_orientation = orientation;
+    if (record.planeY || record.pixelBuffer) {
+        m_videoTime = std::min(vt, record.time);
+        const double frameLength = decoder->frameRate > 0 ? 1.0 / decoder->frameRate : 0.04;
+        m_decodeVideoEndTime = record.time + std::max(record.frameDuration, frameLength);
+    }
+    const VEYUVColorSpace colorSpace{static_cast<VEYUVColorSpace::Matrix>(record.colorMatrix), record.fullRange};
+    if (record.kind == 4 && record.pixelBuffer && record.pixelBuffer->width() && record.pixelBuffer->height()) {
+        if (m_localInput)
+            m_localInput->loadTextureWithCVPixBuffer(record.pixelBuffer);
+        else
+            m_localInput = VEMetalImageInput::initWithCVPixBuffer(record.pixelBuffer);
+        wireConverter();
+    } else if (record.kind == 3 && record.planeY && record.width > 0 && record.height > 0) {
+        const QSizeF size(record.width, record.height);
+        const int chromaRows = (record.height + 1) / 2;
+        if (m_preSize != size) {
+            m_luma = QByteArray(record.lineY * record.height, '\0');
+            m_chromaB = QByteArray(record.lineU * chromaRows, '\0');
+            m_chromaR = QByteArray(record.lineV * chromaRows, '\0');
+            m_preSize = size;
+        }
+        std::memcpy(m_luma.data(), record.planeY, static_cast<size_t>(m_luma.size()));
+        std::memcpy(m_chromaB.data(), record.planeU, static_cast<size_t>(m_chromaB.size()));
+        std::memcpy(m_chromaR.data(), record.planeV, static_cast<size_t>(m_chromaR.size()));
+        if (m_localInput)
+            m_localInput->updateTextureTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
+        else
+            m_localInput = VEMetalImageInput::initWithTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
+        wireConverter();
+    }
+    decoder->media_decoder_release_frame(record);
+    if (complention && !m_willFree)
+        complention(m_localInput, m_localOutput);
+    m_isUpdating = false;
+}
+
+void VEVideoSourceReader::wireConverter()
+{
+    if (!m_localInput || m_willFree)
+        return;
+    if (!m_localInput->isYUVTexture()) {
+        m_localOutput.reset();
+        return;
+    }
+    if (!m_localOutput)
+        m_localOutput = VEMetalImageOutput::create<VEMetalImageYUV2RGBFilter>();
+    if (!m_localOutput)
+        return;
+    const auto targets = m_localInput->targets();
+    if (targets.size() != 1 || targets.front() != m_localOutput) {
+        m_localInput->removeAllTargets();
+        m_localInput->addTarget(m_localOutput, 0);
+    }
+}
+
+// ---- Time ----
+
+void VEVideoSourceReader::setCurrentTime(double time)
+{
+    // The play length: the media length over the speed; a clip whose media
+    // length is unknown falls back to what the file says, then to its duration.
+    double speed = this->speed();
+    if (speed == 0)
+        speed = 1;
+    double length = m_source ? m_source->originalDuration() : 0;
+    if (length <= 0)
+        length = m_videoDuration > 0 ? m_videoDuration.load() : (m_source ? m_source->duration() * speed : 0);
+    const double playLength = static_cast<float>(length / speed);
+    const double d = std::max(0.0, std::min(time, playLength));
+    const double vt = videoTimeForPlayTime(d);
+    const bool jump = m_localInput && m_readerStatus != VESourceReaderStatusReview && d <= 0.01
+                      && (m_currentTime > 0.01 || m_isPreviewSeek);
+    m_currentTime = d;
+    if (jump && !m_isUpdating && m_videoDecode) {
+        m_isPreviewSeek = false;
+        m_currentFrame.reset();
+        syncRunDecodeVideoQueue([this, vt] {
+            if (m_videoDecode)
+                m_videoDecode->media_decoder_seek_video(m_readerStatus != VESourceReaderStatusReview, vt);
+        });
+    }
+    if (!m_localInput && !m_isUpdating)
+        update();
+}
+
+double VEVideoSourceReader::trimTime() const
+{
+    return m_source ? m_source->trimLocation() : 0;
+}
+
+float VEVideoSourceReader::speed() const
+{
+    if (auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(m_source))
+        return static_cast<float>(playback->speed());
+    return 1;
+}
+
+void VEVideoSourceReader::setSpeeds(const std::vector<std::shared_ptr<VEKeyFramesPoint>>& speeds)
+{
+    std::lock_guard lock(m_speedsMutex);
+    m_speeds.clear();
+    for (const auto& point : speeds)
+        if (point)
+            m_speeds.push_back(point);
+}
+
+std::vector<std::shared_ptr<VEKeyFramesPoint>> VEVideoSourceReader::speeds() const
+{
+    std::lock_guard lock(m_speedsMutex);
+    return m_speeds;
+}
+
+double VEVideoSourceReader::videoTimeForPlayTime(double p) const
+{
+    const auto points = speeds();
+    if (points.empty())
+        return trimTime() + p;
+    double left = p;
+    double media = 0;
+    const double first = std::min(points.front()->time(), p);
+    left -= first;
+    media += first;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (left < 0.0001)
+            break;
+        const double v = std::max(points[i]->value(), 0.01);
+        double f;
+        double g;
+        if (i + 1 < points.size()) {
+            const double span = points[i + 1]->time() - points[i]->time();
+            f = std::min(v * left, span);
+            g = f / v;
+        } else {
+            f = v * left;
+            g = left;
+        }
+        left -= g;
+        media += f;
+    }
+    return media + trimTime();
+}
+
+double VEVideoSourceReader::playTimeForVideoTime(double t) const
+{
+    const double x = t - trimTime();
+    const auto points = speeds();
+    if (points.empty())
+        return x;
+    double q = std::min(points.front()->time(), x);
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (x < points[i]->time())
+            break;
+        const double v = std::max(points[i]->value(), 0.01);
+        const double end = i + 1 < points.size() ? std::min(x, points[i + 1]->time()) : x;
+        q += (end - points[i]->time()) / v;
+    }
+    return q;
+}
+
+float VEVideoSourceReader::speedForVideoTime(float t) const
+{
+    const auto points = speeds();
+    float speed = 1;
+    const float offset = t - static_cast<float>(trimTime());
+    for (const auto& point : points)
+        if (static_cast<float>(point->time()) <= offset)
+            speed = std::max(static_cast<float>(point->value()), 0.01f);
+    return speed;
+}
+
+float VEVideoSourceReader::speedForPlayTime(float p) const
+{
+    const auto points = speeds();
+    if (points.empty())
+        return 1;
+    double left = p - std::min(points.front()->time(), static_cast<double>(p));
+    if (left < 0.0001)
+        return 1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double v = std::max(points[i]->value(), 0.01);
+        if (i + 1 >= points.size())
+            return static_cast<float>(v);
+        const double playSpan = (points[i + 1]->time() - points[i]->time()) / v;
+        if (left <= playSpan)
+            return static_cast<float>(v);
+        left -= playSpan;
+    }
+    return 1;
+}
+
+// ---- Release ----
+
+void VEVideoSourceReader::freeSource()
+{
+    m_willFree = true;
+    cancelAllCGImageGeneration();
+    if (m_videoDecode) {
+        syncRunDecodeVideoQueue([this] {
+            if (m_videoDecode) {
+                m_videoDecode->media_decoder_close();
+                delete m_videoDecode;
+                m_videoDecode = nullptr;
+            }
+        });
+    }
+    m_currentFrame.reset();
+}
+
+// ---- Thumbnails ----
 
 void VEVideoSourceReader::generateCGImagesAsynchronouslyForTimes(const QList<double>& times,
-                                                                 std::function<void(const QImage&)> completionHandler)
+                                                                 ImageGeneratorHander handler)
 {
-    const QString path = m_source ? m_source->filePath() : QString();
-    const QSizeF size = m_renderSize;
-    foundation::DispatchQueue::global()->async([path, size, times, completionHandler = std::move(completionHandler)] {
-        for (double time : times) {
-            const QImage image = imageAtTime(path, time, size);
-            if (completionHandler)
-                completionHandler(image);
+    auto generation = std::make_shared<Generation>();
+    generation->pending = times;
+    {
+        std::lock_guard lock(m_generatorMutex);
+        m_generation = generation;
+        m_imageGeneratorHander = std::move(handler);
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    foundation::DispatchQueue::global()->async([weak] {
+        if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+            self->imageGeneratorStep();
+    });
+    // The time-out: no picture within the limit ends the sequence with the
+    // error (an unreadable file never shows one).
+    foundation::after(kThumbnailTimeout, foundation::DispatchQueue::global(), [weak, generation] {
+        auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        if (!self)
+            return;
+        ImageGeneratorHander handler;
+        {
+            std::lock_guard lock(self->m_generatorMutex);
+            if (self->m_generation != generation)
+                return;
+            std::lock_guard state(generation->mutex);
+            if (generation->delivered)
+                return;
+            generation->timedOut = true;
+            handler = self->m_imageGeneratorHander;
+            self->m_generation.reset();
+            self->m_imageGeneratorHander = nullptr;
+        }
+        if (handler)
+            handler(QImage(), false, VEImageGeneratorError{QStringLiteral("Failed to fetch image,time too long."), -1},
+                    0, 0);
+    });
+}
+
+void VEVideoSourceReader::cancelAllCGImageGeneration()
+{
+    std::lock_guard lock(m_generatorMutex);
+    m_generation.reset();
+    m_imageGeneratorHander = nullptr;
+}
+
+void VEVideoSourceReader::imageGeneratorStep()
+{
+    std::shared_ptr<Generation> generation;
+    {
+        std::lock_guard lock(m_generatorMutex);
+        generation = m_generation;
+        if (!generation || !m_imageGeneratorHander || m_willFree) {
+            m_generation.reset();
+            m_imageGeneratorHander = nullptr;
+            return;
+        }
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    if (!m_localInput && !m_videoDecode) {
+        // Nothing can ever be shown (the file is missing or unreadable): the
+        // sequence ends with the time-out error at once.
+        ImageGeneratorHander handler;
+        {
+            std::lock_guard lock(m_generatorMutex);
+            if (m_generation != generation)
+                return;
+            handler = m_imageGeneratorHander;
+            m_generation.reset();
+            m_imageGeneratorHander = nullptr;
+        }
+        if (handler)
+            handler(QImage(), false, VEImageGeneratorError{QStringLiteral("Failed to fetch image,time too long."), -1},
+                    0, 0);
+        return;
+    }
+    if (!m_localInput) {
+        // No picture since opening yet (the first comes from the update that
+        // opening schedules): try again shortly. The retries end with the
+        // time-out, a cancel or the reader's release.
+        foundation::after(kRetryInterval, foundation::DispatchQueue::global(), [weak] {
+            if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                self->imageGeneratorStep();
+        });
+        return;
+    }
+    float requested = 0;
+    {
+        std::lock_guard state(generation->mutex);
+        if (generation->pending.isEmpty()) {
+            std::lock_guard lock(m_generatorMutex);
+            if (m_generation == generation) {
+                m_generation.reset();
+                m_imageGeneratorHander = nullptr;
+            }
+            return;
+        }
+        requested = static_cast<float>(generation->pending.takeFirst());
+    }
+    setCurrentTime(requested);
+    const float t = static_cast<float>(m_currentTime);
+    updateEncoderWithComplention([weak, t](const std::shared_ptr<VEMetalImageInput>& input,
+                                           const VEMetalImageOutputPtr& output) {
+        auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        if (!self)
+            return;
+        if (input && output) {
+            if (!self->m_renderSize.isEmpty()) {
+                output->setAutoSize(false);
+                output->updateOutputSize(self->m_renderSize);
+            }
+            input->processImageWithHander([weak, t](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
+                if (auto reader = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                    reader->deliverPicture(node && texture ? node->imageWithTexture(texture) : QImage(), t);
+            });
+        } else if (input) {
+            const gpu::TexturePtr texture = input->imageTexture();
+            self->deliverPicture(texture ? input->imageWithTexture(texture) : QImage(), t);
+        } else {
+            self->deliverPicture(QImage(), t);
         }
     });
 }
 
-QImage VEVideoSourceReader::imageAtTime(const QString& path, double seconds, const QSizeF& renderSize)
+void VEVideoSourceReader::deliverPicture(const QImage& picture, float t)
 {
-    if (!QFileInfo(path).isFile())
-        return {};
-    AVFormatContext* format = nullptr;
-    const QByteArray localPath = QFile::encodeName(path);
-    if (avformat_open_input(&format, localPath.constData(), nullptr, nullptr) != 0)
-        return {};
-    QImage result;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    do {
-        if (avformat_find_stream_info(format, nullptr) < 0)
-            break;
-        const AVCodec* decoder = nullptr;
-        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (index < 0 || !decoder)
-            break;
-        AVStream* stream = format->streams[index];
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0
-            || avcodec_open2(codec, decoder, nullptr) < 0)
-            break;
-        const double base = av_q2d(stream->time_base);
-        const int64_t target = base > 0 && std::isfinite(seconds) ? static_cast<int64_t>(std::max(0.0, seconds) / base) : 0;
-        if (target > 0)
-            av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
-
-        AVFrame* picture = nullptr;
-        bool draining = false;
-        while (!picture) {
-            if (!draining) {
-                const int read = av_read_frame(format, packet);
-                if (read < 0) {
-                    draining = true;
-                    avcodec_send_packet(codec, nullptr);
-                } else {
-                    if (packet->stream_index == index)
-                        avcodec_send_packet(codec, packet);
-                    av_packet_unref(packet);
-                }
-            }
-            int received;
-            while ((received = avcodec_receive_frame(codec, frame)) == 0) {
-                const int64_t pts = frame->best_effort_timestamp;
-                if (pts == AV_NOPTS_VALUE || pts >= target || draining) {
-                    picture = frame;
-                    break;
-                }
-            }
-            if (!picture && draining)
-                break;
-        }
-        if (!picture || picture->width <= 0 || picture->height <= 0)
-            break;
-        int width = picture->width;
-        int height = picture->height;
-        if (renderSize.width() >= 1 && renderSize.height() >= 1) {
-            width = static_cast<int>(std::lround(renderSize.width()));
-            height = static_cast<int>(std::lround(renderSize.height()));
-        }
-        SwsContext* scaler = sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                            width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler)
-            break;
-        QImage image(width, height, QImage::Format_ARGB32);
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
-        sws_freeContext(scaler);
-        result = image;
-    } while (false);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    return result;
+    const QImage image = picture.isNull() ? picture : VEVideoGeneral::rotateImage(picture, m_orientation, true);
+    std::shared_ptr<Generation> generation;
+    ImageGeneratorHander handler;
+    {
+        std::lock_guard lock(m_generatorMutex);
+        generation = m_generation;
+        handler = m_imageGeneratorHander;
+    }
+    if (!generation || !handler)
+        return;
+    bool finished = false;
+    {
+        std::lock_guard state(generation->mutex);
+        if (generation->timedOut)
+            return;
+        generation->delivered = true;
+        finished = generation->pending.isEmpty();
+    }
+    handler(image, finished, std::nullopt, t, t);
+    if (finished)
+        return;
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    foundation::DispatchQueue::global()->async([weak] {
+        if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+            self->imageGeneratorStep();
+    });
 }

@@ -1,7 +1,7 @@
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEMediaProbe.h"
 
-#include "MediaFixture.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -19,7 +19,7 @@
 #include "Core/Project/VEVideoSource.h"
 #include "Core/Subtitle/VEProjectSubtitle.h"
 
-#include "MediaFixture.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include "platform/foundation/PropertyList.h"

@@ -17,7 +17,7 @@
 #include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 
-#include "MediaFixture.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include "platform/foundation/PropertyList.h"

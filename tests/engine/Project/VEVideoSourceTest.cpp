@@ -6,7 +6,7 @@
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VEVideoSource.h"
 
-#include "MediaFixture.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

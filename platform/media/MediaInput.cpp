@@ -1,0 +1,141 @@
+#include "platform/media/MediaInput.h"
+
+#include <QFile>
+
+#include <mutex>
+#include <string>
+
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
+}
+
+namespace media {
+
+namespace {
+
+// Demuxers that open further files or URLs named inside the file, read an
+// image sequence beside it, or read a device; a file that probes as one of
+// them is refused.
+bool isRefusedDemuxer(const AVInputFormat* format)
+{
+    if (format->flags & AVFMT_NOFILE)
+        return true; // devices, lavfi, image sequences: they open what they read themselves
+    static const char* const refused[] = {"hls", "applehttp", "concat", "ffconcat", "dash", "webm_dash_manifest",
+                                          "image2", "image2pipe", "lavfi", "tedcaptions"};
+    const std::string names = format->name;
+    size_t start = 0;
+    while (start <= names.size()) {
+        const size_t end = names.find(',', start);
+        const std::string name = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        for (const char* r : refused)
+            if (name == r)
+                return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isLocalMediaFile(const char* path)
+{
+    struct stat info;
+    return path && *path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+const char* localDemuxerWhitelist()
+{
+    static const std::string list = [] {
+        std::string result;
+        void* opaque = nullptr;
+        while (const AVInputFormat* format = av_demuxer_iterate(&opaque)) {
+            if (isRefusedDemuxer(format))
+                continue;
+            if (!result.empty())
+                result += ',';
+            result += format->name;
+        }
+        return result;
+    }();
+    return list.c_str();
+}
+
+int openLocalInput(const QString& path, AVFormatContext** context, AVDictionary** options)
+{
+    const QByteArray local = QFile::encodeName(path);
+    return openLocalInput(local.constData(), context, options);
+}
+
+int openLocalInput(const char* path, AVFormatContext** context, AVDictionary** options)
+{
+    if (!context)
+        return AVERROR(EINVAL);
+    *context = nullptr;
+    if (!isLocalMediaFile(path))
+        return AVERROR(EINVAL);
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        return AVERROR(ENOMEM);
+    AVDictionary* opts = nullptr;
+    if (options)
+        av_dict_copy(&opts, *options, 0);
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    av_dict_set(&opts, "format_whitelist", localDemuxerWhitelist(), 0);
+    // A "file:" URL: a path that reads like another protocol or a
+    // "concat:" list is still one file name.
+    const std::string url = std::string("file:") + path;
+    const int result = avformat_open_input(&format, url.c_str(), nullptr, &opts);
+    if (options) {
+        av_dict_free(options);
+        *options = opts;
+    } else {
+        av_dict_free(&opts);
+    }
+    if (result < 0)
+        return result; // avformat_open_input freed the context
+    *context = format;
+    return 0;
+}
+
+namespace {
+
+std::once_flag hardwareOnce;
+AVHWDeviceType hardwareType = AV_HWDEVICE_TYPE_NONE;
+
+void findHardware()
+{
+    // VAAPI only: the render nodes of Intel and AMD graphics. Probed once;
+    // the device made for the probe is let go again.
+    AVBufferRef* device = nullptr;
+    if (av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0) >= 0) {
+        hardwareType = AV_HWDEVICE_TYPE_VAAPI;
+        av_buffer_unref(&device);
+    }
+}
+
+} // namespace
+
+AVBufferRef* createHardwareDecodeDevice()
+{
+    std::call_once(hardwareOnce, findHardware);
+    if (hardwareType == AV_HWDEVICE_TYPE_NONE)
+        return nullptr;
+    AVBufferRef* device = nullptr;
+    if (av_hwdevice_ctx_create(&device, hardwareType, nullptr, nullptr, 0) < 0)
+        return nullptr;
+    return device;
+}
+
+QString hardwareDecodeDeviceName()
+{
+    std::call_once(hardwareOnce, findHardware);
+    const char* name = av_hwdevice_get_type_name(hardwareType);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+} // namespace media

@@ -1,0 +1,44 @@
+#pragma once
+// Opening media files for reading through libavformat, the one way the layers
+// above reach a file's streams. Only plain local files are opened: the path
+// must name a regular file (a link is followed; FIFOs, devices and folders
+// are refused before anything opens them), it is handed to FFmpeg as a
+// "file:" URL so no text in it can pick another protocol, the protocol
+// whitelist is "file" alone (no network), and the demuxers that read other
+// files or devices on a file's say (playlists, concat lists, manifests,
+// image sequences, devices) are not among the formats a file may probe as.
+//
+// Hardware decoding: VAAPI when the machine has a render node, decided at
+// run time; callers fall back to software when no device can be made.
+
+#include <QString>
+
+extern "C" {
+struct AVFormatContext;
+struct AVDictionary;
+struct AVBufferRef;
+}
+
+namespace media {
+
+// Opens `path` (a file-system path) into a new format context; 0 on success
+// or a negative AVERROR code (AVERROR(EINVAL) for a path that is not a
+// regular file). `options` are further demuxer options, consumed as
+// avformat_open_input consumes them. Close with avformat_close_input.
+int openLocalInput(const QString& path, AVFormatContext** context, AVDictionary** options = nullptr);
+// The same for a UTF-8 file-system path.
+int openLocalInput(const char* path, AVFormatContext** context, AVDictionary** options = nullptr);
+
+// True when a regular file lies at `path` (a link is followed).
+bool isLocalMediaFile(const char* path);
+
+// The comma-separated list of demuxers a local file may be read with.
+const char* localDemuxerWhitelist();
+
+// A new reference to a hardware decoding device for the codec, or null when
+// the machine has none (the answer is remembered after the first try).
+AVBufferRef* createHardwareDecodeDevice();
+// The name of the hardware device type in use ("vaapi"), or empty.
+QString hardwareDecodeDeviceName();
+
+} // namespace media

@@ -1,0 +1,264 @@
+#include "Core/Metal/VEMetalImageInput.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VEVideoSource.h"
+#include "Core/Render/VEMediaDecoder.h"
+#include "Core/Render/VEVideoSourceReader.h"
+
+#include "support/MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using mediafixture::Options;
+using mediafixture::VideoCodec;
+
+namespace {
+
+QString clipFile(const QString& stem, int width = 80, int height = 48, int rotation = 0)
+{
+    Options o;
+    o.videoCodec = VideoCodec::H264;
+    o.width = width;
+    o.height = height;
+    o.frames = 50; // 2 s
+    o.rotation = rotation;
+    o.audio = false;
+    return mediafixture::make(stem, "mp4", o);
+}
+
+std::shared_ptr<VEVideoSource> clipOf(const QString& path)
+{
+    return std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(path));
+}
+
+std::shared_ptr<VEVideoSourceReader> readerOf(const std::shared_ptr<VESource>& clip, QSizeF size = QSizeF(80, 48))
+{
+    return std::dynamic_pointer_cast<VEVideoSourceReader>(VESourceReader::sourceReaderForSource(clip, size, 0, true));
+}
+
+// The frame number of the pattern in an RGB picture (upright, unscaled sides).
+int frameNumberOfImage(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    return mediafixture::frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(),
+                                       grey.height());
+}
+
+struct Delivery {
+    QImage image;
+    bool finished = false;
+    bool error = false;
+    QString domain;
+    double time = 0;
+};
+
+} // namespace
+
+TEST(VESourceReader, TheFactoryPicksTheReaderOfTheKind)
+{
+    const auto clip = clipOf(clipFile("factory"));
+    ASSERT_TRUE(clip);
+    const auto reader = VESourceReader::sourceReaderForSource(clip, QSizeF(80, 48), 2, true);
+    ASSERT_TRUE(std::dynamic_pointer_cast<VEVideoSourceReader>(reader));
+    EXPECT_EQ(reader->readerStatus(), 2);
+    EXPECT_TRUE(reader->isUseFFmpegDecoder());
+    EXPECT_EQ(reader->renderSize(), QSizeF(80, 48));
+    EXPECT_EQ(reader->source(), clip);
+    EXPECT_EQ(VESourceReader::sourceReaderForSource(clip, QSizeF(80, 48), 1)->readerStatus(), 0)
+        << "the status argument is not applied";
+    EXPECT_FALSE(VESourceReader::sourceReaderForSource(std::make_shared<VEAudioSource>(), QSizeF(80, 48)));
+    EXPECT_FALSE(VESourceReader::sourceReaderForSource(nullptr, QSizeF(80, 48)));
+}
+
+TEST(VEVideoSourceReader, TimesAreClampedToThePlayLength)
+{
+    const auto clip = clipOf(clipFile("clamp"));
+    ASSERT_TRUE(clip);
+    ASSERT_TRUE(clip->setSpeed(2));
+    const auto reader = readerOf(clip);
+    struct Case {
+        double asked;
+        double stored;
+    };
+    for (const Case& c : {Case{0.5, 0.5}, Case{3.5, 1.0}, Case{-1, 0}}) {
+        reader->setCurrentTime(c.asked);
+        EXPECT_NEAR(reader->currentTime(), c.stored, 1e-6) << c.asked;
+    }
+    // A clip whose media length is unknown falls back to the file's length.
+    clip->setOriginalDuration(0);
+    clip->info()->setOriginalDuration(0);
+    reader->setCurrentTime(0.8);
+    EXPECT_NEAR(reader->currentTime(), 0.8, 1e-6);
+}
+
+TEST(VEVideoSourceReader, PlayTimeTurnsIntoMediaTimeThroughTrimAndSpeedPoints)
+{
+    const auto clip = clipOf(clipFile("mapping"));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip);
+    auto point = [](double time, double value) {
+        auto p = std::make_shared<VEKeyFramesPoint>();
+        p->setTime(time);
+        p->setValue(value);
+        return p;
+    };
+    clip->setTrimLocation(3);
+    reader->setSpeeds({});
+    EXPECT_DOUBLE_EQ(reader->videoTimeForPlayTime(2), 5);
+    EXPECT_DOUBLE_EQ(reader->playTimeForVideoTime(5), 2);
+    clip->setTrimLocation(0);
+    reader->setSpeeds({point(1, 2)});
+    EXPECT_DOUBLE_EQ(reader->videoTimeForPlayTime(3), 5);
+    EXPECT_DOUBLE_EQ(reader->playTimeForVideoTime(5), 3);
+    EXPECT_FLOAT_EQ(reader->speedForVideoTime(4), 2);
+    EXPECT_FLOAT_EQ(reader->speedForVideoTime(0.5), 1);
+    reader->setSpeeds({point(0, 0.5), point(2, 2)});
+    EXPECT_DOUBLE_EQ(reader->videoTimeForPlayTime(6), 6);
+    EXPECT_FLOAT_EQ(reader->speedForPlayTime(5), 2);
+    EXPECT_FLOAT_EQ(reader->speedForPlayTime(1), 0.5);
+    reader->setSpeeds({point(0, 0)});
+    EXPECT_DOUBLE_EQ(reader->videoTimeForPlayTime(1), 0.01) << "speed 0 counts as 0.01";
+}
+
+TEST(VEVideoSourceReader, UpdatesDeliverTheFrameOfTheTimeThroughTheConverter)
+{
+    const auto clip = clipOf(clipFile("update"));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip);
+    ASSERT_TRUE(reader->isVisiable());
+    EXPECT_EQ(reader->label(), "videoFrameDecode");
+    for (double t : {0.5, 0.3, 1.62}) {
+        reader->setCurrentTime(t);
+        std::shared_ptr<VEMetalImageInput> input;
+        VEMetalImageOutputPtr output;
+        int calls = 0;
+        reader->updateWithComplention([&](const std::shared_ptr<VEMetalImageInput>& i, const VEMetalImageOutputPtr& o) {
+            input = i;
+            output = o;
+            ++calls;
+        });
+        ASSERT_EQ(calls, 1) << t;
+        ASSERT_TRUE(input);
+        ASSERT_TRUE(output) << "YUV planes go through the converter";
+        EXPECT_TRUE(input->isYUVTexture());
+        EXPECT_EQ(input->targets().size(), 1u);
+        const int frame = static_cast<int>(t * 25);
+        EXPECT_NEAR(reader->videoTime(), frame / 25.0, 1e-6) << t;
+        EXPECT_NEAR(reader->decodeVideoEndTime(), (frame + 1) / 25.0, 1e-6) << t;
+    }
+}
+
+TEST(VEVideoSourceReader, AMissingFileShowsNothingAndCallsNoCompletion)
+{
+    const QString path = clipFile("missing");
+    const auto clip = clipOf(path);
+    ASSERT_TRUE(clip);
+    QFile::remove(path);
+    const auto reader = readerOf(clip);
+    EXPECT_FALSE(reader->isVisiable());
+    int calls = 0;
+    reader->updateWithComplention([&](const auto&, const auto&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    std::mutex mutex;
+    std::vector<Delivery> deliveries;
+    reader->generateCGImagesAsynchronouslyForTimes({0.2, 0.4}, [&](const QImage& image, bool finished,
+                                                                    const auto& error, double t, double) {
+        std::lock_guard lock(mutex);
+        deliveries.push_back({image, finished, bool(error), error ? error->domain : QString(), t});
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        std::lock_guard lock(mutex);
+        return !deliveries.empty();
+    }));
+    testsupport::pumpMainFor(0.3);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(deliveries.size(), 1u) << "one time-out, no retries without end";
+    EXPECT_TRUE(deliveries[0].error);
+    EXPECT_EQ(deliveries[0].domain, "Failed to fetch image,time too long.");
+    EXPECT_TRUE(deliveries[0].image.isNull());
+}
+
+TEST(VEVideoSourceReader, ThumbnailsArriveInOrderAndTheLastIsFinished)
+{
+    const auto clip = clipOf(clipFile("thumbs", 96, 48));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip, QSizeF(96, 48));
+    std::mutex mutex;
+    std::vector<Delivery> deliveries;
+    reader->generateCGImagesAsynchronouslyForTimes({1.5, 0.3, 5.0}, [&](const QImage& image, bool finished,
+                                                                         const auto& error, double t, double) {
+        std::lock_guard lock(mutex);
+        deliveries.push_back({image, finished, bool(error), QString(), t});
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return deliveries.size() >= 3;
+        },
+        20));
+    testsupport::pumpMainFor(0.3);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(deliveries.size(), 3u);
+    const double times[] = {1.5, 0.3, 2.0}; // the last clamped to the clip's length
+    const int frames[] = {37, 7, 49};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(deliveries[i].error);
+        EXPECT_EQ(deliveries[i].finished, i == 2);
+        EXPECT_NEAR(deliveries[i].time, times[i], 1e-6);
+        ASSERT_FALSE(deliveries[i].image.isNull());
+        EXPECT_EQ(deliveries[i].image.size(), QSize(96, 48));
+        EXPECT_EQ(frameNumberOfImage(deliveries[i].image), frames[i]);
+    }
+}
+
+TEST(VEVideoSourceReader, RotatedClipsGiveTurnedThumbnails)
+{
+    const auto clip = clipOf(clipFile("turned", 96, 48, 90));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip, QSizeF(96, 48));
+    EXPECT_EQ(reader->orientation(), 3);
+    std::mutex mutex;
+    QImage picture;
+    bool done = false;
+    reader->generateCGImagesAsynchronouslyForTimes({0.5}, [&](const QImage& image, bool finished, const auto&,
+                                                               double, double) {
+        std::lock_guard lock(mutex);
+        picture = image;
+        done = finished;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        std::lock_guard lock(mutex);
+        return done;
+    }, 20));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(picture.size(), QSize(48, 96));
+}
+
+TEST(VEVideoSourceReader, CancellingStopsTheSequence)
+{
+    const auto clip = clipOf(clipFile("cancel"));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip);
+    std::atomic<int> calls{0};
+    reader->generateCGImagesAsynchronouslyForTimes({0.1, 0.2, 0.3}, [&](const QImage&, bool, const auto&, double,
+                                                                         double) { ++calls; });
+    reader->cancelAllCGImageGeneration();
+    testsupport::pumpMainFor(0.6);
+    EXPECT_EQ(calls.load(), 0);
+    reader->generateCGImagesAsynchronouslyForTimes({}, [&](const QImage&, bool, const auto&, double, double) {
+        ++calls;
+    });
+    testsupport::pumpMainFor(0.5);
+    EXPECT_EQ(calls.load(), 0) << "an empty list calls nothing";
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Small media files made at test time with the FFmpeg libraries: a few frames
+// of a test pattern that carries its own frame number, and a tone or a ramp.
+//
+// The picture: the upper half holds the frame number as 8 vertical bars
+// (bar i is bright when bit 7 - i of the number is set, most significant bit
+// on the left), the lower half is a flat grey of 128. Chroma: Cb is 60 in the
+// left half of the chroma plane and 200 in the right half, Cr is 170
+// everywhere, so a wrong chroma stride shears the Cb edge row by row.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace mediafixture {
+
+enum class VideoCodec { Default, MPEG4, H264, HEVC, GIF };
+enum class AudioCodec { Default, AAC, MP3, PCM };
+
+struct Options {
+    int width = 64;
+    int height = 48;
+    int frames = 25;
+    int fps = 25;
+    bool video = true;
+    bool audio = true;
+    int sampleRate = 44100;
+    int channels = 2;
+    // Written as the stream's rotation (display matrix), in degrees.
+    int rotation = 0;
+    // Default: MPEG-4 part 2, GIF for ".gif".
+    VideoCodec videoCodec = VideoCodec::Default;
+    // Default: AAC, PCM for ".wav", MP3 for ".mp3" and ".avi".
+    AudioCodec audioCodec = AudioCodec::Default;
+    // Frames from one key frame to the next.
+    int gop = 5;
+    // Full-range (JPEG) levels: the bright bars are 255 and the dark 0 instead of 235 and 16.
+    bool fullRange = false;
+    // Variable frame rate: frame n lasts two frame intervals when n is odd,
+    // one when it is even (see frameTime).
+    bool variableFrameRate = false;
+    // Audio samples are a ramp instead of a tone: sample frame i holds
+    // rampValue(i) in the first channel and -rampValue(i) in the others.
+    // Exact through PCM.
+    bool rampAudio = false;
+};
+
+// Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,
+// wav, gif ...) and returns whether it worked.
+bool write(const QString& path, const Options& options = {});
+
+// A fresh file path in a fresh folder: `stem`, a unique tag and `extension`.
+// Probe answers are cached by file name and size across runs, so fixtures
+// never reuse a name.
+QString uniquePath(const QString& stem, const QString& extension);
+
+// Writes a fixture to a fresh path and returns the path, or an empty text when
+// the writing failed (for example an encoder the machine lacks).
+QString make(const QString& stem, const QString& extension, const Options& options = {});
+
+// Whether the machine's FFmpeg can encode that codec.
+bool canEncode(VideoCodec codec);
+
+// The frame number shown by a decoded picture of the pattern (its luma plane),
+// or -1 when the picture does not carry one.
+int frameNumberOf(const uint8_t* luma, int bytesPerRow, int width, int height);
+
+// Presentation time in seconds of frame n of a fixture written with these options.
+double frameTime(const Options& options, int n);
+
+// The value of sample frame i of a ramp.
+inline int16_t rampValue(int64_t i) { return static_cast<int16_t>(i % 30000); }
+
+} // namespace mediafixture
