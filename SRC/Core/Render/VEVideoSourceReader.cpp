@@ -169,8 +169,10 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     const double vt = videoTimeForPlayTime(m_currentTime);
     if (m_localInput) {
         if ((m_videoDecode && m_videoTime <= vt && vt < m_decodeVideoEndTime) || m_isUpdating) {
+            // Through the decode queue, so a decoder step still wiring the
+            // picture has finished before the caller sees it.
             if (complention)
-                complention(m_localInput, m_localOutput);
+                syncRunDecodeVideoQueue([this, complention] { complention(m_localInput, m_localOutput); });
             return;
         }
     } else if (m_isUpdating) {
@@ -524,10 +526,8 @@ void VEVideoSourceReader::imageGeneratorStep()
         if (!self)
             return;
         if (input && output) {
-            if (!self->m_renderSize.isEmpty()) {
-                output->setAutoSize(false);
-                output->updateOutputSize(self->m_renderSize);
-            }
+            // The converter renders at the picture's own size; the picture is
+            // scaled to the render size afterwards.
             input->processImageWithHander([weak, t](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
                 if (auto reader = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
                     reader->deliverPicture(node && texture ? node->imageWithTexture(texture) : QImage(), t);
@@ -543,7 +543,12 @@ void VEVideoSourceReader::imageGeneratorStep()
 
 void VEVideoSourceReader::deliverPicture(const QImage& picture, float t)
 {
-    const QImage image = picture.isNull() ? picture : VEVideoGeneral::rotateImage(picture, m_orientation, true);
+    QImage image = picture;
+    const QSize size = m_renderSize.toSize();
+    if (!image.isNull() && !size.isEmpty() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!image.isNull())
+        image = VEVideoGeneral::rotateImage(image, m_orientation, true);
     std::shared_ptr<Generation> generation;
     ImageGeneratorHander handler;
     {
