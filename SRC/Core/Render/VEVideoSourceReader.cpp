@@ -167,15 +167,19 @@ void VEVideoSourceReader::updateEncoderWithComplention(const Complention& comple
 void VEVideoSourceReader::updateWithComplention(const Complention& complention)
 {
     const double vt = videoTimeForPlayTime(m_currentTime);
+    // An encoder update (export, thumbnails) needs the picture of its own
+    // time: it waits its turn on the decode queue instead of taking the
+    // picture of an update still running.
+    const bool encoder = m_readerStatus == VESourceReaderStatusEncoder;
     if (m_localInput) {
-        if ((m_videoDecode && m_videoTime <= vt && vt < m_decodeVideoEndTime) || m_isUpdating) {
+        if ((m_videoDecode && m_videoTime <= vt && vt < m_decodeVideoEndTime) || (m_isUpdating && !encoder)) {
             // Through the decode queue, so a decoder step still wiring the
             // picture has finished before the caller sees it.
             if (complention)
                 syncRunDecodeVideoQueue([this, complention] { complention(m_localInput, m_localOutput); });
             return;
         }
-    } else if (m_isUpdating) {
+    } else if (m_isUpdating && !encoder) {
         return;
     }
     if (!m_videoDecode || m_willFree)
