@@ -15,13 +15,14 @@
 // must release it (setParent(nullptr)) before the parent goes away.
 
 #include "Core/Metal/VEMetalImageOutputProtocal.h"
+#include "Core/Metal/VEMetalImageViewFrame.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <mutex>
 
-class VEMetalImageView : public QWidget, public VEMetalImageOutputProtocal {
+class VEMetalImageView : public QWidget, public VEMetalImageOutputProtocal, public VEMetalImageViewFrame {
 public:
     static std::shared_ptr<VEMetalImageView> initWithFrame(const QRectF& frame, QWidget* parent = nullptr);
     static std::shared_ptr<VEMetalImageView> initWithFrame(const QRectF& frame, const gpu::DevicePtr& device,
@@ -132,6 +133,8 @@ public:
     gpu::Fences waitFences() override;
     void setWaitFences(const gpu::Fences& fences) override;
     bool autoSize() override { return false; }
+    // The widget's size in points, which a project render fits the project into.
+    QSizeF viewFrameSize() const override { return QSizeF(width(), height()); }
     void setAutoSize(bool) override {}
     gpu::DevicePtr device();
 

@@ -63,6 +63,7 @@ std::shared_ptr<VESource> VEImageSource::copy() const
     source->m_gifDuration = m_gifDuration;
     source->m_gifImageDeleyTime = m_gifImageDeleyTime;
     source->m_gifImageArray = m_gifImageArray;
+    source->m_gifFrameDelays = m_gifFrameDelays;
     return source;
 }
 
@@ -123,11 +124,9 @@ QImage VEImageSource::imageWithPath(const QString& path)
     return reader.read();
 }
 
-void VEImageSource::fetchImage()
+QImage VEImageSource::pictureWithPath(const QString& path)
 {
-    if (!m_isFetchData)
-        return;
-    QImage picture = imageWithPath(filePath());
+    QImage picture = imageWithPath(path);
     const int w = picture.width();
     const int h = picture.height();
     if (w > kMaximumSide || h > kMaximumSide) {
@@ -135,7 +134,14 @@ void VEImageSource::fetchImage()
         picture = picture.scaled(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)),
                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    m_image = picture;
+    return picture;
+}
+
+void VEImageSource::fetchImage()
+{
+    if (!m_isFetchData)
+        return;
+    m_image = pictureWithPath(filePath());
     fetchThumbnail();
     m_isFetchData = false;
 }
@@ -234,12 +240,15 @@ std::vector<int> gifFrameDelays(const QByteArray& bytes, int maximumFrames)
 void VEImageSource::readGif(const QString& path, bool keepFrames)
 {
     QByteArray bytes = pictureFileBytes(path);
-    const std::vector<int> delays = gifFrameDelays(bytes, kMaximumGifFrames);
+    const std::vector<int> delays = ::gifFrameDelays(bytes, kMaximumGifFrames);
     m_gifcount = static_cast<int64_t>(delays.size());
     m_gifDuration = 0;
     for (int delay : delays)
         m_gifDuration += delay / 100.0;
     m_gifImageDeleyTime = delays.empty() ? 0 : delays.back() / 100.0;
+    m_gifFrameDelays.clear();
+    for (int delay : delays)
+        m_gifFrameDelays << delay / 100.0;
     if (!keepFrames)
         return;
 

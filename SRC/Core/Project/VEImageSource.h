@@ -47,12 +47,24 @@ public:
     double gifDuration() const { return m_gifDuration; }
     double gifImageDeleyTime() const { return m_gifImageDeleyTime; }
     const QList<QImage>& gifImageArray() const { return m_gifImageArray; }
+    // Each frame's own delay in seconds, in file order.
+    const QList<double>& gifFrameDelayTimes() const { return m_gifFrameDelays; }
+    // The picture as loaded so far, without loading it (for the render threads).
+    QImage loadedImage() const { return m_image; }
+    // A picture made in memory (the export watermark); no file behind it.
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        m_isFetchData = false;
+    }
     bool isFetchData() const { return m_isFetchData; }
 
     void fetchImage();
     void fetchThumbnail();
     QImage thunbnailImageWithImageSize(const QSizeF& size) const;
     static QImage imageWithPath(const QString& path);
+    // The picture of a file as a clip keeps it: at most kMaximumSide on a side.
+    static QImage pictureWithPath(const QString& path);
     // Sum of the frame delays; also sets `gifcount` and `gifImageDeleyTime`.
     double durationForGifPath(const QString& path);
     // Every frame in file order, within the memory budget.
@@ -73,5 +85,6 @@ private:
     double m_gifDuration = 0;
     double m_gifImageDeleyTime = 0;
     QList<QImage> m_gifImageArray;
+    QList<double> m_gifFrameDelays;
     bool m_isFetchData = false;
 };

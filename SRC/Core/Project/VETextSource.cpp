@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -133,10 +134,15 @@ QSizeF VETextSource::textSizeWithScale(double scale) const
     return textSize(QSizeF(FLT_MAX, FLT_MAX), scale);
 }
 
-QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttributes& attributes, const QSizeF& size)
+namespace {
+
+// The layout of a text as the canvas measures and draws it: one point of the
+// canvas to one pixel, line ends as line separators, lines broken at
+// characters inside the box; lines that would start below the box are left
+// out. Answers the laid-out width and height.
+QSizeF layoutCanvasText(QTextLayout& layout, const QString& text, const VETextAttributes& attributes,
+                        const QSizeF& size, const QTextCharFormat* format = nullptr)
 {
-    if (text.isEmpty())
-        return QSizeF(1, 1);
     QFont font = canvasFont(attributes.font);
     // Canvas pixels after every character, as the drawing spaces them.
     font.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
@@ -148,10 +154,19 @@ QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttribu
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     laidOut.replace(QLatin1Char('\r'), QChar::LineSeparator);
 
-    QTextLayout layout(laidOut, font);
+    layout.setText(laidOut);
+    layout.setFont(font);
     QTextOption option(qtAlignment(attributes.alignment));
     option.setWrapMode(QTextOption::WrapAnywhere);
     layout.setTextOption(option);
+    // Formats go in before the layout: setting them afterwards drops it.
+    if (format) {
+        QTextLayout::FormatRange range;
+        range.start = 0;
+        range.length = int(laidOut.size());
+        range.format = *format;
+        layout.setFormats({range});
+    }
 
     const double boxWidth = std::clamp(size.width(), 0.0, kUnboundedWidth);
     const double boxHeight = size.height() > 0 ? size.height() : 0;
@@ -166,12 +181,45 @@ QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttribu
         textLine.setLineWidth(boxWidth);
         const double top = line == 0 ? 0 : height + attributes.lineSpacing;
         // Lines that would start below the box are not laid out.
-        if (line > 0 && top >= boxHeight)
+        if (line > 0 && top >= boxHeight) {
+            textLine.setPosition(QPointF(0, 1.0e7));
             break;
+        }
         textLine.setPosition(QPointF(0, top));
         height = top + textLine.height();
         width = std::max(width, textLine.naturalTextWidth());
     }
     layout.endLayout();
-    return QSizeF(std::ceil(width) + 1, std::ceil(height) + 1);
+    return QSizeF(width, height);
+}
+
+} // namespace
+
+QSizeF VETextSource::calculateRowHeight(const QString& text, const VETextAttributes& attributes, const QSizeF& size)
+{
+    if (text.isEmpty())
+        return QSizeF(1, 1);
+    QTextLayout layout;
+    const QSizeF laidOut = layoutCanvasText(layout, text, attributes, size);
+    return QSizeF(std::ceil(laidOut.width()) + 1, std::ceil(laidOut.height()) + 1);
+}
+
+void VETextSource::drawText(QPainter& painter, const QString& text, const VETextAttributes& attributes,
+                            const QRectF& rect)
+{
+    if (text.isEmpty())
+        return;
+    QTextCharFormat format;
+    format.setForeground(attributes.foregroundColor);
+    // A stroke width counts in hundredths of the font size; a negative one
+    // fills and strokes, as the outline text is drawn.
+    const double stroke = std::abs(attributes.strokeWidth) * attributes.font.pointSizeF() / 100.0;
+    if (stroke > 0 && attributes.strokeColor.alpha() > 0)
+        format.setTextOutline(QPen(attributes.strokeColor, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QTextLayout layout;
+    layoutCanvasText(layout, text, attributes, rect.size(), &format);
+    painter.save();
+    painter.setClipRect(rect);
+    layout.draw(&painter, rect.topLeft());
+    painter.restore();
 }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
 class VETextParameter;
 
 // The drawing attributes of a text at one scale.
@@ -68,6 +69,11 @@ public:
     // rounded up to a whole number and increased by 1; 1 × 1 for no text.
     // Sizes are points, one point to a canvas pixel.
     static QSizeF calculateRowHeight(const QString& text, const VETextAttributes& attributes, const QSizeF& size);
+    // Draws the text laid out as calculateRowHeight measures it, from the
+    // rectangle's top left, clipped to it; the outline variant strokes the
+    // glyphs. Safe on any thread (the painter's device is an image).
+    static void drawText(QPainter& painter, const QString& text, const VETextAttributes& attributes,
+                         const QRectF& rect);
 
 private:
     QString m_text;

@@ -3,7 +3,9 @@
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
 #include "Core/Metal/VEMetalImageGaussianBlurFilter2.h"
+#include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
+#include "Core/Metal/VEMetalImageMosaicFilter.h"
 #include "Core/Metal/VEMetalImageOpening02.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
 #include "Core/Metal/VEMetalImageVerticleOpeningFilter.h"
@@ -12,6 +14,7 @@
 #include "Core/Parameters/VEBackgroundFilter.h"
 #include "Core/Parameters/VECropFilter.h"
 #include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/VEFilterNodeKinds.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VERemoveBackgroundFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
@@ -275,7 +278,8 @@ bool VEFiltersManager::canvasFilterForSource()
         return false;
     node->setAutoSize(false);
     node->setProjectSize(canvas);
-    const QSizeF videoSize = project ? project->videoSize() : QSizeF(0, 0);
+    // A clip without a project (the export watermark) is placed in render pixels.
+    const QSizeF videoSize = project ? project->videoSize() : m_renderSize;
     const bool renderUnset = m_renderSize.width() == 0 || m_renderSize.height() == 0;
     node->updateOutputSize(renderUnset || videoSize.width() <= m_renderSize.width() ? videoSize : m_renderSize);
 
@@ -335,4 +339,130 @@ VEMetalImageOutputPtr VEFiltersManager::appendCanvasStage(const VEMetalImageOutp
         placed->addTarget(blendNode, 1);
     }
     return blend;
+}
+
+// ---- Still-image previews ---------------------------------------------------------------
+
+namespace {
+
+// Runs the picture through the node once; the unfiltered picture when there is no node.
+void runPreview(const QImage& image, const std::shared_ptr<VEMetalImageOutput>& node,
+                const VEFiltersManager::PreviewHandler& completeHandler)
+{
+    auto input = node && !image.isNull() ? VEMetalImageInput::initWithImage(image) : nullptr;
+    if (!input || !input->didInit()) {
+        if (completeHandler)
+            completeHandler(image);
+        return;
+    }
+    input->addTarget(node);
+    // The handler keeps the source and the node until the frame is done.
+    input->processImageWithHander([input, node, completeHandler](const VEMetalImageOutputPtr& end,
+                                                                 const gpu::TexturePtr& texture) {
+        const QImage filtered = end ? end->imageWithTexture(texture) : QImage();
+        if (completeHandler)
+            completeHandler(filtered);
+        input->removeAllTargets();
+    });
+}
+
+bool hasPreviewNode(int32_t type)
+{
+    return (type >= 1 && type <= 20) || (type >= 22 && type <= 24) || (type >= 26 && type <= 38);
+}
+
+} // namespace
+
+std::shared_ptr<VEMetalImageOutput> VEFiltersManager::cutsomFilterWithFilterType(int32_t filterType, float intensity)
+{
+    auto node = cutsomFilterWithFilterType(filterType);
+    if (VEFilterNodeKinds::takesIntensity(filterType))
+        VEFilterNodeKinds::setLookIntensity(node, intensity);
+    return node;
+}
+
+std::shared_ptr<VEMetalImageOutput> VEFiltersManager::cutsomFilterWithFilterType(int32_t filterType)
+{
+    std::shared_ptr<VEMetalImageOutput> node = hasPreviewNode(filterType) ? VEFilterNodeKinds::makeNode(filterType)
+                                                                          : nullptr;
+    return node ? node : VEFilterNodeKinds::makePassThrough();
+}
+
+std::shared_ptr<VEMetalImageOutput> VEFiltersManager::animationVideoEffectWithAspect(float aspect, int32_t filterType)
+{
+    if (!isSupportVideioAnimationWithType(filterType))
+        return VEFilterNodeKinds::makePassThrough();
+    // The horizontal closing stops at the end of its run.
+    const float progress = filterType == 49 ? std::min(aspect, 1.0f) : aspect;
+    m_videoEffectProgress.insert(filterType, progress);
+    auto& node = m_videoEffects[filterType];
+    if (!node) {
+        if (filterType == 48)
+            node = VEMetalImageOutput::create<VEMetalImageOpening02>();
+        else if (filterType == 50)
+            node = VEMetalImageOutput::create<VEMetalImageVerticleOpeningFilter>();
+    }
+    if (!node)
+        return VEFilterNodeKinds::makePassThrough();
+    setEffectProgress(node, progress);
+    return node;
+}
+
+float VEFiltersManager::videoEffectProgress(int32_t filterType) const
+{
+    return m_videoEffectProgress.value(filterType, 0.0f);
+}
+
+void VEFiltersManager::filterWithImage(const QImage& image, int32_t filterType, double intensity,
+                                       const PreviewHandler& completeHandler)
+{
+    if (filterType == 21) {
+        foundation::log("Render", QStringLiteral("美颜滤镜..."), foundation::LogLevel::Debug);
+        if (completeHandler)
+            completeHandler(image);
+        return;
+    }
+    auto node = isSupportVideioAnimationWithType(filterType)
+        ? animationVideoEffectWithAspect(float(intensity), filterType)
+        : cutsomFilterWithFilterType(filterType, float(intensity));
+    runPreview(image, node, completeHandler);
+}
+
+void VEFiltersManager::filterWithImageAspect(const QImage& image, int32_t filterType, double aspect,
+                                             const PreviewHandler& completeHandler)
+{
+    std::shared_ptr<VEMetalImageOutput> node;
+    if (filterType == 21)
+        node = VEFilterNodeKinds::makeNode(21);
+    else if (isSupportVideioAnimationWithType(filterType))
+        node = animationVideoEffectWithAspect(float(aspect), filterType);
+    else
+        node = cutsomFilterWithFilterType(filterType);
+    runPreview(image, node, completeHandler);
+}
+
+void VEFiltersManager::filterCustomLookUpImage(const QImage& image, const QString& lookUpPath, double intensity,
+                                               const PreviewHandler& completeHandler)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageLookupFilter>();
+    if (node) {
+        node->setIntensity(float(intensity));
+        const QImage table = VEImageSource::imageWithPath(lookUpPath);
+        if (!table.isNull())
+            node->setLoogupImage(table);
+    }
+    runPreview(image, node, completeHandler);
+}
+
+void VEFiltersManager::filterMosaicImage(const QImage& image, int32_t mosaicType, const PreviewHandler& completeHandler)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageMosaicFilter>();
+    if (node) {
+        node->setMosaicType(mosaicType);
+        node->setStartX(0);
+        node->setStartY(0);
+        node->setWidth(1);
+        node->setHeight(1);
+    }
+    runPreview(image, node, completeHandler);
 }

@@ -74,6 +74,38 @@ public:
     // Resets the adjustment node and sets it from the clip's colour values.
     static void adjustFilter(VEMetalImageAdjustFilter& node, const VESource& source);
 
+    // ---- Still-image previews --------------------------------------------------
+    // One still picture through one node chosen by filter type; the
+    // completion gets the filtered picture from the node's render completion
+    // (not moved to the main queue). A type the manager cannot apply gives
+    // the picture unfiltered, so the completion always comes.
+
+    using PreviewHandler = std::function<void(const QImage&)>;
+    void filterWithImage(const QImage& image, int32_t filterType, double intensity,
+                         const PreviewHandler& completeHandler);
+    void filterWithImageAspect(const QImage& image, int32_t filterType, double aspect,
+                               const PreviewHandler& completeHandler);
+    void filterWithImage(const QImage& image, int32_t filterType, const PreviewHandler& completeHandler)
+    {
+        filterWithImageAspect(image, filterType, 1.0, completeHandler);
+    }
+    void filterCustomLookUpImage(const QImage& image, const QString& lookUpPath, double intensity,
+                                 const PreviewHandler& completeHandler);
+    void filterCustomLookUpImage(const QImage& image, const QString& lookUpPath, const PreviewHandler& completeHandler)
+    {
+        filterCustomLookUpImage(image, lookUpPath, 1.0, completeHandler);
+    }
+    void filterMosaicImage(const QImage& image, int32_t mosaicType, const PreviewHandler& completeHandler);
+    // A new node of the preview type table; a pass-through node for a type without one.
+    static std::shared_ptr<VEMetalImageOutput> cutsomFilterWithFilterType(int32_t filterType, float intensity);
+    static std::shared_ptr<VEMetalImageOutput> cutsomFilterWithFilterType(int32_t filterType);
+    // The manager's own node of a video effect (47 to 51) at a progress,
+    // made on first use; a pass-through node for any other type.
+    std::shared_ptr<VEMetalImageOutput> animationVideoEffectWithAspect(float aspect, int32_t filterType);
+    static bool isSupportVideioAnimationWithType(int32_t filterType) { return filterType >= 47 && filterType <= 51; }
+    // The progress a video effect node was last given.
+    float videoEffectProgress(int32_t filterType) const;
+
     // ---- Nodes of the last build, for the render and its tests -----------------
 
     VEMetalImageOutputPtr input() const { return m_input; }
@@ -116,4 +148,7 @@ private:
     std::shared_ptr<VEMetalImageAdjustFilter> m_adjustFilter1;
     std::shared_ptr<VEMetalImageWhiteBalanceFilter> m_colorTmpFilter;
     bool m_usesCanvas = false;
+    // The video effect nodes of the previews, by type, and their progress.
+    QHash<int32_t, std::shared_ptr<VEMetalImageOutput>> m_videoEffects;
+    QHash<int32_t, float> m_videoEffectProgress;
 };

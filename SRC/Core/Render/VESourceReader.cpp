@@ -3,6 +3,8 @@
 #include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VESource.h"
+#include "Core/Render/VEImageSourceReader.h"
+#include "Core/Render/VETextSourceReader.h"
 #include "Core/Render/VEVideoSourceReader.h"
 
 #include <algorithm>
@@ -16,7 +18,9 @@ std::shared_ptr<VESourceReader> VESourceReader::sourceReaderForSource(const std:
     std::shared_ptr<VESourceReader> reader;
     switch (source->sourceType()) {
     case VESourceTypeVideo: reader = VEVideoSourceReader::create(); break;
-    default: return nullptr; // image and text readers come with their own kinds; audio and filters have none
+    case VESourceTypeImage: reader = std::make_shared<VEImageSourceReader>(); break;
+    case VESourceTypeText: reader = std::make_shared<VETextSourceReader>(); break;
+    default: return nullptr; // audio and filter clips have no reader
     }
     reader->setUseFFmpegDecoder(useFFmpegDecoder);
     reader->setReaderStatus(renderStatus);
@@ -50,24 +54,26 @@ void VESourceReader::setSource(const std::shared_ptr<VESource>& source)
     m_currentTime = 0;
 }
 
+double VESourceReader::timeLimitForSource(const VESource& source)
+{
+    double limit = source.originalDuration();
+    if (limit == 0)
+        limit = source.duration();
+    const int32_t kind = source.sourceType();
+    if (kind == VESourceTypeVideo || kind == VESourceTypeAudio) {
+        const auto* playback = dynamic_cast<const VEPlaybackSource*>(&source);
+        const double speed = playback ? playback->speed() : 1.0;
+        limit /= speed == 0 ? 1.0 : speed;
+    }
+    return limit;
+}
+
 void VESourceReader::setCurrentTime(double time)
 {
-    double t = std::max(time, 0.0);
-    if (!m_source) {
-        m_currentTime = t;
-        return;
-    }
-    double limit = m_source->originalDuration();
-    if (limit == 0)
-        limit = m_source->duration();
-    const int32_t kind = m_source->sourceType();
-    if (kind == VESourceTypeVideo || kind == VESourceTypeAudio) {
-        double speed = 1;
-        if (auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(m_source))
-            speed = playback->speed();
-        limit /= speed == 0 ? 1 : speed;
-    }
-    m_currentTime = std::min(t, limit);
+    time = std::max(time, 0.0);
+    if (m_source)
+        time = std::min(time, timeLimitForSource(*m_source));
+    m_currentTime = time;
 }
 
 double VESourceReader::startTime() const

@@ -64,6 +64,8 @@ public:
     // Clamps to [0, media length / speed] (the clip's duration when its media
     // length is unknown) and stores.
     virtual void setCurrentTime(double time);
+    // The clip time limit setCurrentTime holds to.
+    static double timeLimitForSource(const VESource& source);
     double rate() const { return m_rate; }
     void setRate(double value) { m_rate = value; }
     double fps() const { return m_fps; }

@@ -1,0 +1,199 @@
+#pragma once
+// Turns one project into a picture for a given time and delivers it into an
+// output node of the frame graph. One render serves one consumer: the
+// player view (playback and scrubbing) or one export (its own output node
+// and a fixed size). It holds one layer render per track, a background
+// source, the render size and frame rate, and its serial queue
+// "RenderAccess", on which every change of its pipeline and every frame's
+// graph build runs.
+//
+// Requests: play and scrub requests pass a process-wide time gate; every
+// request is dropped while another is being worked on (the busy flag). A
+// dropped request produces no frame and never calls its completion, so
+// callers that need a frame use a time-out. An admitted request returns
+// once its graph is built and its sources are started; the completion runs
+// when the frame's GPU work is done, on the thread that finished it, so the
+// caller can ask for the next frame while the last one is still composed.
+//
+// Export frames (encoderForTime with a watermark or the YUV flag) end in
+// the track mix node: the completion receives that node and its BGRA
+// texture, or, for YUV, the node alone, whose yData, uData and vData hold
+// the frame's planes while the completion runs.
+//
+// The model is read under the project's read lock while the graph is built
+// (clip choice, parameters, background); readers copy what they draw under
+// it. The render never writes the model.
+
+#include "Core/Render/VERenderTypes.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace foundation {
+class DispatchQueue;
+class DispatchSemaphore;
+} // namespace foundation
+
+class VEProject;
+class VESource;
+class VEWaterMark;
+class VELayerRender;
+class VESourceRender;
+class VEMetalImageInput;
+class VEMetalImageOutput;
+class VEMetalImageTrackMixFilter;
+
+class VEProjectRender : public std::enable_shared_from_this<VEProjectRender> {
+    struct Passkey {};
+
+public:
+    // Request kinds.
+    enum : int32_t { RenderTypePlay = 1, RenderTypeScrub = 2, RenderTypeExport = 3 };
+
+    explicit VEProjectRender(Passkey);
+    ~VEProjectRender();
+    VEProjectRender(const VEProjectRender&) = delete;
+    VEProjectRender& operator=(const VEProjectRender&) = delete;
+
+    // The player view's form.
+    static std::shared_ptr<VEProjectRender> renderForProject(const std::shared_ptr<VEProject>& project,
+                                                             const VEMetalImageOutputPtr& output);
+    // The export's form: a fixed render size.
+    static std::shared_ptr<VEProjectRender> renderForProject(const std::shared_ptr<VEProject>& project,
+                                                             const VEMetalImageOutputPtr& output,
+                                                             const QSizeF& renderSize);
+    static std::shared_ptr<VEProjectRender> renderForProject(const std::shared_ptr<VEProject>& project);
+
+    // ---- Settings -----------------------------------------------------------------
+
+    std::shared_ptr<VEProject> project() const { return m_project; }
+    void setProject(const std::shared_ptr<VEProject>& project);
+    VEMetalImageOutputPtr output() const { return m_output; }
+    // With a project set, rebuilds the pipeline.
+    void setOutput(const VEMetalImageOutputPtr& output);
+    QSizeF renderSize() const { return m_renderSize; }
+    // Whole pixels (ties to even); fixes the size for good.
+    void setRenderSize(const QSizeF& size);
+    bool customRenderSize() const { return m_customRenderSize; }
+    void updateRenderSize();
+    double fps() const { return m_fps; }
+    // Held to 1 ... 60.
+    void setFps(double fps);
+    double rate() const { return m_rate; }
+    void setRate(double rate);
+    int64_t supportOperationSourceType() const { return m_supportOperationSourceType; }
+    void setSupportOperationSourceType(int64_t type);
+    int64_t playState() const { return m_playState.load(); }
+    void setPlayState(int64_t state) { m_playState.store(state); }
+    double currentTime() const { return m_currentTime.load(); }
+    void setCurrentTime(double time) { m_currentTime.store(time); }
+    bool useNormalRefreshRate() const { return m_useNormalRefreshRate.load(); }
+    void setUseNormalRefreshRate(bool value) { m_useNormalRefreshRate.store(value); }
+    bool isProcessing() const { return m_isProcessing.load(); }
+    std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
+
+    // The render size for a project shown in a view: the project's size
+    // scaled to fit the view, each side to whole pixels (ties to even).
+    static QSizeF fitSize(const QSizeF& projectSize, const QSizeF& viewSize);
+
+    // ---- Frame requests --------------------------------------------------------------
+
+    void renderForTime(double time, const VEFrameComplention& complention = {});
+    void previewForTime(double time, const VEFrameComplention& complention = {});
+    void encoderForTime(double time, const VEFrameComplention& complention);
+    // The export's request: never time-gated.
+    void encoderForTime(double time, const std::shared_ptr<VEWaterMark>& waterMark, bool isNeedYUV,
+                        const VEFrameComplention& complention);
+    // The time gate.
+    void updateRenderForTime(double time, int32_t renderType, const VEFrameComplention& complention);
+    // The busy drop and admission.
+    void updateRenderForTime(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark,
+                             bool isNeedYUV, const VEFrameComplention& complention);
+    static const QString kUpdateRenderForTime;
+
+    // ---- Pipeline rebuilds --------------------------------------------------------------
+    // Each raises the busy flag, runs on the queue (waiting for a request
+    // being served) and calls the completion once a frame of the rebuilt
+    // pipeline has completed.
+
+    void update();
+    void updateWithComplention(const VEFrameComplention& complention);
+    void reloadSources();
+    void updateLayer(int64_t index, const VEFrameComplention& complention = {});
+    void updateForInsertLayer(int64_t index, const VEFrameComplention& complention = {});
+    void updateForDeleteLayer(int64_t index, const VEFrameComplention& complention = {});
+    void updateSource(const std::shared_ptr<VESource>& source, const VEFrameComplention& complention = {});
+    void updateSourceID(const QString& sourceID, const VEFrameComplention& complention = {});
+    void updateForAddSource(const std::shared_ptr<VESource>& source, const VEFrameComplention& complention = {});
+    void updateForDeleteSource(const std::shared_ptr<VESource>& source, const VEFrameComplention& complention = {});
+
+    // ---- Queue ---------------------------------------------------------------------------
+
+    // Runs the callback on the render queue and returns when it has finished;
+    // at once when already on it.
+    void syncRunRenderVideoQueue(const std::function<void()>& callback);
+    void asyncRunRenderVideoQueue(const std::function<void()>& callback);
+
+    // ---- Background -----------------------------------------------------------------------
+
+    std::shared_ptr<VEMetalImageInput> backgroundInput();
+    void updateBackground();
+    static QImage imageFromColor(const QColor& color, const QSizeF& size);
+    // How many times the background source has been loaded.
+    int64_t backgroundLoadCount() const { return m_backgroundLoads; }
+
+    // ---- Other ------------------------------------------------------------------------------
+
+    // The normal refresh rate holds on this platform.
+    static bool canUseNormalRefreshRate() { return true; }
+    void clear();
+    // The current time at the project's full size, as an image.
+    void screenShotWithComplention(const std::function<void(const QImage&)>& complention);
+
+    std::shared_ptr<VESourceRender> waterMarkRender() const { return m_waterMarkRender; }
+    std::shared_ptr<VEMetalImageTrackMixFilter> waterMarkBlendFilter() const { return m_waterMarkBlendFilter; }
+
+private:
+    enum class Kick { A, B };
+    void runRebuild(const std::function<int64_t()>& change, Kick kick, const VEFrameComplention& complention,
+                    bool toScreenShot = false);
+    VEMetalImageOutputPtr chainFrom(int64_t index, double time);
+    void attach(const VEMetalImageOutputPtr& end, const VEMetalImageOutputPtr& output);
+    void frameRoad(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark, bool isNeedYUV,
+                   const VEFrameComplention& complention);
+    void layersFromProject();
+    int64_t layerIndexClaiming(const std::function<bool(VELayerRender&)>& claims);
+    std::optional<QSizeF> viewSize() const;
+    void setRenderSizeOnly(const QSizeF& size);
+
+    std::shared_ptr<VEProject> m_project;
+    VEMetalImageOutputPtr m_output;
+    QSizeF m_renderSize = QSizeF(0, 0);
+    bool m_customRenderSize = false;
+    double m_fps = 0;
+    double m_rate = 1.0;
+    std::atomic<double> m_currentTime{0};
+    std::atomic<int64_t> m_playState{0};
+    std::atomic<bool> m_useNormalRefreshRate{true};
+    int64_t m_supportOperationSourceType = 0;
+    std::atomic<bool> m_isProcessing{false};
+    std::vector<std::shared_ptr<VELayerRender>> m_layerRenders;
+    std::shared_ptr<VEMetalImageInput> m_backgroundInput;
+    std::optional<QColor> m_backgroundColor;
+    QString m_backgroundImageKey;
+    QSizeF m_backgroundSize;
+    int64_t m_backgroundLoads = 0;
+    std::shared_ptr<foundation::DispatchQueue> m_renderAccess;
+    std::shared_ptr<foundation::DispatchSemaphore> m_renderAccessSemaphore;
+    std::shared_ptr<VEMetalImageOutput> m_screenShotOutput;
+    std::shared_ptr<VESourceRender> m_waterMarkRender;
+    std::shared_ptr<VEMetalImageTrackMixFilter> m_waterMarkBlendFilter;
+};

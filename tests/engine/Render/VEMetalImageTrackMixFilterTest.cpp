@@ -1,0 +1,123 @@
+#include "engine/Metal/MetalTestSupport.h"
+
+#include "Core/Render/VEMetalImageTrackMixFilter.h"
+
+#include "platform/gpu/Texture.h"
+
+#include <gtest/gtest.h>
+
+using namespace metaltest;
+
+namespace {
+
+using Mix = VEMetalImageTrackMixFilter;
+
+class TrackMixTest : public ::testing::Test {
+protected:
+    void SetUp() override { drainGPU(); }
+    void TearDown() override { drainGPU(); }
+    std::shared_ptr<Mix> makeNode(const QSizeF& size, bool yuv)
+    {
+        auto node = Mix::create<Mix>();
+        node->setAutoSize(false);
+        node->updateOutputSize(size);
+        node->setIsYUVOutput(yuv);
+        node->enableFirstFrameCheck();
+        node->enableSecondFrameCheck();
+        node->disableThirdFrameCheck();
+        return node;
+    }
+};
+
+TEST_F(TrackMixTest, MakesAndDropsItsPlanesWithTheOutputKind)
+{
+    auto node = Mix::create<Mix>();
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->isYUVOutput());
+    EXPECT_EQ(Mix::colorComponents(node->backgroundColor()), (std::array<float, 4>{0, 0, 0, 0}));
+    node->updateOutputSize(QSizeF(1920.5, 1080.5));
+    EXPECT_EQ(node->outputSize(), QSizeF(1920, 1080));
+    ASSERT_TRUE(node->yTexture());
+    const auto y = node->yTexture();
+    EXPECT_EQ(y->width(), 1920u);
+    EXPECT_EQ(node->uTexture()->width(), 960u);
+    EXPECT_EQ(node->vTexture()->height(), 540u);
+    EXPECT_EQ(node->uvTexture()->height(), 540u);
+    node->updateOutputSize(QSizeF(1920, 1080));
+    EXPECT_EQ(node->yTexture(), y);
+    node->setIsYUVOutput(false);
+    EXPECT_FALSE(node->yTexture());
+    node->setIsYUVOutput(true);
+    EXPECT_TRUE(node->yTexture());
+}
+
+TEST_F(TrackMixTest, ColoursAndThreadgroupsAsTheKernelsReadThem)
+{
+    EXPECT_EQ(Mix::colorComponents(QColor::fromRgbF(1, 1, 1, 1)), (std::array<float, 4>{1, 1, 1, 1}));
+    const auto c = Mix::colorComponents(QColor::fromRgbF(0.25f, 0.5f, 0.75f));
+    EXPECT_NEAR(c[2], 0.75f, 1e-4);
+    EXPECT_FLOAT_EQ(c[3], 1.0f);
+    EXPECT_EQ(Mix::colorComponents(QColor()), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Mix::threadgroupSize(32, 1024), (std::array<uint32_t, 2>{16, 64}));
+    EXPECT_EQ(Mix::threadgroupSize(1, 1024), (std::array<uint32_t, 2>{1, 1024}));
+    // A 960 × 540 chroma plane: 60 × 9 groups.
+    EXPECT_EQ((960 + 15) / 16, 60);
+    EXPECT_EQ((540 + 63) / 64, 9);
+}
+
+TEST_F(TrackMixTest, WaitsForBothInputsAndLaysTheOverlayOverThePicture)
+{
+    const uint32_t w = 30, h = 12;
+    auto node = makeNode(QSizeF(w, h), false);
+    auto picture = solidTexture(w, h, Pixel{40, 80, 120, 255});
+    // The overlay: opaque on the left half, clear on the right.
+    auto overlay = makeTexture(w, h, [](uint32_t x, uint32_t) { return x < 15 ? Pixel{200, 10, 30, 255} : Pixel{0, 0, 0, 0}; });
+    FrameWaiter waiter;
+    node->setInputTexture(picture, 0, nullptr);
+    EXPECT_TRUE(node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), waiter.hander())
+                    .empty());
+    drainGPU();
+    EXPECT_EQ(waiter.calls(), 0);
+    node->setInputTexture(overlay, 1, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), waiter.hander());
+    ASSERT_TRUE(waiter.wait());
+    const auto bytes = waiter.bytes();
+    EXPECT_EQ(pixelAt(bytes, w, 3, 5), (Pixel{200, 10, 30, 255}));
+    EXPECT_EQ(pixelAt(bytes, w, 25, 5), (Pixel{40, 80, 120, 255}));
+}
+
+TEST_F(TrackMixTest, ThePlanesReadInACompletionAreThatFrames)
+{
+    const uint32_t w = 16, h = 10;
+    auto node = makeNode(QSizeF(w, h), true);
+    node->disableSecondFrameCheck();
+    std::vector<int> lumas;
+    std::mutex m;
+    auto hander = [&](const VEMetalImageOutputPtr& end, const gpu::TexturePtr& texture) {
+        EXPECT_FALSE(texture);
+        const QByteArray y = end->yData();
+        std::lock_guard<std::mutex> lock(m);
+        lumas.push_back(y.size() == int(w * h) ? uint8_t(y[0]) : -1);
+    };
+    // Two frames, each read in its own completion.
+    node->setInputTexture(solidTexture(w, h, Pixel{0, 0, 0, 255}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    drainGPU();
+    node->setInputTexture(solidTexture(w, h, Pixel{255, 255, 255, 255}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    drainGPU();
+    ASSERT_EQ(lumas.size(), 2u);
+    EXPECT_NEAR(lumas[0], 0, 2);
+    EXPECT_NEAR(lumas[1], 255, 2);
+}
+
+TEST_F(TrackMixTest, TheBlendNodeAlwaysRendersColour)
+{
+    auto node = VEMetalBlendFilter::create<VEMetalBlendFilter>();
+    ASSERT_TRUE(node);
+    EXPECT_FALSE(node->isYUVOutput());
+    node->updateOutputSize(QSizeF(8, 6));
+    EXPECT_FALSE(node->yTexture());
+}
+
+} // namespace

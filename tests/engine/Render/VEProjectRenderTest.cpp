@@ -1,0 +1,266 @@
+#include "engine/Render/RenderTestSupport.h"
+
+#include "Core/Metal/VEMetalImageInput.h"
+#include "Core/Project/VEProjectBackground.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Render/VELayerRender.h"
+#include "Core/Render/VEMetalImageTrackMixFilter.h"
+#include "Core/Render/VEProjectRender.h"
+#include "Core/Render/VETimeMarker.h"
+#include "Core/Render/VEWaterMark.h"
+
+#include <gtest/gtest.h>
+
+using namespace rendertest;
+
+namespace {
+
+// A canvas of 5 : 3, so rows and columns cannot be swapped unnoticed.
+const QSizeF kCanvas(80, 48);
+const QColor kBackground(10, 20, 30);
+const QColor kRed(200, 30, 40), kBlue(20, 40, 220), kGreen(0, 200, 0);
+
+Pixel bgra(const QColor& c)
+{
+    return Pixel{uint8_t(c.blue()), uint8_t(c.green()), uint8_t(c.red()), uint8_t(c.alpha())};
+}
+
+class ProjectRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        metaltest::drainGPU();
+        VETimeMarker::shared().clearMark(VEProjectRender::kUpdateRenderForTime);
+        project = VEProject::init();
+        project->setVideoSize(kCanvas);
+        project->setBackgroundColor(kBackground);
+    }
+    void TearDown() override
+    {
+        VETimeMarker::shared().setClock(nullptr);
+        VETimeMarker::shared().clearMark(VEProjectRender::kUpdateRenderForTime);
+        metaltest::drainGPU();
+    }
+
+    // Track 0: red then blue with a shared cross-fade of 2 s at 10 s.
+    // Track 1: green at half opacity in the bottom-right quarter.
+    // Track 2: a title with a white field at (8, 30, 30 × 12), 2 s to 7 s.
+    void buildProject()
+    {
+        auto a = imageClip(project, solidPicture(16, 9, kRed), 0, 10);
+        auto b = imageClip(project, solidPicture(16, 9, kBlue), 10, 4);
+        a->transitionParameter()->setTailTransition(transition(3, 1.0, VETransition::kSharedTail));
+        b->transitionParameter()->setHeadTransition(transition(3, 1.0, VETransition::kSharedHead));
+        {
+            VEProject::EditLock edit(*project);
+            project->addTrack();
+            project->addTrack();
+        }
+        auto pip = imageClip(project, solidPicture(16, 9, kGreen), 0, 14, 1, QRectF(40, 0, 40, 24));
+        pip->transformParameter()->setOpacity(0.5);
+        auto title = std::make_shared<VETextSource>();
+        title->setProject(project);
+        title->setText(QStringLiteral(" "));
+        title->setDuration(5);
+        title->setBaseFrame(QRectF(8, 30, 30, 12));
+        title->textParameter()->setFieldColor(QColor(255, 255, 255));
+        title->textParameter()->setThickness(0);
+        {
+            VEProject::EditLock edit(*project);
+            project->addSource(title, 2, 2, VEProject::kHandleTypeOverwrite, nullptr);
+        }
+        title->setStartTime(2);
+        title->setDuration(5);
+    }
+
+    std::shared_ptr<VEMetalImageOutput> endNode()
+    {
+        auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
+        node->setAutoSize(false);
+        node->updateOutputSize(kCanvas);
+        return node;
+    }
+
+    std::shared_ptr<VEProject> project;
+};
+
+TEST_F(ProjectRenderTest, TheTimeGateAdmitsPlayAndScrubRequestsByTheRefreshRate)
+{
+    double now = 100;
+    VETimeMarker::shared().setClock([&] { return now; });
+    auto render = VEProjectRender::renderForProject(project, endNode());
+    render->setPlayState(1);
+    struct Row {
+        bool normalRate;
+        int64_t playState;
+        std::vector<bool> admitted; // at 0, 1/30, 2/30, 3/30 s
+    };
+    const std::vector<Row> rows = {
+        {false, 1, {true, false, false, true}},
+        {true, 1, {true, false, true, false}},
+        {false, 2, {true, false, true, false}},
+    };
+    for (const auto& row : rows) {
+        VETimeMarker::shared().clearMark(VEProjectRender::kUpdateRenderForTime);
+        render->setUseNormalRefreshRate(row.normalRate);
+        render->setPlayState(row.playState);
+        now += 10;
+        const double start = now;
+        for (int i = 0; i < 4; ++i) {
+            now = start + i / 30.0;
+            render->renderForTime(i / 30.0);
+            const bool passed = VETimeMarker::shared().intervalSinceMark(VEProjectRender::kUpdateRenderForTime) == 0;
+            EXPECT_EQ(passed, row.admitted[size_t(i)]) << row.normalRate << " " << row.playState << " " << i;
+        }
+    }
+    // Exactly 0.05 s after the mark passes.
+    now += 0.05;
+    render->previewForTime(1);
+    EXPECT_EQ(VETimeMarker::shared().intervalSinceMark(VEProjectRender::kUpdateRenderForTime), 0);
+    EXPECT_TRUE(VEProjectRender::canUseNormalRefreshRate());
+}
+
+TEST_F(ProjectRenderTest, SizesTheRenderForItsOutputAndHoldsTheFrameRate)
+{
+    EXPECT_EQ(VEProjectRender::fitSize(QSizeF(1920, 1080), QSizeF(800, 600)), QSizeF(800, 450));
+    EXPECT_EQ(VEProjectRender::fitSize(QSizeF(1080, 1920), QSizeF(800, 600)), QSizeF(338, 600));
+
+    auto render = VEProjectRender::renderForProject(project, endNode());
+    EXPECT_EQ(render->renderSize(), kCanvas);
+    EXPECT_EQ(render->fps(), 25);
+    EXPECT_EQ(render->layerRenders().size(), project->tracks().size());
+    const std::vector<std::pair<double, double>> rates = {{0, 1}, {120, 60}, {29.97, 29.97}};
+    for (const auto& [asked, stored] : rates) {
+        render->setFps(asked);
+        EXPECT_DOUBLE_EQ(render->fps(), stored);
+        EXPECT_DOUBLE_EQ(render->layerRenders()[0]->fps(), stored);
+    }
+    // A fixed size stays, whatever the project or output says later.
+    render->setRenderSize(QSizeF(1919.5, 1080.5));
+    EXPECT_EQ(render->renderSize(), QSizeF(1920, 1080));
+    project->setVideoSize(QSizeF(640, 360));
+    render->setOutput(endNode());
+    render->setProject(project);
+    EXPECT_EQ(render->renderSize(), QSizeF(1920, 1080));
+
+    // Nothing to take a size from.
+    EXPECT_EQ(VEProjectRender::renderForProject(nullptr, endNode())->renderSize(), QSizeF(1080, 720));
+}
+
+TEST_F(ProjectRenderTest, APlayRequestWithoutTracksComposesTheBackgroundOnce)
+{
+    {
+        VEProject::EditLock edit(*project);
+        project->removeTrackAtIndex(0);
+    }
+    auto render = VEProjectRender::renderForProject(project, endNode());
+    EXPECT_TRUE(render->layerRenders().empty());
+    CompletionWaiter waiter;
+    render->renderForTime(1.5, waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    EXPECT_TRUE(near(waiter.pixel(5, 5), bgra(kBackground)));
+    EXPECT_DOUBLE_EQ(waiter.time(), 1.5);
+    metaltest::drainGPU();
+    EXPECT_EQ(waiter.calls(), 1);
+    EXPECT_FALSE(render->isProcessing());
+}
+
+TEST_F(ProjectRenderTest, ComposesTracksTransitionsAPictureInPictureAndATitle)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode());
+    ASSERT_EQ(render->layerRenders().size(), 3u);
+
+    auto frameAt = [&](double t, CompletionWaiter& waiter) {
+        VETimeMarker::shared().clearMark(VEProjectRender::kUpdateRenderForTime);
+        render->previewForTime(t, waiter.complention());
+        return waiter.wait();
+    };
+    // Rows from the top: the picture-in-picture covers rows 24 to 47 and
+    // columns 40 to 79; the title rows 6 to 17 and columns 8 to 37.
+    const Pixel pipOverRed = {uint8_t(std::lround(40 * 0.5)), uint8_t(std::lround(200 * 0.5 + 30 * 0.5)),
+                              uint8_t(std::lround(200 * 0.5)), 255};
+    {
+        CompletionWaiter waiter;
+        ASSERT_TRUE(frameAt(5, waiter));
+        EXPECT_EQ(waiter.width(), 80u);
+        EXPECT_EQ(waiter.height(), 48u);
+        EXPECT_TRUE(near(waiter.pixel(60, 2), bgra(kRed))) << int(waiter.pixel(60, 2)[2]);
+        EXPECT_TRUE(near(waiter.pixel(60, 36), pipOverRed, 4));
+        EXPECT_TRUE(near(waiter.pixel(20, 12), bgra(QColor(255, 255, 255))));
+        EXPECT_TRUE(near(waiter.pixel(20, 30), bgra(kRed)));
+    }
+    {
+        // At the cut the shared cross-fade stands at 0.5; the title has ended.
+        CompletionWaiter waiter;
+        ASSERT_TRUE(frameAt(10, waiter));
+        const Pixel half = {uint8_t((40 + 220) / 2), uint8_t((30 + 40) / 2), uint8_t((200 + 20) / 2), 255};
+        EXPECT_TRUE(near(waiter.pixel(20, 12), half, 4));
+        EXPECT_TRUE(near(waiter.pixel(5, 40), half, 4));
+    }
+}
+
+TEST_F(ProjectRenderTest, AYUVExportWithoutWatermarkCompletesEveryFrame)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    for (double t : {0.0, 0.04, 0.08}) {
+        CompletionWaiter waiter;
+        render->encoderForTime(t, nullptr, true, waiter.complention());
+        ASSERT_TRUE(waiter.wait()) << t;
+        EXPECT_EQ(waiter.node(), VEMetalImageOutputPtr(render->waterMarkBlendFilter()));
+        EXPECT_EQ(waiter.width(), 0u);
+        ASSERT_EQ(waiter.yData().size(), 80 * 48);
+        EXPECT_EQ(waiter.uData().size(), 40 * 24);
+        // Red over the background: Y of (200, 30, 40) in full-range BT.601.
+        const int y = static_cast<uint8_t>(waiter.yData()[2 * 80 + 60]);
+        EXPECT_NEAR(y, std::lround(0.299 * 200 + 0.587 * 30 + 0.114 * 40), 3);
+    }
+    EXPECT_FALSE(render->waterMarkRender());
+}
+
+TEST_F(ProjectRenderTest, AnExportWithAWatermarkLaysItAtItsRectangle)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    auto mark = std::make_shared<VEWaterMark>();
+    QImage picture(40, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 0, 250));
+    mark->setImage(picture);
+    mark->setWaterSizeType(3);
+    mark->setSizeScale(QSizeF(0.5, 0.5));
+    mark->setLocation(2);
+    mark->setSpace(4);
+    CompletionWaiter waiter;
+    render->encoderForTime(5, mark, false, waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    EXPECT_EQ(waiter.node(), VEMetalImageOutputPtr(render->waterMarkBlendFilter()));
+    ASSERT_EQ(waiter.width(), 80u);
+    // The rectangle (4, 4, 40 × 10), y up: rows 34 to 43 from the top, columns 4 to 43.
+    EXPECT_TRUE(near(waiter.pixel(20, 38), bgra(QColor(250, 0, 250))));
+    EXPECT_TRUE(near(waiter.pixel(20, 30), bgra(kRed)));
+    EXPECT_TRUE(near(waiter.pixel(60, 2), bgra(kRed)));
+}
+
+TEST_F(ProjectRenderTest, ARebuildCallsItsCompletionOnceItsFrameIsDone)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode());
+    render->setCurrentTime(5);
+    CompletionWaiter waiter;
+    render->updateWithComplention(waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    CompletionWaiter layer;
+    render->updateLayer(1, layer.complention());
+    ASSERT_TRUE(layer.wait());
+    // A layer index past the list removes nothing.
+    render->updateForDeleteLayer(7);
+    EXPECT_EQ(render->layerRenders().size(), 3u);
+    metaltest::drainGPU();
+    EXPECT_EQ(waiter.calls(), 1);
+    EXPECT_FALSE(render->isProcessing());
+}
+
+} // namespace
