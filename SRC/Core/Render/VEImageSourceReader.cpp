@@ -88,7 +88,7 @@ void VEImageSourceReader::setCurrentTime(double time)
         update();
 }
 
-bool VEImageSourceReader::isVisiable() const
+bool VEImageSourceReader::isVisiable()
 {
     return m_localInput && m_localInput->didInit();
 }

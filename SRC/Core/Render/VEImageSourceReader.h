@@ -23,7 +23,7 @@ public:
     void update() override { updateSourceWithTime(m_currentTime, false); }
     void updateSource() override { updateSourceWithTime(m_currentTime, false); }
     void resetSource() override { updateSourceWithTime(m_currentTime, true); }
-    bool isVisiable() const override;
+    bool isVisiable() override;
 
     // Works from the current time whatever the time given.
     void updateSourceWithTime(double time, bool isReset);

@@ -129,7 +129,7 @@ void VESourceRender::setIsPreview(bool preview)
 {
     m_isPreview = preview;
     if (m_sourceReader)
-        m_sourceReader->setReaderStatus(preview ? VESourceReader::StatusReview : VESourceReader::StatusNormal);
+        m_sourceReader->setReaderStatus(preview ? VESourceReaderStatusReview : VESourceReaderStatusNormal);
 }
 
 double VESourceRender::startTime() const

@@ -32,7 +32,7 @@ public:
     void updateWithComplention(const Complention& complention) override;
     void updateReviewWithComplention(const Complention& complention) override { updateWithComplention(complention); }
     void updateEncoderWithComplention(const Complention& complention) override { updateWithComplention(complention); }
-    bool isVisiable() const override { return true; }
+    bool isVisiable() override { return true; }
 
     double thickness() const { return m_thickness; }
     QSizeF textSize() const { return m_textSize; }

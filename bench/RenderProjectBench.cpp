@@ -1,0 +1,262 @@
+// Renders every frame of a project range through the project render on the
+// path the export uses (Y, U and V planes through the track mix node), reads
+// each frame back, and times it; beside it, in the same run, libavfilter's
+// own graph composes the same picture (two layers, a colour adjustment on
+// the first, the second scaled to a corner at partial opacity, a title box)
+// and hands out the same planes.
+//
+//   bench_render_project FOLDER [--from S] [--to S] [--size WxH]
+//       opens the project folder in place (it is never written) and renders it.
+//   bench_render [--seconds S] [--size WxH]
+//       builds its own two-track 1080p25 project of 20 s in a scratch folder
+//       (colour bars with a colour adjustment, a second picture at a quarter
+//       size in a corner at 60 % opacity, a title for the first 5 s) and
+//       renders it.
+//
+// Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F
+
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Render/VEProjectRender.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QImage colourBars(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+    QPainter p(&image);
+    for (int i = 0; i < 7; ++i)
+        p.fillRect(QRect(i * w / 7, 0, (i + 1) * w / 7 - i * w / 7, h), bars[i]);
+    return image;
+}
+
+// The fixture project: written once into `folder`, then opened from there like any other.
+bool makeFixture(const QString& folder, const QSizeF& size, double seconds)
+{
+    const QString first = QDir(folder).filePath(QStringLiteral("bars.png"));
+    const QString second = QDir(folder).filePath(QStringLiteral("corner.png"));
+    colourBars(int(size.width()), int(size.height())).save(first);
+    QImage corner(int(size.width()), int(size.height()), QImage::Format_ARGB32);
+    corner.fill(QColor(30, 90, 200));
+    corner.save(second);
+
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    project->setVideoSize(size);
+    project->setFps(25);
+    VEProject::EditLock edit(*project);
+    project->addTrack();
+    project->addTrack();
+    auto bars = std::make_shared<VEImageSource>();
+    bars->setProject(project);
+    bars->setFilePath(first);
+    bars->setIsFillMode(true);
+    bars->setBaseFrame(QRectF(QPointF(0, 0), size));
+    bars->setDuration(seconds);
+    bars->renderParameter()->setIsSupportSaturation(true);
+    bars->renderParameter()->setSaturation(60);
+    bars->renderParameter()->setIsSupportBrightness(true);
+    bars->renderParameter()->setLightness(10);
+    project->addSource(bars, 0, 0, VEProject::kHandleTypeOverwrite, nullptr);
+    auto pip = std::make_shared<VEImageSource>();
+    pip->setProject(project);
+    pip->setFilePath(second);
+    pip->setIsFillMode(true);
+    pip->setBaseFrame(QRectF(size.width() / 2, 0, size.width() / 2, size.height() / 2));
+    pip->setDuration(seconds);
+    pip->transformParameter()->setOpacity(0.6f);
+    project->addSource(pip, 0, 1, VEProject::kHandleTypeOverwrite, nullptr);
+    auto title = std::make_shared<VETextSource>();
+    title->setProject(project);
+    title->setText(QStringLiteral("A title over the picture"));
+    title->setDuration(5);
+    title->setBaseFrame(QRectF(100, size.height() - 300, 900, 160));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(64);
+    title->textParameter()->setTextFont(font);
+    title->textParameter()->setTextColor(Qt::white);
+    project->addSource(title, 0, 2, VEProject::kHandleTypeOverwrite, nullptr);
+    return project->save();
+}
+
+struct Frame {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool arrived = false;
+    qint64 bytes = 0;
+};
+
+// libavfilter composing the same picture into the same planes.
+double ffmpegFps(const QSizeF& size, int frames)
+{
+    const int w = int(size.width()), h = int(size.height());
+    const QString description = QStringLiteral(
+        "color=c=0x808080:s=%1x%2:r=25:d=%3,drawgrid=w=%4:h=%2:t=%4:c=white@1,eq=saturation=1.33:brightness=0.1,"
+        "format=rgba[a];"
+        "color=c=0x1e5ac8:s=%1x%2:r=25:d=%3,scale=%5:%6,format=rgba,colorchannelmixer=aa=0.6[b];"
+        "[a][b]overlay=x=%5:y=0:format=auto,drawbox=x=100:y=%7:w=900:h=160:color=white@0.8:t=fill,"
+        "format=yuv420p,buffersink")
+                                    .arg(w)
+                                    .arg(h)
+                                    .arg(frames / 25.0 + 1)
+                                    .arg(w / 7)
+                                    .arg(w / 2)
+                                    .arg(h / 2)
+                                    .arg(h - 300);
+    AVFilterGraph* graph = avfilter_graph_alloc();
+    AVFilterInOut* inputs = nullptr;
+    AVFilterInOut* outputs = nullptr;
+    if (avfilter_graph_parse2(graph, description.toUtf8().constData(), &inputs, &outputs) < 0
+        || avfilter_graph_config(graph, nullptr) < 0) {
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        avfilter_graph_free(&graph);
+        return 0;
+    }
+    AVFilterContext* sink = nullptr;
+    for (unsigned i = 0; i < graph->nb_filters; ++i)
+        if (QByteArray(graph->filters[i]->filter->name) == "buffersink")
+            sink = graph->filters[i];
+    AVFrame* frame = av_frame_alloc();
+    QByteArray planes(qsizetype(w) * h * 3 / 2, Qt::Uninitialized);
+    QElapsedTimer timer;
+    timer.start();
+    int got = 0;
+    while (got < frames && sink && av_buffersink_get_frame(sink, frame) >= 0) {
+        // The same read-back as the render's: the three planes, rows packed.
+        char* out = planes.data();
+        for (int p = 0; p < 3; ++p) {
+            const int pw = p ? (w + 1) / 2 : w, ph = p ? (h + 1) / 2 : h;
+            for (int y = 0; y < ph; ++y, out += pw)
+                memcpy(out, frame->data[p] + y * frame->linesize[p], size_t(pw));
+        }
+        av_frame_unref(frame);
+        ++got;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    av_frame_free(&frame);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    avfilter_graph_free(&graph);
+    return got > 0 && seconds > 0 ? got / seconds : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool ownFixture = QFileInfo(args.value(0)).fileName() == QLatin1String("bench_render");
+    QString folder;
+    double from = 0, to = -1;
+    QSizeF size;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--from") && i + 1 < args.size())
+            from = args[++i].toDouble();
+        else if ((args[i] == QLatin1String("--to") || args[i] == QLatin1String("--seconds")) && i + 1 < args.size())
+            to = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            size = QSizeF(wh.value(0).toDouble(), wh.value(1).toDouble());
+        } else
+            folder = args[i];
+    }
+    QTemporaryDir scratch;
+    if (ownFixture) {
+        folder = scratch.path();
+        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20)) {
+            std::fprintf(stderr, "could not write the fixture project\n");
+            return 1;
+        }
+    }
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_render_project FOLDER [--from S] [--to S] [--size WxH]\n");
+        return 2;
+    }
+    auto project = VEProject::initWithFilePath(folder);
+    if (!project) {
+        std::fprintf(stderr, "no project in %s\n", qPrintable(folder));
+        return 1;
+    }
+    double fps = 25, duration = 0;
+    QSizeF renderSize;
+    {
+        auto hold = project->readLock();
+        fps = project->fps();
+        duration = project->duration();
+        renderSize = size.isEmpty() ? project->videoSize() : size;
+    }
+    if (to < 0 || to > duration)
+        to = duration;
+    auto render = VEProjectRender::renderForProject(project, nullptr, renderSize);
+    render->setFps(fps);
+
+    Frame frame;
+    auto complention = [&frame](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&, double) {
+        // The export's read-back: the three planes, copied out in the completion.
+        const qint64 n = node ? node->yData().size() + node->uData().size() + node->vData().size() : 0;
+        std::lock_guard<std::mutex> lock(frame.mutex);
+        frame.bytes += n;
+        frame.arrived = true;
+        frame.done.notify_all();
+    };
+    const int first = int(std::ceil(from * fps - 1e-9));
+    const int last = int(std::ceil(to * fps - 1e-9));
+    int frames = 0, lost = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = first; i < last; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(frame.mutex);
+            frame.arrived = false;
+        }
+        render->encoderForTime(i / fps, nullptr, true, complention);
+        std::unique_lock<std::mutex> lock(frame.mutex);
+        if (frame.done.wait_for(lock, std::chrono::seconds(5), [&] { return frame.arrived; }))
+            ++frames;
+        else
+            ++lost;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double ours = seconds > 0 ? frames / seconds : 0;
+    const double theirs = ffmpegFps(renderSize, std::max(frames, 1));
+    std::printf("render: %d frames of %gx%g in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", frames,
+                renderSize.width(), renderSize.height(), seconds, lost, ours, theirs);
+    std::printf("frames=%d seconds=%.3f fps=%.2f peak_rss_mb=%.1f ffmpeg_fps=%.2f\n", frames, seconds, ours,
+                peakRssMb(), theirs);
+    return lost ? 1 : 0;
+}
