@@ -162,8 +162,9 @@ TEST_F(LayerRenderTest, ArrangesTheTransitionNodeForEachWindow)
         auto transitionNode = l->transformFilter();
         ASSERT_TRUE(transitionNode) << row.name;
         EXPECT_EQ(transitionNode->transitionType(), row.type) << row.name;
-        if (row.arrangement != 'A')
+        if (row.arrangement != 'A') {
             EXPECT_NEAR(transitionNode->aspect(), row.progress, 1e-6) << row.name;
+        }
         const VEMetalImageOutputPtr t = transitionNode;
         // Where each clip's picture enters the transition node.
         switch (row.arrangement) {
