@@ -11,7 +11,7 @@ PACKAGES=(
   libplist-dev
   libpugixml-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
-  libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev
+  libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev pulseaudio
   libgtest-dev libgmock-dev libbenchmark-dev

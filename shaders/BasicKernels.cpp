@@ -77,7 +77,7 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageOutput", MetalImageOutput),
+    everyPixel(kernel("MetalImageOutput", MetalImageOutput)),
     kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
     kernel("MetalTailoringFilter", MetalTailoringFilter),
 });

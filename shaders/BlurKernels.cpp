@@ -1,5 +1,5 @@
-// Blur kernels: the separable Gaussians (two passes through a float scratch
-// picture), the one-axis passes, the tap-table blurs of the background and
+// Blur kernels: the separable Gaussians (both passes over a band of rows, or
+// two passes through a float scratch picture), the one-axis passes, the tap-table blurs of the background and
 // the blur animations, the radial and directional blurs and the bilateral
 // smoothing step.
 
@@ -31,7 +31,8 @@ void gaussianTaps(float sigma, int radius, std::vector<float>& weights, std::vec
 }
 
 // Pass 0 blurs each row of the input (at the output's size) into the scratch
-// picture; pass 1 blurs the scratch picture's columns into the output. The
+// picture; pass 1 blurs the scratch picture's columns into the output. A
+// kernel registered with one pass runs both over each band of rows instead. The
 // vertical taps are added row by row, so both passes run along whole rows.
 struct SeparableBlur {
     const TavloComputeArgs* a;
@@ -44,6 +45,11 @@ struct SeparableBlur {
 
     TAVLO_INLINE void run(uint32_t y0, uint32_t y1) const
     {
+        // Registered with one pass and no scratch: both passes over the band.
+        if (!a->scratch && a->pass == 0) {
+            runBand(y0, y1);
+            return;
+        }
         const OutputRows rows = outputRows(a, y0, y1);
         if (rows.begin >= rows.end || !a->scratch)
             return;
@@ -76,6 +82,61 @@ struct SeparableBlur {
                         row = std::min(std::max(row, 0), int(rows.height) - 1);
                     }
                     const float* src = scratch + size_t(row) * stride;
+                    for (size_t j = 0; j < n; ++j)
+                        out[j] += w * src[j];
+                }
+            }
+            storeRow(a->textures[0], y, out, rows.width);
+        }
+    }
+
+    // Both passes over the rows [y0, y1): the horizontally blurred rows the
+    // band needs are kept in a ring just tall enough for the vertical taps,
+    // so the work stays in cache. The arithmetic, and its order, is that of
+    // the two passes above, so the pixels are the same.
+    TAVLO_INLINE void runBand(uint32_t y0, uint32_t y1) const
+    {
+        const OutputRows rows = outputRows(a, y0, y1);
+        if (rows.begin >= rows.end)
+            return;
+        int lo = 0, hi = 0;
+        for (float o : vo) {
+            lo = std::min(lo, int(std::floor(o)));
+            hi = std::max(hi, int(std::floor(o)) + 1);
+        }
+        const int ringRows = hi - lo + 1;
+        const size_t n = size_t(rows.width) * 4;
+        float* in = rowScratch(a, 0, n);
+        float* ring = rowScratch(a, 1, n * size_t(ringRows));
+        float* out = rowScratch(a, 2, n);
+        std::vector<int> held(size_t(ringRows), -1);  // the picture row in each ring slot
+        auto blurredRow = [&](int row) -> const float* {
+            const size_t slot = size_t(row % ringRows);
+            float* dst = ring + slot * n;
+            if (held[slot] != row) {
+                sampleRow(a->textures[input], uint32_t(row), rows.width, rows.height, in);
+                convolveRow(a, in, dst, rows.width, hw.data(), ho.data(), int(hw.size()), zeroEdges);
+                held[slot] = row;
+            }
+            return dst;
+        };
+        for (uint32_t y = rows.begin; y < rows.end; ++y) {
+            std::fill(out, out + n, 0.0f);
+            for (size_t i = 0; i < vw.size(); ++i) {
+                const float pos = float(y) + vo[i];
+                const float base = std::floor(pos);
+                const float f = pos - base;
+                for (int k = 0; k < 2; ++k) {
+                    const float w = vw[i] * (k == 0 ? 1 - f : f);
+                    if (w == 0)
+                        continue;
+                    int row = int(base) + k;
+                    if (row < 0 || row >= int(rows.height)) {
+                        if (zeroEdges)
+                            continue;
+                        row = std::min(std::max(row, 0), int(rows.height) - 1);
+                    }
+                    const float* src = blurredRow(row);
                     for (size_t j = 0; j < n; ++j)
                         out[j] += w * src[j];
                 }
@@ -379,10 +440,10 @@ TAVLO_KERNEL void MetalImageLinearBlueFilter(const TavloComputeArgs* a, uint32_t
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageGaussianBlurFilter", MetalImageGaussianBlurFilter, 2, 16),
-    kernel("MPSImageGaussianBlur", MPSImageGaussianBlur, 2, 16),
-    kernel("MetalImageGaussianLinearBlurFilter", MetalImageGaussianLinearBlurFilter, 2, 16),
-    kernel("MetalImageBlurAnimationFilter", MetalImageBlurAnimationFilter, 2, 16),
+    everyPixel(kernel("MetalImageGaussianBlurFilter", MetalImageGaussianBlurFilter)),
+    everyPixel(kernel("MPSImageGaussianBlur", MPSImageGaussianBlur)),
+    everyPixel(kernel("MetalImageGaussianLinearBlurFilter", MetalImageGaussianLinearBlurFilter)),
+    everyPixel(kernel("MetalImageBlurAnimationFilter", MetalImageBlurAnimationFilter)),
     kernel("MetalImageHorizentalBlurAnimationFilter", MetalImageHorizentalBlurAnimationFilter, 2, 16),
     kernel("MetalImageGaussianBlurFilter2", MetalImageGaussianBlurFilter2, 3, 16),
     kernel("kSingleComponentGaussianBlurFilter", kSingleComponentGaussianBlurFilter),

@@ -2,6 +2,7 @@
 // placement node, the drawing canvas's draw objects and the on-screen view.
 
 #include "ShaderCommon.h"
+#include "TexturedSpanRows.h"
 
 using namespace shaders;
 
@@ -45,19 +46,25 @@ void MetalImageCanvasFilter_vertex_func(const TavloVertexArgs* args, uint32_t id
     varyings[1] = v.texCoord[1];
 }
 
-// Samples a span of texture 0 along the interpolated coordinates, weighted by `alpha`.
-TAVLO_HOT void texturedSpan(const TavloTexture& t, const float* varyings, const float* step, uint32_t count, float alpha,
-                  float* rgba)
+// The first texel when a span walks the texture's own pixel centres one by
+// one (a copy); none otherwise.
+const uint8_t* alignedSpan(const TavloTexture& t, const float* varyings, const float* step, uint32_t count)
 {
     const float du = step[0], dv = step[1];
-    // A span that walks the texture's own pixel centres one by one is a copy.
     const float x0 = varyings[0] * float(t.width) - 0.5f, y0 = varyings[1] * float(t.height) - 0.5f;
     const bool aligned = bound(t) && dv == 0 && std::fabs(du * float(t.width) - 1) < 1e-6f
                       && std::fabs(x0 - std::round(x0)) < 1e-3f && std::fabs(y0 - std::round(y0)) < 1e-3f
                       && x0 >= -0.5f && std::round(x0) + count <= float(t.width) && y0 >= -0.5f && y0 < float(t.height)
                       && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM;
-    if (aligned) {
-        const uint8_t* p = t.bytes + size_t(std::round(y0)) * t.bytesPerRow + size_t(std::round(x0)) * 4;
+    return aligned ? t.bytes + size_t(std::round(y0)) * t.bytesPerRow + size_t(std::round(x0)) * 4 : nullptr;
+}
+
+// Samples a span of texture 0 along the interpolated coordinates, weighted by `alpha`.
+TAVLO_HOT void texturedSpan(const TavloTexture& t, const float* varyings, const float* step, uint32_t count, float alpha,
+                  float* rgba)
+{
+    const float du = step[0], dv = step[1];
+    if (const uint8_t* p = alignedSpan(t, varyings, step, count)) {
         const float k = alpha / 255.0f;
         for (uint32_t i = 0; i < count; ++i) {
             rgba[i * 4 + 0] = p[i * 4 + 2] * k;
@@ -75,10 +82,61 @@ TAVLO_HOT void texturedSpan(const TavloTexture& t, const float* varyings, const 
     }
 }
 
+// A byte of the target from a premultiplied float, as the layer rounds.
+TAVLO_INLINE uint8_t unormByte(float f)
+{
+    float v = f * 255.0f + 0.5f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return uint8_t(int32_t(v));
+}
+
+// The same span written straight as BGRA bytes of the target.
+TAVLO_HOT void texturedSpanBytes(const TavloTexture& t, const float* varyings, const float* step, uint32_t count,
+                                 float alpha, uint8_t* out)
+{
+    if (const uint8_t* p = alignedSpan(t, varyings, step, count)) {
+        // At full opacity each byte comes back as it was.
+        if (alpha == 1.0f) {
+            std::memcpy(out, p, size_t(count) * 4);
+            return;
+        }
+        const float k = alpha / 255.0f;
+        for (uint32_t i = 0; i < count * 4; ++i)
+            out[i] = unormByte(p[i] * k);
+        return;
+    }
+    if (bound(t) && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && t.sampleCount == 1 && t.bytesPerRow % 4 == 0) {
+        texturedSpanBGRA(t.bytes, t.width, t.height, t.bytesPerRow, varyings[0], varyings[1], step[0], step[1], count,
+                         alpha, out);
+        return;
+    }
+    // Other formats: through floats, a bounded piece at a time.
+    constexpr uint32_t kPiece = 256;
+    float rgba[kPiece * 4];
+    float at[2] = {varyings[0], varyings[1]};
+    for (uint32_t done = 0; done < count; done += kPiece) {
+        const uint32_t n = std::min(kPiece, count - done);
+        texturedSpan(t, at, step, n, alpha, rgba);
+        for (uint32_t i = 0; i < n; ++i) {
+            uint8_t* o = out + size_t(done + i) * 4;
+            o[0] = unormByte(rgba[i * 4 + 2]), o[1] = unormByte(rgba[i * 4 + 1]);
+            o[2] = unormByte(rgba[i * 4 + 0]), o[3] = unormByte(rgba[i * 4 + 3]);
+        }
+        at[0] += step[0] * float(n), at[1] += step[1] * float(n);
+    }
+}
+
 void MetalImageCanvasFilter_fragment_func(const TavloFragmentArgs* args, const float* varyings, const float* step,
                                           uint32_t count, float* rgba)
 {
     texturedSpan(args->textures[0], varyings, step, count, param<float>(args->buffers, 2, 1.0f), rgba);
+}
+
+void MetalImageCanvasFilter_fragment_bytes(const TavloFragmentArgs* args, const float* varyings, const float* step,
+                                           uint32_t count, uint8_t* bgra)
+{
+    texturedSpanBytes(args->textures[0], varyings, step, count, param<float>(args->buffers, 2, 1.0f), bgra);
 }
 
 // Draw objects come in normalised device coordinates; buffers 3 and 4 mirror the texture.
@@ -98,6 +156,12 @@ void VEDrawObject_fragment_func(const TavloFragmentArgs* args, const float* vary
                                 uint32_t count, float* rgba)
 {
     texturedSpan(args->textures[0], varyings, step, count, param<float>(args->buffers, 0, 1.0f), rgba);
+}
+
+void VEDrawObject_fragment_bytes(const TavloFragmentArgs* args, const float* varyings, const float* step,
+                                 uint32_t count, uint8_t* bgra)
+{
+    texturedSpanBytes(args->textures[0], varyings, step, count, param<float>(args->buffers, 0, 1.0f), bgra);
 }
 
 // The on-screen view's quad: y = −1 is the top of the drawable, where texture row 0 goes.
@@ -120,19 +184,28 @@ void MetalImageView_fragment_func(const TavloFragmentArgs* args, const float* va
     texturedSpan(args->textures[0], varyings, step, count, 1.0f, rgba);
 }
 
+void MetalImageView_fragment_bytes(const TavloFragmentArgs* args, const float* varyings, const float* step,
+                                   uint32_t count, uint8_t* bgra)
+{
+    texturedSpanBytes(args->textures[0], varyings, step, count, 1.0f, bgra);
+}
+
 const bool registered = registerFunctions({
     TavloShaderFunction{"MetalImageView_vertex_func", TAVLO_FUNCTION_VERTEX,
-                        reinterpret_cast<void*>(&MetalImageView_vertex_func), 0, 0, 2},
+                        reinterpret_cast<void*>(&MetalImageView_vertex_func), 0, 0, 2, 0, nullptr},
     TavloShaderFunction{"MetalImageView_fragment_func", TAVLO_FUNCTION_FRAGMENT,
-                        reinterpret_cast<void*>(&MetalImageView_fragment_func), 0, 0, 0},
+                        reinterpret_cast<void*>(&MetalImageView_fragment_func), 0, 0, 0, 0,
+                        reinterpret_cast<void*>(&MetalImageView_fragment_bytes)},
     TavloShaderFunction{"MetalImageCanvasFilter_vertex_func", TAVLO_FUNCTION_VERTEX,
-                        reinterpret_cast<void*>(&MetalImageCanvasFilter_vertex_func), 0, 0, 2},
+                        reinterpret_cast<void*>(&MetalImageCanvasFilter_vertex_func), 0, 0, 2, 0, nullptr},
     TavloShaderFunction{"MetalImageCanvasFilter_fragment_func", TAVLO_FUNCTION_FRAGMENT,
-                        reinterpret_cast<void*>(&MetalImageCanvasFilter_fragment_func), 0, 0, 0},
+                        reinterpret_cast<void*>(&MetalImageCanvasFilter_fragment_func), 0, 0, 0, 0,
+                        reinterpret_cast<void*>(&MetalImageCanvasFilter_fragment_bytes)},
     TavloShaderFunction{"VEDrawObject_vertex_func", TAVLO_FUNCTION_VERTEX,
-                        reinterpret_cast<void*>(&VEDrawObject_vertex_func), 0, 0, 2},
+                        reinterpret_cast<void*>(&VEDrawObject_vertex_func), 0, 0, 2, 0, nullptr},
     TavloShaderFunction{"VEDrawObject_fragment_func", TAVLO_FUNCTION_FRAGMENT,
-                        reinterpret_cast<void*>(&VEDrawObject_fragment_func), 0, 0, 0},
+                        reinterpret_cast<void*>(&VEDrawObject_fragment_func), 0, 0, 0, 0,
+                        reinterpret_cast<void*>(&VEDrawObject_fragment_bytes)},
 });
 
 } // namespace

@@ -2,13 +2,20 @@
 // contrast, the preset looks and the look-up table. They work on straight
 // (unpremultiplied) colour; the row loop premultiplies again.
 
+#include "ColourRows.h"
 #include "ShaderCommon.h"
 
-#include <emmintrin.h>
 
 using namespace shaders;
 
 namespace {
+
+// A single-sample BGRA8 texture of exactly w × h, read and written straight.
+bool isDirect(const TavloTexture& t, uint32_t w, uint32_t h)
+{
+    return bound(t) && t.width == w && t.height == h && t.sampleCount == 1
+        && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM;
+}
 
 struct ColorMatrix {
     float m[4][4];  // m[row][column]: colour row vector (r, g, b, 1) times m
@@ -78,35 +85,13 @@ struct ColorMatrix {
             coef[3][oc] = (m[3][c] + offset - 0.5f) * scale + 0.5f;
         }
         coef[3][3] = 1.0f;
-        // One pixel is one 4-wide vector: the channels of a pixel share every
-        // operation. The byte widening and narrowing use SSE2, which every
-        // x86-64 processor has.
-        __m128 col[4];
+        // Bytes as read: the 1/255 of the general path goes into the coefficients.
         for (int ic = 0; ic < 4; ++ic)
-            col[ic] = _mm_mul_ps(_mm_setr_ps(coef[ic][0], coef[ic][1], coef[ic][2], coef[ic][3]), _mm_set1_ps(1.0f / 255.0f));
-        const __m128i zeroI = _mm_setzero_si128();
-        const __m128 zero = _mm_setzero_ps(), k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f),
-                     k = _mm_set1_ps(1.0f / 255.0f);
-        for (uint32_t y = rows.begin; y < rows.end; ++y) {
-            const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
-            uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
-            for (uint32_t x = 0; x < rows.width; ++x) {
-                int32_t word;
-                std::memcpy(&word, src + x * 4, 4);
-                const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zeroI), zeroI);
-                const __m128 f = _mm_cvtepi32_ps(wide);
-                __m128 v = _mm_mul_ps(_mm_shuffle_ps(f, f, 0x00), col[0]);
-                v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(f, f, 0x55), col[1]));
-                v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xAA), col[2]));
-                const __m128 a4 = _mm_shuffle_ps(f, f, 0xFF);
-                v = _mm_add_ps(v, _mm_mul_ps(a4, col[3]));
-                v = _mm_min_ps(_mm_max_ps(v, zero), _mm_mul_ps(a4, k));
-                const __m128i n = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
-                const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(n, zeroI), zeroI);
-                word = _mm_cvtsi128_si32(packed);
-                std::memcpy(dst + x * 4, &word, 4);
-            }
-        }
+            for (int oc = 0; oc < 4; ++oc)
+                coef[ic][oc] *= 1.0f / 255.0f;
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            affineRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
+                          coef);
         return true;
     }
 };
@@ -275,6 +260,19 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
         pointKernel(a, y0, y1, [](float*, uint32_t, uint32_t, uint32_t) {});
         return;
     }
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    const OutputRows rows = outputRows(a, y0, y1);
+    // The usual case, a 512 × 512 table and a picture of the output's size,
+    // runs straight on the bytes.
+    if (table.width == 512 && table.height == 512 && table.sampleCount == 1
+        && table.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && table.bytesPerRow % 4 == 0
+        && isDirect(in, rows.width, rows.height) && isDirect(out, rows.width, rows.height)) {
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            lookupRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
+                          table.bytes, table.bytesPerRow, intensity);
+        return;
+    }
     const float tw = float(table.width), th = float(table.height);
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
@@ -301,7 +299,7 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageAdjustFilter", MetalImageAdjustFilter),
+    everyPixel(kernel("MetalImageAdjustFilter", MetalImageAdjustFilter)),
     kernel("MetalImageHSBFilter", MetalImageHSBFilter),
     kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter),
     kernel("MetalImageContrastFilter", MetalImageContrastFilter),
@@ -309,7 +307,7 @@ const bool registered = registerFunctions({
     kernel("MetalImageCustomFilter02", MetalImageCustomFilter02),
     kernel("MetalImageCustomFilter03", MetalImageCustomFilter03),
     kernel("MetalImageCustomFilter08", MetalImageCustomFilter08),
-    kernel("MetalImageLookupFilter", MetalImageLookupFilter),
+    everyPixel(kernel("MetalImageLookupFilter", MetalImageLookupFilter)),
 });
 
 } // namespace

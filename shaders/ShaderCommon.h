@@ -36,7 +36,14 @@ TavloKernelFunction kernelNamed(const char* name);
 
 inline TavloShaderFunction kernel(const char* name, TavloKernelFunction fn, uint32_t passes = 1, uint32_t scratch = 0)
 {
-    return TavloShaderFunction{name, TAVLO_FUNCTION_KERNEL, reinterpret_cast<void*>(fn), passes, scratch, 0};
+    return TavloShaderFunction{name, TAVLO_FUNCTION_KERNEL, reinterpret_cast<void*>(fn), passes, scratch, 0, 0, nullptr};
+}
+
+// The kernel as one that writes every pixel of its output texture.
+inline TavloShaderFunction everyPixel(TavloShaderFunction f)
+{
+    f.flags |= TAVLO_KERNEL_WRITES_EVERY_PIXEL;
+    return f;
 }
 
 // A bound parameter of type T at the start of buffer `index`, or `fallback` when none is bound.

@@ -32,14 +32,25 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr& source, uint32_t, uin
                                          Size3 sourceSize, const TexturePtr& destination, uint32_t,
                                          uint32_t destinationLevel, Origin destinationOrigin)
 {
-    if (!source || !destination || source->pixelFormat() != destination->pixelFormat())
+    if (!source || !destination)
         return;
+    CommandBuffer* owner = buffer_.get();
     append([=] {
+        if (source->sampleCount() > 1 || destination->sampleCount() > 1) {
+            owner->failUnsupported(QStringLiteral("copying a multisample texture"));
+            return;
+        }
+        if (source->pixelFormat() != destination->pixelFormat()) {
+            owner->fail(QStringLiteral("a copy between textures of different pixel formats"));
+            return;
+        }
         const uint32_t w = sourceSize.width, h = sourceSize.height;
         if (sourceOrigin.x + w > source->levelWidth(sourceLevel) || sourceOrigin.y + h > source->levelHeight(sourceLevel)
             || destinationOrigin.x + w > destination->levelWidth(destinationLevel)
-            || destinationOrigin.y + h > destination->levelHeight(destinationLevel))
+            || destinationOrigin.y + h > destination->levelHeight(destinationLevel)) {
+            owner->fail(QStringLiteral("a copy outside a texture"));
             return;
+        }
         const size_t px = source->pixelBytes();
         for (uint32_t row = 0; row < h; ++row)
             std::memmove(destination->contents(destinationLevel)
@@ -57,7 +68,12 @@ void BlitCommandEncoder::copyFromBuffer(const BufferPtr& source, size_t sourceOf
 {
     if (!source || !destination)
         return;
+    CommandBuffer* owner = buffer_.get();
     append([=] {
+        if (destination->sampleCount() > 1) {
+            owner->failUnsupported(QStringLiteral("copying into a multisample texture"));
+            return;
+        }
         const size_t px = destination->pixelBytes();
         const size_t rowBytes = size_t(sourceSize.width) * px;
         if (sourceSize.height == 0 || sourceOffset + sourceBytesPerRow * (sourceSize.height - 1) + rowBytes > source->length())
@@ -81,10 +97,18 @@ void BlitCommandEncoder::fillBuffer(const BufferPtr& buffer, size_t offset, size
 
 void BlitCommandEncoder::generateMipmapsForTexture(const TexturePtr& texture)
 {
-    if (!texture || texture->pixelBytes() == 0 || texture->pixelFormat() == PixelFormat::R32Float
-        || texture->pixelFormat() == PixelFormat::RGBA32Float)
+    if (!texture)
         return;
-    append([texture] {
+    CommandBuffer* owner = buffer_.get();
+    append([texture, owner] {
+        // Levels are averaged byte by byte: float formats and several samples are not.
+        if (texture->pixelBytes() == 0 || texture->pixelFormat() == PixelFormat::R32Float
+            || texture->pixelFormat() == PixelFormat::RGBA32Float || texture->sampleCount() > 1) {
+            owner->failUnsupported(QStringLiteral("mipmaps of pixel format %1 with %2 samples")
+                                       .arg(static_cast<uint32_t>(texture->pixelFormat()))
+                                       .arg(texture->sampleCount()));
+            return;
+        }
         const uint32_t px = texture->pixelBytes();
         for (uint32_t level = 1; level < texture->mipmapLevelCount(); ++level) {
             const uint8_t* src = texture->contents(level - 1);

@@ -6,6 +6,10 @@
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/SharedEvent.h"
 
+#include "platform/foundation/Log.h"
+
+#include <set>
+
 namespace gpu {
 
 CommandBuffer::CommandBuffer(CommandQueuePtr queue, DevicePtr device)
@@ -77,9 +81,16 @@ void CommandBuffer::addScheduledHandler(Handler handler)
 
 void CommandBuffer::addCompletedHandler(Handler handler)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (handler)
-        completedHandlers_.push_back(std::move(handler));
+    if (!handler)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!completedHandlersDone_) {
+            completedHandlers_.push_back(std::move(handler));
+            return;
+        }
+    }
+    handler(shared_from_this());
 }
 
 void CommandBuffer::waitUntilScheduled()
@@ -98,6 +109,33 @@ CommandBufferStatus CommandBuffer::status() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return status_;
+}
+
+QString CommandBuffer::error() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+void CommandBuffer::fail(const QString& reason)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (error_.isEmpty())
+        error_ = reason.isEmpty() ? QStringLiteral("failed") : reason;
+}
+
+void CommandBuffer::failUnsupported(const QString& what)
+{
+    static std::mutex loggedMutex;
+    static std::set<QString> logged;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(loggedMutex);
+        first = logged.insert(what).second;
+    }
+    if (first)
+        foundation::log("GPU", QStringLiteral("not implemented: %1").arg(what), foundation::LogLevel::Error);
+    fail(QStringLiteral("not implemented: %1").arg(what));
 }
 
 void CommandBuffer::appendCommand(Command command)
@@ -119,21 +157,28 @@ void CommandBuffer::execute()
     commands.clear();  // releases the resources the commands held before waiters wake
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        status_ = CommandBufferStatus::Completed;
+        status_ = error_.isEmpty() ? CommandBufferStatus::Completed : CommandBufferStatus::Error;
     }
     changed_.notify_all();
 }
 
 void CommandBuffer::runCompletedHandlers()
 {
-    std::vector<Handler> handlers;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        handlers.swap(completedHandlers_);
-    }
     auto self = shared_from_this();
-    for (auto& h : handlers)
-        h(self);
+    // Handlers may add handlers; those run in the same round, after them.
+    for (;;) {
+        std::vector<Handler> handlers;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (completedHandlers_.empty()) {
+                completedHandlersDone_ = true;
+                return;
+            }
+            handlers.swap(completedHandlers_);
+        }
+        for (auto& h : handlers)
+            h(self);
+    }
 }
 
 } // namespace gpu

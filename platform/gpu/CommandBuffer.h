@@ -35,18 +35,25 @@ public:
     // The event takes the value once the buffer's earlier commands have run.
     void encodeSignalEvent(const std::shared_ptr<SharedEvent>& event, uint64_t value);
 
-    // Reserves the buffer's place; the place is taken for good at commit.
+    // Marks the buffer enqueued. It does not reserve a place: buffers run in
+    // the order they are committed, whatever order they were enqueued in.
     void enqueue();
     // Hands the buffer to the executor; a second commit is ignored.
     void commit();
     void addScheduledHandler(Handler handler);
+    // Completed handlers run in the order they were added. One added while
+    // they run runs after them; one added once they have all run is called at
+    // once, on the calling thread.
     void addCompletedHandler(Handler handler);
     // Returns once the executor has taken the buffer in order (at once after commit).
     void waitUntilScheduled();
     // Returns once the buffer's work has run.
     void waitUntilCompleted();
 
+    // Completed, or Error when a command failed (see error()).
     CommandBufferStatus status() const;
+    // Why the buffer failed; empty unless the status is Error.
+    QString error() const;
     CommandQueuePtr commandQueue() const { return queue_; }
     DevicePtr device() const { return device_; }
     const QString& label() const { return label_; }
@@ -54,6 +61,12 @@ public:
 
     // Called by the encoders as they end.
     void appendCommand(Command command);
+    // Called by a running command: the buffer ends in the Error state. The first reason is kept.
+    void fail(const QString& reason);
+    // Called by a command that meets work the layer does not implement: the
+    // first time for each `what` it is written to the log as an error, and
+    // the buffer fails.
+    void failUnsupported(const QString& what);
     // Called by the executor.
     void execute();
     void runCompletedHandlers();
@@ -68,6 +81,8 @@ private:
     std::vector<Command> commands_;
     std::vector<Handler> scheduledHandlers_;
     std::vector<Handler> completedHandlers_;
+    bool completedHandlersDone_ = false;
+    QString error_;
 };
 
 } // namespace gpu

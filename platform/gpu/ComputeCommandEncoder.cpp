@@ -9,9 +9,27 @@
 #include "platform/gpu/SamplerState.h"
 #include "platform/gpu/Texture.h"
 
+#include <algorithm>
+
 namespace gpu {
 
 namespace {
+
+// Output formats the kernels' store helpers do not write.
+bool isWritableOutput(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::A8Unorm:
+    case PixelFormat::R8Uint:
+    case PixelFormat::RG8Uint:
+    case PixelFormat::RGBA8Uint:
+    case PixelFormat::R32Float:
+    case PixelFormat::RGBA32Float:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // Scratch shared by the passes of one dispatch; dispatches run one at a time
 // on the executor thread, so one growing block serves them all.
@@ -101,11 +119,23 @@ void ComputeCommandEncoder::dispatchThreadgroups(Threads threadgroups, Threads t
     auto d = std::make_shared<Dispatch>(Dispatch{pipeline_, textures_, buffers_, offsets_, samplers_,
                                                  threadgroups.width * threadsPerThreadgroup.width,
                                                  threadgroups.height * threadsPerThreadgroup.height});
-    buffer_->appendCommand([d] {
+    // Commands are owned by their buffer, so the pointer outlives them.
+    CommandBuffer* owner = buffer_.get();
+    buffer_->appendCommand([d, owner] {
         const TavloShaderFunction& f = d->pipeline->function()->entry();
         auto kernel = reinterpret_cast<TavloKernelFunction>(f.entry);
         if (!kernel || d->gridWidth == 0 || d->gridHeight == 0)
             return;
+        // Kernels write their output at slot 0.
+        if (d->textures[0] && !isWritableOutput(d->textures[0]->pixelFormat())) {
+            owner->failUnsupported(QStringLiteral("kernel output of pixel format %1")
+                                       .arg(static_cast<uint32_t>(d->textures[0]->pixelFormat())));
+            return;
+        }
+        if (readsMipLevels(d->samplers, d->textures)) {
+            owner->failUnsupported(QStringLiteral("sampling mip levels above 0"));
+            return;
+        }
         TavloComputeArgs args{};
         for (size_t i = 0; i < d->textures.size(); ++i)
             if (d->textures[i])
@@ -126,11 +156,13 @@ void ComputeCommandEncoder::dispatchThreadgroups(Threads threadgroups, Threads t
             args.scratch = dispatchScratch(args.scratchLength);
         }
         const uint32_t passes = f.passes ? f.passes : 1;
+        // What a row of the grid writes, by the output's pixels (BGRA when none is bound).
+        const uint64_t rowBytes = uint64_t(d->gridWidth) * (d->textures[0] ? std::max(1u, d->textures[0]->pixelBytes()) : 4u);
         for (uint32_t pass = 0; pass < passes; ++pass) {
             args.pass = pass;
             Executor::shared().parallelRows(d->gridHeight, 8, [&](uint32_t begin, uint32_t end) {
                 kernel(&args, begin, end);
-            });
+            }, rowBytes);
         }
     });
 }

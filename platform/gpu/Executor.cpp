@@ -2,6 +2,8 @@
 
 #include "platform/gpu/CommandBuffer.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -51,61 +53,43 @@ private:
 
 } // namespace
 
-struct Executor::State {
-    // The row pool: one job at a time, split into bands taken by index.
-    std::mutex jobMutex;  // one parallelRows at a time
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable done;
-    const std::function<void(uint32_t, uint32_t)>* job = nullptr;
+// One parallelRows call: bands of rows taken by index. Helpers hold it by
+// reference count, so one that starts after the last band is taken finds
+// nothing to do and never touches the (by then returned) caller's function.
+struct RowJob {
+    const std::function<void(uint32_t, uint32_t)>* fn = nullptr;
     uint32_t rows = 0;
     uint32_t band = 1;
     uint32_t bands = 0;
-    std::atomic<uint32_t> nextBand{0};
-    uint32_t finishedBands = 0;
-    uint32_t active = 0;
-    uint64_t generation = 0;
-    uint32_t workers = 1;
+    std::atomic<uint32_t> next{0};
+    std::mutex mutex;
+    std::condition_variable done;
+    uint32_t finished = 0;
 
-    std::unique_ptr<SerialWorker> completion;
-    std::unique_ptr<SerialWorker> executor;
-
-    // Runs bands of the current job until none is left. Called with `active`
-    // counted, so the job cannot be replaced while this runs.
     void runBands()
     {
-        uint32_t finished = 0;
+        uint32_t ran = 0;
         for (;;) {
-            const uint32_t b = nextBand.fetch_add(1);
+            const uint32_t b = next.fetch_add(1);
             if (b >= bands)
                 break;
             const uint32_t begin = b * band;
-            const uint32_t end = std::min(rows, begin + band);
-            (*job)(begin, end);
-            ++finished;
+            (*fn)(begin, std::min(rows, begin + band));
+            ++ran;
         }
+        if (ran == 0)
+            return;
         std::lock_guard<std::mutex> lock(mutex);
-        finishedBands += finished;
-        --active;
-        if (finishedBands == bands && active == 0)
+        finished += ran;
+        if (finished == bands)
             done.notify_all();
     }
+};
 
-    void workerLoop()
-    {
-        uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return generation != seen; });
-                seen = generation;
-                if (!job)
-                    continue;
-                ++active;
-            }
-            runBands();
-        }
-    }
+struct Executor::State {
+    uint32_t workers = 1;
+    std::unique_ptr<SerialWorker> completion;
+    std::unique_ptr<SerialWorker> executor;
 };
 
 Executor& Executor::shared()
@@ -118,10 +102,7 @@ Executor& Executor::shared()
 
 Executor::Executor() : state_(new State())
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    state_->workers = cores;
-    for (unsigned i = 1; i < cores; ++i)
-        std::thread([s = state_] { s->workerLoop(); }).detach();
+    state_->workers = std::max(1u, std::thread::hardware_concurrency());
     state_->completion = std::make_unique<SerialWorker>([](const CommandBufferPtr& b) { b->runCompletedHandlers(); });
     state_->executor = std::make_unique<SerialWorker>([s = state_](const CommandBufferPtr& b) {
         b->execute();
@@ -139,34 +120,40 @@ uint32_t Executor::workerCount() const
     return state_->workers;
 }
 
-void Executor::parallelRows(uint32_t rows, uint32_t minimumBand, const std::function<void(uint32_t, uint32_t)>& fn)
+void Executor::parallelRows(uint32_t rows, uint32_t minimumBand, const std::function<void(uint32_t, uint32_t)>& fn,
+                            uint64_t bytesPerRow)
 {
     if (rows == 0)
         return;
-    State& s = *state_;
-    // Four bands per core balance uneven rows; tiny jobs stay on the calling thread.
-    uint32_t band = std::max<uint32_t>(std::max<uint32_t>(1, minimumBand), (rows + s.workers * 4 - 1) / (s.workers * 4));
-    if (s.workers == 1 || rows <= band) {
+    const uint32_t workers = state_->workers;
+    // Four bands per core balance uneven rows; a band is never smaller than
+    // about kMinimumBandBytes of output, so small work wakes fewer threads
+    // and tiny work stays on the calling thread.
+    constexpr uint64_t kMinimumBandBytes = 96 * 1024;
+    uint32_t band = std::max<uint32_t>(1, minimumBand);
+    if (bytesPerRow > 0)
+        band = std::max<uint32_t>(band, uint32_t(std::min<uint64_t>(rows, (kMinimumBandBytes + bytesPerRow - 1) / bytesPerRow)));
+    band = std::max<uint32_t>(band, (rows + workers * 4 - 1) / (workers * 4));
+    if (workers == 1 || rows <= band) {
         fn(0, rows);
         return;
     }
-    std::lock_guard<std::mutex> jobLock(s.jobMutex);
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.job = &fn;
-        s.rows = rows;
-        s.band = band;
-        s.bands = (rows + band - 1) / band;
-        s.nextBand.store(0);
-        s.finishedBands = 0;
-        s.active = 1;
-        ++s.generation;
-    }
-    s.wake.notify_all();
-    s.runBands();
-    std::unique_lock<std::mutex> lock(s.mutex);
-    s.done.wait(lock, [&] { return s.finishedBands == s.bands && s.active == 0; });
-    s.job = nullptr;
+    auto job = std::make_shared<RowJob>();
+    job->fn = &fn;
+    job->rows = rows;
+    job->band = band;
+    job->bands = (rows + band - 1) / band;
+    // The helpers come from the global queue's pool, the process's one set of
+    // workers, so GPU work and queued blocks share the cores instead of each
+    // having a thread per core. The calling thread takes bands too, so the
+    // job finishes even when every pool thread is busy elsewhere.
+    const uint32_t helpers = std::min(workers - 1, job->bands - 1);
+    auto pool = foundation::DispatchQueue::global();
+    for (uint32_t i = 0; i < helpers; ++i)
+        pool->async([job] { job->runBands(); });
+    job->runBands();
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->done.wait(lock, [&] { return job->finished == job->bands; });
 }
 
 } // namespace gpu

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gpu {
 
@@ -193,20 +194,50 @@ bool makeTriangle(const WindowVertex& p0, const WindowVertex& p1, const WindowVe
     return true;
 }
 
-void runDraw(const RenderCommandEncoder::Draw& draw, const TexturePtr& target)
+QString formatName(PixelFormat format)
+{
+    return QStringLiteral("pixel format %1").arg(static_cast<uint32_t>(format));
+}
+
+// A draw with its vertices run and its triangles set up, ready to be
+// rasterised band by band.
+struct PreparedDraw {
+    TavloFragmentArgs fargs{};
+    TavloFragmentFunction fragmentFn = nullptr;
+    TavloFragmentBytesFunction bytesFn = nullptr;
+    uint32_t varyingCount = 0;
+    std::vector<Triangle> triangles;
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    RenderPipelineColorAttachment attachment;
+};
+
+// Runs the draw's vertices and sets up its triangles; false when it draws nothing.
+bool prepareDraw(const RenderCommandEncoder::Draw& draw, const TexturePtr& target, CommandBuffer* owner,
+                 PreparedDraw& out)
 {
     const RenderPipelineDescriptor& pd = draw.pipeline->descriptor();
     auto vertexFn = reinterpret_cast<TavloVertexFunction>(pd.vertexFunction->entry().entry);
-    auto fragmentFn = reinterpret_cast<TavloFragmentFunction>(pd.fragmentFunction->entry().entry);
-    const uint32_t varyingCount = pd.vertexFunction->entry().varyingCount;
-    const TargetFormat format(target->pixelFormat());
-    if (!vertexFn || !fragmentFn || !format.supported)
-        return;
+    out.fragmentFn = reinterpret_cast<TavloFragmentFunction>(pd.fragmentFunction->entry().entry);
+    out.bytesFn = reinterpret_cast<TavloFragmentBytesFunction>(pd.fragmentFunction->entry().bytesEntry);
+    out.varyingCount = pd.vertexFunction->entry().varyingCount;
+    out.attachment = pd.colorAttachments[0];
+    if (draw.type != PrimitiveType::Triangle && draw.type != PrimitiveType::TriangleStrip) {
+        owner->failUnsupported(draw.type == PrimitiveType::Point  ? QStringLiteral("drawing points")
+                               : draw.type == PrimitiveType::Line ? QStringLiteral("drawing lines")
+                                                                  : QStringLiteral("drawing line strips"));
+        return false;
+    }
+    if (readsMipLevels(draw.fragmentSamplers, draw.fragmentTextures)) {
+        owner->failUnsupported(QStringLiteral("sampling mip levels above 0"));
+        return false;
+    }
+    if (!vertexFn || !out.fragmentFn)
+        return false;
 
     TavloVertexArgs vargs{};
     for (size_t i = 0; i < draw.vertexBuffers.size(); ++i)
         vargs.buffers[i] = bindBuffer(draw.vertexBuffers[i], draw.vertexOffsets[i]);
-    TavloFragmentArgs fargs{};
+    TavloFragmentArgs& fargs = out.fargs;
     for (size_t i = 0; i < draw.fragmentBuffers.size(); ++i)
         fargs.buffers[i] = bindBuffer(draw.fragmentBuffers[i], draw.fragmentOffsets[i]);
     for (size_t i = 0; i < draw.fragmentTextures.size(); ++i)
@@ -232,103 +263,154 @@ void runDraw(const RenderCommandEncoder::Draw& draw, const TexturePtr& target)
         w.x = float(vp.originX + (pos[0] * iw + 1.0) * 0.5 * vp.width);
         w.y = float(vp.originY + (1.0 - pos[1] * iw) * 0.5 * vp.height);
     }
-    std::vector<Triangle> triangles;
-    if (draw.type == PrimitiveType::TriangleStrip) {
-        for (uint32_t i = 0; i + 2 < draw.vertexCount; ++i) {
-            Triangle t;
-            if (makeTriangle(vertices[i], vertices[i + 1], vertices[i + 2], varyingCount, t))
-                triangles.push_back(t);
-        }
-    } else if (draw.type == PrimitiveType::Triangle) {
-        for (uint32_t i = 0; i + 2 < draw.vertexCount; i += 3) {
-            Triangle t;
-            if (makeTriangle(vertices[i], vertices[i + 1], vertices[i + 2], varyingCount, t))
-                triangles.push_back(t);
+    const uint32_t step = draw.type == PrimitiveType::TriangleStrip ? 1 : 3;
+    for (uint32_t i = 0; i + 2 < draw.vertexCount; i += step) {
+        Triangle t;
+        if (makeTriangle(vertices[i], vertices[i + 1], vertices[i + 2], out.varyingCount, t))
+            out.triangles.push_back(t);
+    }
+    out.clipX0 = std::max(0, int(std::floor(vp.originX)));
+    out.clipY0 = std::max(0, int(std::floor(vp.originY)));
+    out.clipX1 = std::min<int>(int(target->width()), int(std::ceil(vp.originX + vp.width)));
+    out.clipY1 = std::min<int>(int(target->height()), int(std::ceil(vp.originY + vp.height)));
+    return !out.triangles.empty() && out.clipX0 < out.clipX1 && out.clipY0 < out.clipY1;
+}
+
+// Converts `count` premultiplied RGBA floats into 8-bit pixels of the
+// target's order, rounded as TargetFormat::write rounds.
+void storeFloats(const float* rgba, uint32_t count, bool bgra, uint8_t* out)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* f = rgba + size_t(i) * 4;
+        uint8_t* p = out + size_t(i) * 4;
+        for (int c = 0; c < 4; ++c) {
+            // Scaled, then clamped with selects: this form vectorises.
+            float v = f[c] * 255.0f + 0.5f;
+            v = v > 0.0f ? v : 0.0f;
+            v = v < 255.0f ? v : 255.0f;
+            p[bgra && c < 3 ? 2 - c : c] = uint8_t(int32_t(v));
         }
     }
-    if (triangles.empty())
-        return;
+}
 
-    const int clipX0 = std::max(0, int(std::floor(vp.originX)));
-    const int clipY0 = std::max(0, int(std::floor(vp.originY)));
-    const int clipX1 = std::min<int>(int(target->width()), int(std::ceil(vp.originX + vp.width)));
-    const int clipY1 = std::min<int>(int(target->height()), int(std::ceil(vp.originY + vp.height)));
-    if (clipX0 >= clipX1 || clipY0 >= clipY1)
-        return;
-
+// Rasterises the rows [yBegin, yEnd) of the draw into the target.
+void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const TargetFormat& format, int yBegin, int yEnd,
+                   std::vector<float>& rgba)
+{
     const uint32_t samples = target->sampleCount();
     float sx[16], sy[16];
     samplePositions(std::min<uint32_t>(samples, 16), sx, sy);
     const uint32_t px = target->pixelBytes();
-    const RenderPipelineColorAttachment& attachment = pd.colorAttachments[0];
     uint8_t* base = target->contents();
     const size_t rowBytes = target->bytesPerRow();
-
-    Executor::shared().parallelRows(uint32_t(clipY1 - clipY0), 16, [&](uint32_t begin, uint32_t end) {
-        std::vector<float> rgba;
-        float left[16], right[16];
-        int first[16], last[16];
-        float v0[TAVLO_MAX_VARYINGS];
-        for (const Triangle& t : triangles) {
-            const int rowBegin = std::max<int>(clipY0 + int(begin), int(std::floor(t.ymin)));
-            const int rowEnd = std::min<int>(clipY0 + int(end), int(std::ceil(t.ymax)) + 1);
-            for (int y = rowBegin; y < rowEnd; ++y) {
-                int lo = clipX1, hi = clipX0;
-                for (uint32_t s = 0; s < samples && s < 16; ++s) {
-                    first[s] = last[s] = 0;
-                    if (!t.span(float(y) + sy[s], left[s], right[s]))
-                        continue;
-                    first[s] = std::max(clipX0, int(std::ceil(left[s] - sx[s])));
-                    last[s] = std::min(clipX1, int(std::ceil(right[s] - sx[s])));
-                    if (first[s] < last[s]) {
-                        lo = std::min(lo, first[s]);
-                        hi = std::max(hi, last[s]);
-                    }
-                }
-                if (lo >= hi)
+    // One sample and no blending: the fragment's pixels are the target's,
+    // written straight (as bytes by the function itself when it can).
+    const bool straight = samples == 1 && !d.attachment.blendingEnabled;
+    const bool bytes = straight && format.bgra && d.bytesFn;
+    float left[16], right[16];
+    int first[16], last[16];
+    float v0[TAVLO_MAX_VARYINGS];
+    yBegin = std::max(yBegin, d.clipY0);
+    yEnd = std::min(yEnd, d.clipY1);
+    for (const Triangle& t : d.triangles) {
+        const int rowBegin = std::max<int>(yBegin, int(std::floor(t.ymin)));
+        const int rowEnd = std::min<int>(yEnd, int(std::ceil(t.ymax)) + 1);
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            int lo = d.clipX1, hi = d.clipX0;
+            for (uint32_t s = 0; s < samples && s < 16; ++s) {
+                first[s] = last[s] = 0;
+                if (!t.span(float(y) + sy[s], left[s], right[s]))
                     continue;
-                const uint32_t count = uint32_t(hi - lo);
-                rgba.resize(size_t(count) * 4);
-                for (uint32_t k = 0; k < varyingCount; ++k)
-                    v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
-                fragmentFn(&fargs, v0, t.a, count, rgba.data());
-                uint8_t* row = base + size_t(y) * rowBytes;
-                for (int x = lo; x < hi; ++x) {
-                    const float* f = &rgba[size_t(x - lo) * 4];
-                    const Color src{f[0], f[1], f[2], f[3]};
-                    for (uint32_t s = 0; s < samples && s < 16; ++s) {
-                        if (x < first[s] || x >= last[s])
-                            continue;
-                        uint8_t* p = row + (size_t(x) * samples + s) * px;
-                        format.write(p, attachment.blendingEnabled ? blend(attachment, src, format.read(p)) : src);
-                    }
+                first[s] = std::max(d.clipX0, int(std::ceil(left[s] - sx[s])));
+                last[s] = std::min(d.clipX1, int(std::ceil(right[s] - sx[s])));
+                if (first[s] < last[s]) {
+                    lo = std::min(lo, first[s]);
+                    hi = std::max(hi, last[s]);
+                }
+            }
+            if (lo >= hi)
+                continue;
+            const uint32_t count = uint32_t(hi - lo);
+            for (uint32_t k = 0; k < d.varyingCount; ++k)
+                v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
+            uint8_t* row = base + size_t(y) * rowBytes;
+            if (bytes) {
+                d.bytesFn(&d.fargs, v0, t.a, count, row + size_t(lo) * 4);
+                continue;
+            }
+            rgba.resize(size_t(count) * 4);
+            d.fragmentFn(&d.fargs, v0, t.a, count, rgba.data());
+            if (straight) {
+                storeFloats(rgba.data(), count, format.bgra, row + size_t(lo) * px);
+                continue;
+            }
+            for (int x = lo; x < hi; ++x) {
+                const float* f = &rgba[size_t(x - lo) * 4];
+                const Color src{f[0], f[1], f[2], f[3]};
+                for (uint32_t s = 0; s < samples && s < 16; ++s) {
+                    if (x < first[s] || x >= last[s])
+                        continue;
+                    uint8_t* p = row + (size_t(x) * samples + s) * px;
+                    format.write(p, d.attachment.blendingEnabled ? blend(d.attachment, src, format.read(p)) : src);
                 }
             }
         }
-    });
+    }
 }
 
-void clearTarget(const TexturePtr& target, const ClearColor& color)
+// Fills the rows [yBegin, yEnd) of the target (every sample) with one pixel.
+void clearRows(const TexturePtr& target, const uint8_t pixel[4], uint32_t yBegin, uint32_t yEnd)
 {
+    const size_t rowBytes = size_t(target->width()) * target->sampleCount() * 4;
+    const bool uniform = pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3];
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    for (uint32_t y = yBegin; y < yEnd; ++y) {
+        uint8_t* row = target->contents() + size_t(y) * target->bytesPerRow();
+        if (uniform) {
+            std::memset(row, pixel[0], rowBytes);
+        } else {
+            for (size_t i = 0; i < rowBytes; i += 4)
+                std::memcpy(row + i, &word, 4);
+        }
+    }
+}
+
+// The pass's clear and draws, row band by row band, so each band is
+// cleared and drawn over while it is in cache. Draws touch no row but their
+// own, so the pixels are those of clearing and drawing one after another.
+void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_ptr<RenderCommandEncoder::Draw>>& draws,
+             CommandBuffer* owner)
+{
+    const TexturePtr& target = a.texture;
     const TargetFormat format(target->pixelFormat());
-    if (!format.supported)
+    std::vector<PreparedDraw> prepared;
+    for (const auto& d : draws) {
+        PreparedDraw p;
+        if (prepareDraw(*d, target, owner, p))
+            prepared.push_back(std::move(p));
+    }
+    const bool clears = a.loadAction == LoadAction::Clear;
+    if (!clears && prepared.empty())
         return;
     uint8_t pixel[4];
-    format.write(pixel, Color{float(color.red), float(color.green), float(color.blue), float(color.alpha)});
-    const uint32_t perRow = target->width() * target->sampleCount();
+    format.write(pixel, Color{float(a.clearColor.red), float(a.clearColor.green), float(a.clearColor.blue),
+                              float(a.clearColor.alpha)});
     Executor::shared().parallelRows(target->height(), 16, [&](uint32_t begin, uint32_t end) {
-        for (uint32_t y = begin; y < end; ++y) {
-            uint8_t* row = target->contents() + size_t(y) * target->bytesPerRow();
-            for (uint32_t i = 0; i < perRow; ++i)
-                std::copy(pixel, pixel + 4, row + size_t(i) * 4);
-        }
-    });
+        if (clears)
+            clearRows(target, pixel, begin, end);
+        std::vector<float> rgba;
+        for (const PreparedDraw& d : prepared)
+            rasteriseRows(d, target, format, int(begin), int(end), rgba);
+    }, target->bytesPerRow());
 }
 
-void resolve(const TexturePtr& source, const TexturePtr& destination)
+void resolve(const TexturePtr& source, const TexturePtr& destination, CommandBuffer* owner)
 {
-    if (source->pixelFormat() != destination->pixelFormat() || source->pixelBytes() != 4)
+    if (source->pixelFormat() != destination->pixelFormat() || destination->sampleCount() != 1) {
+        owner->fail(QStringLiteral("a multisample resolve into a texture of another format or with several samples"));
         return;
+    }
     const uint32_t n = source->sampleCount();
     const uint32_t w = std::min(source->width(), destination->width());
     const uint32_t h = std::min(source->height(), destination->height());
@@ -344,7 +426,7 @@ void resolve(const TexturePtr& source, const TexturePtr& destination)
                     dst[size_t(x) * 4 + c] = uint8_t((sum + n / 2) / n);
                 }
         }
-    });
+    }, source->bytesPerRow());
 }
 
 } // namespace
@@ -428,17 +510,19 @@ void RenderCommandEncoder::endEncoding()
     if (ended_)
         return;
     ended_ = true;
-    buffer_->appendCommand([descriptor = descriptor_, draws = std::move(draws_), fences = std::move(updatedFences_)] {
+    // Commands are owned by their buffer, so the pointer outlives them.
+    CommandBuffer* owner = buffer_.get();
+    buffer_->appendCommand([owner, descriptor = descriptor_, draws = std::move(draws_), fences = std::move(updatedFences_)] {
         const RenderPassColorAttachment& a = descriptor.colorAttachments[0];
-        if (a.texture) {
-            if (a.loadAction == LoadAction::Clear)
-                clearTarget(a.texture, a.clearColor);
-            for (const auto& d : draws)
-                runDraw(*d, a.texture);
+        if (a.texture && !TargetFormat(a.texture->pixelFormat()).supported) {
+            // Only 8-bit BGRA and RGBA targets are drawn into.
+            owner->failUnsupported(QStringLiteral("render target of ") + formatName(a.texture->pixelFormat()));
+        } else if (a.texture) {
+            runPass(a, draws, owner);
             const bool resolves = a.storeAction == StoreAction::MultisampleResolve
                                || a.storeAction == StoreAction::StoreAndMultisampleResolve;
             if (resolves && a.resolveTexture && a.texture->sampleCount() > 1)
-                resolve(a.texture, a.resolveTexture);
+                resolve(a.texture, a.resolveTexture, owner);
         }
         for (const auto& f : fences)
             f->markUpdated();

@@ -2,6 +2,7 @@
 // A sampler: how kernels read a texture between and beyond its pixels.
 
 #include "platform/gpu/GPUTypes.h"
+#include "platform/gpu/Texture.h"
 
 namespace gpu {
 
@@ -26,5 +27,22 @@ public:
 private:
     SamplerDescriptor descriptor_;
 };
+
+// Whether the bindings ask for mip levels above 0, which kernels and
+// fragment functions never read: a sampler with a mip filter beside a
+// texture that has more than one level.
+template <class Samplers, class Textures>
+bool readsMipLevels(const Samplers& samplers, const Textures& textures)
+{
+    bool mipSampler = false;
+    for (const auto& s : samplers)
+        mipSampler = mipSampler || (s && s->descriptor().mipFilter != SamplerMipFilter::NotMipmapped);
+    if (!mipSampler)
+        return false;
+    for (const auto& t : textures)
+        if (t && t->mipmapLevelCount() > 1)
+            return true;
+    return false;
+}
 
 } // namespace gpu

@@ -21,7 +21,7 @@
 extern "C" {
 #endif
 
-#define TAVLO_SHADER_ABI_VERSION 1u
+#define TAVLO_SHADER_ABI_VERSION 2u
 #define TAVLO_SHADER_MODULE_SYMBOL "tavlo_shader_module"
 
 enum {
@@ -141,6 +141,20 @@ typedef struct TavloFragmentArgs {
 typedef void (*TavloFragmentFunction)(const TavloFragmentArgs* args, const float* varyings, const float* step,
                                       uint32_t count, float* rgba);
 
+// The same shading written straight as premultiplied 8-bit B, G, R, A into
+// `bgra`, each channel rounded as clamp(v, 0, 1) × 255 + 0.5 cut to an
+// integer. The layer calls it, when a fragment function has one, for a
+// single-sample BGRA target without blending.
+typedef void (*TavloFragmentBytesFunction)(const TavloFragmentArgs* args, const float* varyings, const float* step,
+                                           uint32_t count, uint8_t* bgra);
+
+// Kernel flags.
+enum {
+    // Writes every pixel of its output (texture 0) when dispatched over it, so
+    // the output need not be cleared first.
+    TAVLO_KERNEL_WRITES_EVERY_PIXEL = 1u,
+};
+
 typedef struct TavloShaderFunction {
     const char* name;               // the function's name as the library spells it
     uint32_t kind;                  // TavloFunctionKind
@@ -148,6 +162,8 @@ typedef struct TavloShaderFunction {
     uint32_t passes;                // kernels: number of passes (1 for most)
     uint32_t scratchBytesPerPixel;  // kernels: scratch per grid pixel shared by the passes
     uint32_t varyingCount;          // vertex functions: varyings written per vertex
+    uint32_t flags;                 // kernels: TAVLO_KERNEL_* bits
+    void* bytesEntry;               // fragment functions: a TavloFragmentBytesFunction, or NULL
 } TavloShaderFunction;
 
 typedef struct TavloShaderModule {

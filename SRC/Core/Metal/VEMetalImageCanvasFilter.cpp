@@ -120,8 +120,12 @@ gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::Me
     updateTextureToRender();
     auto* pool = VEMetalTextureCache::defaultTextureCache();
     const uint32_t usage = gpu::TextureUsageShaderRead | gpu::TextureUsageShaderWrite | gpu::TextureUsageRenderTarget;
-    gpu::TexturePtr output = pool->fetchTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
-                                                       gpu::StorageMode::Managed, usage, needMipmapped());
+    // The pass clears the whole output itself.
+    gpu::TexturePtr output = needMipmapped()
+                                 ? pool->fetchTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
+                                                             gpu::StorageMode::Managed, usage, true)
+                                 : pool->fetchOverwrittenTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
+                                                                        gpu::StorageMode::Managed, usage, false);
     gpu::Fences produced;
     rpd_ = gpu::RenderPassDescriptor();
     rpd_.colorAttachments[0].texture = output;

@@ -491,9 +491,15 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     std::shared_ptr<gpu::ComputeCommandEncoder> encoder = buffer ? buffer->computeCommandEncoder() : nullptr;
     const QSizeF size = renderOutputSize();
     gpu::TexturePtr output;
-    if (buffer && encoder && cps_ && hasUsableInputs() && isVisiable(size))
-        output = pool()->fetchTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed,
-                                             kOutputUsage, needMipmapped());
+    if (buffer && encoder && cps_ && hasUsableInputs() && isVisiable(size)) {
+        // A kernel that writes every pixel of its output needs no cleared texture.
+        if ((cps_->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL) && !needMipmapped())
+            output = pool()->fetchOverwrittenTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed,
+                                                            kOutputUsage, needMipmapped());
+        else
+            output = pool()->fetchTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed,
+                                                 kOutputUsage, needMipmapped());
+    }
     if (!output) {
         logRenderFailure();
         if (encoder)
@@ -659,12 +665,17 @@ void VEMetalImageOutput::appendCompletedBuffer(const gpu::CommandBufferPtr& buff
         for (const auto& kept : {kept1, kept2, kept3})
             if (kept)
                 pool()->unlockTexture(kept);
+        {
+            // The frame leaves flight before the handler runs, so a handler
+            // may render the node's next frame.
+            Lock nodeLock(self->mutex_);
+            self->pHasReceivedFirstFrame_ = self->pHasReceivedSecondFrame_ = self->pHasReceivedThirdFrame_ = false;
+        }
         if (hander)
             hander(self, outputTexture);
         Lock nodeLock(self->mutex_);
         pool()->unlockTexture(outputTexture);
         pool()->unlockTexture(outputTexture);
-        self->pHasReceivedFirstFrame_ = self->pHasReceivedSecondFrame_ = self->pHasReceivedThirdFrame_ = false;
     });
 }
 

@@ -17,10 +17,22 @@ VEMetalTextureCache* VEMetalTextureCache::defaultTextureCache()
     return cache;
 }
 
+namespace {
+
+// A side of a texture of that size, in whole pixels (0 for none).
+uint32_t pixels(double side)
+{
+    return side >= 1 && side < 4294967296.0 ? uint32_t(side) : 0;
+}
+
+} // namespace
+
 QString VEMetalTextureCache::hashForSize(const QSizeF& size, gpu::PixelFormat formart, gpu::StorageMode storageMode,
                                          uint32_t usage, int sampleCount, bool mipmapped) const
 {
-    return QString::asprintf("%.0fx%.0f %lu:%lu:%lu:%d:%d", size.width(), size.height(),
+    // Whole pixels, cut as the texture's own size is cut, so a texture parks
+    // under the key it is fetched by.
+    return QString::asprintf("%ux%u %lu:%lu:%lu:%d:%d", pixels(size.width()), pixels(size.height()),
                              static_cast<unsigned long>(formart), static_cast<unsigned long>(storageMode),
                              static_cast<unsigned long>(usage), sampleCount, mipmapped ? 1 : 0);
 }
@@ -57,10 +69,23 @@ gpu::TexturePtr VEMetalTextureCache::fetchTextureForSize(const QSizeF& size, gpu
                                                          gpu::StorageMode storageMode, uint32_t usage,
                                                          int sampleCount, bool mipmapped)
 {
+    return fetch(size, formart, storageMode, usage, sampleCount, mipmapped, true);
+}
+
+gpu::TexturePtr VEMetalTextureCache::fetchOverwrittenTextureForSize(const QSizeF& size, gpu::PixelFormat formart,
+                                                                    gpu::StorageMode storageMode, uint32_t usage,
+                                                                    bool mipmapped)
+{
+    return fetch(size, formart, storageMode, usage, 1, mipmapped, false);
+}
+
+gpu::TexturePtr VEMetalTextureCache::fetch(const QSizeF& size, gpu::PixelFormat formart, gpu::StorageMode storageMode,
+                                           uint32_t usage, int sampleCount, bool mipmapped, bool cleared)
+{
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    const uint32_t width = uint32_t(std::max(0.0, size.width()));
-    const uint32_t height = uint32_t(std::max(0.0, size.height()));
-    if (width == 0 || height == 0 || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+    const uint32_t width = pixels(size.width());
+    const uint32_t height = pixels(size.height());
+    if (width == 0 || height == 0)
         return nullptr;
     const QString kind = hashForSize(size, formart, storageMode, usage, sampleCount, mipmapped);
     const int64_t n = textureTypeCounts.value(kind, 0);
@@ -81,7 +106,8 @@ gpu::TexturePtr VEMetalTextureCache::fetchTextureForSize(const QSizeF& size, gpu
             textureTypeCounts.insert(kind, 0);
     }
     if (texture) {
-        clearTexture(texture);
+        if (cleared)
+            clearTexture(texture);
     } else {
         gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(formart, width, height, mipmapped);
         d.storageMode = storageMode;

@@ -29,6 +29,11 @@ public:
                                         uint32_t usage, bool mipmapped);
     gpu::TexturePtr fetchTextureForSize(const QSizeF& size, gpu::PixelFormat formart, uint32_t usage, bool mipmapped);
     gpu::TexturePtr fetchTextureForSize(const QSizeF& size, gpu::PixelFormat formart, uint32_t usage);
+    // The same for a caller that writes every pixel before anything reads
+    // the texture: a reused texture keeps what it held, unlike the fetches
+    // above, which clear it.
+    gpu::TexturePtr fetchOverwrittenTextureForSize(const QSizeF& size, gpu::PixelFormat formart,
+                                                   gpu::StorageMode storageMode, uint32_t usage, bool mipmapped);
 
     // Adds one lock to a counted texture; nothing for none or an uncounted one.
     gpu::TexturePtr lockTexture(const gpu::TexturePtr& texture);
@@ -44,6 +49,7 @@ public:
     void disableReferenceCountingForTexture(const gpu::TexturePtr& texture);
     bool isEnableReferenceCountingForTexture(const gpu::TexturePtr& texture);
 
+    // The kind's key; sizes count in whole pixels, fractions cut off as the texture's size is.
     QString hashForSize(const QSizeF& size, gpu::PixelFormat formart, gpu::StorageMode storageMode, uint32_t usage,
                         int sampleCount, bool mipmapped) const;
 
@@ -55,6 +61,8 @@ public:
 
 private:
     VEMetalTextureCache() = default;
+    gpu::TexturePtr fetch(const QSizeF& size, gpu::PixelFormat formart, gpu::StorageMode storageMode, uint32_t usage,
+                          int sampleCount, bool mipmapped, bool cleared);
     static QString identityKey(const gpu::TexturePtr& texture);
     void clearTexture(const gpu::TexturePtr& texture);
 

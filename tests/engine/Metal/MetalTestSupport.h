@@ -173,8 +173,8 @@ private:
 };
 
 // Runs one frame through `node` from `input` at index 0 and waits for the
-// handler. Earlier frames finish first: the handler runs just before a node
-// ends its frame in flight, and a node in flight drops a new frame.
+// handler. Earlier frames finish first: a node in flight drops a new frame,
+// and a node ends its frame in flight just before its handler runs.
 inline bool renderOnce(const std::shared_ptr<VEMetalImageOutput>& node, const gpu::TexturePtr& input,
                        FrameWaiter& waiter, int expectedCalls = 1)
 {

@@ -100,6 +100,26 @@ TEST_F(NodeTest, BusyNodeRefusesAFrameAndRendersTheNextAfterCompletion)
     EXPECT_EQ(pixelAt(waiter.bytes(), 8, 3, 3), (Pixel{7, 7, 7, 255}));
 }
 
+TEST_F(NodeTest, HandlerRendersTheNodesNextFrame)
+{
+    auto node = makeNode();
+    const auto second = makeTexture(8, 8, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(y * 9), 40, uint8_t(x * 11), 255}; });
+    FrameWaiter waiter;
+    bool inFlightInHandler = true;
+    node->setInputTexture(input, 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), {}, uint64_t(0),
+                                [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) {
+                                    inFlightInHandler = node->isFrameInFlight();
+                                    node->setInputTexture(second, 0, nullptr);
+                                    node->renderToTextureAtTime(foundation::MediaTime::invalid(), {}, uint64_t(0),
+                                                                waiter.hander());
+                                });
+    // The frame rendered from inside the handler arrives, with the second picture.
+    ASSERT_TRUE(waiter.wait(1, 5));
+    EXPECT_FALSE(inFlightInHandler);
+    EXPECT_EQ(waiter.bytes(), readTexture(second));
+}
+
 TEST_F(NodeTest, ArrivalsReplaceThePendingInput)
 {
     auto node = makeNode();

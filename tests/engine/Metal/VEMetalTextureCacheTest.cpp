@@ -42,6 +42,22 @@ TEST_F(TextureCacheTest, ReturnedTextureComesBackClearedWithOneLock)
         ASSERT_EQ(b, 0);
 }
 
+TEST_F(TextureCacheTest, FractionalSizesParkUnderTheKeyTheyAreFetchedBy)
+{
+    // Sizes just above and below a half: the texture is 100 × 50 either way.
+    for (const QSizeF size : {QSizeF(100.6, 50.5), QSizeF(100.2, 50.7)}) {
+        auto first = pool->fetchTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, kUsage);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->width(), 100u);
+        EXPECT_EQ(first->height(), 50u);
+        EXPECT_EQ(pool->unlockTexture(first), nullptr);
+        const QString kind = pool->hashForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed, kUsage, 1, false);
+        EXPECT_EQ(pool->slotCountForKind(kind), 1);
+        EXPECT_EQ(pool->fetchTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, kUsage), first);
+        pool->purgeAllUnassignedFramebuffers();
+    }
+}
+
 TEST_F(TextureCacheTest, ParksOnceAtTheLastUnlock)
 {
     auto t = pool->fetchTextureForSize(QSizeF(4, 4), gpu::PixelFormat::BGRA8Unorm, kUsage);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -199,7 +200,7 @@ gpu::RenderPipelineStatePtr quadPipeline(uint32_t samples, bool additive)
 
 // Draws a quad with corners in normalised device coordinates (top-left, bottom-left, top-right, bottom-right).
 void drawQuad(const gpu::TexturePtr& target, const gpu::TexturePtr& resolve, const gpu::RenderPipelineStatePtr& pipeline,
-              const float corners[4][2], const gpu::TexturePtr& picture, gpu::LoadAction load)
+              const float corners[4][2], const gpu::TexturePtr& picture, gpu::LoadAction load, float alpha = 1)
 {
     auto device = gpu::Device::createSystemDefaultDevice();
     float vertices[32] = {};
@@ -218,7 +219,6 @@ void drawQuad(const gpu::TexturePtr& target, const gpu::TexturePtr& resolve, con
     auto encoder = buffer->renderCommandEncoder(pass);
     encoder->setRenderPipelineState(pipeline);
     encoder->setVertexBytes(vertices, sizeof(vertices), 0);
-    const float alpha = 1;
     encoder->setFragmentBytes(&alpha, 4, 0);
     encoder->setFragmentTexture(picture, 0);
     encoder->drawPrimitives(gpu::PrimitiveType::TriangleStrip, 0, 4);
@@ -256,6 +256,56 @@ TEST(RenderTest, MultisampledEdgesResolveBetweenInsideAndOutside)
     const uint8_t edge = out[(4 * 8 + 1) * 4 + 3];
     EXPECT_GT(edge, 0);
     EXPECT_LT(edge, 255);
+}
+
+// Into a BGRA target the quad's fragment writes bytes straight; into an RGBA
+// one it goes through floats. The two agree within a level, for turned,
+// scaled and pixel-for-pixel quads, translucent or not.
+TEST(RenderTest, StraightByteSpansMatchTheFloatPath)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto picture = texture(37, 23);
+    std::vector<uint8_t> pattern(37 * 23 * 4);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < pattern.size(); i += 4) {
+        seed = seed * 1103515245u + 12345u;
+        const uint8_t a = (seed >> 24) % 3 == 0 ? uint8_t(seed >> 8) : 255;
+        for (int c = 0; c < 3; ++c)
+            pattern[i + c] = uint8_t(((seed >> (c * 5)) & 0xFF) * a / 255);
+        pattern[i + 3] = a;
+    }
+    picture->replaceRegion(gpu::Region::make2D(0, 0, 37, 23), 0, pattern.data(), 37 * 4);
+    struct Case {
+        const char* name;
+        float corners[4][2];
+        uint32_t width, height;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"turned", {{-0.9f, 0.3f}, {-0.2f, -0.95f}, {0.25f, 0.97f}, {0.93f, -0.4f}}, 50, 31, 1.0f},
+        {"scaled translucent", {{-0.7f, 0.8f}, {-0.7f, -0.6f}, {0.9f, 0.8f}, {0.9f, -0.6f}}, 50, 31, 0.55f},
+        {"pixel for pixel translucent", {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}}, 37, 23, 0.6f},
+        {"pixel for pixel", {{-1, 1}, {-1, -1}, {1, 1}, {1, -1}}, 37, 23, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bgra = texture(c.width, c.height);
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::RGBA8Unorm, c.width, c.height, false);
+        d.usage = 7;
+        auto rgba = device->newTexture(d);
+        drawQuad(bgra, nullptr, quadPipeline(1, false), c.corners, picture, gpu::LoadAction::Clear, c.alpha);
+        drawQuad(rgba, nullptr, quadPipeline(1, false), c.corners, picture, gpu::LoadAction::Clear, c.alpha);
+        const auto fast = bytesOf(bgra), general = bytesOf(rgba);
+        int covered = 0;
+        for (size_t i = 0; i < fast.size(); i += 4) {
+            covered += general[i + 3] != 0;
+            const int order[4] = {2, 1, 0, 3};
+            for (int k = 0; k < 4; ++k)
+                ASSERT_LE(std::abs(int(fast[i + size_t(k)]) - int(general[i + size_t(order[k])])), 1)
+                    << "pixel " << i / 4 << " channel " << k;
+        }
+        EXPECT_GT(covered, int(c.width * c.height / 4));
+    }
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The textured quads' span loop on BGRA bytes: bilinear reads of eight (or
+// sixteen) pixels at once with gathered texel reads, built for each
+// processor the SIMD library knows and picked at run time.
+
+#include <cstdint>
+
+namespace shaders {
+
+// Samples `count` pixels of a single-sample BGRA texture (`bytes`, `width` ×
+// `height`, rows of `bytesPerRow`, a multiple of 4) at normalised (u0 + i·du,
+// v0 + i·dv), bilinearly with the edges clamped, scales them by `alpha` and
+// writes premultiplied BGRA bytes rounded as the layer rounds floats.
+void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out);
+
+} // namespace shaders
