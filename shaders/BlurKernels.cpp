@@ -3,6 +3,8 @@
 // the blur animations, the radial and directional blurs and the bilateral
 // smoothing step.
 
+#include "BlurRows.h"
+#include "CompositeKernels.h"
 #include "ShaderCommon.h"
 
 using namespace shaders;
@@ -92,12 +94,61 @@ struct SeparableBlur {
 
     // Both passes over the rows [y0, y1): the horizontally blurred rows the
     // band needs are kept in a ring just tall enough for the vertical taps,
-    // so the work stays in cache. The arithmetic, and its order, is that of
-    // the two passes above, so the pixels are the same.
+    // so the work stays in cache. Outside the fixed-point case the arithmetic,
+    // and its order, is that of the two passes above, so the pixels are the same.
+    // Weights at whole offsets in fractions of 1 << 15, centred on index `radius`;
+    // false for fractional offsets, negative or whole weights, or a reach past 64.
+    static bool fixedTaps(const std::vector<float>& weights, const std::vector<float>& offsets, int16_t* q, int& radius)
+    {
+        radius = 0;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            if (offsets[i] != std::floor(offsets[i]) || std::fabs(offsets[i]) > 64 || !(weights[i] >= 0))
+                return false;
+            radius = std::max(radius, int(std::fabs(offsets[i])));
+        }
+        float dense[129] = {};
+        for (size_t i = 0; i < offsets.size(); ++i)
+            dense[int(offsets[i]) + radius] += weights[i];
+        int32_t sum = 0, largest = 0;
+        for (int i = 0; i <= 2 * radius; ++i) {
+            const long v = std::lround(double(dense[i]) * 32768.0);
+            if (v < 0 || v >= 32768)
+                return false;
+            q[i] = int16_t(v);
+            sum += q[i];
+            if (q[i] > q[largest])
+                largest = i;
+        }
+        // Whole weights sum to one exactly; the largest takes the rounding.
+        const int32_t fixedLargest = q[largest] + (32768 - sum);
+        if (std::fabs(double(sum) / 32768.0 - 1.0) > 1e-3 || fixedLargest < 0 || fixedLargest >= 32768)
+            return false;
+        q[largest] = int16_t(fixedLargest);
+        return true;
+    }
+
+    // The common case, whole-pixel taps over a BGRA picture of the output's
+    // size, in 16-bit fixed point on the bytes (within a level of the floats).
+    TAVLO_INLINE bool fixedPointBand(const OutputRows& rows) const
+    {
+        const TavloTexture& in = a->textures[input];
+        const TavloTexture& out = a->textures[0];
+        if (!isDirectBGRA(in, rows.width, rows.height) || !isDirectBGRA(out, rows.width, rows.height))
+            return false;
+        int16_t hq[129], vq[129];
+        int hr = 0, vr = 0;
+        if (!fixedTaps(hw, ho, hq, hr) || !fixedTaps(vw, vo, vq, vr))
+            return false;
+        auto* scratch = static_cast<int16_t*>(a->threadScratch(4, blurBandScratch(rows.width, hr, vr) * sizeof(int16_t)));
+        blurBandBGRA(in.bytes, in.bytesPerRow, out.bytes, out.bytesPerRow, rows.width, rows.height, rows.begin, rows.end,
+                     hq, hr, vq, vr, zeroEdges, scratch);
+        return true;
+    }
+
     TAVLO_INLINE void runBand(uint32_t y0, uint32_t y1) const
     {
         const OutputRows rows = outputRows(a, y0, y1);
-        if (rows.begin >= rows.end)
+        if (rows.begin >= rows.end || fixedPointBand(rows))
             return;
         int lo = 0, hi = 0;
         for (float o : vo) {

@@ -280,8 +280,15 @@ TAVLO_KERNEL void MetalImageYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0
     const OutputRows rows = outputRows(a, y0, y1);
     const TavloTexture& luma = a->textures[1];
     const TavloTexture& chroma = a->textures[2];
-    if (rows.begin >= rows.end || !bound(luma) || !bound(chroma))
+    if (rows.begin >= rows.end)
         return;
+    if (!bound(luma) || !bound(chroma)) {
+        // Without planes the output is transparent black: the kernel writes every pixel.
+        const TavloTexture& out = a->textures[0];
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            std::memset(out.bytes + size_t(y) * out.bytesPerRow, 0, size_t(rows.width) * out.bytesPerPixel);
+        return;
+    }
     const ColorSpace c = colorSpaceParam(a);
     if (libyuvConstants(c) && planesMatchOutput(a, rows.width, rows.height)) {
         uint32_t y = rows.begin;
@@ -452,8 +459,8 @@ TAVLO_KERNEL void MetalImageRGB2YUVFilter(const TavloComputeArgs* a, uint32_t c0
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageYUV2RGBFilter", MetalImageYUV2RGBFilter),
-    kernel("kCVPixelBufferYUV2RGBFilter", MetalImageYUV2RGBFilter),
+    everyPixel(kernel("MetalImageYUV2RGBFilter", MetalImageYUV2RGBFilter)),
+    everyPixel(kernel("kCVPixelBufferYUV2RGBFilter", MetalImageYUV2RGBFilter)),
     kernel("MetalImageRGB2YUVFilter", MetalImageRGB2YUVFilter),
 });
 
