@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test tree with AddressSanitizer and
 # UndefinedBehaviorSanitizer, builds the fuzz targets with clang when it is
-# there, and runs the whole suite through CTest.
+# there, and runs the whole suite through CTest; then builds and runs the
+# platform layer's suites under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,5 +27,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
-cd "$BUILD"
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+
+# The platform layer's suites once more under ThreadSanitizer, in a tree of
+# their own that builds nothing above the platform layer.
+TSAN_BUILD=build/tsan
+cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+cmake --build "$TSAN_BUILD" -j "$JOBS"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
+cd "$TSAN_BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 600

@@ -1,12 +1,14 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/Log.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -20,85 +22,205 @@ namespace {
 
 thread_local DispatchQueue* tCurrentQueue = nullptr;
 
+// Each way the main queue can fail is logged the first time only.
+void logOnce(std::atomic<bool>& logged, const char* message)
+{
+    if (!logged.exchange(true))
+        log("dispatch", QString::fromLatin1(message), LogLevel::Error);
+}
+std::atomic<bool> gLoggedNoApplication{false};
+std::atomic<bool> gLoggedLoopEnded{false};
+
+// What the main queue knows of the application object's event loop.
+struct MainLoopState {
+    std::mutex mutex;
+    std::condition_variable cond;
+    // The application whose event loop has ended; reset by every new one.
+    QCoreApplication* endedApplication = nullptr;
+};
+
+MainLoopState& mainLoop()
+{
+    static auto* state = new MainLoopState; // lives for the process
+    return *state;
+}
+
+bool loopEndedLocked()
+{
+    return mainLoop().endedApplication && mainLoop().endedApplication == QCoreApplication::instance();
+}
+
+// Called for every application object as it is made: the main queue learns
+// when its event loop ends, so that waiting callers are let go.
+void watchEventLoop()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    {
+        std::lock_guard lock(mainLoop().mutex);
+        mainLoop().endedApplication = nullptr;
+    }
+    QObject::connect(
+        app, &QCoreApplication::aboutToQuit, app,
+        [app] {
+            {
+                std::lock_guard lock(mainLoop().mutex);
+                mainLoop().endedApplication = app;
+            }
+            mainLoop().cond.notify_all();
+        },
+        Qt::DirectConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(watchEventLoop)
+
 // The main queue: blocks are posted to the application object and so run on
 // the thread of the Qt event loop.
 class MainQueue final : public DispatchQueue {
 public:
     MainQueue() : DispatchQueue(Kind::Main, QStringLiteral("com.apple.main-thread")) {}
 
-    void async(Block block) override
+    bool async(Block block) override
     {
         QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return; // no event loop any more: nothing would ever run it
+        if (!app) {
+            logOnce(gLoggedNoApplication, "the main queue has no application object: blocks are dropped");
+            return false;
+        }
         QMetaObject::invokeMethod(
             app, [this, block = std::move(block)]() {
                 CurrentScope scope(this);
                 block();
             },
             Qt::QueuedConnection);
+        return true;
     }
 
-    void sync(Block block) override
+    bool sync(Block block) override
     {
         if (isMainThread()) {
             CurrentScope scope(this);
             block();
-            return;
+            return true;
         }
         QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
+        if (!app) {
+            logOnce(gLoggedNoApplication, "the main queue has no application object: blocks are dropped");
+            return false;
+        }
+        // The caller waits until the main thread has run the block, or the
+        // event loop has ended first, or the posted block was thrown away
+        // unrun (the application object went); a block not started by then
+        // never runs.
+        MainLoopState& loop = mainLoop();
+        auto call = std::make_shared<SyncCall>();
+        {
+            std::lock_guard lock(loop.mutex);
+            if (loopEndedLocked()) {
+                logOnce(gLoggedLoopEnded, "the main event loop has ended: a sync block is dropped");
+                return false;
+            }
+        }
         QMetaObject::invokeMethod(
-            app, [this, &block]() {
-                CurrentScope scope(this);
-                block();
+            app, [this, ticket = std::make_shared<Ticket>(call), &block]() {
+                {
+                    std::lock_guard lock(mainLoop().mutex);
+                    if (ticket->call->state != SyncCall::Waiting)
+                        return;
+                    ticket->call->state = SyncCall::Running;
+                }
+                {
+                    CurrentScope scope(this);
+                    block();
+                }
+                {
+                    std::lock_guard lock(mainLoop().mutex);
+                    ticket->call->state = SyncCall::Done;
+                }
+                mainLoop().cond.notify_all();
             },
-            Qt::BlockingQueuedConnection);
+            Qt::QueuedConnection);
+        std::unique_lock lock(loop.mutex);
+        loop.cond.wait(lock, [&] {
+            return call->state == SyncCall::Done || call->state == SyncCall::Dropped ||
+                   (call->state == SyncCall::Waiting && loopEndedLocked());
+        });
+        if (call->state == SyncCall::Done)
+            return true;
+        call->state = SyncCall::Dropped;
+        lock.unlock();
+        logOnce(gLoggedLoopEnded, "the main event loop has ended: a sync block is dropped");
+        return false;
     }
+
+private:
+    struct SyncCall {
+        enum State { Waiting, Running, Done, Dropped };
+        State state = Waiting; // guarded by the main loop state's mutex
+    };
+    // Held only by the posted block: when the block goes away unrun, its
+    // caller stops waiting.
+    struct Ticket {
+        explicit Ticket(std::shared_ptr<SyncCall> c) : call(std::move(c)) {}
+        ~Ticket()
+        {
+            {
+                std::lock_guard lock(mainLoop().mutex);
+                if (call->state != SyncCall::Waiting)
+                    return;
+                call->state = SyncCall::Dropped;
+            }
+            mainLoop().cond.notify_all();
+        }
+        std::shared_ptr<SyncCall> call;
+    };
 };
 
 // A serial queue: one worker thread drains the blocks in order. A sync call
 // parks the worker at its turn and runs the block on the caller's thread.
+// The worker keeps what it needs in a block of its own, so that it can finish
+// the queued blocks after the queue object is gone.
 class SerialQueue final : public DispatchQueue {
 public:
-    explicit SerialQueue(const QString& label) : DispatchQueue(Kind::Serial, label) {}
+    explicit SerialQueue(const QString& label) : DispatchQueue(Kind::Serial, label), state_(std::make_shared<State>())
+    {
+        state_->queue = this;
+    }
 
     ~SerialQueue() override
     {
+        std::thread worker;
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
+            state_->queue = nullptr;
+            worker = std::move(state_->worker);
         }
-        cond_.notify_all();
-        if (worker_.joinable()) {
-            if (worker_.get_id() == std::this_thread::get_id()) {
-                // The last reference went away inside one of our own blocks:
-                // the worker leaves without touching the queue again.
-                gone_->store(true);
-                worker_.detach();
-            } else
-                worker_.join();
+        state_->cond.notify_all();
+        if (worker.joinable()) {
+            if (worker.get_id() == std::this_thread::get_id())
+                worker.detach(); // the last reference went away inside one of our own blocks
+            else
+                worker.join();
         }
     }
 
-    void async(Block block) override
+    bool async(Block block) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
         startLocked();
-        tasks_.push_back(Task{std::move(block), nullptr});
-        cond_.notify_all();
+        state_->tasks.push_back(Task{std::move(block), nullptr});
+        state_->cond.notify_all();
+        return true;
     }
 
-    void sync(Block block) override
+    bool sync(Block block) override
     {
         // Shared with the worker, which may still be waking on it after we return.
         auto turn = std::make_shared<SyncTurn>();
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(state_->mutex);
             startLocked();
-            tasks_.push_back(Task{nullptr, turn});
-            cond_.notify_all();
+            state_->tasks.push_back(Task{nullptr, turn});
+            state_->cond.notify_all();
         }
         {
             std::unique_lock lock(turn->mutex);
@@ -111,8 +233,9 @@ public:
         {
             std::lock_guard lock(turn->mutex);
             turn->finished = true;
+            turn->cond.notify_all();
         }
-        turn->cond.notify_all();
+        return true;
     }
 
 private:
@@ -126,49 +249,51 @@ private:
         Block block;
         std::shared_ptr<SyncTurn> turn;
     };
+    // Owned jointly by the queue and its worker thread.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cond;
+        std::deque<Task> tasks;
+        bool stopping = false;
+        DispatchQueue* queue = nullptr; // cleared when the queue object goes away
+        std::thread worker;
+    };
 
     void startLocked()
     {
-        if (!worker_.joinable())
-            worker_ = std::thread([this, gone = gone_] { run(gone); });
+        if (!state_->worker.joinable())
+            state_->worker = std::thread([state = state_, name = label().left(15).toUtf8()] { run(state, name); });
     }
 
-    void run(const std::shared_ptr<std::atomic<bool>>& gone)
+    static void run(const std::shared_ptr<State>& state, const QByteArray& name)
     {
-        const QByteArray name = label().left(15).toUtf8();
         pthread_setname_np(pthread_self(), name.constData());
         for (;;) {
+            Task task;
+            DispatchQueue* queue = nullptr;
             {
-                Task task;
-                {
-                    std::unique_lock lock(mutex_);
-                    cond_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-                    if (tasks_.empty())
-                        return; // stopping with nothing left
-                    task = std::move(tasks_.front());
-                    tasks_.pop_front();
-                }
-                if (task.turn) {
-                    std::unique_lock lock(task.turn->mutex);
-                    task.turn->started = true;
-                    task.turn->cond.notify_all();
-                    task.turn->cond.wait(lock, [&] { return task.turn->finished; });
-                } else {
-                    CurrentScope scope(this);
-                    task.block();
-                }
-            } // the task (and what its block held) is released here
-            if (gone->load())
-                return;
+                std::unique_lock lock(state->mutex);
+                state->cond.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+                if (state->tasks.empty())
+                    return; // stopping with nothing left
+                task = std::move(state->tasks.front());
+                state->tasks.pop_front();
+                queue = state->queue;
+            }
+            if (task.turn) {
+                std::unique_lock lock(task.turn->mutex);
+                task.turn->started = true;
+                task.turn->cond.notify_all();
+                task.turn->cond.wait(lock, [&] { return task.turn->finished; });
+            } else {
+                CurrentScope scope(queue);
+                Block block = std::move(task.block);
+                block(); // may drop the last reference to the queue
+            }
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable cond_;
-    std::deque<Task> tasks_;
-    bool stopping_ = false;
-    std::thread worker_;
-    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<State> state_;
 };
 
 // The global concurrent queue: a fixed pool with one thread per core.
@@ -192,19 +317,21 @@ public:
             t.join();
     }
 
-    void async(Block block) override
+    bool async(Block block) override
     {
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(block));
         }
         cond_.notify_one();
+        return true;
     }
 
-    void sync(Block block) override
+    bool sync(Block block) override
     {
         CurrentScope scope(this);
         block();
+        return true;
     }
 
 private:

@@ -23,16 +23,24 @@ public:
     // The process-wide concurrent queue: a pool with one thread per core.
     static std::shared_ptr<DispatchQueue> global();
     // A new serial queue; blocks run one at a time, in order, on its own thread.
+    // Every block queued runs, also after the last reference is dropped: the
+    // drop waits for them, unless it happens inside one of the queue's own
+    // blocks, when the worker finishes them on its own.
     static std::shared_ptr<DispatchQueue> serial(const QString& label);
 
-    // Runs the block later on this queue.
-    virtual void async(Block block) = 0;
+    // Runs the block later on this queue. Returns false, and drops the
+    // block, when nothing would ever run it: the main queue without an
+    // application object.
+    virtual bool async(Block block) = 0;
     // Runs the block and returns when it has finished. As with dispatch, a
     // serial queue runs it on the calling thread once everything queued before
     // it is done, with the queue held; the main queue runs it inline when
     // called on the main thread. Calling sync on the queue one is running on
-    // deadlocks, as it does with dispatch.
-    virtual void sync(Block block) = 0;
+    // deadlocks, as it does with dispatch. Returns false when the block did
+    // not run: the main queue called from another thread without an
+    // application object or once the application's event loop has ended (a
+    // call waiting when it ends returns then, its block dropped).
+    virtual bool sync(Block block) = 0;
     // Runs the block on this queue after the given number of seconds.
     void after(double seconds, Block block);
 

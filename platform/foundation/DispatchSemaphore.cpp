@@ -6,10 +6,10 @@ namespace foundation {
 
 void DispatchSemaphore::signal()
 {
-    {
-        std::lock_guard lock(mutex_);
-        ++count_;
-    }
+    // Notified under the lock: a waiter cannot return, and destroy the
+    // semaphore, before this call is done with it.
+    std::lock_guard lock(mutex_);
+    ++count_;
     cond_.notify_one();
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <any>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,11 @@ public:
     // an observer remove all of its registrations at once.
     Token addObserver(const QString& name, Handler handler, const void* object = nullptr,
                       const void* owner = nullptr);
+    // A removed handler is never called again. Removal waits for deliveries
+    // to it still running on other threads (not for one it is called from),
+    // so that what the handler uses may be destroyed right after.
     void removeObserver(Token token);
-    // Removes every registration made with this owner.
+    // Removes every registration made with this owner, waiting as above.
     void removeObserversOwnedBy(const void* owner);
 
     void post(const QString& name, std::any object = {}, const QVariantMap& userInfo = {},
@@ -70,9 +74,16 @@ private:
         const void* owner;
         Handler handler;
         bool removed = false;
+        int deliveries = 0; // calls of the handler running now, on any thread
     };
+    // Waits until the matching registrations' deliveries on other threads are over.
+    void waitForDeliveries(std::unique_lock<std::mutex>& lock, const std::function<bool(const Entry&)>& matches);
+
     std::mutex mutex_;
+    std::condition_variable delivered_;
     std::vector<std::shared_ptr<Entry>> entries_;
+    // Registrations, removed or not, whose handlers are running now.
+    std::vector<std::shared_ptr<Entry>> inFlight_;
     Token nextToken_ = 1;
 };
 

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,7 +94,7 @@ private:
     size_t capacity_ = 0;
     std::unique_ptr<uint8_t[]> memory_;
     Recycler recycler_;
-    int locks_ = 0;
+    std::atomic<int> locks_{0}; // locked and unlocked from any thread
 };
 
 } // namespace media

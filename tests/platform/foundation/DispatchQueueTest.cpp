@@ -177,6 +177,71 @@ TEST(DispatchSemaphore, CountsAndTimesOut)
     t.join();
 }
 
+// Where the last reference to a serial queue goes while blocks are still
+// queued on it: every one of them runs, in order, either way.
+TEST(DispatchQueue, ReleasedSerialQueueRunsEveryQueuedBlock)
+{
+    for (const bool insideOwnBlock : {false, true}) {
+        SCOPED_TRACE(insideOwnBlock ? "dropped inside its own block" : "dropped by the caller");
+        std::vector<int> order;
+        DispatchSemaphore gate, done;
+        std::atomic<bool> dropReturned{false};
+        {
+            auto queue = DispatchQueue::serial(QStringLiteral("released"));
+            queue->async([&] { ASSERT_TRUE(gate.wait(5)); });
+            if (insideOwnBlock)
+                queue->async([held = queue, &dropReturned]() mutable {
+                    held.reset();
+                    dropReturned = true;
+                });
+            for (int i = 0; i < 7; ++i)
+                queue->async([&, i] {
+                    order.push_back(i);
+                    if (i == 6)
+                        done.signal();
+                });
+            if (insideOwnBlock) {
+                queue.reset(); // the block's copy is the last one now
+                gate.signal();
+            } else {
+                // The caller's drop waits for the queue to drain: open the gate from elsewhere.
+                std::thread opener([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    gate.signal();
+                });
+                queue.reset();
+                EXPECT_EQ(order.size(), 7u) << "the drop returned before the queue drained";
+                opener.join();
+            }
+        }
+        ASSERT_TRUE(done.wait(5));
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        if (insideOwnBlock)
+            EXPECT_TRUE(dropReturned);
+    }
+}
+
+// A waiter that returns from wait() destroys the semaphore on its stack at
+// once; the signalling thread must be done with it by then.
+TEST(DispatchSemaphore, WaiterMayDestroyItAsSoonAsWaitReturns)
+{
+    for (int i = 0; i < 300; ++i) {
+        std::atomic<DispatchSemaphore*> slot{nullptr};
+        std::thread signaller([&] {
+            DispatchSemaphore* sem = nullptr;
+            while (!(sem = slot.load()))
+                std::this_thread::yield();
+            sem->signal();
+        });
+        {
+            DispatchSemaphore sem;
+            slot = &sem;
+            ASSERT_TRUE(sem.wait(5));
+        }
+        signaller.join();
+    }
+}
+
 TEST(DispatchQueue, RunOnMainIsInlineOnMainThread)
 {
     bool ran = false;

@@ -50,3 +50,33 @@ TEST(MediaTime, InvalidAndInfiniteValues)
     EXPECT_LT(MediaTime::compare(MediaTime::invalid(), MediaTime::zero()), 0);
     EXPECT_GT(MediaTime::compare(MediaTime::positiveInfinity(), MediaTime::withSeconds(1e6)), 0);
 }
+
+// Conversions that land exactly on a half step round away from zero, on both
+// sides of zero; a hair either side rounds to the nearer step.
+TEST(MediaTime, ExactHalvesRoundAwayFromZero)
+{
+    struct Case {
+        int64_t value;
+        int32_t from, to;
+        int64_t expected;
+    } cases[] = {
+        {1, 4, 2, 1},       {-1, 4, 2, -1},     {3, 4, 2, 2},       {-3, 4, 2, -2},
+        {5, 6, 3, 3},       {-5, 6, 3, -3},     {1, 2, 1, 1},       {-1, 2, 1, -1},
+        {249, 1000, 2, 0},  {251, 1000, 2, 1},  {-249, 1000, 2, 0}, {-251, 1000, 2, -1},
+    };
+    for (const auto& c : cases) {
+        const MediaTime t = MediaTime::make(c.value, c.from).convertScale(c.to);
+        EXPECT_EQ(t.value, c.expected) << c.value << "/" << c.from << " at " << c.to;
+        EXPECT_TRUE(t.flags & MediaTime::HasBeenRounded) << c.value << "/" << c.from;
+    }
+    struct SecondsCase {
+        double seconds;
+        int32_t timescale;
+        int64_t expected;
+    } seconds[] = {{0.25, 2, 1}, {-0.25, 2, -1}, {2.5, 1, 3}, {-2.5, 1, -3}, {0.375, 4, 2}, {-0.375, 4, -2}};
+    for (const auto& c : seconds) {
+        const MediaTime t = MediaTime::withSeconds(c.seconds, c.timescale);
+        EXPECT_EQ(t.value, c.expected) << c.seconds << " at " << c.timescale;
+        EXPECT_TRUE(t.flags & MediaTime::HasBeenRounded) << c.seconds;
+    }
+}

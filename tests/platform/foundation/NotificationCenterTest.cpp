@@ -1,10 +1,14 @@
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/DispatchSemaphore.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace foundation;
@@ -83,4 +87,46 @@ TEST(NotificationCenter, RemovesEverythingAnOwnerRegistered)
     center.post(QStringLiteral("A"));
     center.post(QStringLiteral("B"));
     EXPECT_EQ(count, 10);
+}
+
+// An owner removes its observer while another thread's post is inside the
+// handler, then goes away: removal returns only once that delivery is over.
+TEST(NotificationCenter, RemovalWaitsForDeliveryOnAnotherThread)
+{
+    NotificationCenter center;
+    auto owner = std::make_unique<int>(0);
+    int* seen = owner.get();
+    DispatchSemaphore entered;
+    std::atomic<bool> finished{false};
+    const auto token = center.addObserver(QStringLiteral("N"), [&, seen](const Notification&) {
+        entered.signal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++*seen; // the owner's memory: must still be there
+        finished = true;
+    });
+    std::thread poster([&] { center.post(QStringLiteral("N")); });
+    ASSERT_TRUE(entered.wait(5));
+    center.removeObserver(token);
+    EXPECT_TRUE(finished) << "removal returned while the handler was still running";
+    EXPECT_EQ(*owner, 1);
+    owner.reset();
+    poster.join();
+
+    // The same for everything an owner registered; a handler may remove its
+    // own registrations without waiting for itself.
+    int tag = 0;
+    std::atomic<int> calls{0};
+    center.addObserver(QStringLiteral("M"), [&](const Notification&) {
+        center.removeObserversOwnedBy(&tag);
+        entered.signal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++calls;
+    }, nullptr, &tag);
+    std::thread second([&] { center.post(QStringLiteral("M")); });
+    ASSERT_TRUE(entered.wait(5));
+    center.removeObserversOwnedBy(&tag);
+    EXPECT_EQ(calls.load(), 1);
+    second.join();
+    center.post(QStringLiteral("M"));
+    EXPECT_EQ(calls.load(), 1);
 }

@@ -214,7 +214,7 @@ TEST(VEProjectClipOperations, CutSplitsAtTheOffset)
 
 TEST(VEProjectClipOperations, RippleDeleteClosesNoMoreThanEveryUnlockedTrackAllows)
 {
-    auto project = makeProject(3);
+    auto project = makeProject(4);
     auto a = putClip<VEVideoSource>(*project, 0, 5, 0);
     auto b = putClip<VEVideoSource>(*project, 5, 5, 0);
     auto c = putClip<VEVideoSource>(*project, 12, 3, 0);
@@ -222,6 +222,11 @@ TEST(VEProjectClipOperations, RippleDeleteClosesNoMoreThanEveryUnlockedTrackAllo
     auto e = putClip<VEVideoSource>(*project, 6, 2, 1);
     auto f = putClip<VEVideoSource>(*project, 7, 2, 2);
     project->tracks()[2]->setLock(true);
+    // Starts exactly where the deleted clip starts, with only 0.2 s free in
+    // front of it: not later than the deleted clip, so it neither moves nor
+    // limits the shift.
+    auto h = putClip<VEVideoSource>(*project, 0, 4.8, 3);
+    auto g = putClip<VEVideoSource>(*project, 5, 3, 3);
 
     Recorded changes;
     project->rippleDeleteWithSource(b, changes.callback());
@@ -232,6 +237,8 @@ TEST(VEProjectClipOperations, RippleDeleteClosesNoMoreThanEveryUnlockedTrackAllo
     EXPECT_DOUBLE_EQ(c->startTime(), 11.5);
     EXPECT_DOUBLE_EQ(e->startTime(), 5.5);
     EXPECT_EQ(f->startTime(), 7) << "a locked track never moves";
+    EXPECT_EQ(g->startTime(), 5) << "a clip starting at the deleted clip's start stays";
+    EXPECT_EQ(h->startTime(), 0);
     EXPECT_EQ(a->startTime(), 0);
     EXPECT_EQ(d->startTime(), 0);
     EXPECT_EQ(changes.changed.size(), 2u);
