@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -31,10 +31,17 @@ void logOnce(std::atomic<bool>& logged, const char* message)
 std::atomic<bool> gLoggedNoApplication{false};
 std::atomic<bool> gLoggedLoopEnded{false};
 
-// What the main queue knows of the application object's event loop.
+// The main queue's blocks wait in a list of its own, guarded by its own
+// mutex; the Qt event posted for each block carries nothing. So the hand-off
+// from the posting thread is one the thread checker sees (Qt's own locks it
+// does not).
 struct MainLoopState {
     std::mutex mutex;
     std::condition_variable cond;
+    // Lives on the main thread as a child of the application object; none
+    // while there is no application object.
+    QObject* receiver = nullptr;
+    std::deque<Block> blocks;
     // The application whose event loop has ended; reset by every new one.
     QCoreApplication* endedApplication = nullptr;
 };
@@ -45,52 +52,88 @@ MainLoopState& mainLoop()
     return *state;
 }
 
+QEvent::Type runBlockEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 bool loopEndedLocked()
 {
     return mainLoop().endedApplication && mainLoop().endedApplication == QCoreApplication::instance();
 }
 
-// Called for every application object as it is made: the main queue learns
-// when its event loop ends, so that waiting callers are let go.
+// Runs the main queue's blocks, one for each event, in the order posted.
+class MainQueueReceiver final : public QObject {
+public:
+    explicit MainQueueReceiver(QObject* application) : QObject(application) {}
+
+    ~MainQueueReceiver() override
+    {
+        std::deque<Block> unrun;
+        {
+            std::lock_guard lock(mainLoop().mutex);
+            if (mainLoop().receiver == this)
+                mainLoop().receiver = nullptr;
+            unrun.swap(mainLoop().blocks);
+        }
+        // Destroyed outside the lock: a waiting sync caller is let go by it.
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != runBlockEvent())
+            return QObject::event(e);
+        Block block;
+        {
+            std::lock_guard lock(mainLoop().mutex);
+            if (mainLoop().blocks.empty())
+                return true;
+            block = std::move(mainLoop().blocks.front());
+            mainLoop().blocks.pop_front();
+        }
+        block();
+        return true;
+    }
+};
+
+// Called for every application object as it is made: the main queue gets its
+// receiver on the main thread and learns when the event loop ends, so that
+// waiting callers are let go.
 void watchEventLoop()
 {
     QCoreApplication* app = QCoreApplication::instance();
+    auto* receiver = new MainQueueReceiver(app);
     {
         std::lock_guard lock(mainLoop().mutex);
+        mainLoop().receiver = receiver;
         mainLoop().endedApplication = nullptr;
     }
     QObject::connect(
         app, &QCoreApplication::aboutToQuit, app,
         [app] {
-            {
-                std::lock_guard lock(mainLoop().mutex);
-                mainLoop().endedApplication = app;
-            }
+            std::lock_guard lock(mainLoop().mutex);
+            mainLoop().endedApplication = app;
             mainLoop().cond.notify_all();
         },
         Qt::DirectConnection);
 }
 Q_COREAPP_STARTUP_FUNCTION(watchEventLoop)
 
-// The main queue: blocks are posted to the application object and so run on
-// the thread of the Qt event loop.
+// The main queue: blocks run on the thread of the Qt event loop.
 class MainQueue final : public DispatchQueue {
 public:
     MainQueue() : DispatchQueue(Kind::Main, QStringLiteral("com.apple.main-thread")) {}
 
     bool async(Block block) override
     {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
+        if (!post([this, block = std::move(block)]() {
+                CurrentScope scope(this);
+                block();
+            })) {
             logOnce(gLoggedNoApplication, "the main queue has no application object: blocks are dropped");
             return false;
         }
-        QMetaObject::invokeMethod(
-            app, [this, block = std::move(block)]() {
-                CurrentScope scope(this);
-                block();
-            },
-            Qt::QueuedConnection);
         return true;
     }
 
@@ -101,43 +144,40 @@ public:
             block();
             return true;
         }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
-            logOnce(gLoggedNoApplication, "the main queue has no application object: blocks are dropped");
-            return false;
-        }
         // The caller waits until the main thread has run the block, or the
-        // event loop has ended first, or the posted block was thrown away
-        // unrun (the application object went); a block not started by then
-        // never runs.
+        // event loop has ended first, or the block was thrown away unrun (the
+        // application object went); a block not started by then never runs.
         MainLoopState& loop = mainLoop();
         auto call = std::make_shared<SyncCall>();
         {
             std::lock_guard lock(loop.mutex);
             if (loopEndedLocked()) {
-                logOnce(gLoggedLoopEnded, "the main event loop has ended: a sync block is dropped");
-                return false;
+                call->state = SyncCall::Dropped;
             }
         }
-        QMetaObject::invokeMethod(
-            app, [this, ticket = std::make_shared<Ticket>(call), &block]() {
-                {
-                    std::lock_guard lock(mainLoop().mutex);
-                    if (ticket->call->state != SyncCall::Waiting)
-                        return;
-                    ticket->call->state = SyncCall::Running;
-                }
-                {
-                    CurrentScope scope(this);
-                    block();
-                }
-                {
-                    std::lock_guard lock(mainLoop().mutex);
-                    ticket->call->state = SyncCall::Done;
-                }
-                mainLoop().cond.notify_all();
-            },
-            Qt::QueuedConnection);
+        if (call->state == SyncCall::Dropped) {
+            logOnce(gLoggedLoopEnded, "the main event loop has ended: a sync block is dropped");
+            return false;
+        }
+        const bool posted = post([this, ticket = std::make_shared<Ticket>(call), &block]() {
+            {
+                std::lock_guard lock(mainLoop().mutex);
+                if (ticket->call->state != SyncCall::Waiting)
+                    return;
+                ticket->call->state = SyncCall::Running;
+            }
+            {
+                CurrentScope scope(this);
+                block();
+            }
+            std::lock_guard lock(mainLoop().mutex);
+            ticket->call->state = SyncCall::Done;
+            mainLoop().cond.notify_all();
+        });
+        if (!posted) {
+            logOnce(gLoggedNoApplication, "the main queue has no application object: blocks are dropped");
+            return false;
+        }
         std::unique_lock lock(loop.mutex);
         loop.cond.wait(lock, [&] {
             return call->state == SyncCall::Done || call->state == SyncCall::Dropped ||
@@ -152,6 +192,17 @@ public:
     }
 
 private:
+    // Queues the block and posts its event; false without an application object.
+    static bool post(Block block)
+    {
+        std::lock_guard lock(mainLoop().mutex);
+        if (!mainLoop().receiver)
+            return false;
+        mainLoop().blocks.push_back(std::move(block));
+        QCoreApplication::postEvent(mainLoop().receiver, new QEvent(runBlockEvent()));
+        return true;
+    }
+
     struct SyncCall {
         enum State { Waiting, Running, Done, Dropped };
         State state = Waiting; // guarded by the main loop state's mutex
@@ -162,12 +213,10 @@ private:
         explicit Ticket(std::shared_ptr<SyncCall> c) : call(std::move(c)) {}
         ~Ticket()
         {
-            {
-                std::lock_guard lock(mainLoop().mutex);
-                if (call->state != SyncCall::Waiting)
-                    return;
-                call->state = SyncCall::Dropped;
-            }
+            std::lock_guard lock(mainLoop().mutex);
+            if (call->state != SyncCall::Waiting)
+                return;
+            call->state = SyncCall::Dropped;
             mainLoop().cond.notify_all();
         }
         std::shared_ptr<SyncCall> call;

@@ -132,12 +132,12 @@ TEST(KeyValuesModel, PointsRectanglesAndTheWholeKeyframe)
     clip.setBaseFrame(QRectF(100, 50, 400, 300));
     clip.transformParameter()->setScalePoint({2, 0.5});
     clip.transformParameter()->setAnchorPoint({10, 5});
-    clip.renderParameter()->cropFilter()->setCropRect(QRectF(0.1, 0.2, 0.5, 0.5));
+    clip.renderParameter()->cropFilter()->setCropRect(QRectF(0.1, 0.2, 0.5, 0.3));
 
     EXPECT_EQ(KeyValuesModel::fetchKeyValuePoint(clip, KeyValuesModel::kPosition, 1), QPointF(100, 50));
     EXPECT_EQ(KeyValuesModel::fetchKeyValuePoint(clip, KeyValuesModel::kScale, 1), QPointF(2, 0.5));
     EXPECT_EQ(KeyValuesModel::fetchKeyValuePoint(clip, KeyValuesModel::kRotation, 1), QPointF());
-    EXPECT_EQ(KeyValuesModel::fetchKeyValueRect(clip, KeyValuesModel::kCropRect, 1), QRectF(0.1, 0.2, 0.5, 0.5));
+    EXPECT_EQ(KeyValuesModel::fetchKeyValueRect(clip, KeyValuesModel::kCropRect, 1), QRectF(0.1, 0.2, 0.5, 0.3));
     EXPECT_EQ(KeyValuesModel::fetchKeyValueRect(clip, 8, 1), QRectF());
 
     auto a = std::make_shared<VEKeyFramesPoint>();
@@ -147,11 +147,11 @@ TEST(KeyValuesModel, PointsRectanglesAndTheWholeKeyframe)
     auto b = std::make_shared<VEKeyFramesPoint>();
     b->setTime(2);
     b->setValuePoint({200, 100});
-    b->setValueRect(QRectF(0.5, 0.5, 0.5, 0.5));
+    b->setValueRect(QRectF(0.5, 0.3, 0.4, 0.6));
     clip.keyFramesParameter()->positionArray() = {a, b};
     clip.keyFramesParameter()->tailorArray() = {a, b};
     EXPECT_EQ(KeyValuesModel::fetchKeyValuePoint(clip, KeyValuesModel::kPosition, 1), QPointF(100, 50));
-    EXPECT_EQ(KeyValuesModel::fetchKeyValueRect(clip, KeyValuesModel::kCropRect, 1), QRectF(0.25, 0.25, 0.75, 0.75));
+    EXPECT_EQ(KeyValuesModel::fetchKeyValueRect(clip, KeyValuesModel::kCropRect, 1), QRectF(0.25, 0.15, 0.7, 0.8));
 
     // Before rotation: keyframed origin less the anchor, size times scale.
     EXPECT_EQ(KeyValuesModel::fetchBeforeRotatePointWithSource(clip, 1, true), QRectF(90, 45, 800, 150));
@@ -164,7 +164,7 @@ TEST(KeyValuesModel, PointsRectanglesAndTheWholeKeyframe)
     EXPECT_EQ(whole->transform()->scale, QPointF(2, 0.5));
     EXPECT_EQ(whole->transform()->opacity, 1);
     EXPECT_EQ(whole->audio()->volume, 1);
-    EXPECT_EQ(whole->tailor()->tailor, QRectF(0.25, 0.25, 0.75, 0.75));
+    EXPECT_EQ(whole->tailor()->tailor, QRectF(0.25, 0.15, 0.7, 0.8));
 
     const QVariantMap values = KeyValuesModel::fetchKeySource(clip, 1);
     EXPECT_EQ(values.value("opacity").toDouble(), 1);

@@ -71,15 +71,15 @@ TEST(VEEffectManager, TransitionsMosaicsAndAnimations)
 TEST(VEEffectManager, ListLengths)
 {
     const QStringList filters = catalogue().supportedEffectWithType(1);
-    EXPECT_EQ(filters.size(), 37);
+    ASSERT_EQ(filters.size(), 37);
     EXPECT_EQ(filters.last(), QStringLiteral("CustomLookUp"));
     EXPECT_FALSE(filters.contains("Mask"));
     EXPECT_FALSE(filters.contains("Glitch"));
-    EXPECT_EQ(catalogue().supportedEffectWithType(2).size(), 58);
+    ASSERT_EQ(catalogue().supportedEffectWithType(2).size(), 58);
     EXPECT_EQ(catalogue().supportedEffectWithType(2).first(), QStringLiteral("FadeWhite"));
     EXPECT_EQ(catalogue().supportedEffectWithType(3).size(), 4);
     const QStringList animations = catalogue().supportedEffectWithType(5);
-    EXPECT_EQ(animations.size(), 26);
+    ASSERT_EQ(animations.size(), 26);
     EXPECT_FALSE(animations.contains("CycleTypeNone"));
     EXPECT_EQ(animations[12], QStringLiteral("CycleTypeJumpUp"));
     EXPECT_EQ(catalogue().supportedEffectWithType(6).size(), 12);
@@ -88,7 +88,7 @@ TEST(VEEffectManager, ListLengths)
     EXPECT_EQ(catalogue().supportedVideoAnimationTypesWithName(),
               QStringList({"Wipe Down", "Wipe Right", "Vertical Open", "Shaking", "Closing"}));
     const QList<int32_t> intensity = catalogue().supportIntensityArray();
-    EXPECT_EQ(intensity.size(), 20);
+    ASSERT_EQ(intensity.size(), 20);
     EXPECT_FALSE(intensity.contains(9));
     EXPECT_EQ(intensity[9], 46);
 }

@@ -338,10 +338,10 @@ TEST(VEFilterSource, Holders)
     VECropFilter crop;
     EXPECT_EQ(crop.cropRect(), QRectF(0, 0, 1, 1));
     crop.setCropType(3);
-    crop.setCropRect(QRectF(0.1, 0.1, 0.2, 0.2));
+    crop.setCropRect(QRectF(0.1, 0.3, 0.2, 0.4));
     const auto cropCopy = std::dynamic_pointer_cast<VECropFilter>(crop.copyFilter());
     EXPECT_EQ(cropCopy->cropType(), 3);
-    EXPECT_EQ(cropCopy->cropRect(), QRectF(0.1, 0.1, 0.2, 0.2));
+    EXPECT_EQ(cropCopy->cropRect(), QRectF(0.1, 0.3, 0.2, 0.4));
 
     VERemoveBackgroundFilter remove;
     remove.setOffset(0.2f);

@@ -95,7 +95,7 @@ TEST(VERenderParameter, CopyOwnsItsFiltersAndHolders)
 {
     VERenderParameter parameter;
     parameter.filters().push_back(VEFilterSource::filterWithType(5));
-    parameter.cropFilter()->setCropRect(QRectF(0.1, 0.1, 0.5, 0.5));
+    parameter.cropFilter()->setCropRect(QRectF(0.1, 0.2, 0.5, 0.3));
     parameter.backgroundFilter()->setColor(Qt::blue);
     parameter.removeBGFilter()->setTolerance(0.5f);
     parameter.setCustomParameter(QVariantMap{{"a", 1}});
@@ -105,7 +105,7 @@ TEST(VERenderParameter, CopyOwnsItsFiltersAndHolders)
     ASSERT_EQ(copy->filters().size(), 1u);
     EXPECT_NE(copy->filters()[0], parameter.filters()[0]);
     EXPECT_EQ(copy->filters()[0]->filterType(), 5);
-    EXPECT_EQ(copy->cropFilter()->cropRect(), QRectF(0.1, 0.1, 0.5, 0.5));
+    EXPECT_EQ(copy->cropFilter()->cropRect(), QRectF(0.1, 0.2, 0.5, 0.3));
     EXPECT_EQ(copy->backgroundFilter()->color(), QColor(Qt::blue));
     EXPECT_EQ(copy->saturation(), 20);
     EXPECT_EQ(copy->customParameter(), parameter.customParameter());
@@ -115,7 +115,7 @@ TEST(VERenderParameter, CopyOwnsItsFiltersAndHolders)
     copy->cropFilter()->setCropRect(QRectF(0, 0, 0.2, 0.2));
     copy->filters()[0]->setIntensity(0.1f);
     copy->filters().clear();
-    EXPECT_EQ(parameter.cropFilter()->cropRect(), QRectF(0.1, 0.1, 0.5, 0.5));
+    EXPECT_EQ(parameter.cropFilter()->cropRect(), QRectF(0.1, 0.2, 0.5, 0.3));
     ASSERT_EQ(parameter.filters().size(), 1u);
     EXPECT_EQ(parameter.filters()[0]->intensity(), 1.0f);
 }

@@ -56,7 +56,7 @@ TEST(VEKeyFramesPoint, ACopySharesNoPartWithItsOriginal)
     VEKeyFramesPoint point;
     point.setTime(2);
     point.transform()->opacity = 0.5;
-    point.tailor()->tailor = QRectF(1, 1, 2, 2);
+    point.tailor()->tailor = QRectF(1, 3, 2, 5);
     point.audio()->volume = 0.8;
 
     const auto copy = point.copy();
@@ -66,7 +66,7 @@ TEST(VEKeyFramesPoint, ACopySharesNoPartWithItsOriginal)
     copy->setTime(3);
 
     EXPECT_EQ(point.transform()->opacity, 0.5);
-    EXPECT_EQ(point.tailor()->tailor, QRectF(1, 1, 2, 2));
+    EXPECT_EQ(point.tailor()->tailor, QRectF(1, 3, 2, 5));
     EXPECT_EQ(point.audio()->volume, 0.8);
     EXPECT_EQ(point.time(), 2);
     EXPECT_FALSE(copy->source());

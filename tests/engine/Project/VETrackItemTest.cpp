@@ -95,7 +95,7 @@ TEST(VEProjectTracks, InsertingRenumbersTracksAndClips)
     auto second = addClip(project, std::make_shared<VEVideoSource>(), 1, 0);
     auto added = project->addTrackAtIndex(0);
     ASSERT_TRUE(added);
-    EXPECT_EQ(project->tracks().size(), 3u);
+    ASSERT_EQ(project->tracks().size(), 3u);
     EXPECT_EQ(project->tracks()[0], added);
     EXPECT_EQ(trackIndexes(*project), (std::vector<int64_t>{0, 1, 2}));
     EXPECT_EQ(first->trackIndex(), 1);
@@ -147,7 +147,7 @@ TEST(VEProjectTracks, RemovingATrackRemovesItsClipsAndTheSelection)
     project->tracks()[1]->resetSources();
 
     project->removeTrackAtIndex(0);
-    EXPECT_EQ(project->tracks().size(), 1u);
+    ASSERT_EQ(project->tracks().size(), 1u);
     EXPECT_TRUE(project->assetClips().empty());
     EXPECT_FALSE(project->currentSource());
     EXPECT_FALSE(gone->isSelected());
@@ -175,7 +175,7 @@ TEST(VEProjectTracks, RestoringATrackMakesRoomThenInserts)
     restored->setTrackIndex(1);
     restored->setTrackType(VETrackTypeVideo);
     project->addTrackWithItem(restored);
-    EXPECT_EQ(project->tracks().size(), 2u);
+    ASSERT_EQ(project->tracks().size(), 2u);
     EXPECT_EQ(clip->trackIndex(), 2);
     project->addTracks({restored});
     EXPECT_EQ(project->tracks()[1], restored);

@@ -216,8 +216,9 @@ TEST(DispatchQueue, ReleasedSerialQueueRunsEveryQueuedBlock)
         }
         ASSERT_TRUE(done.wait(5));
         EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-        if (insideOwnBlock)
+        if (insideOwnBlock) {
             EXPECT_TRUE(dropReturned);
+        }
     }
 }
 

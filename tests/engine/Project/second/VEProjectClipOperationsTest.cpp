@@ -95,8 +95,8 @@ TEST(VEProjectClipOperations, OverwriteTable)
         ASSERT_TRUE(project->addSource(placed, c.start, 0, VEProject::kHandleTypeOverwrite, changes.callback()));
         EXPECT_EQ(changes.calls, 1);
         EXPECT_EQ(changes.added.size(), c.added);
-        EXPECT_EQ(changes.removed.size(), c.removed);
-        EXPECT_EQ(changes.changed.size(), c.changed);
+        ASSERT_EQ(changes.removed.size(), c.removed);
+        ASSERT_EQ(changes.changed.size(), c.changed);
         EXPECT_EQ(placed->startTime(), c.start);
         EXPECT_EQ(placed->duration(), c.duration) << "the placed clip stays whole";
         if (c.removed) {
