@@ -82,16 +82,17 @@ public:
 
     bool event(QEvent* e) override
     {
-        if (e->type() != runBlockEvent())
+        // The event itself was made under the lock, so it is read under it too.
+        std::unique_lock lock(mainLoop().mutex);
+        if (e->type() != runBlockEvent()) {
+            lock.unlock();
             return QObject::event(e);
-        Block block;
-        {
-            std::lock_guard lock(mainLoop().mutex);
-            if (mainLoop().blocks.empty())
-                return true;
-            block = std::move(mainLoop().blocks.front());
-            mainLoop().blocks.pop_front();
         }
+        if (mainLoop().blocks.empty())
+            return true;
+        Block block = std::move(mainLoop().blocks.front());
+        mainLoop().blocks.pop_front();
+        lock.unlock();
         block();
         return true;
     }
