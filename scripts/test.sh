@@ -11,7 +11,9 @@ JOBS=$(nproc)
 FUZZ_ARGS=()
 if command -v clang++ >/dev/null 2>&1; then
   FUZZ_BUILD=build/fuzz
+  # libFuzzer's usual -O1; line tables are all its stack traces need.
   cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_FUZZ=ON >/dev/null
   cmake --build "$FUZZ_BUILD" --target fuzzers -j "$JOBS"
