@@ -14,6 +14,7 @@ PACKAGES=(
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev pulseaudio
+  libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth

@@ -620,6 +620,25 @@ bool VEProjectEditManager::isCanMoveDown(const std::shared_ptr<VETrackItem>& tra
     return false;
 }
 
+void VEProjectEditManager::setTransition(const std::shared_ptr<VETransition>& transition, bool isHead,
+                                         const std::shared_ptr<VESource>& source)
+{
+    if (!source)
+        return;
+    const auto project = source->project() ? source->project() : currentProject();
+    {
+        std::optional<VEProject::EditLock> lock;
+        if (project)
+            lock.emplace(*project);
+        if (isHead)
+            source->transitionParameter()->setHeadTransition(transition);
+        else
+            source->transitionParameter()->setTailTransition(transition);
+    }
+    if (project)
+        project->save(true);
+}
+
 // ---- Context menus ----------------------------------------------------------------------------
 
 std::optional<VEContextMenu> VEProjectEditManager::sourceViewMenuWithSource(

@@ -27,6 +27,7 @@ class VEProject;
 class VESource;
 class VETextSource;
 class VETrackItem;
+class VETransition;
 
 class VEProjectEditManager {
 public:
@@ -113,6 +114,12 @@ public:
                     int64_t trackIndex, int64_t toTrackIndex, bool isUndoRedo, const SourceCompletion& completed);
     void trimSource(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
                     bool isUndoRedo, const SourceCompletion& completed);
+
+    // Replaces the clip's head or tail transition (none removes it) and
+    // schedules a rewrite of the clip's project. The timeline writes its
+    // transition choices and clean-ups through here.
+    void setTransition(const std::shared_ptr<VETransition>& transition, bool isHead,
+                       const std::shared_ptr<VESource>& source);
 
     // ---- Track operations ------------------------------------------------------------
 

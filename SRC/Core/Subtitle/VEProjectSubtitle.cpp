@@ -24,7 +24,7 @@ std::shared_ptr<VEProjectSubtitle> VEProjectSubtitle::initWithParameterDictionar
     if (!dictionary)
         return subtitle;
     const QVariantMap& d = *dictionary;
-    subtitle->m_filePath = stringValue(d.value(QStringLiteral("filePath")));
+    subtitle->setFilePath(stringValue(d.value(QStringLiteral("filePath"))));
     subtitle->m_color = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("color"))));
     const QString fontName = stringValue(d.value(QStringLiteral("fontName")));
     const double fontSize = doubleValue(d.value(QStringLiteral("fontSize")));
@@ -54,6 +54,12 @@ QVariantMap VEProjectSubtitle::dictionaryOfParameter() const
     if (m_font)
         d.insert(QStringLiteral("fontName"), m_font->family());
     return d;
+}
+
+void VEProjectSubtitle::setFilePath(const QString& value)
+{
+    m_filePath = value;
+    m_model = value.isEmpty() ? nullptr : YVSubtitle::subtitleInfoWithFilePath(value);
 }
 
 std::shared_ptr<VEProjectSubtitle> VEProjectSubtitle::copy() const

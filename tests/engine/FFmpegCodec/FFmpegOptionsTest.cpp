@@ -3,7 +3,7 @@
 
 #include "MediaFixture.h"
 
-#include "Core/FFmpegCodec/Command/ffmpeg_run.h"
+#include "RunHelpers.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -15,43 +15,21 @@
 #include <vector>
 
 using namespace ffcmd;
+using runhelpers::Argv;
+using runhelpers::run;
 
 namespace {
 
-std::string g_messages;
-
-void captureSink(int, const char* text)
-{
-    g_messages += text;
-}
-
-struct Argv {
-    explicit Argv(std::vector<std::string> a) : args(std::move(a))
-    {
-        for (auto& s : args)
-            ptrs.push_back(s.data());
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return int(args.size()); }
-    char** argv() { return ptrs.data(); }
-    std::vector<std::string> args;
-    std::vector<char*> ptrs;
-};
+std::string& g_messages = runhelpers::messages();
 
 const OptionGroupDef kGroups[] = {{"output file", nullptr, OPT_OUTPUT}, {"input file", "i", OPT_INPUT}};
-
-int run(std::vector<std::string> a)
-{
-    Argv v(std::move(a));
-    return ffmpeg_command_main(v.argc(), v.argv(), "test");
-}
 
 class FFmpegOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_messages.clear();
-        setMessageSink(captureSink);
+        setMessageSink(runhelpers::captureSink);
         dir = testsupport::makeTempFolder("ffopt").toStdString();
     }
     void TearDown() override { setMessageSink(nullptr); }

@@ -10,6 +10,8 @@ extern "C" {
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace fixture {
 
@@ -167,6 +169,84 @@ bool makeAss(const QString& path)
     return true;
 }
 
+bool makeBitmapSubtitles(const QString& path, int canvasWidth, int canvasHeight,
+                         const std::vector<BitmapSubtitle>& subtitles)
+{
+    const QByteArray p = path.toUtf8();
+    AVFormatContext* oc = nullptr;
+    if (avformat_alloc_output_context2(&oc, nullptr, "matroska", p.constData()) < 0 || !oc)
+        return false;
+    const AVCodec* c = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+    AVCodecContext* ctx = c ? avcodec_alloc_context3(c) : nullptr;
+    bool ok = ctx != nullptr;
+    AVStream* st = avformat_new_stream(oc, nullptr);
+    if (ok) {
+        // The encoder needs a canvas; without one the stream is written without its size.
+        ctx->width = canvasWidth ? canvasWidth : 720;
+        ctx->height = canvasHeight ? canvasHeight : 576;
+        ctx->time_base = AVRational{1, 1000};
+        ok = avcodec_open2(ctx, c, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, ctx) >= 0;
+        st->time_base = ctx->time_base;
+        if (ok && !canvasWidth) {
+            st->codecpar->width = st->codecpar->height = 0;
+            std::string header(reinterpret_cast<const char*>(st->codecpar->extradata),
+                               size_t(st->codecpar->extradata_size));
+            const size_t at = header.find("size:");
+            if (at != std::string::npos)
+                header.erase(at, header.find('\n', at) + 1 - at);
+            av_freep(&st->codecpar->extradata);
+            st->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            memcpy(st->codecpar->extradata, header.data(), header.size());
+            st->codecpar->extradata_size = int(header.size());
+        }
+    }
+    ok = ok && avio_open(&oc->pb, p.constData(), AVIO_FLAG_WRITE) >= 0;
+    ok = ok && avformat_write_header(oc, nullptr) >= 0;
+    std::vector<uint8_t> buf(1 << 16);
+    AVPacket* pkt = av_packet_alloc();
+    for (const BitmapSubtitle& s : subtitles) {
+        if (!ok)
+            break;
+        // Every pixel takes palette entry 1, the colour; entry 0 is transparent.
+        std::vector<uint8_t> pixels(size_t(s.w * s.h), 1);
+        uint32_t palette[256] = {0, s.argb};
+        AVSubtitleRect rect{};
+        rect.x = s.x;
+        rect.y = s.y;
+        rect.w = s.w;
+        rect.h = s.h;
+        rect.nb_colors = 2;
+        rect.type = SUBTITLE_BITMAP;
+        rect.data[0] = pixels.data();
+        rect.linesize[0] = s.w;
+        rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+        AVSubtitleRect* rects[] = {&rect};
+        AVSubtitle sub{};
+        sub.num_rects = 1;
+        sub.rects = rects;
+        sub.pts = int64_t(std::llround(s.start * AV_TIME_BASE));
+        sub.start_display_time = 0;
+        sub.end_display_time = uint32_t(std::llround((s.end - s.start) * 1000));
+        const int n = avcodec_encode_subtitle(ctx, buf.data(), int(buf.size()), &sub);
+        ok = n > 0 && av_new_packet(pkt, n) >= 0;
+        if (!ok)
+            break;
+        memcpy(pkt->data, buf.data(), size_t(n));
+        pkt->pts = pkt->dts = av_rescale_q(sub.pts, AV_TIME_BASE_Q, st->time_base);
+        pkt->duration = av_rescale_q(sub.end_display_time, AVRational{1, 1000}, st->time_base);
+        pkt->flags |= AV_PKT_FLAG_KEY;
+        pkt->stream_index = st->index;
+        ok = av_interleaved_write_frame(oc, pkt) >= 0;
+    }
+    av_packet_free(&pkt);
+    ok = ok && av_write_trailer(oc) >= 0;
+    avcodec_free_context(&ctx);
+    if (oc->pb)
+        avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    return ok;
+}
+
 Probe probe(const QString& path)
 {
     Probe r;
@@ -184,6 +264,10 @@ Probe probe(const QString& path)
     for (unsigned i = 0; i < ic->nb_streams; i++) {
         AVCodecParameters* par = ic->streams[i]->codecpar;
         r.streams << QString("%1:%2").arg(av_get_media_type_string(par->codec_type), avcodec_get_name(par->codec_id));
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !r.width) {
+            r.width = par->width;
+            r.height = par->height;
+        }
         if (par->codec_type == AVMEDIA_TYPE_AUDIO && !r.sampleRate) {
             r.sampleRate = par->sample_rate;
             r.channels = par->ch_layout.nb_channels;

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace fixture {
 
 struct VideoSpec {
@@ -24,12 +27,25 @@ bool makeAudio(const QString& path, double seconds, int sampleRate, int channels
 // Writes a small ASS script with one line.
 bool makeAss(const QString& path);
 
+// One bitmap subtitle: a filled rectangle of one colour (0xAARRGGBB) shown
+// from start to end (seconds).
+struct BitmapSubtitle {
+    double start = 0, end = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t argb = 0xffffffff;
+};
+// Writes DVD (bitmap) subtitles into a Matroska file; a canvas of 0x0
+// writes no size into the stream.
+bool makeBitmapSubtitles(const QString& path, int canvasWidth, int canvasHeight,
+                         const std::vector<BitmapSubtitle>& subtitles);
+
 struct Probe {
     bool ok = false;
     QStringList streams; // "video:h264", "audio:aac", ...
     double duration = 0; // seconds
     int sampleRate = 0;
     int channels = 0;
+    int width = 0, height = 0; // of the first video stream
     QString language;    // of the first subtitle stream
     QString formatName;
 };

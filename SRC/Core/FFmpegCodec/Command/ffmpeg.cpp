@@ -927,6 +927,7 @@ void decode_subtitle(InputStream* ist, const AVPacket* pkt)
         return;
     g_run.decode_ok++;
     ist->frames_decoded++;
+    sub2video_update(ist, &sub);
     int ist_index = -1;
     for (size_t i = 0; i < g_run.input_streams.size(); i++)
         if (g_run.input_streams[i].get() == ist)
@@ -1034,10 +1035,19 @@ int process_input_packet(InputStream* ist, const AVPacket* pkt, bool no_eof)
         ist->pts = av_rescale_q(pkt->pts, ist->st->time_base, AV_TIME_BASE_Q);
 
     if (ist->decoding_needed && ist->dec_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-        if (!pkt)
-            eof_reached = true;
-        else
+        if (pkt) {
             decode_subtitle(ist, pkt);
+        } else {
+            eof_reached = true;
+            // The canvas is cleared at the end of its last subtitle, then its graph inputs end.
+            sub2video_flush(ist);
+            for (InputFilter* f : ist->filters) {
+                if (!f->eof && ifilter_send_eof(f) < 0) {
+                    rlog(AV_LOG_FATAL, "Error marking filters as finished\n");
+                    exit_program(1);
+                }
+            }
+        }
     } else if (ist->decoding_needed) {
         bool got_output = false;
         int ret = decode_stream(ist, pkt, &got_output);
@@ -1300,6 +1310,7 @@ int process_input(int file_index)
     if (pkt->dts != AV_NOPTS_VALUE)
         ifile->last_ts = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
 
+    sub2video_heartbeat(ist, pkt->pts);
     process_input_packet(ist, pkt, false);
     reap_filters(0);
     return 0;

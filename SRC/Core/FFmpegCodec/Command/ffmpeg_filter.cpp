@@ -297,6 +297,15 @@ int configure_input_video_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
 {
     InputStream* ist = ifilter->ist;
     InputFile* f = g_run.input_files[size_t(ist->file_index)].get();
+    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_AUDIO) {
+        rlog(AV_LOG_ERROR, "Cannot connect video filter to audio input\n");
+        return AVERROR(EINVAL);
+    }
+    if (ist->dec_ctx->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+        int ret = sub2video_prepare(ist, ifilter);
+        if (ret < 0)
+            return ret;
+    }
     AVRational tb = ist->st->time_base;
     AVRational fr = ist->framerate;
     if (!fr.num)
@@ -371,6 +380,10 @@ int configure_input_audio_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
 {
     InputStream* ist = ifilter->ist;
     InputFile* f = g_run.input_files[size_t(ist->file_index)].get();
+    if (ist->dec_ctx->codec_type != AVMEDIA_TYPE_AUDIO) {
+        rlog(AV_LOG_ERROR, "Cannot connect audio filter to non audio input\n");
+        return AVERROR(EINVAL);
+    }
     char args[512], name[255];
     snprintf(args, sizeof args, "time_base=%d/%d:sample_rate=%d:sample_fmt=%s", 1, ifilter->sample_rate,
              ifilter->sample_rate, av_get_sample_fmt_name(AVSampleFormat(ifilter->format)));
@@ -491,6 +504,8 @@ void init_input_filter(FilterGraph* fg, AVFilterInOut* in)
     ifilter->type = ist->st->codecpar->codec_type;
     ifilter->name = describe_filter_link(in, 1);
     ifilter_parameters_from_codecpar(ifilter.get(), ist->st->codecpar);
+    if (ifilter->type == AVMEDIA_TYPE_SUBTITLE)
+        ifilter->format = sub2video_format(); // the canvas; its size is set when the graph is configured
     ist->filters.push_back(ifilter.get());
     fg->inputs.push_back(std::move(ifilter));
 }

@@ -90,6 +90,7 @@ void ffmpeg_cleanup(int ret)
         avformat_close_input(&f->ctx);
     for (auto& ist : g_run.input_streams) {
         av_frame_free(&ist->decoded_frame);
+        sub2video_free(ist.get());
         av_packet_free(&ist->pkt);
         av_dict_free(&ist->decoder_opts);
         hw_uninit(ist.get());

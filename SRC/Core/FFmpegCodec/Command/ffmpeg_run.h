@@ -157,6 +157,14 @@ struct InputStream {
     AVFrame* hwaccel_sw_frame = nullptr;
     bool hwaccel_active = false;
 
+    // Subtitles rendered as pictures for a filter graph.
+    struct {
+        AVFrame* frame = nullptr;       // the canvas, allocated when a graph takes the stream
+        int64_t last_pts = INT64_MIN;   // time of the last canvas pushed, stream time base
+        int64_t end_pts = 0;            // end of the subtitle on the canvas
+        int w = 0, h = 0;               // canvas size
+    } sub2video;
+
     uint64_t data_size = 0, nb_packets = 0, frames_decoded = 0, samples_decoded = 0;
     int got_output = 0;
     bool warned_new = false;
@@ -350,6 +358,16 @@ bool ifilter_needs_reconfig(const InputFilter* ifilter, const AVFrame* frame);
 void ifilter_parameters_from_codecpar(InputFilter* ifilter, const AVCodecParameters* par);
 void init_output_filter(OutputFilter* ofilter, OptionsContext* o, int file_index);
 OutputStream* new_stream_for_filter(OptionsContext* o, AVFormatContext* oc, enum AVMediaType type);
+
+// Subtitles as pictures: sizing the canvas of a subtitle stream bound to a
+// video pad, painting a decoded subtitle (none: clear it from the end of the
+// one shown), pushing the canvas on as packets of its file pass, the end.
+int sub2video_prepare(InputStream* ist, InputFilter* ifilter);
+enum AVPixelFormat sub2video_format();
+void sub2video_update(InputStream* ist, const AVSubtitle* sub);
+void sub2video_heartbeat(InputStream* ist, int64_t pts);
+void sub2video_flush(InputStream* ist);
+void sub2video_free(InputStream* ist);
 
 // Hardware decoding.
 int hw_decoder_setup(InputStream* ist);
