@@ -1,0 +1,117 @@
+#include "platform/ui/BottomLeftView.h"
+
+#include "platform/ui/BottomLeftFrame.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+namespace ui {
+
+BottomLeftView::BottomLeftView(QWidget* parent) : QWidget(parent) {}
+
+void BottomLeftView::setFrame(const QRectF& frame)
+{
+    m_frame = frame;
+    applyFrame();
+}
+
+void BottomLeftView::applyFrame()
+{
+    if (parentWidget()) {
+        setBottomLeftFrame(this, m_frame);
+    } else {
+        resize(std::max(0, int(std::lround(m_frame.width()))), std::max(0, int(std::lround(m_frame.height()))));
+    }
+}
+
+void BottomLeftView::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+void BottomLeftView::setBorderColor(const QColor& color)
+{
+    m_borderColor = color;
+    update();
+}
+
+void BottomLeftView::setBorderWidth(double width)
+{
+    m_borderWidth = width;
+    update();
+}
+
+void BottomLeftView::setCornerRadius(double radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void BottomLeftView::setAlphaValue(double alpha)
+{
+    m_alphaValue = alpha;
+    if (alpha >= 1.0) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(alpha);
+    }
+}
+
+void BottomLeftView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A size given by a layout or a scroll area becomes the frame's size.
+    if (int(std::lround(m_frame.width())) != event->size().width() ||
+        int(std::lround(m_frame.height())) != event->size().height())
+        m_frame.setSize(QSizeF(event->size()));
+    if (event->oldSize().height() != event->size().height()) {
+        for (QObject* child : children())
+            if (auto* view = dynamic_cast<BottomLeftView*>(child))
+                view->applyFrame();
+    }
+}
+
+void BottomLeftView::paintEvent(QPaintEvent*)
+{
+    const bool fill = m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0;
+    const bool stroke = m_borderWidth > 0 && m_borderColor.isValid();
+    if (!fill && !stroke)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = stroke ? m_borderWidth / 2 : 0;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
+    if (fill)
+        painter.fillPath(path, m_backgroundColor);
+    if (stroke)
+        painter.strokePath(path, QPen(m_borderColor, m_borderWidth));
+}
+
+QPointF locationInView(const QWidget* view, const QPointF& scenePosition)
+{
+    if (!view)
+        return scenePosition;
+    const QPointF local = view->mapFrom(view->window(), scenePosition);
+    return bottomLeftPoint(local, view->height());
+}
+
+QRectF convertRect(const QRectF& rect, const QWidget* from, const QWidget* to)
+{
+    if (!from || !to)
+        return QRectF();
+    const QRectF topLeft(QPointF(rect.x(), from->height() - rect.y() - rect.height()), rect.size());
+    const QPointF inWindow = from->mapTo(from->window(), topLeft.topLeft());
+    const QPointF inTo = to->mapFrom(to->window(), inWindow);
+    return QRectF(inTo.x(), to->height() - inTo.y() - rect.height(), rect.width(), rect.height());
+}
+
+} // namespace ui
