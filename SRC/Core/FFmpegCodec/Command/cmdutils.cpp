@@ -798,6 +798,40 @@ void show_help_options(const OptionDef* options, const char* msg, int req_flags,
         rlog(AV_LOG_INFO, "\n");
 }
 
+std::string find_readable_file(const std::vector<std::string>& folders, const std::vector<std::string>& names)
+{
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        for (const std::string& name : names) {
+            const std::string path = folder + "/" + name;
+            if (FILE* f = fopen(path.c_str(), "r")) {
+                fclose(f);
+                return path;
+            }
+        }
+    }
+    return {};
+}
+
+std::string get_preset_file(const char* preset_name, bool is_filename, const char* codec_name)
+{
+    if (is_filename) {
+        FILE* f = fopen(preset_name, "r");
+        if (!f)
+            return {};
+        fclose(f);
+        return preset_name;
+    }
+    const char* datadir = getenv("FFMPEG_DATADIR");
+    const char* home = getenv("HOME");
+    std::vector<std::string> names = {std::string(preset_name) + ".ffpreset"};
+    if (codec_name)
+        names.push_back(std::string(codec_name) + "-" + preset_name + ".ffpreset");
+    // No data folder is built in: presets come from the user's folders only.
+    return find_readable_file({datadir ? datadir : "", home ? std::string(home) + "/.ffmpeg" : ""}, names);
+}
+
 int show_help(OptionsContext*, const char*, const char* arg)
 {
     show_help_default(arg ? arg : "", nullptr);

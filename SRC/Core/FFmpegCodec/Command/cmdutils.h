@@ -145,6 +145,13 @@ AVDictionary* filter_codec_opts(AVDictionary* opts, enum AVCodecID codec_id, AVF
                                 const AVCodec* codec);
 AVDictionary** setup_find_stream_info_opts(AVFormatContext* s, AVDictionary* codec_opts);
 int get_rotation(AVStream* st);
+// The first file of the names that opens for reading, tried name by name in
+// each folder in order; an empty folder (an unset variable) is skipped.
+std::string find_readable_file(const std::vector<std::string>& folders, const std::vector<std::string>& names);
+// A preset file: the name itself with the file-name flag, otherwise
+// "NAME.ffpreset" and then "CODEC-NAME.ffpreset" in $FFMPEG_DATADIR and in
+// $HOME/.ffmpeg. The path of the file found, or an empty text.
+std::string get_preset_file(const char* preset_name, bool is_filename, const char* codec_name);
 void print_error(const char* filename, int err);
 std::string errText(int err);
 

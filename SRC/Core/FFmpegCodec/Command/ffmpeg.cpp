@@ -20,6 +20,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,45 @@ void output_packet(OutputFile* of, AVPacket* pkt, OutputStream* ost, bool eof)
     }
 }
 
+// Once every output has its header: the SDP description of the outputs, into
+// the -sdp_file target, or to standard output when every output is RTP.
+void print_sdp()
+{
+    bool all_rtp = true;
+    std::vector<AVFormatContext*> avc;
+    for (auto& of : g_run.output_files) {
+        if (!of->header_written)
+            return;
+        all_rtp = all_rtp && !strcmp(of->ctx->oformat->name, "rtp");
+        avc.push_back(of->ctx);
+    }
+    if (g_run.sdp_written || (!all_rtp && g_opt.sdp_filename.empty()))
+        return;
+    g_run.sdp_written = true;
+    std::vector<char> sdp(16384);
+    if (av_sdp_create(avc.data(), int(avc.size()), sdp.data(), int(sdp.size())) < 0) {
+        rlog(AV_LOG_ERROR, "Could not create the SDP description.\n");
+        return;
+    }
+    if (g_opt.sdp_filename.empty()) {
+        printf("SDP:\n%s\n", sdp.data());
+        fflush(stdout);
+        return;
+    }
+    AVIOContext* pb = nullptr;
+    AVDictionary* d = nullptr;
+    av_dict_set(&d, "protocol_whitelist", "file,pipe", 0);
+    const int ret = avio_open2(&pb, g_opt.sdp_filename.c_str(), AVIO_FLAG_WRITE, &int_cb, &d);
+    av_dict_free(&d);
+    if (ret < 0) {
+        rlog(AV_LOG_ERROR, "Failed to open sdp file '%s'\n", g_opt.sdp_filename.c_str());
+    } else {
+        avio_printf(pb, "SDP:\n%s", sdp.data());
+        avio_closep(&pb);
+    }
+    g_opt.sdp_filename.clear();
+}
+
 // Writes the header once every stream of the file has its parameters.
 int check_init_output_file(OutputFile* of, int file_index)
 {
@@ -188,6 +228,7 @@ int check_init_output_file(OutputFile* of, int file_index)
     }
     of->header_written = 1;
     av_dump_format(oc, file_index, oc->url, 1);
+    print_sdp();
     for (unsigned i = 0; i < oc->nb_streams; i++) {
         OutputStream* ost = g_run.output_streams[size_t(of->ost_index) + i].get();
         std::vector<AVPacket*> q;
@@ -312,16 +353,48 @@ void set_encoder_id(OutputStream* ost)
     av_dict_set(&ost->st->metadata, "encoder", enc.c_str(), 0);
 }
 
+const char* const kForcedKeyframesConstNames[] = {"n", "n_forced", "prev_forced_n", "prev_forced_t", "t", nullptr};
+enum { FKF_N, FKF_N_FORCED, FKF_PREV_FORCED_N, FKF_PREV_FORCED_T, FKF_T };
+
+// "expr:EXPR", "source", or a list of times where "chapters[+offset]" stands
+// for the start of every chapter of the output file.
 void parse_forced_key_frames(OutputStream* ost)
 {
-    if (ost->forced_keyframes.empty() || !ost->forced_keyframes.compare(0, 5, "expr:"))
+    const std::string& s = ost->forced_keyframes;
+    if (s.empty())
         return;
-    std::string s = ost->forced_keyframes;
+    if (!s.compare(0, 5, "expr:")) {
+        if (av_expr_parse(&ost->forced_keyframes_pexpr, s.c_str() + 5, kForcedKeyframesConstNames, nullptr, nullptr,
+                          nullptr, nullptr, 0, nullptr) < 0) {
+            rlog(AV_LOG_FATAL, "Invalid force_key_frames expression '%s'\n", s.c_str() + 5);
+            exit_program(1);
+        }
+        double* c = ost->forced_keyframes_expr_const_values;
+        c[FKF_N] = 0;
+        c[FKF_N_FORCED] = 0;
+        c[FKF_PREV_FORCED_N] = NAN;
+        c[FKF_PREV_FORCED_T] = NAN;
+        c[FKF_T] = NAN;
+        return;
+    }
+    if (s == "source") {
+        ost->forced_keyframes_source = true;
+        return;
+    }
+    AVFormatContext* oc = fileOf(ost)->ctx;
     size_t pos = 0;
     while (pos <= s.size()) {
         size_t comma = s.find(',', pos);
         std::string item = s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        if (!item.empty()) {
+        if (!item.compare(0, 8, "chapters")) {
+            const int64_t offset = item.size() > 8 ? parse_time_or_die("force_key_frames", item.c_str() + 8, 1) : 0;
+            for (unsigned j = 0; j < oc->nb_chapters; j++) {
+                const AVChapter* ch = oc->chapters[j];
+                ost->forced_kf_pts.push_back(
+                    av_rescale_q(ch->start, ch->time_base, ost->enc_ctx->time_base) +
+                    av_rescale_q(offset, AV_TIME_BASE_Q, ost->enc_ctx->time_base));
+            }
+        } else if (!item.empty()) {
             int64_t t = parse_time_or_die("force_key_frames", item.c_str(), 1);
             ost->forced_kf_pts.push_back(av_rescale_q(t, AV_TIME_BASE_Q, ost->enc_ctx->time_base));
         }
@@ -330,6 +403,31 @@ void parse_forced_key_frames(OutputStream* ost)
         pos = comma + 1;
     }
     std::sort(ost->forced_kf_pts.begin(), ost->forced_kf_pts.end());
+}
+
+// Whether this frame is made a key frame by -force_key_frames.
+bool forced_key_frame(OutputStream* ost, const AVFrame* frame)
+{
+    if (frame->pts == AV_NOPTS_VALUE)
+        return false;
+    if (ost->forced_kf_index < ost->forced_kf_pts.size() && frame->pts >= ost->forced_kf_pts[ost->forced_kf_index]) {
+        ost->forced_kf_index++;
+        return true;
+    }
+    if (ost->forced_keyframes_pexpr) {
+        double* c = ost->forced_keyframes_expr_const_values;
+        c[FKF_T] = double(frame->pts) * av_q2d(ost->enc_ctx->time_base);
+        const double res = av_expr_eval(ost->forced_keyframes_pexpr, c, nullptr);
+        c[FKF_N] += 1;
+        if (res) {
+            c[FKF_PREV_FORCED_N] = c[FKF_N] - 1;
+            c[FKF_PREV_FORCED_T] = c[FKF_T];
+            c[FKF_N_FORCED] += 1;
+            return true;
+        }
+        return false;
+    }
+    return ost->forced_keyframes_source && frame->key_frame;
 }
 
 // Opens the encoder of a stream once its filter graph is configured.
@@ -369,10 +467,9 @@ int init_output_stream_encode(OutputStream* ost)
             const int fflags = fileOf(ost)->ctx->oformat->flags;
             ost->vsync_method = (fflags & AVFMT_VARIABLE_FPS) ? ((fflags & AVFMT_NOTIMESTAMPS) ? 0 : 2) : 1;
         }
-        enc_ctx->time_base = av_buffersink_get_time_base(sink);
-        // A constant rate and encoders with a fixed list of rates (MPEG-1/2) count in frames.
-        if (ost->vsync_method == 1 || forced_rate || ost->enc->supported_framerates)
-            enc_ctx->time_base = av_inv_q(fr);
+        // The encoder counts in frames: rate control spends its bit budget per
+        // time-base unit, so a finer time base would starve every frame.
+        enc_ctx->time_base = av_inv_q(fr);
         enc_ctx->width = av_buffersink_get_w(sink);
         enc_ctx->height = av_buffersink_get_h(sink);
         enc_ctx->sample_aspect_ratio = ost->st->sample_aspect_ratio =
@@ -547,6 +644,35 @@ int init_output_stream(OutputStream* ost)
 
 void encode_video_frame(OutputFile* of, OutputStream* ost, AVFrame* frame);
 
+double psnr(double d)
+{
+    return -10.0 * log10(d);
+}
+
+// One line of the -vstats file per encoded video packet.
+void do_video_stats(OutputStream* ost, int frame_size)
+{
+    if (!g_run.vstats_file) {
+        g_run.vstats_file = fopen(g_opt.vstats_filename.c_str(), "w");
+        if (!g_run.vstats_file) {
+            rlog(AV_LOG_FATAL, "%s: %s\n", g_opt.vstats_filename.c_str(), strerror(errno));
+            exit_program(1);
+        }
+    }
+    FILE* f = g_run.vstats_file;
+    AVCodecContext* enc = ost->enc_ctx;
+    fprintf(f, "frame= %5d q= %2.1f ", int(ost->packets_encoded), ost->quality / double(FF_QP2LAMBDA));
+    if (ost->error[0] >= 0 && (enc->flags & AV_CODEC_FLAG_PSNR))
+        fprintf(f, "PSNR= %6.2f ", psnr(double(ost->error[0]) / (enc->width * enc->height * 255.0 * 255.0)));
+    fprintf(f, "f_size= %6d ", frame_size);
+    const double ti1 = FFMAX(double(ost->sync_opts) * av_q2d(enc->time_base), 0.01);
+    const double bitrate = (frame_size * 8) / av_q2d(enc->time_base) / 1000.0;
+    const double avg_bitrate = double(ost->data_size * 8) / ti1 / 1000.0;
+    fprintf(f, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", ost->data_size / 1024.0, ti1,
+            bitrate, avg_bitrate);
+    fprintf(f, "type= %c\n", av_get_picture_type_char(AVPictureType(ost->pict_type)));
+}
+
 // Frame-rate conversion: a frame (time in encoder units, fractional) is
 // dropped, sent once or repeated, by the stream's frame-rate mode.
 void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync_ipts)
@@ -612,10 +738,9 @@ void encode_video_frame(OutputFile* of, OutputStream* ost, AVFrame* frame)
         }
         frame->quality = enc->global_quality;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
-        if (ost->forced_kf_index < ost->forced_kf_pts.size() && frame->pts != AV_NOPTS_VALUE &&
-            frame->pts >= ost->forced_kf_pts[ost->forced_kf_index]) {
-            ost->forced_kf_index++;
+        if (forced_key_frame(ost, frame)) {
             frame->pict_type = AV_PICTURE_TYPE_I;
+            rlog(AV_LOG_DEBUG, "Forced keyframe at time %f\n", double(frame->pts) * av_q2d(enc->time_base));
         }
         ost->frames_encoded++;
         ost->frame_number++;
@@ -635,7 +760,14 @@ void encode_video_frame(OutputFile* of, OutputStream* ost, AVFrame* frame)
             for (int i = 0; i < 4 && size_t(8 + 8 * i + 8) <= sd_size && i < sd[5]; i++)
                 ost->error[i] = int64_t(AV_RL64(sd + 8 + 8 * i));
         }
+        // The encoder's pass-1 statistics of this packet.
+        if (ost->logfile && enc->stats_out)
+            fprintf(ost->logfile, "%s", enc->stats_out);
+        ost->packets_encoded++;
+        const int frame_size = pkt->size;
         output_packet(of, pkt, ost, false);
+        if (!g_opt.vstats_filename.empty())
+            do_video_stats(ost, frame_size);
     }
     if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
         rlog(AV_LOG_FATAL, "Video encoding failed\n");
@@ -1532,8 +1664,15 @@ void print_final_stats(int64_t total_size)
         rlog(AV_LOG_VERBOSE, "  Total: %" PRIu64 " packets (%" PRIu64 " bytes) muxed\n", total_packets, total_size2);
     }
     if (video_size + data_size + audio_size + subtitle_size + extra_size == 0) {
+        bool pass1_used = true;
+        for (auto& up : g_run.output_streams) {
+            const AVCodecContext* enc = up->enc_ctx;
+            if (up->encoding_needed && (enc->codec_type == AVMEDIA_TYPE_VIDEO || enc->codec_type == AVMEDIA_TYPE_AUDIO) &&
+                (enc->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) != AV_CODEC_FLAG_PASS1)
+                pass1_used = false;
+        }
         rlog(AV_LOG_WARNING, "Output file is empty, nothing was encoded ");
-        rlog(AV_LOG_WARNING, "(check -ss / -t / -frames parameters if used)\n");
+        rlog(AV_LOG_WARNING, pass1_used ? "\n" : "(check -ss / -t / -frames parameters if used)\n");
     }
 }
 

@@ -84,6 +84,15 @@ void ffmpeg_cleanup(int ret)
         av_dict_free(&ost->encoder_opts);
         av_dict_free(&ost->sws_dict);
         av_dict_free(&ost->swr_opts);
+        av_expr_free(ost->forced_keyframes_pexpr);
+        ost->forced_keyframes_pexpr = nullptr;
+        if (ost->logfile) {
+            if (fclose(ost->logfile))
+                rlog(AV_LOG_ERROR, "Error closing logfile, loss of information possible: %s\n", strerror(errno));
+            ost->logfile = nullptr;
+        }
+        if (ost->enc_ctx)
+            av_freep(&ost->enc_ctx->stats_in);
         avcodec_free_context(&ost->enc_ctx);
     }
     for (auto& f : g_run.input_files)
@@ -98,6 +107,11 @@ void ffmpeg_cleanup(int ret)
     }
     if (g_opt.progress_avio)
         avio_closep(&g_opt.progress_avio);
+    if (g_run.vstats_file) {
+        if (fclose(g_run.vstats_file))
+            rlog(AV_LOG_ERROR, "Error closing vstats file, loss of information possible: %s\n", strerror(errno));
+        g_run.vstats_file = nullptr;
+    }
 
     if (received_sigterm.load())
         rlog(AV_LOG_INFO, "Exiting normally, received signal %d.\n", received_sigterm.load());

@@ -14,9 +14,12 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace ffcmd {
@@ -224,6 +227,47 @@ void add_input_streams(OptionsContext* o, AVFormatContext* ic)
     }
 }
 
+void assert_file_overwrite(const char* filename);
+
+// Writes the extra data of an attachment stream to a file: the name given, or
+// the last part of the stream's "filename" tag, which comes from the input
+// and so never names a folder.
+void dump_attachment(AVStream* st, int file_index, const std::string& given)
+{
+    if (!st->codecpar->extradata_size) {
+        rlog(AV_LOG_WARNING, "No extradata to dump in stream #%d:%d.\n", file_index, st->index);
+        return;
+    }
+    std::string name = given;
+    if (name.empty()) {
+        if (const AVDictionaryEntry* tag = av_dict_get(st->metadata, "filename", nullptr, AV_DICT_MATCH_CASE)) {
+            name = tag->value;
+            const size_t slash = name.find_last_of('/');
+            if (slash != std::string::npos)
+                name.erase(0, slash + 1);
+            if (name == "." || name == "..")
+                name.clear();
+        }
+        if (name.empty()) {
+            rlog(AV_LOG_FATAL, "No filename specified and no 'filename' tagin stream #%d:%d.\n", file_index, st->index);
+            exit_program(1);
+        }
+    }
+    assert_file_overwrite(name.c_str());
+    AVIOContext* out = nullptr;
+    AVDictionary* d = nullptr;
+    av_dict_set(&d, "protocol_whitelist", "file", 0);
+    const int ret = avio_open2(&out, name.c_str(), AVIO_FLAG_WRITE, &int_cb, &d);
+    av_dict_free(&d);
+    if (ret < 0) {
+        rlog(AV_LOG_FATAL, "Could not open file %s for writing.\n", name.c_str());
+        exit_program(1);
+    }
+    avio_write(out, st->codecpar->extradata, st->codecpar->extradata_size);
+    avio_flush(out);
+    avio_close(out);
+}
+
 int open_input_file(OptionsContext* o, const char* filename, const char* tag)
 {
     const AVInputFormat* file_iformat = nullptr;
@@ -403,6 +447,15 @@ int open_input_file(OptionsContext* o, const char* filename, const char* tag)
     }
     av_dict_free(&unused_opts);
 
+    for (const SpecifierOpt& da : o->dump_attachment)
+        for (unsigned i = 0; i < ic->nb_streams; i++) {
+            const int r = check_stream_specifier(ic, ic->streams[i], da.specifier.c_str());
+            if (r < 0)
+                exit_program(1);
+            if (r > 0)
+                dump_attachment(ic->streams[i], int(g_run.input_files.size()) - 1, da.str);
+        }
+
     ffmpeg_duration_hook(ic->duration, tag);
     g_run.input_stream_potentially_available = 1;
     return 0;
@@ -432,6 +485,37 @@ void assert_file_overwrite(const char* filename)
         // which says -y or -n; anything else keeps the existing file.
         rlog(AV_LOG_FATAL, "File '%s' already exists. Exiting.\n", filename);
         exit_program(1);
+    }
+}
+
+// "-pre NAME": "CODEC-NAME.avpreset" or "NAME.avpreset" in $AVCONV_DATADIR or
+// $HOME/.avconv; its key=value lines join the encoder options without
+// replacing options given on the command line.
+void apply_avpreset(OutputStream* ost, const std::string& name)
+{
+    const char* datadir = getenv("AVCONV_DATADIR");
+    const char* home = getenv("HOME");
+    const std::string path = find_readable_file(
+        {datadir ? datadir : "", home ? std::string(home) + "/.avconv" : ""},
+        {std::string(ost->enc->name) + "-" + name + ".avpreset", name + ".avpreset"});
+    if (path.empty()) {
+        rlog(AV_LOG_FATAL, "Preset %s specified for stream %d:%d, but could not be opened.\n", name.c_str(),
+             ost->file_index, ost->index);
+        exit_program(1);
+    }
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            rlog(AV_LOG_FATAL, "Invalid line found in the preset file.\n");
+            exit_program(1);
+        }
+        av_dict_set(&ost->encoder_opts, line.substr(0, eq).c_str(), line.c_str() + eq + 1, AV_DICT_DONT_OVERWRITE);
     }
 }
 
@@ -491,13 +575,8 @@ OutputStream* new_output_stream(OptionsContext* o, AVFormatContext* oc, enum AVM
     else if (ost->stream_copy)
         ost->encoder_opts = filter_codec_opts(o->g->codec_opts, AV_CODEC_ID_NONE, oc, st, nullptr);
 
-    if (!o->presets.empty()) {
-        if (auto* p = matchPerStream(o->presets, oc, st)) {
-            rlog(AV_LOG_FATAL, "Preset %s specified for stream %d:%d, but could not be opened.\n", p->str.c_str(),
-                 ost->file_index, ost->index);
-            exit_program(1);
-        }
-    }
+    if (auto* p = ost->enc ? matchPerStream(o->presets, oc, st) : nullptr)
+        apply_avpreset(ost, p->str);
 
     for (auto& mf : o->max_frames) {
         int r = check_stream_specifier(oc, st, mf.specifier.c_str());
@@ -581,6 +660,33 @@ void check_streamcopy_filters(OptionsContext* o, AVFormatContext* oc, OutputStre
     }
 }
 
+// The statistics of two-pass encoding: "PREFIX-N.log" for output stream N of
+// its file (prefix "ffmpeg2pass"); libx264 keeps its own file under that name.
+void open_pass_log(OutputStream* ost, int do_pass)
+{
+    const std::string name =
+        (ost->logfile_prefix.empty() ? std::string("ffmpeg2pass") : ost->logfile_prefix) + "-" +
+        std::to_string(ost->index) + ".log";
+    if (ost->enc && !strcmp(ost->enc->name, "libx264")) {
+        av_dict_set(&ost->encoder_opts, "stats", name.c_str(), AV_DICT_DONT_OVERWRITE);
+        return;
+    }
+    if (do_pass & 2) {
+        std::ifstream in(name, std::ios::binary);
+        const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        if (!in.is_open() || in.bad() || !(ost->enc_ctx->stats_in = av_strdup(text.c_str()))) {
+            rlog(AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name.c_str());
+            exit_program(1);
+        }
+    }
+    if (do_pass & 1) {
+        if (!(ost->logfile = fopen(name.c_str(), "wb"))) {
+            rlog(AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", name.c_str(), strerror(errno));
+            exit_program(1);
+        }
+    }
+}
+
 OutputStream* new_video_stream(OptionsContext* o, AVFormatContext* oc, int source_index)
 {
     OutputStream* ost = new_output_stream(o, oc, AVMEDIA_TYPE_VIDEO, source_index);
@@ -639,15 +745,21 @@ OutputStream* new_video_stream(OptionsContext* o, AVFormatContext* oc, int sourc
         video_enc->gop_size = 0;
     if (auto* s = matchPerStream(o->forced_key_frames, oc, st))
         ost->forced_keyframes = s->str;
-    if (auto* s = matchPerStream(o->pass, oc, st)) {
-        if (s->i == 1) {
-            video_enc->flags |= AV_CODEC_FLAG_PASS1;
-            av_dict_set(&ost->encoder_opts, "flags", "+pass1", AV_DICT_APPEND);
-        } else if (s->i == 2) {
-            video_enc->flags |= AV_CODEC_FLAG_PASS2;
-            av_dict_set(&ost->encoder_opts, "flags", "+pass2", AV_DICT_APPEND);
-        }
+    int do_pass = 0;
+    if (auto* s = matchPerStream(o->pass, oc, st))
+        do_pass = s->i;
+    if (do_pass & 1) {
+        video_enc->flags |= AV_CODEC_FLAG_PASS1;
+        av_dict_set(&ost->encoder_opts, "flags", "+pass1", AV_DICT_APPEND);
     }
+    if (do_pass & 2) {
+        video_enc->flags |= AV_CODEC_FLAG_PASS2;
+        av_dict_set(&ost->encoder_opts, "flags", "+pass2", AV_DICT_APPEND);
+    }
+    if (auto* s = matchPerStream(o->passlogfiles, oc, st))
+        ost->logfile_prefix = s->str;
+    if (do_pass & 3)
+        open_pass_log(ost, do_pass);
     if (g_opt.do_psnr)
         video_enc->flags |= AV_CODEC_FLAG_PSNR;
     return ost;
@@ -799,7 +911,144 @@ int parse_metadata_value(OptionsContext* o, AVFormatContext* oc, const Specifier
     return 0;
 }
 
-void copy_chapters(InputFile* ifile, OutputFile* ofile, AVFormatContext* os)
+// Which metadata were set by hand (by -map_metadata), so not copied automatically.
+struct MetadataManual {
+    bool global = false, streams = false, chapters = false;
+};
+
+// A side of a metadata map: "g" (or nothing), "s[:SPEC]", "c:N" or "p:N".
+void parse_meta_type(const char* arg, char* type, int* index, const char** stream_spec)
+{
+    *type = 'g';
+    *index = 0;
+    *stream_spec = "";
+    if (!*arg)
+        return;
+    *type = *arg;
+    switch (*arg) {
+    case 'g':
+        break;
+    case 's':
+        if (arg[1] && arg[1] != ':') {
+            rlog(AV_LOG_FATAL, "Invalid metadata specifier %s.\n", arg);
+            exit_program(1);
+        }
+        *stream_spec = arg[1] ? arg + 2 : "";
+        break;
+    case 'c':
+    case 'p':
+        if (arg[1] == ':')
+            *index = int(strtol(arg + 2, nullptr, 0));
+        break;
+    default:
+        rlog(AV_LOG_FATAL, "Invalid metadata type %c.\n", *arg);
+        exit_program(1);
+    }
+}
+
+// The metadata dictionary of a side other than streams, its index checked.
+AVDictionary** meta_of(AVFormatContext* ctx, char type, int index)
+{
+    if (type == 'g')
+        return &ctx->metadata;
+    const unsigned count = type == 'c' ? ctx->nb_chapters : ctx->nb_programs;
+    if (index < 0 || unsigned(index) >= count) {
+        rlog(AV_LOG_FATAL, "Invalid %s index %d while processing metadata maps.\n", type == 'c' ? "chapter" : "program",
+             index);
+        exit_program(1);
+    }
+    return type == 'c' ? &ctx->chapters[index]->metadata : &ctx->programs[index]->metadata;
+}
+
+// -map_metadata[:OUTSPEC] INFILE[,INSPEC]: copies without replacing; a
+// negative INFILE (ic none) only marks the output side as set by hand.
+void copy_metadata(const char* outspec, const char* inspec, AVFormatContext* oc, AVFormatContext* ic,
+                   MetadataManual* manual)
+{
+    char type_in, type_out;
+    int idx_in, idx_out;
+    const char *istream_spec, *ostream_spec;
+    parse_meta_type(inspec, &type_in, &idx_in, &istream_spec);
+    parse_meta_type(outspec, &type_out, &idx_out, &ostream_spec);
+    if (!ic) {
+        manual->global |= type_out == 'g' || !*outspec;
+        manual->streams |= type_out == 's' || !*outspec;
+        manual->chapters |= type_out == 'c' || !*outspec;
+        return;
+    }
+    manual->global |= type_in == 'g' || type_out == 'g';
+    manual->streams |= type_in == 's' || type_out == 's';
+    manual->chapters |= type_in == 'c' || type_out == 'c';
+
+    AVDictionary* meta_in = nullptr;
+    if (type_in == 's') {
+        for (unsigned i = 0; i < ic->nb_streams && !meta_in; i++) {
+            const int r = check_stream_specifier(ic, ic->streams[i], istream_spec);
+            if (r < 0)
+                exit_program(1);
+            if (r > 0)
+                meta_in = ic->streams[i]->metadata;
+        }
+        if (!meta_in) {
+            rlog(AV_LOG_FATAL, "Stream specifier %s does not match  any streams.\n", istream_spec);
+            exit_program(1);
+        }
+    } else {
+        meta_in = *meta_of(ic, type_in, idx_in);
+    }
+    if (type_out == 's') {
+        for (unsigned i = 0; i < oc->nb_streams; i++) {
+            const int r = check_stream_specifier(oc, oc->streams[i], ostream_spec);
+            if (r < 0)
+                exit_program(1);
+            if (r > 0)
+                av_dict_copy(&oc->streams[i]->metadata, meta_in, AV_DICT_DONT_OVERWRITE);
+        }
+    } else {
+        av_dict_copy(meta_of(oc, type_out, idx_out), meta_in, AV_DICT_DONT_OVERWRITE);
+    }
+}
+
+// -program title=T:program_num=N:st=I...: a program of the output (numbered
+// by position unless program_num says otherwise) with its streams.
+void add_program(AVFormatContext* oc, const std::string& spec, int position)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t pos = 0;
+    while (pos < spec.size()) {
+        size_t colon = spec.find(':', pos);
+        const std::string item = spec.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) {
+            rlog(AV_LOG_FATAL, "No '=' character in program string %s.\n", item.c_str());
+            exit_program(1);
+        }
+        pairs.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+        if (colon == std::string::npos)
+            break;
+        pos = colon + 1;
+    }
+    int progid = position;
+    for (auto& kv : pairs)
+        if (kv.first == "program_num")
+            progid = int(strtol(kv.second.c_str(), nullptr, 0));
+    AVProgram* program = av_new_program(oc, progid);
+    if (!program)
+        exit_program(1);
+    for (auto& kv : pairs) {
+        if (kv.first == "title") {
+            av_dict_set(&program->metadata, "title", kv.second.c_str(), 0);
+        } else if (kv.first == "program_num") {
+        } else if (kv.first == "st") {
+            av_program_add_stream_index(oc, progid, unsigned(strtol(kv.second.c_str(), nullptr, 0)));
+        } else {
+            rlog(AV_LOG_FATAL, "Unknown program key %s.\n", kv.first.c_str());
+            exit_program(1);
+        }
+    }
+}
+
+void copy_chapters(InputFile* ifile, OutputFile* ofile, AVFormatContext* os, bool copy_metadata)
 {
     AVFormatContext* is = ifile->ctx;
     for (unsigned i = 0; i < is->nb_chapters; i++) {
@@ -824,7 +1073,8 @@ void copy_chapters(InputFile* ifile, OutputFile* ofile, AVFormatContext* os)
         out_ch->time_base = in_ch->time_base;
         out_ch->start = FFMAX(0, in_ch->start - offset);
         out_ch->end = rt == INT64_MAX ? in_ch->end - offset : FFMIN(rt, in_ch->end - offset);
-        av_dict_copy(&out_ch->metadata, in_ch->metadata, 0);
+        if (copy_metadata)
+            av_dict_copy(&out_ch->metadata, in_ch->metadata, 0);
         os->chapters[os->nb_chapters++] = out_ch;
     }
 }
@@ -1122,6 +1372,19 @@ int open_output_file(OptionsContext* o, const char* filename, const char*)
     if (!(oc->oformat->flags & AVFMT_NOFILE))
         assert_file_overwrite(filename);
 
+    // metadata maps
+    MetadataManual manual;
+    for (const SpecifierOpt& mm : o->metadata_map) {
+        char* p;
+        const int in_file_index = int(strtol(mm.str.c_str(), &p, 0));
+        if (in_file_index >= int(g_run.input_files.size())) {
+            rlog(AV_LOG_FATAL, "Invalid input file index %d while processing metadata maps\n", in_file_index);
+            exit_program(1);
+        }
+        copy_metadata(mm.specifier.c_str(), *p ? p + 1 : p, oc,
+                      in_file_index >= 0 ? g_run.input_files[size_t(in_file_index)]->ctx : nullptr, &manual);
+    }
+
     // chapters
     int chapters_file = o->chapters_input_file;
     if (chapters_file >= int(g_run.input_files.size())) {
@@ -1138,24 +1401,16 @@ int open_output_file(OptionsContext* o, const char* filename, const char*)
         }
     }
     if (chapters_file >= 0)
-        copy_chapters(g_run.input_files[size_t(chapters_file)].get(), of, oc);
+        copy_chapters(g_run.input_files[size_t(chapters_file)].get(), of, oc, !manual.chapters);
 
-    // metadata
-    bool metadata_global_manual = false, metadata_streams_manual = false;
-    for (auto& mm : o->metadata_map) {
-        // "-map_metadata -1" turns the automatic copy off; other maps pick their source.
-        if (!strncmp(mm.str.c_str(), "-1", 2)) {
-            metadata_global_manual = true;
-            metadata_streams_manual = true;
-        }
-    }
-    if (!metadata_global_manual && !g_run.input_files.empty()) {
+    // automatic metadata
+    if (!manual.global && !g_run.input_files.empty()) {
         av_dict_copy(&oc->metadata, g_run.input_files[0]->ctx->metadata, AV_DICT_DONT_OVERWRITE);
         if (of->recording_time != INT64_MAX)
             av_dict_set(&oc->metadata, "duration", nullptr, 0);
         av_dict_set(&oc->metadata, "creation_time", nullptr, 0);
     }
-    if (!metadata_streams_manual) {
+    if (!manual.streams) {
         for (int i = of->ost_index; i < int(g_run.output_streams.size()); i++) {
             OutputStream* ost = g_run.output_streams[size_t(i)].get();
             if (ost->source_index < 0)
@@ -1169,6 +1424,11 @@ int open_output_file(OptionsContext* o, const char* filename, const char*)
             }
         }
     }
+
+    for (size_t i = 0; i < o->program.size(); i++)
+        add_program(oc, o->program[i].str, int(i) + 1);
+
+    bool metadata_global_manual = manual.global, metadata_streams_manual = manual.streams;
     for (const SpecifierOpt& so : o->metadata)
         parse_metadata_value(o, oc, so, &metadata_global_manual, &metadata_streams_manual);
     return 0;

@@ -500,12 +500,51 @@ int opt_target(OptionsContext* o, const char* opt, const char* arg)
     return 0;
 }
 
-int opt_preset(OptionsContext*, const char* opt, const char* arg)
+int opt_preset(OptionsContext* o, const char* opt, const char* arg)
 {
-    // Preset files are read from the user's folders only on request; none are shipped.
-    rlog(AV_LOG_FATAL, "File for preset '%s' not found\n", arg);
-    (void)opt;
-    exit_program(1);
+    // "apre", "vpre", "spre" take the codec chosen for their media type; "fpre" names the file.
+    const bool is_file = opt[0] == 'f';
+    const char letter[2] = {opt[0], 0};
+    const SpecifierOpt* codec = is_file ? nullptr : matchPerType(o->codec_names, letter);
+    const std::string path = get_preset_file(arg, is_file, codec ? codec->str.c_str() : nullptr);
+    if (path.empty()) {
+        if (!strncmp(arg, "libx264-lossless", strlen("libx264-lossless")))
+            rlog(AV_LOG_FATAL, "Please use -preset <speed> -qp 0\n");
+        else
+            rlog(AV_LOG_FATAL, "File for preset '%s' not found\n", arg);
+        exit_program(1);
+    }
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 999)
+            line.resize(999);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size()) {
+            rlog(AV_LOG_FATAL, "%s: Invalid syntax: '%s'\n", path.c_str(), line.c_str());
+            exit_program(1);
+        }
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        rlog(AV_LOG_DEBUG, "ffpreset[%s]: set '%s' = '%s'\n", path.c_str(), key.c_str(), value.c_str());
+        static const char* const kCodecKeys[][2] = {
+            {"acodec", "codec:a"}, {"vcodec", "codec:v"}, {"scodec", "codec:s"}, {"dcodec", "codec:d"}};
+        const char* codec_opt = nullptr;
+        for (auto& k : kCodecKeys)
+            if (key == k[0])
+                codec_opt = k[1];
+        if (codec_opt) {
+            forward(o, codec_opt, value.c_str());
+        } else if (opt_default_new(o, key.c_str(), value.c_str()) < 0) {
+            rlog(AV_LOG_FATAL, "%s: Invalid option or argument: '%s', parsed as '%s' = '%s'\n", path.c_str(),
+                 line.c_str(), key.c_str(), value.c_str());
+            exit_program(1);
+        }
+    }
+    return 0;
 }
 
 int opt_vsync(OptionsContext*, const char* opt, const char* arg)

@@ -11,8 +11,11 @@ extern "C" {
 #include <libavcodec/bsf.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/eval.h>
 #include <libavutil/fifo.h>
 }
+
+#include <cstdio>
 
 #include <atomic>
 #include <cstdint>
@@ -226,6 +229,13 @@ struct OutputStream {
     std::string forced_keyframes;
     std::vector<int64_t> forced_kf_pts;
     size_t forced_kf_index = 0;
+    AVExpr* forced_keyframes_pexpr = nullptr; // "expr:"
+    double forced_keyframes_expr_const_values[5] = {};
+    bool forced_keyframes_source = false;     // "source"
+    // two-pass encoding
+    std::string logfile_prefix;
+    FILE* logfile = nullptr;                  // pass-1 statistics written as they come
+    uint64_t packets_encoded = 0;             // for the statistics file
     std::string apad;
     std::string disposition;
     int finished = 0;
@@ -319,6 +329,8 @@ struct RunState {
     int qp_histogram[52] = {};
     int64_t last_key_poll = 0;
     int64_t cpu_start_us = 0;
+    FILE* vstats_file = nullptr; // the -vstats/-vstats_file statistics, opened on first use
+    bool sdp_written = false;
     bool interactive = false; // standard input is a terminal and the run may read keys
 };
 
