@@ -378,3 +378,33 @@ TEST_F(FFmpegOptionsTest, TextSubtitlesAreReencoded)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("00:00:00,500 --> 00:00:01,500"));
 }
+
+TEST_F(FFmpegOptionsTest, SeveralInputsAreReadAlikeWhateverTheirQueueSize)
+{
+    const std::string video = dir + "/v.mp4", audio = dir + "/a.m4a";
+    fixture::VideoSpec spec;
+    spec.audio = false;
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(video), spec));
+    ASSERT_TRUE(fixture::makeAudio(QString::fromStdString(audio), 1.5, 44100, 2));
+    const auto hashes = [&](const std::vector<std::string>& videoOpts, const std::vector<std::string>& audioOpts,
+                            const std::string& name) {
+        std::vector<std::string> a = {"ffmpeg"};
+        a.insert(a.end(), videoOpts.begin(), videoOpts.end());
+        a.insert(a.end(), {"-i", video});
+        a.insert(a.end(), audioOpts.begin(), audioOpts.end());
+        a.insert(a.end(), {"-i", audio, "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "framemd5", "-y", dir + "/" + name});
+        EXPECT_EQ(run(a), 0) << g_messages;
+        QFile f(QString::fromStdString(dir + "/" + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray small = hashes({"-thread_queue_size", "1"}, {"-thread_queue_size", "1"}, "q1.txt");
+    const QByteArray large = hashes({"-thread_queue_size", "64"}, {"-thread_queue_size", "64"}, "q64.txt");
+    EXPECT_EQ(small, large);
+    EXPECT_EQ(small.count("\n0, "), 30); // every video packet
+    const int audioPackets = small.count("\n1, ");
+    EXPECT_GT(audioPackets, 60); // 1.5 s of 1024-sample frames
+    // A looping input is read on the run's thread beside the other's reader.
+    const QByteArray looped = hashes({"-stream_loop", "1"}, {"-thread_queue_size", "1"}, "loop.txt");
+    EXPECT_EQ(looped.count("\n0, "), 60);
+    EXPECT_EQ(looped.count("\n1, "), audioPackets);
+}

@@ -25,6 +25,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <sys/resource.h>
 #include <sys/time.h>
 
@@ -1263,6 +1264,44 @@ int seek_to_start(InputFile* ifile)
     return ret;
 }
 
+void input_thread(InputFile* f)
+{
+    InputThread* t = f->reader.get();
+    while (true) {
+        AVPacket* pkt = av_packet_alloc();
+        int ret = pkt ? av_read_frame(f->ctx, pkt) : AVERROR(ENOMEM);
+        if (ret == AVERROR(EAGAIN)) {
+            av_packet_free(&pkt);
+            av_usleep(10000);
+            std::lock_guard<std::mutex> lock(t->mutex);
+            if (t->closed)
+                return;
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(t->mutex);
+        if (ret < 0) {
+            av_packet_free(&pkt);
+            t->recv_error = ret;
+            t->changed.notify_all();
+            return;
+        }
+        if (t->queue.size() >= t->capacity && t->non_blocking && !t->warned) {
+            t->warned = true;
+            rlog(AV_LOG_WARNING, "Thread message queue blocking; consider raising the thread_queue_size option "
+                                 "(current value: %d)\n",
+                 int(t->capacity));
+        }
+        t->changed.wait(lock, [t] { return t->closed || t->queue.size() < t->capacity; });
+        if (t->closed) {
+            av_packet_free(&pkt);
+            t->recv_error = AVERROR_EOF;
+            return;
+        }
+        t->queue.push_back(pkt);
+        t->changed.notify_all();
+    }
+}
+
 int get_input_packet(InputFile* f, AVPacket* pkt)
 {
     if (f->rate_emu) {
@@ -1274,7 +1313,21 @@ int get_input_packet(InputFile* f, AVPacket* pkt)
                 return AVERROR(EAGAIN);
         }
     }
-    return av_read_frame(f->ctx, pkt);
+    InputThread* t = f->reader.get();
+    if (!t)
+        return av_read_frame(f->ctx, pkt);
+    std::unique_lock<std::mutex> lock(t->mutex);
+    if (!t->non_blocking)
+        t->changed.wait(lock, [t] { return !t->queue.empty() || t->recv_error; });
+    if (t->queue.empty())
+        return t->recv_error ? t->recv_error : AVERROR(EAGAIN);
+    AVPacket* p = t->queue.front();
+    t->queue.pop_front();
+    t->changed.notify_all();
+    lock.unlock();
+    av_packet_move_ref(pkt, p);
+    av_packet_free(&p);
+    return 0;
 }
 
 int process_input(int file_index)
@@ -1965,6 +2018,52 @@ int transcode_init()
 
 } // namespace
 
+InputThread::~InputThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        for (AVPacket* p : queue)
+            av_packet_free(&p);
+        queue.clear();
+        changed.notify_all();
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+int init_input_threads()
+{
+    if (g_run.input_files.size() < 2)
+        return 0;
+    for (auto& up : g_run.input_files) {
+        InputFile* f = up.get();
+        // A looping input seeks back on the run's thread, so it is read there too.
+        if (f->loop)
+            continue;
+        auto t = std::make_unique<InputThread>();
+        t->capacity = size_t(FFMAX(f->thread_queue_size, 1));
+        AVFormatContext* ic = f->ctx;
+        t->non_blocking = ic->pb ? !(ic->pb->seekable & AVIO_SEEKABLE_NORMAL) : strcmp(ic->iformat->name, "lavfi") != 0;
+        f->reader = std::move(t);
+        try {
+            f->reader->thread = std::thread(input_thread, f);
+        } catch (const std::system_error& e) {
+            rlog(AV_LOG_ERROR, "pthread_create failed: %s. Try to increase `ulimit -v` or decrease `ulimit -s`.\n",
+                 e.what());
+            f->reader.reset();
+            return AVERROR(e.code().value());
+        }
+    }
+    return 0;
+}
+
+void free_input_threads()
+{
+    for (auto& f : g_run.input_files)
+        f->reader.reset();
+}
+
 int transcode(const char* tag)
 {
     int ret = transcode_init();
@@ -1973,6 +2072,10 @@ int transcode(const char* tag)
     if (g_run.interactive)
         rlog(AV_LOG_INFO, "Press [q] to stop, [?] for help\n");
     int64_t timer_start = av_gettime_relative();
+    if ((ret = init_input_threads()) < 0) {
+        free_input_threads();
+        return ret;
+    }
 
     while (!received_sigterm.load()) {
         int64_t cur_time = av_gettime_relative();
@@ -1998,6 +2101,7 @@ int transcode(const char* tag)
         print_report(0, timer_start, cur_time, tag);
     }
 
+    free_input_threads();
     // Flush decoders of inputs that did not reach their end (stopped early).
     for (auto& up : g_run.input_streams) {
         InputStream* ist = up.get();

@@ -95,6 +95,7 @@ void ffmpeg_cleanup(int ret)
             av_freep(&ost->enc_ctx->stats_in);
         avcodec_free_context(&ost->enc_ctx);
     }
+    free_input_threads();
     for (auto& f : g_run.input_files)
         avformat_close_input(&f->ctx);
     for (auto& ist : g_run.input_streams) {

@@ -18,9 +18,13 @@ extern "C" {
 #include <cstdio>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ffcmd {
@@ -173,6 +177,21 @@ struct InputStream {
     bool warned_new = false;
 };
 
+// The reader of an input file when a run has several: it reads packets on a
+// thread of its own into a bounded queue that the run's thread takes them from.
+struct InputThread {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<AVPacket*> queue;
+    size_t capacity = 8;
+    int non_blocking = 0;     // the run's thread does not wait for packets; the reader waits only once warned
+    bool warned = false;
+    bool closed = false;      // the run's thread takes nothing more: the reader ends
+    int recv_error = 0;       // the reader's end (end of file or a read error), after the queued packets
+    ~InputThread();           // closes the queue and joins the reader
+};
+
 struct InputFile {
     AVFormatContext* ctx = nullptr;
     int eof_reached = 0;
@@ -192,6 +211,7 @@ struct InputFile {
     int rate_emu = 0;
     int accurate_seek = 1;
     int thread_queue_size = 8;
+    std::unique_ptr<InputThread> reader;
 };
 
 enum OSTFinished { ENCODER_FINISHED = 1, MUXER_FINISHED = 2 };
@@ -387,6 +407,11 @@ enum AVPixelFormat hw_get_format(AVCodecContext* s, const enum AVPixelFormat* pi
 int hw_retrieve_data(InputStream* ist, AVFrame* frame);
 void hw_uninit(InputStream* ist);
 int show_hwaccels(OptionsContext*, const char*, const char*);
+
+// Reader threads: started when a run has several input files, ended (and
+// joined) before the inputs close; calling it again does nothing.
+int init_input_threads();
+void free_input_threads();
 
 // Terminal and keyboard.
 void term_init();
