@@ -2,7 +2,9 @@
 
 #include "platform/foundation/AppFolders.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -35,6 +37,56 @@ void setBottomLeftFrame(QWidget* widget, const QRectF& frame)
     r.setWidth(std::max(0, r.width()));
     r.setHeight(std::max(0, r.height()));
     widget->setGeometry(r);
+}
+
+double screenSpaceHeight()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().bottom() + 1 : 0;
+}
+
+QRectF frame(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    if (widget->isWindow())
+        return frameFromWidgetRect(QRectF(widget->geometry()), screenSpaceHeight());
+    const QWidget* parent = widget->parentWidget();
+    return frameFromWidgetRect(QRectF(widget->geometry()), parent ? parent->height() : 0);
+}
+
+void setFrame(QWidget* widget, const QRectF& frame)
+{
+    if (!widget)
+        return;
+    if (!widget->isWindow()) {
+        setBottomLeftFrame(widget, frame);
+        return;
+    }
+    widget->setGeometry(widgetRectFromFrame(frame, screenSpaceHeight()));
+}
+
+QRectF bounds(const QWidget* widget)
+{
+    return widget ? QRectF(0, 0, widget->width(), widget->height()) : QRectF();
+}
+
+QRectF rectOnScreen(const QWidget* widget, const QRectF& rect)
+{
+    if (!widget)
+        return {};
+    const QRectF local = frameFromWidgetRect(rect, widget->height());
+    const QPointF topLeft = widget->mapToGlobal(local.topLeft());
+    return frameFromWidgetRect(QRectF(topLeft, local.size()), screenSpaceHeight());
+}
+
+QRectF visibleFrame(const QScreen* screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return frameFromWidgetRect(QRectF(screen->availableGeometry()), screenSpaceHeight());
 }
 
 QPixmap imageNamed(const QString& name)

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+class QScreen;
 class QWidget;
 
 namespace ui {
@@ -23,6 +24,22 @@ QPointF bottomLeftPoint(const QPointF& topLeft, double height);
 // Places the widget at the bottom-left frame inside its parent (nothing
 // without a parent but the size).
 void setBottomLeftFrame(QWidget* widget, const QRectF& frame);
+
+// Windows measure from the bottom of the primary screen: the height that
+// screen coordinates are turned against.
+double screenSpaceHeight();
+
+// The widget's bottom-left frame: a child's in its parent, a window's on the screen.
+QRectF frame(const QWidget* widget);
+// Places a child (in its parent) or a window (on the screen) at a bottom-left frame.
+void setFrame(QWidget* widget, const QRectF& frame);
+// The widget's own bounds, origin (0, 0).
+QRectF bounds(const QWidget* widget);
+// A bottom-left rectangle of the widget's own coordinates, on the screen.
+QRectF rectOnScreen(const QWidget* widget, const QRectF& rect);
+// The visible frame of a screen (without the desktop's panels), bottom left;
+// the primary screen's for none.
+QRectF visibleFrame(const QScreen* screen);
 
 // The named picture of the resources ("Images/<name>.png"); a null pixmap
 // when there is none.

@@ -1,0 +1,133 @@
+#include "uikit/ImageCache.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "uikit/ImageHelpers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// A download that never answers must not hold its caller for ever.
+constexpr int kDownloadTimeoutMs = 20000;
+
+QString cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Cache Sources");
+}
+
+} // namespace
+
+QString ImageCache::tempDirectory()
+{
+    const QString folder = cacheRoot();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ImageCache::imagePathWithAppendName(const QString& name)
+{
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return tempDirectory() + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".jpg");
+}
+
+std::optional<QImage> ImageCache::imageWithAppendName(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    return uikit::imageWithContentsOfFile(imagePathWithAppendName(name));
+}
+
+bool ImageCache::writeImage(const QImage& image, const QString& name)
+{
+    if (image.isNull() || name.isEmpty())
+        return false;
+    const auto data = uikit::dataOfJPEGFile(image);
+    if (!data)
+        return false;
+    QSaveFile file(imagePathWithAppendName(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(*data) != data->size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QImage> ImageCache::download(const QString& urlText)
+{
+    const QUrl url(urlText);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return std::nullopt;
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    std::optional<QImage> image;
+    if (reply->error() == QNetworkReply::NoError)
+        image = uikit::imageWithData(reply->readAll());
+    delete reply;
+    return image;
+}
+
+std::optional<QImage> ImageCache::imageWithPath(const QString& urlText)
+{
+    if (urlText.isEmpty())
+        return std::nullopt;
+    if (auto cached = imageWithAppendName(urlText))
+        return cached;
+    auto image = download(urlText);
+    if (image)
+        writeImage(*image, urlText);
+    return image;
+}
+
+void ImageCache::loadImageWithPath(const QString& urlText, std::function<void(const QImage&)> block)
+{
+    if (urlText.isEmpty())
+        return;
+    if (auto cached = imageWithAppendName(urlText)) {
+        if (block)
+            block(*cached);
+        return;
+    }
+    foundation::DispatchQueue::global()->async([urlText, block = std::move(block)] {
+        auto image = download(urlText);
+        if (!image)
+            return;
+        writeImage(*image, urlText);
+        foundation::DispatchQueue::main()->async([block, image = *image] {
+            if (block)
+                block(image);
+        });
+    });
+}
+
+void ImageCache::clearCache()
+{
+    QDir(cacheRoot()).removeRecursively();
+}
+
+quint64 ImageCache::cacheFileSize()
+{
+    quint64 total = 0;
+    QDirIterator it(cacheRoot(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += quint64(it.fileInfo().size());
+    }
+    return total;
+}
