@@ -1,5 +1,9 @@
 #include "platform/ui/HexColor.h"
 
+#include <QRandomGenerator>
+
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -91,6 +95,56 @@ QColor HexColor::appendAlpha(const QColor& color, float alpha)
     QColor c = color;
     c.setAlphaF(alpha);
     return c;
+}
+
+QColor HexColor::arc4randomColor()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    const float r = (random->generate() % 255) / 255.0f;
+    const float g = (random->generate() % 255) / 255.0f;
+    const float b = (random->generate() % 255) / 255.0f;
+    return QColor::fromRgbF(r, g, b, 1.0f);
+}
+
+namespace {
+
+// Channel x 255 in single precision, halves away from zero.
+int channelByte(float value)
+{
+    return int(std::lround(std::clamp(value * 255.0f, 0.0f, 255.0f)));
+}
+
+QString formatColor(const QColor& color, bool withAlpha)
+{
+    float r = color.redF(), g = color.greenF(), b = color.blueF();
+    // CMYK colours are turned to RGB; the others are read as they are.
+    if (color.spec() == QColor::Cmyk) {
+        const float k = color.blackF();
+        r = (1 - color.cyanF()) * (1 - k);
+        g = (1 - color.magentaF()) * (1 - k);
+        b = (1 - color.yellowF()) * (1 - k);
+    }
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
+    QString text = QStringLiteral("#");
+    if (withAlpha)
+        text += two(channelByte(color.alphaF()));
+    return text + two(channelByte(r)) + two(channelByte(g)) + two(channelByte(b));
+}
+
+} // namespace
+
+QString HexColor::hexStringWithColor(const std::optional<QColor>& color)
+{
+    if (!color || !color->isValid())
+        return QStringLiteral("#000000");
+    return formatColor(*color, false);
+}
+
+QString HexColor::hexStringWithColor(const std::optional<QColor>& color, bool withAlpha)
+{
+    if (!color || !color->isValid())
+        return QStringLiteral("#00000000");
+    return formatColor(*color, withAlpha);
 }
 
 } // namespace ui

@@ -26,6 +26,14 @@ public:
     static bool isValidHexString(const QString& text);
     // The colour with its alpha replaced.
     static QColor appendAlpha(const QColor& color, float alpha);
+    // An opaque colour of random red, green and blue, each 0 to 254/255.
+    static QColor arc4randomColor();
+
+    // "#RRGGBB" (two upper-case digits a channel, each rounded from channel x
+    // 255); "#000000" for no colour.
+    static QString hexStringWithColor(const std::optional<QColor>& color);
+    // "#AARRGGBB" with `withAlpha`, else "#RRGGBB"; "#00000000" for no colour either way.
+    static QString hexStringWithColor(const std::optional<QColor>& color, bool withAlpha);
 };
 
 } // namespace ui

@@ -72,3 +72,23 @@ TEST(BottomLeftFrame, ConvertsBothWays)
     EXPECT_EQ(ui::frameFromWidgetRect(QRectF(r), 100), QRectF(7, 10, 30, 40));
     EXPECT_EQ(ui::bottomLeftPoint(QPointF(3, 25), 100), QPointF(3, 75));
 }
+
+TEST(HexColor, FormatsAndReadsBack)
+{
+    EXPECT_EQ(HexColor::hexStringWithColor(QColor(Qt::white)), QStringLiteral("#FFFFFF"));
+    EXPECT_EQ(HexColor::hexStringWithColor(QColor::fromRgbF(1, 0.5f, 0)), QStringLiteral("#FF8000"));
+    EXPECT_EQ(HexColor::hexStringWithColor(QColor::fromRgbF(1, 0.5f, 0, 0.5f), true), QStringLiteral("#80FF8000"));
+    EXPECT_EQ(HexColor::hexStringWithColor(QColor::fromRgbF(0.2f, 0.2f, 0.2f)), QStringLiteral("#333333"));
+    EXPECT_EQ(HexColor::hexStringWithColor(HexColor::appendAlpha(QColor(Qt::white), 0.5f), true),
+              QStringLiteral("#80FFFFFF"));
+    EXPECT_EQ(HexColor::hexStringWithColor(QColor::fromCmykF(0, 1, 0.8f, 0.6f)), QStringLiteral("#660014"));
+    EXPECT_EQ(HexColor::hexStringWithColor(std::nullopt), QStringLiteral("#000000"));
+    EXPECT_EQ(HexColor::hexStringWithColor(std::nullopt, false), QStringLiteral("#00000000"));
+    const QColor odd(17, 200, 93, 61);
+    EXPECT_EQ(HexColor::colorWithHexString(HexColor::hexStringWithColor(odd, true))->rgba(), odd.rgba());
+    for (int i = 0; i < 20; ++i) {
+        const QColor random = HexColor::arc4randomColor();
+        EXPECT_EQ(random.alpha(), 255);
+        EXPECT_LT(random.red(), 255);
+    }
+}
