@@ -438,3 +438,33 @@ TEST_F(FFmpegOptionsTest, AutomaticInputFiltersFollowTheOptions)
         EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
     }
 }
+
+TEST_F(FFmpegOptionsTest, CodecOptionsNoStreamTookAreReported)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
+    const std::string out = dir + "/unused.mkv";
+    struct Case {
+        std::vector<std::string> before, after;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"-maxrate", "100k"}, {}, 1, "Codec AVOption maxrate (maximum bitrate (in bits/s). Used for VBV together with "
+                                      "bufsize.) specified for input file #0 (" + in + ") is not a decoding option."},
+        {{}, {"-skip_frame", "nokey"}, 1, "specified for output file #0 (" + out + ") is not an encoding option."},
+        {{}, {"-cutoff", "1000"}, 0, "Codec AVOption cutoff (set cutoff bandwidth) specified for output file #0 (" +
+                                         out + ") has not been used for any stream. The most likely reason is either "
+                                               "wrong type (e.g. a video option with no video streams) or that it is "
+                                               "a private option of some encoder which was not actually used"},
+    };
+    for (auto& c : cases) {
+        g_messages.clear();
+        std::vector<std::string> a = {"ffmpeg"};
+        a.insert(a.end(), c.before.begin(), c.before.end());
+        a.insert(a.end(), {"-i", in, "-an", "-c:v", "mpeg4"});
+        a.insert(a.end(), c.after.begin(), c.after.end());
+        a.insert(a.end(), {"-y", out});
+        EXPECT_EQ(run(a), c.status) << c.message;
+        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+    }
+}
