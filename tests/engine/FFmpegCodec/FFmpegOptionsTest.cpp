@@ -408,3 +408,63 @@ TEST_F(FFmpegOptionsTest, SeveralInputsAreReadAlikeWhateverTheirQueueSize)
     EXPECT_EQ(looped.count("\n0, "), 60);
     EXPECT_EQ(looped.count("\n1, "), audioPackets);
 }
+
+TEST_F(FFmpegOptionsTest, AutomaticInputFiltersFollowTheOptions)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{})); // 30 frames at 12 fps
+    struct Case {
+        std::vector<std::string> before, after;
+        double duration;
+        const char* message;
+    } cases[] = {
+        // A forced input rate numbers the frames anew: 30 frames at 24 fps.
+        {{"-r", "24"}, {"-an", "-c:v", "mpeg4"}, 1.25, ""},
+        {{}, {"-vn", "-vol", "512", "-c:a", "pcm_s16le"}, 2.5, "-vol is forwarded to lavfi similarly to -af volume=2.000000."},
+        {{}, {"-vn", "-async", "1", "-c:a", "pcm_s16le"}, 2.5,
+         "-async is forwarded to lavfi similarly to -af aresample=async=1:first_pts=0."},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        g_messages.clear();
+        const std::string out = dir + "/auto" + std::to_string(n++) + ".mkv";
+        std::vector<std::string> a = {"ffmpeg"};
+        a.insert(a.end(), c.before.begin(), c.before.end());
+        a.insert(a.end(), {"-i", in});
+        a.insert(a.end(), c.after.begin(), c.after.end());
+        a.insert(a.end(), {"-y", out});
+        ASSERT_EQ(run(a), 0) << g_messages;
+        EXPECT_NEAR(fixture::probe(QString::fromStdString(out)).duration, c.duration, 0.1) << n;
+        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+    }
+}
+
+TEST_F(FFmpegOptionsTest, CodecOptionsNoStreamTookAreReported)
+{
+    const std::string in = dir + "/in.mp4";
+    ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
+    const std::string out = dir + "/unused.mkv";
+    struct Case {
+        std::vector<std::string> before, after;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"-maxrate", "100k"}, {}, 1, "Codec AVOption maxrate (maximum bitrate (in bits/s). Used for VBV together with "
+                                      "bufsize.) specified for input file #0 (" + in + ") is not a decoding option."},
+        {{}, {"-skip_frame", "nokey"}, 1, "specified for output file #0 (" + out + ") is not an encoding option."},
+        {{}, {"-cutoff", "1000"}, 0, "Codec AVOption cutoff (set cutoff bandwidth) specified for output file #0 (" +
+                                         out + ") has not been used for any stream. The most likely reason is either "
+                                               "wrong type (e.g. a video option with no video streams) or that it is "
+                                               "a private option of some encoder which was not actually used"},
+    };
+    for (auto& c : cases) {
+        g_messages.clear();
+        std::vector<std::string> a = {"ffmpeg"};
+        a.insert(a.end(), c.before.begin(), c.before.end());
+        a.insert(a.end(), {"-i", in, "-an", "-c:v", "mpeg4"});
+        a.insert(a.end(), c.after.begin(), c.after.end());
+        a.insert(a.end(), {"-y", out});
+        EXPECT_EQ(run(a), c.status) << c.message;
+        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+    }
+}

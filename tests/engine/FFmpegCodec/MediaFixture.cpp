@@ -1,5 +1,7 @@
 #include "MediaFixture.h"
 
+#include "support/MediaFixture.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,141 +19,39 @@ namespace fixture {
 
 namespace {
 
-struct Enc {
-    AVCodecContext* ctx = nullptr;
-    AVStream* st = nullptr;
-};
-
-bool drain(AVFormatContext* oc, Enc& e, AVFrame* frame)
+// The moving picture and the tone come from the shared test clips, as H.264
+// with a key frame every second and AAC (PCM in WAV).
+mediafixture::Options clipOptions(const QString& path, int fps, double seconds)
 {
-    if (avcodec_send_frame(e.ctx, frame) < 0)
-        return false;
-    AVPacket* pkt = av_packet_alloc();
-    int ret;
-    while ((ret = avcodec_receive_packet(e.ctx, pkt)) >= 0) {
-        av_packet_rescale_ts(pkt, e.ctx->time_base, e.st->time_base);
-        pkt->stream_index = e.st->index;
-        av_interleaved_write_frame(oc, pkt);
-    }
-    av_packet_free(&pkt);
-    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF;
-}
-
-bool write(const QString& path, const VideoSpec* video, double seconds, int sampleRate, int channels, bool audio)
-{
-    const QByteArray p = path.toUtf8();
-    AVFormatContext* oc = nullptr;
-    if (avformat_alloc_output_context2(&oc, nullptr, nullptr, p.constData()) < 0 || !oc)
-        return false;
-    Enc v, a;
-    bool ok = true;
-    if (video) {
-        const AVCodec* c = avcodec_find_encoder_by_name("libx264");
-        v.st = avformat_new_stream(oc, nullptr);
-        v.ctx = avcodec_alloc_context3(c);
-        v.ctx->width = video->width;
-        v.ctx->height = video->height;
-        v.ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-        v.ctx->time_base = AVRational{1, video->fps};
-        v.ctx->framerate = AVRational{video->fps, 1};
-        v.ctx->gop_size = video->fps; // a key frame every second
-        if (oc->oformat->flags & AVFMT_GLOBALHEADER)
-            v.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(v.ctx->priv_data, "preset", "ultrafast", 0);
-        ok = ok && avcodec_open2(v.ctx, c, nullptr) >= 0;
-        ok = ok && avcodec_parameters_from_context(v.st->codecpar, v.ctx) >= 0;
-        v.st->time_base = v.ctx->time_base;
-    }
-    if (audio) {
-        const bool wav = path.endsWith(".wav");
-        const AVCodec* c = avcodec_find_encoder(wav ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
-        a.st = avformat_new_stream(oc, nullptr);
-        a.ctx = avcodec_alloc_context3(c);
-        a.ctx->sample_rate = sampleRate;
-        a.ctx->sample_fmt = c->sample_fmts[0];
-        av_channel_layout_default(&a.ctx->ch_layout, channels);
-        a.ctx->bit_rate = 64000;
-        a.ctx->time_base = AVRational{1, sampleRate};
-        if (oc->oformat->flags & AVFMT_GLOBALHEADER)
-            a.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = ok && avcodec_open2(a.ctx, c, nullptr) >= 0;
-        ok = ok && avcodec_parameters_from_context(a.st->codecpar, a.ctx) >= 0;
-        a.st->time_base = a.ctx->time_base;
-    }
-    ok = ok && avio_open(&oc->pb, p.constData(), AVIO_FLAG_WRITE) >= 0;
-    ok = ok && avformat_write_header(oc, nullptr) >= 0;
-    if (ok) {
-        AVFrame* f = av_frame_alloc();
-        const int64_t nbFrames = video ? int64_t(std::llround(seconds * video->fps)) : 0;
-        const int64_t nbSamples = audio ? int64_t(std::llround(seconds * sampleRate)) : 0;
-        int64_t vi = 0, ai = 0;
-        const int chunk = audio ? (a.ctx->frame_size > 0 ? a.ctx->frame_size : 1024) : 0;
-        while (ok && (vi < nbFrames || ai < nbSamples)) {
-            const double vt = vi < nbFrames ? double(vi) / video->fps : 1e9;
-            const double at = ai < nbSamples ? double(ai) / sampleRate : 1e9;
-            if (vt <= at) {
-                av_frame_unref(f);
-                f->format = AV_PIX_FMT_YUV420P;
-                f->width = video->width;
-                f->height = video->height;
-                av_frame_get_buffer(f, 0);
-                for (int y = 0; y < f->height; y++)
-                    for (int x = 0; x < f->width; x++)
-                        f->data[0][y * f->linesize[0] + x] = uint8_t((x * 3 + y + vi * 7) & 0xff);
-                for (int y = 0; y < f->height / 2; y++)
-                    for (int x = 0; x < f->width / 2; x++) {
-                        f->data[1][y * f->linesize[1] + x] = uint8_t(128 + y);
-                        f->data[2][y * f->linesize[2] + x] = uint8_t(64 + x);
-                    }
-                f->pts = vi++;
-                ok = drain(oc, v, f);
-            } else {
-                av_frame_unref(f);
-                const int n = int(std::min<int64_t>(chunk, nbSamples - ai));
-                f->format = a.ctx->sample_fmt;
-                f->sample_rate = sampleRate;
-                av_channel_layout_copy(&f->ch_layout, &a.ctx->ch_layout);
-                f->nb_samples = a.ctx->frame_size > 0 ? a.ctx->frame_size : n;
-                av_frame_get_buffer(f, 0);
-                for (int i = 0; i < f->nb_samples; i++) {
-                    const double s = i < n ? 0.3 * std::sin(2 * M_PI * 440.0 * double(ai + i) / sampleRate) : 0.0;
-                    for (int c = 0; c < channels; c++) {
-                        if (a.ctx->sample_fmt == AV_SAMPLE_FMT_FLTP)
-                            reinterpret_cast<float*>(f->data[c])[i] = float(s);
-                        else
-                            reinterpret_cast<int16_t*>(f->data[0])[i * channels + c] = int16_t(s * 32767);
-                    }
-                }
-                f->pts = ai;
-                ai += n;
-                ok = drain(oc, a, f);
-            }
-        }
-        if (v.ctx)
-            drain(oc, v, nullptr);
-        if (a.ctx)
-            drain(oc, a, nullptr);
-        av_frame_free(&f);
-        ok = ok && av_write_trailer(oc) >= 0;
-    }
-    avcodec_free_context(&v.ctx);
-    avcodec_free_context(&a.ctx);
-    if (oc->pb)
-        avio_closep(&oc->pb);
-    avformat_free_context(oc);
-    return ok;
+    mediafixture::Options o;
+    o.fps = fps;
+    o.frames = int(std::llround(seconds * fps));
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.gop = fps;
+    o.audioCodec = path.endsWith(".wav") ? mediafixture::AudioCodec::PCM : mediafixture::AudioCodec::AAC;
+    return o;
 }
 
 } // namespace
 
 bool makeVideo(const QString& path, const VideoSpec& spec)
 {
-    return write(path, &spec, spec.seconds, spec.sampleRate, spec.channels, spec.audio);
+    mediafixture::Options o = clipOptions(path, spec.fps, spec.seconds);
+    o.width = spec.width;
+    o.height = spec.height;
+    o.audio = spec.audio;
+    o.sampleRate = spec.sampleRate;
+    o.channels = spec.channels;
+    return mediafixture::write(path, o);
 }
 
 bool makeAudio(const QString& path, double seconds, int sampleRate, int channels)
 {
-    return write(path, nullptr, seconds, sampleRate, channels, true);
+    mediafixture::Options o = clipOptions(path, 100, seconds); // lengths to the hundredth of a second
+    o.video = false;
+    o.sampleRate = sampleRate;
+    o.channels = channels;
+    return mediafixture::write(path, o);
 }
 
 bool makeAss(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
-// Small media files made at test time with the FFmpeg libraries: a moving
-// test picture (H.264) and a tone (AAC), and a probe of what a file holds.
+// Media files of the runner's tests, made at test time with the FFmpeg
+// libraries: clips of the shared test pattern (H.264) and tone (AAC), an ASS
+// script, DVD subtitles, and a probe of what a file holds.
 
 #include <QString>
 #include <QStringList>

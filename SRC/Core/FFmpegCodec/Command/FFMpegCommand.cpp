@@ -370,19 +370,27 @@ void FFMpegCommand::runOnQueue(const char* label, const QString& command)
 
 // ---- builders ----
 
-void FFMpegCommand::speedConvertVideoWithInputPath(const QString& inputPath, const QString& outputPath,
-                                                   const QString& audioCodec, int sampleRate, int audioBitRate,
-                                                   const QString& channel, const FFMpegTimeRange& timeRange,
-                                                   ProcessBlock processBlock, CompletionBlock completionBlock)
+void FFMpegCommand::runConversion(const QString& inputPath, const QStringList& args, const QString& command,
+                                  ProcessBlock processBlock, CompletionBlock completionBlock)
 {
     if (!fileExists(inputPath)) {
         fail(completionBlock, QStringLiteral("input file not exist"), QStringLiteral("com.vadadire"));
         return;
     }
-    if (refuseArguments({inputPath, outputPath, audioCodec, channel}, completionBlock))
+    if (refuseArguments(args, completionBlock))
         return;
     registerRun(std::move(processBlock), std::move(completionBlock));
-    runCmd(speedConvertCommand(inputPath, outputPath, audioCodec, sampleRate, audioBitRate, channel, timeRange));
+    runCmd(command);
+}
+
+void FFMpegCommand::speedConvertVideoWithInputPath(const QString& inputPath, const QString& outputPath,
+                                                   const QString& audioCodec, int sampleRate, int audioBitRate,
+                                                   const QString& channel, const FFMpegTimeRange& timeRange,
+                                                   ProcessBlock processBlock, CompletionBlock completionBlock)
+{
+    runConversion(inputPath, {inputPath, outputPath, audioCodec, channel},
+                  speedConvertCommand(inputPath, outputPath, audioCodec, sampleRate, audioBitRate, channel, timeRange),
+                  std::move(processBlock), std::move(completionBlock));
 }
 
 void FFMpegCommand::convertAudioWithInputPath(const QString& inputPath, const QString& outputPath,
@@ -390,14 +398,9 @@ void FFMpegCommand::convertAudioWithInputPath(const QString& inputPath, const QS
                                               const QString& channel, const FFMpegTimeRange& timeRange,
                                               ProcessBlock processBlock, CompletionBlock completionBlock)
 {
-    if (!fileExists(inputPath)) {
-        fail(completionBlock, QStringLiteral("input file not exist"), QStringLiteral("com.vadadire"));
-        return;
-    }
-    if (refuseArguments({inputPath, outputPath, audioCodec, channel}, completionBlock))
-        return;
-    registerRun(std::move(processBlock), std::move(completionBlock));
-    runCmd(convertAudioCommand(inputPath, outputPath, audioCodec, sampleRate, audioBitRate, channel, timeRange));
+    runConversion(inputPath, {inputPath, outputPath, audioCodec, channel},
+                  convertAudioCommand(inputPath, outputPath, audioCodec, sampleRate, audioBitRate, channel, timeRange),
+                  std::move(processBlock), std::move(completionBlock));
 }
 
 void FFMpegCommand::addSubtitlesWithInputPath(const QString& inputPath, const QList<FFMpegSubtitleInput>& assFiles,

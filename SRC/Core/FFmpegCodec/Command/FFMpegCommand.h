@@ -115,6 +115,9 @@ private:
     void registerRun(ProcessBlock p, CompletionBlock c);
     bool refuseArguments(const QStringList& args, const CompletionBlock& completion);
     void runOnQueue(const char* label, const QString& command);
+    // The speed and audio conversions: the input must exist; the run is on the calling thread.
+    void runConversion(const QString& inputPath, const QStringList& args, const QString& command,
+                       ProcessBlock processBlock, CompletionBlock completionBlock);
 
     mutable std::mutex mutex_;
     QString processTag_;

@@ -798,6 +798,17 @@ void show_help_options(const OptionDef* options, const char* msg, int req_flags,
         rlog(AV_LOG_INFO, "\n");
 }
 
+int eval_flags(const AVOption* options, const char* arg, int* flags)
+{
+    AVClass cls{};
+    cls.class_name = "";
+    cls.item_name = av_default_item_name;
+    cls.option = options;
+    cls.version = LIBAVUTIL_VERSION_INT;
+    const AVClass* pclass = &cls;
+    return av_opt_eval_flags(&pclass, &options[0], arg, flags);
+}
+
 std::string find_readable_file(const std::vector<std::string>& folders, const std::vector<std::string>& names)
 {
     for (const std::string& folder : folders) {

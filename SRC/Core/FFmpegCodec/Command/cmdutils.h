@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/opt.h>
 }
 
 #include <cstdarg>
@@ -145,6 +146,9 @@ AVDictionary* filter_codec_opts(AVDictionary* opts, enum AVCodecID codec_id, AVF
                                 const AVCodec* codec);
 AVDictionary** setup_find_stream_info_opts(AVFormatContext* s, AVDictionary* codec_opts);
 int get_rotation(AVStream* st);
+// Reads a set of flags named by the constants after the first entry of
+// `options` (a flags option), as "a+b-c" texts.
+int eval_flags(const AVOption* options, const char* arg, int* flags);
 // The first file of the names that opens for reading, tried name by name in
 // each folder in order; an empty folder (an unset variable) is skipped.
 std::string find_readable_file(const std::vector<std::string>& folders, const std::vector<std::string>& names);

@@ -622,16 +622,7 @@ int init_output_stream(OutputStream* ost)
             {"metadata", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = AV_DISPOSITION_METADATA}, 0, 0, 0, "flags"},
             {nullptr, nullptr, 0, AV_OPT_TYPE_INT, {.i64 = 0}, 0, 0, 0, nullptr},
         };
-        static const AVClass cls = [] {
-            AVClass c{};
-            c.class_name = "";
-            c.item_name = av_default_item_name;
-            c.option = opts;
-            c.version = LIBAVUTIL_VERSION_INT;
-            return c;
-        }();
-        const AVClass* pclass = &cls;
-        ret = av_opt_eval_flags(&pclass, &opts[0], ost->disposition.c_str(), &ost->st->disposition);
+        ret = eval_flags(opts, ost->disposition.c_str(), &ost->st->disposition);
         if (ret < 0)
             return ret;
     }
@@ -942,15 +933,21 @@ int send_frame_to_filters(InputStream* ist, AVFrame* frame)
     return 0;
 }
 
+// A failed decoding call counts as a decoding error; with -xerror it ends the run.
+void decode_error(InputStream* ist, int ret)
+{
+    g_run.decode_errors++;
+    rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
+         errText(ret).c_str());
+    if (g_opt.exit_on_error)
+        exit_program(1);
+}
+
 int decode_stream(InputStream* ist, const AVPacket* pkt, bool* got_output)
 {
     int ret = avcodec_send_packet(ist->dec_ctx, pkt);
     if (ret < 0 && ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) {
-        g_run.decode_errors++;
-        rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
-             errText(ret).c_str());
-        if (g_opt.exit_on_error)
-            exit_program(1);
+        decode_error(ist, ret);
         return 0;
     }
     AVFrame* frame = ist->decoded_frame;
@@ -959,11 +956,7 @@ int decode_stream(InputStream* ist, const AVPacket* pkt, bool* got_output)
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return ret == AVERROR_EOF ? AVERROR_EOF : 0;
         if (ret < 0) {
-            g_run.decode_errors++;
-            rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
-                 errText(ret).c_str());
-            if (g_opt.exit_on_error)
-                exit_program(1);
+            decode_error(ist, ret);
             return 0;
         }
         g_run.decode_ok++;
@@ -971,10 +964,8 @@ int decode_stream(InputStream* ist, const AVPacket* pkt, bool* got_output)
         if (ist->hwaccel_active && frame->format == ist->hwaccel_pix_fmt) {
             ret = hw_retrieve_data(ist, frame);
             if (ret < 0) {
-                rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
-                     errText(ret).c_str());
                 av_frame_unref(frame);
-                g_run.decode_errors++;
+                decode_error(ist, ret);
                 continue;
             }
         }
@@ -1049,11 +1040,7 @@ void decode_subtitle(InputStream* ist, const AVPacket* pkt)
     int got = 0;
     int ret = avcodec_decode_subtitle2(ist->dec_ctx, &sub, &got, const_cast<AVPacket*>(pkt));
     if (ret < 0) {
-        g_run.decode_errors++;
-        rlog(AV_LOG_ERROR, "Error while decoding stream #%d:%d: %s\n", ist->file_index, ist->st->index,
-             errText(ret).c_str());
-        if (g_opt.exit_on_error)
-            exit_program(1);
+        decode_error(ist, ret);
         return;
     }
     if (!got)

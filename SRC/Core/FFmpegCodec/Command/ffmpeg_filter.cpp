@@ -78,11 +78,15 @@ int insert_trim(int64_t start_time, int64_t duration, AVFilterContext** last_fil
     return 0;
 }
 
-int insert_filter(AVFilterContext** last_filter, int* pad_idx, const char* filter_name, const char* args)
+// Adds a filter after the last one (named after the filter unless an
+// instance name is given) and makes it the last.
+int insert_filter(AVFilterContext** last_filter, int* pad_idx, const char* filter_name, const char* args,
+                  const char* instance_name = nullptr)
 {
     AVFilterGraph* graph = (*last_filter)->graph;
     AVFilterContext* ctx;
-    int ret = avfilter_graph_create_filter(&ctx, avfilter_get_by_name(filter_name), filter_name, args, nullptr, graph);
+    int ret = avfilter_graph_create_filter(&ctx, avfilter_get_by_name(filter_name),
+                                           instance_name ? instance_name : filter_name, args, nullptr, graph);
     if (ret < 0)
         return ret;
     ret = avfilter_link(*last_filter, unsigned(*pad_idx), ctx, 0);
@@ -116,14 +120,47 @@ std::string joinPixFmts(const enum AVPixelFormat* p)
     return s;
 }
 
-int configure_output_video_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilterInOut* out)
+// The end of an output pad's chain: the trim to the output file's times, then the sink.
+int trim_and_link_output(OutputFilter* ofilter, AVFilterContext* last_filter, int pad_idx)
 {
     OutputStream* ost = ofilter->ost;
     OutputFile* of = g_run.output_files[size_t(ost->file_index)].get();
+    char name[255];
+    snprintf(name, sizeof(name), "trim for output stream %d:%d", ost->file_index, ost->index);
+    int ret = insert_trim(of->start_time, of->recording_time, &last_filter, &pad_idx, name);
+    if (ret < 0)
+        return ret;
+    return avfilter_link(last_filter, unsigned(pad_idx), ofilter->filter, 0);
+}
+
+// The end of an input pad's chain: the trim to the input's seek point (with
+// accurate seeking) and recording time, then the graph's pad.
+int trim_and_link_input(InputFilter* ifilter, AVFilterContext* last_filter, int pad_idx, AVFilterInOut* in)
+{
+    InputStream* ist = ifilter->ist;
+    InputFile* f = g_run.input_files[size_t(ist->file_index)].get();
+    int64_t tsoffset = 0;
+    if (g_opt.copy_ts) {
+        tsoffset = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
+        if (!g_opt.start_at_zero && f->ctx->start_time != AV_NOPTS_VALUE)
+            tsoffset += f->ctx->start_time;
+    }
+    char name[255];
+    snprintf(name, sizeof(name), "trim for input stream %d:%d", ist->file_index, ist->st->index);
+    int ret = insert_trim(((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE : tsoffset,
+                          f->recording_time, &last_filter, &pad_idx, name);
+    if (ret < 0)
+        return ret;
+    return avfilter_link(last_filter, unsigned(pad_idx), in->filter_ctx, unsigned(in->pad_idx));
+}
+
+int configure_output_video_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilterInOut* out)
+{
+    OutputStream* ost = ofilter->ost;
     AVFilterContext* last_filter = out->filter_ctx;
     int pad_idx = out->pad_idx;
     char name[255];
-    snprintf(name, sizeof(name), "out_%d_%d", ost->file_index, ost->index);
+    snprintf(name, sizeof(name), "output stream %d:%d", ost->file_index, ost->index);
     int ret = avfilter_graph_create_filter(&ofilter->filter, avfilter_get_by_name("buffersink"), name, nullptr,
                                            nullptr, fg->graph);
     if (ret < 0)
@@ -134,15 +171,9 @@ int configure_output_video_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilt
         const AVDictionaryEntry* e = nullptr;
         while ((e = av_dict_get(ost->sws_dict, "", e, AV_DICT_IGNORE_SUFFIX)))
             args += std::string(":") + e->key + "=" + e->value;
-        snprintf(name, sizeof(name), "scaler_out_%d_%d", ost->file_index, ost->index);
-        AVFilterContext* filter;
-        if ((ret = avfilter_graph_create_filter(&filter, avfilter_get_by_name("scale"), name, args.c_str(), nullptr,
-                                                fg->graph)) < 0)
+        snprintf(name, sizeof(name), "scaler for output stream %d:%d", ost->file_index, ost->index);
+        if ((ret = insert_filter(&last_filter, &pad_idx, "scale", args.c_str(), name)) < 0)
             return ret;
-        if ((ret = avfilter_link(last_filter, unsigned(pad_idx), filter, 0)) < 0)
-            return ret;
-        last_filter = filter;
-        pad_idx = 0;
     }
 
     std::string pix_fmts;
@@ -157,23 +188,9 @@ int configure_output_video_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilt
     } else if (ost->enc) {
         pix_fmts = joinPixFmts(encoderPixFmts(ost->enc, ost->enc_ctx));
     }
-    if (!pix_fmts.empty()) {
-        AVFilterContext* filter;
-        snprintf(name, sizeof(name), "format_out_%d_%d", ost->file_index, ost->index);
-        if ((ret = avfilter_graph_create_filter(&filter, avfilter_get_by_name("format"), "format", pix_fmts.c_str(),
-                                                nullptr, fg->graph)) < 0)
-            return ret;
-        if ((ret = avfilter_link(last_filter, unsigned(pad_idx), filter, 0)) < 0)
-            return ret;
-        last_filter = filter;
-        pad_idx = 0;
-    }
-
-    snprintf(name, sizeof(name), "trim for output stream %d:%d", ost->file_index, ost->index);
-    ret = insert_trim(of->start_time, of->recording_time, &last_filter, &pad_idx, name);
-    if (ret < 0)
+    if (!pix_fmts.empty() && (ret = insert_filter(&last_filter, &pad_idx, "format", pix_fmts.c_str())) < 0)
         return ret;
-    return avfilter_link(last_filter, unsigned(pad_idx), ofilter->filter, 0);
+    return trim_and_link_output(ofilter, last_filter, pad_idx);
 }
 
 int configure_output_audio_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilterInOut* out)
@@ -246,15 +263,9 @@ int configure_output_audio_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilt
         if (!channel_layouts.empty())
             args += "channel_layouts=" + channel_layouts + ":";
         args.pop_back();
-        snprintf(name, sizeof(name), "format_out_%d_%d", ost->file_index, ost->index);
-        AVFilterContext* format;
-        if ((ret = avfilter_graph_create_filter(&format, avfilter_get_by_name("aformat"), name, args.c_str(), nullptr,
-                                                fg->graph)) < 0)
+        snprintf(name, sizeof(name), "audio format for output stream %d:%d", ost->file_index, ost->index);
+        if ((ret = insert_filter(&last_filter, &pad_idx, "aformat", args.c_str(), name)) < 0)
             return ret;
-        if ((ret = avfilter_link(last_filter, unsigned(pad_idx), format, 0)) < 0)
-            return ret;
-        last_filter = format;
-        pad_idx = 0;
     }
 
     if (!ost->apad.empty() && of->shortest) {
@@ -269,11 +280,7 @@ int configure_output_audio_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilt
         }
     }
 
-    snprintf(name, sizeof(name), "trim for output stream %d:%d", ost->file_index, ost->index);
-    ret = insert_trim(of->start_time, of->recording_time, &last_filter, &pad_idx, name);
-    if (ret < 0)
-        return ret;
-    return avfilter_link(last_filter, unsigned(pad_idx), ofilter->filter, 0);
+    return trim_and_link_output(ofilter, last_filter, pad_idx);
 }
 
 int configure_output_filter(FilterGraph* fg, OutputFilter* ofilter, AVFilterInOut* out)
@@ -306,7 +313,7 @@ int configure_input_video_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
         if (ret < 0)
             return ret;
     }
-    AVRational tb = ist->st->time_base;
+    AVRational tb = ist->framerate.num ? av_inv_q(ist->framerate) : ist->st->time_base;
     AVRational fr = ist->framerate;
     if (!fr.num)
         fr = av_guess_frame_rate(f->ctx, ist->st, nullptr);
@@ -356,30 +363,22 @@ int configure_input_video_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
         if (ret < 0)
             return ret;
     }
-    if (g_opt.do_deinterlace) {
-        snprintf(name, sizeof(name), "deinterlace_in_%d_%d", ist->file_index, ist->st->index);
-        if ((ret = insert_filter(&last_filter, &pad_idx, "yadif", "")) < 0)
+    if (ist->framerate.num) {
+        snprintf(name, sizeof(name), "force CFR for input from stream %d:%d", ist->file_index, ist->st->index);
+        if ((ret = insert_filter(&last_filter, &pad_idx, "setpts", "N", name)) < 0)
             return ret;
     }
-
-    snprintf(name, sizeof(name), "trim_in_%d_%d", ist->file_index, ist->st->index);
-    int64_t tsoffset = 0;
-    if (g_opt.copy_ts) {
-        tsoffset = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
-        if (!g_opt.start_at_zero && f->ctx->start_time != AV_NOPTS_VALUE)
-            tsoffset += f->ctx->start_time;
+    if (g_opt.do_deinterlace) {
+        snprintf(name, sizeof(name), "deinterlace input from stream %d:%d", ist->file_index, ist->st->index);
+        if ((ret = insert_filter(&last_filter, &pad_idx, "yadif", "", name)) < 0)
+            return ret;
     }
-    ret = insert_trim(((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE : tsoffset,
-                      f->recording_time, &last_filter, &pad_idx, name);
-    if (ret < 0)
-        return ret;
-    return avfilter_link(last_filter, 0, in->filter_ctx, unsigned(in->pad_idx));
+    return trim_and_link_input(ifilter, last_filter, pad_idx, in);
 }
 
 int configure_input_audio_filter(FilterGraph* fg, InputFilter* ifilter, AVFilterInOut* in)
 {
     InputStream* ist = ifilter->ist;
-    InputFile* f = g_run.input_files[size_t(ist->file_index)].get();
     if (ist->dec_ctx->codec_type != AVMEDIA_TYPE_AUDIO) {
         rlog(AV_LOG_ERROR, "Cannot connect audio filter to non audio input\n");
         return AVERROR(EINVAL);
@@ -394,7 +393,7 @@ int configure_input_audio_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
     } else {
         av_strlcatf(args, sizeof args, ":channels=%d", ifilter->ch_layout.nb_channels);
     }
-    snprintf(name, sizeof(name), "graph_%d_in_%d_%d", fg->index, ist->file_index, ist->st->index);
+    snprintf(name, sizeof(name), "graph %d input from stream %d:%d", fg->index, ist->file_index, ist->st->index);
     int ret = avfilter_graph_create_filter(&ifilter->filter, avfilter_get_by_name("abuffer"), name, args, nullptr,
                                            fg->graph);
     if (ret < 0)
@@ -407,28 +406,23 @@ int configure_input_audio_filter(FilterGraph* fg, InputFilter* ifilter, AVFilter
         snprintf(a, sizeof a, "async=%d", g_opt.audio_sync_method);
         if (g_opt.audio_drift_threshold != 0.1f)
             av_strlcatf(a, sizeof a, ":min_hard_comp=%f", g_opt.audio_drift_threshold);
-        if ((ret = insert_filter(&last_filter, &pad_idx, "aresample", a)) < 0)
+        if (!fg->reconfiguration)
+            av_strlcatf(a, sizeof a, ":first_pts=0");
+        rlog(AV_LOG_INFO, "-async is forwarded to lavfi similarly to -af aresample=%s.\n", a);
+        snprintf(name, sizeof(name), "graph %d %s for input stream %d:%d", fg->index, "aresample", ist->file_index,
+                 ist->st->index);
+        if ((ret = insert_filter(&last_filter, &pad_idx, "aresample", a, name)) < 0)
             return ret;
     }
     if (g_opt.audio_volume != 256) {
         rlog(AV_LOG_WARNING, "-vol has been deprecated. Use the volume audio filter instead.\n");
         char a[64];
         snprintf(a, sizeof a, "%f", g_opt.audio_volume / 256.0);
+        rlog(AV_LOG_INFO, "-vol is forwarded to lavfi similarly to -af volume=%s.\n", a);
         if ((ret = insert_filter(&last_filter, &pad_idx, "volume", a)) < 0)
             return ret;
     }
-    snprintf(name, sizeof(name), "trim for input stream %d:%d", ist->file_index, ist->st->index);
-    int64_t tsoffset = 0;
-    if (g_opt.copy_ts) {
-        tsoffset = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time;
-        if (!g_opt.start_at_zero && f->ctx->start_time != AV_NOPTS_VALUE)
-            tsoffset += f->ctx->start_time;
-    }
-    ret = insert_trim(((f->start_time == AV_NOPTS_VALUE) || !f->accurate_seek) ? AV_NOPTS_VALUE : tsoffset,
-                      f->recording_time, &last_filter, &pad_idx, name);
-    if (ret < 0)
-        return ret;
-    return avfilter_link(last_filter, 0, in->filter_ctx, unsigned(in->pad_idx));
+    return trim_and_link_input(ifilter, last_filter, pad_idx, in);
 }
 
 int configure_input_filter(FilterGraph* fg, InputFilter* ifilter, AVFilterInOut* in)

@@ -229,6 +229,50 @@ void add_input_streams(OptionsContext* o, AVFormatContext* ic)
 
 void assert_file_overwrite(const char* filename);
 
+// Codec options of a file group that none of its streams took: an option of
+// the wrong direction ends the run, an unused one is only reported. The
+// streams of the file start at `first` in the run's input or output list.
+void check_unused_codec_opts(OptionsContext* o, bool output, int first, int file_index, const char* filename)
+{
+    AVDictionary* unused_opts = nullptr;
+    for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(o->g->codec_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
+        std::string key = e->key;
+        const size_t colon = key.find(':');
+        if (colon != std::string::npos)
+            key.resize(colon);
+        av_dict_set(&unused_opts, key.c_str(), e->value, 0);
+    }
+    const size_t count = output ? g_run.output_streams.size() : g_run.input_streams.size();
+    for (size_t i = size_t(first); i < count; i++) {
+        AVDictionary* used = output ? g_run.output_streams[i]->encoder_opts : g_run.input_streams[i]->decoder_opts;
+        for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(used, "", e, AV_DICT_IGNORE_SUFFIX));)
+            av_dict_set(&unused_opts, e->key, nullptr, 0);
+    }
+    const char* dir = output ? "output" : "input";
+    const AVClass* cc = avcodec_get_class();
+    const AVClass* fc = avformat_get_class();
+    for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
+        if (output && !strcmp(e->key, "gop_timecode"))
+            continue;
+        const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        if (!option || foption)
+            continue;
+        if (!(option->flags & (output ? AV_OPT_FLAG_ENCODING_PARAM : AV_OPT_FLAG_DECODING_PARAM))) {
+            rlog(AV_LOG_ERROR, "Codec AVOption %s (%s) specified for %s file #%d (%s) is not a%s option.\n", e->key,
+                 option->help ? option->help : "", dir, file_index, filename, output ? "n encoding" : " decoding");
+            av_dict_free(&unused_opts);
+            exit_program(1);
+        }
+        rlog(AV_LOG_WARNING,
+             "Codec AVOption %s (%s) specified for %s file #%d (%s) has not been used for any stream. The most "
+             "likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private "
+             "option of some %s which was not actually used for any stream.\n",
+             e->key, option->help ? option->help : "", dir, file_index, filename, output ? "encoder" : "decoder");
+    }
+    av_dict_free(&unused_opts);
+}
+
 // Writes the extra data of an attachment stream to a file: the name given, or
 // the last part of the stream's "filename" tag, which comes from the input
 // and so never names a folder.
@@ -411,41 +455,7 @@ int open_input_file(OptionsContext* o, const char* filename, const char* tag)
     av_dump_format(ic, int(g_run.input_files.size()) - 1, filename, 0);
     g_inputNames.push_back(filename);
 
-    // Unused codec options.
-    AVDictionary* unused_opts = nullptr;
-    for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(o->g->codec_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
-        std::string key = e->key;
-        size_t colon = key.find(':');
-        if (colon != std::string::npos)
-            key.resize(colon);
-        av_dict_set(&unused_opts, key.c_str(), e->value, 0);
-    }
-    for (int i = file->ist_index; i < int(g_run.input_streams.size()); i++) {
-        const AVDictionaryEntry* e = nullptr;
-        while ((e = av_dict_get(g_run.input_streams[i]->decoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-            av_dict_set(&unused_opts, e->key, nullptr, 0);
-    }
-    const AVClass* cc = avcodec_get_class();
-    const AVClass* fc = avformat_get_class();
-    for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
-        const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || foption)
-            continue;
-        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM)) {
-            rlog(AV_LOG_ERROR,
-                 "Codec AVOption %s (%s) specified for input file #%d (%s) is not a decoding option.\n", e->key,
-                 option->help ? option->help : "", int(g_run.input_files.size()) - 1, filename);
-            av_dict_free(&unused_opts);
-            exit_program(1);
-        }
-        rlog(AV_LOG_WARNING,
-             "Codec AVOption %s (%s) specified for input file #%d (%s) has not been used for any stream. The most "
-             "likely reason is either wrong type (e.g. a video option with no video streams) or that it is a private "
-             "option of some decoder which was not actually used for any stream.\n",
-             e->key, option->help ? option->help : "", int(g_run.input_files.size()) - 1, filename);
-    }
-    av_dict_free(&unused_opts);
+    check_unused_codec_opts(o, false, file->ist_index, int(g_run.input_files.size()) - 1, filename);
 
     for (const SpecifierOpt& da : o->dump_attachment)
         for (unsigned i = 0; i < ic->nb_streams; i++) {
@@ -1329,44 +1339,7 @@ int open_output_file(OptionsContext* o, const char* filename, const char*)
         exit_program(1);
     }
 
-    // Unused encoder options.
-    {
-        AVDictionary* unused_opts = nullptr;
-        for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(o->g->codec_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
-            std::string key = e->key;
-            size_t colon = key.find(':');
-            if (colon != std::string::npos)
-                key.resize(colon);
-            av_dict_set(&unused_opts, key.c_str(), e->value, 0);
-        }
-        for (int i = of->ost_index; i < int(g_run.output_streams.size()); i++) {
-            const AVDictionaryEntry* e = nullptr;
-            while ((e = av_dict_get(g_run.output_streams[size_t(i)]->encoder_opts, "", e, AV_DICT_IGNORE_SUFFIX)))
-                av_dict_set(&unused_opts, e->key, nullptr, 0);
-        }
-        const AVClass* cc = avcodec_get_class();
-        const AVClass* fc = avformat_get_class();
-        for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(unused_opts, "", e, AV_DICT_IGNORE_SUFFIX));) {
-            if (!strcmp(e->key, "gop_timecode"))
-                continue;
-            const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-            const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-            if (!option || foption)
-                continue;
-            if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
-                rlog(AV_LOG_ERROR, "Codec AVOption %s (%s) specified for output file #%d (%s) is not an encoding option.\n",
-                     e->key, option->help ? option->help : "", int(g_run.output_files.size()) - 1, filename);
-                av_dict_free(&unused_opts);
-                exit_program(1);
-            }
-            rlog(AV_LOG_WARNING,
-                 "Codec AVOption %s (%s) specified for output file #%d (%s) has not been used for any stream. The most "
-                 "likely reason is either wrong type (e.g. a video option with no video streams) or that it is a "
-                 "private option of some encoder which was not actually used for any stream.\n",
-                 e->key, option->help ? option->help : "", int(g_run.output_files.size()) - 1, filename);
-        }
-        av_dict_free(&unused_opts);
-    }
+    check_unused_codec_opts(o, true, of->ost_index, int(g_run.output_files.size()) - 1, filename);
 
     // The output is checked only now, after every input opened and every stream was chosen.
     if (!(oc->oformat->flags & AVFMT_NOFILE))

@@ -570,16 +570,7 @@ int opt_abort_on(OptionsContext*, const char*, const char* arg)
         {"empty_output", nullptr, 0, AV_OPT_TYPE_CONST, {.i64 = 1}, 0, 0, 0, "flags"},
         {nullptr, nullptr, 0, AV_OPT_TYPE_INT, {.i64 = 0}, 0, 0, 0, nullptr},
     };
-    static const AVClass cls = [] {
-        AVClass c{};
-        c.class_name = "";
-        c.item_name = av_default_item_name;
-        c.option = opts;
-        c.version = LIBAVUTIL_VERSION_INT;
-        return c;
-    }();
-    const AVClass* pclass = &cls;
-    return av_opt_eval_flags(&pclass, &opts[0], arg, &g_opt.abort_on_flags);
+    return eval_flags(opts, arg, &g_opt.abort_on_flags);
 }
 
 int opt_progress(OptionsContext*, const char*, const char* arg)
