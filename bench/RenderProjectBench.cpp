@@ -12,6 +12,8 @@
 //       (colour bars with a colour adjustment, a second picture at a quarter
 //       size in a corner at 60 % opacity, a title for the first 5 s) and
 //       renders it.
+//   bench_render --keep FOLDER [--seconds S] [--size WxH]
+//       writes that fixture project into FOLDER (for bench_export_project) and stops.
 //
 // Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F
 
@@ -181,7 +183,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool ownFixture = QFileInfo(args.value(0)).fileName() == QLatin1String("bench_render");
-    QString folder;
+    QString folder, keep;
     double from = 0, to = -1;
     QSizeF size;
     for (int i = 1; i < args.size(); ++i) {
@@ -192,8 +194,17 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
             size = QSizeF(wh.value(0).toDouble(), wh.value(1).toDouble());
-        } else
+        } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else
             folder = args[i];
+    }
+    if (ownFixture && !keep.isEmpty()) {
+        if (!QDir().mkpath(keep) || !makeFixture(keep, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20)) {
+            std::fprintf(stderr, "could not write the fixture project into %s\n", qPrintable(keep));
+            return 1;
+        }
+        return 0;
     }
     QTemporaryDir scratch;
     if (ownFixture) {

@@ -26,17 +26,6 @@ AVDictionary* fileOnly()
 
 namespace ffmpeglocal {
 
-bool openInput(AVFormatContext** context, const char* path)
-{
-    std::error_code error;
-    if (!path || !*path || !std::filesystem::is_regular_file(path, error))
-        return false;
-    AVDictionary* options = fileOnly();
-    const int result = avformat_open_input(context, fileUrl(path).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    return result == 0;
-}
-
 bool openOutput(AVIOContext** io, const char* path)
 {
     std::error_code error;

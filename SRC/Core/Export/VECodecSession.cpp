@@ -2,6 +2,8 @@
 
 #include "Core/Export/FFmpegLocalFile.h"
 
+#include "platform/media/MediaInput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -373,7 +375,7 @@ std::string codec_session_open_input(VECodecSession* s, const char* path, bool c
     if (!path)
         return "File path not exist";
     s->inputPath = path;
-    if (!ffmpeglocal::openInput(&s->inputContext, path))
+    if (media::openLocalInput(path, &s->inputContext) < 0)
         return "FFmpeg open input failed";
     if (avformat_find_stream_info(s->inputContext, nullptr) < 0)
         return "FFmpeg find stream info failed";

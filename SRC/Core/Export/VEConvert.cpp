@@ -25,6 +25,15 @@ QVariantMap makeError(const QString& domain, const QString& key, const QString& 
     return {{QStringLiteral("domain"), domain}, {QStringLiteral("code"), 0}, {key, text}};
 }
 
+QVariantMap errorMap(const std::optional<FFMpegError>& error)
+{
+    if (!error)
+        return {};
+    return {{QStringLiteral("domain"), error->domain},
+            {QStringLiteral("code"), error->code},
+            {QStringLiteral("message"), error->message}};
+}
+
 } // namespace
 
 std::shared_ptr<VEConvert> VEConvert::init()
@@ -312,4 +321,61 @@ void VEConvert::showConvertStatusWithProgress(float progress, bool isFinished, b
         if (auto handler = m_completionHandler)
             foundation::DispatchQueue::main()->async([handler, isError, error] { handler(!isError, error); });
     }
+}
+
+// ---- FFmpeg jobs ----------------------------------------------------------------------------
+
+namespace {
+
+FFMpegCommand::ProcessBlock passOn(VEConvert::JobProgress progress)
+{
+    return [progress = std::move(progress)](float p) {
+        if (progress)
+            progress(p);
+    };
+}
+
+FFMpegCommand::CompletionBlock finishWith(VEConvert::CompletionHandler completion)
+{
+    return [completion = std::move(completion)](const std::optional<FFMpegError>& error) {
+        if (completion)
+            completion(!error, errorMap(error));
+    };
+}
+
+} // namespace
+
+void VEConvert::mergeVideoWithVideosPaths(const QStringList& paths, const QString& outputPath, JobProgress progress,
+                                          CompletionHandler completion)
+{
+    m_command = FFMpegCommand::create();
+    m_command->mergeVideos(paths, outputPath, passOn(std::move(progress)), finishWith(std::move(completion)));
+}
+
+void VEConvert::mergeVideoWithVideoPath(const QString& videoPath, const QString& audioPath, const QString& outputPath,
+                                        JobProgress progress, CompletionHandler completion)
+{
+    m_command = FFMpegCommand::create();
+    m_command->mergeVideoWithVideoPath(videoPath, audioPath, outputPath, passOn(std::move(progress)),
+                                       finishWith(std::move(completion)));
+}
+
+void VEConvert::trimVideoWithVideoPath(const QString& path, const FFMpegTimeRange& range, bool isRetainTrimRange,
+                                       float originVideoDuration, const QString& outputPath, JobProgress progress,
+                                       CompletionHandler completion)
+{
+    m_command = FFMpegCommand::create();
+    m_command->trimVideoWithPath(path, range, isRetainTrimRange ? 0 : 1, originVideoDuration, outputPath,
+                                 passOn(std::move(progress)), finishWith(std::move(completion)));
+}
+
+void VEConvert::separateWithVideoPath(const QString& path, const QString& outputPath, JobProgress progress,
+                                      std::function<void(const QVariantMap& error)> completion)
+{
+    m_command = FFMpegCommand::create();
+    m_command->separateWithVideoPath(path, outputPath, passOn(std::move(progress)),
+                                     [completion = std::move(completion)](const std::optional<FFMpegError>& error) {
+                                         if (completion)
+                                             completion(errorMap(error));
+                                     });
 }

@@ -6,14 +6,17 @@
 // with the remaining time and one completion, on the main queue.
 
 #include "Core/Export/VevuVideoExport.h"
+#include "Core/FFmpegCodec/Command/FFMpegCommand.h"
 
 #include <QDateTime>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -86,6 +89,28 @@ public:
     // The one path of every conversion report.
     void showConvertStatusWithProgress(float progress, bool isFinished, bool isError, const QVariantMap& error);
 
+    // ---- FFmpeg jobs ----------------------------------------------------------------------
+    // Each runs one command of the in-process ffmpeg runner, kept in `command()`
+    // while it runs; progress is passed on unchanged (the block may be empty);
+    // the completion (success = no error, the error as {"domain", "code",
+    // "message"}) comes once, on the main queue, or at once when an input is refused.
+    using JobProgress = std::function<void(float progress)>;
+    // Joins the files end to end by a stream copy (transport streams, for example).
+    void mergeVideoWithVideosPaths(const QStringList& paths, const QString& outputPath, JobProgress progress,
+                                   CompletionHandler completion);
+    // The video stream of one file with the audio stream of another.
+    void mergeVideoWithVideoPath(const QString& videoPath, const QString& audioPath, const QString& outputPath,
+                                 JobProgress progress, CompletionHandler completion);
+    // Keeps the range (re-encoded to H.264 and AAC) or cuts it out.
+    void trimVideoWithVideoPath(const QString& path, const FFMpegTimeRange& range, bool isRetainTrimRange,
+                                float originVideoDuration, const QString& outputPath, JobProgress progress,
+                                CompletionHandler completion);
+    // Writes the audio stream to the output (re-encoded for ".mp3", copied otherwise);
+    // the completion receives the error alone, empty on success.
+    void separateWithVideoPath(const QString& path, const QString& outputPath, JobProgress progress,
+                               std::function<void(const QVariantMap& error)> completion);
+    std::shared_ptr<FFMpegCommand> command() const { return m_command; }
+
 private:
     VEConvert() = default;
     std::shared_ptr<VEProject> buildProject(const QSizeF& outputSize, float frameRate);
@@ -103,6 +128,7 @@ private:
     QString m_outputPath;
     std::optional<QVariantMap> m_inputSourceInfo;
     std::shared_ptr<VevuVideoExport> m_videoExport;
+    std::shared_ptr<FFMpegCommand> m_command;
     VevuExportSources m_exportSources;
     bool m_hasExportSources = false;
     ProgressHandler m_progressHandler;

@@ -190,10 +190,6 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
                                   int videoBitRate, const QString& audioCodec, int audioBitRateIn, int sampleRate,
                                   const QString& channel, ProgressHandler progress, CompletedHandler complete)
 {
-    if (!m_hasSources)
-        m_sources = defaultSources();
-    if (m_sources.clearCaches)
-        m_sources.clearCaches();
     m_progressHandler = std::move(progress);
     m_completedHandler = std::move(complete);
     m_previousProgress = 0;
@@ -232,6 +228,11 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     m_outputPath = path;
     m_decodeSampleRate = m_encodeSampleRate = sampleRate;
     m_channels = channel == "Mono" ? 1 : channel == "Stereo" ? 2 : 6;
+    // The project render and the mixer are made for the settled size, rate and channels.
+    if (!m_hasSources)
+        m_sources = defaultSources();
+    if (m_sources.clearCaches)
+        m_sources.clearCaches();
     m_partialPath = partialPathFor(path);
     if (m_partialPath.isEmpty()) {
         callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export path error")), false);
@@ -762,7 +763,3 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
     removeOutput(); // nothing is left behind when the separation did not complete
 }
 
-VevuExportSources VevuVideoExport::defaultSources()
-{
-    return {};
-}

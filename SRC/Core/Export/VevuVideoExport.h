@@ -157,6 +157,7 @@ private:
     void finishWithError(const QString& domain, const QString& message);
     void callCompletion(bool finished, const QVariantMap& error, bool onMainQueue);
     void removeOutput();
+    // The project render and the export mixer, made for the settled size, frame rate, sample rate and channels.
     VevuExportSources defaultSources();
     static void reportCallback(void* owner, int finished, int failed, const char* message, float progress);
     QString checkDestination(const QString& path) const;

@@ -15,6 +15,11 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+namespace {
+// Seconds of sound decoded ahead of an audio seek's target.
+constexpr double kAudioPreRoll = 0.1;
+} // namespace
+
 double VEMediaDecoder::audioFrameTime() const
 {
     int64_t stamp = audioFrame_->best_effort_timestamp;
@@ -95,14 +100,25 @@ VEFrameData* VEMediaDecoder::media_decoder_read_audio_at(int32_t* countOut, bool
     const double s = audioFrameTime();
     const double d = audioFrameDuration();
     if (audioFramePrimed_ || !(s <= m && s + d - 0.01 > m)) {
+        bool sought = false;
         if (audioFramePrimed_ || s > m || m >= s + 1.5 * d) {
+            // Seek a little before the target and decode up to it: codecs with
+            // overlapping transforms (AAC, MP3) need the packet before a frame
+            // to decode it whole, and a stream may begin with priming packets
+            // before 0 that the first frame needs.
             const double base = audioTimeBase_ > 0 ? audioTimeBase_ : 0.004;
-            av_seek_frame(audioFormat_, audioStream_, audioStartPts_ + static_cast<int64_t>(std::max(0.0, m) / base),
-                          AVSEEK_FLAG_BACKWARD);
+            const auto ticks = [base](double seconds) { return static_cast<int64_t>(std::floor(seconds / base)); };
+            if (av_seek_frame(audioFormat_, audioStream_, audioStartPts_ + ticks(m - kAudioPreRoll), AVSEEK_FLAG_BACKWARD)
+                < 0)
+                av_seek_frame(audioFormat_, audioStream_, audioStartPts_ + ticks(std::max(0.0, m)),
+                              AVSEEK_FLAG_BACKWARD);
             avcodec_flush_buffers(audioCodec_);
+            sought = true;
         }
         audioBusy_ = true;
-        const bool decoded = decodeNextAudioFrame();
+        bool decoded = decodeNextAudioFrame();
+        while (decoded && sought && audioFrameTime() + audioFrameDuration() <= m)
+            decoded = decodeNextAudioFrame();
         audioBusy_ = false;
         if (!decoded)
             return nullptr;

@@ -1,0 +1,102 @@
+// The export's own pictures and sound: a project render at the export's size
+// and frame rate, and an export mixer at the export's rate and channels.
+
+#include "Core/Export/VevuVideoExport.h"
+
+#include "Core/Audio/VEAudioProjectRender.h"
+#include "Core/Audio/VEAudioSourceDecoderCache.h"
+#include "Core/Metal/VEMetalImageOutput.h"
+#include "Core/Metal/VEMetalShared.h"
+#include "Core/Metal/VEMetalTextureCache.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Render/VEProjectRender.h"
+
+#include "platform/gpu/Texture.h"
+
+#include <vector>
+
+namespace {
+
+// Hands the handler the frame a render completion carries: the track mix
+// node's planes for YUV, else the output texture's BGRA bytes.
+void deliverFrame(const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture, bool yuv, int width, int height,
+                  const VevuExportSources::FrameHandler& handler)
+{
+    VevuExportFrame frame;
+    frame.width = width;
+    frame.height = height;
+    if (yuv) {
+        const QByteArray y = node ? node->yData() : QByteArray();
+        const QByteArray u = node ? node->uData() : QByteArray();
+        const QByteArray v = node ? node->vData() : QByteArray();
+        const int chromaWidth = (width + 1) / 2;
+        const qsizetype chroma = qsizetype(chromaWidth) * ((height + 1) / 2);
+        if (y.size() < qsizetype(width) * height || u.size() < chroma || v.size() < chroma) {
+            handler(nullptr);
+            return;
+        }
+        frame.y = reinterpret_cast<const uint8_t*>(y.constData());
+        frame.u = reinterpret_cast<const uint8_t*>(u.constData());
+        frame.v = reinterpret_cast<const uint8_t*>(v.constData());
+        frame.yStride = width;
+        frame.uStride = frame.vStride = chromaWidth;
+        handler(&frame);
+        return;
+    }
+    if (!texture || texture->width() == 0 || texture->height() == 0) {
+        handler(nullptr);
+        return;
+    }
+    const uint32_t w = texture->width();
+    const uint32_t h = texture->height();
+    std::vector<uint8_t> bytes(size_t(w) * 4 * h);
+    texture->getBytes(bytes.data(), size_t(w) * 4, gpu::Region::make2D(0, 0, w, h), 0);
+    frame.width = int(w);
+    frame.height = int(h);
+    frame.bgra = bytes.data();
+    frame.bgraBytesPerRow = int(w) * 4;
+    handler(&frame);
+}
+
+} // namespace
+
+VevuExportSources VevuVideoExport::defaultSources()
+{
+    VevuExportSources s;
+    s.clearCaches = [] {
+        if (VEMetalTextureCache* cache = VEMetalShared::textureCache())
+            cache->purgeAllUnassignedFramebuffers();
+        VEAudioSourceDecoderCache::defaultCache().clearAllDecoder();
+    };
+    if (!m_project)
+        return s;
+    const QSizeF size = m_exportSize;
+    if (!m_isOnlyAudio && size.width() >= 1 && size.height() >= 1) {
+        auto output = VEMetalImageOutput::create<VEMetalImageOutput>();
+        output->setAutoSize(false);
+        output->updateOutputSize(size);
+        std::shared_ptr<VEProjectRender> render = VEProjectRender::renderForProject(m_project, output, size);
+        render->setFps(double(m_exportFps));
+        const int w = int(size.width());
+        const int h = int(size.height());
+        s.renderFrame = [render, w, h](double t, bool yuv, VevuExportSources::FrameHandler handler) {
+            render->encoderForTime(t, nullptr, yuv,
+                                   [handler, yuv, w, h](const VEMetalImageOutputPtr& node,
+                                                        const gpu::TexturePtr& texture, double) {
+                                       deliverFrame(node, texture, yuv, w, h, handler);
+                                   });
+        };
+        s.prepare = [render](std::function<void()> done) {
+            render->previewForTime(0, [done](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) { done(); });
+        };
+    }
+    if (!m_isExportGif && m_decodeSampleRate > 0) {
+        auto mixer = std::make_shared<VEAudioProjectRender>(m_project, int32_t(m_decodeSampleRate),
+                                                            int32_t(m_channels), false);
+        s.updateAudio = [mixer] { mixer->update(); };
+        s.readAudio = [mixer](float* samples, int frames, int channels, int rate) {
+            mixer->readFloatSamples(samples, frames, channels, rate);
+        };
+    }
+    return s;
+}
