@@ -1,8 +1,9 @@
 #include "Core/Export/VEMediaProbe.h"
 
-#include "Core/Export/VECodecSession.h"
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/NSStringGeometry.h"
+#include "Core/Render/VEMediaDecoder.h"
+#include "Core/Render/VEMediaDecoder.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -16,7 +17,6 @@
 #include <QStandardPaths>
 
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -31,38 +31,44 @@ std::mutex& cacheMutex()
     return mutex;
 }
 
-// What the codec session measures of a media file; values it cannot measure stay 0.
+// What the decoder measures of a media file; values it cannot measure stay 0.
 QVariantMap measure(const QString& path, bool audioOnly)
 {
-    auto session = std::make_unique<VECodecSession>();
-    codec_session_construct(session.get());
-    session->noVideo = audioOnly;
-    const QByteArray local = QFile::encodeName(path);
-    codec_session_open_input(session.get(), local.constData());
-    const double duration = session->exactDuration;
+    VEMediaDecoder decoder;
+    decoder.videoUnavailable = audioOnly;
+    // Every field is read whatever the probe answers: a failure leaves zeros.
+    decoder.media_decoder_probe(path);
+    decoder.media_decoder_close();
+    const double duration = decoder.duration;
+    const double frameRate = decoder.probeFrameRate;
+    int angle = decoder.rotationDegrees % 360;
+    if (angle < 0)
+        angle += 360;
+    angle = (angle + 45) / 90 * 90 % 360;
 
     QVariantMap info;
-    info.insert(QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(session->width, session->height)));
+    info.insert(QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(decoder.probeWidth, decoder.probeHeight)));
     if (duration > 0 && std::isfinite(duration))
         info.insert(QStringLiteral("BaseInfoDuration"), duration);
-    const QString videoName = VEMediaProbe::codecString(session->videoCodecId);
+    const QString videoName = VEMediaProbe::codecString(decoder.videoCodecId);
     if (!videoName.isEmpty())
         info.insert(QStringLiteral("BaseInfoVideoCodec"), videoName);
     info.insert(QStringLiteral("BaseInfoVideoType"),
                 VEConvertManager::deafultManager()->fetchVideoFormatWithPath(path, videoName));
-    info.insert(QStringLiteral("BaseInfoFrameRate"), double(session->frameRate));
-    info.insert(QStringLiteral("BaseInfoVideoBitRate"), static_cast<qlonglong>(session->videoBitRate));
-    info.insert(QStringLiteral("BaseInfoKeyFrameInterval"), double(session->keyFrameInterval));
-    const QString audioName = VEMediaProbe::codecString(session->audioCodecId);
+    info.insert(QStringLiteral("BaseInfoFrameRate"), std::isfinite(frameRate) ? frameRate : 0.0);
+    info.insert(QStringLiteral("BaseInfoVideoBitRate"),
+                static_cast<qlonglong>(decoder.videoCodecId ? decoder.videoBitRate : 0));
+    info.insert(QStringLiteral("BaseInfoKeyFrameInterval"), double(decoder.keyFrameInterval));
+    const QString audioName = VEMediaProbe::codecString(decoder.audioCodecId);
     if (!audioName.isEmpty())
         info.insert(QStringLiteral("BaseInfoAudioCodec"), audioName);
-    info.insert(QStringLiteral("BaseInfoAudioBitRate"), static_cast<qlonglong>(session->audioBitRate));
-    info.insert(QStringLiteral("BaseInfoSample"), session->sampleRate);
-    info.insert(QStringLiteral("BaseInfoVideoAngle"), session->rotation);
-    info.insert(QStringLiteral("BaseInfoNumberChannels"), session->channels >= 3 ? session->channels : 2);
+    info.insert(QStringLiteral("BaseInfoAudioBitRate"),
+                static_cast<qlonglong>(decoder.hasAudio ? decoder.audioBitRate : 0));
+    info.insert(QStringLiteral("BaseInfoSample"), decoder.sampleRate);
+    info.insert(QStringLiteral("BaseInfoVideoAngle"), angle);
+    info.insert(QStringLiteral("BaseInfoNumberChannels"), decoder.channels >= 3 ? decoder.channels : 2);
     info.insert(QStringLiteral("BaseInfoFileExtension"), QFileInfo(path).suffix());
-    info.insert(QStringLiteral("BaseInfoContainAudio"), session->hasAudio);
-    codec_session_close(session.get());
+    info.insert(QStringLiteral("BaseInfoContainAudio"), bool(decoder.hasAudio));
     return info;
 }
 

@@ -2,8 +2,8 @@
 // The facts of one media file as a base-info dictionary: picture size,
 // duration, codec names, container name, frame rate, bit rates (kbit/s),
 // key-frame interval, sample rate, channels, rotation, extension and whether
-// the file has sound. Media files are measured through the codec session's
-// input side (the one FFmpeg path for probing), pictures through the image
+// the file has sound. Media files are measured by the media decoder in probe
+// mode (VEMediaDecoder::media_decoder_probe), pictures through the image
 // loader. Measured answers are kept by VEMediaInfoSave, so a file is opened
 // once while it stays the same.
 

@@ -9,10 +9,15 @@
 #include "Core/Project/VEVideoGeneral.h"
 #include "Core/Render/VEMediaDecoder.h"
 #include "Core/Render/VEPixelBufferFrame.h"
+#include "Core/Render/VEVideoSourceGeneralReader.h"
+#include "Core/Render/VEVideoSourcePlayer.h"
+#include "Core/Render/VEVideoSourcePlayerCache.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/FileUtils.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/Player.h"
 
 #include <QDir>
 
@@ -68,19 +73,69 @@ void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
 {
     VESourceReader::setSource(source);
     const QString path = source ? expandedPath(source->filePath()) : QString();
+    m_path = path;
     if (source && foundation::isRegularFile(path)) {
         m_decodeVideoQueue = foundation::DispatchQueue::serial(QStringLiteral("videoFrameDecode"));
         m_decodeVideoSemaphore = std::make_shared<foundation::DispatchSemaphore>(1);
         globalDecodeVideoQueue();
-        // Without a system player here, the FFmpeg path serves every file;
-        // hardware decoding is for files a player would not take.
-        openFFmpeg(path, !m_useFFmpegDecoder);
+        const double start = videoTimeForPlayTime(0);
+        if (!openPlayer(path, start))
+            openFFmpeg(path, false);
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
     foundation::after(0.3, foundation::DispatchQueue::main(), [weak] {
         if (auto self = weak.lock())
             self->updateSource();
     });
+}
+
+bool VEVideoSourceReader::openPlayer(const QString& path, double start)
+{
+    auto player = VEVideoSourcePlayerCache::defaultCache()->playerForPath(path, m_renderSize, start);
+    const bool fromCache = player != nullptr;
+    if (!player)
+        player = VEVideoSourcePlayer::playerWithURL(path);
+    // A player taken from the cache and then dropped does not go back.
+    if (!player || !player->isAppleSupportDecoder() || m_useFFmpegDecoder)
+        return false;
+    m_player = player;
+    m_orientation = player->orientation();
+    m_videoDuration = player->duration();
+    // Pictures no larger than 1.5 x the render size when the video is larger than that.
+    QSizeF output = player->videoSize();
+    const QSizeF render = m_renderSize;
+    if (!render.isEmpty() && render.width() * 1.5 <= output.width() && render.height() * 1.5 <= output.height()) {
+        output = QSizeF(std::nearbyint(render.width() * 1.5), std::nearbyint(render.height() * 1.5));
+        if (m_orientation == 3 || m_orientation == 4)
+            output.transpose();
+    }
+    player->player()->setOutputSize(output.toSize());
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    foundation::DispatchQueue::global()->async([weak, start, fromCache] {
+        if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+            self->startSeek(start, fromCache);
+    });
+    return true;
+}
+
+void VEVideoSourceReader::startSeek(double start, bool fromCache)
+{
+    auto player = m_player;
+    if (!player || m_willFree || m_readerStatus == VESourceReaderStatusReview)
+        return;
+    // The start seek only places a player nobody has asked for a picture
+    // yet: cancelling would drop the completion of an update's fetch already
+    // under way, and that update would never finish.
+    std::lock_guard lock(m_playerItemOutput);
+    if (m_playerFetched)
+        return;
+    if (!m_isUpdating && fromCache) {
+        player->cancelPendingSeeks();
+        player->seekToTime(start, 0, 0);
+    } else if (!m_localInput && !fromCache) {
+        player->cancelPendingSeeks();
+        player->seekToTime(start + 5, 2, 2, [](bool) {});
+    }
 }
 
 void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware)
@@ -116,7 +171,13 @@ void VEVideoSourceReader::updateSource()
 
 bool VEVideoSourceReader::isVisiable()
 {
-    return m_videoDecode != nullptr;
+    return m_videoDecode != nullptr || (m_player && m_player->duration() > 0);
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::currentFrame() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_currentFrame;
 }
 
 // ---- Queues ----
@@ -172,9 +233,16 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     // picture of an update still running.
     const bool encoder = m_readerStatus == VESourceReaderStatusEncoder;
     if (m_localInput) {
-        if ((m_videoDecode && m_videoTime <= vt && vt < m_decodeVideoEndTime) || (m_isUpdating && !encoder)) {
-            // Through the decode queue, so a decoder step still wiring the
-            // picture has finished before the caller sees it.
+        bool covered = false;
+        if (m_videoDecode) {
+            covered = m_videoTime <= vt && vt < m_decodeVideoEndTime;
+        } else if (m_player && m_readerStatus != VESourceReaderStatusEncoder) {
+            const auto frame = currentFrame();
+            covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
+        }
+        if (covered || (m_isUpdating && !encoder)) {
+            // Through the decode queue, so a step still wiring the picture
+            // has finished before the caller sees it.
             if (complention)
                 syncRunDecodeVideoQueue([this, complention] { complention(m_localInput, m_localOutput); });
             return;
@@ -182,13 +250,121 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     } else if (m_isUpdating && !encoder) {
         return;
     }
-    if (!m_videoDecode || m_willFree)
+    if (m_willFree)
         return;
     const int32_t status = m_readerStatus;
+    if (m_player) {
+        const bool review = status == VESourceReaderStatusReview;
+        m_isUpdating = true;
+        if (status == VESourceReaderStatusEncoder && !complention)
+            m_isUpdating = false;
+        auto offer = [this, vt, review, complention] {
+            auto frame = currentFrame();
+            if (!(frame && vt <= frame->position() && frame->position() <= vt + 1.0 / 30))
+                frame.reset();
+            checkPixBuffer(frame, vt, review, complention);
+        };
+        if (status == VESourceReaderStatusEncoder)
+            syncRunDecodeVideoQueue(offer);
+        else
+            asyncRunDecodeVideoQueue(offer);
+        return;
+    }
+    if (!m_videoDecode)
+        return;
     m_isUpdating = true;
     if (status == VESourceReaderStatusEncoder && !complention)
         m_isUpdating = false;
     syncRunDecodeVideoQueue([this, vt, status, complention] { decoderStep(vt, status, complention); });
+}
+
+void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFrame>& frame, double vt, bool review,
+                                         const Complention& complention)
+{
+    if (m_willFree) {
+        m_isUpdating = false;
+        return;
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    if (!frame && !m_localInput) {
+        // Nothing shown yet: fetch from the earliest time the player gives a picture for.
+        const double t = std::max(m_videoStartTime.load(), vt);
+        auto arrived = [weak, vt, review, complention](std::shared_ptr<VEPixelBufferFrame> fetched) {
+            auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+            if (!self || self->m_willFree)
+                return;
+            if (fetched) {
+                self->checkPixBuffer(fetched, vt, review, complention);
+                return;
+            }
+            if (self->m_player && self->m_player->status() == 1)
+                self->m_videoStartTime = self->m_videoStartTime + 1.0 / std::max(15.0, self->m_fps);
+            // Tried again shortly, up to the end of the media.
+            if (self->m_videoStartTime > std::max(self->m_videoDuration.load(), vt))
+                return;
+            foundation::after(kRetryInterval, foundation::DispatchQueue::global(), [weak, vt, review, complention] {
+                if (auto again = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                    if (!again->m_willFree)
+                        again->checkPixBuffer(nullptr, vt, review, complention);
+            });
+        };
+        if (review)
+            previewForTime(t, arrived);
+        else
+            seekForTime(t, true, arrived);
+        m_isUpdating = false;
+        return;
+    }
+    std::shared_ptr<VEPixelBufferFrame> chosen = frame;
+    if (m_localInput) {
+        if (frame && frame == currentFrame()) {
+            processPixBuffer(nullptr, complention);
+            m_isUpdating = false;
+            return;
+        }
+        if (!frame) {
+            if (review) {
+                chosen = previewForTime(vt);
+            } else {
+                seekForTime(vt, true, [weak, complention](std::shared_ptr<VEPixelBufferFrame> fetched) {
+                    auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+                    if (!self || self->m_willFree)
+                        return;
+                    self->processPixBuffer(fetched ? fetched->imageBuffer() : nullptr, complention);
+                    {
+                        std::lock_guard lock(self->m_frameMutex);
+                        self->m_currentFrame = fetched;
+                    }
+                    self->m_isUpdating = false;
+                });
+                return;
+            }
+        }
+    }
+    const media::PixelBufferPtr buffer = chosen ? chosen->imageBuffer() : nullptr;
+    if (m_localInput || buffer)
+        processPixBuffer(buffer, complention);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_currentFrame = chosen;
+    }
+    m_isUpdating = false;
+}
+
+void VEVideoSourceReader::processPixBuffer(const media::PixelBufferPtr& buffer, const Complention& complention)
+{
+    if (buffer && buffer->width() && !m_willFree) {
+        if (m_localInput)
+            m_localInput->loadTextureWithCVPixBuffer(buffer);
+        else
+            m_localInput = VEMetalImageInput::initWithCVPixBuffer(buffer);
+        if (m_localInput && !m_willFree)
+            m_localInput->updateOutputSize(QSizeF(buffer->width(), buffer->height()));
+        wireConverter();
+    }
+    if (complention && !m_willFree)
+        complention(m_localInput, m_localOutput);
+    m_isUpdating = false;
 }
 
 void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complention& complention)
@@ -285,9 +461,22 @@ void VEVideoSourceReader::setCurrentTime(double time)
     const bool jump = m_localInput && m_readerStatus != VESourceReaderStatusReview && d <= 0.01
                       && (m_currentTime > 0.01 || m_isPreviewSeek);
     m_currentTime = d;
-    if (jump && !m_isUpdating && m_videoDecode) {
+    if (jump && !m_isUpdating && m_player) {
         m_isPreviewSeek = false;
-        m_currentFrame.reset();
+        {
+            std::lock_guard lock(m_frameMutex);
+            m_currentFrame.reset();
+        }
+        std::weak_ptr<VESourceReader> weak = weak_from_this();
+        asyncRunDecodeVideoQueue([weak, vt] {
+            if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock())) {
+                auto frame = self->seekForTime(vt, false);
+                std::lock_guard lock(self->m_frameMutex);
+                self->m_currentFrame = frame;
+            }
+        });
+    } else if (jump && !m_isUpdating && m_videoDecode) {
+        m_isPreviewSeek = false;
         syncRunDecodeVideoQueue([this, vt] {
             if (m_videoDecode)
                 m_videoDecode->media_decoder_seek_video(m_readerStatus != VESourceReaderStatusReview, vt);
@@ -417,7 +606,150 @@ void VEVideoSourceReader::freeSource()
             }
         });
     }
+    if (m_player) {
+        // Parked for a reader opened again on the same file.
+        auto player = m_player;
+        const QString path = m_path;
+        const double time = videoTimeForPlayTime(m_currentTime);
+        const QSizeF size = m_renderSize;
+        asyncRunDecodeVideoQueue([player, path, time, size] {
+            VEVideoSourcePlayerCache::defaultCache()->addPlayer(player, path, time, size);
+        });
+        m_player.reset();
+    }
+    std::lock_guard lock(m_frameMutex);
     m_currentFrame.reset();
+}
+
+// ---- Player fetches ----
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::frameOf(const media::PixelBufferPtr& buffer,
+                                                                 double position, double framePosition) const
+{
+    if (!buffer)
+        return nullptr;
+    auto frame = VEPixelBufferFrame::frame();
+    frame->setPixelBuffer(buffer);
+    frame->setWidth(static_cast<float>(buffer->width()));
+    frame->setHeight(static_cast<float>(buffer->height()));
+    frame->setPosition(position);
+    frame->setFramePosition(framePosition);
+    return frame;
+}
+
+double VEVideoSourceReader::toleranceAfter(bool tolerance) const
+{
+    return tolerance && m_fps > 0 && m_rate > 0 ? 1.0 / (m_fps * m_rate) : 0;
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t)
+{
+    auto player = m_player;
+    if (!player || player->status() != 1)
+        return nullptr;
+    std::lock_guard lock(m_playerItemOutput);
+    m_playerFetched = true;
+    player->seekToTime(t);
+    double shown = t;
+    auto frame = frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), shown, shown);
+    if (frame)
+        m_isPreviewSeek = true;
+    return frame;
+}
+
+void VEVideoSourceReader::previewForTime(double t,
+                                         const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
+{
+    auto player = m_player;
+    if (!player || player->status() != 1) {
+        if (complention)
+            complention(nullptr);
+        return;
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    std::lock_guard lock(m_playerItemOutput);
+    m_playerFetched = true;
+    player->seekToTime(t, [weak, player, t, complention](bool) {
+        auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        std::shared_ptr<VEPixelBufferFrame> frame;
+        if (self) {
+            double shown = t;
+            frame = self->frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+            if (frame)
+                self->m_isPreviewSeek = true;
+        }
+        if (complention)
+            complention(frame);
+    });
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, bool tolerance)
+{
+    auto player = m_player;
+    if (!player || player->status() != 1)
+        return nullptr;
+    const double after = m_localInput ? toleranceAfter(tolerance) : 1.0;
+    std::lock_guard lock(m_playerItemOutput);
+    m_playerFetched = true;
+    m_isPreviewSeek = false;
+    player->seekToTime(t, 0, after);
+    double shown = t;
+    auto frame = frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+    if (frame)
+        m_preDecodedPlayTime = t;
+    return frame;
+}
+
+void VEVideoSourceReader::seekForTime(double t, bool tolerance,
+                                      const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
+{
+    auto player = m_player;
+    if (!player || player->status() != 1) {
+        if (complention)
+            complention(nullptr);
+        return;
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    auto handler = [weak, player, t, complention](bool) {
+        auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        std::shared_ptr<VEPixelBufferFrame> frame;
+        if (self) {
+            double shown = t;
+            frame = self->frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+            if (frame)
+                self->m_preDecodedPlayTime = t;
+            if (frame && std::abs(static_cast<int64_t>(t) - static_cast<int64_t>(shown)) > 1) {
+                foundation::log("VEVideoSourceReader", QStringLiteral("-------------时间差距太大"));
+                frame.reset();
+            }
+        }
+        if (complention)
+            complention(frame);
+    };
+    std::lock_guard lock(m_playerItemOutput);
+    m_playerFetched = true;
+    m_isPreviewSeek = false;
+    if (t < 1.0 / 30)
+        player->seekToTime(t, handler);
+    else
+        player->seekToTime(t, 0, toleranceAfter(tolerance), handler);
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::decodeForTime(double t)
+{
+    if (!m_generalReader)
+        m_generalReader = VEVideoSourceGeneralReader::generalReaderWithFilePath(m_path);
+    if (!m_generalReader)
+        return nullptr;
+    const auto sample = m_generalReader->copyNextPixelBufferForTime(t);
+    if (!sample || !sample->imageBuffer)
+        return nullptr;
+    auto frame = VEPixelBufferFrame::frame();
+    frame->setWidth(static_cast<float>(sample->imageBuffer->width()));
+    frame->setHeight(static_cast<float>(sample->imageBuffer->height()));
+    frame->setSampleBuffer(sample);
+    frame->setPosition(sample->presentationTime);
+    return frame;
 }
 
 // ---- Thumbnails ----
@@ -482,7 +814,7 @@ void VEVideoSourceReader::imageGeneratorStep()
         }
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    if (!m_localInput && !m_videoDecode) {
+    if (!m_localInput && !m_videoDecode && !m_player) {
         // Nothing can ever be shown (the file is missing or unreadable): the
         // sequence ends with the time-out error at once.
         ImageGeneratorHander handler;

@@ -1,7 +1,10 @@
 #pragma once
-// The frame reader of a video clip. For the clip's play time it decodes the
-// picture through VEMediaDecoder on its own serial queue "videoFrameDecode",
-// loads it into a texture source (`localInput`) and, for YUV planes, puts a
+// The frame reader of a video clip. For the clip's play time it takes the
+// picture from one of two paths, chosen when the clip is set: the player
+// path (a VEVideoSourcePlayer handing out BGRA pixel buffers for a media
+// time, for the codecs it takes) or the FFmpeg path (VEMediaDecoder on the
+// reader's own serial queue "videoFrameDecode", handing out YUV planes). The
+// picture goes into a texture source (`localInput`); YUV planes get a
 // YUV-to-RGB converter (`localOutput`) behind it. Play time turns into media
 // time through the clip's trim point and speed points.
 //
@@ -13,6 +16,8 @@
 // completion runs on whichever thread finished the work.
 
 #include "Core/Render/VESourceReader.h"
+
+#include "platform/media/PixelBuffer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -29,6 +34,8 @@
 class VEKeyFramesPoint;
 class VEMediaDecoder;
 class VEPixelBufferFrame;
+class VEVideoSourcePlayer;
+class VEVideoSourceGeneralReader;
 namespace foundation {
 class DispatchQueue;
 class DispatchSemaphore;
@@ -85,7 +92,23 @@ public:
     void generateCGImagesAsynchronouslyForTimes(const QList<double>& times, ImageGeneratorHander handler);
     void cancelAllCGImageGeneration();
 
+    // ---- Player fetches (media times) ----
+    // Quick: the player's default tolerance.
+    std::shared_ptr<VEPixelBufferFrame> previewForTime(double time);
+    void previewForTime(double time, const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention);
+    // Exact (with `tolerance`, up to one output frame after the time).
+    std::shared_ptr<VEPixelBufferFrame> seekForTime(double time, bool tolerance = true);
+    void seekForTime(double time, bool tolerance,
+                     const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention);
+
+    // The picture of the sample covering a media time, read in order through
+    // the asset sample reader (made on first use); none without one.
+    std::shared_ptr<VEPixelBufferFrame> decodeForTime(double time);
+    std::shared_ptr<VEPixelBufferFrame> decodeForPreview(double time) { return decodeForTime(time); }
+
     // ---- State ----
+    std::shared_ptr<VEVideoSourcePlayer> player() const { return m_player; }
+    std::shared_ptr<VEPixelBufferFrame> currentFrame() const;
     VEMediaDecoder* videoDecode() const { return m_videoDecode; }
     double videoTime() const { return m_videoTime.load(); }
     double decodeVideoEndTime() const { return m_decodeVideoEndTime.load(); }
@@ -97,6 +120,15 @@ public:
 private:
     VEVideoSourceReader() = default;
     void openFFmpeg(const QString& path, bool hardware);
+    bool openPlayer(const QString& path, double startTime);
+    void startSeek(double startTime, bool fromCache);
+    // The player path's frame selection and delivery.
+    void checkPixBuffer(const std::shared_ptr<VEPixelBufferFrame>& frame, double vt, bool review,
+                        const Complention& complention);
+    void processPixBuffer(const media::PixelBufferPtr& buffer, const Complention& complention);
+    std::shared_ptr<VEPixelBufferFrame> frameOf(const media::PixelBufferPtr& buffer, double position,
+                                                double framePosition) const;
+    double toleranceAfter(bool tolerance) const;
     void decoderStep(double vt, int32_t status, const Complention& complention);
     // Puts the converter behind a YUV texture source (or drops it for colour).
     void wireConverter();
@@ -104,6 +136,14 @@ private:
     void deliverPicture(const QImage& image, float time);
 
     VEMediaDecoder* m_videoDecode = nullptr;
+    std::shared_ptr<VEVideoSourcePlayer> m_player;
+    std::shared_ptr<VEVideoSourceGeneralReader> m_generalReader;
+    QString m_path;
+    std::mutex m_playerItemOutput; // held around every player fetch
+    bool m_playerFetched = false;  // a fetch has used the player (under m_playerItemOutput)
+    mutable std::mutex m_frameMutex;
+    std::atomic<double> m_videoStartTime{0};
+    std::atomic<double> m_preDecodedPlayTime{0};
     std::shared_ptr<foundation::DispatchQueue> m_decodeVideoQueue;
     std::shared_ptr<foundation::DispatchSemaphore> m_decodeVideoSemaphore;
     std::atomic<double> m_videoTime{0};

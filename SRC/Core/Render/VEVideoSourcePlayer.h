@@ -1,0 +1,77 @@
+#pragma once
+// One muted media-layer player for one file (media::Player): whether the
+// file and its codec suit the player path, the picture's natural size and
+// orientation, and seeks serialised so that at most one asynchronous seek is
+// in flight (`seekAccess`, a gate of one).
+
+#include <QSizeF>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace media {
+class Player;
+}
+namespace foundation {
+class DispatchSemaphore;
+}
+
+class VEVideoSourcePlayer : public std::enable_shared_from_this<VEVideoSourcePlayer> {
+public:
+    using SeekComplention = std::function<void(bool finished)>;
+
+    // False for an empty path, the extensions "vob", "3gp", "avi", "mpg",
+    // "mpeg" and "ts" (any case), and files whose length is not above 0 s.
+    static bool supportFile(const QString& path);
+    // A wrapper for the file, or none when supportFile refuses it or its
+    // video is in the Animation codec.
+    static std::shared_ptr<VEVideoSourcePlayer> playerWithURL(const QString& path);
+    // Whether the player path decodes a codec, by its four-character code.
+    static bool getAppleFormatSupportWithCode(uint32_t code);
+    // The four-character code of an FFmpeg codec identifier (0 when it has none here).
+    static uint32_t codeOfCodecId(int codecId);
+
+    ~VEVideoSourcePlayer();
+
+    bool isAppleSupportDecoder() const { return m_isAppleSupportDecoder; }
+    bool isAsyncSeeking() const { return m_isAsyncSeeking.load(); }
+    std::shared_ptr<media::Player> player() const { return m_player; }
+    QString path() const;
+
+    // 0 not ready, 1 ready to play, 2 failed.
+    int32_t status() const;
+    float rate() const;
+    void setRate(float rate);
+    void play() { setRate(1); }
+    void pause() { setRate(0); }
+    double currentTime() const;
+    double duration() const;
+    QSizeF videoSize() const;
+    // 1 upright, 3 turned 90°, 2 turned 180°, 4 turned 270°, 0 any other angle.
+    int32_t orientation() const;
+
+    // Seeks started at once (the gate is taken and given back right away).
+    void seekToTime(double seconds);
+    void seekToTime(double seconds, double toleranceBefore, double toleranceAfter);
+    // Seeks with a completion: false at once when the player is not ready;
+    // otherwise the gate is held until the seek completes or is cancelled.
+    void seekToTime(double seconds, const SeekComplention& completion);
+    void seekToTime(double seconds, double toleranceBefore, double toleranceAfter, const SeekComplention& completion);
+    void cancelPendingSeeks();
+
+private:
+    VEVideoSourcePlayer() = default;
+    void startSeek(double seconds, double before, double after, const SeekComplention& completion);
+
+    bool m_isAppleSupportDecoder = false;
+    std::atomic<bool> m_isAsyncSeeking{false};
+    std::shared_ptr<media::Player> m_player;
+    std::shared_ptr<foundation::DispatchSemaphore> m_seekAccess;
+    mutable std::mutex m_complentionMutex;
+    SeekComplention m_seekComplention;
+    uint64_t m_seekNumber = 0; // the asynchronous seek the stored completion belongs to
+};

@@ -1,0 +1,227 @@
+#include "platform/media/AssetReader.h"
+
+#include "platform/media/MediaInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
+#include <libavutil/display.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+
+struct AssetReader::Track {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    int64_t start = 0;
+    bool drained = false;
+
+    ~Track()
+    {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // The next decoded frame of the track, or false at the end.
+    bool decodeNext()
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(codec, frame);
+            if (received == 0)
+                return true;
+            if (received == AVERROR_EOF)
+                return false;
+            if (av_read_frame(format, packet) < 0) {
+                if (drained)
+                    return false;
+                avcodec_send_packet(codec, nullptr);
+                drained = true;
+                continue;
+            }
+            if (packet->stream_index == stream)
+                avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+    }
+
+    double timeOf(const AVFrame* f) const
+    {
+        const int64_t stamp = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+        return stamp == AV_NOPTS_VALUE ? 0 : static_cast<double>(stamp - start) * timeBase;
+    }
+};
+
+AssetReader::AssetReader() = default;
+AssetReader::~AssetReader() = default;
+
+std::unique_ptr<AssetReader> AssetReader::open(const QString& path, const AssetReaderSettings& settings)
+{
+    std::unique_ptr<AssetReader> reader(new AssetReader());
+    reader->settings_ = settings;
+    if (settings.video) {
+        reader->video_ = std::make_unique<Track>();
+        if (!reader->openTrack(*reader->video_, path, true))
+            reader->video_.reset();
+    }
+    if (settings.audio) {
+        reader->audio_ = std::make_unique<Track>();
+        if (!reader->openTrack(*reader->audio_, path, false))
+            reader->audio_.reset();
+    }
+    if (!reader->video_ && !reader->audio_)
+        return nullptr;
+    return reader;
+}
+
+bool AssetReader::openTrack(Track& track, const QString& path, bool video)
+{
+    if (openLocalInput(path, &track.format) < 0 || avformat_find_stream_info(track.format, nullptr) < 0)
+        return false;
+    if (track.format->duration > 0)
+        duration_ = static_cast<double>(track.format->duration) / AV_TIME_BASE;
+    const AVCodec* decoder = nullptr;
+    track.stream = av_find_best_stream(track.format, video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1,
+                                       &decoder, 0);
+    if (track.stream < 0 || !decoder)
+        return false;
+    const AVStream* stream = track.format->streams[track.stream];
+    track.codec = avcodec_alloc_context3(decoder);
+    if (!track.codec || avcodec_parameters_to_context(track.codec, stream->codecpar) < 0)
+        return false;
+    track.codec->pkt_timebase = stream->time_base;
+    if (video) {
+        const int cpus = av_cpu_count();
+        track.codec->thread_count = std::clamp(cpus + 1, 1, 16);
+    }
+    if (avcodec_open2(track.codec, decoder, nullptr) < 0)
+        return false;
+    track.frame = av_frame_alloc();
+    track.packet = av_packet_alloc();
+    if (!track.frame || !track.packet)
+        return false;
+    track.timeBase = av_q2d(stream->time_base);
+    track.start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (video) {
+        QSize size(track.codec->width, track.codec->height);
+        if (size.isEmpty())
+            return false;
+        const QSize limit = settings_.maximumVideoSize;
+        if (!limit.isEmpty() && (size.width() > limit.width() || size.height() > limit.height()))
+            size = size.scaled(limit, Qt::KeepAspectRatio);
+        outputSize_ = QSize(std::max(1, size.width()), std::max(1, size.height()));
+        size_t bytes = 0;
+        const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &bytes);
+        if (matrix && bytes >= 9 * sizeof(int32_t)) {
+            const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+            if (std::isfinite(angle))
+                rotation_ = (static_cast<int>(std::lround(angle)) % 360 + 360) % 360;
+        }
+    } else {
+        AVChannelLayout out;
+        av_channel_layout_default(&out, std::max(1, settings_.audioChannels));
+        if (track.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+            const int count = std::max(1, track.codec->ch_layout.nb_channels);
+            av_channel_layout_uninit(&track.codec->ch_layout);
+            av_channel_layout_default(&track.codec->ch_layout, count);
+        }
+        const int made = swr_alloc_set_opts2(&track.resampler, &out, AV_SAMPLE_FMT_S16, settings_.audioSampleRate,
+                                             &track.codec->ch_layout, track.codec->sample_fmt,
+                                             track.codec->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (made < 0 || swr_init(track.resampler) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool AssetReader::hasVideoTrack() const { return video_ != nullptr; }
+bool AssetReader::hasAudioTrack() const { return audio_ != nullptr; }
+QSize AssetReader::naturalSize() const
+{
+    return video_ ? QSize(video_->codec->width, video_->codec->height) : QSize();
+}
+int AssetReader::videoCodecId() const { return video_ ? video_->codec->codec_id : 0; }
+int AssetReader::rotation() const { return rotation_; }
+double AssetReader::duration() const { return duration_; }
+QSize AssetReader::outputSize() const { return outputSize_; }
+
+bool AssetReader::seek(double seconds)
+{
+    bool ok = true;
+    for (Track* track : {video_.get(), audio_.get()}) {
+        if (!track)
+            continue;
+        const double base = track->timeBase > 0 ? track->timeBase : 0.001;
+        const int64_t stamp = track->start + static_cast<int64_t>(std::max(0.0, seconds) / base);
+        ok = av_seek_frame(track->format, track->stream, stamp, AVSEEK_FLAG_BACKWARD) >= 0 && ok;
+        avcodec_flush_buffers(track->codec);
+        track->drained = false;
+    }
+    return ok;
+}
+
+SampleBufferPtr AssetReader::copyNextVideoSample()
+{
+    if (!video_ || !video_->decodeNext())
+        return nullptr;
+    AVFrame* frame = video_->frame;
+    auto buffer = PixelBuffer::create(outputSize_.width(), outputSize_.height(), PixelFormatType::BGRA32);
+    video_->scaler = sws_getCachedContext(video_->scaler, frame->width, frame->height,
+                                          static_cast<AVPixelFormat>(frame->format), outputSize_.width(),
+                                          outputSize_.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                          nullptr);
+    if (!buffer || !video_->scaler) {
+        av_frame_unref(frame);
+        return nullptr;
+    }
+    uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
+    const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
+    sws_scale(video_->scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+    auto sample = std::make_shared<SampleBuffer>();
+    sample->imageBuffer = buffer;
+    sample->presentationTime = video_->timeOf(frame);
+    sample->duration = frame->pkt_duration > 0 ? frame->pkt_duration * video_->timeBase : 0;
+    av_frame_unref(frame);
+    return sample;
+}
+
+SampleBufferPtr AssetReader::copyNextAudioSample()
+{
+    if (!audio_ || !audio_->decodeNext())
+        return nullptr;
+    AVFrame* frame = audio_->frame;
+    const int channels = std::max(1, settings_.audioChannels);
+    const int room = swr_get_out_samples(audio_->resampler, frame->nb_samples);
+    auto sample = std::make_shared<SampleBuffer>();
+    sample->audioData.resize(static_cast<qsizetype>(std::max(room, 0)) * channels * 2);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sample->audioData.data())};
+    const int made = room > 0 ? swr_convert(audio_->resampler, out, room,
+                                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
+                              : 0;
+    sample->audioData.resize(static_cast<qsizetype>(std::max(made, 0)) * channels * 2);
+    sample->audioChannels = channels;
+    sample->audioSampleRate = settings_.audioSampleRate;
+    sample->presentationTime = audio_->timeOf(frame);
+    sample->duration = frame->sample_rate > 0 ? static_cast<double>(frame->nb_samples) / frame->sample_rate : 0;
+    av_frame_unref(frame);
+    return sample;
+}
+
+} // namespace media

@@ -1,0 +1,67 @@
+#pragma once
+// Reads the samples of one media file in order, as the platform's asset
+// reader does: pictures as BGRA pixel buffers (at most a given size), sound
+// as blocks of interleaved signed 16-bit PCM at a chosen rate and channel
+// count. Files are opened through openLocalInput (plain local files only).
+// Each track reads through its own container, so pictures and sound keep
+// their own read positions. Software decoding with frame threads.
+//
+// Threads: one caller at a time.
+
+#include "platform/media/SampleBuffer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace media {
+
+struct AssetReaderSettings {
+    bool video = true;
+    bool audio = true;
+    // Pictures larger than this are scaled down into it, keeping the aspect; 0 x 0 keeps the natural size.
+    QSize maximumVideoSize;
+    int audioSampleRate = 44100;
+    int audioChannels = 2;
+};
+
+class AssetReader {
+public:
+    // None when the file does not open or holds none of the asked tracks.
+    static std::unique_ptr<AssetReader> open(const QString& path, const AssetReaderSettings& settings = {});
+    ~AssetReader();
+    AssetReader(const AssetReader&) = delete;
+    AssetReader& operator=(const AssetReader&) = delete;
+
+    bool hasVideoTrack() const;
+    bool hasAudioTrack() const;
+    // The video track's coded size, codec (an AVCodecID) and rotation
+    // (clockwise degrees that show the picture upright, 0...359).
+    QSize naturalSize() const;
+    int videoCodecId() const;
+    int rotation() const;
+    // The container's duration in seconds (0 when unknown).
+    double duration() const;
+    // The size pictures come out in.
+    QSize outputSize() const;
+
+    // Moves both tracks to the key frame at or before `seconds`.
+    bool seek(double seconds);
+    // The next picture or sound block, or none at the end.
+    SampleBufferPtr copyNextVideoSample();
+    SampleBufferPtr copyNextAudioSample();
+
+private:
+    AssetReader();
+    struct Track;
+    bool openTrack(Track& track, const QString& path, bool video);
+    std::unique_ptr<Track> video_;
+    std::unique_ptr<Track> audio_;
+    AssetReaderSettings settings_;
+    QSize outputSize_;
+    double duration_ = 0;
+    int rotation_ = 0;
+};
+
+} // namespace media

@@ -1,0 +1,157 @@
+#include "platform/media/Player.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+#include <algorithm>
+
+namespace media {
+
+namespace {
+// Beyond this much ahead of the current picture a fetch seeks instead of decoding on.
+constexpr double kReadOnLimit = 5.0;
+}
+
+std::shared_ptr<Player> Player::create(const QString& path)
+{
+    std::shared_ptr<Player> player(new Player());
+    player->path_ = path;
+    player->queue_ = foundation::DispatchQueue::serial(QStringLiteral("mediaPlayerSeek"));
+    std::lock_guard lock(player->mutex_);
+    player->status_ = player->openReaderLocked() ? Status::ReadyToPlay : Status::Failed;
+    return player;
+}
+
+Player::~Player() = default;
+
+bool Player::openReaderLocked()
+{
+    AssetReaderSettings settings;
+    settings.audio = false;
+    settings.maximumVideoSize = outputSize_;
+    reader_ = AssetReader::open(path_, settings);
+    current_.reset();
+    next_.reset();
+    if (!reader_ || !reader_->hasVideoTrack()) {
+        reader_.reset();
+        return false;
+    }
+    duration_ = reader_->duration();
+    naturalSize_ = reader_->naturalSize();
+    rotation_ = reader_->rotation();
+    codec_ = reader_->videoCodecId();
+    return true;
+}
+
+Player::Status Player::status() const
+{
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+double Player::duration() const
+{
+    std::lock_guard lock(mutex_);
+    return duration_;
+}
+
+QSize Player::naturalSize() const
+{
+    std::lock_guard lock(mutex_);
+    return naturalSize_;
+}
+
+int Player::rotation() const
+{
+    std::lock_guard lock(mutex_);
+    return rotation_;
+}
+
+int Player::videoCodecId() const
+{
+    std::lock_guard lock(mutex_);
+    return codec_;
+}
+
+double Player::currentTime() const
+{
+    std::lock_guard lock(mutex_);
+    return currentTime_;
+}
+
+void Player::setOutputSize(const QSize& size)
+{
+    std::lock_guard lock(mutex_);
+    if (size == outputSize_)
+        return;
+    outputSize_ = size;
+    if (status_ == Status::ReadyToPlay && !openReaderLocked())
+        status_ = Status::Failed;
+}
+
+void Player::seekLocked(double seconds, double toleranceBefore)
+{
+    if (!reader_)
+        return;
+    reader_->seek(seconds);
+    current_ = reader_->copyNextVideoSample();
+    next_ = current_ ? reader_->copyNextVideoSample() : nullptr;
+    // On to the picture shown at the time, unless the tolerance takes an earlier one.
+    while (current_ && next_ && next_->presentationTime <= seconds
+           && current_->presentationTime < seconds - toleranceBefore) {
+        current_ = next_;
+        next_ = reader_->copyNextVideoSample();
+    }
+    currentTime_ = current_ ? current_->presentationTime : seconds;
+}
+
+void Player::seekToTime(double seconds, double toleranceBefore, double toleranceAfter,
+                        std::function<void(bool finished)> completion)
+{
+    (void)toleranceAfter; // pictures are never taken from after the time
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(mutex_);
+        generation = seekGeneration_;
+    }
+    std::weak_ptr<Player> weak = weak_from_this();
+    queue_->async([weak, seconds, toleranceBefore, generation, completion = std::move(completion)] {
+        auto self = weak.lock();
+        bool finished = false;
+        if (self) {
+            std::lock_guard lock(self->mutex_);
+            if (self->seekGeneration_ == generation) {
+                self->seekLocked(seconds, std::max(0.0, toleranceBefore));
+                finished = true;
+            }
+        }
+        if (completion)
+            completion(finished);
+    });
+}
+
+void Player::cancelPendingSeeks()
+{
+    std::lock_guard lock(mutex_);
+    ++seekGeneration_;
+}
+
+PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay)
+{
+    std::lock_guard lock(mutex_);
+    if (!reader_)
+        return nullptr;
+    if (!current_ || itemTime < current_->presentationTime || itemTime > current_->presentationTime + kReadOnLimit)
+        seekLocked(itemTime, 0);
+    while (current_ && next_ && next_->presentationTime <= itemTime) {
+        current_ = next_;
+        next_ = reader_->copyNextVideoSample();
+    }
+    if (!current_)
+        return nullptr;
+    currentTime_ = current_->presentationTime;
+    if (itemTimeForDisplay)
+        *itemTimeForDisplay = current_->presentationTime;
+    return current_->imageBuffer;
+}
+
+} // namespace media

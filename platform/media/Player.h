@@ -1,0 +1,83 @@
+#pragma once
+// A muted player of one media file that hands out the picture for an item
+// time as a BGRA pixel buffer, as the platform's player with a video output
+// does: it opens the file (plain local files only), reports its readiness,
+// natural size, rotation and codec, seeks to a time within tolerances on its
+// own serial queue, and copies out the picture shown at a time together with
+// that picture's own time. Decoding is the asset reader's.
+//
+// Threads: any; every operation takes the player's lock. Seek completions
+// run on the player's queue.
+
+#include "platform/media/AssetReader.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace foundation {
+class DispatchQueue;
+}
+
+namespace media {
+
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
+
+    // A player for the file; its status says whether it opened.
+    static std::shared_ptr<Player> create(const QString& path);
+    ~Player();
+
+    Status status() const;
+    QString path() const { return path_; }
+    double duration() const;
+    QSize naturalSize() const;
+    // Clockwise degrees that show the picture upright.
+    int rotation() const;
+    // The video codec (an AVCodecID), 0 without video.
+    int videoCodecId() const;
+
+    // Pictures come out at most this size (0 x 0: the natural size).
+    void setOutputSize(const QSize& size);
+    float rate() const { return rate_; }
+    void setRate(float rate) { rate_ = rate; }
+    double currentTime() const;
+
+    // Moves to `seconds` on the player's queue; the picture shown afterwards
+    // lies within [seconds - before, seconds + after] when the file has one.
+    // The completion gets false when the seek was cancelled.
+    void seekToTime(double seconds, double toleranceBefore, double toleranceAfter,
+                    std::function<void(bool finished)> completion);
+    // Drops the seeks not yet started; their completions get false.
+    void cancelPendingSeeks();
+    // The picture shown at `itemTime` and its own time, or none.
+    PixelBufferPtr copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay);
+
+private:
+    Player() = default;
+    void seekLocked(double seconds, double toleranceBefore);
+    bool openReaderLocked();
+
+    QString path_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<AssetReader> reader_;
+    Status status_ = Status::Unknown;
+    QSize outputSize_;
+    double duration_ = 0;
+    QSize naturalSize_;
+    int rotation_ = 0;
+    int codec_ = 0;
+    float rate_ = 0;
+    double currentTime_ = 0;
+    SampleBufferPtr current_;
+    SampleBufferPtr next_;
+    uint64_t seekGeneration_ = 0;
+    std::shared_ptr<foundation::DispatchQueue> queue_;
+};
+
+} // namespace media
