@@ -221,13 +221,8 @@ void FloatInputView::endTyping()
 {
     if (!editEnabled_)
         inputTF_->setReadOnly(true);
-    const QString text = inputTF_->text().trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
-        ++end;
-    while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.')))
-        ++end;
-    double value = text.left(end).toFloat();
+    // Read in single precision, as the field's float value.
+    double value = float(TextFieldFormatter::leadingDouble(inputTF_->text()));
     if (isPercentMode_)
         value /= 100;
     setCurrentValue(clamp(value));

@@ -1,9 +1,8 @@
 #include "uikit/InputField.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "uikit/EditShortcuts.h"
+
 #include <QKeyEvent>
-#include <QMimeData>
 
 InputField::InputField(QWidget* parent) : QLineEdit(parent)
 {
@@ -34,39 +33,15 @@ InputField::InputField(QWidget* parent) : QLineEdit(parent)
 
 bool InputField::performKeyEquivalent(QKeyEvent* event)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_X:
-        cut();
-        return true;
-    case Qt::Key_C:
-        copy();
-        return true;
-    case Qt::Key_V: {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasText())
-            return false;
-        paste();
-        return true;
-    }
-    case Qt::Key_A:
-        selectAll();
-        return true;
-    default:
-        return false;
-    }
+    return uikit::performEditShortcut(this, event);
 }
 
 bool InputField::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
-            && (key->key() == Qt::Key_X || key->key() == Qt::Key_C || key->key() == Qt::Key_V || key->key() == Qt::Key_A)) {
-            event->accept();
-            return true;
-        }
+    // The four shortcuts are the field's own, ahead of any window shortcut.
+    if (event->type() == QEvent::ShortcutOverride && uikit::isEditShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     return QLineEdit::event(event);
 }
