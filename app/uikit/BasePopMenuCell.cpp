@@ -2,10 +2,10 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/SystemFontManager.h"
+#include "uikit/ViewAlpha.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,16 +26,6 @@ QSizeF measure(const QString& text, qreal size, qreal width)
     const QRectF r = QFontMetricsF(helvetica(size))
                          .boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e7), Qt::TextWordWrap, text);
     return QSizeF(std::ceil(r.width()), std::ceil(r.height()));
-}
-
-void setOpacity(QWidget* widget, qreal opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
 }
 
 } // namespace
@@ -125,7 +115,7 @@ void BasePopMenuCell::setSelected(bool selected)
 void BasePopMenuCell::setEditEnable(bool enable)
 {
     editEnable_ = enable;
-    setOpacity(this, enable ? 1.0 : 0.6);
+    uikit::setViewAlpha(this, enable ? 1.0 : 0.6);
     updateHover();
 }
 
@@ -207,5 +197,5 @@ void BasePopMenuTopCell::setDisableSepLine(bool disable)
 void BasePopMenuTopCell::setEditEnable(bool enable)
 {
     editEnable_ = enable;
-    setOpacity(this, enable ? 1.0 : 0.6);
+    uikit::setViewAlpha(this, enable ? 1.0 : 0.6);
 }

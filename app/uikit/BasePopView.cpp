@@ -4,8 +4,8 @@
 #include "platform/ui/PopMenuEntry.h"
 #include "uikit/PopMenu.h"
 #include "uikit/SystemFontManager.h"
+#include "uikit/ViewAlpha.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -16,16 +16,6 @@ QPointer<BasePopView>& openSlot()
 {
     static QPointer<BasePopView> open;
     return open;
-}
-
-void setOpacity(QWidget* widget, qreal opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
 }
 
 } // namespace
@@ -163,7 +153,7 @@ void BasePopView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     btn_->setEnabled(!items_.isEmpty() && enabled);
-    setOpacity(contentView_, enabled ? 1.0 : 0.5);
+    uikit::setViewAlpha(contentView_, enabled ? 1.0 : 0.5);
 }
 
 void BasePopView::itemAction()

@@ -1,8 +1,9 @@
 #include "uikit/ZStepSlider.h"
 
+#include "uikit/ViewAlpha.h"
+
 #include "uikit/SystemFontManager.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,12 +17,7 @@ ZStepSlider::ZStepSlider(QWidget* parent) : QWidget(parent)
 void ZStepSlider::setSliderEnabled(bool enabled)
 {
     sliderEnabled_ = enabled;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(enabled ? 1.0 : 0.5);
+    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
 }
 
 double ZStepSlider::value() const
