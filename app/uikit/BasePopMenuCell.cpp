@@ -93,6 +93,7 @@ void BasePopMenuCell::setMarkImage(const QString& name)
         markIV_->show();
         titleLbl_->setGeometry(50, titleLbl_->y(), w - 67, titleLbl_->height());
         subTitleLbl_->setGeometry(50, subTitleLbl_->y(), w - 67, subTitleLbl_->height());
+        toggleIV_->setGeometry(w - 20, h / 2 - 8, 14, 16);
         return;
     }
     markIV_->clear();
@@ -104,6 +105,13 @@ void BasePopMenuCell::setMarkImage(const QString& name)
         subTitleLbl_->setGeometry(28, subTitleLbl_->y(), w - 45, subTitleLbl_->height());
     }
     toggleIV_->setGeometry(w - 20, h / 2 - 8, 14, 16);
+}
+
+void BasePopMenuCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The menu sets the row's width: the labels and the check mark follow it.
+    setMarkImage(markImage_);
 }
 
 void BasePopMenuCell::setSelected(bool selected)
