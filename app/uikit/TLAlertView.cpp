@@ -28,9 +28,8 @@ void TLAlertView::setUp()
     titleField_->setGeometry(0, 16, 190, 18);
     titleField_->setAlignment(Qt::AlignCenter);
     titleField_->setFont(uikit::systemFontOfSize(18));
-    QPalette palette = titleField_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.87f));
-    titleField_->setPalette(palette);
+    // Its own look, whatever style sheet the host carries.
+    titleField_->setStyleSheet(QStringLiteral("background: transparent; color: rgba(255, 255, 255, 222);"));
 }
 
 void TLAlertView::showFromView(QWidget* view, const QString& title)
