@@ -1,52 +1,23 @@
 #include "uikit/CustomTextField.h"
 
-#include <QClipboard>
+#include "uikit/EditShortcuts.h"
+
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMimeData>
 
 CustomTextField::CustomTextField(QWidget* parent) : QLineEdit(parent) {}
 
 bool CustomTextField::performKeyEquivalent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::ControlModifier)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_X:
-        cut();
-        return true;
-    case Qt::Key_C:
-        copy();
-        return true;
-    case Qt::Key_V: {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasText())
-            return false;
-        paste();
-        return true;
-    }
-    case Qt::Key_A:
-        selectAll();
-        return true;
-    default:
-        return false;
-    }
+    return uikit::performEditShortcut(this, event);
 }
 
 bool CustomTextField::event(QEvent* event)
 {
     // The four shortcuts are the field's own, ahead of any window shortcut.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (modifiers == Qt::ControlModifier
-            && (key->key() == Qt::Key_X || key->key() == Qt::Key_C || key->key() == Qt::Key_V
-                || key->key() == Qt::Key_A)) {
-            event->accept();
-            return true;
-        }
+    if (event->type() == QEvent::ShortcutOverride && uikit::isEditShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     return QLineEdit::event(event);
 }

@@ -1,6 +1,7 @@
 #include "uikit/ImageHelpers.h"
 
 #include <QBuffer>
+#include <QSaveFile>
 
 namespace uikit {
 
@@ -47,6 +48,27 @@ std::optional<QByteArray> dataOfPNGFile(const QImage& image)
 std::optional<QByteArray> dataOfJPEGFile(const QImage& image)
 {
     return dataOfImageType(image, "JPEG");
+}
+
+QImage reSizeImage(const QImage& image, const QSize& size)
+{
+    if (image.isNull() || size.isEmpty())
+        return QImage();
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool saveImage(const QImage& image, const QString& path)
+{
+    if (image.isNull() || path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, "JPEG", 85)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace uikit

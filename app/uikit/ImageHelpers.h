@@ -18,4 +18,10 @@ std::optional<QByteArray> dataOfImageType(const QImage& image, const char* type)
 std::optional<QByteArray> dataOfPNGFile(const QImage& image);
 std::optional<QByteArray> dataOfJPEGFile(const QImage& image);
 
+// A new image of the size, the old one drawn into it.
+QImage reSizeImage(const QImage& image, const QSize& size);
+// Writes the image as JPEG (quality 85) whatever the path's extension, through
+// a temporary file renamed into place; says whether the file was written.
+bool saveImage(const QImage& image, const QString& path);
+
 } // namespace uikit

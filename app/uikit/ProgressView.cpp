@@ -1,8 +1,9 @@
 #include "uikit/ProgressView.h"
 
+#include "uikit/ViewAlpha.h"
+
 #include "platform/ui/BottomLeftFrame.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -35,9 +36,7 @@ ProgressView::ProgressView(QWidget* parent)
       rightView_(part(this, QStringLiteral("background: rgba(255, 255, 255, 222); border-radius: 2px;"))),
       barView_(part(this, QStringLiteral("background: white; border-radius: 6px;")))
 {
-    auto* dim = new QGraphicsOpacityEffect(rightView_);
-    dim->setOpacity(0.3);
-    rightView_->setGraphicsEffect(dim);
+    uikit::setViewAlpha(rightView_, 0.3);
     leftView_->resize(10, kTrackThickness);
     rightView_->resize(10, kTrackThickness);
     barView_->resize(kThumbSize, kThumbSize);
@@ -66,12 +65,7 @@ void ProgressView::setCurrentValue(float value)
 void ProgressView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(enabled ? 1.0 : 0.5);
+    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
 }
 
 void ProgressView::setIsVertical(bool vertical)

@@ -150,17 +150,7 @@ void SizeDragView::endTyping()
     sizeField_->setReadOnly(true);
     sizeField_->setFocusPolicy(Qt::NoFocus);
     sizeField_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    double value = sizeField_->text().toDouble();
-    if (sizeField_->text().trimmed().isEmpty())
-        value = 0;
-    else {
-        // The leading number of the text, as typed.
-        QString t = sizeField_->text().trimmed();
-        qsizetype end = 0;
-        while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
-            ++end;
-        value = t.left(end).toDouble();
-    }
+    double value = TextFieldFormatter::leadingDouble(sizeField_->text());
     if (isPercentMode_)
         value /= 100;
     setCurrentValue(value);

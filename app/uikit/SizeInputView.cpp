@@ -35,26 +35,6 @@ QPixmap arrowPixmap(bool up)
     return pixmap;
 }
 
-// The platform's float reading: the leading number, the rest ignored, 0 when none.
-double leadingDouble(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    bool digits = false, point = false;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    for (; end < t.size(); ++end) {
-        if (t[end].isDigit()) {
-            digits = true;
-        } else if (t[end] == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? t.left(end).toDouble() : 0.0;
-}
-
 } // namespace
 
 SizeInputView::SizeInputView(QWidget* parent)
@@ -221,7 +201,7 @@ void SizeInputView::beginTyping()
 void SizeInputView::endTyping()
 {
     typing_ = false;
-    double value = leadingDouble(inputTF_->text());
+    double value = TextFieldFormatter::leadingDouble(inputTF_->text());
     if (valueFormat_ == 3)
         value /= 100;
     setSize(clampMinWins(value));

@@ -36,6 +36,24 @@ qint64 TextFieldFormatter::leadingInteger(const QString& text, bool* onlyInteger
     return value;
 }
 
+double TextFieldFormatter::leadingDouble(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    bool digits = false, point = false;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    for (; end < t.size(); ++end) {
+        if (t[end].isDigit())
+            digits = true;
+        else if (t[end] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    return digits ? t.left(end).toDouble() : 0.0;
+}
+
 bool TextFieldFormatter::isPartialStringValid(const QString& text) const
 {
     if (text.isEmpty() || !isOnlyNumber_)

@@ -29,6 +29,8 @@ public:
     // The leading whole number of a text (optional sign, then digits), held
     // at the 64-bit limits; 0 when there is none.
     static qint64 leadingInteger(const QString& text, bool* onlyInteger = nullptr);
+    // The leading decimal number of a text (optional sign, digits, one point); 0 when there is none.
+    static double leadingDouble(const QString& text);
 
 private:
     bool isOnlyNumber_ = false;

@@ -1,8 +1,9 @@
 #include "uikit/VerticalProgressView.h"
 
+#include "uikit/ViewAlpha.h"
+
 #include "platform/ui/BottomLeftFrame.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -29,9 +30,7 @@ VerticalProgressView::VerticalProgressView(QWidget* parent)
       topView_(part(this, QStringLiteral("background: rgba(255, 255, 255, 222); border-radius: 2px;"))),
       barView_(part(this, QStringLiteral("background: white; border-radius: 5px;")))
 {
-    auto* dim = new QGraphicsOpacityEffect(bottomView_);
-    dim->setOpacity(0.3);
-    bottomView_->setGraphicsEffect(dim);
+    uikit::setViewAlpha(bottomView_, 0.3);
     barView_->resize(kThumbHeight, kThumbHeight);
     resize(20, 110);
     setEnabled(true);
@@ -58,12 +57,7 @@ void VerticalProgressView::setCurrentValue(float value)
 void VerticalProgressView::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(enabled ? 1.0 : 0.5);
+    uikit::setViewAlpha(this, enabled ? 1.0 : 0.5);
 }
 
 void VerticalProgressView::layoutParts()

@@ -18,6 +18,22 @@
 #include "uikit/VETimeTextField.h"
 #include "uikit/VerticalProgressView.h"
 #include "uikit/VerticalTextFieldCell.h"
+#include "uikit/BaseButton.h"
+#include "uikit/BasePopView.h"
+#include "uikit/CustomCornerView.h"
+#include "uikit/CustomMenu.h"
+#include "uikit/CustomTableHeadView.h"
+#include "uikit/FileNotFoundWindow.h"
+#include "uikit/FloatInputView.h"
+#include "uikit/HelpAlertWindow.h"
+#include "uikit/PopMenu.h"
+#include "uikit/TLAlertView.h"
+#include "uikit/VEOverlayScrollView.h"
+#include "uikit/YVMoveWindow.h"
+#include "uikit/ZStepSlider.h"
+#include "platform/ui/PopMenuEntry.h"
+
+#include <QMenu>
 
 #include "platform/ui/BottomLeftFrame.h"
 #include "support/TestSupport.h"
@@ -135,4 +151,94 @@ TEST(Gallery, EveryWindowAndViewOpens)
     overlay->setCropRectLineStrArr({QStringLiteral("{{38, 28}, {144, 64}}")});
     overlay->setLinePointStrArr({QStringLiteral("{320, 240}"), QStringLiteral("{110, 90}")});
     shoot(&backdrop, "APPGuideTypeView");
+}
+
+TEST(Gallery, SecondHalfWindowsAndControlsOpen)
+{
+    QWidget window;
+    window.resize(560, 420);
+    window.setStyleSheet(QStringLiteral("background: #36353D;"));
+    auto* column = new QVBoxLayout(&window);
+    auto* pop = new BasePopView;
+    pop->setFixedSize(150, 26);
+    pop->setBoardColor(QColor(0x44, 0x44, 0x44));
+    pop->setItems({QStringLiteral("MP4"), QStringLiteral("MOV"), QStringLiteral("GIF")});
+    auto* floatInput = new FloatInputView;
+    floatInput->setFixedSize(70, 22);
+    floatInput->setMaxValue(10);
+    floatInput->setEnabled(true);
+    floatInput->setCurrentValue(7.5);
+    auto* steps = new ZStepSlider;
+    steps->setFixedSize(215, 50);
+    steps->setNumberOfStep(4);
+    steps->setMargin(10);
+    steps->setTitleArray({QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High"), QStringLiteral("Best")});
+    steps->setIndex(2);
+    auto* head = new CustomTableHeadView;
+    head->setFixedSize(400, 28);
+    head->updateWithColumnsArr({QVariantMap{{QStringLiteral("title"), QStringLiteral("Name")}, {QStringLiteral("width"), 180}},
+                                QVariantMap{{QStringLiteral("title"), QStringLiteral("Size")}, {QStringLiteral("width"), 80}},
+                                QVariantMap{{QStringLiteral("title"), QStringLiteral("Date")}, {QStringLiteral("width"), 140}}});
+    auto* corner = new CustomCornerView;
+    corner->setFixedSize(200, 50);
+    corner->drawFillColor = QColor(0x22, 0x22, 0x22);
+    corner->rightTopValue = 8;
+    corner->rightBottomValue = 8;
+    auto* button = new BaseButton;
+    button->setFixedSize(120, 30);
+    button->setATString(QStringLiteral("Rename"))->setATColor(QColor(Qt::white))->setBackgroundColor(QColor(0xC0, 0x4C, 0xF8))->setCornerRadius(4);
+    button->apply();
+    auto* scroll = new VEOverlayScrollView;
+    scroll->setFixedSize(200, 80);
+    auto* lines = new QLabel(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight"));
+    scroll->setWidget(lines);
+    for (QWidget* w : std::initializer_list<QWidget*>{pop, floatInput, steps, head, corner, button, scroll})
+        column->addWidget(w);
+    shoot(&window, "SecondHalfControls");
+    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {pop, "BasePopView"}, {floatInput, "FloatInputView"}, {steps, "ZStepSlider"}, {head, "CustomTableHeadView"},
+             {corner, "CustomCornerView"}, {button, "BaseButton"}, {scroll, "VEOverlayScrollView"}})
+        shoot(w, name);
+
+    auto menu = PopMenu::menu();
+    menu->setItems({ui::popmenu::groupForGroupTitle(QStringLiteral("Quality"),
+                                                    {ui::popmenu::itemForTitle(QStringLiteral("High"), {}, true, true, {}),
+                                                     ui::popmenu::itemForTitle(QStringLiteral("Normal"), {}, false, true, {})}),
+                    ui::popmenu::groupForGroupTitle(QStringLiteral("FPS"),
+                                                    {ui::popmenu::itemForTitle(QStringLiteral("30"), {}, false, true, {}),
+                                                     ui::popmenu::itemForTitle(QStringLiteral("60"), QStringLiteral("Smooth motion"), true, false, {})})});
+    menu->showInView(pop);
+    shoot(menu.get(), "PopMenu");
+    menu->hidden();
+
+    auto context = CustomMenu::menu();
+    context->addMenuItemWithDict(CustomMenu::itemWithTitle(QStringLiteral("Rename"), true, 5));
+    context->addSepline();
+    context->addMenuItemWithDict(CustomMenu::itemWithTitle(QStringLiteral("Delete"), false, 5));
+    context->popUpWithEvent(nullptr, button);
+    shoot(context->fileRightMenu(), "CustomMenu");
+    context->fileRightMenu()->hide();
+
+    TLAlertView* toast = TLAlertView::alertView();
+    toast->showFromView(button, QStringLiteral("Renamed Successfully"));
+    shoot(&window, "TLAlertView");
+
+    auto help = HelpAlertWindow::window();
+    help->setAlertString(QStringLiteral("Choose the part of the screen to record."));
+    help->setMoreHander([] {});
+    help->showForView(steps);
+    shoot(help.get(), "HelpAlertWindow");
+    help->hidden();
+
+    auto alert = FileNotFoundWindow::window();
+    alert->updateInfoDict({{QStringLiteral("AlertWindowTitleKey"), QStringLiteral("Note")},
+                           {QStringLiteral("AlertWindowSubTitleKey"), QStringLiteral("Are you sure to quit the schedule recording?")},
+                           {QStringLiteral("AlertWindowCancelBtnKey"), QStringLiteral("Cancel")},
+                           {QStringLiteral("AlertWindowConfirmBtnKey"), QStringLiteral("Exit")}});
+    shoot(alert.get(), "FileNotFoundWindow");
+
+    YVMoveWindow camera;
+    camera.setStyleSheet(QStringLiteral("background: black;"));
+    ui::setFrame(&camera, QRectF(300, 200, 200, 150));
+    shoot(&camera, "YVMoveWindow");
 }

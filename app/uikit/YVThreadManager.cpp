@@ -1,0 +1,114 @@
+#include "uikit/YVThreadManager.h"
+
+#include <algorithm>
+
+YVThreadManager::YVThreadManager(int slotCount) : slots_(slotCount < 1 ? 1 : slotCount), freeSlots_(slots_)
+{
+}
+
+YVThreadManager::~YVThreadManager()
+{
+    std::list<Item> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(threads_);
+    }
+    for (Item& item : all) {
+        if (item.thread.joinable())
+            item.thread.join();
+    }
+}
+
+YVThreadManager& YVThreadManager::manager()
+{
+    static YVThreadManager shared(int(std::max(1u, std::thread::hardware_concurrency())));
+    return shared;
+}
+
+void YVThreadManager::reapFinished()
+{
+    // Called with the lock held: threads whose blocks are done are joined here,
+    // so none is left running unjoined.
+    for (auto it = threads_.begin(); it != threads_.end();) {
+        if (it->finished && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
+            it->thread.join();
+            it = threads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool YVThreadManager::startThreadWithContent(Block content, const QString& key, std::chrono::milliseconds wait)
+{
+    if (!content)
+        return false;
+    std::unique_lock lock(mutex_);
+    if (!slotFreed_.wait_for(lock, wait, [this] { return freeSlots_ > 0; }))
+        return false;
+    reapFinished();
+    --freeSlots_;
+    threads_.push_back(Item{key, {}, false});
+    const auto item = std::prev(threads_.end());
+    item->thread = std::thread([this, item, content = std::move(content)] {
+        content();
+        finish(item);
+    });
+    return true;
+}
+
+void YVThreadManager::finish(std::list<Item>::iterator item)
+{
+    QString key;
+    {
+        std::lock_guard lock(mutex_);
+        item->finished = true;
+        key = item->key;
+    }
+    processTargetForKey(key);
+    {
+        std::lock_guard lock(mutex_);
+        ++freeSlots_;
+    }
+    // The slot is held while the key's handlers run.
+    slotFreed_.notify_one();
+}
+
+void YVThreadManager::processTargetForKey(const QString& key)
+{
+    std::vector<Target> due;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Item& item : threads_) {
+            if (!item.finished && item.key == key)
+                return;
+        }
+        for (auto it = targets_.begin(); it != targets_.end();) {
+            if (it->key == key) {
+                due.push_back(std::move(*it));
+                it = targets_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Target& target : due)
+        target.hander(key);
+}
+
+void YVThreadManager::setThreadFinishedHander(FinishedHander hander, const QString& key)
+{
+    if (!hander || key.isEmpty())
+        return;
+    std::lock_guard lock(mutex_);
+    targets_.push_back(Target{key, std::move(hander)});
+}
+
+int YVThreadManager::countOfThreads() const
+{
+    std::lock_guard lock(mutex_);
+    int running = 0;
+    for (const Item& item : threads_)
+        running += item.finished ? 0 : 1;
+    return running;
+}
