@@ -1,5 +1,7 @@
 #include "projects/GeneralSettings.h"
 
+#include "uikit/Localized.h"
+
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -18,10 +20,9 @@ QString GeneralSettings::language() const
     return stored.isEmpty() ? QStringLiteral("English") : stored;
 }
 
-QString GeneralSettings::localizedString(const QString& key, const QString&) const
+QString GeneralSettings::localizedString(const QString& key, const QString& desc) const
 {
-    // Only the English table exists, whose texts are the keys themselves.
-    return key.isNull() ? QString::fromLatin1("") : key;
+    return key.isNull() ? QString::fromLatin1("") : uikit::localizedString(key, desc);
 }
 
 QString GeneralSettings::defaultProjectPath()
