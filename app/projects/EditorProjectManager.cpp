@@ -1,0 +1,621 @@
+#include "projects/EditorProjectManager.h"
+
+#include "projects/GeneralSettings.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/ProjectPackage.h"
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/FileUtils.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString kIndexKey = QStringLiteral("N_Version_ProjectsInfo");
+const QString kRecentKey = QStringLiteral("temp_ProjectsInfo");
+const QString kDataFile = QStringLiteral("data.plist");
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QString baseName(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void removeFolder(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        QDir(path).removeRecursively();
+}
+
+ProjectInfoList loadList(const QVariantList& stored)
+{
+    ProjectInfoList list;
+    for (const QVariant& item : stored)
+        list.push_back(ProjectInfo_ZipModel::initWithDict(item.toMap()));
+    return list;
+}
+
+QVariantList storedList(const ProjectInfoList& list)
+{
+    QVariantList stored;
+    for (const auto& record : list)
+        stored.append(record->savedInfo());
+    return stored;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+EditorProjectManager& EditorProjectManager::manager()
+{
+    static EditorProjectManager* store = [] {
+        auto* made = new EditorProjectManager(foundation::AppFolders::applicationSupport(),
+                                              foundation::UserDefaults::standardUserDefaults());
+        made->setup();
+        return made;
+    }();
+    return *store;
+}
+
+EditorProjectManager::EditorProjectManager(QString supportFolder, foundation::UserDefaults& defaults)
+    : m_supportFolder(std::move(supportFolder)), m_defaults(defaults)
+{
+}
+
+void EditorProjectManager::setup()
+{
+    m_index.clear();
+    m_recent.clear();
+    m_projectThumbImgPath = joined(m_supportFolder, QStringLiteral("thumb"));
+    m_projectDirectory = joined(m_supportFolder, QStringLiteral("tempProject"));
+    QDir().mkpath(m_projectThumbImgPath);
+    QDir().mkpath(m_projectDirectory);
+    m_index = loadList(m_defaults.arrayForKey(kIndexKey));
+    m_recent = loadList(m_defaults.arrayForKey(kRecentKey));
+    loadUnSavedProject();
+}
+
+void EditorProjectManager::save()
+{
+    m_defaults.setObject(storedList(m_index), kIndexKey);
+    m_defaults.setObject(storedList(m_recent), kRecentKey);
+    m_defaults.synchronize();
+}
+
+void EditorProjectManager::postUpdate() const
+{
+    foundation::NotificationCenter::defaultCenter().post(kUpdateNotification);
+}
+
+bool EditorProjectManager::isValidProjectName(const QString& name)
+{
+    return foundation::isSafeFileName(name) && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char(':'));
+}
+
+QString EditorProjectManager::defaultPackagePath(const QString& name)
+{
+    return joined(GeneralSettings::defaults().defaultProjectPath(), name + QStringLiteral(".tvpj"));
+}
+
+QString EditorProjectManager::temporaryCopyFolder() const
+{
+    const QString folder = joined(m_supportFolder, QStringLiteral("tmp"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+QString EditorProjectManager::workingFolderForID(const QString& projectID) const
+{
+    return joined(m_projectDirectory, projectID);
+}
+
+QString EditorProjectManager::makeScratchFolder() const
+{
+    const QString parent = joined(m_supportFolder, QStringLiteral("unpack"));
+    QDir().mkpath(parent);
+    QTemporaryDir scratch(joined(parent, QStringLiteral("XXXXXX")));
+    if (!scratch.isValid())
+        return {};
+    scratch.setAutoRemove(false);
+    return scratch.path();
+}
+
+// ---- Names and ids ------------------------------------------------------------------------------
+
+QString EditorProjectManager::validProjectNameWithOriginalName(const QString& name, bool needAppend) const
+{
+    if (!isValidProjectName(name))
+        return {};
+    auto taken = [this](const QString& candidate) {
+        return std::any_of(m_index.begin(), m_index.end(),
+                           [&](const ProjectInfoRecord& r) { return r->projectName == candidate; });
+    };
+    // With the flag a name is free only when both the index and the project
+    // folder lack it, whichever of the two turned the previous candidate down.
+    auto inFolder = [needAppend](const QString& candidate) {
+        return needAppend && QFileInfo::exists(defaultPackagePath(candidate));
+    };
+    QString candidate = needAppend ? name + QStringLiteral(" 1") : name;
+    int counter = needAppend ? 2 : 1;
+    while (taken(candidate) || inFolder(candidate))
+        candidate = name + QLatin1Char(' ') + QString::number(counter++);
+    return candidate;
+}
+
+QString EditorProjectManager::randomProjectID()
+{
+    return VEProject::randomProjectID();
+}
+
+QString EditorProjectManager::validProjectID() const
+{
+    return validProjectIDFrom(randomProjectID());
+}
+
+QString EditorProjectManager::validProjectIDFrom(const QString& candidate) const
+{
+    qint64 value = candidate.toLongLong();
+    auto taken = [this](const QString& id) {
+        return std::any_of(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) { return r->projectID == id; })
+            || QFileInfo::exists(workingFolderForID(id));
+    };
+    while (taken(QString::number(value)))
+        ++value;
+    return QString::number(value);
+}
+
+bool EditorProjectManager::isIDTakenElsewhere(const QString& projectID, const QString& zipPath) const
+{
+    return std::any_of(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+        return r->projectID == projectID && !sameFile(r->zipPath, zipPath);
+    });
+}
+
+void EditorProjectManager::removeFromLists(const ProjectInfoRecord& record)
+{
+    if (!record)
+        return;
+    m_index.erase(std::remove(m_index.begin(), m_index.end(), record), m_index.end());
+    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), record), m_recent.end());
+}
+
+void EditorProjectManager::repointClips(VEProject& project, const QString& from, const QString& to)
+{
+    if (from.isEmpty() || to.isEmpty() || sameFile(from, to))
+        return;
+    const QDir fromDir(from);
+    for (const auto& clip : project.allSources()) {
+        if (!clip)
+            continue;
+        const QString path = clip->filePath();
+        if (!foundation::isPathInside(path, from))
+            continue;
+        // Compared by path parts, so "Untitled 1" never matches inside "Untitled 10".
+        clip->setFilePath(joined(to, fromDir.relativeFilePath(QDir::cleanPath(path))));
+    }
+}
+
+// ---- Creating, opening and saving ------------------------------------------------------------------
+
+std::shared_ptr<VEProject> EditorProjectManager::zip_CreateProjectWithName(const QString& name)
+{
+    const QString projectName = validProjectNameWithOriginalName(name, true);
+    if (projectName.isEmpty())
+        return nullptr;
+    const QString projectID = validProjectID();
+    const QString folder = workingFolderForID(projectID);
+    if (!QDir().mkpath(folder))
+        return nullptr;
+
+    auto project = VEProject::init();
+    project->setProjectID(projectID);
+    project->setFps(30);
+    project->setBackgroundColor(Qt::black);
+    project->setProjectPath(folder);
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    state.zip_projectName = projectName;
+    state.zipPath = defaultPackagePath(projectName);
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    // The editor's file names the project, so a crash can bring it back under its name.
+    ProjectEditorState::save_MediaSourceInfo(*project);
+    project->flushScheduledSaves();
+    if (!project->save()) {
+        removeFolder(folder);
+        return nullptr;
+    }
+    return project;
+}
+
+std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QString& path)
+{
+    if (!foundation::isRegularFile(path))
+        return nullptr;
+    const QString packagePath = QFileInfo(path).absoluteFilePath();
+    const QString scratch = makeScratchFolder();
+    if (scratch.isEmpty())
+        return nullptr;
+    if (!ProjectPackage::unzipFile(packagePath, scratch) || !QFileInfo(scratch).isDir()) {
+        removeFolder(scratch);
+        return nullptr;
+    }
+    ProjectPackage::repairNestedLayout(scratch);
+    auto project = VEProject::initWithFilePath(scratch, false);
+    if (!project) {
+        removeFolder(scratch);
+        return nullptr;
+    }
+    // The id names the working folder: it must be a plain name, and no other
+    // indexed package nor another open project may hold it.
+    QString projectID = project->projectID();
+    if (!isValidProjectName(projectID) || isIDTakenElsewhere(projectID, packagePath)
+        || QFileInfo::exists(workingFolderForID(projectID)))
+        projectID = validProjectID();
+    const QString folder = workingFolderForID(projectID);
+    if (!QDir().rename(scratch, folder)) {
+        removeFolder(scratch);
+        project->clear();
+        return nullptr;
+    }
+    project->setProjectID(projectID);
+    project->setProjectPath(folder);
+    // Clips inside the working folder the package was saved from follow it here.
+    for (const auto& clip : project->allSources()) {
+        if (!clip || !foundation::isPathInside(clip->filePath(), m_projectDirectory))
+            continue;
+        const QString inRoot = QDir(m_projectDirectory).relativeFilePath(QDir::cleanPath(clip->filePath()));
+        const QString rest = inRoot.section(QLatin1Char('/'), 1);
+        const QString moved = joined(folder, rest);
+        if (!rest.isEmpty() && !sameFile(moved, clip->filePath()) && QFileInfo::exists(moved))
+            clip->setFilePath(moved);
+    }
+
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    state.zip_projectName = baseName(packagePath);
+    state.zipPath = packagePath;
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    state.editor_DataPlist_MD5String = readText(joined(folder, kDataFile));
+    state.didSaved = QStringLiteral("YES");
+    return project;
+}
+
+bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& project, bool removeTempData)
+{
+    if (!project)
+        return false;
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    const QString name = state.zip_projectName;
+    if (!isValidProjectName(name))
+        return false;
+    const QString oldPath = state.zipPath;
+    const QString newPath = oldPath.isEmpty() ? defaultPackagePath(name)
+                                              : joined(folderOf(oldPath), name + QStringLiteral(".tvpj"));
+    const QString workingFolder = project->projectPath();
+
+    // The cover may come later; it is written whenever it comes, and a late
+    // one after a closing save removes the working folder it re-created.
+    auto packed = std::make_shared<bool>(false);
+    const QString thumbnail = joined(m_projectThumbImgPath, project->projectID() + QStringLiteral(".png"));
+    project->refreshCoverImage([thumbnail, packed, removeTempData, workingFolder](const QImage& image) {
+        QFile::remove(thumbnail);
+        if (!image.isNull()) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.save(&buffer, "PNG") && foundation::writeFileAtomically(thumbnail, bytes))
+                foundation::NotificationCenter::defaultCenter().post(kUpdateNotification);
+        }
+        if (*packed && removeTempData)
+            removeFolder(workingFolder);
+    });
+
+    // Where the next open unpacks a package of this project.
+    repointClips(*project, workingFolder, workingFolderForID(project->projectID()));
+    // A rewrite still scheduled must not land after the folder is packed or gone.
+    project->flushScheduledSaves();
+    project->save();
+    ProjectEditorState::saveEditorInfo(*project);
+
+    if (!ProjectPackage::zipFolder(workingFolder, newPath))
+        return false;
+
+    state.zipPath = newPath;
+    // This package's earlier record: the one at its old or its new place.
+    const auto earlier = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+        return sameFile(r->zipPath, newPath) || sameFile(r->zipPath, oldPath);
+    });
+    if (earlier != m_index.end())
+        removeFromLists(*earlier);
+    auto record = ProjectInfo_ZipModel::saveInfoWithProject(*project);
+    m_index.push_back(record);
+    m_recent.insert(m_recent.begin(), record);
+    postUpdate();
+    save();
+
+    if (removeTempData)
+        removeFolder(workingFolder);
+    if (!oldPath.isEmpty() && !sameFile(oldPath, newPath))
+        QFile::remove(oldPath);
+    state.editor_DataPlist_MD5String =
+        QFileInfo::exists(workingFolder) ? readText(joined(workingFolder, kDataFile)) : QString();
+    unSave_tempProject(project);
+    *packed = true;
+    return true;
+}
+
+void EditorProjectManager::zip_UnSavedProject(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return;
+    removeFolder(project->projectPath());
+    unSave_tempProject(project);
+    save();
+}
+
+void EditorProjectManager::deleteProject(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return;
+    const ProjectEditorState& state = ProjectEditorState::of(*project);
+    const auto match = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+        return r->projectID == project->projectID() && sameFile(r->zipPath, state.zipPath);
+    });
+    if (match != m_index.end()) {
+        removeFromLists(*match);
+        postUpdate();
+    }
+    removeFolder(project->projectPath());
+    unSave_tempProject(project);
+    save();
+}
+
+// ---- Registering, renaming, deleting -------------------------------------------------------------
+
+bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& path)
+{
+    if (!foundation::isRegularFile(path))
+        return false;
+    const QString packagePath = QFileInfo(path).absoluteFilePath();
+    const QString scratch = makeScratchFolder();
+    if (scratch.isEmpty())
+        return false;
+    std::shared_ptr<VEProject> project;
+    if (ProjectPackage::unzipFile(packagePath, scratch)) {
+        ProjectPackage::repairNestedLayout(scratch);
+        project = VEProject::initWithFilePath(scratch, false);
+    }
+    if (!project) {
+        removeFolder(scratch);
+        return false;
+    }
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    state.zip_projectName = baseName(packagePath);
+    state.zipPath = packagePath;
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    // A copy of an indexed project gets an id of its own in the index, so
+    // thumbnails and deletions of the two never meet.
+    if (!isValidProjectName(project->projectID()) || isIDTakenElsewhere(project->projectID(), packagePath))
+        project->setProjectID(validProjectID());
+
+    const auto earlier = std::find_if(m_index.begin(), m_index.end(),
+                                      [&](const ProjectInfoRecord& r) { return sameFile(r->zipPath, packagePath); });
+    if (earlier != m_index.end())
+        removeFromLists(*earlier);
+    auto record = ProjectInfo_ZipModel::saveInfoWithProject(*project);
+    m_index.push_back(record);
+    m_recent.insert(m_recent.begin(), record);
+    postUpdate();
+    save();
+    project->clear();
+    removeFolder(scratch);
+    return true;
+}
+
+std::optional<ProjectStoreError> EditorProjectManager::renameProjectInfo_ZipModel(const ProjectInfoRecord& record,
+                                                                                   const QString& newName)
+{
+    auto error = [](const QString& word) {
+        return ProjectStoreError{QStringLiteral("NSURLErrorDomain"), 121, word};
+    };
+    if (!record)
+        return error(kUnsupportedNameError);
+    const QString from = record->zipPath;
+    const QString extension = QFileInfo(from).suffix();
+    const bool hasExtension = newName.endsWith(QStringLiteral(".tvpj"), Qt::CaseInsensitive);
+    const QString target = joined(folderOf(from), hasExtension ? newName : newName + QLatin1Char('.') + extension);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return error(kExistsError);
+    const QString name = hasExtension ? newName.left(newName.size() - 5) : newName;
+    if (!isValidProjectName(name) || !isValidProjectName(newName))
+        return error(kUnsupportedNameError);
+    QFile file(from);
+    if (!file.rename(target))
+        return error(file.errorString());
+    record->zipPath = target;
+    record->projectName = name;
+    save();
+    postUpdate();
+    return std::nullopt;
+}
+
+void EditorProjectManager::deleteProjectInfo_ZipModel(const ProjectInfoRecord& record)
+{
+    const auto match = record ? std::find_if(m_index.begin(), m_index.end(),
+                                             [&](const ProjectInfoRecord& r) { return r->zipPath == record->zipPath; })
+                              : m_index.end();
+    if (match != m_index.end()) {
+        const ProjectInfoRecord found = *match;
+        m_index.erase(match);
+        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), found), m_recent.end());
+        if (QFileInfo::exists(found->zipPath))
+            QFile::moveToTrash(found->zipPath);
+        const QString base = baseName(found->zipPath);
+        if (isValidProjectName(base))
+            removeFolder(joined(joined(m_supportFolder, QStringLiteral("SeparateAudio")), base));
+        const bool idShared = std::any_of(m_index.begin(), m_index.end(),
+                                          [&](const ProjectInfoRecord& r) { return r->projectID == record->projectID; });
+        if (isValidProjectName(record->projectID) && !idShared)
+            QFile::remove(joined(m_projectThumbImgPath, record->projectID + QStringLiteral(".png")));
+        postUpdate();
+    }
+    save();
+}
+
+void EditorProjectManager::deleteAllProjectInfo_ZipModel()
+{
+    for (const auto& record : m_index) {
+        if (QFileInfo::exists(record->zipPath))
+            QFile::moveToTrash(record->zipPath);
+    }
+    m_index.clear();
+    m_recent.clear();
+    postUpdate();
+    save();
+}
+
+QImage EditorProjectManager::projectThumbImageWithID(const QString& projectID) const
+{
+    if (!isValidProjectName(projectID))
+        return {};
+    const QString path = joined(m_projectThumbImgPath, projectID + QStringLiteral(".png"));
+    if (!foundation::isRegularFile(path))
+        return {};
+    // Older thumbnails hold other encodings under the same name: read by content.
+    QImage image;
+    image.load(path, nullptr);
+    return image;
+}
+
+bool EditorProjectManager::saveAsProject(const std::shared_ptr<VEProject>& project, const QString& path)
+{
+    if (!project)
+        return false;
+    const QString ownID = project->projectID();
+    project->setProjectID(validProjectID());
+    project->save();
+    const bool ok = ProjectPackage::zipFolder(project->projectPath(), path);
+    project->setProjectID(ownID);
+    // The working folder goes on holding this project, not the copy.
+    project->save();
+    return ok;
+}
+
+void EditorProjectManager::save_tempProject(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return;
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    project->save();
+    ProjectEditorState::save_MediaSourceInfo(*project);
+    save();
+    const QString name = state.zip_projectName + QLatin1Char('_') + project->projectID() + QStringLiteral(".tvpj");
+    if (!foundation::isSafeFileName(name))
+        return;
+    state.temp_ZipPath = joined(temporaryCopyFolder(), name);
+    ProjectPackage::zipFolder(project->projectPath(), state.temp_ZipPath);
+}
+
+void EditorProjectManager::unSave_tempProject(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return;
+    const QString path = ProjectEditorState::of(*project).temp_ZipPath;
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+bool EditorProjectManager::zipFile(const QString& folder, const QString& path, const QString& password)
+{
+    return ProjectPackage::zipFolder(folder, path, password);
+}
+
+bool EditorProjectManager::unzipFileWithPath(const QString& path, const QString& target, const QString& password)
+{
+    return ProjectPackage::unzipFile(path, target, password);
+}
+
+// ---- Crash recovery ---------------------------------------------------------------------------------
+
+void EditorProjectManager::loadUnSavedProject()
+{
+    const QFileInfoList folders =
+        QDir(m_projectDirectory).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& item : folders) {
+        if (item.isSymLink())
+            continue;
+        const QString folder = item.absoluteFilePath();
+        auto project = VEProject::initWithFilePath(folder, false);
+        if (!project)
+            continue;
+        // The name the project had: recorded by the editor, else the folder's
+        // own name (folders named after their project), else a new one.
+        QString name = ProjectEditorState::recordedProjectName(folder);
+        if (!isValidProjectName(name))
+            name = item.fileName() != project->projectID() && isValidProjectName(item.fileName())
+                ? item.fileName()
+                : validProjectNameWithOriginalName(QStringLiteral("Untitled"), true);
+        const QString projectID = project->projectID();
+        QString packagePath = defaultPackagePath(name);
+        // A package there is replaced only when it is this project's own.
+        const bool own = std::any_of(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+            return sameFile(r->zipPath, packagePath) && r->projectID == projectID;
+        });
+        if (QFileInfo::exists(packagePath) && !own) {
+            name = validProjectNameWithOriginalName(name, true);
+            packagePath = defaultPackagePath(name);
+        }
+        const auto noted = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+            return r->projectName == name && r->projectID == projectID;
+        });
+        const ProjectInfoRecord notedRecord = noted != m_index.end() ? *noted : nullptr;
+
+        ProjectEditorState& state = ProjectEditorState::of(*project);
+        state.didSaved = QStringLiteral("YES");
+        state.zip_projectName = name;
+        state.zipPath = packagePath;
+        ProjectEditorState::load_MediaSourceInfo(*project);
+        ProjectEditorState::save_MediaSourceInfo(*project);
+        if (!ProjectPackage::zipFolder(folder, packagePath)) {
+            project->clear();
+            continue;
+        }
+        removeFolder(folder);
+        unSave_tempProject(project);
+        if (notedRecord)
+            m_index.erase(std::remove(m_index.begin(), m_index.end(), notedRecord), m_index.end());
+        m_index.push_back(ProjectInfo_ZipModel::saveInfoWithProject(*project));
+        save();
+        project->clear();
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The project store: where a project lives on disk and the list of saved
+// projects.
+//
+// An open project lives in a working folder under the application-support
+// folder ("tempProject/<project id>"); a saved project is a ".tvpj" package
+// anywhere on disk. The saved-project index and the recent list are kept in
+// the user defaults ("N_Version_ProjectsInfo", "temp_ProjectsInfo"); every
+// change the projects browser must show is announced as
+// "Tavlo_ZipModels_UpdateNoti".
+//
+// Packages are written beside their place and renamed over it, so a failed
+// save keeps the old package, the lists and the working folder. Creating,
+// registering and crash recovery take free names and ids and never touch
+// another project's package, record, working folder or thumbnail.
+//
+// Main thread only; every operation is synchronous except the thumbnail of
+// a save, which may follow on the main queue.
+#include "projects/ProjectInfo_ZipModel.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class VEProject;
+
+namespace foundation {
+class UserDefaults;
+}
+
+// An error of the store: the word callers compare is `description`.
+struct ProjectStoreError {
+    QString domain;
+    int code = 0;
+    QString description;
+};
+
+using ProjectInfoList = std::vector<ProjectInfoRecord>;
+
+class EditorProjectManager {
+public:
+    static inline const QString kUpdateNotification = QStringLiteral("Tavlo_ZipModels_UpdateNoti");
+    static inline const QString kExistsError = QStringLiteral("ExitSameFileType");
+    static inline const QString kUnsupportedNameError = QStringLiteral("ContainUnsupportStringType");
+    static inline const QString kPackageExtension = QStringLiteral("tvpj");
+
+    // The store of the process, set up on first use in the application's
+    // support folder and the standard user defaults.
+    static EditorProjectManager& manager();
+
+    // A store over its own support folder and defaults; `setup` starts it.
+    EditorProjectManager(QString supportFolder, foundation::UserDefaults& defaults);
+    EditorProjectManager(const EditorProjectManager&) = delete;
+    EditorProjectManager& operator=(const EditorProjectManager&) = delete;
+
+    // Makes the folders, loads both lists and packs what a crash left behind.
+    void setup();
+    void loadUnSavedProject();
+
+    // Writes both lists to the user defaults.
+    void save();
+
+    // True when the name can name a package and reach a path: not empty, not
+    // "." or "..", no leading dot, no "/", ":" or NUL.
+    static bool isValidProjectName(const QString& name);
+
+    // A name no index record uses (with the flag, no package of that name in
+    // the project folder either, and a number always added); empty for a
+    // base name that cannot be a name.
+    QString validProjectNameWithOriginalName(const QString& name, bool needAppend) const;
+    // A new id that neither an index record nor a working folder uses: the
+    // candidate, or the next free number after it.
+    QString validProjectID() const;
+    QString validProjectIDFrom(const QString& candidate) const;
+    static QString randomProjectID();
+
+    std::shared_ptr<VEProject> zip_CreateProjectWithName(const QString& name);
+    std::shared_ptr<VEProject> projectWithZipFilePath(const QString& path);
+    bool zip_SaveProject(const std::shared_ptr<VEProject>& project, bool removeTempData);
+    bool zip_SaveProject(const std::shared_ptr<VEProject>& project) { return zip_SaveProject(project, true); }
+    void zip_UnSavedProject(const std::shared_ptr<VEProject>& project);
+    void deleteProject(const std::shared_ptr<VEProject>& project);
+    // False when the file is no package with a project in it.
+    bool addProjectInfo_zipModelWithFilePath(const QString& path);
+    std::optional<ProjectStoreError> renameProjectInfo_ZipModel(const ProjectInfoRecord& record,
+                                                                const QString& newName);
+    // Deleted packages go to the trash.
+    void deleteProjectInfo_ZipModel(const ProjectInfoRecord& record);
+    void deleteAllProjectInfo_ZipModel();
+    QImage projectThumbImageWithID(const QString& projectID) const;
+    bool saveAsProject(const std::shared_ptr<VEProject>& project, const QString& path);
+    void save_tempProject(const std::shared_ptr<VEProject>& project);
+    void unSave_tempProject(const std::shared_ptr<VEProject>& project);
+
+    bool zipFile(const QString& folder, const QString& path, const QString& password);
+    bool unzipFileWithPath(const QString& path, const QString& target, const QString& password);
+
+    ProjectInfoList& N_Version_ProjectsInfo() { return m_index; }
+    ProjectInfoList& temp_ProjectsInfo() { return m_recent; }
+    QString projectDirectory() const { return m_projectDirectory; }
+    void setProjectDirectory(const QString& value) { m_projectDirectory = value; }
+    QString projectThumbImgPath() const { return m_projectThumbImgPath; }
+    void setProjectThumbImgPath(const QString& value) { m_projectThumbImgPath = value; }
+
+    // Where new packages go: the settings' project folder + name + ".tvpj".
+    static QString defaultPackagePath(const QString& name);
+    // The private folder of temporary package copies.
+    QString temporaryCopyFolder() const;
+
+private:
+    QString workingFolderForID(const QString& projectID) const;
+    // A new folder of the store's own for unpacking.
+    QString makeScratchFolder() const;
+    bool isIDTakenElsewhere(const QString& projectID, const QString& zipPath) const;
+    void removeFromLists(const ProjectInfoRecord& record);
+    void postUpdate() const;
+    // Clips whose files lie in `from` are pointed at the same place in `to`.
+    static void repointClips(VEProject& project, const QString& from, const QString& to);
+
+    QString m_supportFolder;
+    foundation::UserDefaults& m_defaults;
+    ProjectInfoList m_index;
+    ProjectInfoList m_recent;
+    QString m_projectDirectory;
+    QString m_projectThumbImgPath;
+};

@@ -1,0 +1,438 @@
+#include "projects/ProjectPackage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+constexpr uLong kUnixHost = 3;
+constexpr uLong kMsDosFolderBit = 0x10;
+constexpr int kUtf8NamesFlag = 1 << 11;
+// The zip format's own encryption protects nothing; packages never use it.
+const QString kNoPasswords = QStringLiteral("password-protected packages are not supported");
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+tm_zip zipDate(const QDateTime& time)
+{
+    const QDateTime local = time.toLocalTime();
+    tm_zip date{};
+    date.tm_sec = static_cast<uInt>(local.time().second());
+    date.tm_min = static_cast<uInt>(local.time().minute());
+    date.tm_hour = static_cast<uInt>(local.time().hour());
+    date.tm_mday = static_cast<uInt>(local.date().day());
+    date.tm_mon = static_cast<uInt>(local.date().month() - 1);
+    date.tm_year = static_cast<uInt>(local.date().year());
+    return date;
+}
+
+QDateTime entryDate(const tm_unz& date)
+{
+    const QDate day(static_cast<int>(date.tm_year), static_cast<int>(date.tm_mon) + 1, static_cast<int>(date.tm_mday));
+    const QTime time(static_cast<int>(date.tm_hour), static_cast<int>(date.tm_min), static_cast<int>(date.tm_sec));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time, Qt::LocalTime);
+}
+
+// The items of a folder as the package lists them: name order, hidden items
+// included; links and special files are not project content and stay out.
+QFileInfoList packableItems(const QString& folder)
+{
+    QFileInfoList items;
+    const QFileInfoList all = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& item : all) {
+        if (item.isSymLink())
+            continue;
+        if (item.isDir() || item.isFile())
+            items.append(item);
+    }
+    return items;
+}
+
+class ZipWriter {
+public:
+    explicit ZipWriter(zipFile file) : m_file(file) {}
+
+    bool addFolderEntry(const QString& name, const QDateTime& modified)
+    {
+        zip_fileinfo info{};
+        info.tmz_date = zipDate(modified);
+        info.external_fa = kMsDosFolderBit | (uLong(S_IFDIR | 0755) << 16);
+        if (!open(name, info, 0, 0, false))
+            return false;
+        return zipCloseFileInZip(m_file) == ZIP_OK;
+    }
+
+    bool addFileEntry(const QString& name, const QFileInfo& item, QString* error)
+    {
+        QFile file(item.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            setError(error, QStringLiteral("cannot read %1").arg(item.filePath()));
+            return false;
+        }
+        zip_fileinfo info{};
+        info.tmz_date = zipDate(item.lastModified());
+        info.external_fa = uLong(S_IFREG | 0644) << 16;
+        if (!open(name, info, Z_DEFLATED, Z_DEFAULT_COMPRESSION, item.size() >= 0xffffffffLL)) {
+            setError(error, QStringLiteral("cannot add %1 to the archive").arg(name));
+            return false;
+        }
+        bool ok = true;
+        while (ok && !file.atEnd()) {
+            const QByteArray chunk = file.read(kChunk);
+            if (chunk.isEmpty()) {
+                ok = file.error() == QFileDevice::NoError;
+                break;
+            }
+            ok = zipWriteInFileInZip(m_file, chunk.constData(), static_cast<unsigned>(chunk.size())) == ZIP_OK;
+        }
+        const bool closed = zipCloseFileInZip(m_file) == ZIP_OK;
+        if (!ok || !closed)
+            setError(error, QStringLiteral("cannot write %1 into the archive").arg(name));
+        return ok && closed;
+    }
+
+    bool addFolderContent(const QString& folder, const QString& prefix, QString* error)
+    {
+        for (const QFileInfo& item : packableItems(folder)) {
+            if (item.isDir()) {
+                const QString name = prefix + item.fileName() + QLatin1Char('/');
+                if (!addFolderEntry(name, item.lastModified())) {
+                    setError(error, QStringLiteral("cannot add %1 to the archive").arg(name));
+                    return false;
+                }
+                if (!addFolderContent(item.filePath(), name, error))
+                    return false;
+            } else if (!addFileEntry(prefix + item.fileName(), item, error)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool open(const QString& name, const zip_fileinfo& info, int method, int level, bool large)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        return zipOpenNewFileInZip4_64(m_file, utf8.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                       level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                       (kUnixHost << 8) | 20, kUtf8NamesFlag, large ? 1 : 0)
+            == ZIP_OK;
+    }
+
+    zipFile m_file;
+};
+
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Makes the folders of `relative` below `root`, refusing to pass through a
+// link or a file.
+bool makeFoldersSafely(const QString& root, const QStringList& parts, QString* error)
+{
+    QString path = root;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) {
+            setError(error, QStringLiteral("%1 is in the way of a folder").arg(path));
+            return false;
+        }
+        if (!info.exists() && !QDir().mkdir(path)) {
+            setError(error, QStringLiteral("cannot create %1").arg(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+struct UnzipCloser {
+    unzFile file;
+    ~UnzipCloser()
+    {
+        if (file)
+            unzClose(file);
+    }
+};
+
+} // namespace
+
+bool ProjectPackage::zipFolder(const QString& folder, const QString& packagePath, const QString& password,
+                               QString* error)
+{
+    if (!password.isEmpty()) {
+        setError(error, kNoPasswords);
+        return false;
+    }
+    const QFileInfo source(folder);
+    if (!source.isDir() || !source.isReadable()) {
+        setError(error, QStringLiteral("%1 is not a readable folder").arg(folder));
+        return false;
+    }
+    const QFileInfo target(packagePath);
+    if (target.fileName().isEmpty() || target.isDir()) {
+        setError(error, QStringLiteral("%1 cannot be a package").arg(packagePath));
+        return false;
+    }
+    const QString targetFolder = target.absolutePath();
+
+    QTemporaryFile scratch(targetFolder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    scratch.setAutoRemove(false);
+    if (!scratch.open()) {
+        setError(error, QStringLiteral("cannot write in %1: %2").arg(targetFolder, scratch.errorString()));
+        return false;
+    }
+    const QString temporary = scratch.fileName();
+    scratch.close();
+
+    bool ok = false;
+    if (zipFile zf = zipOpen64(nativePath(temporary).constData(), APPEND_STATUS_CREATE)) {
+        ZipWriter writer(zf);
+        ok = writer.addFolderEntry(QStringLiteral("/"), source.lastModified());
+        if (!ok)
+            setError(error, QStringLiteral("cannot start the archive"));
+        ok = ok && writer.addFolderContent(source.absoluteFilePath(), QStringLiteral("/"), error);
+        const bool closed = zipClose(zf, nullptr) == ZIP_OK;
+        if (ok && !closed)
+            setError(error, QStringLiteral("cannot finish the archive"));
+        ok = ok && closed;
+    } else {
+        setError(error, QStringLiteral("cannot create the archive %1").arg(temporary));
+    }
+    if (ok && !syncFile(temporary)) {
+        setError(error, QStringLiteral("cannot flush %1").arg(temporary));
+        ok = false;
+    }
+    if (ok && ::rename(nativePath(temporary).constData(), nativePath(target.absoluteFilePath()).constData()) != 0) {
+        setError(error, QStringLiteral("cannot move the archive to %1").arg(packagePath));
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(temporary);
+        return false;
+    }
+    syncFolder(targetFolder);
+    return true;
+}
+
+std::optional<QString> ProjectPackage::normalizedEntryPath(const QString& entryName, bool* isFolder)
+{
+    QString name = entryName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (isFolder)
+        *isFolder = name.endsWith(QLatin1Char('/'));
+    if (name.contains(QChar(0)))
+        return std::nullopt;
+    QStringList parts;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        // Even a ".." that a later part would climb back from is refused:
+        // nothing in a package of ours needs one.
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+bool ProjectPackage::unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password,
+                               QString* error)
+{
+    return unzipFile(packagePath, targetFolder, password, Limits{}, error);
+}
+
+bool ProjectPackage::unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password,
+                               const Limits& limits, QString* error)
+{
+    if (!password.isEmpty()) {
+        setError(error, kNoPasswords);
+        return false;
+    }
+    if (!QFileInfo(packagePath).isFile()) {
+        setError(error, QStringLiteral("%1 is not a file").arg(packagePath));
+        return false;
+    }
+    UnzipCloser archive{unzOpen64(nativePath(packagePath).constData())};
+    if (!archive.file) {
+        setError(error, QStringLiteral("%1 is not a zip archive").arg(packagePath));
+        return false;
+    }
+    const QString root = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    if (QFileInfo(root).isSymLink() || !QDir().mkpath(root)) {
+        setError(error, QStringLiteral("cannot create %1").arg(root));
+        return false;
+    }
+
+    int64_t entries = 0;
+    int64_t totalBytes = 0;
+    std::vector<char> buffer(kChunk);
+    int status = unzGoToFirstFile(archive.file);
+    while (status == UNZ_OK) {
+        if (++entries > limits.maxEntries) {
+            setError(error, QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
+            return false;
+        }
+        unz_file_info64 info{};
+        char name[4096];
+        if (unzGetCurrentFileInfo64(archive.file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof name) {
+            setError(error, QStringLiteral("unreadable entry %1").arg(entries));
+            return false;
+        }
+        const QString entryName = QString::fromUtf8(name, static_cast<qsizetype>(info.size_filename));
+        if ((info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK) {
+            setError(error, QStringLiteral("link entry %1 refused").arg(entryName));
+            return false;
+        }
+        bool isFolder = false;
+        const std::optional<QString> normalized = normalizedEntryPath(entryName, &isFolder);
+        if (!normalized || (normalized->isEmpty() && !isFolder)) {
+            setError(error, QStringLiteral("entry %1 leaves the target").arg(entryName));
+            return false;
+        }
+        const QString& relative = *normalized;
+        if (!relative.isEmpty()) {
+            QStringList parts = relative.split(QLatin1Char('/'));
+            if (!isFolder)
+                parts.removeLast();
+            if (!makeFoldersSafely(root, parts, error))
+                return false;
+            if (!isFolder) {
+                const QString path = root + QLatin1Char('/') + relative;
+                const QFileInfo existing(path);
+                if (existing.isSymLink() || existing.isDir()) {
+                    setError(error, QStringLiteral("%1 is in the way of a file").arg(path));
+                    return false;
+                }
+                QFile out(path);
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    setError(error, QStringLiteral("cannot create %1").arg(path));
+                    return false;
+                }
+                if (unzOpenCurrentFile(archive.file) != UNZ_OK) {
+                    setError(error, QStringLiteral("cannot open entry %1").arg(entryName));
+                    return false;
+                }
+                bool ok = true;
+                for (;;) {
+                    const int n = unzReadCurrentFile(archive.file, buffer.data(), static_cast<unsigned>(buffer.size()));
+                    if (n == 0)
+                        break;
+                    if (n < 0) {
+                        setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+                        ok = false;
+                        break;
+                    }
+                    totalBytes += n;
+                    if (totalBytes > limits.maxTotalBytes) {
+                        setError(error, QStringLiteral("the archive unpacks to more than %1 bytes")
+                                            .arg(limits.maxTotalBytes));
+                        ok = false;
+                        break;
+                    }
+                    if (out.write(buffer.data(), n) != n) {
+                        setError(error, QStringLiteral("cannot write %1").arg(path));
+                        ok = false;
+                        break;
+                    }
+                }
+                // A checksum that does not match shows up when the entry is closed.
+                const bool closed = unzCloseCurrentFile(archive.file) == UNZ_OK;
+                if (ok && !closed)
+                    setError(error, QStringLiteral("entry %1 fails its checksum").arg(entryName));
+                if (!ok || !closed || !out.flush())
+                    return false;
+                const QDateTime modified = entryDate(info.tmu_date);
+                if (modified.isValid())
+                    out.setFileTime(modified, QFileDevice::FileModificationTime);
+                out.close();
+            }
+        }
+        status = unzGoToNextFile(archive.file);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        setError(error, QStringLiteral("the archive's directory is damaged"));
+        return false;
+    }
+    return true;
+}
+
+void ProjectPackage::repairNestedLayout(const QString& folder)
+{
+    const QString dataFile = QStringLiteral("data.plist");
+    const QDir top(folder);
+    if (top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).contains(dataFile))
+        return;
+    const QFileInfoList items =
+        top.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (!item.isDir() || item.isSymLink())
+            continue;
+        const QDir inner(item.filePath());
+        const QFileInfoList innerItems =
+            inner.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        if (innerItems.isEmpty()) {
+            QDir(item.filePath()).removeRecursively();
+            continue;
+        }
+        bool holdsProject = false;
+        for (const QFileInfo& innerItem : innerItems)
+            holdsProject = holdsProject || innerItem.fileName() == dataFile;
+        if (!holdsProject)
+            continue;
+        bool allMoved = true;
+        for (const QFileInfo& innerItem : innerItems) {
+            const QString to = top.filePath(innerItem.fileName());
+            // Moving never replaces what is already at the top.
+            if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()
+                || ::rename(nativePath(innerItem.filePath()).constData(), nativePath(to).constData()) != 0)
+                allMoved = false;
+        }
+        if (allMoved)
+            QDir(item.filePath()).removeRecursively();
+    }
+}

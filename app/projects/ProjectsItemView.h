@@ -1,0 +1,29 @@
+#pragma once
+// One saved project in the browser's grid: the thumbnail box with the
+// thumbnail or a placeholder, the media badge and duration, the name (which
+// can be changed in place) and the date of the last change. The grid draws
+// items through this delegate from the browser's model.
+#include "projects/ProjectInfo_ZipModel.h"
+
+#include <QStyledItemDelegate>
+
+class ProjectsItemView : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 140;
+    static constexpr int kHeight = 119;
+    static constexpr int kThumbHeight = 79;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The placeholder shown instead of a thumbnail (empty: the thumbnail is
+    // shown) and the media badge, by the record's media type, whether a
+    // thumbnail exists and whether the package is still there.
+    static QString placeholderImageName(int32_t mediaType, bool hasThumbnail, bool packageExists);
+    static QString badgeImageName(int32_t mediaType);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+};

@@ -1,0 +1,182 @@
+#include "projects/ProjectsModel.h"
+
+#include "projects/EditorProjectManager.h"
+#include "projects/GeneralSettings.h"
+#include "projects/ProjectInfoCell.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+struct BuiltInColumn {
+    const char* title;
+    const char* identifier;
+    const char* width;
+};
+
+constexpr BuiltInColumn kColumns[] = {
+    {"Name", "ProjectColumn_Name_key", "175"},
+    {"Duration", "MediaColumn_Length_key", "96"},
+    {"Resolution", "MediaColumn_Size_key", "96"},
+    {"Frame Rate", "MediaColumn_Frame_key", "96"},
+    {"Sample Rate", "MediaColumn_Sample_key", "96"},
+    {"Date Created", "ProjectColumn_CreateDate_key", "96"},
+    {"Date Modified", "ProjectColumn_ModifyDate_Key", "96"},
+};
+
+} // namespace
+
+QList<QVariantMap> ProjectsModel::columnInfo()
+{
+    QList<QVariantMap> columns;
+    for (const BuiltInColumn& c : kColumns)
+        columns.append({{QStringLiteral("identifier"), QString::fromLatin1(c.identifier)},
+                        {QStringLiteral("title"), GeneralSettings::defaults().localizedString(QString::fromLatin1(c.title))},
+                        {QStringLiteral("width"), QString::fromLatin1(c.width)}});
+    return columns;
+}
+
+QList<QVariantMap> ProjectsModel::validatedColumnInfo(const QVariant& stored)
+{
+    QSet<QString> known;
+    for (const BuiltInColumn& c : kColumns)
+        known.insert(QString::fromLatin1(c.identifier));
+    QList<QVariantMap> columns;
+    QSet<QString> seen;
+    for (const QVariant& item : stored.toList()) {
+        const QVariantMap record = item.toMap();
+        const QString identifier = record.value(QStringLiteral("identifier")).toString();
+        bool ok = false;
+        const double width = record.value(QStringLiteral("width")).toString().toDouble(&ok);
+        if (!known.contains(identifier) || seen.contains(identifier) || !ok || width < 1 || width > 1000)
+            continue;
+        seen.insert(identifier);
+        columns.append({{QStringLiteral("identifier"), identifier},
+                        {QStringLiteral("title"), record.value(QStringLiteral("title")).toString()},
+                        {QStringLiteral("width"), record.value(QStringLiteral("width")).toString()}});
+    }
+    // The name column carries the rename and the sort: without it first the list is unusable.
+    if (columns.isEmpty() || columns.front().value(QStringLiteral("identifier")) != QLatin1String(kColumns[0].identifier))
+        return columnInfo();
+    return columns;
+}
+
+std::vector<ProjectInfoRecord> ProjectsModel::shownRecords(const std::vector<ProjectInfoRecord>& index,
+                                                           const QString& search, bool ascending)
+{
+    std::vector<ProjectInfoRecord> shown;
+    for (const auto& record : index) {
+        if (search.isEmpty() || (!record->projectName.isNull() && record->projectName.contains(search, Qt::CaseSensitive)))
+            shown.push_back(record);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const ProjectInfoRecord& a, const ProjectInfoRecord& b) { return a->modifyTime > b->modifyTime; });
+    if (ascending)
+        std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
+ProjectsModel::ProjectsModel(QObject* parent) : QAbstractTableModel(parent), m_columns(columnInfo()) {}
+
+void ProjectsModel::setColumns(const QList<QVariantMap>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
+{
+    beginResetModel();
+    m_records = std::move(records);
+    endResetModel();
+}
+
+ProjectInfoRecord ProjectsModel::recordAt(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_records.size()) ? m_records[static_cast<size_t>(row)] : nullptr;
+}
+
+int ProjectsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_records.size());
+}
+
+int ProjectsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QString ProjectsModel::textForColumn(const ProjectInfo_ZipModel& record, const QString& identifier)
+{
+    if (identifier == QLatin1String("ProjectColumn_Name_key"))
+        return record.projectName.isNull() ? QString::fromLatin1("") : record.projectName;
+    if (identifier == QLatin1String("MediaColumn_Length_key"))
+        return ProjectInfoCell::durationText(record.duration);
+    if (identifier == QLatin1String("MediaColumn_Size_key"))
+        return ProjectInfoCell::resolutionText(record.videoSize);
+    if (identifier == QLatin1String("MediaColumn_Frame_key"))
+        return ProjectInfoCell::fpsText(record.fps);
+    if (identifier == QLatin1String("MediaColumn_Sample_key"))
+        return record.sample_rates;
+    if (identifier == QLatin1String("ProjectColumn_CreateDate_key"))
+        return ProjectInfoCell::dateText(record.createTime);
+    if (identifier == QLatin1String("ProjectColumn_ModifyDate_Key"))
+        return ProjectInfoCell::dateText(record.modifyTime);
+    return {};
+}
+
+QVariant ProjectsModel::data(const QModelIndex& index, int role) const
+{
+    const auto record = recordAt(index.row());
+    if (!record || index.column() < 0 || index.column() >= m_columns.size())
+        return {};
+    const QString identifier = m_columns[index.column()].value(QStringLiteral("identifier")).toString();
+    switch (role) {
+    case Qt::DisplayRole:
+        return textForColumn(*record, identifier);
+    case Qt::EditRole:
+        return record->projectName;
+    case Qt::ToolTipRole:
+        return index.column() == 0 ? record->zipPath : QVariant();
+    case RecordRole:
+        return QVariant::fromValue(record);
+    case ThumbnailRole:
+        if (!QFileInfo::exists(record->zipPath))
+            return QImage();
+        return EditorProjectManager::manager().projectThumbImageWithID(record->projectID);
+    default:
+        return {};
+    }
+}
+
+bool ProjectsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || index.column() != 0)
+        return false;
+    const auto record = recordAt(index.row());
+    const auto message = ProjectInfoCell::commitRename(record, value.toString());
+    if (!message)
+        return false;
+    emit dataChanged(index, index);
+    emit renameMessage(*message);
+    return true;
+}
+
+Qt::ItemFlags ProjectsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant ProjectsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+        return {};
+    return m_columns[section].value(QStringLiteral("title"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The shown records of the projects browser, filtered and sorted: one model
+// for the grid (column 0) and the list (the seven columns). Editing the name
+// renames the package through the store.
+#include "projects/ProjectInfo_ZipModel.h"
+
+#include <QAbstractTableModel>
+#include <QImage>
+#include <QVariantMap>
+
+#include <vector>
+
+Q_DECLARE_METATYPE(ProjectInfoRecord)
+
+class ProjectsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role { RecordRole = Qt::UserRole + 1, ThumbnailRole };
+
+    // The built-in column records: "identifier", "title" (localized now), "width".
+    static QList<QVariantMap> columnInfo();
+    // Column records as read from the user default "projectColumnInfoArrMKey":
+    // only records with a known identifier and a width from 1 to 1000 are
+    // kept, each identifier once; an unusable list gives the built-in ones.
+    static QList<QVariantMap> validatedColumnInfo(const QVariant& stored);
+
+    // The records of `index` whose name holds `search` (case-sensitive;
+    // all for an empty text), by modification time, newest first unless
+    // `ascending`; the two directions are exact reverses.
+    static std::vector<ProjectInfoRecord> shownRecords(const std::vector<ProjectInfoRecord>& index,
+                                                       const QString& search, bool ascending);
+
+    explicit ProjectsModel(QObject* parent = nullptr);
+
+    void setColumns(const QList<QVariantMap>& columns);
+    const QList<QVariantMap>& columns() const { return m_columns; }
+    void setRecords(std::vector<ProjectInfoRecord> records);
+    const std::vector<ProjectInfoRecord>& records() const { return m_records; }
+    ProjectInfoRecord recordAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The text of a column for a record, by the column's identifier.
+    static QString textForColumn(const ProjectInfo_ZipModel& record, const QString& identifier);
+
+signals:
+    // A rename in place ended with this message to show.
+    void renameMessage(const QString& message);
+
+private:
+    std::vector<ProjectInfoRecord> m_records;
+    QList<QVariantMap> m_columns;
+};

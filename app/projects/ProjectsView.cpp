@@ -1,0 +1,587 @@
+#include "projects/ProjectsView.h"
+
+#include "projects/EditorProjectManager.h"
+#include "projects/GeneralSettings.h"
+#include "projects/MainMenu.h"
+#include "projects/ProjectInfoCell.h"
+#include "projects/ProjectsItemView.h"
+#include "projects/ProjectsModel.h"
+
+#include "Core/Project/VEProject.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString tr_(const char* text)
+{
+    return GeneralSettings::defaults().localizedString(QString::fromUtf8(text));
+}
+
+bool stringBoolValue(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    return t.startsWith(QLatin1Char('y')) || t.startsWith(QLatin1Char('t')) || (t.toInt() != 0);
+}
+
+} // namespace
+
+ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
+{
+    setAcceptDrops(true);
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, QColor(0x1f, 0x1f, 0x1f));
+    look.setColor(QPalette::Base, QColor(0, 0, 0, 51));
+    look.setColor(QPalette::Text, QColor(255, 255, 255, 222));
+    look.setColor(QPalette::WindowText, Qt::white);
+    look.setColor(QPalette::Highlight, QColor(0xc0, 0x4c, 0xf8));
+    setPalette(look);
+
+    m_confirm = [this](const QString& message, const QString& informative, const QString& button,
+                       std::function<void(bool)> done) {
+        auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::NoButton, this);
+        box->setInformativeText(informative);
+        QPushButton* yes = box->addButton(button, QMessageBox::DestructiveRole);
+        box->addButton(tr_("Cancel"), QMessageBox::RejectRole);
+        box->setDefaultButton(yes);
+        box->setWindowModality(Qt::WindowModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QMessageBox::finished, this, [box, yes, done] { done(box->clickedButton() == yes); });
+        box->open();
+    };
+    m_alert = [this](const QString& message, const QString& informative) {
+        auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, this);
+        box->setInformativeText(informative);
+        box->setWindowModality(Qt::WindowModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    m_reveal = &ProjectsView::revealInFileManager;
+
+    buildViews();
+    updateLanguage();
+    // The mode is read through the text's boolean value; without one the grid shows.
+    const QVariant stored = foundation::UserDefaults::standardUserDefaults().objectForKey(kShowModeKey);
+    setIsThumbnailMode(stored.isValid() ? stringBoolValue(stored.toString()) : true);
+    reloadData();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        EditorProjectManager::kUpdateNotification, [this](const foundation::Notification&) { reloadData(); }, nullptr,
+        this);
+}
+
+ProjectsView::~ProjectsView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void ProjectsView::buildViews()
+{
+    m_model = new ProjectsModel(this);
+    m_model->setColumns(ProjectsModel::validatedColumnInfo(
+        foundation::UserDefaults::standardUserDefaults().objectForKey(kColumnInfoKey)));
+    connect(m_model, &ProjectsModel::renameMessage, this, &ProjectsView::showMessage);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 16, 30, 0);
+    auto* top = new QHBoxLayout;
+    m_titleLbl = new QLabel(this);
+    QFont heading = m_titleLbl->font();
+    heading.setWeight(QFont::Medium);
+    m_titleLbl->setFont(heading);
+    top->addWidget(m_titleLbl);
+    top->addStretch();
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setFrame(false);
+    m_searchField->setFixedWidth(180);
+    m_searchField->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: rgba(0,0,0,51); border-radius: 12px; padding: 2px 10px; color: rgba(255,255,255,222); }"));
+    m_searchField->installEventFilter(this);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_searchBtn->setObjectName(text.isEmpty() ? QStringLiteral("ic_search") : QStringLiteral("ic_search_delete"));
+        m_searchBtn->setText(text.isEmpty() ? QStringLiteral("⌕") : QStringLiteral("✕"));
+        reloadData();
+    });
+    top->addWidget(m_searchField);
+    m_searchBtn = new QToolButton(this);
+    m_searchBtn->setObjectName(QStringLiteral("ic_search"));
+    m_searchBtn->setText(QStringLiteral("⌕"));
+    m_searchBtn->setAutoRaise(true);
+    connect(m_searchBtn, &QToolButton::clicked, this, &ProjectsView::searchBtnClicked);
+    top->addWidget(m_searchBtn);
+    m_modeBtn = new QToolButton(this);
+    m_modeBtn->setAutoRaise(true);
+    connect(m_modeBtn, &QToolButton::clicked, this, &ProjectsView::changeShowMode);
+    top->addWidget(m_modeBtn);
+    layout->addLayout(top);
+
+    m_stack = new QStackedWidget(this);
+    m_grid = new QListView(m_stack);
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setGridSize(QSize(ProjectsItemView::kWidth + 12, ProjectsItemView::kHeight + 16));
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setItemDelegate(new ProjectsItemView(m_grid));
+    m_grid->setModel(m_model);
+    m_grid->setModelColumn(0);
+    m_grid->setContextMenuPolicy(Qt::NoContextMenu);
+    m_grid->setAcceptDrops(false);
+
+    m_list = new QTableView(m_stack);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new ProjectInfoCell(m_list));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(28);
+    m_list->setShowGrid(false);
+    m_list->setContextMenuPolicy(Qt::NoContextMenu);
+    m_list->setAcceptDrops(false);
+    m_list->setStyleSheet(QStringLiteral("QTableView { border: 1px solid rgba(255,255,255,51); border-radius: 6px; }"));
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setFirstSectionMovable(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    for (int i = 0; i < m_model->columns().size(); ++i) {
+        const double width = m_model->columns()[i].value(QStringLiteral("width")).toString().toDouble();
+        header->setSectionResizeMode(i, QHeaderView::Fixed);
+        header->resizeSection(i, std::max(1, int(width) - 17));
+    }
+    // Only the name column sorts, and always by modification time.
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (m_model->columns().value(logical).value(QStringLiteral("identifier")) == QLatin1String("ProjectColumn_Name_key"))
+            setSortAscending(!m_sortAscending);
+    });
+
+    m_empty = new QWidget(m_stack);
+    auto* emptyLayout = new QVBoxLayout(m_empty);
+    m_emptyLbl = new QLabel(m_empty);
+    m_emptyLbl->setAlignment(Qt::AlignCenter);
+    m_emptyLbl->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102);"));
+    emptyLayout->addWidget(m_emptyLbl);
+
+    m_stack->addWidget(m_grid);
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(m_empty);
+    layout->addWidget(m_stack, 1);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_grid), static_cast<QAbstractItemView*>(m_list)}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        // Qt tells a double click only when both presses hit the same item.
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { openProjectWithModel(m_model->recordAt(index.row())); });
+    }
+
+    m_dragHighlight = new QLabel(this);
+    m_dragHighlight->setStyleSheet(QStringLiteral("background: rgba(255,255,255,41); border-radius: 6px;"));
+    m_dragHighlight->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragHighlight->hide();
+
+    m_message = new QLabel(this);
+    m_message->setStyleSheet(
+        QStringLiteral("background: rgba(0,0,0,200); color: white; padding: 6px 12px; border-radius: 6px;"));
+    m_message->hide();
+
+    m_menu = new QMenu(this);
+}
+
+void ProjectsView::updateLanguage()
+{
+    m_titleLbl->setText(tr_("My Project"));
+    m_emptyLbl->setText(tr_("No Project Files at Present"));
+    m_searchField->setPlaceholderText(tr_("Search"));
+    const auto builtIn = ProjectsModel::columnInfo();
+    auto columns = m_model->columns();
+    for (auto& column : columns) {
+        for (const auto& record : builtIn) {
+            if (record.value(QStringLiteral("identifier")) == column.value(QStringLiteral("identifier")))
+                column.insert(QStringLiteral("title"), record.value(QStringLiteral("title")));
+        }
+    }
+    if (columns != m_model->columns()) {
+        m_model->setColumns(columns);
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, int(columns.size()) - 1);
+    }
+}
+
+const std::vector<ProjectInfoRecord>& ProjectsView::sourceArrM() const
+{
+    return m_model->records();
+}
+
+QWidget* ProjectsView::emptyView() const
+{
+    return m_empty;
+}
+
+QAbstractItemView* ProjectsView::visibleView() const
+{
+    return m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : static_cast<QAbstractItemView*>(m_list);
+}
+
+void ProjectsView::reloadData()
+{
+    auto& store = EditorProjectManager::manager();
+    m_model->setRecords(ProjectsModel::shownRecords(store.N_Version_ProjectsInfo(), m_searchField->text(),
+                                                    m_sortAscending));
+    QStringList names;
+    const auto& recent = store.temp_ProjectsInfo();
+    for (size_t i = 0; i < recent.size() && i < 5; ++i)
+        names << (recent[i]->projectName.isNull() ? QString::fromLatin1("") : recent[i]->projectName);
+    MainMenu::menu().setProjectNames(names);
+    if (m_model->rowCount() == 0)
+        m_stack->setCurrentWidget(m_empty);
+    else
+        m_stack->setCurrentWidget(m_isThumbnailMode ? static_cast<QWidget*>(m_grid) : m_list);
+}
+
+void ProjectsView::setIsThumbnailMode(bool grid)
+{
+    m_isThumbnailMode = grid;
+    if (m_stack->currentWidget() != m_empty)
+        m_stack->setCurrentWidget(grid ? static_cast<QWidget*>(m_grid) : m_list);
+    // Each mode shows the icon of the other.
+    m_modeBtn->setObjectName(grid ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu"));
+    m_modeBtn->setText(grid ? QStringLiteral("☰") : QStringLiteral("▦"));
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.setObject(grid ? QStringLiteral("YES") : QStringLiteral("NO"), kShowModeKey);
+    defaults.synchronize();
+}
+
+void ProjectsView::changeShowMode()
+{
+    setIsThumbnailMode(!m_isThumbnailMode);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    reloadData();
+}
+
+void ProjectsView::setSortAscending(bool ascending)
+{
+    m_sortAscending = ascending;
+    reloadData();
+}
+
+void ProjectsView::setSearchText(const QString& text)
+{
+    m_searchField->setText(text);
+}
+
+void ProjectsView::searchBtnClicked()
+{
+    const bool wasSearching = m_isSearching;
+    m_searchField->blockSignals(true);
+    m_searchField->clear();
+    m_searchField->blockSignals(false);
+    if (!wasSearching)
+        m_searchField->setFocus();
+    reloadData();
+}
+
+void ProjectsView::setIsDragFileEnter(bool entered)
+{
+    m_isDragFileEnter = entered;
+    m_dragHighlight->setGeometry(m_stack->geometry());
+    m_dragHighlight->setVisible(entered);
+    m_dragHighlight->raise();
+}
+
+std::vector<ProjectInfoRecord> ProjectsView::selectedRecords() const
+{
+    std::set<int> rows;
+    for (const QModelIndex& index : visibleView()->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    std::vector<ProjectInfoRecord> out;
+    for (int row : rows)
+        if (auto record = m_model->recordAt(row))
+            out.push_back(record);
+    return out;
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void ProjectsView::openProjectWithModel(const ProjectInfoRecord& record)
+{
+    if (!record)
+        return;
+    auto project = EditorProjectManager::manager().projectWithZipFilePath(record->zipPath);
+    if (!m_openHander)
+        return;
+    if (project)
+        m_openHander(project);
+    else
+        m_alert(tr_("Can't Find The Project"), tr_("The project has been moved or renamed. It cannot be opened."));
+}
+
+QString ProjectsView::nearestExistingPath(const QString& path)
+{
+    QString current = QDir::cleanPath(path);
+    while (!current.isEmpty() && current != QLatin1String("/") && !QFileInfo::exists(current)) {
+        const QString up = QFileInfo(current).path();
+        if (up == current)
+            break;
+        current = up;
+    }
+    return current;
+}
+
+void ProjectsView::revealInFileManager(const QString& path)
+{
+    QDBusInterface manager(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+                           QStringLiteral("org.freedesktop.FileManager1"));
+    if (manager.isValid()) {
+        const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"),
+                                                QStringList{QUrl::fromLocalFile(path).toString()}, QString());
+        if (reply.type() != QDBusMessage::ErrorMessage)
+            return;
+    }
+    const QFileInfo item(path);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(item.isDir() ? path : item.absolutePath()));
+}
+
+void ProjectsView::displayProject(const ProjectInfoRecord& record)
+{
+    if (record && m_reveal)
+        m_reveal(nearestExistingPath(record->zipPath));
+}
+
+void ProjectsView::showProjectInfo(const ProjectInfoRecord& record)
+{
+    if (record && m_showInfo)
+        m_showInfo(record);
+}
+
+void ProjectsView::deleteProjectInfo_ZipModels(const std::vector<ProjectInfoRecord>& records)
+{
+    if (records.empty())
+        return;
+    m_confirm(tr_("Are you sure to delete the selected project?"), tr_("The project files will be moved to the Trash."),
+              tr_("Delete"), [records](bool confirmed) {
+                  if (!confirmed)
+                      return;
+                  for (const auto& record : records)
+                      EditorProjectManager::manager().deleteProjectInfo_ZipModel(record);
+              });
+}
+
+void ProjectsView::deleteAllProjects(bool removeFiles)
+{
+    const QString informative = removeFiles ? tr_("All project files will be moved to the Trash.")
+                                            : tr_("Unable to recover after deletion");
+    m_confirm(tr_("Are you sure to delete all projects?"), informative, tr_("Delete"),
+              [this, removeFiles](bool confirmed) {
+                  if (!confirmed)
+                      return;
+                  auto& store = EditorProjectManager::manager();
+                  if (removeFiles) {
+                      store.deleteAllProjectInfo_ZipModel();
+                  } else {
+                      store.N_Version_ProjectsInfo().clear();
+                      store.temp_ProjectsInfo().clear();
+                      foundation::NotificationCenter::defaultCenter().post(EditorProjectManager::kUpdateNotification);
+                      store.save();
+                  }
+                  m_isSearching = false;
+                  m_searchField->blockSignals(true);
+                  m_searchField->clear();
+                  m_searchField->blockSignals(false);
+                  reloadData();
+              });
+}
+
+bool ProjectsView::isPackagePath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(EditorProjectManager::kPackageExtension, Qt::CaseInsensitive) == 0;
+}
+
+QStringList ProjectsView::registerPackages(const QStringList& paths)
+{
+    QStringList failed;
+    for (const QString& path : paths) {
+        if (isPackagePath(path) && !EditorProjectManager::manager().addProjectInfo_zipModelWithFilePath(path))
+            failed << QFileInfo(path).fileName();
+    }
+    if (!failed.isEmpty())
+        m_alert(tr_("Some projects could not be added"), failed.join(QLatin1Char('\n')));
+    return failed;
+}
+
+bool ProjectsView::renameSelected()
+{
+    QAbstractItemView* view = visibleView();
+    const auto rows = view->selectionModel()->selectedRows().size() > 0
+        ? view->selectionModel()->selectedRows()
+        : view->selectionModel()->selectedIndexes();
+    std::set<int> distinct;
+    for (const QModelIndex& index : rows)
+        distinct.insert(index.row());
+    if (distinct.size() != 1)
+        return false;
+    const QModelIndex index = m_model->index(*distinct.begin(), 0);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    return true;
+}
+
+QMenu* ProjectsView::contextMenuAt(const QPoint& viewportPosition)
+{
+    QAbstractItemView* view = visibleView();
+    const QModelIndex hit = view->indexAt(viewportPosition);
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!hit.isValid() || !selection->isSelected(hit)) {
+        selection->clearSelection();
+        if (hit.isValid())
+            selection->select(hit, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (!hit.isValid())
+        return nullptr;
+    const auto records = selectedRecords();
+    const bool single = records.size() < 2;
+    m_menu->clear();
+    auto add = [this](const char* title, bool enabled, std::function<void()> run) {
+        QAction* action = m_menu->addAction(tr_(title));
+        action->setEnabled(enabled);
+        // Handled after the menu has closed.
+        connect(action, &QAction::triggered, this, [this, run] { QTimer::singleShot(0, this, run); });
+    };
+    const ProjectInfoRecord first = records.empty() ? nullptr : records.front();
+    add("Open", single, [this, first] { openProjectWithModel(first); });
+    m_menu->addSeparator();
+    add("Open in Finder", single, [this, first] { displayProject(first); });
+    add("Get Info", single, [this, first] { showProjectInfo(first); });
+    add("Rename", single, [this] { renameSelected(); });
+    m_menu->addSeparator();
+    add("Delete", true, [this, records] { deleteProjectInfo_ZipModels(records); });
+    add("Delete All", true, [this] { deleteAllProjects(true); });
+    return m_menu;
+}
+
+void ProjectsView::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->adjustSize();
+    m_message->move((width() - m_message->width()) / 2, height() - m_message->height() - 24);
+    m_message->show();
+    m_message->raise();
+    QTimer::singleShot(2000, m_message, &QWidget::hide);
+}
+
+bool ProjectsView::handleKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_isThumbnailMode) {
+            renameSelected();
+            return true;
+        }
+        return renameSelected();
+    }
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        const auto records = selectedRecords();
+        if (records.empty())
+            return false;
+        deleteProjectInfo_ZipModels(records);
+        return true;
+    }
+    return false;
+}
+
+bool ProjectsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchField) {
+        if (event->type() == QEvent::FocusIn)
+            m_isSearching = true;
+        else if (event->type() == QEvent::FocusOut)
+            m_isSearching = false;
+        return BaseView::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == m_list))
+        return handleKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ContextMenu && (watched == m_grid->viewport() || watched == m_list->viewport())) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (QMenu* menu = contextMenuAt(menuEvent->pos()))
+            menu->popup(menuEvent->globalPos());
+        return true;
+    }
+    return BaseView::eventFilter(watched, event);
+}
+
+void ProjectsView::mousePressEvent(QMouseEvent* event)
+{
+    BaseView::mousePressEvent(event);
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+void ProjectsView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const bool package = urls.front().isLocalFile() && isPackagePath(urls.front().toLocalFile());
+    setIsDragFileEnter(package);
+    if (package)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ProjectsView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_isDragFileEnter)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ProjectsView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setIsDragFileEnter(false);
+}
+
+void ProjectsView::dropEvent(QDropEvent* event)
+{
+    setIsDragFileEnter(false);
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    registerPackages(paths);
+}

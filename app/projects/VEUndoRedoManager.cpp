@@ -1,0 +1,92 @@
+#include "projects/VEUndoRedoManager.h"
+
+#include "projects/EditorProjectManager.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QUndoStack>
+
+namespace {
+
+void postStatus()
+{
+    foundation::NotificationCenter::defaultCenter().post(VEUndoRedoManager::kStatusChangeNotification);
+}
+
+class RenameProjectCommand : public QUndoCommand {
+public:
+    RenameProjectCommand(ProjectInfoRecord record, QString newName, QString oldName)
+        : m_record(std::move(record)), m_newName(std::move(newName)), m_oldName(std::move(oldName))
+    {
+    }
+
+    void undo() override { apply(m_oldName); }
+    void redo() override
+    {
+        // The rename itself happened before the step was recorded.
+        if (m_first) {
+            m_first = false;
+            return;
+        }
+        apply(m_newName);
+    }
+
+private:
+    void apply(const QString& name)
+    {
+        if (!EditorProjectManager::manager().renameProjectInfo_ZipModel(m_record, name))
+            postStatus();
+    }
+
+    ProjectInfoRecord m_record;
+    QString m_newName;
+    QString m_oldName;
+    bool m_first = true;
+};
+
+} // namespace
+
+VEUndoRedoManager& VEUndoRedoManager::shareInstance()
+{
+    static VEUndoRedoManager manager;
+    return manager;
+}
+
+VEUndoRedoManager::VEUndoRedoManager() : m_stack(new QUndoStack) {}
+
+void VEUndoRedoManager::renameProjectModel(const ProjectInfoRecord& record, const QString& newName,
+                                           const QString& oldName)
+{
+    m_stack->push(new RenameProjectCommand(record, newName, oldName));
+    postStatus();
+}
+
+bool VEUndoRedoManager::canUndo() const
+{
+    return m_stack->canUndo();
+}
+
+bool VEUndoRedoManager::canRedo() const
+{
+    return m_stack->canRedo();
+}
+
+void VEUndoRedoManager::undo()
+{
+    m_stack->undo();
+}
+
+void VEUndoRedoManager::redo()
+{
+    m_stack->redo();
+}
+
+void VEUndoRedoManager::clear()
+{
+    m_stack->clear();
+}
+
+QUndoStack& VEUndoRedoManager::stack()
+{
+    return *m_stack;
+}

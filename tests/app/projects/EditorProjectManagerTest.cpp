@@ -1,0 +1,476 @@
+#include "projects/EditorProjectManager.h"
+
+#include "projects/GeneralSettings.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/ProjectPackage.h"
+
+#include "PackageFixtures.h"
+#include "support/TestSupport.h"
+
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEVideoSource.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace packagefixtures;
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("store"));
+        projects = root + QStringLiteral("/Projects");
+        QDir().mkpath(projects);
+        GeneralSettings::defaults().setDefaultProjectPath(projects);
+        defaults = std::make_unique<foundation::UserDefaults>(root + QStringLiteral("/defaults.plist"));
+        token = foundation::NotificationCenter::defaultCenter().addObserver(
+            EditorProjectManager::kUpdateNotification, [this](const foundation::Notification&) { ++updates; });
+        restart();
+    }
+
+    void TearDown() override
+    {
+        foundation::NotificationCenter::defaultCenter().removeObserver(token);
+        for (auto& project : opened)
+            project->clear();
+    }
+
+    // A new store over the same folders and defaults, as after a restart.
+    void restart()
+    {
+        store = std::make_unique<EditorProjectManager>(root + QStringLiteral("/support"), *defaults);
+        store->setup();
+    }
+
+    std::shared_ptr<VEProject> keep(std::shared_ptr<VEProject> project)
+    {
+        if (project)
+            opened.push_back(project);
+        return project;
+    }
+
+    ProjectInfoRecord indexRecord(const QString& name) const
+    {
+        for (const auto& r : store->N_Version_ProjectsInfo())
+            if (r->projectName == name)
+                return r;
+        return nullptr;
+    }
+
+    QStringList indexNames() const
+    {
+        QStringList out;
+        for (const auto& r : store->N_Version_ProjectsInfo())
+            out << r->projectName;
+        return out;
+    }
+
+    ProjectInfoRecord addRecord(const QString& name, const QString& id, const QString& zipPath = {})
+    {
+        auto record = std::make_shared<ProjectInfo_ZipModel>();
+        record->projectName = name;
+        record->projectID = id;
+        record->zipPath = zipPath;
+        store->N_Version_ProjectsInfo().push_back(record);
+        return record;
+    }
+
+    QString root;
+    QString projects;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<EditorProjectManager> store;
+    std::vector<std::shared_ptr<VEProject>> opened;
+    foundation::NotificationCenter::Token token = 0;
+    int updates = 0;
+};
+
+} // namespace
+
+TEST_F(Store, NamesAreFree)
+{
+    struct Case {
+        QStringList indexNames;
+        QStringList packages;
+        QString base;
+        bool append;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, "Untitled", true, "Untitled 1"},
+        {{"Untitled 1", "Untitled 2"}, {}, "Untitled", true, "Untitled 3"},
+        {{}, {"Untitled 1"}, "Untitled", true, "Untitled 2"},
+        {{"Untitled 2"}, {"Untitled 1", "Untitled 3"}, "Untitled", true, "Untitled 4"},
+        {{}, {}, "A", false, "A"},
+        {{"A"}, {}, "A", false, "A 1"},
+        {{}, {"A"}, "A", false, "A"},
+        {{}, {}, "a/b", true, ""},
+        {{}, {}, ".hidden", false, ""},
+        {{}, {}, "a:b", false, ""},
+        {{}, {}, "..", false, ""},
+        {{}, {}, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        store->N_Version_ProjectsInfo().clear();
+        for (const QString& name : QDir(projects).entryList(QDir::Files))
+            QFile::remove(projects + QLatin1Char('/') + name);
+        for (const QString& name : c.indexNames)
+            addRecord(name, QStringLiteral("1"));
+        for (const QString& name : c.packages)
+            ASSERT_TRUE(writeFile(projects + QLatin1Char('/') + name + QStringLiteral(".tvpj"), "x"));
+        EXPECT_EQ(store->validProjectNameWithOriginalName(c.base, c.append), c.expected)
+            << c.base.toStdString() << " " << c.indexNames.join(',').toStdString();
+    }
+}
+
+TEST_F(Store, IdsAreFreeOfRecordsAndWorkingFolders)
+{
+    EXPECT_EQ(store->validProjectIDFrom(QStringLiteral("2401020304051")), "2401020304051");
+    addRecord(QStringLiteral("A"), QStringLiteral("2401020304051"));
+    EXPECT_EQ(store->validProjectIDFrom(QStringLiteral("2401020304051")), "2401020304052");
+    QDir().mkpath(store->projectDirectory() + QStringLiteral("/2401020304052"));
+    EXPECT_EQ(store->validProjectIDFrom(QStringLiteral("2401020304051")), "2401020304053");
+    const QString id = EditorProjectManager::randomProjectID();
+    EXPECT_GE(id.size(), 13);
+    EXPECT_LE(id.size(), 18);
+}
+
+TEST_F(Store, ANewProjectHasAFreeNameAndAWorkingFolderOfItsId)
+{
+    ASSERT_TRUE(writeFile(projects + QStringLiteral("/Untitled 1.tvpj"), "another project's package"));
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Untitled")));
+    ASSERT_TRUE(project);
+    const auto& state = ProjectEditorState::of(*project);
+    EXPECT_EQ(state.zip_projectName, "Untitled 2");
+    EXPECT_EQ(state.zipPath, projects + QStringLiteral("/Untitled 2.tvpj"));
+    EXPECT_TRUE(state.didSaved.isEmpty());
+    EXPECT_EQ(project->projectPath(), store->projectDirectory() + QLatin1Char('/') + project->projectID());
+    EXPECT_TRUE(QFileInfo::exists(project->projectPath() + QStringLiteral("/data.plist")));
+    EXPECT_EQ(project->fps(), 30);
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+    EXPECT_EQ(readFile(projects + QStringLiteral("/Untitled 1.tvpj")), "another project's package");
+
+    EXPECT_FALSE(store->zip_CreateProjectWithName(QStringLiteral("../up")));
+    EXPECT_FALSE(store->zip_CreateProjectWithName(QStringLiteral(".dot")));
+}
+
+TEST_F(Store, SavingUnderANewNameMovesThePackageAndTheClipsFollowTheFolder)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Untitled")));
+    ASSERT_TRUE(project);
+    auto& state = ProjectEditorState::of(*project);
+    state.didSaved = QStringLiteral("YES");
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    EXPECT_TRUE(QFileInfo::exists(projects + QStringLiteral("/Untitled 1.tvpj")));
+    EXPECT_EQ(indexNames(), QStringList{"Untitled 1"});
+    ASSERT_EQ(store->temp_ProjectsInfo().size(), 1u);
+    EXPECT_EQ(store->temp_ProjectsInfo().front(), store->N_Version_ProjectsInfo().front());
+    EXPECT_GE(updates, 1);
+    EXPECT_FALSE(state.editor_DataPlist_MD5String.isEmpty());
+
+    // One clip file inside the working folder, one outside whose path holds the old name.
+    const QString inner = project->projectPath() + QStringLiteral("/media/inner.mp4");
+    const QString outer = root + QStringLiteral("/Untitled 1/outer.mp4");
+    ASSERT_TRUE(writeFile(inner, "inner"));
+    ASSERT_TRUE(writeFile(outer, "outer"));
+    auto innerClip = std::make_shared<VEVideoSource>();
+    innerClip->setFilePath(inner);
+    auto outerClip = std::make_shared<VEVideoSource>();
+    outerClip->setFilePath(outer);
+    project->assetClips().push_back(innerClip);
+    project->assetClips().push_back(outerClip);
+
+    state.zip_projectName = QStringLiteral("Untitled 10");
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+    EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/Untitled 1.tvpj")));
+    EXPECT_TRUE(QFileInfo::exists(projects + QStringLiteral("/Untitled 10.tvpj")));
+    EXPECT_FALSE(QFileInfo::exists(project->projectPath()));
+    EXPECT_EQ(indexNames(), QStringList{"Untitled 10"});
+    EXPECT_EQ(store->temp_ProjectsInfo().size(), 1u);
+    EXPECT_TRUE(state.editor_DataPlist_MD5String.isNull());
+
+    // A copy from elsewhere of the indexed package opens with an id of its
+    // own; its inner clip follows it into its working folder, the outer stays.
+    const QString copy = root + QStringLiteral("/elsewhere/Untitled 10.tvpj");
+    QDir().mkpath(root + QStringLiteral("/elsewhere"));
+    ASSERT_TRUE(QFile::copy(projects + QStringLiteral("/Untitled 10.tvpj"), copy));
+    auto original = keep(store->projectWithZipFilePath(projects + QStringLiteral("/Untitled 10.tvpj")));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->projectID(), project->projectID());
+    auto second = keep(store->projectWithZipFilePath(copy));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->projectID(), project->projectID());
+    EXPECT_NE(second->projectPath(), original->projectPath());
+    ASSERT_EQ(second->assetClips().size(), 2u);
+    EXPECT_EQ(second->assetClips()[0]->filePath(), second->projectPath() + QStringLiteral("/media/inner.mp4"));
+    EXPECT_EQ(readFile(second->assetClips()[0]->filePath()), "inner");
+    EXPECT_EQ(second->assetClips()[1]->filePath(), outer);
+    EXPECT_EQ(ProjectEditorState::of(*second).didSaved, "YES");
+    EXPECT_EQ(ProjectEditorState::of(*second).zipPath, copy);
+    EXPECT_FALSE(ProjectEditorState::of(*second).editor_DataPlist_MD5String.isEmpty());
+}
+
+TEST_F(Store, AFailedPackKeepsTheOldPackageTheListsAndTheWorkingFolder)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    const QString package = projects + QStringLiteral("/Trip 1.tvpj");
+    const QByteArray before = readFile(package);
+    const auto index = store->N_Version_ProjectsInfo();
+    const auto recent = store->temp_ProjectsInfo();
+
+    // The new name's place is taken by a folder, and (when permissions bind
+    // us) the package folder is read-only.
+    auto& state = ProjectEditorState::of(*project);
+    state.zip_projectName = QStringLiteral("Blocked");
+    QDir().mkpath(projects + QStringLiteral("/Blocked.tvpj"));
+    EXPECT_FALSE(store->zip_SaveProject(project, true));
+    if (geteuid() != 0) {
+        state.zip_projectName = QStringLiteral("Trip 1");
+        QFile::setPermissions(projects, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(store->zip_SaveProject(project, true));
+        QFile::setPermissions(projects, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    state.zip_projectName = QStringLiteral("bad:name");
+    EXPECT_FALSE(store->zip_SaveProject(project, true));
+
+    EXPECT_EQ(readFile(package), before);
+    EXPECT_EQ(store->N_Version_ProjectsInfo(), index);
+    EXPECT_EQ(store->temp_ProjectsInfo(), recent);
+    EXPECT_TRUE(QFileInfo::exists(project->projectPath() + QStringLiteral("/data.plist")));
+    EXPECT_EQ(state.zipPath, package);
+}
+
+TEST_F(Store, OpeningRepairsNestedPackagesAndRefusesBrokenOnes)
+{
+    const QString work = root + QStringLiteral("/nested/Inner");
+    const QString id = makeProjectFolder(work, QStringLiteral("2405060708091"));
+    const QString package = root + QStringLiteral("/Nested.tvpj");
+    ASSERT_TRUE(ProjectPackage::zipFolder(root + QStringLiteral("/nested"), package));
+    auto project = keep(store->projectWithZipFilePath(package));
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->projectID(), id);
+    EXPECT_TRUE(QFileInfo::exists(project->projectPath() + QStringLiteral("/data.plist")));
+    EXPECT_FALSE(QFileInfo::exists(project->projectPath() + QStringLiteral("/Inner")));
+    EXPECT_EQ(ProjectEditorState::of(*project).zip_projectName, "Nested");
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+
+    // An id that is no plain name never becomes a path.
+    const QString evil = root + QStringLiteral("/evil");
+    makeProjectFolder(evil, QStringLiteral("../../outside"));
+    ASSERT_TRUE(ProjectPackage::zipFolder(evil, root + QStringLiteral("/Evil.tvpj")));
+    auto opened = keep(store->projectWithZipFilePath(root + QStringLiteral("/Evil.tvpj")));
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened->projectID(), "../../outside");
+    EXPECT_EQ(QFileInfo(opened->projectPath()).absolutePath(), store->projectDirectory());
+
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/Junk.tvpj"), "not a zip"));
+    EXPECT_FALSE(store->projectWithZipFilePath(root + QStringLiteral("/Junk.tvpj")));
+    ASSERT_TRUE(writeArchive(root + QStringLiteral("/Empty.tvpj"), {{"/", {}}, {"/notes.txt", "n"}}));
+    EXPECT_FALSE(store->projectWithZipFilePath(root + QStringLiteral("/Empty.tvpj")));
+    EXPECT_FALSE(store->projectWithZipFilePath(root + QStringLiteral("/Missing.tvpj")));
+    // Nothing is left behind in the working-folder root but the two open projects.
+    EXPECT_EQ(QDir(store->projectDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST_F(Store, CrashRecoveryPacksLeftFoldersUnderFreeNames)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
+    ASSERT_TRUE(project);
+    const QString left = project->projectPath();
+    const QString id = project->projectID();
+    // Another project's package already sits where "Trip 1" would go: the
+    // recovered one takes the next free name after its own.
+    ASSERT_TRUE(writeFile(projects + QStringLiteral("/Trip 1.tvpj"), "someone else's"));
+    // A folder without a project survives every start.
+    ASSERT_TRUE(writeFile(store->projectDirectory() + QStringLiteral("/stray/notes.txt"), "n"));
+    project->clear();
+    opened.clear();
+
+    updates = 0;
+    restart();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(store->projectDirectory() + QStringLiteral("/stray/notes.txt")));
+    EXPECT_EQ(readFile(projects + QStringLiteral("/Trip 1.tvpj")), "someone else's");
+    ASSERT_EQ(indexNames(), QStringList{"Trip 1 1"});
+    EXPECT_EQ(store->N_Version_ProjectsInfo().front()->projectID, id);
+    EXPECT_EQ(store->N_Version_ProjectsInfo().front()->zipPath, projects + QStringLiteral("/Trip 1 1.tvpj"));
+    EXPECT_TRUE(store->temp_ProjectsInfo().empty());
+    EXPECT_EQ(updates, 0);
+
+    auto back = keep(store->projectWithZipFilePath(projects + QStringLiteral("/Trip 1 1.tvpj")));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->projectID(), id);
+    EXPECT_EQ(ProjectEditorState::of(*back).didSaved, "YES");
+
+    // The lists survive the restart as records of their own.
+    restart();
+    ASSERT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+    EXPECT_EQ(indexNames(), QStringList{"Trip 1 1"});
+}
+
+TEST_F(Store, ASaveAfterARestartAddsAFrontEntryAndKeepsTheEarlierOne)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+    restart();
+    ASSERT_EQ(store->temp_ProjectsInfo().size(), 1u);
+    const auto earlier = store->temp_ProjectsInfo().front();
+    EXPECT_NE(earlier, store->N_Version_ProjectsInfo().front());
+    auto again = keep(store->projectWithZipFilePath(earlier->zipPath));
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(store->zip_SaveProject(again, true));
+    ASSERT_EQ(store->temp_ProjectsInfo().size(), 2u);
+    EXPECT_EQ(store->temp_ProjectsInfo()[1], earlier);
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+}
+
+TEST_F(Store, RenamingAnswersWithItsWords)
+{
+    const QString folder = root + QStringLiteral("/r");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/Taken.tvpj"), "t"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/Ta:ken.tvpj"), "t"));
+    struct Case {
+        QString name;
+        std::optional<QString> word;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {"Taken", EditorProjectManager::kExistsError, {}},
+        {"Ta:ken", EditorProjectManager::kExistsError, {}},
+        {"Be:ach", EditorProjectManager::kUnsupportedNameError, {}},
+        {"a/b", EditorProjectManager::kUnsupportedNameError, {}},
+        {".hidden", EditorProjectManager::kUnsupportedNameError, {}},
+        {"..", EditorProjectManager::kUnsupportedNameError, {}},
+        {"Beach.tvpj", std::nullopt, "Beach.tvpj"},
+        {"Summer 2", std::nullopt, "Summer 2.tvpj"},
+    };
+    for (const Case& c : cases) {
+        const QString current = folder + QStringLiteral("/Current.tvpj");
+        ASSERT_TRUE(writeFile(current, "current"));
+        auto record = addRecord(QStringLiteral("Current"), QStringLiteral("7"), current);
+        updates = 0;
+        const auto error = store->renameProjectInfo_ZipModel(record, c.name);
+        if (c.word) {
+            ASSERT_TRUE(error) << c.name.toStdString();
+            EXPECT_EQ(error->description, *c.word) << c.name.toStdString();
+            EXPECT_EQ(error->code, 121);
+            EXPECT_EQ(record->zipPath, current);
+            EXPECT_EQ(updates, 0);
+        } else {
+            EXPECT_FALSE(error) << c.name.toStdString();
+            EXPECT_EQ(record->zipPath, folder + QLatin1Char('/') + c.file);
+            EXPECT_EQ(record->projectName, QFileInfo(c.file).completeBaseName());
+            EXPECT_EQ(readFile(record->zipPath), "current");
+            EXPECT_FALSE(QFileInfo::exists(current));
+            EXPECT_EQ(updates, 1);
+        }
+        store->N_Version_ProjectsInfo().clear();
+    }
+}
+
+TEST_F(Store, RegisteringDeletingAndThumbnails)
+{
+    // A saved project with a picture clip gets a thumbnail.
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Pics")));
+    auto picture = std::make_shared<VEImageSource>();
+    QImage image(96, 54, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 90));
+    picture->setImage(image);
+    picture->fetchThumbnail();
+    project->assetClips().push_back(picture);
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+    project->assetClips().clear();
+    const QImage thumb = store->projectThumbImageWithID(project->projectID());
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2).red(), 200);
+    EXPECT_TRUE(store->projectThumbImageWithID(QStringLiteral("../thumb/x")).isNull());
+
+    // A copy of it registered from elsewhere gets a record with an id of its own.
+    const QString saved = projects + QStringLiteral("/Pics 1.tvpj");
+    const QString copy = root + QStringLiteral("/Copy.tvpj");
+    ASSERT_TRUE(QFile::copy(saved, copy));
+    ASSERT_TRUE(store->addProjectInfo_zipModelWithFilePath(copy));
+    ASSERT_EQ(store->N_Version_ProjectsInfo().size(), 2u);
+    const auto registered = store->N_Version_ProjectsInfo().back();
+    EXPECT_EQ(registered->projectName, "Copy");
+    EXPECT_NE(registered->projectID, project->projectID());
+    EXPECT_EQ(store->temp_ProjectsInfo().front(), registered);
+    EXPECT_FALSE(QFileInfo::exists(registered->projectPath));
+    EXPECT_FALSE(store->addProjectInfo_zipModelWithFilePath(root + QStringLiteral("/none.tvpj")));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/junk.tvpj"), "junk"));
+    EXPECT_FALSE(store->addProjectInfo_zipModelWithFilePath(root + QStringLiteral("/junk.tvpj")));
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 2u);
+
+    // Deleting a record that is not indexed touches nothing.
+    auto stranger = std::make_shared<ProjectInfo_ZipModel>();
+    stranger->zipPath = copy + QStringLiteral(".other");
+    stranger->projectID = project->projectID();
+    store->deleteProjectInfo_ZipModel(stranger);
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 2u);
+    EXPECT_FALSE(store->projectThumbImageWithID(project->projectID()).isNull());
+
+    // Deleting the copy moves only it to the trash.
+    store->deleteProjectInfo_ZipModel(registered);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(indexNames(), QStringList{"Pics 1"});
+    EXPECT_FALSE(store->projectThumbImageWithID(project->projectID()).isNull());
+
+    store->deleteAllProjectInfo_ZipModel();
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+    EXPECT_TRUE(store->temp_ProjectsInfo().empty());
+    restart();
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+}
+
+TEST_F(Store, DiscardingCopiesAndTemporaryCopies)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Keep")));
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    const QString package = projects + QStringLiteral("/Keep 1.tvpj");
+
+    // A copy under a new id leaves the project its own id, also on disk.
+    const QString copyPath = root + QStringLiteral("/Copy.tvpj");
+    ASSERT_TRUE(store->saveAsProject(project, copyPath));
+    ASSERT_TRUE(ProjectPackage::unzipFile(copyPath, root + QStringLiteral("/copy")));
+    auto copy = keep(VEProject::initWithFilePath(root + QStringLiteral("/copy"), false));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->projectID(), project->projectID());
+    auto onDisk = keep(VEProject::initWithFilePath(project->projectPath(), false));
+    EXPECT_EQ(onDisk->projectID(), project->projectID());
+
+    store->save_tempProject(project);
+    const QString temporary = ProjectEditorState::of(*project).temp_ZipPath;
+    EXPECT_TRUE(QFileInfo::exists(temporary));
+    EXPECT_EQ(QFileInfo(temporary).absolutePath(), store->temporaryCopyFolder());
+    EXPECT_EQ(QFileInfo(temporary).fileName(), "Keep 1_" + project->projectID() + ".tvpj");
+    store->unSave_tempProject(project);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+
+    store->zip_UnSavedProject(project);
+    EXPECT_FALSE(QFileInfo::exists(project->projectPath()));
+    EXPECT_TRUE(QFileInfo::exists(package));
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+
+    auto fresh = keep(store->zip_CreateProjectWithName(QStringLiteral("Gone")));
+    updates = 0;
+    store->deleteProject(fresh);
+    EXPECT_FALSE(QFileInfo::exists(fresh->projectPath()));
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+    EXPECT_EQ(updates, 0);
+}

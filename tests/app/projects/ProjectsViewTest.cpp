@@ -1,0 +1,380 @@
+#include "projects/ProjectsView.h"
+
+#include "projects/EditorProjectManager.h"
+#include "projects/GeneralSettings.h"
+#include "projects/MainMenu.h"
+#include "projects/ProjectInfoCell.h"
+#include "projects/ProjectsItemView.h"
+#include "projects/ProjectsModel.h"
+#include "projects/VEUndoRedoManager.h"
+
+#include "PackageFixtures.h"
+#include "support/TestSupport.h"
+
+#include "Core/Project/VEProject.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace packagefixtures;
+
+namespace {
+
+ProjectInfoRecord record(const QString& name, qint64 modified, const QString& zipPath = {})
+{
+    auto r = std::make_shared<ProjectInfo_ZipModel>();
+    r->projectName = name;
+    r->modifyTime = modified;
+    r->zipPath = zipPath;
+    r->projectID = QString::number(1000 + modified);
+    return r;
+}
+
+QStringList names(const std::vector<ProjectInfoRecord>& records)
+{
+    QStringList out;
+    for (const auto& r : records)
+        out << r->projectName;
+    return out;
+}
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& store = EditorProjectManager::manager();
+        store.N_Version_ProjectsInfo().clear();
+        store.temp_ProjectsInfo().clear();
+        folder = testsupport::makeTempFolder(QStringLiteral("browser"));
+        GeneralSettings::defaults().setDefaultProjectPath(folder);
+    }
+
+    // A saved package with a record in both lists.
+    ProjectInfoRecord savedProject(const QString& name)
+    {
+        auto& store = EditorProjectManager::manager();
+        auto project = store.zip_CreateProjectWithName(name);
+        EXPECT_TRUE(project);
+        EXPECT_TRUE(store.zip_SaveProject(project, true));
+        project->clear();
+        return store.N_Version_ProjectsInfo().back();
+    }
+
+    std::unique_ptr<ProjectsView> makeView()
+    {
+        auto view = std::make_unique<ProjectsView>();
+        view->resize(900, 500);
+        view->setConfirmHandler([this](const QString& message, const QString&, const QString&,
+                                       std::function<void(bool)> done) {
+            confirmations << message;
+            done(answer);
+        });
+        view->setAlertHandler([this](const QString& message, const QString&) { alerts << message; });
+        view->show();
+        return view;
+    }
+
+    QString folder;
+    QStringList confirmations;
+    QStringList alerts;
+    bool answer = true;
+};
+
+} // namespace
+
+TEST(ProjectsModel, FilterAndSort)
+{
+    const std::vector<ProjectInfoRecord> index = {record("Trip", 50), record("trip two", 70), record("Beach", 50),
+                                                  record(QString(), 90), record("Big Trip", 60)};
+    struct Case {
+        QString search;
+        bool ascending;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"", false, {"", "trip two", "Big Trip", "Trip", "Beach"}},
+        {"", true, {"Beach", "Trip", "Big Trip", "trip two", ""}},
+        {"Trip", false, {"Big Trip", "Trip"}},
+        {"trip", false, {"trip two"}},
+        {"TRIP", false, {}},
+        {"zzz", true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(ProjectsModel::shownRecords(index, c.search, c.ascending)), c.expected)
+            << c.search.toStdString() << c.ascending;
+}
+
+TEST(ProjectsModel, ColumnsAndStoredColumnLists)
+{
+    const auto builtIn = ProjectsModel::columnInfo();
+    ASSERT_EQ(builtIn.size(), 7);
+    EXPECT_EQ(builtIn[0].value("identifier"), "ProjectColumn_Name_key");
+    EXPECT_EQ(builtIn[6].value("identifier"), "ProjectColumn_ModifyDate_Key");
+    EXPECT_EQ(builtIn[0].value("width"), "175");
+    EXPECT_EQ(builtIn[3].value("title"), "Frame Rate");
+
+    const QVariantMap name{{"identifier", "ProjectColumn_Name_key"}, {"title", "N"}, {"width", "200"}};
+    const QVariantMap rate{{"identifier", "MediaColumn_Frame_key"}, {"title", "F"}, {"width", "60"}};
+    struct Case {
+        const char* what;
+        QVariant stored;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"absent", QVariant(), 7},
+        {"valid", QVariantList{name, rate}, 2},
+        {"unknown and duplicate dropped", QVariantList{name, rate, rate, QVariantMap{{"identifier", "x"}, {"width", "9"}}}, 2},
+        {"bad width dropped", QVariantList{name, QVariantMap{{"identifier", "MediaColumn_Size_key"}, {"width", "-3"}}}, 1},
+        {"name not first", QVariantList{rate, name}, 7},
+        {"not a list", QVariant(QStringLiteral("junk")), 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectsModel::validatedColumnInfo(c.stored).size(), c.count) << c.what;
+}
+
+TEST(ProjectInfoCell, Facts)
+{
+    EXPECT_EQ(ProjectInfoCell::durationText(59.99), "00:00:59");
+    EXPECT_EQ(ProjectInfoCell::durationText(3600), "01:00:00");
+    EXPECT_EQ(ProjectInfoCell::durationText(3725.9), "01:02:05");
+    EXPECT_EQ(ProjectInfoCell::durationText(0), "00:00:00");
+    EXPECT_EQ(ProjectInfoCell::durationText(360000.5), "100:00:00");
+    EXPECT_EQ(ProjectInfoCell::resolutionText(QSizeF(1920, 1080)), "1920x1080");
+    EXPECT_EQ(ProjectInfoCell::fpsText(29.97), "30");
+    EXPECT_EQ(ProjectInfoCell::fpsText(23.976), "24");
+
+    const QDateTime now(QDate(2026, 7, 15), QTime(18, 30));
+    auto at = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(9, 5)).toSecsSinceEpoch(); };
+    EXPECT_EQ(ProjectInfoCell::dateText(at(2026, 7, 15), now), "09:05");
+    EXPECT_EQ(ProjectInfoCell::dateText(at(2026, 3, 3), now), "03/03 09:05");
+    // Same day of another month of this year is not today.
+    EXPECT_EQ(ProjectInfoCell::dateText(at(2026, 3, 15), now), "03/15 09:05");
+    EXPECT_EQ(ProjectInfoCell::dateText(at(2019, 3, 3), now), "2019/03/03 09:05");
+
+    EXPECT_EQ(ProjectInfoCell::mediaTypeImageName(1), "ic_axis_audio_20_20");
+    EXPECT_EQ(ProjectInfoCell::mediaTypeImageName(3), "ic_axis_video_20_20");
+    EXPECT_EQ(ProjectsItemView::placeholderImageName(1, false, true), "ic_project_thumb_audio_Big");
+    EXPECT_EQ(ProjectsItemView::placeholderImageName(2, true, false), "ic_project_miss_thumb_video_Big");
+    EXPECT_EQ(ProjectsItemView::placeholderImageName(0, true, true), "");
+    EXPECT_EQ(ProjectsItemView::badgeImageName(1), "ic_media_audio");
+}
+
+TEST_F(Browser, RenameOutcomesAndOneUndoStep)
+{
+    auto trip = savedProject(QStringLiteral("Trip"));
+    auto other = savedProject(QStringLiteral("Other"));
+    const QString first = trip->zipPath;
+    auto& undo = VEUndoRedoManager::shareInstance();
+    undo.clear();
+
+    EXPECT_EQ(ProjectInfoCell::commitRename(trip, QString()), std::nullopt);
+    EXPECT_EQ(ProjectInfoCell::commitRename(trip, trip->projectName), std::nullopt);
+    EXPECT_EQ(ProjectInfoCell::commitRename(trip, QStringLiteral("a:b")),
+              "Please try a name with fewer characters or no punctuation.");
+    EXPECT_EQ(ProjectInfoCell::commitRename(trip, other->projectName),
+              "Rename failed. Another file with the same name already exists.");
+    EXPECT_EQ(ProjectInfoCell::messageForRenameError(ProjectStoreError{"d", 1, "disk full"}), "Rename Failed");
+    EXPECT_FALSE(undo.canUndo());
+
+    EXPECT_EQ(ProjectInfoCell::commitRename(trip, QStringLiteral("Holiday")), "Renamed Successfully");
+    EXPECT_EQ(trip->projectName, "Holiday");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Holiday.tvpj"));
+    EXPECT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_EQ(trip->zipPath, first);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Holiday.tvpj"));
+    undo.redo();
+    EXPECT_EQ(trip->projectName, "Holiday");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Holiday.tvpj"));
+    undo.clear();
+}
+
+TEST_F(Browser, ShowsTheIndexAndOpenRecentShowsFiveOfEight)
+{
+    auto& store = EditorProjectManager::manager();
+    for (int i = 0; i < 8; ++i) {
+        auto r = record(QStringLiteral("P%1").arg(i), 100 + i);
+        store.N_Version_ProjectsInfo().push_back(r);
+        store.temp_ProjectsInfo().insert(store.temp_ProjectsInfo().begin(), r);
+    }
+    auto view = makeView();
+    EXPECT_EQ(view->sourceArrM().size(), 8u);
+    EXPECT_EQ(view->sourceArrM().front()->projectName, "P7");
+    EXPECT_EQ(MainMenu::menu().projectNames(), (QStringList{"P7", "P6", "P5", "P4", "P3"}));
+    EXPECT_FALSE(view->emptyView()->isVisible());
+
+    view->setSearchText(QStringLiteral("nothing"));
+    EXPECT_TRUE(view->emptyView()->isVisible());
+    view->searchBtnClicked();
+    EXPECT_EQ(view->sourceArrM().size(), 8u);
+    view->setSortAscending(true);
+    EXPECT_EQ(view->sourceArrM().front()->projectName, "P0");
+
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+    view->reloadData();
+    EXPECT_TRUE(view->emptyView()->isVisible());
+    EXPECT_FALSE(view->collectionView()->isVisible());
+    EXPECT_FALSE(view->listTableView()->isVisible());
+    EXPECT_TRUE(MainMenu::menu().projectNames().isEmpty());
+}
+
+TEST_F(Browser, TheModeSurvivesARestart)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject(ProjectsView::kShowModeKey);
+    EditorProjectManager::manager().N_Version_ProjectsInfo().push_back(record("A", 1));
+    {
+        auto view = makeView();
+        EXPECT_TRUE(view->isThumbnailMode());
+        EXPECT_EQ(defaults.stringForKey(ProjectsView::kShowModeKey), "YES");
+        view->changeShowMode();
+        EXPECT_FALSE(view->isThumbnailMode());
+        EXPECT_TRUE(view->listTableView()->isVisible());
+    }
+    auto again = makeView();
+    EXPECT_FALSE(again->isThumbnailMode());
+    EXPECT_EQ(defaults.stringForKey(ProjectsView::kShowModeKey), "NO");
+    again->setIsThumbnailMode(true);
+}
+
+TEST_F(Browser, RightClicksReturnAndDelete)
+{
+    auto a = savedProject(QStringLiteral("A"));
+    auto b = savedProject(QStringLiteral("B"));
+    auto c = savedProject(QStringLiteral("C"));
+    auto view = makeView();
+    view->setIsThumbnailMode(true);
+    view->reloadData();
+    QListView* grid = view->collectionView();
+    testsupport::pumpMainFor(0.05);
+    ASSERT_EQ(view->sourceArrM().size(), 3u);
+    auto centre = [&](int row) { return grid->visualRect(view->model()->index(row, 0)).center(); };
+
+    // Beside the items: the selection goes, no menu.
+    grid->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(view->contextMenuAt(QPoint(880, 400)), nullptr);
+    EXPECT_TRUE(view->selectedRecords().empty());
+
+    // All three selected: a click on one keeps them and disables the single-item rows.
+    grid->selectAll();
+    QMenu* menu = view->contextMenuAt(centre(1));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(view->selectedRecords().size(), 3u);
+    QStringList enabled;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isEnabled())
+            enabled << action->text();
+    EXPECT_EQ(enabled, (QStringList{"Delete", "Delete All"}));
+
+    // An unselected item is selected alone.
+    grid->selectionModel()->clearSelection();
+    grid->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+    ASSERT_TRUE(view->contextMenuAt(centre(2)));
+    ASSERT_EQ(view->selectedRecords().size(), 1u);
+    EXPECT_EQ(view->selectedRecords().front(), view->sourceArrM()[2]);
+
+    // Return: consumed in grid mode without selection, passed on in list mode.
+    grid->selectionModel()->clearSelection();
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(grid, &ret) && ret.isAccepted());
+    view->setIsThumbnailMode(false);
+    view->reloadData();
+    QKeyEvent ret2(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    ret2.ignore();
+    QApplication::sendEvent(view->listTableView(), &ret2);
+    EXPECT_FALSE(view->listTableView()->viewport()->findChild<QLineEdit*>());
+
+    // Return on one selected row starts the rename in place.
+    view->listTableView()->selectRow(1);
+    QKeyEvent ret3(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(view->listTableView(), &ret3);
+    QLineEdit* editor = view->listTableView()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), view->sourceArrM()[1]->projectName);
+    delete editor;
+    testsupport::pumpMainFor(0.02);
+
+    // Delete on two selected rows asks once and trashes both packages.
+    view->listTableView()->clearSelection();
+    view->listTableView()->setFocus();
+    view->listTableView()->selectionModel()->select(view->model()->index(0, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->listTableView()->selectionModel()->select(view->model()->index(2, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto doomed = view->selectedRecords();
+    ASSERT_EQ(doomed.size(), 2u);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(view->listTableView(), &del);
+    EXPECT_EQ(confirmations.size(), 1);
+    EXPECT_EQ(view->sourceArrM().size(), 1u);
+    for (const auto& r : doomed)
+        EXPECT_FALSE(QFileInfo::exists(r->zipPath));
+    (void)a;
+    (void)b;
+    (void)c;
+}
+
+TEST_F(Browser, OpeningDropsAndDeleteAll)
+{
+    auto kept = savedProject(QStringLiteral("Kept"));
+    auto view = makeView();
+    std::shared_ptr<VEProject> opened;
+    view->setOpenHander([&](std::shared_ptr<VEProject> p) { opened = p; });
+    view->openProjectWithModel(kept);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->projectID(), kept->projectID);
+    EditorProjectManager::manager().zip_UnSavedProject(opened);
+    opened->clear();
+    opened.reset();
+
+    // A moved package: the alert, and the record stays listed.
+    const QString moved = folder + "/moved-away.tvpj";
+    ASSERT_TRUE(QFile::rename(kept->zipPath, moved));
+    view->openProjectWithModel(kept);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(alerts, QStringList{"Can't Find The Project"});
+    EXPECT_EQ(view->sourceArrM().size(), 1u);
+
+    // Dropped files: the packages in any case are registered, others left out, failures reported.
+    const QString upper = folder + "/Upper.TVPJ";
+    ASSERT_TRUE(QFile::copy(moved, upper));
+    ASSERT_TRUE(writeFile(folder + "/movie.mp4", "m"));
+    ASSERT_TRUE(writeFile(folder + "/broken.tvpj", "not a zip"));
+    alerts.clear();
+    const QStringList failed = view->registerPackages({moved, upper, folder + "/movie.mp4", folder + "/broken.tvpj"});
+    EXPECT_EQ(failed, QStringList{"broken.tvpj"});
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(view->sourceArrM().size(), 3u);
+
+    // Delete All, cancelled and then confirmed.
+    answer = false;
+    view->deleteAllProjects();
+    EXPECT_EQ(view->sourceArrM().size(), 3u);
+    answer = true;
+    view->setSearchText("Upper");
+    view->deleteAllProjects();
+    EXPECT_TRUE(view->sourceArrM().empty());
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_FALSE(QFileInfo::exists(upper));
+    EXPECT_TRUE(MainMenu::menu().projectNames().isEmpty());
+}
+
+TEST(ProjectsView, RevealFindsTheNearestExistingPlace)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("reveal"));
+    ASSERT_TRUE(writeFile(folder + "/a/P.tvpj", "p"));
+    EXPECT_EQ(ProjectsView::nearestExistingPath(folder + "/a/P.tvpj"), folder + "/a/P.tvpj");
+    EXPECT_EQ(ProjectsView::nearestExistingPath(folder + "/a/gone/Q.tvpj"), folder + "/a");
+}
