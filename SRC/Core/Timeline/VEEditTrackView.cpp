@@ -41,10 +41,10 @@ VEEditTrackView::VEEditTrackView(const QRectF& frame, QWidget* parent) : BottomL
     m_timelineScrollView->setWidgetResizable(false);
     m_timelineScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_timelineScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_timelineScrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_timelineScrollView->viewport()->setAutoFillBackground(false);
     m_rulerDocumentView = new ui::BottomLeftView;
     m_timelineScrollView->setWidget(m_rulerDocumentView);
+    m_rulerDocumentView->setAutoFillBackground(false);
     m_trackIndexView = new VETrackIndexView(QRectF(), m_contentView);
     m_trackView = new VETrackView(QRectF(), m_contentView);
     m_lineView = new ui::BottomLeftView(m_contentView);

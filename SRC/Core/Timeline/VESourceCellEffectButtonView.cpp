@@ -54,8 +54,10 @@ VEBaseButton* VESourceCellEffectButtonView::addBadge(int tag)
 
 void VESourceCellEffectButtonView::resetButtonView()
 {
-    for (VEBaseButton* badge : m_dataArray)
+    for (VEBaseButton* badge : m_dataArray) {
+        badge->hide();
         badge->deleteLater();
+    }
     m_dataArray.clear();
     if (!m_source)
         return;

@@ -16,8 +16,10 @@ VESourceCellKeyframeView::VESourceCellKeyframeView(const QRectF& frame, QWidget*
 
 void VESourceCellKeyframeView::addKeyframePointsView()
 {
-    for (VEBaseButton* marker : m_keyframePointViewsArray)
+    for (VEBaseButton* marker : m_keyframePointViewsArray) {
+        marker->hide();
         marker->deleteLater();
+    }
     m_keyframePointViewsArray.clear();
     for (size_t i = 0; i < m_keyframePointsArray.size(); ++i) {
         auto* marker = VEBaseButton::buttonWithImage(ui::imageNamed(QStringLiteral("ic_checker_mark")),

@@ -69,7 +69,8 @@ double VETrackView::fps() const
 
 QPointF VETrackView::contentOffset() const
 {
-    return m_tableView->contentOffset();
+    // Where the area shows now, scrolled by the owner or by the user.
+    return m_tableView->visibleDocumentRect().topLeft();
 }
 
 void VETrackView::setProject(const std::shared_ptr<VEProject>& project)
