@@ -4,7 +4,12 @@
 #include "Core/Subtitle/VEProjectSubtitle.h"
 #include "Core/Subtitle/YVSubtitleSRT.h"
 
+#include "Core/FFmpegCodec/Command/FFMpegCommand.h"
+#include "Core/FFmpegCodec/Command/cmdutils.h"
+
+#include "../FFmpegCodec/MediaFixture.h"
 #include "SubtitleTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,4 +126,38 @@ TEST(VEASSGenerater, ProjectSettingGivesTheStyleAndEndWritesAFile)
     ASSERT_TRUE(document);
     ASSERT_EQ(document->itemList().size(), 1);
     EXPECT_DOUBLE_EQ(document->itemList()[0]->end(), 2.25);
+}
+
+TEST(VEASSGenerater, ScriptMuxesThroughTheRunnersSubtitleBuilder)
+{
+    const QString dir = testsupport::makeTempFolder("assmux");
+    const QString video = dir + QStringLiteral("/clip.mp4");
+    ASSERT_TRUE(fixture::makeVideo(video, fixture::VideoSpec()));
+
+    VEProjectSubtitle setting;
+    setting.setColor(QColor(255, 200, 0));
+    VEASSGenerater generator(setting);
+    generator.setLanguage(QStringLiteral("eng"));
+    generator.addSubtitle(QStringLiteral("Dialogue: 0,0:00:00.50,0:00:01.25,Default,,0,0,0,,First, line"));
+    generator.addSubtitle(QStringLiteral("Dialogue: 0,0:00:01.50,0:00:02.00,Default,,0,0,0,,Second"));
+    generator.end();
+    ASSERT_TRUE(QFile::exists(generator.outputPath()));
+
+    ffcmd::setMessageSink([](int, const char*) {});
+    const QString output = dir + QStringLiteral("/with subtitles.mkv");
+    bool done = false;
+    std::optional<FFMpegError> error;
+    FFMpegCommand::create()->addSubtitlesWithInputPath(
+        video, {{generator.outputPath(), generator.language()}}, output, [](float) {},
+        [&](const std::optional<FFMpegError>& e) {
+            error = e;
+            done = true;
+        });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 60));
+    ffcmd::setMessageSink(nullptr);
+    EXPECT_FALSE(error) << (error ? error->message.toStdString() : std::string());
+    const fixture::Probe probe = fixture::probe(output);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_TRUE(probe.streams.contains(QStringLiteral("subtitle:ass"))) << probe.streams.join(' ').toStdString();
+    EXPECT_EQ(probe.language, QStringLiteral("eng"));
 }
