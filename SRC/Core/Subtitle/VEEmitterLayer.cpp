@@ -217,7 +217,8 @@ void VEEmitterLayer::draw(QPainter& painter, const QSizeF& size) const
         const double s = std::abs(p.scale);
         const double w = image.width() * s;
         const double h = image.height() * s;
-        if (w < 0.5 || h < 0.5 || w > 4096 || h > 4096)
+        // Thin streaks still draw, faintly; specks smaller than a quarter pixel do not.
+        if (w * h < 0.25 || w > 4096 || h > 4096)
             continue;
         painter.save();
         painter.translate(p.x, height - p.y);

@@ -84,8 +84,13 @@ Video decode(const QString& path)
 }
 
 struct Colours {
-    int lit = 0, white = 0, red = 0, green = 0;
+    int lit = 0, white = 0, red = 0, green = 0, ribbon = 0;
 };
+
+bool near(int r, int g, int b, QRgb colour)
+{
+    return std::abs(r - qRed(colour)) + std::abs(g - qGreen(colour)) + std::abs(b - qBlue(colour)) < 110;
+}
 
 Colours coloursOf(const QImage& image)
 {
@@ -103,17 +108,22 @@ Colours coloursOf(const QImage& image)
                 ++c.red;
             if (g > 2 * r && g > 2 * b)
                 ++c.green;
+            if (near(r, g, b, qRgb(0xFF, 0x00, 0x8B)) || near(r, g, b, qRgb(0xFB, 0xC5, 0x0D))
+                || near(r, g, b, qRgb(0x32, 0xAA, 0xCF)))
+                ++c.ribbon;
         }
     return c;
 }
 
-double meanDifference(const QImage& a, const QImage& b)
+// Pixels whose brightness changed clearly between two frames.
+int changedPixels(const QImage& a, const QImage& b)
 {
-    double sum = 0;
+    int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    return sum / (a.width() * a.height());
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24)
+                ++n;
+    return n;
 }
 
 // Runs the main queue until the flag is set or ten seconds pass.
@@ -161,22 +171,22 @@ TEST(VEParticleEffectExport, SnowFromTheMainThreadReplacesTheFile)
     EXPECT_NEAR(video.frameRate, 25, 0.01);
     ASSERT_EQ(video.frames.size(), 30u);
     // Moving white flakes on black.
-    EXPECT_GT(meanDifference(video.frames[15], video.frames[29]), 0.05);
+    EXPECT_GT(changedPixels(video.frames[15], video.frames[29]), 10);
     const Colours late = coloursOf(video.frames[29]);
     EXPECT_GT(late.lit, 20);
     EXPECT_GT(late.white * 2, late.lit);
     EXPECT_EQ(coloursOf(video.frames[0]).lit, 0); // nothing emitted yet at the first frame
 }
 
-TEST(VEParticleEffectExport, FlushFromAnotherThreadWaitsForTheMainQueue)
+TEST(VEParticleEffectExport, RibbonsFromAnotherThreadWaitForTheMainQueue)
 {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/flush.mp4");
+    const QString path = dir.path() + QStringLiteral("/ribbons.mp4");
     std::atomic<bool> returned{false};
     std::atomic<bool> done{false};
     std::atomic<bool> ok{false};
     std::thread caller([&] {
-        VEParticleEffectExport::generateParticelEffectVideoWithEffectType(8, 2.0f, QSizeF(256, 144), path, [&](bool success) {
+        VEParticleEffectExport::generateParticelEffectVideoWithEffectType(6, 2.0f, QSizeF(384, 216), path, [&](bool success) {
             ok = success;
             done = true;
         });
@@ -188,16 +198,21 @@ TEST(VEParticleEffectExport, FlushFromAnotherThreadWaitsForTheMainQueue)
     ASSERT_TRUE(waitFor(done));
     ASSERT_TRUE(ok);
     const Video video = decode(path);
+    EXPECT_EQ(video.width, 384);
+    EXPECT_EQ(video.height, 216);
     ASSERT_EQ(video.frames.size(), 50u);
+    // Falling strips of the three ribbon colours, no white.
     Colours all;
     for (size_t i = 25; i < video.frames.size(); ++i) {
         const Colours c = coloursOf(video.frames[i]);
-        all.red += c.red;
-        all.green += c.green;
+        all.lit += c.lit;
+        all.white += c.white;
+        all.ribbon += c.ribbon;
     }
-    EXPECT_GT(all.red, 0);
-    EXPECT_GT(all.green, 0);
-    EXPECT_GT(meanDifference(video.frames[30], video.frames[40]), 0.05);
+    EXPECT_GT(all.lit, 100);
+    EXPECT_GT(all.ribbon * 3, all.lit); // chroma subsampling blurs the small strips
+    EXPECT_LT(all.white * 10, all.lit);
+    EXPECT_GT(changedPixels(video.frames[30], video.frames[40]), 10);
 }
 
 TEST(VEParticleEffectExport, AnUnknownKindFails)
