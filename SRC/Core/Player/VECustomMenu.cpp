@@ -133,8 +133,7 @@ void VECustomMenu::popUpWithEvent(QMouseEvent* event, QWidget* view)
     if (!view)
         return;
     addSpacer(false);
-    const QPoint local = event ? event->position().toPoint() : QPoint();
-    popUpAt(view->mapToGlobal(local));
+    popUpAt(event ? event->globalPosition().toPoint() : view->mapToGlobal(QPoint()));
 }
 
 void VECustomMenu::popUpAt(const QPoint& globalPos)

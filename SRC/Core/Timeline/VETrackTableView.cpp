@@ -110,12 +110,13 @@ VETrackTableView::VETrackTableView(const QRectF& frame, QWidget* parent) : Botto
     m_scrollView->setWidgetResizable(false);
     // The document is bottom-left: a short one sits at the bottom of the visible area.
     m_scrollView->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_scrollView->setGeometry(rect());
     m_documentView = new ui::BottomLeftView;
     m_documentView->setFrame(bounds());
     m_scrollView->setWidget(m_documentView);
+    // The scroll area paints its document by default; the rows behind show through instead.
+    m_documentView->setAutoFillBackground(false);
     auto report = [this] { scrollViewDidScroll(m_scrollView); };
     connect(m_scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, this, report);
     connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, report);

@@ -148,8 +148,10 @@ void VETrackTableView::resetTransitionInfo()
 
 void VETrackTableView::removeAllTransition()
 {
-    for (auto* marker : m_transitionViewsArray)
+    for (auto* marker : m_transitionViewsArray) {
+        marker->hide();
         marker->deleteLater();
+    }
     m_transitionViewsArray.clear();
 }
 

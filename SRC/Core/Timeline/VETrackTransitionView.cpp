@@ -4,6 +4,8 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 
+#include <QPainter>
+
 namespace {
 
 struct TransitionImages {
@@ -139,4 +141,25 @@ void VETrackTransitionView::buttionAction(VEBaseButton* sender)
     sender->setIsSelected(!sender->isSelected());
     if (m_didSelected)
         m_didSelected(this, m_transition, sender);
+}
+
+void VETrackTransitionView::paintEvent(QPaintEvent* event)
+{
+    BottomLeftView::paintEvent(event);
+    // Without the named pictures the marker is a plain mark of the icon's width.
+    if (!m_iconImageButton->image().isNull() || !m_iconImageButton->isVisible())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = std::min(m_imageWidth, double(width()));
+    const QRectF mark((width() - w) / 2, 2, w, height() - 4);
+    QColor fill(Qt::white);
+    fill.setAlphaF(m_isEnable ? 0.9f : 0.4f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(mark, std::min(4.0, w / 2), std::min(4.0, w / 2));
+    if (w >= 20) {
+        painter.setPen(QPen(QColor(0x94, 0x4C, 0xF8), 1.5));
+        painter.drawLine(QPointF(mark.left() + 5, mark.bottom() - 5), QPointF(mark.right() - 5, mark.top() + 5));
+    }
 }

@@ -51,6 +51,9 @@ public:
 
     void setFrame(const QRectF& frame) override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void layoutIcon();
 
