@@ -279,7 +279,7 @@ void VEEditTrackView::updateScrollViewDocumentViewFrame()
     const QRectF doc = m_rulerDocumentView->frame();
     if (w == doc.width())
         return;
-    m_rulerDocumentView->setFrame(QRectF(doc.x(), doc.y(), w, doc.height()));
+    m_rulerDocumentView->resize(int(std::lround(w)), int(std::lround(doc.height())));
     m_editorTimeLineView->setFrame(QRectF(0, doc.height() - kRulerHeight, w, kRulerHeight));
     m_editorTimeLineView->refresh();
     if (m_widthOfSeconds != 0)

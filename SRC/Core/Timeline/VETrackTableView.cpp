@@ -1,5 +1,6 @@
 #include "Core/Timeline/VETrackTableView.h"
 
+#include "Core/Player/VEColorConfig.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Timeline/VETrackTableViewDragStorage.h"
@@ -144,7 +145,7 @@ void VETrackTableView::resizeEvent(QResizeEvent* event)
     m_scrollView->setGeometry(rect());
     // Until a content size is given, the document is as wide as the table.
     if (m_contentSize.isEmpty() && m_documentView->width() != width())
-        m_documentView->setFrame(QRectF(0, 0, width(), std::max(m_documentView->height(), height())));
+        m_documentView->resize(width(), std::max(m_documentView->height(), height()));
     if (event->oldSize().width() != event->size().width()) {
         updateSectionsCache();
         layoutTableView();
@@ -184,8 +185,8 @@ void VETrackTableView::setContentOffset(const QPointF& offset)
 void VETrackTableView::setContentSize(const QSizeF& size)
 {
     m_contentSize = size;
-    const QRectF f = m_documentView->frame();
-    m_documentView->setFrame(QRectF(f.topLeft(), size));
+    // Only the size: the scroll area keeps the document where the scrolling put it.
+    m_documentView->resize(std::max(0, int(std::lround(size.width()))), std::max(0, int(std::lround(size.height()))));
 }
 
 void VETrackTableView::setContentSize()
@@ -194,8 +195,7 @@ void VETrackTableView::setContentSize()
     double height = 0;
     for (const auto& section : m_sections)
         height += section->sectionHeight();
-    const QRectF f = m_documentView->frame();
-    m_documentView->setFrame(QRectF(f.x(), f.y(), f.width(), height));
+    m_documentView->resize(m_documentView->width(), std::max(0, int(std::lround(height))));
 }
 
 void VETrackTableView::scrollViewDidScroll(QScrollArea* scrollView)
@@ -459,6 +459,14 @@ void VETrackTableView::layoutTableView()
     for (auto* cell : m_reusableSourceCells)
         takeOutOfDocument(cell);
     updateTransitionFrame();
+}
+
+QWidget* VETrackTableView::sectionLineView(double width)
+{
+    auto* line = new ui::BottomLeftView;
+    line->setFrame(QRectF(0, 0, width, 2));
+    line->setBackgroundColor(VEColorConfig::config().lineColor13());
+    return line;
 }
 
 // ---- Cells ----------------------------------------------------------------------------------------------

@@ -188,6 +188,9 @@ public:
     void updateTransitionWithSource(const std::shared_ptr<VESource>& source, int64_t handleType);
     static QString transitionStrWithType(int32_t type);
 
+    // The 2-point line the timeline's columns put above their first section.
+    static QWidget* sectionLineView(double width);
+
     // Every table of the process, for the scroll reports.
     static const std::vector<VETrackTableView*>& allTables();
 

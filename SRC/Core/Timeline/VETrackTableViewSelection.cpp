@@ -266,6 +266,7 @@ void VETrackTableView::trackViewMove(VETrackTableViewTrackCell* cell, QMouseEven
     } else if (state == VEGestureStateEnded) {
         cell->setAlphaValue(1);
         if (m_trackDragView) {
+            m_trackDragView->hide();
             m_trackDragView->deleteLater();
             m_trackDragView = nullptr;
         }

@@ -353,12 +353,7 @@ std::optional<QRectF> VETrackView::rectForSourceAtIndexPath(VETrackTableView*, c
 
 QWidget* VETrackView::viewForHeaderInSection(VETrackTableView*, int64_t section)
 {
-    if (section != 0)
-        return nullptr;
-    auto* line = new ui::BottomLeftView;
-    line->setFrame(QRectF(0, 0, frame().width(), 2));
-    line->setBackgroundColor(VEColorConfig::config().lineColor13());
-    return line;
+    return section == 0 ? VETrackTableView::sectionLineView(frame().width()) : nullptr;
 }
 
 void VETrackView::didSelectTracks(VETrackTableView*, const VEIndexPathList& paths)
