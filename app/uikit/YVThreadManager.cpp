@@ -27,10 +27,12 @@ YVThreadManager& YVThreadManager::manager()
 
 void YVThreadManager::reapFinished()
 {
-    // Called with the lock held: threads whose blocks are done are joined here,
-    // so none is left running unjoined.
+    // Called with the lock held: threads that are past their last use of the
+    // lock are joined here, so none is left running unjoined. A thread whose
+    // block has run but whose slot is not yet given back still needs the lock,
+    // and joining it here would wait for ever.
     for (auto it = threads_.begin(); it != threads_.end();) {
-        if (it->finished && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
+        if (it->done && it->thread.joinable() && it->thread.get_id() != std::this_thread::get_id()) {
             it->thread.join();
             it = threads_.erase(it);
         } else {
@@ -69,6 +71,7 @@ void YVThreadManager::finish(std::list<Item>::iterator item)
     {
         std::lock_guard lock(mutex_);
         ++freeSlots_;
+        item->done = true;
     }
     // The slot is held while the key's handlers run.
     slotFreed_.notify_one();

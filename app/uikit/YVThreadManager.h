@@ -44,7 +44,8 @@ private:
     struct Item {
         QString key;
         std::thread thread;
-        bool finished = false;
+        bool finished = false; // the block has run
+        bool done = false;     // the thread no longer needs the lock: it may be joined
     };
     struct Target {
         QString key;

@@ -59,3 +59,26 @@ TEST(YVThreadManager, SlotsBlockAndKeysFinishOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(late, 1);
 }
+
+TEST(YVThreadManager, AStartDoesNotWaitForAThreadStillInItsKeysHandler)
+{
+    YVThreadManager pool(3);
+    std::promise<void> inHandler;
+    std::promise<void> letGo;
+    std::shared_future<void> gate = letGo.get_future().share();
+    pool.setThreadFinishedHander([&, gate](const QString&) {
+        inHandler.set_value();
+        gate.wait_for(std::chrono::seconds(5));
+    }, QStringLiteral("k"));
+    ASSERT_TRUE(pool.startThreadWithContent([] {}, QStringLiteral("k")));
+    inHandler.get_future().wait();
+    // The first thread has run its block and sits in its key's handler, its
+    // slot not yet given back; a second start must not join it.
+    auto second = std::async(std::launch::async,
+                             [&] { return pool.startThreadWithContent([] {}, QStringLiteral("other")); });
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    letGo.set_value();
+    EXPECT_TRUE(second.get());
+    while (pool.countOfThreads() > 0)
+        std::this_thread::yield();
+}
