@@ -3,6 +3,7 @@
 #include "Core/Export/VECodecSession.h"
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEMediaProbe.h"
+#include "Core/Export/VEQuickSingleFileConvert.h"
 #include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -236,6 +237,33 @@ void VEConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
         }
         return;
     }
+    if (m_isOnlyConvertFile && !videoCodec.isEmpty() && m_source) {
+        // The quick path: a stream copy or a decode-and-write of the one file, when it takes the job.
+        m_quickConvert = VEQuickSingleFileConvert::initWithInputPath(m_source->filePath());
+        m_quickConvert->setInputPathEncodeInfo(inputSourceInfo());
+        m_quickConvert->setTimeRange(0, m_maxConvertTime > 0 ? double(m_maxConvertTime) : 0.0);
+        std::weak_ptr<VEConvert> weak = shared_from_this();
+        // Its reports come from its own queue; the reporter runs on the main queue.
+        auto onProgress = [weak](float progress) {
+            foundation::DispatchQueue::main()->async([weak, progress] {
+                if (auto self = weak.lock())
+                    self->showConvertStatusWithProgress(progress, false, false, {});
+            });
+        };
+        auto onComplete = [weak](bool success, const QVariantMap& error) {
+            foundation::DispatchQueue::main()->async([weak, success, error] {
+                if (auto self = weak.lock())
+                    self->showConvertStatusWithProgress(1.0f, true, !success, error);
+            });
+        };
+        bool taken = false;
+        m_quickConvert->convertFileWithOutputPath(outputPath, videoCodec, outputSize, frameRate, videoBitRate,
+                                                  audioCodec, sampleRate, channel, audioBitRate, onProgress,
+                                                  onComplete, [&taken](bool yes) { taken = yes; });
+        if (taken)
+            return;
+        m_quickConvert.reset();
+    }
     if (!m_project) {
         if (m_source && m_allItems.size() != 1) {
             showConvertStatusWithProgress(
@@ -286,6 +314,8 @@ void VEConvert::convertGifWithOutputPath(const QString& outputPath, const QSizeF
 
 void VEConvert::cancel()
 {
+    if (m_quickConvert)
+        m_quickConvert->cancelConvert();
     if (m_videoExport)
         m_videoExport->cancel();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 class VEProject;
+class VEQuickSingleFileConvert;
 class VESource;
 class VEProjectSubtitle;
 
@@ -82,8 +83,11 @@ public:
     void convertGifWithOutputPath(const QString& outputPath, const QSizeF& outputSize, float frameRate);
     void convertGifWithOutputPath(const QString& outputPath, const QSizeF& outputSize, float frameRate,
                                   ProgressHandler progress, CompletionHandler completion);
-    // Stops the running export, which removes what it wrote.
+    // Stops the running quick conversion or export, which removes what it wrote.
     void cancel();
+    // The quick converter of the running job (a single file converted with
+    // isOnlyConvertFile set), when it took the job.
+    std::shared_ptr<VEQuickSingleFileConvert> quickConvert() const { return m_quickConvert; }
     void setProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
     void setCompletionHandler(CompletionHandler handler) { m_completionHandler = std::move(handler); }
     // The one path of every conversion report.
@@ -129,6 +133,7 @@ private:
     std::optional<QVariantMap> m_inputSourceInfo;
     std::shared_ptr<VevuVideoExport> m_videoExport;
     std::shared_ptr<FFMpegCommand> m_command;
+    std::shared_ptr<VEQuickSingleFileConvert> m_quickConvert;
     VevuExportSources m_exportSources;
     bool m_hasExportSources = false;
     ProgressHandler m_progressHandler;

@@ -352,3 +352,30 @@ TEST(QuickSingleFileConvert, CopiesMatchingStreamsRewritesOthersAndDeclinesRotat
         EXPECT_EQ(run.progress.load(), 0);
     }
 }
+
+// A conversion job of one file with isOnlyConvertFile set hands it to the quick converter.
+TEST(QuickSingleFileConvert, AConversionJobOfOneFileTakesTheQuickPath)
+{
+    mediafixture::Options o = clip(10);
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString source = mediafixture::make("job", "mp4", o);
+    ASSERT_FALSE(source.isEmpty());
+    auto job = VEConvert::initWithInputPath(source, nullptr);
+    job->setIsOnlyConvertFile(true);
+    const QString out = QDir(testsupport::makeTempFolder()).filePath("quick.mp4");
+    int calls = 0;
+    bool success = false;
+    job->convertFileWithOutputPath(out, "H264", {48, 20}, 25, 300, "AAC", 44100, "Stereo", 128, {},
+                                   [&](bool ok, const QVariantMap&) {
+                                       ++calls;
+                                       success = ok;
+                                   });
+    EXPECT_TRUE(job->quickConvert());
+    EXPECT_FALSE(job->videoExport());
+    QDeadlineTimer deadline(30000);
+    while (calls == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(exporttest::readBack(out).width, 48);
+}
