@@ -215,12 +215,18 @@ std::shared_ptr<VEPixelBufferFrame> VEAssetDecode::frameAtOrAfter(double t)
     if (start < t - 1e-6) {
         const double next = start + (m_inputFPS > 0 ? 1.0 / m_inputFPS : 0.04);
         // Decode on until a frame at or after t (a frame lasting longer than 1/fps is stepped over).
-        for (double probe = std::max(next, t); start < t - 1e-6; probe += 0.25 / std::max(m_inputFPS, 1.0f)) {
+        // (Bounded: a decoder that keeps its last picture past the end ends the search.)
+        for (double probe = std::max(next, t); start < t - 1e-6 && probe < t + 2.0;
+             probe += 0.25 / std::max(m_inputFPS, 1.0f)) {
             if (!m_decoder->media_decoder_video_frame_at(probe)) {
                 m_videoEnded = true;
                 return nullptr;
             }
             start = m_decoder->media_decoder_current_video_time();
+        }
+        if (start < t - 1e-6) {
+            m_videoEnded = true;
+            return nullptr;
         }
     }
     if (start >= rangeEnd() - 1e-9) {
