@@ -1,16 +1,53 @@
+#include "shell/AppActions.h"
+#include "shell/AppDelegate.h"
+#include "shell/EditorLink.h"
 #include "shell/MainWindow.h"
+#include "shell/ReportExceptionApplication.h"
+#include "shell/SingleInstance.h"
+#include "shell/ViewController.h"
 
 #include "Core/Project/VEProject.h"
 
-#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    ReportExceptionApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
+    QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Project packages given on the command line (the desktop entry's %F).
+    QStringList files;
+    for (const QString& argument : application.arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            files.append(argument);
+    }
+    SingleInstance instance;
+    if (instance.handToRunningInstance(files))
+        return 0;
+    instance.listen([](const QStringList& paths) {
+        if (paths.isEmpty())
+            AppActions::showMainWindow();
+        else
+            AppDelegate::shared().openFiles(paths);
+    });
+
     MainWindow window;
-    window.show();
+    ViewController controller(&window);
+    AppDelegate& delegate = AppDelegate::shared();
+    delegate.setWindow(&window, &controller);
+    QObject::connect(&window, &MainWindow::closedByUser, [] {
+        // Without a tray item nothing would be left to reach the application by.
+        if (!QSystemTrayIcon::isSystemTrayAvailable() && !EditorLink::currentEditViewController())
+            AppActions::terminate();
+    });
+    delegate.applicationDidFinishLaunching();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, [files] { AppDelegate::shared().openFiles(files); });
+
     const int result = application.exec();
     // Rewrites still waiting for the main queue or the disk: the last edit is kept.
     VEProject::flushAllScheduledSaves();

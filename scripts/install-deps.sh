@@ -18,6 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   xvfb xauth
+  qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -1,13 +1,123 @@
 #include "shell/MainWindow.h"
 
+#include "shell/BundleInfo.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutex>
+#include <QPainter>
 #include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QMutex registrationLock;
+QPointer<MainWindow> registered;
+
+QPixmap logoPixmap()
+{
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(QStringLiteral("#C04CF8")));
+    painter.drawRoundedRect(QRectF(4, 4, 88, 88), 20, 20);
+    painter.setBrush(Qt::white);
+    const QPointF play[] = {{36, 26}, {70, 48}, {36, 70}};
+    painter.drawPolygon(play, 3);
+    return pixmap;
+}
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tavlo Editor"));
+    setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
+    resize(1280, 800);
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    appInfoView_ = new QWidget(central);
+    appInfoView_->setFixedWidth(240);
+    auto* info = new QVBoxLayout(appInfoView_);
+    info->setContentsMargins(24, 48, 24, 24);
+    info->setSpacing(16);
+    logoImg_ = new QLabel(appInfoView_);
+    logoImg_->setPixmap(logoPixmap());
+    logoImg_->setAlignment(Qt::AlignHCenter);
+    appNameLbl_ = new QLabel(appInfoView_);
+    appNameLbl_->setAlignment(Qt::AlignHCenter);
+    appNameLbl_->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
+    openFilesBtn_ = new QPushButton(appInfoView_);
+    openFilesBtn_->setMinimumHeight(36);
+    info->addWidget(logoImg_);
+    info->addWidget(appNameLbl_);
+    info->addWidget(openFilesBtn_);
+    info->addStretch(1);
+
+    seplineView_ = new QWidget(central);
+    seplineView_->setFixedWidth(1);
+    seplineView_->setAutoFillBackground(true);
+    QPalette line = seplineView_->palette();
+    line.setColor(QPalette::Window, QColor(0, 0, 0, int(0.3 * 255)));
+    seplineView_->setPalette(line);
+
+    auto* right = new QWidget(central);
+    auto* rows = new QVBoxLayout(right);
+    rows->setContentsMargins(0, 0, 0, 0);
+    createBGView_ = new QWidget(right);
+    createBGView_->setMinimumHeight(140);
+    projectListBGView_ = new QWidget(right);
+    for (QWidget* host : {createBGView_, projectListBGView_}) {
+        auto* fill = new QVBoxLayout(host);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
+    rows->addWidget(createBGView_);
+    rows->addWidget(projectListBGView_, 1);
+
+    columns->addWidget(appInfoView_);
+    columns->addWidget(seplineView_);
+    columns->addWidget(right, 1);
+    setCentralWidget(central);
+
+    const BundleInfo& bundle = BundleInfo::main();
+    appNameLbl_->setText(!bundle.displayName.isEmpty() ? bundle.displayName
+                         : !bundle.bundleName.isEmpty() ? bundle.bundleName
+                                                        : QStringLiteral("Tavlo Editor"));
+    QMutexLocker lock(&registrationLock);
+    registered = this;
+}
+
+MainWindow::~MainWindow()
+{
+    QMutexLocker lock(&registrationLock);
+    if (registered == this)
+        registered = nullptr;
+}
+
+MainWindow* MainWindow::mainWindow()
+{
+    QMutexLocker lock(&registrationLock);
+    return registered;
+}
+
+void MainWindow::setBackgroundColor(const QColor& color)
+{
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(QString::fromLatin1(backgroundColorName())));
+    pal.setColor(QPalette::Window, color);
     setPalette(pal);
     setAutoFillBackground(true);
-    resize(1280, 800);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The start window is never destroyed: closing hides it.
+    event->ignore();
+    hide();
+    emit closedByUser();
 }

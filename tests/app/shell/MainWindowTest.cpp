@@ -7,10 +7,11 @@
 TEST(MainWindow, PaintsTheApplicationBackground)
 {
     MainWindow window;
-    window.resize(200, 120);
+    window.resize(900, 620);
     window.show();
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(100, 60), QColor(QStringLiteral("#181719")));
+    // Below the logo, name and button of the information column.
+    EXPECT_EQ(shot.pixelColor(120, 560), QColor(QStringLiteral("#181719")));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavlo Editor"));
 }

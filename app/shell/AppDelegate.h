@@ -1,0 +1,52 @@
+#pragma once
+// The object that answers for the whole application: the launch sequence,
+// reopening the start window, the quit decision and the Dock menu (whose rows
+// join the tray menu).
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/MainWindow.h"
+#include "shell/ViewController.h"
+
+class QMenu;
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    static AppDelegate& shared();
+
+    MainWindow* window() const { return window_; }
+    ViewController* viewController() const { return viewController_; }
+    // Wires the start window and its controller (what the main interface file did).
+    void setWindow(MainWindow* window, ViewController* controller);
+
+    void applicationDidFinishLaunching();
+    void fetchSysConfigInfo();
+    void loadGuideWindow();
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // 0 cancels the quit, 1 ends the process now.
+    int applicationShouldTerminate();
+    // A quit request: ends the event loop when the decision allows it.
+    void terminate();
+    // The Dock menu while a screen recording runs; none otherwise. The caller owns it.
+    QMenu* applicationDockMenu();
+    // Files handed to the application (its command line or a second instance).
+    void openFiles(const QStringList& paths);
+
+    // The delay of the welcome-window decision after launch.
+    static constexpr int kGuideDelayMs = 350;
+    // Whether the last system-configuration answer asked for an update check.
+    bool checkUpdate() const { return checkUpdate_; }
+    int configRequestsSent() const { return configRequests_; }
+
+signals:
+    void configInfoFetched(bool checkUpdate);
+
+private:
+    AppDelegate() = default;
+    QPointer<MainWindow> window_;
+    QPointer<ViewController> viewController_;
+    bool checkUpdate_ = false;
+    int configRequests_ = 0;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// The one way the application talks to its web services: JSON requests and
+// file downloads over one network session, with the serialisation, accepted
+// answer types, time-out and callback shapes fixed here. Each request carries
+// its own headers and time-out. Callbacks run on the main thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// What a completion learns about its request.
+struct RequestTask {
+    QUrl url;
+    QString method;
+    int statusCode = 0;
+    QByteArray contentType;
+};
+
+struct RequestError {
+    int code = 0;
+    QString message;
+};
+
+// The request being built: a serializer callback sets header fields and may change the time-out.
+class RequestBuilder {
+public:
+    void setValue(const QByteArray& value, const QByteArray& headerField) { headers_.append({headerField, value}); }
+    QByteArray valueForHeader(const QByteArray& headerField) const;
+    const QList<std::pair<QByteArray, QByteArray>>& headers() const { return headers_; }
+    double timeoutInterval() const { return timeout_; }
+    void setTimeoutInterval(double seconds) { timeout_ = seconds; }
+
+private:
+    QList<std::pair<QByteArray, QByteArray>> headers_;
+    double timeout_ = 20;
+};
+
+// The parts of a multipart form body.
+class FormDataBuilder {
+public:
+    struct Part {
+        QString name;
+        QByteArray data;
+        QString fileName;
+        QString mimeType;
+    };
+    void appendPart(const QByteArray& data, const QString& name, const QString& fileName = {},
+                    const QString& mimeType = {})
+    {
+        parts_.append({name, data, fileName, mimeType});
+    }
+    const QList<Part>& parts() const { return parts_; }
+
+private:
+    QList<Part> parts_;
+};
+
+// The progress of one download; observe `changed`.
+class DownloadProgress : public QObject {
+    Q_OBJECT
+public:
+    qint64 completedUnitCount() const { return completed_; }
+    qint64 totalUnitCount() const { return total_; }
+    void update(qint64 completed, qint64 total);
+signals:
+    void changed();
+
+private:
+    qint64 completed_ = 0;
+    qint64 total_ = -1;
+};
+
+class RequestServerNet : public QObject {
+    Q_OBJECT
+public:
+    using Completion =
+        std::function<void(const RequestTask& task, const QVariant& response, const std::optional<RequestError>& error)>;
+    using DownloadCompletion =
+        std::function<void(const RequestTask& response, const QUrl& fileURL, const std::optional<RequestError>& error)>;
+    using BodyBlock = std::function<void(FormDataBuilder& formData)>;
+    using SerializerBlock = std::function<void(RequestBuilder& request)>;
+    using ProgressBlock = std::function<void(const std::shared_ptr<DownloadProgress>& progress)>;
+    using ReachabilityBlock = std::function<void(int status)>;
+
+    static RequestServerNet& requestServer();
+
+    void startAppendRequestWithURL(const QString& url, const QString& method, const QVariantMap& params,
+                                   Completion completion);
+    void startAppendRequestWithURL(const QString& url, const QString& method, const QVariantMap& params,
+                                   SerializerBlock requestSerializer, Completion completion);
+    void startAppendRequestWithURL(const QString& url, const QString& method, const QVariantMap& params,
+                                   BodyBlock formData, SerializerBlock requestSerializer, Completion completion);
+    // Downloads into a scratch file beside the destination and renames it into place once complete.
+    void downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progress,
+                         DownloadCompletion completion);
+    void reachabilityStatusChangeBlock(ReachabilityBlock block);
+
+    // The answer types a request accepts.
+    static const QList<QByteArray>& acceptableContentTypes();
+    // The parameters as a percent-encoded query ("a=1&b%5B%5D=x").
+    static QByteArray queryString(const QVariantMap& params);
+
+private:
+    RequestServerNet();
+    struct Pending;
+    void send(std::shared_ptr<Pending> pending);
+
+    QNetworkAccessManager* session_ = nullptr;
+    ReachabilityBlock reachability_;
+};

@@ -1,0 +1,115 @@
+#include "shell/ShellServices.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "shell/BundleInfo.h"
+#include "shell/RequestServerNet.h"
+#include "shell/UserConnectWindow.h"
+
+#include <QUrl>
+
+VEUndoRedoManager& VEUndoRedoManager::shareInstance()
+{
+    static VEUndoRedoManager shared;
+    return shared;
+}
+
+void VEUndoRedoManager::postStatus()
+{
+    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("kUndoRedoManagerStatusChangeNotification"));
+}
+
+void VEUndoRedoManager::undo()
+{
+    if (!canUndo())
+        return;
+    --position_;
+    if (steps_[position_].undo)
+        steps_[position_].undo();
+    postStatus();
+}
+
+void VEUndoRedoManager::redo()
+{
+    if (!canRedo())
+        return;
+    if (steps_[position_].redo)
+        steps_[position_].redo();
+    ++position_;
+    postStatus();
+}
+
+void VEUndoRedoManager::recordStep(std::function<void()> undo, std::function<void()> redo)
+{
+    steps_.resize(position_);
+    steps_.push_back({std::move(undo), std::move(redo)});
+    if (steps_.size() > 30)
+        steps_.erase(steps_.begin());
+    position_ = int(steps_.size());
+    postStatus();
+}
+
+void VEUndoRedoManager::clear()
+{
+    steps_.clear();
+    position_ = 0;
+    postStatus();
+}
+
+TLMediaModel& TLMediaModel::model()
+{
+    static TLMediaModel shared;
+    return shared;
+}
+
+QString TLMediaModel::appName()
+{
+    const BundleInfo& info = BundleInfo::main();
+    return info.displayName.isEmpty() ? info.bundleName : info.displayName;
+}
+
+void TLMediaModel::setConnectWindow(UserConnectWindow* window)
+{
+    connectWindow_ = window;
+    connectWindowGuard_ = window;
+}
+
+TavloServerManager& TavloServerManager::manager()
+{
+    static TavloServerManager shared;
+    return shared;
+}
+
+QString TavloServerManager::baseAddress() const
+{
+    return baseAddress_.isEmpty() ? BundleInfo::main().contentServerBase : baseAddress_;
+}
+
+void TavloServerManager::connectToUserWithEmail(const QString& email, Completion completion)
+{
+    const QUrl base(baseAddress());
+    if (base.scheme() != QLatin1String("https")) {
+        // The address is personal data: it travels only over an encrypted connection.
+        foundation::log("content", QStringLiteral("the content server is not an https address; nothing is sent"),
+                        foundation::LogLevel::Error);
+        if (completion)
+            completion(QVariant(), RequestError{-1, QStringLiteral("the content server must be an https address")});
+        return;
+    }
+    const QVariantMap fields{{QStringLiteral("member[email]"), email},
+                             {QStringLiteral("member[app_code]"), BundleInfo::main().identifier},
+                             {QStringLiteral("member[subscribed]"), QStringLiteral("1")}};
+    RequestServerNet::requestServer().startAppendRequestWithURL(
+        baseAddress() + QStringLiteral("/api/member/subscribe"), QStringLiteral("POST"), fields,
+        [](FormDataBuilder&) {}, RequestServerNet::SerializerBlock(),
+        [completion](const RequestTask&, const QVariant& response, const std::optional<RequestError>& error) {
+            if (completion)
+                completion(response, error);
+        });
+}
+
+AKAirplayManager& AKAirplayManager::manager()
+{
+    static AKAirplayManager shared;
+    return shared;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The few services of other areas the shell calls, in the smallest form it
+// needs: the undo history, the editor model's quit reply, the content server's
+// newsletter subscription and the AirPlay receiver's senders. The owning areas
+// take these over when they arrive.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class UserConnectWindow;
+struct RequestTask;
+struct RequestError;
+class QVariant;
+
+// The application-wide undo history.
+class VEUndoRedoManager {
+public:
+    static VEUndoRedoManager& shareInstance();
+    bool canUndo() const { return position_ > 0; }
+    bool canRedo() const { return position_ < int(steps_.size()); }
+    void undo();
+    void redo();
+    // Records a step (what undoes it, what does it again); 30 steps are kept.
+    void recordStep(std::function<void()> undo, std::function<void()> redo);
+    void clear();
+
+private:
+    struct Step {
+        std::function<void()> undo, redo;
+    };
+    void postStatus();
+    std::vector<Step> steps_;
+    int position_ = 0;
+};
+
+// The editor model: the answer to a quit request and who decides it.
+class TLMediaModel {
+public:
+    static TLMediaModel& model();
+    static QString appName();
+    int terminateReply() const { return terminateReply_; }
+    void setTerminateReply(int reply) { terminateReply_ = reply; }
+    const std::function<void()>& terminateReplyHandle() const { return terminateReplyHandle_; }
+    void setTerminateReplyHandle(std::function<void()> handle) { terminateReplyHandle_ = std::move(handle); }
+    UserConnectWindow* connectWindow() const { return connectWindowGuard_ ? connectWindow_ : nullptr; }
+    void setConnectWindow(UserConnectWindow* window);
+    bool mediaSourcePreEnabled() const { return mediaSourcePreEnabled_; }
+    void setMediaSourcePreEnabled(bool enabled) { mediaSourcePreEnabled_ = enabled; }
+
+private:
+    int terminateReply_ = 0;
+    std::function<void()> terminateReplyHandle_;
+    UserConnectWindow* connectWindow_ = nullptr;
+    QPointer<QObject> connectWindowGuard_;
+    bool mediaSourcePreEnabled_ = false;
+};
+
+// The content server's client: the newsletter subscription.
+class TavloServerManager {
+public:
+    using Completion = std::function<void(const QVariant& response, const std::optional<RequestError>& error)>;
+    static TavloServerManager& manager();
+    // POSTs the address to "/api/member/subscribe" on the content server (https only).
+    void connectToUserWithEmail(const QString& email, Completion completion);
+    QString baseAddress() const;
+    void setBaseAddress(const QString& address) { baseAddress_ = address; }
+
+private:
+    QString baseAddress_;
+};
+
+// One connected AirPlay sender.
+struct AirDevice {
+    QString name;
+};
+
+class AKAirplayManager {
+public:
+    static AKAirplayManager& manager();
+    const QList<std::shared_ptr<AirDevice>>& connectClients() const { return clients_; }
+    void setConnectClients(QList<std::shared_ptr<AirDevice>> clients) { clients_ = std::move(clients); }
+
+private:
+    QList<std::shared_ptr<AirDevice>> clients_;
+};
+
+// A USB capture device as the menus list it.
+struct CaptureDevice {
+    QString uniqueID;
+    QString localizedName;
+};
