@@ -152,7 +152,7 @@ void AppActions::terminate()
 void AppActions::mailTo(const QString& address, const QString& subject)
 {
     const QUrl url(QStringLiteral("mailto:%1?subject=%2").arg(address, foundation::URLEncode(subject)), QUrl::TolerantMode);
-    foundation::DispatchQueue::main()->async([url] { QDesktopServices::openUrl(url); });
+    foundation::DispatchQueue::main()->async([url] { openURL(url); });
 }
 
 QString AppActions::deviceModelIdentifier()
@@ -178,7 +178,23 @@ QString AppActions::feedbackSubject(const QString& topic)
              systemVersionString());
 }
 
+namespace {
+std::function<void(const QUrl&)>& urlOpener()
+{
+    static std::function<void(const QUrl&)> opener;
+    return opener;
+}
+} // namespace
+
+void AppActions::setURLOpener(std::function<void(const QUrl&)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
 void AppActions::openURL(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class AppActions {
 public:
     static void prefrenceAction();
@@ -37,7 +39,10 @@ public:
     // "<name><edition> - <version>(<build>);<topic>;<model> - <system>".
     static QString feedbackSubject(const QString& topic);
     static QUrl siteURL(const QString& path, const QString& campaign = {});
+    // Opens the address with the desktop's handler (the browser, the mail program).
     static void openURL(const QUrl& url);
+    // Replaces the desktop's handler (tests collect the addresses); empty restores it.
+    static void setURLOpener(std::function<void(const QUrl&)> opener);
     // The machine's model identifier and the system version, as the feedback mail states them.
     static QString deviceModelIdentifier();
     static QString systemVersionString();

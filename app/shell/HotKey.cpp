@@ -153,7 +153,8 @@ void installFilterOnce()
     if (installed || !QCoreApplication::instance())
         return;
     installed = true;
-    QCoreApplication::instance()->installNativeEventFilter(new HotKeyEventFilter);
+    static HotKeyEventFilter filter;
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
 std::function<HotKeyRef(uint32_t, uint32_t)>& grabBackend()

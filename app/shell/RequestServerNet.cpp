@@ -286,7 +286,7 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
         const QUrl fileURL = QUrl::fromLocalFile(filePath);
         if (!address.isValid() || address.isRelative() || address.host().isEmpty()) {
             if (completion)
-                completion(RequestTask{address, QStringLiteral("GET")}, fileURL,
+                completion(taskOf(address, QStringLiteral("GET"), nullptr), fileURL,
                            RequestError{int(QNetworkReply::ProtocolUnknownError), QStringLiteral("invalid download address")});
             return;
         }

@@ -37,7 +37,7 @@ QString fillTimeFormat(QString format, qint64 seconds, const QString& name = {})
         const int at = format.indexOf(QStringLiteral("%02lu"));
         if (at < 0)
             break;
-        format.replace(at, 4, QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')));
+        format.replace(at, 5, QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')));
     }
     return format;
 }
@@ -150,7 +150,9 @@ TavloStatusBar::TavloStatusBar()
     connect(screenRecordStartBtn_, &QPushButton::clicked, this, [this] { stopRecordAction(screenRecordStartBtn_); });
     mainControlView_->adjustSize();
 
-    qApp->installEventFilter(new AppearanceWatch([this] { updateIcon(); }));
+    auto* watch = new AppearanceWatch([this] { updateIcon(); });
+    watch->setParent(this);
+    qApp->installEventFilter(watch);
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kHotKeyReceivedNotificationKey),
         [this](const foundation::Notification& note) {

@@ -1,0 +1,212 @@
+#include "shell/AppDelegate.h"
+
+#include "HttpStub.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/AnalyticsService.h"
+#include "shell/BundleInfo.h"
+#include "shell/EditorLink.h"
+#include "shell/MainWindow.h"
+#include "shell/ProjectStoreLink.h"
+#include "shell/ShellServices.h"
+#include "shell/UserConnectWindow.h"
+#include "shell/ViewController.h"
+
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETrackItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+foundation::UserDefaults& store()
+{
+    return foundation::UserDefaults::standardUserDefaults();
+}
+
+void waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Launch {
+    MainWindow window;
+    ViewController controller{&window};
+    Launch()
+    {
+        window.resize(1000, 700);
+        AppDelegate::shared().setWindow(&window, &controller);
+    }
+};
+} // namespace
+
+TEST(Launch, FirstLaunchSendsNewUserOnceAndShowsTheWelcomeWindowCentred)
+{
+    HttpStub stub;
+    BundleInfo::main().storeApiBase = stub.url(QStringLiteral("/"));
+    BundleInfo::main().contentServerBase = stub.url(QString());
+    QStringList events;
+    AnalyticsService::shared().setBackend(
+        [&events](const QString& name, const std::optional<QVariantMap>&) { events.append(name); });
+    Launch launch;
+    AppDelegate::shared().applicationDidFinishLaunching();
+    EXPECT_EQ(events, QStringList{QStringLiteral("NewUser")});
+    EXPECT_FALSE(store().boolForKey(QStringLiteral("setCanPopWindow")));
+    EXPECT_TRUE(store().objectForKey(QStringLiteral("setCanPopWindow")).isValid());
+    QWidget* welcome = ProjectStoreLink::current().welcomeWindow();
+    EXPECT_FALSE(welcome->isVisible()); // not before 0.35 s
+    waitFor([welcome] { return welcome->isVisible(); });
+    ASSERT_TRUE(welcome->isVisible());
+    EXPECT_EQ(welcome->size(), QSize(610, 512));
+    EXPECT_EQ(welcome->geometry().topLeft(), launch.window.frameGeometry().center() - QPoint(305, 256));
+    EXPECT_EQ(store().stringForKey(QStringLiteral("Guide_ProjectsEdit_key")), QStringLiteral("YES"));
+    spin(200);
+    EXPECT_EQ(AppDelegate::shared().configRequestsSent(), 0);
+    for (const StubRequest& request : stub.requests())
+        EXPECT_FALSE(request.target.contains("sys_configs"));
+
+    // The next launch shows no welcome window and asks for the configuration.
+    welcome->hide();
+    bool fetched = false;
+    QObject::connect(&AppDelegate::shared(), &AppDelegate::configInfoFetched, [&fetched](bool) { fetched = true; });
+    stub.answer(200, "application/json", "{\"check_update\":true}");
+    AppDelegate::shared().applicationDidFinishLaunching();
+    waitFor([&fetched] { return fetched; });
+    EXPECT_EQ(events.count(QStringLiteral("NewUser")), 1);
+    EXPECT_FALSE(welcome->isVisible());
+    EXPECT_TRUE(AppDelegate::shared().checkUpdate());
+    bool asked = false;
+    for (const StubRequest& request : stub.requests())
+        asked |= request.target.startsWith("/api/sys_configs?app_code=com.tavlo.editor&app_version=");
+    EXPECT_TRUE(asked);
+    AnalyticsService::shared().setBackend({});
+}
+
+TEST(Launch, QuitTable)
+{
+    Launch launch;
+    TLMediaModel& model = TLMediaModel::model();
+    model.setTerminateReply(0);
+    launch.controller.LerminateReplyHandle();
+    // The prompt is due: the quit is cancelled and the prompt shows.
+    ASSERT_TRUE(UserConnectWindow::needShowConnect());
+    EXPECT_EQ(AppDelegate::shared().applicationShouldTerminate(), 0);
+    ASSERT_TRUE(model.connectWindow());
+    EXPECT_TRUE(model.connectWindow()->isVisible());
+    EXPECT_FALSE(UserConnectWindow::needShowConnect());
+    // Closing it lets the next quit through without asking.
+    model.connectWindow()->close();
+    EXPECT_EQ(model.terminateReply(), 1);
+    int asked = 0;
+    model.setTerminateReplyHandle([&asked] { ++asked; });
+    EXPECT_EQ(AppDelegate::shared().applicationShouldTerminate(), 1);
+    EXPECT_EQ(asked, 0);
+
+    // With the prompt already shown once, the start window's callback ends at once.
+    model.setTerminateReply(0);
+    launch.controller.LerminateReplyHandle();
+    EXPECT_EQ(AppDelegate::shared().applicationShouldTerminate(), 1);
+}
+
+TEST(Launch, ReopenAndDockMenu)
+{
+    Launch launch;
+    launch.window.hide();
+    EXPECT_TRUE(AppDelegate::shared().applicationShouldHandleReopen(true));
+    EXPECT_FALSE(launch.window.isVisible());
+    EXPECT_TRUE(AppDelegate::shared().applicationShouldHandleReopen(false));
+    EXPECT_TRUE(launch.window.isVisible());
+    EXPECT_EQ(AppDelegate::shared().applicationDockMenu(), nullptr);
+}
+
+TEST(StartWindow, NewProjectsOpenAnEditorAndTheStartWindowReturns)
+{
+    Launch launch;
+    launch.window.show();
+    launch.controller.createProject(10);
+    waitFor([] { return EditorLink::currentEditViewController() && EditorLink::currentEditViewController()->project(); });
+    EditorWindow* editor = EditorLink::currentEditViewController();
+    ASSERT_TRUE(editor);
+    std::shared_ptr<VEProject> project = editor->project();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->projectName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(project->aspectRatio()->aspectRatioType(), 10);
+    ASSERT_EQ(project->tracks().size(), 3u);
+    EXPECT_EQ(project->tracks()[0]->trackType(), 2);
+    EXPECT_EQ(project->tracks()[1]->trackType(), 1);
+    EXPECT_FALSE(launch.window.isVisible());
+
+    // The project already open is not opened again: no event, no new window.
+    QStringList events;
+    AnalyticsService::shared().setBackend(
+        [&events](const QString& name, const std::optional<QVariantMap>&) { events.append(name); });
+    launch.controller.openProject(project);
+    spin(50);
+    EXPECT_EQ(EditorLink::currentEditViewController(), editor);
+    EXPECT_TRUE(events.isEmpty());
+    AnalyticsService::shared().setBackend({});
+
+    editor->close();
+    waitFor([&launch] { return launch.window.isVisible(); });
+    EXPECT_TRUE(launch.window.isVisible());
+    EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
+}
+
+TEST(StartWindow, APackageThatCannotBeReadIsReportedAndOpensNoEditor)
+{
+    Launch launch;
+    launch.window.hide(); // as the open panel leaves it
+    QStringList failed;
+    QObject::connect(&launch.controller, &ViewController::packageFailed,
+                     [&failed](const QString& path) { failed.append(path); });
+    launch.controller.loadProjectWithZipFilePath(QStringLiteral("/nowhere/x.tvpj"));
+    launch.controller.openDocument(QStringLiteral("/nowhere/y.tvpj"));
+    spin(50);
+    EXPECT_EQ(failed, (QStringList{QStringLiteral("/nowhere/x.tvpj"), QStringLiteral("/nowhere/y.tvpj")}));
+    EXPECT_TRUE(launch.window.isVisible());
+    EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(top))
+            box->close();
+    }
+}
+
+TEST(StartWindow, BannerEntriesOnNow)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-05-10 12:00:30"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto entry = [](const char* id, bool status, const char* style, const char* start, const char* end) {
+        QVariantMap item{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("status"), status},
+                         {QStringLiteral("style_name"), QString::fromLatin1(style)}};
+        if (start)
+            item.insert(QStringLiteral("start_at"), QString::fromLatin1(start));
+        if (end)
+            item.insert(QStringLiteral("end_at"), QString::fromLatin1(end));
+        return QVariant(item);
+    };
+    const QVariantList data = {
+        entry("future-start-only", true, "Editor_banner_style", "2026-06-01 00:00:00", nullptr),
+        entry("outside", true, "Editor_banner_style", "2026-05-11 00:00:00", "2026-05-12 00:00:00"),
+        entry("inside", true, "Editor_banner_style", "2026-05-10 12:00:00", "2026-05-10 12:01:00"),
+        entry("other-style", true, "Home_banner_style", nullptr, nullptr),
+        entry("off", false, "Editor_banner_style", nullptr, nullptr),
+        entry("unreadable-dates", true, "Editor_banner_style", "soon", "later"),
+    };
+    QStringList kept;
+    for (const QVariant& item : ViewController::activeBannerEntries(QVariantMap{{QStringLiteral("data"), data}}, now))
+        kept.append(item.toMap().value(QStringLiteral("id")).toString());
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("future-start-only"), QStringLiteral("inside"),
+                                 QStringLiteral("unreadable-dates")}));
+}

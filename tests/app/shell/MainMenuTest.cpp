@@ -1,0 +1,148 @@
+#include "shell/MainMenu.h"
+
+#include "shell/ProjectStoreLink.h"
+#include "shell/ShellServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+MemoryProjectStoreLink& freshStore()
+{
+    auto link = std::make_unique<MemoryProjectStoreLink>();
+    MemoryProjectStoreLink* raw = link.get();
+    ProjectStoreLink::install(std::move(link));
+    return *raw;
+}
+
+QStringList titles(QMenu* menu)
+{
+    QStringList list;
+    for (QAction* action : menu->actions())
+        list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+} // namespace
+
+TEST(MainMenu, NewSubmenuMapsPositionsToAspectTypes)
+{
+    MainMenu& menu = MainMenu::menu();
+    QList<int> created;
+    menu.createHander = [&created](int type) { created.append(type); };
+    menu.setAspectItemNames({QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("1:1"), QStringLiteral("4:3"),
+                             QStringLiteral("21:9"), QStringLiteral("2:1")});
+    QMenu* newMenu = menu.submenu(QStringLiteral("file_newItems"));
+    EXPECT_EQ(titles(newMenu), (QStringList{QStringLiteral("Default(1920x1080)"), QStringLiteral("-"),
+                                            QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("1:1"),
+                                            QStringLiteral("4:3"), QStringLiteral("21:9"), QStringLiteral("2:1")}));
+    EXPECT_EQ(newMenu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    for (QAction* action : newMenu->actions()) {
+        if (!action->isSeparator())
+            action->trigger();
+    }
+    // Default and 16:9 both make 16:9; a position past the table gives 0.
+    EXPECT_EQ(created, (QList<int>{2, 2, 3, 1, 4, 10, 0}));
+    menu.createHander = nullptr;
+    newMenu->actions()[0]->trigger(); // no handler: nothing happens
+}
+
+TEST(MainMenu, OpenRecentIsEmptyWithoutProjectsAndOpensByIdentity)
+{
+    MemoryProjectStoreLink& store = freshStore();
+    MainMenu& menu = MainMenu::menu();
+    menu.setProjectNames({});
+    EXPECT_TRUE(menu.submenu(QStringLiteral("file_openItems"))->actions().isEmpty());
+
+    // Two projects of one name: each recent entry opens its own.
+    const QList<ProjectIndexRecord> records = {{QStringLiteral("Trip"), QStringLiteral("id-1"), QStringLiteral("/p/1.tvpj")},
+                                               {QStringLiteral("Trip"), QStringLiteral("id-2"), QStringLiteral("/p/2.tvpj")},
+                                               {QStringLiteral("Other"), QStringLiteral("id-3"), QStringLiteral("/p/3.tvpj")}};
+    store.setIndexedProjects(records);
+    store.setRecentProjects({records[1], records[0], records[2]});
+    QList<QString> opened;
+    menu.projectOpenHandle = [&opened](const ProjectIndexRecord& record) { opened.append(record.projectID); };
+    menu.setProjectNames({QStringLiteral("Trip"), QStringLiteral("Trip"), QStringLiteral("Other")});
+    QMenu* recent = menu.submenu(QStringLiteral("file_openItems"));
+    EXPECT_EQ(titles(recent), (QStringList{QStringLiteral("Trip"), QStringLiteral("Trip"), QStringLiteral("Other"),
+                                           QStringLiteral("-"), QStringLiteral("Clear Menu")}));
+    // "Clear Menu" does not take Copy's shortcut.
+    EXPECT_TRUE(recent->actions().last()->shortcut().isEmpty());
+    recent->actions()[0]->trigger();
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(opened, (QList<QString>{QStringLiteral("id-2"), QStringLiteral("id-1")}));
+}
+
+TEST(MainMenu, ARecentProjectGoneFromTheIndexDropsOnlyItsEntries)
+{
+    MemoryProjectStoreLink& store = freshStore();
+    MainMenu& menu = MainMenu::menu();
+    const ProjectIndexRecord kept{QStringLiteral("Kept"), QStringLiteral("k"), QStringLiteral("/p/k.tvpj")};
+    const ProjectIndexRecord gone{QStringLiteral("Gone"), QStringLiteral("g"), QStringLiteral("/p/g.tvpj")};
+    store.setIndexedProjects({kept});
+    store.setRecentProjects({gone, kept, gone});
+    bool opened = false;
+    menu.projectOpenHandle = [&opened](const ProjectIndexRecord&) { opened = true; };
+    menu.setProjectNames({QStringLiteral("Gone"), QStringLiteral("Kept"), QStringLiteral("Gone")});
+    menu.submenu(QStringLiteral("file_openItems"))->actions()[0]->trigger();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(store.recentProjects().size(), 1);
+    EXPECT_EQ(store.recentProjects()[0].projectID, QStringLiteral("k"));
+    EXPECT_EQ(titles(menu.submenu(QStringLiteral("file_openItems"))),
+              (QStringList{QStringLiteral("Kept"), QStringLiteral("-"), QStringLiteral("Clear Menu")}));
+}
+
+TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
+{
+    MainMenu& menu = MainMenu::menu();
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    history.clear();
+    EXPECT_FALSE(menu.item(QStringLiteral("undoItem"))->isEnabled());
+    int value = 0;
+    history.recordStep([&value] { value = 0; }, [&value] { value = 5; });
+    value = 5;
+    EXPECT_TRUE(menu.item(QStringLiteral("undoItem"))->isEnabled());
+    EXPECT_FALSE(menu.item(QStringLiteral("redoItem"))->isEnabled());
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    menu.undoItemClicked();
+    EXPECT_EQ(value, 5);
+    field->clearFocus();
+    window.setFocus();
+    QApplication::processEvents();
+    menu.undoItemClicked();
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(menu.item(QStringLiteral("redoItem"))->isEnabled());
+    menu.redoItemClicked();
+    EXPECT_EQ(value, 5);
+    history.clear();
+}
+
+TEST(MainMenu, DevicesAndTrackItems)
+{
+    MainMenu& menu = MainMenu::menu();
+    menu.setAirDevice(std::make_shared<AirDevice>(AirDevice{QStringLiteral("Phone")}));
+    menu.setDevices({{QStringLiteral("u1"), QStringLiteral("Pad")}, {QStringLiteral("u2"), QStringLiteral("Pod")}});
+    EXPECT_EQ(titles(menu.submenu(QStringLiteral("file_iOSItems"))),
+              (QStringList{QStringLiteral("[Airplay]Phone"), QStringLiteral("-"), QStringLiteral("[USB]Pad"),
+                           QStringLiteral("-"), QStringLiteral("[USB]Pod")}));
+    menu.setIsTrackLock(true);
+    EXPECT_EQ(menu.item(QStringLiteral("view_lockTrackItem"))->text(), QStringLiteral("Unlock Track"));
+    menu.setIsTrackShow(false);
+    EXPECT_EQ(menu.item(QStringLiteral("view_showTrackItem"))->text(), QStringLiteral("Show Track"));
+    EXPECT_FALSE(menu.item(QStringLiteral("help_rateItem"))->isVisible());
+    // Zoom presets carry their percentage, "Fit" -100.
+    QList<int> tags;
+    for (QAction* action : menu.submenu(QStringLiteral("view_zoomItems"))->actions())
+        tags.append(action->data().toInt());
+    EXPECT_EQ(tags, (QList<int>{-100, 25, 50, 75, 100, 125, 150, 175, 200}));
+}

@@ -1,0 +1,125 @@
+// Runs in a process of its own under Xvfb: global hot keys grabbed on the X
+// root window, the desktop entry and the package type, and a second start
+// handing its file to the first.
+
+#include "shell/GeneralSettings.h"
+#include "shell/HotKey.h"
+#include "shell/SingleInstance.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace {
+void waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void fakeKey(xcb_connection_t* connection, Display* display, unsigned long keysym, bool press)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    xcb_test_fake_input(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection);
+}
+} // namespace
+
+TEST(DesktopIntegration, DefaultShortcutsGrabCtrl1AndCtrl2AndAPressPostsTheNotification)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        GTEST_SKIP() << "no X11 display";
+    ASSERT_TRUE(HotKey::isAvailable());
+    QTemporaryDir dir;
+    foundation::UserDefaults store(dir.path() + QStringLiteral("/defaults.plist"));
+    GeneralSettings settings(store);
+    settings.setRegistShortCuts(true);
+    // Main-row and keypad digits of both shortcuts.
+    EXPECT_EQ(HotKey::registrationCount(), 4);
+    for (const HotKeyRef& ref : {settings.pauseHotKeyRefs()[0], settings.pauseHotKeyRefs()[1],
+                                 settings.stopHotKeyRefs()[0], settings.stopHotKeyRefs()[1]})
+        ASSERT_TRUE(ref);
+    EXPECT_EQ(settings.pauseHotKeyRefs()[0]->keyCode, 18u);
+    EXPECT_EQ(settings.stopHotKeyRefs()[0]->keyCode, 19u);
+
+    QList<std::pair<uint, uint>> received;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("kHotKeyReceivedNotificationKey"), [&received](const foundation::Notification& note) {
+            received.append({note.userInfo.value(QStringLiteral("kHotKeyIDKey")).toUInt(),
+                             note.userInfo.value(QStringLiteral("kModifiersKey")).toUInt()});
+        });
+    xcb_connection_t* connection = x11->connection();
+    Display* display = x11->display();
+    fakeKey(connection, display, XK_Control_L, true);
+    fakeKey(connection, display, XK_2, true);
+    fakeKey(connection, display, XK_2, false);
+    fakeKey(connection, display, XK_Control_L, false);
+    waitFor([&received] { return !received.isEmpty(); });
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], (std::pair<uint, uint>{19, 256}));
+
+    settings.setRegistShortCuts(false);
+    EXPECT_EQ(HotKey::registrationCount(), 0);
+    received.clear();
+    fakeKey(connection, display, XK_Control_L, true);
+    fakeKey(connection, display, XK_2, true);
+    fakeKey(connection, display, XK_2, false);
+    fakeKey(connection, display, XK_Control_L, false);
+    QDeadlineTimer quiet(300);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST(DesktopIntegration, TheDesktopEntryValidatesAndPackagesHaveTheirType)
+{
+    const QString entry = QStringLiteral(TAVLO_SOURCE_DIR "/resources/linux/tavlo-editor.desktop");
+    const QString types = QStringLiteral(TAVLO_SOURCE_DIR "/resources/linux/tavlo-editor-project.xml");
+    EXPECT_EQ(QProcess::execute(QStringLiteral("desktop-file-validate"), {entry}), 0);
+    // Where this process's shared-MIME lookups read user types from.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
+    QFile::remove(data + QStringLiteral("/mime/packages/tavlo-editor-project.xml"));
+    ASSERT_TRUE(QFile::copy(types, data + QStringLiteral("/mime/packages/tavlo-editor-project.xml")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")}), 0);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.tvpj"), QMimeDatabase::MatchExtension);
+    EXPECT_EQ(type.name(), QStringLiteral("application/x-tavlo-project"));
+}
+
+TEST(DesktopIntegration, ASecondStartHandsItsFileToTheFirst)
+{
+    SingleInstance first;
+    QStringList received;
+    ASSERT_TRUE(first.listen([&received](const QStringList& paths) { received = paths; }));
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    second.setProcessEnvironment(environment);
+    QTemporaryDir dir;
+    second.setWorkingDirectory(dir.path());
+    second.start(QStringLiteral(TAVLO_EDITOR_PATH), {QStringLiteral("x.tvpj")});
+    ASSERT_TRUE(second.waitForStarted());
+    waitFor([&] { return !received.isEmpty() && second.state() == QProcess::NotRunning; }, 20000);
+    EXPECT_EQ(received, QStringList{QDir(dir.path()).absoluteFilePath(QStringLiteral("x.tvpj"))});
+    EXPECT_EQ(second.exitCode(), 0);
+}
