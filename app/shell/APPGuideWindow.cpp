@@ -185,8 +185,13 @@ void APPGuideWindow::setGuideTypeStr(const QString& key)
     transitionView_->hide();
     guideDesField_->hide();
     contendView_->resize(size());
-    if (guideTypeView_)
+    if (guideTypeView_) {
+        // The panels live on the overlay: keep them before it goes.
+        for (QWidget* panel : {static_cast<QWidget*>(guideDesField_), arrowGuideView_, transitionView_})
+            panel->setParent(contendView_);
+        guideTypeView_->hide();
         guideTypeView_->deleteLater();
+    }
     guideTypeView_ = new APPGuideTypeView(contendView_);
     guideTypeView_->setGeometry(contendView_->rect());
     guideTypeView_->show();
@@ -272,9 +277,9 @@ void APPGuideWindow::setTransitionStepIndex(qint64 step)
         lt(first ? QStringLiteral("To add a transition, drag it between the two clips that you want to connect")
                  : QStringLiteral("Or drag a transition to the beginning/ending of a clip")));
     transitionOKBtn_->setText(lt(first ? QStringLiteral("Next Step") : QStringLiteral("Close")));
-    const QSize fitted = transitionDesLbl_->sizeHint().boundedTo(QSize(313, 80));
+    const int height = transitionDesLbl_->heightForWidth(313);
     const QRectF backing = bottomLeftFrame(transitionImgBGView_);
-    place(transitionDesLbl_, QRectF(16, backing.y() - 12 - fitted.height(), 313, fitted.height()));
+    place(transitionDesLbl_, QRectF(16, backing.y() - 12 - height, 313, height));
 }
 
 void APPGuideWindow::transitionBtnClicked(QObject* sender)

@@ -182,7 +182,8 @@ GeneralSettingWindow::GeneralSettingWindow()
     languageLbl_ = new QLabel(generalSettingView_);
     languagePopView_ = new QComboBox(generalSettingView_);
     languagePopView_->addItems(languages());
-    languagePopView_->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.16); color: white;"));
+    languagePopView_->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; border-radius: 4px;"
+                                                   " padding: 2px 8px; }"));
     general->addWidget(languageLbl_);
     general->addWidget(languagePopView_, 1);
     general->setAlignment(Qt::AlignTop);
@@ -386,4 +387,17 @@ void GeneralSettingWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     windowShouldClose();
+}
+
+void GeneralSettingWindow::showEvent(QShowEvent* event)
+{
+    BaseWindow::showEvent(event);
+    // The value labels follow their backgrounds once the layout has sized them.
+    QTimer::singleShot(0, this, [this] { refreshValueLblFrame(); });
+}
+
+void GeneralSettingWindow::resizeEvent(QResizeEvent* event)
+{
+    BaseWindow::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] { refreshValueLblFrame(); });
 }

@@ -21,9 +21,6 @@ QString lt(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
-
-// Commands the start window and the application answer themselves.
-const char* const kMenuTarget = "";
 } // namespace
 
 MainMenu& MainMenu::menu()
@@ -266,7 +263,6 @@ void MainMenu::build()
             this, [] { AppActions::proposeANewFeature(); });
     connect(addItem(help, QStringLiteral("help_rateItem"), "Rate Us", none, {}), &QAction::triggered, this,
             [] { AppActions::rateActionn(); });
-    (void)kMenuTarget;
 }
 
 QMenuBar* MainMenu::makeMenuBar(QWidget* parent)

@@ -44,5 +44,4 @@ private:
     QLineEdit* emailField_ = nullptr;
     QPushButton* subscribeBtn_ = nullptr;
     QLabel* successLbl_ = nullptr;
-    bool closing_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -112,7 +113,11 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
     window.show();
     window.activateWindow();
     field->setFocus();
-    QApplication::processEvents();
+    QDeadlineTimer deadline(2000);
+    while (QApplication::focusWidget() != field && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        field->setFocus();
+    }
     ASSERT_EQ(QApplication::focusWidget(), field);
     menu.undoItemClicked();
     EXPECT_EQ(value, 5);

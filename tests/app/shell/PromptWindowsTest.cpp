@@ -43,7 +43,9 @@ struct UrlCatcher {
 void shoot(QWidget* window, const char* name)
 {
     const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    window->repaint();
     const QImage image = window->grab().toImage();
     EXPECT_FALSE(image.isNull()) << name;
     if (!dir.isEmpty())
@@ -90,7 +92,10 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
 
     window->show();
     window->setType(1);
-    shoot(window, "preferences-file-location");
+    EXPECT_TRUE(window->fileLocationView()->isVisible());
+    EXPECT_FALSE(window->generalSettingView()->isVisible());
+    EXPECT_TRUE(window->settingMenu()->itemViews()[1]->selected());
+    shoot(window->fileLocationView(), "preferences-file-location");
     window->languagePopView()->setCurrentIndex(1);
     window->doneAction();
     EXPECT_EQ(posted, 1);
