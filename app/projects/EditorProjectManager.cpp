@@ -1,6 +1,6 @@
 #include "projects/EditorProjectManager.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectPackage.h"
 

@@ -1,6 +1,6 @@
 #include "projects/ProjectInfoCell.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "projects/VEUndoRedoManager.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "projects/ProjectsModel.h"
 
 #include "projects/EditorProjectManager.h"
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 
 #include <QFileInfo>

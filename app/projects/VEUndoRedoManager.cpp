@@ -73,12 +73,18 @@ bool VEUndoRedoManager::canRedo() const
 
 void VEUndoRedoManager::undo()
 {
+    if (!canUndo())
+        return;
     m_stack->undo();
+    postStatus();
 }
 
 void VEUndoRedoManager::redo()
 {
+    if (!canRedo())
+        return;
     m_stack->redo();
+    postStatus();
 }
 
 void VEUndoRedoManager::clear()

@@ -1,6 +1,7 @@
 #include "shell/MainMenu.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "projects/VEUndoRedoManager.h"
 #include "shell/ActionRouter.h"
 #include "shell/AppActions.h"
 #include "shell/GeneralSettings.h"
@@ -344,6 +345,7 @@ void MainMenu::file_openFile()
 
 void MainMenu::setProjectNames(const QStringList& names)
 {
+    projectNames_ = names;
     QMenu* menu = submenu(QStringLiteral("file_openItems"));
     menu->clear();
     const QList<ProjectIndexRecord> recent = ProjectStoreLink::current().recentProjects();

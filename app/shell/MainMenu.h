@@ -39,6 +39,7 @@ public:
     void setAspectItemNames(const QStringList& names);
     const QStringList& aspectItemNames() const { return aspectItemNames_; }
     void setProjectNames(const QStringList& names);
+    const QStringList& projectNames() const { return projectNames_; }
     void setDevices(const QList<CaptureDevice>& devices);
     void setAirDevice(const std::shared_ptr<AirDevice>& device);
     void updateDevicesMenu();
@@ -82,6 +83,7 @@ private:
     QHash<QAction*, QString> titleKeys_;
     QList<QMenu*> topMenus_;
     QStringList aspectItemNames_;
+    QStringList projectNames_;
     QList<CaptureDevice> devices_;
     std::shared_ptr<AirDevice> airDevice_;
     bool isViewerExpand_ = false;

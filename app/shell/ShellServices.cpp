@@ -8,54 +8,6 @@
 
 #include <QUrl>
 
-VEUndoRedoManager& VEUndoRedoManager::shareInstance()
-{
-    static VEUndoRedoManager shared;
-    return shared;
-}
-
-void VEUndoRedoManager::postStatus()
-{
-    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("kUndoRedoManagerStatusChangeNotification"));
-}
-
-void VEUndoRedoManager::undo()
-{
-    if (!canUndo())
-        return;
-    --position_;
-    if (steps_[position_].undo)
-        steps_[position_].undo();
-    postStatus();
-}
-
-void VEUndoRedoManager::redo()
-{
-    if (!canRedo())
-        return;
-    if (steps_[position_].redo)
-        steps_[position_].redo();
-    ++position_;
-    postStatus();
-}
-
-void VEUndoRedoManager::recordStep(std::function<void()> undo, std::function<void()> redo)
-{
-    steps_.resize(position_);
-    steps_.push_back({std::move(undo), std::move(redo)});
-    if (steps_.size() > 30)
-        steps_.erase(steps_.begin());
-    position_ = int(steps_.size());
-    postStatus();
-}
-
-void VEUndoRedoManager::clear()
-{
-    steps_.clear();
-    position_ = 0;
-    postStatus();
-}
-
 TLMediaModel& TLMediaModel::model()
 {
     static TLMediaModel shared;

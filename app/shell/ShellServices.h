@@ -17,27 +17,6 @@ struct RequestTask;
 struct RequestError;
 class QVariant;
 
-// The application-wide undo history.
-class VEUndoRedoManager {
-public:
-    static VEUndoRedoManager& shareInstance();
-    bool canUndo() const { return position_ > 0; }
-    bool canRedo() const { return position_ < int(steps_.size()); }
-    void undo();
-    void redo();
-    // Records a step (what undoes it, what does it again); 30 steps are kept.
-    void recordStep(std::function<void()> undo, std::function<void()> redo);
-    void clear();
-
-private:
-    struct Step {
-        std::function<void()> undo, redo;
-    };
-    void postStatus();
-    std::vector<Step> steps_;
-    int position_ = 0;
-};
-
 // The editor model: the answer to a quit request and who decides it.
 class TLMediaModel {
 public:

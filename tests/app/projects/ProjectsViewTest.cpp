@@ -1,8 +1,8 @@
 #include "projects/ProjectsView.h"
 
 #include "projects/EditorProjectManager.h"
-#include "projects/GeneralSettings.h"
-#include "projects/MainMenu.h"
+#include "shell/GeneralSettings.h"
+#include "shell/MainMenu.h"
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsItemView.h"
 #include "projects/ProjectsModel.h"

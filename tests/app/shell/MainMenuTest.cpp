@@ -2,6 +2,11 @@
 
 #include "shell/ProjectStoreLink.h"
 #include "shell/ShellServices.h"
+#include "projects/VEUndoRedoManager.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +108,14 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
     history.clear();
     EXPECT_FALSE(menu.item(QStringLiteral("undoItem"))->isEnabled());
     int value = 0;
-    history.recordStep([&value] { value = 0; }, [&value] { value = 5; });
-    value = 5;
+    struct SetValue : QUndoCommand {
+        int& target;
+        explicit SetValue(int& value) : target(value) {}
+        void undo() override { target = 0; }
+        void redo() override { target = 5; }
+    };
+    history.stack().push(new SetValue(value));
+    foundation::NotificationCenter::defaultCenter().post(VEUndoRedoManager::kStatusChangeNotification);
     EXPECT_TRUE(menu.item(QStringLiteral("undoItem"))->isEnabled());
     EXPECT_FALSE(menu.item(QStringLiteral("redoItem"))->isEnabled());
 
