@@ -6,7 +6,6 @@
 #include "Core/Project/VETextSource.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -14,18 +13,6 @@
 using namespace rendertest;
 
 namespace {
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 std::shared_ptr<VEProject> projectOf(QSizeF size)
 {
@@ -164,7 +151,7 @@ TEST(VEPlayerPreviewView, ShowsAGeneratedProjectAndItsHandlesFollowPlayback)
     view.updatePreviewWithPositionType(2); // fitted: 240 x 144 at y 28
     view.show();
     view.seekToTime(0.45, 3);
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
         const QImage shot = view.grab().toImage();
         const QColor c = shot.pixelColor(120, 100);
         return std::abs(c.blue() - 220) < 8 && std::abs(c.red() - 20) < 8;
@@ -175,7 +162,7 @@ TEST(VEPlayerPreviewView, ShowsAGeneratedProjectAndItsHandlesFollowPlayback)
 
     view.seekToTime(0.1, 0);
     view.play();
-    ASSERT_TRUE(pumpUntil([&] { return view.playState() == 2; }));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.playState() == 2; }));
     EXPECT_GT(recorder.played, 2);
     EXPECT_DOUBLE_EQ(view.handleView()->currentTime(), project->duration()) << "the handles followed to the end";
     view.setDelegate(nullptr);

@@ -12,7 +12,6 @@
 #include "support/MediaFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,18 +22,6 @@ using namespace rendertest;
 namespace {
 
 const QColor kRed(200, 30, 40), kBlue(20, 40, 220);
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
@@ -97,7 +84,7 @@ TEST_F(PlayerRenderViewTest, ShowsTheProjectFittedOnBlackAtTheSoughtTime)
     for (const Case& c : {Case{1.0, kRed}, Case{3.5, kBlue}, Case{0.5, kRed}}) {
         view.seekToTime(c.time, 3);
         EXPECT_DOUBLE_EQ(view.currentTime(), c.time);
-        ASSERT_TRUE(pumpUntil([&] {
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] {
             const QImage shot = view.grab().toImage();
             return near(shot.pixelColor(100, 50), c.colour);
         })) << c.time;
@@ -173,7 +160,7 @@ TEST_F(PlayerRenderViewTest, PlaysTicksAtTheRateAndStopsAfterTheEnd)
     view.play();
     EXPECT_EQ(view.playState(), 1);
     EXPECT_TRUE(view.isTimerActive());
-    ASSERT_TRUE(pumpUntil([&] { return view.playState() == 2; }));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.playState() == 2; }));
     EXPECT_FALSE(view.isTimerActive());
     ASSERT_GE(recorder.calls.size(), 2u);
     // Each tick moves 2 / 30 s: 3.7667, 3.8333, 3.9, 3.9667, then past 4 the end at 4.
