@@ -1,13 +1,75 @@
 #include "Core/Player/VEThumbView.h"
 
+#include "Core/Player/VEImageCache.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VESource.h"
+#include "Core/Render/VEVideoSourceReader.h"
 
-#include <QPainter>
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TextHelpers.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cmath>
+
+VEImageView::VEImageView(QWidget* parent) : QLabel(parent)
+{
+    setScaledContents(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void VEImageView::setImage(const QImage& image)
+{
+    m_image = image;
+    setPixmap(QPixmap::fromImage(image));
+}
+
+void VEThumbView::Caches::save(const QImage& image, const QString& key)
+{
+    std::lock_guard lock(imageCachedMutex);
+    // Past the limit the oldest picture goes, so the cache never holds more than 51.
+    if (imageCached.size() > kMemoryCacheLimit && !cachedOrder.isEmpty())
+        imageCached.remove(cachedOrder.takeFirst());
+    if (!imageCached.contains(key))
+        cachedOrder.append(key);
+    imageCached.insert(key, image);
+}
 
 VEThumbView::VEThumbView(const QRectF& frame, QWidget* parent) : BottomLeftView(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFrame(frame);
+    BottomLeftView::setFrame(frame);
+}
+
+VEThumbView::~VEThumbView()
+{
+    {
+        std::lock_guard lock(m_caches->thumbsInfoMutex);
+        m_caches->thumbsInfo.clear();
+    }
+    {
+        std::lock_guard lock(m_caches->imageCachedMutex);
+        m_caches->imageCached.clear();
+        m_caches->cachedOrder.clear();
+    }
+    if (m_sourceReader) {
+        m_sourceReader->cancelAllCGImageGeneration();
+        m_sourceReader->freeSource();
+    }
+}
+
+QWidget* VEThumbView::contentView()
+{
+    if (!m_contentView) {
+        m_contentView = new QWidget(this);
+        m_contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_contentView->setGeometry(rect());
+        m_contentView->show();
+    }
+    return m_contentView;
 }
 
 void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
@@ -15,6 +77,11 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
     if (!source || !source->isClipSource() || source == m_source)
         return;
     m_source = source;
+    m_thumbSize = fetchThumSize();
+    if (source->sourceType() == VESourceTypeVideo) {
+        addSourceRender();
+        setFileMD5String(fileKeyForPath(source->filePath()));
+    }
     updateImageWithState(3);
 }
 
@@ -24,24 +91,238 @@ void VEThumbView::setWidthOfSeconds(double value)
     updateImageWithState(2);
 }
 
-void VEThumbView::updateImageWithState(int64_t state)
+void VEThumbView::setFrame(const QRectF& newFrame)
 {
-    if (!m_source || m_source->duration() == 0 || m_widthOfSeconds == 0 || visibleRegion().isEmpty())
+    if (newFrame == frame() || !m_source)
         return;
-    ++m_refreshCount;
-    m_lastState = state;
-    update();
+    BottomLeftView::setFrame(newFrame);
+    contentView()->setGeometry(QRect(0, 0, int(newFrame.width()), int(newFrame.height())));
+    updateImageWithState(2);
 }
 
-void VEThumbView::paintEvent(QPaintEvent*)
+QSizeF VEThumbView::fetchThumSize() const
 {
-    if (!m_source || width() <= 0)
+    const double h = static_cast<float>(frame().height());
+    const QSizeF original = m_source ? m_source->originalSize() : QSizeF();
+    if (original.width() > 0 && original.height() > 0)
+        return {original.width() * h / original.height(), h};
+    return {h, h};
+}
+
+void VEThumbView::addSourceRender()
+{
+    const QSizeF size = m_thumbSize * 1.5;
+    if (!m_sourceReader) {
+        m_sourceReader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(m_source, size, 0, true));
         return;
-    QPainter painter(this);
-    const int h = height();
-    const int tile = std::max(1, h * 16 / 9);
-    for (int x = 0; x < width(); x += tile) {
-        painter.fillRect(QRect(x, 0, tile - 1, h), QColor(255, 255, 255, 28));
-        painter.fillRect(QRect(x + tile / 4, h / 4, tile / 2, h / 2), QColor(255, 255, 255, 20));
     }
+    if (m_sourceReader->source() != m_source)
+        m_sourceReader->setSource(m_source);
+    if (m_sourceReader->renderSize() != size)
+        m_sourceReader->setRenderSize(size);
+}
+
+QString VEThumbView::fileKeyForPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const qint64 size = info.isFile() ? info.size() : 0;
+    return foundation::MD5String(QStringLiteral("Path:%1-FileSize:%2").arg(path).arg(size)).value_or(QString());
+}
+
+void VEThumbView::setFileMD5String(const QString& key)
+{
+    m_fileMD5String = key;
+    const QString folder = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/") + key);
+    if (key.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    std::lock_guard lock(m_caches->thumbsInfoMutex);
+    QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        m_caches->thumbsInfo.insert(it.fileInfo().completeBaseName(), key + QLatin1Char('/') + it.fileName());
+    }
+}
+
+double VEThumbView::mediaTimeForStripTime(double stripTime) const
+{
+    const auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(m_source);
+    const double speed = playback ? playback->speed() : 1.0;
+    const double trim = m_source ? m_source->trimLocation() : 0;
+    return trim + speed * static_cast<float>(stripTime);
+}
+
+QString VEThumbView::fetchTimeString(double time)
+{
+    return QString::asprintf("%.1f", time);
+}
+
+QString VEThumbView::fileNameForTime(double mediaTime) const
+{
+    return QStringLiteral("/Thumbs/%1/%2.jpg").arg(m_fileMD5String, fetchTimeString(mediaTime));
+}
+
+bool VEThumbView::isProgress() const
+{
+    return !m_sourceReader || m_sourceReader->readerStatus() != 0;
+}
+
+void VEThumbView::updateImageWithState(int64_t state)
+{
+    const QRect visible = visibleRegion().boundingRect();
+    if (!m_source || m_source->duration() == 0 || m_widthOfSeconds == 0 || visible.width() == 0)
+        return;
+    // A strip given its clip before its height has no cell size yet: it is
+    // taken from the first frame with a height (cells of width 0 would be
+    // infinitely many).
+    if (m_thumbSize.width() <= 0) {
+        m_thumbSize = fetchThumSize();
+        if (m_thumbSize.width() <= 0)
+            return;
+        if (m_source->sourceType() == VESourceTypeVideo)
+            addSourceRender();
+    }
+    ++m_refreshCount;
+    m_lastState = state;
+    const double w = m_widthOfSeconds;
+    const double c = m_thumbSize.width();
+    const double start = std::max(0.0, visible.x() / w);
+    const int n = static_cast<int>(std::floor(visible.width() / c + 6));
+    while (m_thumbViews.size() > n)
+        delete m_thumbViews.takeLast();
+    while (m_thumbViews.size() < n) {
+        auto* cell = new VEImageView(contentView());
+        cell->show();
+        m_thumbViews.append(cell);
+    }
+    const double interval = c / w;
+    m_beginCount = static_cast<int32_t>(start / interval);
+    QStringList times;
+    for (int k = 0; k < n; ++k)
+        times.append(fetchTimeString(std::max(0.0, (m_beginCount + k) * interval)));
+    if (state == 3)
+        fetchImageDataWithTimes(times);
+    m_imageTimeArray = times;
+    updateImageViewData();
+}
+
+void VEThumbView::updateImageViewData()
+{
+    const bool video = m_source && m_source->sourceType() == VESourceTypeVideo;
+    const auto image = std::dynamic_pointer_cast<VEImageSource>(m_source);
+    for (int i = 0; i < m_imageTimeArray.size() && i < m_thumbViews.size(); ++i) {
+        VEImageView* cell = m_thumbViews[i];
+        if (video) {
+            const double m = mediaTimeForStripTime(m_imageTimeArray[i].toDouble());
+            if (m != cell->time()) {
+                QImage picture = fetchImageWithTime(m);
+                double shown = m;
+                if (picture.isNull()) {
+                    // The nearest earlier frame of the five tenths before; the
+                    // frame of m itself is asked for again by the next request.
+                    for (int step = 1; picture.isNull() && step <= 5; ++step) {
+                        shown = m - 0.1 * step;
+                        picture = fetchImageWithTime(shown);
+                    }
+                    const QString key = fetchTimeString(m);
+                    {
+                        std::lock_guard lock(m_caches->thumbsInfoMutex);
+                        m_caches->thumbsInfo.remove(key);
+                    }
+                    std::lock_guard lock(m_caches->imageCachedMutex);
+                    m_caches->imageCached.remove(key);
+                    m_caches->cachedOrder.removeOne(key);
+                }
+                if (!picture.isNull()) {
+                    cell->setImage(picture);
+                    cell->setTime(shown);
+                }
+            }
+        } else if (image) {
+            cell->setImage(image->thumbnail());
+        }
+        cell->setGeometry(QRectF(QPointF((i + m_beginCount) * m_thumbSize.width(), 0), m_thumbSize).toRect());
+    }
+}
+
+void VEThumbView::fetchImageDataWithTimes(const QStringList& times)
+{
+    if (times.isEmpty() || isProgress() || !m_source || m_source->sourceType() != VESourceTypeVideo)
+        return;
+    QList<double> missing;
+    {
+        std::lock_guard lock(m_caches->thumbsInfoMutex);
+        for (const QString& t : times)
+            if (!m_caches->thumbsInfo.contains(fetchTimeString(mediaTimeForStripTime(t.toDouble()))))
+                missing.append(t.toDouble());
+    }
+    if (missing.isEmpty())
+        return;
+    m_sourceReader->cancelAllCGImageGeneration();
+    std::weak_ptr<Caches> weak = m_caches;
+    QPointer<VEThumbView> self(this);
+    const auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(m_source);
+    const double speed = playback ? playback->speed() : 1.0;
+    const double trim = m_source->trimLocation();
+    const QString fileKey = m_fileMD5String;
+    m_sourceReader->generateCGImagesAsynchronouslyForTimes(
+        missing, [weak, self, speed, trim, fileKey](const QImage& image, bool finished,
+                                                   const std::optional<VEImageGeneratorError>&, double requested,
+                                                   double) {
+            auto caches = weak.lock();
+            if (!caches || image.isNull() || image.width() == 0 || image.height() == 0)
+                return;
+            const double m = trim + speed * static_cast<float>(requested);
+            const QString key = fetchTimeString(m);
+            const QString name = QStringLiteral("/Thumbs/%1/%2.jpg").arg(fileKey, key);
+            {
+                std::lock_guard lock(caches->thumbsInfoMutex);
+                caches->thumbsInfo.insert(key, name);
+            }
+            caches->save(image, key);
+            foundation::DispatchQueue::global()->async([image, name, self] {
+                VEImageCache::writeImage(image, name);
+                foundation::after(0.1, foundation::DispatchQueue::main(), [self] {
+                    if (self)
+                        self->updateImageViewData();
+                });
+            });
+            if (finished)
+                foundation::DispatchQueue::main()->async([self] {
+                    if (self)
+                        self->updateImageViewData();
+                });
+        });
+}
+
+QImage VEThumbView::fetchImageWithTime(double mediaTime)
+{
+    const QString key = fetchTimeString(mediaTime);
+    {
+        std::lock_guard lock(m_caches->imageCachedMutex);
+        const auto found = m_caches->imageCached.constFind(key);
+        if (found != m_caches->imageCached.constEnd())
+            return *found;
+    }
+    const QImage image = VEImageCache::imageWithAppendName(fileNameForTime(mediaTime));
+    if (!image.isNull())
+        saveImageInCached(image, key);
+    return image;
+}
+
+void VEThumbView::saveImageInCached(const QImage& image, const QString& key)
+{
+    m_caches->save(image, key);
+}
+
+int VEThumbView::memoryCacheCount() const
+{
+    std::lock_guard lock(m_caches->imageCachedMutex);
+    return static_cast<int>(m_caches->imageCached.size());
+}
+
+bool VEThumbView::hasThumbInfo(const QString& key) const
+{
+    std::lock_guard lock(m_caches->thumbsInfoMutex);
+    return m_caches->thumbsInfo.contains(key);
 }

@@ -1,36 +1,114 @@
 #pragma once
-// The clip thumbnail strip, as far as the timeline's clip cells use it: it
-// takes a clip of the main clip list and a scale, and refreshes (2 the scale
-// changed, 3 everything) only when there is something to show. Fetching and
-// caching the frames belongs to the player surface; until it is built the
-// strip is drawn as plain frames across the visible width.
+// The strip of thumbnails inside a clip on a timeline. For a video clip the
+// cells show the frames of the clip's media at regular times along the
+// strip, made in the background by the clip's frame reader and kept in a
+// memory cache (at most 51 pictures) and on disk (VEImageCache, under
+// "Thumbs/<file key>/<time key>.jpg"), shared by the clips of one file; an
+// image clip shows its own thumbnail in every cell. Only the visible part of
+// the strip, and six cells more, has cells. The time key of a strip time t
+// is "%.1f" of the media time trim + speed × t.
+//
+// States of a refresh: 1 and 2 lay out from the caches, 3 also asks the
+// reader for the missing frames. Main thread; the reader's handler runs on
+// its own thread and touches only the two locked dictionaries.
 
 #include "platform/ui/BottomLeftView.h"
 
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QSizeF>
+#include <QStringList>
+
 #include <memory>
+#include <mutex>
 
 class VESource;
+class VEVideoSourceReader;
+
+// One cell: the picture of a media time (−1 without one).
+class VEImageView : public QLabel {
+public:
+    explicit VEImageView(QWidget* parent = nullptr);
+    double time() const { return m_time; }
+    void setTime(double time) { m_time = time; }
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+
+private:
+    double m_time = -1;
+    QImage m_image;
+};
 
 class VEThumbView : public ui::BottomLeftView {
 public:
+    static constexpr int kMemoryCacheLimit = 50;
+
     explicit VEThumbView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~VEThumbView() override;
 
     const std::shared_ptr<VESource>& source() const { return m_source; }
     // Only a clip of the main clip list; none, other clips and the clip shown already are ignored.
     void setSource(const std::shared_ptr<VESource>& source);
     double widthOfSeconds() const { return m_widthOfSeconds; }
     void setWidthOfSeconds(double value);
+    // Ignored when unchanged or without a clip.
+    void setFrame(const QRectF& frame) override;
     void updateImageWithState(int64_t state);
     // How many refreshes did work, and the state of the last one.
     int refreshCount() const { return m_refreshCount; }
     int64_t lastState() const { return m_lastState; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The cell size (fixed when the clip is set) and the cells.
+    QSizeF thumbSize() const { return m_thumbSize; }
+    const QList<VEImageView*>& thumbViews() const { return m_thumbViews; }
+    QStringList imageTimeArray() const { return m_imageTimeArray; }
+    int64_t beginCount() const { return m_beginCount; }
+    QString fileMD5String() const { return m_fileMD5String; }
+    std::shared_ptr<VEVideoSourceReader> sourceReader() const { return m_sourceReader; }
+    // Whether the reader is busy (or missing): requests are dropped then.
+    bool isProgress() const;
+
+    // The media time of a strip time, its key and its file in the cache folder.
+    double mediaTimeForStripTime(double stripTime) const;
+    static QString fetchTimeString(double time);
+    QString fileNameForTime(double mediaTime) const;
+    // The file key: the MD5 of "Path:<path>-FileSize:<bytes>".
+    static QString fileKeyForPath(const QString& path);
+
+    QImage fetchImageWithTime(double mediaTime);
+    void saveImageInCached(const QImage& image, const QString& key);
+    int memoryCacheCount() const;
+    bool hasThumbInfo(const QString& key) const;
+    void updateImageViewData();
 
 private:
+    QSizeF fetchThumSize() const;
+    void addSourceRender();
+    void setFileMD5String(const QString& key);
+    void fetchImageDataWithTimes(const QStringList& times);
+    QWidget* contentView();
+
     std::shared_ptr<VESource> m_source;
     double m_widthOfSeconds = 0;
     int m_refreshCount = 0;
     int64_t m_lastState = 0;
+    QWidget* m_contentView = nullptr;
+    QString m_fileMD5String;
+    // The two dictionaries, shared with the reader's handler (which holds
+    // them weakly), each under its own lock.
+    struct Caches {
+        std::mutex thumbsInfoMutex;
+        QHash<QString, QString> thumbsInfo; // time key -> file in the cache folder
+        std::mutex imageCachedMutex;
+        QHash<QString, QImage> imageCached;
+        QList<QString> cachedOrder; // keys in the order they were stored
+        void save(const QImage& image, const QString& key);
+    };
+    std::shared_ptr<Caches> m_caches = std::make_shared<Caches>();
+    QList<VEImageView*> m_thumbViews;
+    QStringList m_imageTimeArray;
+    std::shared_ptr<VEVideoSourceReader> m_sourceReader;
+    int64_t m_beginCount = 0;
+    QSizeF m_thumbSize;
 };

@@ -1,0 +1,116 @@
+#include "engine/Render/RenderTestSupport.h"
+
+#include "Core/Player/VEImageCache.h"
+#include "Core/Player/VEThumbView.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include "support/MediaFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace rendertest;
+
+namespace {
+
+QImage solid(const QColor& colour, QSize size = QSize(12, 8))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+std::shared_ptr<VEVideoSource> videoClip(const QString& stem)
+{
+    mediafixture::Options o;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 50;
+    o.audio = false;
+    return std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(mediafixture::make(stem, "mp4", o)));
+}
+
+} // namespace
+
+TEST(VEImageCache, NamesStayInsideTheFolderAndTheFolderStaysBounded)
+{
+    VEImageCache::clearCache();
+    EXPECT_TRUE(VEImageCache::tempDirectory().endsWith(QStringLiteral("Cache Sources")));
+    EXPECT_TRUE(VEImageCache::writeImage(solid(Qt::red), QStringLiteral("/Thumbs/k/1.5.jpg")));
+    const QImage back = VEImageCache::imageWithAppendName(QStringLiteral("Thumbs/k/1.5.jpg"));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(12, 8));
+    for (const char* name : {"../outside.jpg", "Thumbs/../../outside.jpg", ""}) {
+        EXPECT_TRUE(VEImageCache::imagePathWithAppendName(QString::fromLatin1(name)).isEmpty()) << name;
+        EXPECT_FALSE(VEImageCache::writeImage(solid(Qt::red), QString::fromLatin1(name))) << name;
+    }
+    EXPECT_FALSE(VEImageCache::writeImage(QImage(), QStringLiteral("empty.jpg")));
+    EXPECT_TRUE(VEImageCache::imageWithPath(QStringLiteral("file:///etc/hostname")).isNull()) << "http(s) only";
+
+    // Past the limit the oldest files go first.
+    ASSERT_TRUE(VEImageCache::writeImage(solid(Qt::blue, QSize(64, 64)), QStringLiteral("b.jpg")));
+    const QString oldest = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/k/1.5.jpg"));
+    QFile(oldest).setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    const quint64 total = VEImageCache::cacheFileSize();
+    VEImageCache::trimToSize(qint64(total) - 1);
+    EXPECT_FALSE(QFileInfo::exists(oldest));
+    EXPECT_FALSE(VEImageCache::imageWithAppendName(QStringLiteral("b.jpg")).isNull());
+    VEImageCache::clearCache();
+    EXPECT_EQ(VEImageCache::cacheFileSize(), 0u);
+}
+
+TEST(VEThumbView, KeysFollowTrimAndSpeedAndTheMemoryCacheStaysAt51)
+{
+    auto clip = videoClip("thumb_keys");
+    ASSERT_TRUE(clip);
+    clip->setTrimLocation(2);
+    clip->setSpeed(2);
+    VEThumbView strip(QRectF(0, 0, 200, 30));
+    strip.setSource(clip);
+    EXPECT_DOUBLE_EQ(strip.mediaTimeForStripTime(3.6), 2 + 2 * double(3.6f));
+    EXPECT_EQ(VEThumbView::fetchTimeString(strip.mediaTimeForStripTime(3.6)), QStringLiteral("9.2"));
+    EXPECT_EQ(strip.fileNameForTime(9.2), QStringLiteral("/Thumbs/%1/9.2.jpg").arg(strip.fileMD5String()));
+    EXPECT_EQ(strip.fileMD5String(), VEThumbView::fileKeyForPath(clip->filePath()));
+    EXPECT_EQ(strip.fileMD5String().size(), 32);
+    EXPECT_NE(VEThumbView::fileKeyForPath(QStringLiteral("/nowhere/a.mp4")), strip.fileMD5String());
+    for (int i = 0; i < 60; ++i)
+        strip.saveImageInCached(solid(Qt::green), VEThumbView::fetchTimeString(i));
+    EXPECT_EQ(strip.memoryCacheCount(), 51);
+    EXPECT_FALSE(strip.fetchImageWithTime(59).isNull()) << "the newest stays";
+    EXPECT_TRUE(strip.fetchImageWithTime(0).isNull()) << "the oldest went";
+}
+
+TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
+{
+    VEImageCache::clearCache();
+    auto clip = videoClip("thumb_cells");
+    ASSERT_TRUE(clip);
+    clip->setDuration(2);
+    QWidget window;
+    window.resize(300, 40);
+    auto* strip = new VEThumbView(QRectF(0, 0, 200, 30), &window);
+    window.show();
+    strip->setSource(clip);
+    // Cells 50 wide (80 x 48 at a height of 30); 20 points a second: 2.5 s a cell.
+    EXPECT_EQ(strip->thumbSize(), QSizeF(50, 30));
+    strip->setWidthOfSeconds(20);
+    strip->updateImageWithState(3);
+    ASSERT_EQ(strip->thumbViews().size(), 10) << "four visible and six more";
+    EXPECT_EQ(strip->imageTimeArray().mid(0, 4),
+              (QStringList{QStringLiteral("0.0"), QStringLiteral("2.5"), QStringLiteral("5.0"), QStringLiteral("7.5")}));
+    EXPECT_EQ(strip->thumbViews()[3]->geometry(), QRect(150, 0, 50, 30));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !strip->thumbViews()[0]->image().isNull(); }, 8));
+    EXPECT_DOUBLE_EQ(strip->thumbViews()[0]->time(), 0);
+    const QString file = VEImageCache::imagePathWithAppendName(strip->fileNameForTime(0));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return QFileInfo::exists(file); }, 5)) << "written to disk";
+
+    // Another strip of the same file finds the frame on disk.
+    VEThumbView other(QRectF(0, 0, 200, 30));
+    other.setSource(VESource::sourceWithFilePath(clip->filePath()));
+    EXPECT_TRUE(other.hasThumbInfo(QStringLiteral("0.0")));
+    EXPECT_FALSE(other.fetchImageWithTime(0).isNull());
+    VEImageCache::clearCache();
+}
