@@ -80,3 +80,109 @@ TEST(ProjectShorcutWindow, FourColumnsOfFixedRows)
     EXPECT_FALSE(window->grab().isNull());
     window->close();
 }
+
+#include "projects/ImportMediaAlertWindow.h"
+#include "projects/ProjectSettingWindow.h"
+
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEProject.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QComboBox>
+
+TEST(ProjectSettingWindow, RatesSnapAndMissingValuesShowNoEntry)
+{
+    struct Case {
+        double projectFps;
+        bool pick;
+        QString shown;
+        double savedFps;
+    };
+    const std::vector<Case> cases = {
+        {23.98, false, "23.976fps", 23.98},
+        {23.98, true, "23.976fps", 23.976},
+        {50, true, "", 50},
+        {29.5, true, "29.97fps", 29.97},
+    };
+    for (const Case& c : cases) {
+        auto project = VEProject::init();
+        project->setFps(c.projectFps);
+        project->aspectRatio()->setAspectRatioType(5);
+        ProjectSettingWindow* window = ProjectSettingWindow::window();
+        window->setProject(project);
+        window->showInWindow(nullptr);
+        EXPECT_EQ(window->fpsPopView()->currentText(), c.shown) << c.projectFps;
+        // "3:4" has no entry in the list: none is shown.
+        EXPECT_EQ(window->aspectRadioPopView()->currentIndex(), -1);
+        int flag = -1;
+        int64_t aspect = -1;
+        window->setHander([&](ProjectSettingWindow*, int saved, int64_t a, int64_t) {
+            flag = saved;
+            aspect = a;
+        });
+        if (c.pick) {
+            // Picking an aspect entry counts as a change, and the rate is written.
+            emit window->aspectRadioPopView()->activated(0);
+        }
+        window->doneAction();
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(aspect, c.pick ? 12 : 5);
+        EXPECT_DOUBLE_EQ(project->fps(), c.savedFps) << c.projectFps;
+        EXPECT_NE(ProjectSettingWindow::window(), window);
+        ProjectSettingWindow::window()->hidden();
+        testsupport::pumpMainFor(0.01);
+        project->clear();
+    }
+    EXPECT_EQ(ProjectSettingWindow::aspectTypeFromString("21:9"), 10);
+    EXPECT_EQ(ProjectSettingWindow::aspectTypeFromString("Custom"), 12);
+    EXPECT_EQ(ProjectSettingWindow::aspectTypeFromString("7:5"), 0);
+    EXPECT_EQ(ProjectSettingWindow::stringWithAspectType(5), "3:4");
+    EXPECT_EQ(ProjectSettingWindow::stringWithAspectType(6), "");
+
+    ProjectSettingWindow* window = ProjectSettingWindow::window();
+    window->aspectMediaBtn()->click();
+    EXPECT_TRUE(foundation::UserDefaults::standardUserDefaults().boolForKey(ProjectSettingWindow::kAdjustMediaKey));
+    int flag = -1;
+    window->setHander([&](ProjectSettingWindow*, int saved, int64_t, int64_t) { flag = saved; });
+    window->cancelAction();
+    EXPECT_EQ(flag, 0);
+    ProjectSettingWindow* again = ProjectSettingWindow::window();
+    EXPECT_TRUE(again->adjustMedia());
+    again->setAdjustMedia(false);
+    EXPECT_FALSE(again->grab().isNull());
+    again->hidden();
+    testsupport::pumpMainFor(0.01);
+}
+
+TEST(ImportMediaAlertWindow, RatesDescriptionsAndAnswers)
+{
+    const std::pair<double, double> rates[] = {{10, 15},    {15, 15},     {20, 23.976}, {23.976, 23.976}, {23.99, 24},
+                                               {24.5, 25},  {29.97, 29.97}, {29.99, 30}, {59.94, 60},      {120, 30},
+                                               {std::nan(""), 30}};
+    for (const auto& [clip, project] : rates)
+        EXPECT_DOUBLE_EQ(ImportMediaAlertWindow::projectRateForClipRate(clip), project) << clip;
+    EXPECT_EQ(ImportMediaAlertWindow::descriptionOf(QSizeF(1920, 1080), 25), "1920 x 1080 25.00fps");
+
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject("needShowImportWindow");
+    EXPECT_TRUE(ImportMediaAlertWindow::needShowImportWindow());
+    defaults.setBool(false, "needShowImportWindow");
+    EXPECT_FALSE(ImportMediaAlertWindow::needShowImportWindow());
+    defaults.removeObject("needShowImportWindow");
+
+    std::unique_ptr<ImportMediaAlertWindow> window(ImportMediaAlertWindow::alertWindow());
+    window->setKeepSettingStr(ImportMediaAlertWindow::descriptionOf(QSizeF(1280, 720), 30));
+    EXPECT_EQ(window->keepInfoLbl()->text(), "1280 x 720 30.00fps");
+    std::vector<double> heights;
+    window->setHeightHandle([&](double h) { heights.push_back(h); });
+    std::vector<int> answers;
+    window->show();
+    window->keepBtnClicked();
+    window->setClickHandle([&](int answer) { answers.push_back(answer); });
+    window->show();
+    window->matchBtnClicked();
+    EXPECT_EQ(answers, std::vector<int>{ImportMediaAlertWindow::kMatch});
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !heights.empty(); }, 2));
+    EXPECT_DOUBLE_EQ(heights.front(), 38);
+}
