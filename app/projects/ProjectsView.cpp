@@ -4,6 +4,7 @@
 #include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
 #include "projects/ProjectInfoCell.h"
+#include "projects/ProjectInfoWindow.h"
 #include "projects/ProjectsItemView.h"
 #include "projects/ProjectsModel.h"
 
@@ -85,6 +86,11 @@ ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
         box->open();
     };
     m_reveal = &ProjectsView::revealInFileManager;
+    m_showInfo = [this](const ProjectInfoRecord& record) {
+        ProjectInfoWindow* info = ProjectInfoWindow::infoWindow();
+        info->setProject_zipModel(record);
+        info->showInWindow(window());
+    };
 
     buildViews();
     updateLanguage();

@@ -186,3 +186,94 @@ TEST(ImportMediaAlertWindow, RatesDescriptionsAndAnswers)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !heights.empty(); }, 2));
     EXPECT_DOUBLE_EQ(heights.front(), 38);
 }
+
+#include "projects/EditorProjectManager.h"
+#include "projects/GeneralSettings.h"
+#include "projects/ProjectInfoWindow.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("info"));
+    GeneralSettings::defaults().setDefaultProjectPath(folder);
+    auto& store = EditorProjectManager::manager();
+    store.N_Version_ProjectsInfo().clear();
+    auto project = store.zip_CreateProjectWithName(QStringLiteral("Info"));
+    ASSERT_TRUE(store.zip_SaveProject(project, true));
+    project->clear();
+    auto record = store.N_Version_ProjectsInfo().back();
+
+    ProjectInfoWindow* first = ProjectInfoWindow::infoWindow();
+    first->setProject_zipModel(record);
+    first->showInWindow(nullptr);
+    EXPECT_EQ(first->title(), "Project Info");
+    EXPECT_EQ(first->nameField()->text(), "Info 1.tvpj");
+    ASSERT_EQ(first->rows().size(), 10u);
+    EXPECT_EQ(first->rows()[0]->titleLbl()->text(), "Project Duration:");
+    EXPECT_EQ(first->rows()[2]->valueLbl()->text(), "30.00");
+    EXPECT_EQ(first->rows()[3]->valueLbl()->text(), "H264");
+    EXPECT_FALSE(first->rows()[9]->valueLbl()->text().isEmpty());
+    EXPECT_EQ(MediaInfoItemView::titleForType(9, true), "Sample Rate:");
+    EXPECT_EQ(MediaInfoItemView::titleForType(15, true), "--");
+
+    // Its own name, with or without the extension, renames nothing.
+    for (const QString& text : {QStringLiteral("Info 1"), QStringLiteral("Info 1.tvpj"), QString()}) {
+        first->editName();
+        first->nameField()->setText(text);
+        first->applyEditedName();
+        EXPECT_TRUE(first->lastMessage().isEmpty());
+        EXPECT_EQ(first->nameField()->text(), "Info 1.tvpj");
+    }
+    first->editName();
+    first->nameField()->setText(QStringLiteral("Renamed.tvpj"));
+    first->applyEditedName();
+    EXPECT_EQ(first->lastMessage(), "Renamed Successfully");
+    EXPECT_EQ(record->projectName, "Renamed");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Renamed.tvpj"));
+    EXPECT_EQ(first->nameField()->text(), "Renamed.tvpj");
+
+    // A second window hides the first.
+    ProjectInfoWindow* second = ProjectInfoWindow::infoWindow();
+    auto clip = std::make_shared<TLMediaSource>();
+    clip->fileName = QStringLiteral("clip.mov");
+    clip->filePath = folder + "/clip.mov";
+    second->setMediaSource(clip);
+    second->showInWindow(nullptr);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(ProjectInfoWindow::current(), second);
+    EXPECT_EQ(second->title(), "Media Info");
+    ASSERT_EQ(second->rows().size(), 8u);
+    EXPECT_EQ(second->rows()[0]->valueLbl()->text(), "--");
+    EXPECT_EQ(second->rows()[0]->titleLbl()->text(), "Media Duration:");
+    QStringList revealed;
+    second->setRevealHandler([&](const QString& path) { revealed << path; });
+    second->showFilePath();
+    EXPECT_EQ(revealed, QStringList{folder});
+
+    struct Case {
+        const char* old;
+        const char* text;
+        const char* result;
+    };
+    const Case cases[] = {{"clip.mov", "holiday", "holiday.mov"},
+                          {"clip.mov", "holiday.mov", "holiday.mov"},
+                          {"clip", "holiday", "holiday"},
+                          {"clip.tar.gz", "x", "x.gz"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectInfoWindow::mediaFileNameForEdit(c.old, c.text), c.result) << c.old << " " << c.text;
+    second->editName();
+    second->nameField()->setText(QString());
+    second->applyEditedName();
+    EXPECT_EQ(clip->fileName, "clip.mov");
+    second->editName();
+    second->nameField()->setText(QStringLiteral("holiday"));
+    second->applyEditedName();
+    EXPECT_EQ(clip->fileName, "holiday.mov");
+    EXPECT_FALSE(second->grab().isNull());
+    first->close();
+    second->close();
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+}
