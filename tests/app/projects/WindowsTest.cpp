@@ -277,3 +277,45 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     store.N_Version_ProjectsInfo().clear();
     store.temp_ProjectsInfo().clear();
 }
+
+#include "projects/CreateProjectView.h"
+
+TEST(CreateProjectView, TilesReportTheirTypeOncePerSecond)
+{
+    CreateProjectView view;
+    view.show();
+    std::vector<int64_t> reported;
+    view.setCreateHander([&](int64_t type) { reported.push_back(type); });
+    ASSERT_EQ(view.items().size(), 5u);
+    std::vector<int64_t> types;
+    std::vector<int> xs;
+    for (auto* item : view.items()) {
+        types.push_back(item->ratioType());
+        xs.push_back(item->x());
+    }
+    EXPECT_EQ(types, (std::vector<int64_t>{2, 3, 1, 4, 10}));
+    EXPECT_EQ(xs, (std::vector<int>{158, 286, 414, 542, 670}));
+
+    view.items()[1]->click();
+    view.items()[2]->click();
+    view.createDefault();
+    EXPECT_EQ(reported, std::vector<int64_t>{3});
+    testsupport::pumpMainFor(1.1);
+    view.items()[4]->subTypeClicked(view.items()[4]->typeButtons()[0]);
+    EXPECT_EQ(reported, (std::vector<int64_t>{3, 10}));
+
+    EXPECT_EQ(CreateProjectItem::platformNumberOfImageName("ic_pm_ins"), 3);
+    EXPECT_EQ(CreateProjectItem::platformNumberOfImageName("ic_pm_in"), 5);
+    EXPECT_EQ(CreateProjectItem::platformNumberOfImageName("ic_vimeo"), 0);
+    EXPECT_EQ(CreateProjectItem::platformNumberOfImageName("ic_pm_imovie"), 8);
+    EXPECT_EQ(CreateProjectItem::tooltipOfType(10), "Create 21:9 Project(Movie)");
+    EXPECT_EQ(CreateProjectItem::tooltipOfType(4), "Create 4:3 Project");
+    int visible = 0;
+    for (auto* button : view.items()[2]->typeButtons())
+        visible += button->isHidden() ? 0 : 1;
+    EXPECT_EQ(visible, 4);
+    view.items()[0]->setIsMouseIn(true);
+    EXPECT_TRUE(view.items()[0]->subTypeView()->isVisibleTo(view.items()[0]));
+    EXPECT_FALSE(view.grab().isNull());
+    testsupport::pumpMainFor(1.1);
+}

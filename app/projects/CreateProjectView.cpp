@@ -1,0 +1,230 @@
+#include "projects/CreateProjectView.h"
+
+#include "projects/GeneralSettings.h"
+#include "uikit/Localized.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Shared by every create area: one choice per second.
+bool gCreationLocked = false;
+
+QString localized(const char* key)
+{
+    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
+}
+
+QString ratioText(int64_t type)
+{
+    switch (type) {
+    case 2:
+        return QStringLiteral("16:9");
+    case 3:
+        return QStringLiteral("9:16");
+    case 1:
+        return QStringLiteral("1:1");
+    case 4:
+        return QStringLiteral("4:3");
+    case 10:
+        return QStringLiteral("21:9");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+// ---- Tile -----------------------------------------------------------------------------------------
+
+CreateProjectItem::CreateProjectItem(int64_t ratioType, QWidget* parent)
+    : QWidget(parent), m_typeImg(new QLabel(this)), m_subTypeView(new QWidget(this))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    resize(112, 112);
+    m_typeImg->setAlignment(Qt::AlignCenter);
+    m_typeImg->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_subTypeView->setGeometry(0, 80, 112, 16);
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(m_subTypeView);
+        button->setFlat(true);
+        button->setGeometry(8 + 20 * i, 0, 16, 16);
+        connect(button, &QPushButton::clicked, this, [this, button] { subTypeClicked(button); });
+        m_typeButtons.push_back(button);
+    }
+    setRatioType(ratioType);
+    setIsMouseIn(false);
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
+    connect(this, &QObject::destroyed, [owner = static_cast<const void*>(this)] {
+        foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(owner);
+    });
+}
+
+int CreateProjectItem::platformNumberOfImageName(const QString& name)
+{
+    static const char* const kNames[] = {"ic_pm_youtube", "ic_pm_facebook", "ic_pm_ins",    "ic_pm_snapchat",
+                                         "ic_pm_in",      "ic_pm_twitter",  "ic_pm_douyin", "ic_pm_imovie"};
+    for (int i = 0; i < 8; ++i)
+        if (name.contains(QLatin1String(kNames[i])))
+            return i + 1;
+    return 0;
+}
+
+std::vector<QString> CreateProjectItem::platformImagesOfType(int64_t type)
+{
+    switch (type) {
+    case 2:
+        return {"ic_vimeo", "ic_pm_youtube", "ic_pm_facebook", "ic_pm_ins", "ic_pm_in"};
+    case 3:
+        return {"ic_pm_facebook", "ic_pm_ins", "ic_pm_twitter", "ic_pm_in", "ic_pm_douyin"};
+    case 1:
+        return {"ic_pm_facebook", "ic_pm_ins", "ic_pm_in", "ic_pm_douyin"};
+    case 4:
+        return {"ic_vimeo"};
+    case 10:
+        return {"ic_pm_imovie"};
+    default:
+        return {};
+    }
+}
+
+QString CreateProjectItem::tooltipOfType(int64_t type)
+{
+    if (type == 10)
+        return localized("Create 21:9 Project(Movie)");
+    const QString ratio = ratioText(type);
+    return ratio.isEmpty() ? QString() : localized(QStringLiteral("Create %1 Project").arg(ratio).toUtf8().constData());
+}
+
+void CreateProjectItem::setRatioType(int64_t type)
+{
+    m_ratioType = type;
+    const auto images = platformImagesOfType(type);
+    for (size_t i = 0; i < m_typeButtons.size(); ++i) {
+        QPushButton* button = m_typeButtons[i];
+        const bool used = i < images.size();
+        button->setVisible(used);
+        button->setObjectName(used ? images[i] : QString());
+        button->setToolTip(used ? images[i] : QString());
+    }
+    m_typeImg->setText(ratioText(type));
+    updateLanguage();
+}
+
+void CreateProjectItem::setIsMouseIn(bool in)
+{
+    m_isMouseIn = in;
+    const int w = width();
+    const int h = height();
+    m_typeImg->setGeometry(w / 2 - 30, in ? h / 2 - 46 : h / 2 - 30, 60, 60);
+    m_subTypeView->setVisible(in);
+    setStyleSheet(QStringLiteral("CreateProjectItem { background: rgba(255,255,255,%1); border-radius: 6px; }")
+                      .arg(in ? 41 : 20));
+}
+
+void CreateProjectItem::click()
+{
+    if (m_createHandle)
+        m_createHandle(m_ratioType, 0);
+}
+
+void CreateProjectItem::subTypeClicked(QPushButton* sender)
+{
+    if (m_createHandle && sender)
+        m_createHandle(m_ratioType, platformNumberOfImageName(sender->objectName()));
+}
+
+void CreateProjectItem::updateLanguage()
+{
+    setToolTip(tooltipOfType(m_ratioType));
+}
+
+void CreateProjectItem::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+// ---- Area -----------------------------------------------------------------------------------------
+
+CreateProjectView::CreateProjectView(QWidget* parent)
+    : QWidget(parent), m_titleLbl(new QLabel(this)), m_typeEmptyBtn(new QPushButton(this)), m_contendView(new QWidget(this))
+{
+    resize(830, 170);
+    QFont title = m_titleLbl->font();
+    title.setPointSize(13);
+    title.setWeight(QFont::Medium);
+    m_titleLbl->setFont(title);
+    m_titleLbl->setStyleSheet(QStringLiteral("color: white;"));
+    m_titleLbl->setGeometry(30, 0, 400, 18);
+    m_contendView->setGeometry(0, 18, 830, 152);
+    m_contendView->setMouseTracking(true);
+    m_contendView->installEventFilter(this);
+    m_typeEmptyBtn->setParent(m_contendView);
+    m_typeEmptyBtn->setGeometry(30, 20, 112, 112);
+    m_typeEmptyBtn->setText(QStringLiteral("+"));
+    m_typeEmptyBtn->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20); border-radius: 6px; color: white;"));
+    connect(m_typeEmptyBtn, &QPushButton::clicked, this, &CreateProjectView::createDefault);
+    int x = 158;
+    QPointer<CreateProjectView> self(this);
+    for (int64_t type : {2, 3, 1, 4, 10}) {
+        auto* item = new CreateProjectItem(type, m_contendView);
+        item->setGeometry(x, 20, 112, 112);
+        item->setIsMouseIn(false);
+        item->setMouseTracking(true);
+        item->installEventFilter(this);
+        item->setCreateHandle([self](int64_t ratio, int) {
+            if (self)
+                self->createProjectWithRatioType(ratio);
+        });
+        m_items.push_back(item);
+        x += 112 + 16;
+    }
+    updateLanguage();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
+}
+
+CreateProjectView::~CreateProjectView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void CreateProjectView::updateLanguage()
+{
+    m_titleLbl->setText(localized("Create New Project"));
+    m_typeEmptyBtn->setToolTip(localized("Create New Project"));
+}
+
+void CreateProjectView::createProjectWithRatioType(int64_t type)
+{
+    if (!gCreationLocked) {
+        if (m_createHander)
+            m_createHander(type);
+        gCreationLocked = true;
+    }
+    QTimer::singleShot(1000, qApp, [] { gCreationLocked = false; });
+}
+
+bool CreateProjectView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const QPoint at = m_contendView->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        for (CreateProjectItem* item : m_items)
+            item->setIsMouseIn(item->geometry().contains(at));
+    }
+    // Leaving keeps the tiles' look until the pointer moves over the area again.
+    return QWidget::eventFilter(watched, event);
+}
