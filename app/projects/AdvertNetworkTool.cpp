@@ -1,6 +1,6 @@
 #include "projects/AdvertNetworkTool.h"
 
-#include "projects/RequestServerNet.h"
+#include "shell/RequestServerNet.h"
 
 #include "platform/foundation/TextHelpers.h"
 #include "platform/foundation/UserDefaults.h"
@@ -68,9 +68,11 @@ void AdvertNetworkTool::loadDataFromServer(const QString& serverBase,
         return;
     }
     RequestServerNet::requestServer().startAppendRequestWithURL(
-        url, QStringLiteral("GET"), {}, [completion](const QVariant& response, const QString& error) {
+        url, QStringLiteral("GET"), {},
+        [completion](const RequestTask&, const QVariant& response, const std::optional<RequestError>& failure) {
             if (!completion)
                 return;
+            const QString error = failure ? failure->message : QString();
             if (response.typeId() == QMetaType::QVariantList)
                 completion(QVariantMap{{QStringLiteral("data"), response}}, error);
             else

@@ -1,6 +1,6 @@
 #include "projects/CreateProjectView.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 
 #include "platform/foundation/NotificationCenter.h"

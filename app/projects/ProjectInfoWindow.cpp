@@ -1,6 +1,6 @@
 #include "projects/ProjectInfoWindow.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsView.h"
 #include "uikit/Localized.h"

@@ -1,6 +1,6 @@
 #include "projects/ProjectSettingWindow.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 
 #include "Core/Project/VEAspectRatio.h"

@@ -1,6 +1,6 @@
 #include "projects/ProjectsBannerView.h"
 
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "uikit/ImageCache.h"
 #include "uikit/Localized.h"
 

@@ -188,7 +188,7 @@ TEST(ImportMediaAlertWindow, RatesDescriptionsAndAnswers)
 }
 
 #include "projects/EditorProjectManager.h"
-#include "projects/GeneralSettings.h"
+#include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoWindow.h"
 
 #include <QFileInfo>
