@@ -709,4 +709,17 @@ QString makePrivateTemporaryFile(const QString& folder, const QString& extension
     return QFile::decodeName(pattern);
 }
 
+QString makeHiddenSiblingFile(const QString& destination)
+{
+    const QFileInfo info(destination);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    QByteArray pattern = QFile::encodeName(
+        info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".XXXXXX") + suffix));
+    const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
 } // namespace media

@@ -107,5 +107,9 @@ QString privateTemporaryFolder(const QString& name);
 // A new unpredictable file path in that folder with the given extension; the
 // file is created empty with mode 0600 so no one else can take the name.
 QString makePrivateTemporaryFile(const QString& folder, const QString& extension);
+// A new hidden, unpredictable sibling of `destination` with its extension
+// (".<name>.XXXXXX.<ext>"), created empty so a file can be written there and
+// renamed over the destination once complete; empty when none can be made.
+QString makeHiddenSiblingFile(const QString& destination);
 
 } // namespace media

@@ -19,20 +19,6 @@ QString temporaryFolder()
     return media::privateTemporaryFolder(QStringLiteral("QuickConvertTempFile"));
 }
 
-// A hidden unpredictable sibling of the destination, with its extension.
-QString partialPathFor(const QString& destination)
-{
-    const QFileInfo info(destination);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    QByteArray pattern = QFile::encodeName(
-        info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".XXXXXX") + suffix));
-    const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return QFile::decodeName(pattern);
-}
-
 } // namespace
 
 VEAssetWrite::VEAssetWrite() = default;
@@ -72,7 +58,7 @@ bool VEAssetWrite::exportWithPath(const QString& path, const QSizeF& outputSize,
                      : extension == "m4v" ? media::FileType::AppleM4V
                                           : media::FileType::MPEG4;
     }
-    m_partialPath = m_isHadAudioTrack ? partialPathFor(path) : m_tempVideoPath;
+    m_partialPath = m_isHadAudioTrack ? media::makeHiddenSiblingFile(path) : m_tempVideoPath;
     if (m_partialPath.isEmpty())
         return false;
     m_writter = media::AssetWriter::create(m_partialPath, m_fileType);
@@ -141,7 +127,7 @@ void VEAssetWrite::finishedWithCompletionHandler(const std::function<void(const 
         } else {
             if (!audioError.isEmpty())
                 error = audioError;
-            const QString partial = error.isEmpty() ? partialPathFor(m_exportPath) : QString();
+            const QString partial = error.isEmpty() ? media::makeHiddenSiblingFile(m_exportPath) : QString();
             if (error.isEmpty() && partial.isEmpty())
                 error = QStringLiteral("the file cannot be made");
             if (error.isEmpty())

@@ -34,19 +34,6 @@ QVariantMap makeError(const QString& domain, const QString& message)
     return {{QStringLiteral("domain"), domain}, {QStringLiteral("code"), 0}, {QStringLiteral("message"), message}};
 }
 
-QString partialPathFor(const QString& destination)
-{
-    const QFileInfo info(destination);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    QByteArray pattern = QFile::encodeName(
-        info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".XXXXXX") + suffix));
-    const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return QFile::decodeName(pattern);
-}
-
 // Puts the finished file in place of the destination in one step.
 bool moveIntoPlace(const QString& partial, const QString& destination)
 {
@@ -233,7 +220,7 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         m_sources = defaultSources();
     if (m_sources.clearCaches)
         m_sources.clearCaches();
-    m_partialPath = partialPathFor(path);
+    m_partialPath = media::makeHiddenSiblingFile(path);
     if (m_partialPath.isEmpty()) {
         callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export path error")), false);
         return;
@@ -749,7 +736,7 @@ void VevuVideoExport::seperateAudioWithInputPath(const QString& inputPath, const
         return;
     }
     m_outputPath = outputPath;
-    m_partialPath = partialPathFor(outputPath);
+    m_partialPath = media::makeHiddenSiblingFile(outputPath);
     if (m_partialPath.isEmpty()) {
         callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("Export path error")), true);
         return;
