@@ -107,6 +107,12 @@ TAVLO_HOT void texturedSpanBytes(const TavloTexture& t, const float* varyings, c
         return;
     }
     if (bound(t) && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && t.sampleCount == 1 && t.bytesPerRow % 4 == 0) {
+        // An unturned picture reads one line per span: separably.
+        if (step[1] == 0 && std::isfinite(varyings[0]) && std::isfinite(varyings[1]) && std::isfinite(step[0])) {
+            scaledSpanBGRA(t.bytes, t.width, t.height, t.bytesPerRow, varyings[0], varyings[1], step[0], count, alpha,
+                           out);
+            return;
+        }
         texturedSpanBGRA(t.bytes, t.width, t.height, t.bytesPerRow, varyings[0], varyings[1], step[0], step[1], count,
                          alpha, out);
         return;

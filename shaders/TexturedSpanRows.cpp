@@ -12,7 +12,10 @@
 
 #include "shaders/TexturedSpanRows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 HWY_BEFORE_NAMESPACE();
 namespace shaders {
@@ -54,6 +57,23 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         return hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(word, shift), byteMask)));
     };
 
+#if HWY_TARGET != HWY_SCALAR
+    // Horizontal neighbours are adjacent words: one 64-bit gather reads both.
+    const hn::Half<decltype(di)> dh;
+    const hn::Rebind<int64_t, decltype(dh)> di64;
+    const hn::RebindToUnsigned<decltype(di64)> du64;
+    const uint64_t* pairBase = reinterpret_cast<const uint64_t*>(bytes);
+    const bool pairs = width >= 2;
+    const auto lastPairI = hn::Set(di, int32_t(width) - 2);
+    auto gatherPairs = [&](hn::Vec<decltype(di)> index, VU& left, VU& right) {
+        const auto offsets = hn::ShiftLeft<2>(index);
+        const auto lo = hn::BitCast(du32, hn::GatherOffset(du64, pairBase, hn::PromoteTo(di64, hn::LowerHalf(dh, offsets))));
+        const auto hi = hn::BitCast(du32, hn::GatherOffset(du64, pairBase, hn::PromoteTo(di64, hn::UpperHalf(dh, offsets))));
+        left = hn::ConcatEven(du32, hi, lo);
+        right = hn::ConcatOdd(du32, hi, lo);
+    };
+#endif
+
     alignas(64) uint32_t tail[64];
     for (uint32_t i = 0; i < count; i += uint32_t(N)) {
         const auto index = hn::Add(hn::Set(df, float(i)), lane);
@@ -63,17 +83,33 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         // Max first also turns NaN into 0, as the general sampler does.
         x = hn::Min(hn::Max(x, zero), lastX);
         y = hn::Min(hn::Max(y, zero), lastY);
-        const auto x0 = hn::ConvertTo(di, x), y0 = hn::ConvertTo(di, y);
-        const auto x1 = hn::Min(hn::Add(x0, hn::Set(di, 1)), lastXi);
+        const auto y0 = hn::ConvertTo(di, y);
         const auto y1 = hn::Min(hn::Add(y0, hn::Set(di, 1)), lastYi);
-        const auto fx = hn::Sub(x, hn::ConvertTo(df, x0)), fy = hn::Sub(y, hn::ConvertTo(df, y0));
+        const auto row0 = hn::Mul(y0, stride), row1 = hn::Mul(y1, stride);
+        VU a, b, c, d;
+        hn::Vec<decltype(df)> fx;
+#if HWY_TARGET != HWY_SCALAR
+        if (pairs) {
+            // The left texel is kept below the last column, so its right
+            // neighbour is inside the row (weighted 1 at the last column).
+            const auto x0 = hn::Min(hn::ConvertTo(di, x), lastPairI);
+            fx = hn::Sub(x, hn::ConvertTo(df, x0));
+            gatherPairs(hn::Add(row0, x0), a, b);
+            gatherPairs(hn::Add(row1, x0), c, d);
+        } else
+#endif
+        {
+            const auto x0 = hn::ConvertTo(di, x);
+            const auto x1 = hn::Min(hn::Add(x0, hn::Set(di, 1)), lastXi);
+            fx = hn::Sub(x, hn::ConvertTo(df, x0));
+            a = hn::GatherIndex(du32, words, hn::Add(row0, x0));
+            b = hn::GatherIndex(du32, words, hn::Add(row0, x1));
+            c = hn::GatherIndex(du32, words, hn::Add(row1, x0));
+            d = hn::GatherIndex(du32, words, hn::Add(row1, x1));
+        }
+        const auto fy = hn::Sub(y, hn::ConvertTo(df, y0));
         const auto gx = hn::Sub(one, fx), gy = hn::Sub(one, fy);
         const auto w00 = hn::Mul(gx, gy), w10 = hn::Mul(fx, gy), w01 = hn::Mul(gx, fy), w11 = hn::Mul(fx, fy);
-        const auto row0 = hn::Mul(y0, stride), row1 = hn::Mul(y1, stride);
-        const auto a = hn::GatherIndex(du32, words, hn::Add(row0, x0));
-        const auto b = hn::GatherIndex(du32, words, hn::Add(row0, x1));
-        const auto c = hn::GatherIndex(du32, words, hn::Add(row1, x0));
-        const auto d = hn::GatherIndex(du32, words, hn::Add(row1, x1));
         VU word = hn::Zero(du32);
         for (int shift = 0; shift < 32; shift += 8) {
             auto s = hn::Mul(channel(a, shift), w00);
@@ -93,6 +129,115 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
     }
 }
 
+// The same sampling for a span that stays on one line of the picture (an
+// unturned picture, scaled or not), separably in fixed point: the two
+// source rows are blended once over the columns the span reads, as 8.8
+// fixed point (the row weight to 1/256), then each pixel blends its two
+// columns of that line with 15-bit weights. Rounded once at the end, the
+// bytes stay within one level of the float sampler.
+void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                    float du, uint32_t count, float alpha, uint8_t* out)
+{
+    if (count == 0)
+        return;
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du32;
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t N = hn::Lanes(df);
+
+    // The two rows and the weight of the lower one.
+    float y = v0 * float(height) - 0.5f;
+    y = y > 0.0f ? y : 0.0f;
+    y = y < float(height - 1) ? y : float(height - 1);
+    const uint32_t y0 = uint32_t(y), y1 = std::min(y0 + 1, height - 1);
+    const uint16_t wy = uint16_t(std::lround((y - float(y0)) * 256.0f));
+
+    // The columns the span reads: x is monotonic along it.
+    auto column = [&](uint32_t i) {
+        float x = (u0 + float(i) * du) * float(width) - 0.5f;
+        x = x > 0.0f ? x : 0.0f;
+        x = x < float(width - 1) ? x : float(width - 1);
+        return int32_t(x);
+    };
+    const int32_t ends[2] = {column(0), column(count - 1)};
+    const int32_t first = std::max(0, std::min(ends[0], ends[1]) - 1);
+    const int32_t last = std::min(int32_t(width) - 1, std::max(ends[0], ends[1]) + 2);
+    const size_t channels = size_t(last - first + 1) * 4;
+
+    // Row blend: a·256 + (b − a)·wy, exact in 16 bits (wrapping arithmetic
+    // lands on the true value, which is at most 255·256).
+    thread_local std::vector<uint16_t> line;
+    if (line.size() < channels + 64)
+        line.resize(channels + 64);
+    const uint8_t* ra = bytes + size_t(y0) * bytesPerRow + size_t(first) * 4;
+    const uint8_t* rb = bytes + size_t(y1) * bytesPerRow + size_t(first) * 4;
+    const size_t N16 = hn::Lanes(d16);
+    const auto weight = hn::Set(d16, wy);
+    size_t k = 0;
+    for (; k + N16 <= channels; k += N16) {
+        const auto a = hn::PromoteTo(d16, hn::LoadU(d8, ra + k));
+        const auto b = hn::PromoteTo(d16, hn::LoadU(d8, rb + k));
+        hn::StoreU(hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), weight)), d16, line.data() + k);
+    }
+    for (; k < channels; ++k)
+        line[k] = uint16_t((uint32_t(ra[k]) << 8) + (uint32_t(rb[k]) - uint32_t(ra[k])) * wy);
+    const uint32_t* words = reinterpret_cast<const uint32_t*>(line.data());
+
+    const auto zero = hn::Zero(df);
+    const auto half = hn::Set(df, 0.5f);
+    const auto k255 = hn::Set(df, 255.0f);
+    const auto w = hn::Set(df, float(width));
+    const auto lastX = hn::Set(df, float(width - 1));
+    const auto lo = hn::Set(di, first), hi = hn::Set(di, last);
+    const auto lastXi = hn::Set(di, int32_t(width - 1));
+    const auto one = hn::Set(di, 1);
+    const auto full = hn::Set(du32, 32768u);
+    const auto lowHalf = hn::Set(du32, 0xFFFFu);
+    const auto scale = hn::Set(df, alpha / 8388608.0f);  // 2^-23: 8 + 15 fractional bits
+    const auto lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const auto stepU = hn::Set(df, du), startU = hn::Set(df, u0);
+    auto toByte = [&](hn::Vec<decltype(du32)> sum) {
+        auto f = hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, sum)), scale, half);
+        f = hn::Min(hn::Max(f, zero), k255);
+        return hn::BitCast(du32, hn::ConvertTo(di, f));
+    };
+    alignas(64) uint32_t tail[64];
+    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
+        const auto u = hn::MulAdd(hn::Add(hn::Set(df, float(i)), lane), stepU, startU);
+        auto x = hn::Sub(hn::Mul(u, w), half);
+        x = hn::Min(hn::Max(x, zero), lastX);
+        const auto x0 = hn::ConvertTo(di, x);
+        const auto fx = hn::Sub(x, hn::ConvertTo(df, x0));
+        const auto w1 = hn::BitCast(du32, hn::NearestInt(hn::Mul(fx, hn::Set(df, 32768.0f))));
+        const auto w0 = hn::Sub(full, w1);
+        const auto x1 = hn::Min(hn::Add(x0, one), lastXi);
+        // Each pixel of the line is two words: (B, G) and (R, A).
+        const auto i0 = hn::ShiftLeft<1>(hn::Sub(hn::Min(hn::Max(x0, lo), hi), lo));
+        const auto i1 = hn::ShiftLeft<1>(hn::Sub(hn::Min(hn::Max(x1, lo), hi), lo));
+        const auto a0 = hn::GatherIndex(du32, words, i0);
+        const auto a1 = hn::GatherIndex(du32, words, hn::Add(i0, one));
+        const auto b0 = hn::GatherIndex(du32, words, i1);
+        const auto b1 = hn::GatherIndex(du32, words, hn::Add(i1, one));
+        auto blend = [&](hn::Vec<decltype(du32)> p, hn::Vec<decltype(du32)> q) {
+            return toByte(hn::Add(hn::Mul(p, w0), hn::Mul(q, w1)));
+        };
+        const auto B = blend(hn::And(a0, lowHalf), hn::And(b0, lowHalf));
+        const auto G = blend(hn::ShiftRight<16>(a0), hn::ShiftRight<16>(b0));
+        const auto R = blend(hn::And(a1, lowHalf), hn::And(b1, lowHalf));
+        const auto A = blend(hn::ShiftRight<16>(a1), hn::ShiftRight<16>(b1));
+        const auto word = hn::Or(hn::Or(B, hn::ShiftLeft<8>(G)), hn::Or(hn::ShiftLeft<16>(R), hn::ShiftLeft<24>(A)));
+        const uint32_t m = uint32_t(std::min<size_t>(N, count - i));
+        if (m == N) {
+            hn::StoreU(word, du32, reinterpret_cast<uint32_t*>(out + size_t(i) * 4));
+        } else {
+            hn::Store(word, du32, tail);
+            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+        }
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -101,11 +246,18 @@ HWY_AFTER_NAMESPACE();
 namespace shaders {
 
 HWY_EXPORT(TexturedSpanBGRA);
+HWY_EXPORT(ScaledSpanBGRA);
 
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                       float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
     HWY_DYNAMIC_DISPATCH(TexturedSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+}
+
+void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                    float du, uint32_t count, float alpha, uint8_t* out)
+{
+    HWY_DYNAMIC_DISPATCH(ScaledSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, count, alpha, out);
 }
 
 } // namespace shaders

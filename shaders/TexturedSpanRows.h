@@ -14,4 +14,9 @@ namespace shaders {
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                       float du, float dv, uint32_t count, float alpha, uint8_t* out);
 
+// The same for a span along one line of the picture (dv = 0), separably in
+// fixed point; within one level of the above.
+void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                    float du, uint32_t count, float alpha, uint8_t* out);
+
 } // namespace shaders

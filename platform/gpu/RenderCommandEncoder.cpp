@@ -293,6 +293,44 @@ void storeFloats(const float* rgba, uint32_t count, bool bgra, uint8_t* out)
     }
 }
 
+// One scanline piece of a triangle: pixels [lo, hi) of a row, every sample covered.
+struct Span {
+    int lo, hi;
+    const PreparedDraw* draw;
+    const Triangle* triangle;
+};
+
+// Shades the pixels [lo, hi) of row y through the draw's plane `t`, writing
+// them straight: as bytes by the function itself when it can.
+void shadeStraight(const PreparedDraw& d, const Triangle& t, const TargetFormat& format, uint8_t* row, int y, int lo,
+                   int hi, std::vector<float>& rgba, uint32_t px)
+{
+    float v0[TAVLO_MAX_VARYINGS];
+    const uint32_t count = uint32_t(hi - lo);
+    for (uint32_t k = 0; k < d.varyingCount; ++k)
+        v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
+    if (format.bgra && d.bytesFn) {
+        d.bytesFn(&d.fargs, v0, t.a, count, row + size_t(lo) * 4);
+        return;
+    }
+    rgba.resize(size_t(count) * 4);
+    d.fragmentFn(&d.fargs, v0, t.a, count, rgba.data());
+    storeFloats(rgba.data(), count, format.bgra, row + size_t(lo) * px);
+}
+
+// Whether two triangles interpolate their varyings by the same plane (the
+// two halves of a parallelogram), so one span can walk both.
+bool samePlane(const Triangle& p, const Triangle& q, uint32_t varyings)
+{
+    for (uint32_t k = 0; k < varyings; ++k) {
+        const float scale = 1e-6f * (1.0f + std::fabs(p.c[k]));
+        if (std::fabs(p.a[k] - q.a[k]) > 1e-9f || std::fabs(p.b[k] - q.b[k]) > 1e-9f
+            || std::fabs(p.c[k] - q.c[k]) > scale)
+            return false;
+    }
+    return true;
+}
+
 // Rasterises the rows [yBegin, yEnd) of the draw into the target.
 void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const TargetFormat& format, int yBegin, int yEnd,
                    std::vector<float>& rgba)
@@ -303,13 +341,8 @@ void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const Target
     const uint32_t px = target->pixelBytes();
     uint8_t* base = target->contents();
     const size_t rowBytes = target->bytesPerRow();
-    // One sample and no blending: the fragment's pixels are the target's,
-    // written straight (as bytes by the function itself when it can).
-    const bool straight = samples == 1 && !d.attachment.blendingEnabled;
-    const bool bytes = straight && format.bgra && d.bytesFn;
     float left[16], right[16];
     int first[16], last[16];
-    float v0[TAVLO_MAX_VARYINGS];
     yBegin = std::max(yBegin, d.clipY0);
     yEnd = std::min(yEnd, d.clipY1);
     for (const Triangle& t : d.triangles) {
@@ -331,19 +364,12 @@ void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const Target
             if (lo >= hi)
                 continue;
             const uint32_t count = uint32_t(hi - lo);
+            uint8_t* row = base + size_t(y) * rowBytes;
+            rgba.resize(size_t(count) * 4);
+            float v0[TAVLO_MAX_VARYINGS];
             for (uint32_t k = 0; k < d.varyingCount; ++k)
                 v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
-            uint8_t* row = base + size_t(y) * rowBytes;
-            if (bytes) {
-                d.bytesFn(&d.fargs, v0, t.a, count, row + size_t(lo) * 4);
-                continue;
-            }
-            rgba.resize(size_t(count) * 4);
             d.fragmentFn(&d.fargs, v0, t.a, count, rgba.data());
-            if (straight) {
-                storeFloats(rgba.data(), count, format.bgra, row + size_t(lo) * px);
-                continue;
-            }
             for (int x = lo; x < hi; ++x) {
                 const float* f = &rgba[size_t(x - lo) * 4];
                 const Color src{f[0], f[1], f[2], f[3]};
@@ -358,20 +384,106 @@ void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const Target
     }
 }
 
+// Fills the pixels [x0, x1) of a row (every sample) with one pixel.
+void fillPixels(uint8_t* row, uint32_t samples, const uint8_t pixel[4], size_t x0, size_t x1)
+{
+    if (x1 <= x0)
+        return;
+    uint8_t* p = row + x0 * samples * 4;
+    const size_t bytes = (x1 - x0) * samples * 4;
+    if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3]) {
+        std::memset(p, pixel[0], bytes);
+        return;
+    }
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    for (size_t i = 0; i < bytes; i += 4)
+        std::memcpy(p + i, &word, 4);
+}
+
 // Fills the rows [yBegin, yEnd) of the target (every sample) with one pixel.
 void clearRows(const TexturePtr& target, const uint8_t pixel[4], uint32_t yBegin, uint32_t yEnd)
 {
-    const size_t rowBytes = size_t(target->width()) * target->sampleCount() * 4;
-    const bool uniform = pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[2] == pixel[3];
-    uint32_t word;
-    std::memcpy(&word, pixel, 4);
-    for (uint32_t y = yBegin; y < yEnd; ++y) {
+    for (uint32_t y = yBegin; y < yEnd; ++y)
+        fillPixels(target->contents() + size_t(y) * target->bytesPerRow(), target->sampleCount(), pixel, 0,
+                   target->width());
+}
+
+// Single-sample draws without blending, row by row: every pixel a triangle
+// covers is written straight, so a clear only needs the pixels no triangle
+// covers, and each pixel of the target is written once. The halves of a
+// parallelogram are walked as one span.
+void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const TexturePtr& target,
+                           const TargetFormat& format, const uint8_t* clearPixel, int yBegin, int yEnd,
+                           std::vector<float>& rgba)
+{
+    const uint32_t px = target->pixelBytes();
+    const int width = int(target->width());
+    std::vector<Span> spans;
+    std::vector<std::pair<int, int>> covered;
+    // The band's spans, merged, each with its row.
+    std::vector<std::pair<int, Span>> band;
+    bool diagonal = false;
+    for (int y = yBegin; y < yEnd; ++y) {
         uint8_t* row = target->contents() + size_t(y) * target->bytesPerRow();
-        if (uniform) {
-            std::memset(row, pixel[0], rowBytes);
-        } else {
-            for (size_t i = 0; i < rowBytes; i += 4)
-                std::memcpy(row + i, &word, 4);
+        spans.clear();
+        for (const PreparedDraw& d : draws) {
+            if (y < d.clipY0 || y >= d.clipY1)
+                continue;
+            for (const Triangle& t : d.triangles) {
+                if (float(y) + 0.5f < t.ymin || float(y) + 0.5f >= t.ymax)
+                    continue;
+                float left, right;
+                if (!t.span(float(y) + 0.5f, left, right))
+                    continue;
+                const int lo = std::max(d.clipX0, int(std::ceil(left - 0.5f)));
+                const int hi = std::min(d.clipX1, int(std::ceil(right - 0.5f)));
+                if (lo < hi)
+                    spans.push_back(Span{lo, hi, &d, &t});
+            }
+        }
+        if (clearPixel) {
+            // The clear fills what no span covers.
+            covered.clear();
+            for (const Span& s : spans)
+                covered.emplace_back(s.lo, s.hi);
+            std::sort(covered.begin(), covered.end());
+            int x = 0;
+            for (const auto& [lo, hi] : covered) {
+                if (lo > x)
+                    fillPixels(row, 1, clearPixel, size_t(x), size_t(std::min(lo, width)));
+                x = std::max(x, hi);
+            }
+            fillPixels(row, 1, clearPixel, size_t(std::min(x, width)), size_t(width));
+        }
+        for (size_t i = 0; i < spans.size(); ++i) {
+            Span s = spans[i];
+            // A parallelogram's second half continuing the first: one span.
+            while (i + 1 < spans.size() && spans[i + 1].draw == s.draw
+                   && (spans[i + 1].lo == s.hi || spans[i + 1].hi == s.lo)
+                   && samePlane(*s.triangle, *spans[i + 1].triangle, s.draw->varyingCount)) {
+                const Span& next = spans[++i];
+                s.lo = std::min(s.lo, next.lo);
+                s.hi = std::max(s.hi, next.hi);
+            }
+            for (uint32_t k = 0; k < s.draw->varyingCount; ++k)
+                diagonal = diagonal || (s.triangle->a[k] != 0 && s.triangle->b[k] != 0);
+            band.emplace_back(y, s);
+        }
+    }
+    // Spans are shaded in draw order, so where they overlap the later draw's
+    // pixels stay. A turned picture is read along diagonals, so a band's rows
+    // are shaded a column strip at a time: the texels a strip reads stay in
+    // cache for the strip's next rows.
+    constexpr int kStrip = 256;
+    const int strip = diagonal ? kStrip : std::max(width, 1);
+    for (int x0 = 0; x0 < width; x0 += strip) {
+        const int x1 = std::min(width, x0 + strip);
+        for (const auto& [y, s] : band) {
+            const int lo = std::max(s.lo, x0), hi = std::min(s.hi, x1);
+            if (lo < hi)
+                shadeStraight(*s.draw, *s.triangle, format, target->contents() + size_t(y) * target->bytesPerRow(), y,
+                              lo, hi, rgba, px);
         }
     }
 }
@@ -396,10 +508,17 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
     uint8_t pixel[4];
     format.write(pixel, Color{float(a.clearColor.red), float(a.clearColor.green), float(a.clearColor.blue),
                               float(a.clearColor.alpha)});
+    bool straight = target->sampleCount() == 1 && !prepared.empty();
+    for (const PreparedDraw& d : prepared)
+        straight = straight && !d.attachment.blendingEnabled;
     Executor::shared().parallelRows(target->height(), 16, [&](uint32_t begin, uint32_t end) {
+        std::vector<float> rgba;
+        if (straight) {
+            rasteriseStraightRows(prepared, target, format, clears ? pixel : nullptr, int(begin), int(end), rgba);
+            return;
+        }
         if (clears)
             clearRows(target, pixel, begin, end);
-        std::vector<float> rgba;
         for (const PreparedDraw& d : prepared)
             rasteriseRows(d, target, format, int(begin), int(end), rgba);
     }, target->bytesPerRow());

@@ -5,6 +5,8 @@
 
 #include "MetalTestSupport.h"
 
+#include "Core/Metal/VEMetalImageCanvasFilter.h"
+
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Library.h"
@@ -177,6 +179,61 @@ TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
     const auto out = runKernel("MPSImageGaussianBlur", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}},
                                {{0, {sigma, clampBits}}});
     EXPECT_LT(compareBytes(out, expected, 1), int(out.size() / 50));
+}
+
+// Placement on the canvas: the byte spans (straight copies, the separable
+// resampler of unturned pictures, the vector sampler of turned ones) against
+// the general sampler, which an RGBA picture takes. Canvases and frames are
+// of odd sizes; the frame may reach past the canvas.
+TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
+{
+    struct Case {
+        const char* name;
+        uint32_t canvasW, canvasH, pictureW, pictureH;
+        QRectF frame;
+        float degrees, alpha;
+        bool fill;
+        int64_t mirror;
+    };
+    const Case cases[] = {
+        {"copy", 97, 61, 97, 61, QRectF(0, 0, 97, 61), 0, 1, true, 0},
+        {"copy at opacity", 97, 61, 97, 61, QRectF(0, 0, 97, 61), 0, 0.6f, true, 0},
+        {"shifted copy", 97, 61, 97, 61, QRectF(13, -7, 97, 61), 0, 1, true, 0},
+        {"picture in picture", 211, 133, 300, 170, QRectF(130, 70, 67, 41), 0, 0.6f, true, 0},
+        {"down by three", 211, 133, 633, 399, QRectF(0, 0, 211, 133), 0, 1, true, 0},
+        {"enlarged", 211, 133, 31, 17, QRectF(5, 9, 150, 91), 0, 1, true, 0},
+        {"enlarged past the edges", 101, 77, 40, 25, QRectF(-30, -20, 170, 121), 0, 0.85f, true, 0},
+        {"fitted", 120, 90, 64, 20, QRectF(7, 3, 100, 80), 0, 1, false, 0},
+        {"mirrored both ways", 130, 70, 90, 55, QRectF(10, 5, 100, 57), 0, 0.9f, true, 3},
+        {"turned", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
+        {"turned a quarter", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 90, 1, true, 0},
+        {"turned, wider than a strip", 613, 97, 200, 60, QRectF(20, 5, 560, 80), 4, 0.7f, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = randomPicture(c.pictureW, c.pictureH, c.canvasW + c.pictureH);
+        auto place = [&](gpu::PixelFormat format) {
+            auto node = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
+            node->setProjectSize(QSizeF(c.canvasW, c.canvasH));
+            node->setRenderTransform(QTransform());
+            node->setAnchor(QPointF(0.5, 0.5));
+            node->setAlpha(c.alpha);
+            node->setIsFill(c.fill);
+            node->setMirrorType(c.mirror);
+            node->setFrame(c.frame);
+            node->setRotate(c.degrees);
+            FrameWaiter waiter;
+            EXPECT_TRUE(renderOnce(node, upload(picture, format), waiter));
+            return waiter.bytes();
+        };
+        const auto fast = place(gpu::PixelFormat::BGRA8Unorm);
+        const auto general = place(gpu::PixelFormat::RGBA8Unorm);
+        ASSERT_EQ(fast.size(), size_t(c.canvasW) * c.canvasH * 4);
+        // Straight copies are exact. The resampler's row weight is kept to
+        // 1/256, which on noise rounds a few bytes in a hundred the other way.
+        const bool copy = c.frame.size() == QSizeF(c.pictureW, c.pictureH) && c.degrees == 0 && c.alpha == 1;
+        EXPECT_LT(compareBytes(fast, general, copy ? 0 : 1), copy ? 1 : int(fast.size() / 10));
+    }
 }
 
 } // namespace
