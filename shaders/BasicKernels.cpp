@@ -1,6 +1,7 @@
 // The pass-through, grey and tailoring kernels.
 
 #include "ShaderCommon.h"
+#include "TexturedSpanRows.h"
 
 using namespace shaders;
 
@@ -39,6 +40,57 @@ TAVLO_KERNEL void MetalImageGrayscaleFilter(const TavloComputeArgs* a, uint32_t 
     });
 }
 
+// The tailoring kernel without a mask on BGRA bytes: the kept part lies
+// inside the picture, so every output pixel samples it. An upright picture
+// of the output's size copies rows; a half turn or a scaled crop walks one
+// line of the picture per row; a quarter turn walks one column.
+bool tailorBytes(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, const float crop[4], int32_t orientation)
+{
+    const OutputRows rows = outputRows(a, y0, y1);
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    const bool inside = crop[0] >= 0 && crop[1] >= 0 && crop[2] > 0 && crop[3] > 0 && crop[0] + crop[2] <= 1
+                     && crop[1] + crop[3] <= 1;
+    if (!inside || !bound(in) || !bound(out) || in.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM
+        || out.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || in.sampleCount != 1 || in.bytesPerRow % 4 != 0
+        || orientation < 1 || orientation > 4)
+        return false;
+    if (rows.begin >= rows.end)
+        return true;
+    const size_t rowBytes = size_t(rows.width) * 4;
+    const bool whole = crop[0] == 0 && crop[1] == 0 && crop[2] == 1 && crop[3] == 1;
+    const float iw = 1.0f / float(rows.width), ih = 1.0f / float(rows.height);
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        uint8_t* o = out.bytes + size_t(y) * out.bytesPerRow;
+        if (orientation == 1 && whole && in.width == rows.width && in.height == rows.height) {
+            std::memcpy(o, in.bytes + size_t(y) * in.bytesPerRow, rowBytes);
+            continue;
+        }
+        // (su, sv) at the row's first pixel and its step along the row.
+        const float cu0 = crop[0] + 0.5f * iw * crop[2], dcu = crop[2] * iw;
+        const float cv = crop[1] + (float(y) + 0.5f) * ih * crop[3];
+        float su = cu0, sv = cv, du = dcu, dv = 0;
+        switch (orientation) {
+        case 2:
+            su = 1 - cu0, sv = 1 - cv, du = -dcu;
+            break;
+        case 3:
+            su = cv, sv = 1 - cu0, du = 0, dv = -dcu;
+            break;
+        case 4:
+            su = 1 - cv, sv = cu0, du = 0, dv = dcu;
+            break;
+        default:
+            break;
+        }
+        if (dv == 0)
+            scaledSpanBGRA(in.bytes, in.width, in.height, in.bytesPerRow, su, sv, du, rows.width, 1.0f, o);
+        else
+            texturedSpanBGRA(in.bytes, in.width, in.height, in.bytesPerRow, su, sv, du, dv, rows.width, 1.0f, o);
+    }
+    return true;
+}
+
 // Crop (buffer 0: x, y from the top, width, height of the part kept), fit
 // flag (buffer 1) and orientation (buffer 2); mask at texture 4. The kept
 // part fills the output, turned upright.
@@ -50,6 +102,8 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
     const int32_t orientation = param<int32_t>(a->buffers, 2, 1);
     const TavloTexture& mask = a->textures[4];
     const bool hasMask = bound(mask);
+    if (!hasMask && tailorBytes(a, y0, y1, crop, orientation))
+        return;
     remapKernel(a, y0, y1, [&](float u, float v, float& su, float& sv, float& k) {
         // The output is the upright picture: u, v walk the kept part of it.
         const float cu = crop[0] + u * crop[2];
@@ -79,7 +133,7 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageOutput", MetalImageOutput)),
     kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
-    kernel("MetalTailoringFilter", MetalTailoringFilter),
+    everyPixel(kernel("MetalTailoringFilter", MetalTailoringFilter)),
 });
 
 } // namespace

@@ -3,24 +3,15 @@
 // track mix (BGRA or Y, U, V and UV planes) and blend.
 
 #include "CompositeKernels.h"
+#include "CompositeRows.h"
 
 using namespace shaders;
 
 namespace shaders {
 
-TAVLO_HOT void overBytes(const uint8_t* lower, const uint8_t* upper, uint8_t* out, uint32_t pixels)
+void overBytes(const uint8_t* lower, const uint8_t* upper, uint8_t* out, uint32_t pixels)
 {
-    for (uint32_t x = 0; x < pixels; ++x) {
-        const uint8_t* lo = lower + size_t(x) * 4;
-        const uint8_t* up = upper + size_t(x) * 4;
-        uint8_t* o = out + size_t(x) * 4;
-        const uint32_t keep = 255u - up[3];
-        for (int c = 0; c < 4; ++c) {
-            const uint32_t t = uint32_t(lo[c]) * keep + 128u;
-            const uint32_t v = uint32_t(up[c]) + ((t + (t >> 8)) >> 8);
-            o[c] = uint8_t(v < 255u ? v : 255u);
-        }
-    }
+    overRowBGRA(lower, upper, out, pixels);
 }
 
 bool isDirectBGRA(const TavloTexture& t, uint32_t w, uint32_t h)

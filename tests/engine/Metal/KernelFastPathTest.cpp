@@ -236,4 +236,36 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
     }
 }
 
+// The clip's first node (crop and orientation, no mask) on bytes against the
+// general sampler, for each orientation, whole and cropped, at the
+// picture's size and scaled.
+TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
+{
+    struct Case {
+        int32_t orientation;
+        std::vector<float> crop;
+        uint32_t outW, outH;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 1, 1}, 67, 43},         {1, {0.1f, 0.25f, 0.7f, 0.5f}, 67, 43},
+        {1, {0.1f, 0.25f, 0.7f, 0.5f}, 29, 50}, {2, {0, 0, 1, 1}, 67, 43},
+        {2, {0.2f, 0, 0.5f, 0.9f}, 40, 31},  {3, {0, 0, 1, 1}, 43, 67},
+        {4, {0.05f, 0.1f, 0.9f, 0.8f}, 38, 60},
+    };
+    const Picture picture = randomPicture(67, 43, 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", crop width " << c.crop[2] << ", "
+                                        << c.outW << " x " << c.outH);
+        float orientationBits;
+        std::memcpy(&orientationBits, &c.orientation, 4);
+        const Params params = {{0, c.crop}, {2, {orientationBits}}};
+        const auto fast = runKernel("MetalTailoringFilter", c.outW, c.outH,
+                                    {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, params);
+        const auto general = runKernel("MetalTailoringFilter", c.outW, c.outH,
+                                       {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
+        const bool copy = c.orientation == 1 && c.crop[2] == 1 && c.outW == picture.width;
+        EXPECT_LT(compareBytes(fast, general, copy ? 0 : 1), copy ? 1 : int(fast.size() / 10));
+    }
+}
+
 } // namespace
