@@ -57,22 +57,9 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         return hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(word, shift), byteMask)));
     };
 
-#if HWY_TARGET != HWY_SCALAR
-    // Horizontal neighbours are adjacent words: one 64-bit gather reads both.
-    const hn::Half<decltype(di)> dh;
-    const hn::Rebind<int64_t, decltype(dh)> di64;
-    const hn::RebindToUnsigned<decltype(di64)> du64;
-    const uint64_t* pairBase = reinterpret_cast<const uint64_t*>(bytes);
+    // Horizontal neighbours are adjacent words: one 64-bit load reads both.
     const bool pairs = width >= 2;
     const auto lastPairI = hn::Set(di, int32_t(width) - 2);
-    auto gatherPairs = [&](hn::Vec<decltype(di)> index, VU& left, VU& right) {
-        const auto offsets = hn::ShiftLeft<2>(index);
-        const auto lo = hn::BitCast(du32, hn::GatherOffset(du64, pairBase, hn::PromoteTo(di64, hn::LowerHalf(dh, offsets))));
-        const auto hi = hn::BitCast(du32, hn::GatherOffset(du64, pairBase, hn::PromoteTo(di64, hn::UpperHalf(dh, offsets))));
-        left = hn::ConcatEven(du32, hi, lo);
-        right = hn::ConcatOdd(du32, hi, lo);
-    };
-#endif
 
     alignas(64) uint32_t tail[64];
     for (uint32_t i = 0; i < count; i += uint32_t(N)) {
@@ -88,17 +75,24 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
         const auto row0 = hn::Mul(y0, stride), row1 = hn::Mul(y1, stride);
         VU a, b, c, d;
         hn::Vec<decltype(df)> fx;
-#if HWY_TARGET != HWY_SCALAR
         if (pairs) {
-            // The left texel is kept below the last column, so its right
-            // neighbour is inside the row (weighted 1 at the last column).
+            // Texel pairs read one by one: on processors where a gather is
+            // microcoded (this one's) it costs twice the loads it stands for.
             const auto x0 = hn::Min(hn::ConvertTo(di, x), lastPairI);
             fx = hn::Sub(x, hn::ConvertTo(df, x0));
-            gatherPairs(hn::Add(row0, x0), a, b);
-            gatherPairs(hn::Add(row1, x0), c, d);
-        } else
-#endif
-        {
+            alignas(64) int32_t top[64], bottom[64];
+            alignas(64) uint32_t av[64], bv[64], cv[64], dv2[64];
+            hn::Store(hn::Add(row0, x0), di, top);
+            hn::Store(hn::Add(row1, x0), di, bottom);
+            for (size_t j = 0; j < N; ++j) {
+                uint64_t p, q;
+                std::memcpy(&p, words + top[j], 8);
+                std::memcpy(&q, words + bottom[j], 8);
+                av[j] = uint32_t(p), bv[j] = uint32_t(p >> 32);
+                cv[j] = uint32_t(q), dv2[j] = uint32_t(q >> 32);
+            }
+            a = hn::Load(du32, av), b = hn::Load(du32, bv), c = hn::Load(du32, cv), d = hn::Load(du32, dv2);
+        } else {
             const auto x0 = hn::ConvertTo(di, x);
             const auto x1 = hn::Min(hn::Add(x0, hn::Set(di, 1)), lastXi);
             fx = hn::Sub(x, hn::ConvertTo(df, x0));
@@ -216,10 +210,20 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
         // Each pixel of the line is two words: (B, G) and (R, A).
         const auto i0 = hn::ShiftLeft<1>(hn::Sub(hn::Min(hn::Max(x0, lo), hi), lo));
         const auto i1 = hn::ShiftLeft<1>(hn::Sub(hn::Min(hn::Max(x1, lo), hi), lo));
-        const auto a0 = hn::GatherIndex(du32, words, i0);
-        const auto a1 = hn::GatherIndex(du32, words, hn::Add(i0, one));
-        const auto b0 = hn::GatherIndex(du32, words, i1);
-        const auto b1 = hn::GatherIndex(du32, words, hn::Add(i1, one));
+        // A pixel of the line is 8 bytes: read with one load each (cheaper
+        // than a gather here, as in the span above).
+        alignas(64) int32_t left[64], right[64];
+        alignas(64) uint32_t l0[64], l1[64], r0[64], r1[64];
+        hn::Store(i0, di, left);
+        hn::Store(i1, di, right);
+        for (size_t j = 0; j < N; ++j) {
+            uint64_t p, q;
+            std::memcpy(&p, words + left[j], 8);
+            std::memcpy(&q, words + right[j], 8);
+            l0[j] = uint32_t(p), l1[j] = uint32_t(p >> 32), r0[j] = uint32_t(q), r1[j] = uint32_t(q >> 32);
+        }
+        const auto a0 = hn::Load(du32, l0), a1 = hn::Load(du32, l1);
+        const auto b0 = hn::Load(du32, r0), b1 = hn::Load(du32, r1);
         auto blend = [&](hn::Vec<decltype(du32)> p, hn::Vec<decltype(du32)> q) {
             return toByte(hn::Add(hn::Mul(p, w0), hn::Mul(q, w1)));
         };
