@@ -1,16 +1,18 @@
 // Exports a project folder through the export driver to an H.264 + AAC file
 // at the project's size and frame rate, and times it. The folder is opened in
 // place and never written: the export renders a copy whose writes are off.
-// Beside it, in the same run when the `ffmpeg` program is installed, ffmpeg's
-// own command line encodes a composition of the same size, rate, length and
-// settings (two layers: test bars, a second picture scaled into a corner at
-// partial opacity), so the two times can be compared.
+// Beside it, in the same run, ffmpeg's own command line (the installed
+// program, else the tree's in-process ffmpeg) encodes a composition of the
+// same size, rate, length and settings (two layers: test bars, a second
+// picture scaled into a corner at partial opacity), so the two times can be
+// compared.
 //
 //   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
 //
-// Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R
+// Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 
 #include "Core/Export/VevuVideoExport.h"
+#include "Core/FFmpegCodec/Command/ffmpeg_run.h"
 #include "Core/Project/VEProject.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
 
 int main(int argc, char** argv)
 {
@@ -78,20 +85,23 @@ int main(int argc, char** argv)
     }
     const int64_t frames = exporter->framesWritten();
 
-    // The peer: ffmpeg's own command line, the same size, rate, length and settings.
+    // The peer: ffmpeg's own command line, the same size, rate, length and
+    // settings; the installed program when there is one, else the same
+    // command through the tree's in-process ffmpeg (the same libraries).
     double ffmpegSeconds = 0;
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    if (!ffmpeg.isEmpty()) {
+    const char* peerKind = "none";
+    {
         QTemporaryDir scratch;
         const QString w = QString::number(int(size.width()));
         const QString h = QString::number(int(size.height()));
         const QString duration = QString::number(project->duration(), 'f', 3);
         const QString rate = QString::number(fps, 'f', 3);
         const QStringList command{
-            "-v", "error", "-y",
-            "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(w, h, rate),
-            "-f", "lavfi", "-i", QStringLiteral("smptehdbars=size=%1x%2:rate=%3").arg(w, h, rate),
-            "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000"),
+            "-nostdin", "-v", "error", "-y",
+            // Sources of the project's length: the in-process run stops when its inputs end.
+            "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(w, h, rate, duration),
+            "-f", "lavfi", "-i", QStringLiteral("smptehdbars=size=%1x%2:rate=%3:duration=%4").arg(w, h, rate, duration),
+            "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(duration),
             "-filter_complex",
             QStringLiteral("[0:v]eq=brightness=0.05:saturation=1.2[base];[1:v]scale=iw/4:ih/4,format=yuva420p,"
                            "colorchannelmixer=aa=0.6[corner];[base][corner]overlay=W-w-40:H-h-40,format=yuv420p[v]"),
@@ -99,18 +109,36 @@ int main(int argc, char** argv)
             "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
             "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
             scratch.filePath("peer.mp4")};
+        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
-        QProcess process;
-        process.setProgram(ffmpeg);
-        process.setArguments(command); // each path its own argument, no shell
-        process.start();
-        process.waitForFinished(-1);
-        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-            ffmpegSeconds = peer.elapsed() / 1000.0;
+        if (!ffmpeg.isEmpty()) {
+            QProcess process;
+            process.setProgram(ffmpeg);
+            process.setArguments(command); // each path its own argument, no shell
+            process.start();
+            process.waitForFinished(-1);
+            if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+                ffmpegSeconds = peer.elapsed() / 1000.0;
+                peerKind = "program";
+            }
+        } else {
+            avdevice_register_all(); // the lavfi input is a device
+            std::vector<QByteArray> bytes{QByteArrayLiteral("ffmpeg")};
+            for (const QString& a : command)
+                bytes.push_back(a.toUtf8());
+            std::vector<char*> argv;
+            for (QByteArray& b : bytes)
+                argv.push_back(b.data());
+            argv.push_back(nullptr);
+            if (ffmpeg_command_main(int(bytes.size()), argv.data(), "bench_export_project") == 0) {
+                ffmpegSeconds = peer.elapsed() / 1000.0;
+                peerKind = "in-process";
+            }
+        }
     }
-    std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f\n", static_cast<long long>(frames),
-                seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
-                ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0);
+    std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s\n",
+                static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
+                ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 extern "C" {
@@ -325,6 +326,11 @@ bool AssetWriter::startWriting()
             enc->bit_rate = v.averageBitRate;
         if (v.maxKeyFrameInterval > 0)
             enc->gop_size = v.maxKeyFrameInterval;
+        // The encoder works on frames of its own threads, one a core, so an
+        // append hands the picture over and returns while earlier pictures
+        // are still being coded (libx265 keeps its own pool of the same size).
+        enc->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+        enc->thread_type = FF_THREAD_FRAME;
         if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
@@ -410,27 +416,59 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
     std::lock_guard encoding(d->videoMutex);
     AVCodecContext* enc = d->videoEncoder;
     const AVPixelFormat source = avFormatOf(buffer->pixelFormatType());
-    d->scaler = sws_getCachedContext(d->scaler, buffer->width(), buffer->height(), source, enc->width, enc->height,
-                                     enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!d->scaler || av_frame_make_writable(d->videoFrame) < 0) {
-        std::lock_guard lock(m_mutex);
-        return failWith(QStringLiteral("the picture cannot be converted"));
-    }
-    const uint8_t* planes[4] = {};
-    int lines[4] = {};
-    for (int i = 0; i < buffer->planeCount(); ++i) {
-        planes[i] = buffer->baseAddressOfPlane(i);
-        lines[i] = int(buffer->bytesPerRowOfPlane(i));
-    }
-    buffer->lockBaseAddress(PixelBuffer::LockReadOnly);
-    sws_scale(d->scaler, planes, lines, 0, buffer->height(), d->videoFrame->data, d->videoFrame->linesize);
-    buffer->unlockBaseAddress(PixelBuffer::LockReadOnly);
     int64_t pts = llround(seconds / av_q2d(enc->time_base));
     if (d->lastVideoPts != INT64_MIN && pts <= d->lastVideoPts)
         pts = d->lastVideoPts + 1;
+
+    QString failure;
+    if (source == enc->pix_fmt && !buffer->isFullRange() && buffer->width() == enc->width && buffer->height() == enc->height) {
+        // The encoder's own layout: its planes go in as they are, held by
+        // the frame until the encoder has taken the picture.
+        AVFrame* frame = av_frame_alloc();
+        if (frame) {
+            auto* holder = new PixelBufferPtr(buffer);
+            frame->buf[0] = av_buffer_create(
+                buffer->baseAddressOfPlane(0), buffer->dataSize(),
+                [](void* opaque, uint8_t*) { delete static_cast<PixelBufferPtr*>(opaque); }, holder,
+                AV_BUFFER_FLAG_READONLY);
+            if (!frame->buf[0])
+                delete holder;
+        }
+        if (!frame || !frame->buf[0]) {
+            av_frame_free(&frame);
+            std::lock_guard lock(m_mutex);
+            return failWith(QStringLiteral("out of memory"));
+        }
+        frame->format = enc->pix_fmt;
+        frame->width = enc->width;
+        frame->height = enc->height;
+        for (int i = 0; i < buffer->planeCount() && i < 4; ++i) {
+            frame->data[i] = buffer->baseAddressOfPlane(i);
+            frame->linesize[i] = int(buffer->bytesPerRowOfPlane(i));
+        }
+        frame->pts = pts;
+        failure = d->encode(enc, d->videoStream, frame);
+        av_frame_free(&frame);
+    } else {
+        d->scaler = sws_getCachedContext(d->scaler, buffer->width(), buffer->height(), source, enc->width,
+                                         enc->height, enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!d->scaler || av_frame_make_writable(d->videoFrame) < 0) {
+            std::lock_guard lock(m_mutex);
+            return failWith(QStringLiteral("the picture cannot be converted"));
+        }
+        const uint8_t* planes[4] = {};
+        int lines[4] = {};
+        for (int i = 0; i < buffer->planeCount(); ++i) {
+            planes[i] = buffer->baseAddressOfPlane(i);
+            lines[i] = int(buffer->bytesPerRowOfPlane(i));
+        }
+        buffer->lockBaseAddress(PixelBuffer::LockReadOnly);
+        sws_scale(d->scaler, planes, lines, 0, buffer->height(), d->videoFrame->data, d->videoFrame->linesize);
+        buffer->unlockBaseAddress(PixelBuffer::LockReadOnly);
+        d->videoFrame->pts = pts;
+        failure = d->encode(enc, d->videoStream, d->videoFrame);
+    }
     d->lastVideoPts = pts;
-    d->videoFrame->pts = pts;
-    const QString failure = d->encode(enc, d->videoStream, d->videoFrame);
     if (!failure.isEmpty()) {
         std::lock_guard lock(m_mutex);
         return failWith(failure);

@@ -16,7 +16,7 @@
 namespace {
 
 // Frames and blocks that may wait for their writer before a submission waits.
-constexpr size_t kMaximumPending = 4;
+constexpr size_t kMaximumPending = 6;
 // The longest a submission waits for its writer before the track counts as stalled.
 constexpr auto kStallLimit = std::chrono::seconds(30);
 

@@ -11,11 +11,29 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Render/VEProjectRender.h"
 
+#include "Core/Render/VEMetalImageTrackMixFilter.h"
+
+#include "platform/foundation/DispatchSemaphore.h"
 #include "platform/gpu/Texture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <vector>
 
 namespace {
+
+constexpr double kWarmUpWait = 5.0; // seconds the first planar frame is waited for
+
+// The render sheds a request while it is still finishing the last one; the
+// export asks for the next frame as soon as the last one is in its hands,
+// so it waits (briefly, bounded) for the render to take requests again.
+void waitUntilIdle(const VEProjectRender& render)
+{
+    for (int i = 0; i < 20000 && render.isProcessing(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
 
 // Hands the handler the frame a render completion carries: the track mix
 // node's planes for YUV, else the output texture's BGRA bytes.
@@ -26,20 +44,28 @@ void deliverFrame(const VEMetalImageOutputPtr& node, const gpu::TexturePtr& text
     frame.width = width;
     frame.height = height;
     if (yuv) {
-        const QByteArray y = node ? node->yData() : QByteArray();
-        const QByteArray u = node ? node->uData() : QByteArray();
-        const QByteArray v = node ? node->vData() : QByteArray();
-        const int chromaWidth = (width + 1) / 2;
-        const qsizetype chroma = qsizetype(chromaWidth) * ((height + 1) / 2);
-        if (y.size() < qsizetype(width) * height || u.size() < chroma || v.size() < chroma) {
+        // Read from the mix node's plane textures straight into the export's
+        // own buffers: one copy of the picture, no intermediate blocks.
+        const auto mix = std::dynamic_pointer_cast<VEMetalImageRGB2YUVFilter>(node);
+        const gpu::TexturePtr yt = mix ? mix->yTexture() : nullptr;
+        const gpu::TexturePtr ut = mix ? mix->uTexture() : nullptr;
+        const gpu::TexturePtr vt = mix ? mix->vTexture() : nullptr;
+        const uint32_t cw = uint32_t(width + 1) / 2;
+        const uint32_t ch = uint32_t(height + 1) / 2;
+        if (!yt || !ut || !vt || yt->width() < uint32_t(width) || yt->height() < uint32_t(height) ||
+            ut->width() < cw || ut->height() < ch || vt->width() < cw || vt->height() < ch) {
             handler(nullptr);
             return;
         }
-        frame.y = reinterpret_cast<const uint8_t*>(y.constData());
-        frame.u = reinterpret_cast<const uint8_t*>(u.constData());
-        frame.v = reinterpret_cast<const uint8_t*>(v.constData());
-        frame.yStride = width;
-        frame.uStride = frame.vStride = chromaWidth;
+        frame.readPlanes = [yt, ut, vt, width, height, cw, ch](uint8_t* y, int yStride, uint8_t* u, int uStride,
+                                                               uint8_t* v, int vStride) {
+            if (!y || !u || !v)
+                return false;
+            yt->getBytes(y, size_t(yStride), gpu::Region::make2D(0, 0, uint32_t(width), uint32_t(height)), 0);
+            ut->getBytes(u, size_t(uStride), gpu::Region::make2D(0, 0, cw, ch), 0);
+            vt->getBytes(v, size_t(vStride), gpu::Region::make2D(0, 0, cw, ch), 0);
+            return true;
+        };
         handler(&frame);
         return;
     }
@@ -79,7 +105,23 @@ VevuExportSources VevuVideoExport::defaultSources()
         render->setFps(double(m_exportFps));
         const int w = int(size.width());
         const int h = int(size.height());
-        s.renderFrame = [render, w, h](double t, bool yuv, VevuExportSources::FrameHandler handler) {
+        // The asset writer's files say BT.709 at video range, so its planes
+        // are made that way; the mix node that makes them exists once the
+        // first planar frame has been asked for.
+        auto colourSettled = std::make_shared<std::atomic<bool>>(!m_isSystemSupport);
+        s.renderFrame = [render, w, h, colourSettled](double t, bool yuv, VevuExportSources::FrameHandler handler) {
+            if (yuv && !colourSettled->exchange(true)) {
+                auto warmed = std::make_shared<foundation::DispatchSemaphore>(0);
+                waitUntilIdle(*render);
+                render->encoderForTime(t, nullptr, true,
+                                       [warmed](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) {
+                                           warmed->signal();
+                                       });
+                warmed->wait(kWarmUpWait);
+                if (const auto mix = render->waterMarkBlendFilter())
+                    mix->setYUVColorSpace(VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+            }
+            waitUntilIdle(*render);
             render->encoderForTime(t, nullptr, yuv,
                                    [handler, yuv, w, h](const VEMetalImageOutputPtr& node,
                                                         const gpu::TexturePtr& texture, double) {

@@ -14,6 +14,7 @@
 #include "platform/media/PixelBufferPool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,11 +24,14 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <libyuv.h>
+
 namespace {
 
 constexpr double kFrameWait = 5.0;     // seconds a frame's render is waited for
 constexpr double kWriterWait = 30.0;   // seconds a stalled writer is waited for
 constexpr int kMaximumInFlight = 4;    // frames copied and waiting for the session
+constexpr int kMaximumQueued = 6;      // pictures copied and waiting for the asset writer
 
 QVariantMap makeError(const QString& domain, const QString& message)
 {
@@ -303,10 +307,28 @@ void VevuVideoExport::exportProcess()
     m_videoShare = m_isOnlyAudio ? 0.0f : m_isWriteMediaSync ? 0.99f : 0.9f;
     if (m_isExportGif)
         m_videoShare = 0.9f;
+    // The asset writer takes the render's 4:2:0 planes as they are (even
+    // sizes only); the session always takes planes.
+    m_useYuvFrames = m_videoEncode != nullptr ||
+                     (m_assetWrite && int(m_exportSize.width()) % 2 == 0 && int(m_exportSize.height()) % 2 == 0);
     if (m_assetWrite)
         m_assetWrite->startVideoSession();
     auto self = shared_from_this();
     foundation::after(1.0, foundation::DispatchQueue::global(), [self] { self->runLoop(); });
+}
+
+// The sound of an asset-writer export: its own track and file, so it is
+// mixed and encoded on a thread of its own while the pictures render.
+void VevuVideoExport::runAudioPhase()
+{
+    if (m_sources.updateAudio)
+        m_sources.updateAudio();
+    double time = 0;
+    while (m_duration > time && !m_isCancel && m_assetWrite->errorText().isEmpty()) {
+        encodeAudio(time, m_blockLength);
+        time += m_blockDuration;
+        m_audioProgress = std::min(time / m_duration, 1.0);
+    }
 }
 
 void VevuVideoExport::runLoop()
@@ -321,6 +343,44 @@ void VevuVideoExport::runLoop()
         return {};
     };
 
+    // The asset writer's sound runs beside the pictures (Matroska and FLV
+    // write theirs between the frames, the session after them).
+    const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
+    std::shared_ptr<foundation::DispatchSemaphore> audioDone;
+    if (hasAudio && m_assetWrite && !m_isExportGif) {
+        audioDone = std::make_shared<foundation::DispatchSemaphore>(0);
+        // The track opens here, so a cancel always finds its file.
+        m_assetWrite->startAudioSession();
+        auto self = shared_from_this();
+        m_audioQueue = foundation::DispatchQueue::serial(QStringLiteral("exportAudioMix"));
+        m_audioQueue->async([self, audioDone] {
+            self->runAudioPhase();
+            audioDone->signal();
+        });
+    }
+    // Waits for the sound thread while it makes headway; false when it stalled.
+    const auto waitForAudio = [this, &audioDone]() -> bool {
+        if (!audioDone)
+            return true;
+        double last = -1;
+        QElapsedTimer still;
+        still.start();
+        while (!audioDone->wait(0.1)) {
+            if (m_isCancel)
+                return true;
+            const double done = m_audioProgress.load();
+            if (done != last) {
+                last = done;
+                still.restart();
+                doProgressWithCurrentProgress(float(std::min(m_videoShare + (0.99 - m_videoShare) * done, 0.99)));
+            } else if (still.elapsed() > qint64(kWriterWait * 1000)) {
+                return false;
+            }
+        }
+        audioDone.reset();
+        return true;
+    };
+
     // Video phase: frame k at k / fps.
     if (!m_isOnlyAudio) {
         for (int64_t k = 0; !m_isCancel; ++k) {
@@ -332,8 +392,11 @@ void VevuVideoExport::runLoop()
                 break;
         }
     }
-    if (m_isCancel)
+    if (m_isCancel || !waitForAudio() || m_isCancel) {
+        if (!m_isCancel)
+            finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the audio writer stalled"));
         return;
+    }
     if (const QString failure = writerFailure(); !failure.isEmpty())
         return finishWithError(QStringLiteral("vadadIRE"), failure);
 
@@ -352,11 +415,9 @@ void VevuVideoExport::runLoop()
         return finishOnSuccess();
     }
 
-    // Audio phase (Matroska and FLV have written theirs between the frames).
-    const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
-    if (hasAudio && !m_isWriteMediaSync) {
-        if (m_assetWrite)
-            m_assetWrite->startAudioSession();
+    // Audio phase of the session (Matroska and FLV have written theirs
+    // between the frames, the asset writer beside them).
+    if (hasAudio && !m_isWriteMediaSync && !m_assetWrite) {
         if (m_sources.updateAudio)
             m_sources.updateAudio();
         while (m_duration > m_audioTime) {
@@ -369,7 +430,7 @@ void VevuVideoExport::runLoop()
             if (!writerFailure().isEmpty())
                 break;
         }
-    } else if (hasAudio) {
+    } else if (hasAudio && m_isWriteMediaSync) {
         // The sound after the last frame's time, up to the end.
         writeAudioUntil(m_duration);
     }
@@ -418,18 +479,81 @@ void VevuVideoExport::runLoop()
     }
 }
 
-// Renders frame t and hands it to the writer; waits (bounded) for the render.
+// One frame's render request: what the frame handler leaves for the loop.
+struct VevuVideoExport::FrameRequest {
+    std::mutex mutex;
+    foundation::DispatchSemaphore arrived{0};
+    bool handled = false;   // the handler has run (or the wait ran out)
+    bool abandoned = false; // the loop stopped waiting: a late frame submits itself
+    media::PixelBufferPtr buffer; // the asset writer's copy of the picture
+};
+
+// The asset writer's copy of a rendered picture, on pooled memory: the
+// render's planes as they are (I420), else its BGRA bytes. The render reuses
+// its own memory for the next frame while the writer still encodes this one.
+media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& frame)
+{
+    const bool planar = (frame.y && frame.u && frame.v) || frame.readPlanes;
+    if (frame.width <= 0 || frame.height <= 0 || (!planar && !frame.bgra))
+        return nullptr;
+    const auto format = planar ? media::PixelFormatType::I420 : media::PixelFormatType::BGRA32;
+    if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
+        m_pool->attributes().pixelFormatType != format) {
+        media::PixelBufferPoolAttributes attributes;
+        attributes.width = frame.width;
+        attributes.height = frame.height;
+        attributes.pixelFormatType = format;
+        attributes.maximumBufferCount = kMaximumQueued + 4;
+        m_pool = media::PixelBufferPool::create(attributes);
+    }
+    auto buffer = m_pool ? m_pool->createPixelBuffer() : nullptr;
+    if (!buffer)
+        return nullptr;
+    if (frame.readPlanes) {
+        if (!frame.readPlanes(buffer->baseAddressOfPlane(0), int(buffer->bytesPerRowOfPlane(0)),
+                              buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
+                              buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2))))
+            return nullptr;
+        buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
+    } else if (planar) {
+        libyuv::I420Copy(frame.y, frame.yStride, frame.u, frame.uStride, frame.v, frame.vStride,
+                         buffer->baseAddressOfPlane(0), int(buffer->bytesPerRowOfPlane(0)),
+                         buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
+                         buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2)), frame.width,
+                         frame.height);
+        buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
+    } else {
+        libyuv::ARGBCopy(frame.bgra, frame.bgraBytesPerRow, buffer->baseAddress(), int(buffer->bytesPerRow()),
+                         frame.width, frame.height);
+    }
+    return buffer;
+}
+
+// Hands a picture to the asset writer unless a later one went first; the
+// first picture is shown from 0. Waits (bounded, in the writer) while the
+// writer's queue is full.
+void VevuVideoExport::submitFrame(double t, const media::PixelBufferPtr& buffer)
+{
+    std::lock_guard lock(m_submitMutex);
+    if (!buffer || m_isCancel || !(t > m_lastWritten))
+        return;
+    const double at = m_lastWritten < 0 ? 0.0 : t;
+    m_lastWritten = t;
+    m_assetWrite->encodeFrameWithBuffer(VideoBufferObject::objectForPixbuffer(buffer),
+                                        foundation::MediaTime::make(int64_t(at * 2147483647.0), 2147483647));
+    ++m_framesWritten;
+}
+
+// Renders frame t and hands it on; waits (bounded) for the render. The
+// asset writer's copy is submitted from the loop's thread, so a full writer
+// queue holds the loop back, never the thread that finished the render; the
+// writer encodes it while the loop asks for the next frame.
 bool VevuVideoExport::renderAndWrite(double t, int64_t index)
 {
     auto self = shared_from_this();
-    auto signal = std::make_shared<foundation::DispatchSemaphore>(0);
-    auto released = std::make_shared<std::atomic<bool>>(false);
-    auto release = [signal, released] {
-        if (!released->exchange(true))
-            signal->signal();
-    };
-    const bool yuv = m_videoEncode != nullptr;
-    m_sources.renderFrame(t, yuv, [self, t, index, release](const VevuExportFrame* frame) {
+    auto request = std::make_shared<FrameRequest>();
+    const bool yuv = m_useYuvFrames;
+    m_sources.renderFrame(t, yuv, [self, t, index, request](const VevuExportFrame* frame) {
         // One frame is handed over at a time, in the order the renders finish.
         std::unique_lock frameLock(self->m_frameMutex);
         if (!self->m_isCancel && frame) {
@@ -448,30 +572,20 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
                         }
                     }
                 }
-            } else if (self->m_assetWrite && frame->bgra && frame->width > 0 && t > self->m_lastWritten) {
-                // Pooled: the buffer's memory comes back when the writer has encoded it.
-                if (!self->m_pool || self->m_pool->attributes().width != frame->width ||
-                    self->m_pool->attributes().height != frame->height) {
-                    media::PixelBufferPoolAttributes attributes;
-                    attributes.width = frame->width;
-                    attributes.height = frame->height;
-                    attributes.pixelFormatType = media::PixelFormatType::BGRA32;
-                    self->m_pool = media::PixelBufferPool::create(attributes);
+            } else if (self->m_assetWrite) {
+                media::PixelBufferPtr buffer = self->copyForWriter(*frame);
+                std::unique_lock requestLock(request->mutex);
+                if (request->abandoned) {
+                    // Too late for the loop's wait: written only when still the newest.
+                    requestLock.unlock();
+                    frameLock.unlock();
+                    self->submitFrame(t, buffer);
+                    frameLock.lock();
+                } else {
+                    request->buffer = std::move(buffer);
                 }
-                auto buffer = self->m_pool ? self->m_pool->createPixelBuffer() : nullptr;
-                if (buffer) {
-                    const size_t row = size_t(frame->width) * 4;
-                    for (int y = 0; y < frame->height; ++y)
-                        std::memcpy(buffer->baseAddress() + size_t(y) * buffer->bytesPerRow(),
-                                    frame->bgra + size_t(y) * frame->bgraBytesPerRow, row);
-                    const double at = self->m_lastWritten < 0 ? 0.0 : t;
-                    self->m_lastWritten = t;
-                    self->m_assetWrite->encodeFrameWithBuffer(
-                        VideoBufferObject::objectForPixbuffer(buffer),
-                        foundation::MediaTime::make(int64_t(at * 2147483647.0), 2147483647));
-                    ++self->m_framesWritten;
-                }
-            } else if (self->m_videoEncode && frame->y && frame->u && frame->v && t > self->m_lastWritten) {
+            } else if (self->m_videoEncode && ((frame->y && frame->u && frame->v) || frame->readPlanes) &&
+                       t > self->m_lastWritten) {
                 self->m_lastWritten = t;
                 // The planes are copied: the render reuses them for the next frame
                 // while the session encodes this one on its own queue.
@@ -481,12 +595,11 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
                 uint8_t* y = planes->data();
                 uint8_t* u = y + size_t(w) * h;
                 uint8_t* v = u + size_t(w / 2) * (h / 2);
-                for (int r = 0; r < h; ++r)
-                    std::memcpy(y + size_t(r) * w, frame->y + size_t(r) * frame->yStride, size_t(w));
-                for (int r = 0; r < h / 2; ++r) {
-                    std::memcpy(u + size_t(r) * (w / 2), frame->u + size_t(r) * frame->uStride, size_t(w / 2));
-                    std::memcpy(v + size_t(r) * (w / 2), frame->v + size_t(r) * frame->vStride, size_t(w / 2));
-                }
+                if (frame->readPlanes)
+                    frame->readPlanes(y, w, u, w / 2, v, w / 2);
+                else
+                    libyuv::I420Copy(frame->y, frame->yStride, frame->u, frame->uStride, frame->v, frame->vStride, y,
+                                     w, u, w / 2, v, w / 2, w, h);
                 for (int waited = 0; self->m_inFlight.load() >= kMaximumInFlight && waited < int(kWriterWait * 1000);
                      ++waited)
                     usleep(1000);
@@ -517,9 +630,25 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
             if (auto strong = weak.lock())
                 strong->doProgressWithCurrentProgress(float(std::min(duration > 0 ? t / duration * share : 1.0, 1.0)));
         });
-        release();
+        {
+            std::lock_guard requestLock(request->mutex);
+            if (request->handled)
+                return;
+            request->handled = true;
+        }
+        request->arrived.signal();
     });
-    return signal->wait(kFrameWait);
+    const bool arrived = request->arrived.wait(kFrameWait);
+    media::PixelBufferPtr buffer;
+    {
+        std::lock_guard requestLock(request->mutex);
+        request->abandoned = true;
+        request->handled = true;
+        buffer = std::move(request->buffer);
+    }
+    if (m_assetWrite && buffer)
+        submitFrame(t, buffer);
+    return arrived;
 }
 
 // Writes every audio block that starts no later than `time` (Matroska and FLV, between the frames).

@@ -38,11 +38,13 @@ class DispatchQueue;
 }
 namespace media {
 class GifWriter;
+class PixelBuffer;
 class PixelBufferPool;
 }
 
-// A rendered frame as the export reads it: BGRA bytes, or three 4:2:0 planes;
-// the memory is valid while the handler runs.
+// A rendered frame as the export reads it: BGRA bytes, or three 4:2:0 planes
+// (as pointers, or read on request into the caller's memory); the memory is
+// valid while the handler runs.
 struct VevuExportFrame {
     const uint8_t* bgra = nullptr;
     int bgraBytesPerRow = 0;
@@ -54,6 +56,10 @@ struct VevuExportFrame {
     int vStride = 0;
     int width = 0;
     int height = 0;
+    // When set, the planes are read straight into the caller's memory (Y at
+    // full size, U and V at half size, rows of the given strides) instead of
+    // through y, u and v; false when they cannot be read.
+    std::function<bool(uint8_t* y, int yStride, uint8_t* u, int uStride, uint8_t* v, int vStride)> readPlanes;
 };
 
 // Where the export's pictures and sound come from: the project render and
@@ -149,7 +155,11 @@ private:
                      const QString& channel, ProgressHandler progress, CompletedHandler complete);
     void exportProcess();
     void runLoop();
+    struct FrameRequest;
     bool renderAndWrite(double t, int64_t index);
+    std::shared_ptr<media::PixelBuffer> copyForWriter(const VevuExportFrame& frame);
+    void submitFrame(double t, const std::shared_ptr<media::PixelBuffer>& buffer);
+    void runAudioPhase();
     void encodeAudio(double time, int64_t frames);
     void writeAudioUntil(double time);
     void doProgressWithCurrentProgress(float progress);
@@ -198,6 +208,8 @@ private:
     std::shared_ptr<foundation::DispatchQueue> m_writeQueue; // the session's frames and blocks
     std::atomic<int> m_inFlight{0};
     std::mutex m_frameMutex;
+    std::mutex m_submitMutex;  // the asset writer's submissions and the last-written time
+    bool m_useYuvFrames = false; // the render hands out 4:2:0 planes
     std::shared_ptr<media::PixelBufferPool> m_pool;
 
     ProgressHandler m_progressHandler;
@@ -212,6 +224,8 @@ private:
     // Working state of the loop.
     double m_duration = 0;
     double m_audioTime = 0;
+    std::atomic<double> m_audioProgress{0}; // share of the sound written beside the pictures
+    std::shared_ptr<foundation::DispatchQueue> m_audioQueue;
     int64_t m_blockLength = 1024;
     double m_blockDuration = 0;
     float m_videoShare = 0.9f;

@@ -16,8 +16,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <mutex>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -398,4 +401,52 @@ TEST(VevuVideoExport, WritesAnEndlessGifWithTheFramesOfItsLength)
     const exporttest::MediaFacts facts = exporttest::readBack(path);
     EXPECT_EQ(facts.container, "gif");
     EXPECT_EQ(facts.videoFrames, 10);
+    // Each frame shows 1 / 10 s: ten hundredths, the GIF's own unit.
+    ASSERT_EQ(facts.videoPts.size(), 10u);
+    for (size_t i = 1; i < facts.videoPts.size(); ++i)
+        EXPECT_NEAR(double(facts.videoPts[i] - facts.videoPts[i - 1]) * facts.videoTimeBase, 0.1, 1e-9);
+    // Repeats for ever: the looping block with a count of 0.
+    QFile gif(path);
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QByteArray bytes = gif.readAll();
+    const qsizetype loop = bytes.indexOf("NETSCAPE2.0");
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(bytes.mid(loop + 11, 5), QByteArray("\x03\x01\x00\x00\x00", 5));
+}
+
+// A full disk (a file-size limit stands for it) part-way through: the
+// export ends once, with an error, and the old file at the destination
+// is still there, untouched, with nothing beside it.
+TEST(VevuVideoExport, AFullDiskFailsTheExportAndKeepsTheOldFile)
+{
+    for (const char* name : {"full.mp4", "full.mkv"}) {
+        SCOPED_TRACE(name);
+        const QDir folder(testsupport::makeTempFolder());
+        const QString path = folder.filePath(name);
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 2.0));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 96}));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit tiny = previous;
+        tiny.rlim_cur = 6000;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const Result result = run(exporter, path, {160, 96}, 25, "H264", "AAC", 44100, "Stereo", 4000);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_FALSE(result.finished);
+        EXPECT_EQ(result.error.value("domain").toString(), "vadadIRE");
+        EXPECT_FALSE(result.error.value("message").toString().isEmpty());
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+    }
 }
