@@ -2,6 +2,8 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace media {
@@ -126,6 +128,15 @@ void Player::seekToTime(double seconds, double toleranceBefore, double tolerance
         }
         if (completion)
             completion(finished);
+    });
+}
+
+void Player::seekToDate(const QDateTime& date, std::function<void(bool finished)> completion)
+{
+    (void)date;
+    queue_->async([completion = std::move(completion)] {
+        if (completion)
+            completion(false);
     });
 }
 

@@ -19,6 +19,8 @@
 #include <memory>
 #include <mutex>
 
+class QDateTime;
+
 namespace foundation {
 class DispatchQueue;
 }
@@ -53,6 +55,10 @@ public:
     // The completion gets false when the seek was cancelled.
     void seekToTime(double seconds, double toleranceBefore, double toleranceAfter,
                     std::function<void(bool finished)> completion);
+    // Seeks to a wall-clock date of the item's timeline. Local files carry
+    // no such timeline, so the completion (on the player's queue) always
+    // gets false and the position stays.
+    void seekToDate(const QDateTime& date, std::function<void(bool finished)> completion);
     // Drops the seeks not yet started; their completions get false.
     void cancelPendingSeeks();
     // The picture shown at `itemTime` and its own time, or none.

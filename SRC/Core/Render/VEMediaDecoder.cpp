@@ -428,6 +428,7 @@ void VEMediaDecoder::media_decoder_close()
     for (AVPacket*& packet : sendQueue_)
         av_packet_free(&packet);
     sendQueue_.clear();
+    closeExtras();
     avcodec_free_context(&videoCodec_);
     if (audioFormat_ == videoFormat_)
         audioFormat_ = nullptr;

@@ -53,6 +53,8 @@ struct SwrContext;
 struct SwsContext;
 struct AVBufferRef;
 struct AVChannelLayout;
+struct AVSubtitle;
+struct AVSubtitleRect;
 }
 
 // One speed segment: from `start` (media seconds) on, media plays at `speed`;
@@ -63,8 +65,29 @@ struct VESpeedSegment {
     float reserved = 0;
 };
 
+// One subtitle stream listed by media_decoder_open_subtitles. `header` (the
+// decoder's ASS header) and `language` stay owned by the decoder object and
+// are valid until it closes.
+struct VESubtitleStreamInfo {
+    const uint8_t* header = nullptr;
+    const char* language = nullptr;
+    int32_t streamIndex = -1;
+    int32_t ordinal = 0;
+};
+
+// One subtitle text collected while decoding: `text` is malloc'ed, the
+// receiver frees it (media_decoder_free_subtitle_list).
+struct VESubtitleText {
+    char* text = nullptr;
+    int32_t streamIndex = -1;
+};
+
 class VEMediaDecoder {
 public:
+    // Receives every ASS text media_decoder_decode_subtitles meets.
+    using SubtitleCallback = std::function<void(void* userData, const char* text, int32_t streamIndex,
+                                                const AVSubtitleRect* rect)>;
+
     VEMediaDecoder();
     ~VEMediaDecoder();
     VEMediaDecoder(const VEMediaDecoder&) = delete;
@@ -180,6 +203,94 @@ public:
     // Frees what media_decoder_read_audio handed out: each record's data, then the array.
     static void media_decoder_free_audio(VEFrameData* records, int32_t count);
 
+    // The current audio frame as one record, without decoding (as read_audio_at delivers it).
+    VEFrameData* media_decoder_current_audio(int32_t* countOut, bool reverse);
+    // The next audio packet as one kind-2 record (malloc'ed data); `length`
+    // -1 at the end of the file or without an audio side.
+    VEFrameData media_decoder_read_next_audio();
+    // The reader window of the two readers below: mode 1 skips the frames
+    // strictly inside (start, end); mode 0 keeps only [start, end] and ends
+    // after it; any other mode keeps every frame. Times of kept frames are
+    // moved back by repeatCount x start.
+    void media_decoder_set_audio_window(double start, double end, int32_t mode, int32_t repeatCount);
+    // The next audio packet inside the window as kind-2 records (av_malloc'ed
+    // data) in a malloc'ed array with room for 10; *countOut records, *statusOut
+    // -1 once nothing more comes. Free with media_decoder_free_audio_window.
+    VEFrameData* media_decoder_read_audio_window(int32_t* countOut, int32_t* statusOut);
+    // The same cut into records of 1024 sample frames (at most 10 a call).
+    VEFrameData* media_decoder_read_audio_chunks(int32_t* countOut, int32_t* statusOut);
+    static void media_decoder_free_audio_window(VEFrameData* records, int32_t count);
+
+    // ---- Streams decoded together ----
+    // Decodes the video side on to its next frame, collecting on the way the
+    // audio packets (as kind-2 records) and the ASS texts of the listed
+    // subtitle streams (media_decoder_open_subtitles) it meets. True when a
+    // video frame arrived.
+    bool media_decoder_decode_all_streams();
+    // Moves the collected audio records out (null and 0 when none); free with media_decoder_free_audio.
+    VEFrameData* media_decoder_take_audio_list(int32_t* countOut);
+    // Moves up to `maximum` collected texts out (null and 0 when none).
+    VESubtitleText* media_decoder_take_subtitle_list(int32_t* countOut, int32_t maximum);
+    static void media_decoder_free_subtitle_list(VESubtitleText* texts, int32_t count);
+    // A video seek (play time t) that first empties both lists and collects
+    // the subtitle texts met on the way. False for Flash video in a ".swf".
+    bool media_decoder_seek_video_with_subtitles(bool accurate, double t);
+
+    // ---- Subtitle streams ----
+    // Opens the subtitle streams that carry a "language" tag (at most 10),
+    // from the video side's container when opened shared, else from a
+    // container of their own. A malloc'ed array of *countOut entries, or null.
+    VESubtitleStreamInfo* media_decoder_open_subtitles(const char* path, int32_t* countOut);
+    // Decodes every subtitle packet, handing each ASS text to subtitleCallback.
+    // The result of the last read (an AVERROR at the end).
+    int media_decoder_decode_subtitles();
+    // Reads one packet: a decoded subtitle of the listed stream `filter`
+    // (0..9; -1 any listed stream), or null. *endOut is set at the end of the
+    // file. Free the result with media_decoder_free_subtitle.
+    AVSubtitle* media_decoder_read_subtitle(int32_t filter, int32_t* countOut, bool* endOut);
+    static void media_decoder_free_subtitle(AVSubtitle* subtitle);
+    // The start time (seconds) of the last subtitle read from listed stream `ordinal`.
+    double media_decoder_subtitle_start(int32_t ordinal) const;
+    SubtitleCallback subtitleCallback;
+    void* subtitleUserData = nullptr;
+
+    // ---- Reverse playback cache ----
+    // Decodes the clip [clipStart, clipStart + clipLength) backwards in
+    // windows of a second, the latest first, starting `offset` play seconds
+    // before the clip's end.
+    void media_decoder_start_reverse(double clipStart, double clipLength, double offset);
+    void media_decoder_set_reverse_window(double clipStart, double clipLength);
+    void media_decoder_stop_reverse();
+    void media_decoder_clear_reverse_cache();
+    // Fills when fewer than min(100, max(average frames a fill, playFrameRate)) records wait.
+    void media_decoder_keep_reverse_cache();
+    void media_decoder_fill_reverse_cache();
+    // The frame for `t` play seconds before the clip's end (a record to give
+    // back with media_decoder_release_frame), or an empty record.
+    VEFrameData media_decoder_reverse_frame_at(double t);
+    // The cached frame within 0.2 s of (whole seconds of the file - t), or
+    // the next cached frame, as width x height x 4 RGBA bytes in `data`
+    // (av_malloc'ed; `lineY` the row size); an empty record when none.
+    VEFrameData media_decoder_reverse_rgba_at(double t);
+    VEFrameData media_decoder_next_reverse_rgba();
+    // The reverse clock (the last frame's time handed out by
+    // next_reverse_rgba), or the whole seconds of the file before one.
+    double media_decoder_reverse_clock() const;
+    // Waits up to `timeoutSeconds` while the clock is unset and nothing is cached; true once either changes.
+    bool media_decoder_wait_reverse(double timeoutSeconds);
+    size_t media_decoder_reverse_count() const;
+    bool media_decoder_reverse_stopped() const;
+    double media_decoder_reverse_window_start() const { return reverseWindowStart_; }
+    double media_decoder_reverse_window_end() const { return reverseWindowEnd_; }
+
+    // ---- Packed RGB ----
+    // The current frame as packed 24-bit RGB at the open-time size (kind 1,
+    // malloc'ed `data` of `length` bytes, the receiver frees it); a hardware
+    // frame comes as kind 4. With time mode 2 the record's time is the fixed time.
+    VEFrameData media_decoder_take_rgb_frame();
+    void media_decoder_set_rgb_time_mode(int32_t mode) { rgbTimeMode_ = mode; }
+    void media_decoder_set_rgb_fixed_time(double seconds) { rgbFixedTime_ = seconds; }
+
     // ---- Abort and speed ----
     // Sets the abort switch, then seeks accurately, immune to it.
     bool media_decoder_seek_video_exclusive(double t);
@@ -189,6 +300,10 @@ public:
     // Installs the segments (ascending starts) and re-seeks at play time t.
     void media_decoder_set_speeds(std::vector<VESpeedSegment> segments, double t);
     void media_decoder_set_constant_speed(double speed, double t);
+    void media_decoder_set_constant_speeds(double constant, double current, double t);
+    // A video seek that neither waits for another decode nor heeds the abort
+    // switch nor moves the audio side.
+    void media_decoder_seek_video_quiet(bool accurate, double t);
     double media_decoder_media_to_play(double mediaSeconds) const;
     double media_decoder_play_to_media(double playSeconds) const;
     double media_decoder_speed_at(double mediaSeconds) const;
@@ -197,6 +312,19 @@ public:
     // ---- Small operations ----
     int64_t media_decoder_frame_index_of(double playSeconds) const;
     double media_decoder_time_of_frame_index(int64_t index) const;
+    double media_decoder_media_time_of_frame_index(int64_t index) const;
+    double media_decoder_media_time_of_current_index() const;
+    int64_t media_decoder_frame_index_of_media(double mediaSeconds) const;
+    static int64_t media_decoder_wall_clock_ms();
+    // The codec context of a stream this object decodes (video, audio or a listed subtitle stream).
+    AVCodecContext* media_decoder_codec_context(int streamIndex) const;
+    // The video size, (0, 0) without video.
+    std::pair<float, float> media_decoder_video_size() const;
+    // The output rate and the duration of 1024 samples at it.
+    std::pair<int32_t, double> media_decoder_output_rate() const;
+    static void media_decoder_free_frame(AVFrame* frame);
+    // Splits at any character of `delimiters`, without empty pieces.
+    static QStringList media_decoder_split_any(const QString& text, const QString& delimiters);
     // One 1024-frame record of silence at the output format (kind 2, av_malloc'ed data).
     VEFrameData media_decoder_silence(double time = 0) const;
     // Whether the audio decoder already delivers s16 interleaved at the output rate and channels.
@@ -245,6 +373,22 @@ private:
     bool decodeNextAudioFrame();
     VEFrameData* audioRecord(int32_t* countOut, bool reverse);
     void setVideoBusy(bool busy);
+    // What a read loop does with a packet of another stream: collects audio
+    // records and subtitle texts when the flags below ask for them.
+    void collectOtherPacket(AVPacket* packet);
+    void collectAudioPacket(AVPacket* packet);
+    bool decodeSubtitlePacket(AVPacket* packet, AVSubtitle* subtitle, int* ordinal);
+    // Converts an audio frame to the output format: a buffer from malloc (or
+    // av_malloc when `library`) of *framesOut sample frames, or null.
+    uint8_t* convertAudio(const AVFrame* frame, SwrContext* resampler, bool library, int* framesOut);
+    // Audio frames within the reader window: fills `records` (room for 10).
+    VEFrameData* readWindow(int32_t* countOut, int32_t* statusOut, bool chunks);
+    void closeExtras();
+    // Reverse cache helpers (callers hold reverseMutex_ where they say so).
+    void decodeReverseRange(std::vector<VEFrameData>& out);
+    VEFrameData copyRecord(const VEFrameData& record);
+    void clearReverseLocked();
+    VEFrameData rgbaOf(VEFrameData record);
 
     // Library handles.
     AVFormatContext* videoFormat_ = nullptr;
@@ -301,6 +445,51 @@ private:
     std::deque<AVPacket*> pending_;
     // Packets read that must reach the decoder, in order, before any other.
     std::deque<AVPacket*> sendQueue_;
+
+    // Streams decoded together and subtitle reading.
+    bool collectAudio_ = false;
+    bool collectSubtitles_ = false;
+    std::vector<VEFrameData> audioList_;
+    std::vector<std::pair<QByteArray, int32_t>> subtitleList_;
+    AVCodecContext* listAudioCodec_ = nullptr;
+    SwrContext* listResampler_ = nullptr;
+    AVFrame* listAudioFrame_ = nullptr;
+    struct SubtitleStream {
+        AVCodecContext* codec = nullptr;
+        int32_t streamIndex = -1;
+        QByteArray language;
+        double startTime = 0;
+    };
+    std::vector<SubtitleStream> subtitleStreams_;
+    AVFormatContext* subtitleFormat_ = nullptr;
+
+    // Audio reader window.
+    double windowStart_ = 0;
+    double windowEnd_ = 0;
+    int32_t windowMode_ = -1;
+    int32_t windowRepeat_ = 0;
+    double fifoTime_ = 0; // time of the first sample frame waiting in the sample queue
+
+    // Packed RGB settings.
+    int32_t rgbTimeMode_ = 1;
+    double rgbFixedTime_ = 0.04;
+    SwsContext* rgbScaler_ = nullptr;
+    SwsContext* rgbaScaler_ = nullptr;
+
+    // Reverse cache: records ordered by time (earliest first), the clip and
+    // the window still to decode, and the last record handed out.
+    mutable std::mutex reverseMutex_;
+    std::condition_variable reverseChanged_;
+    std::deque<VEFrameData> reverseCache_;
+    double reverseClipStart_ = 0;
+    double reverseClipEnd_ = 0;
+    double reverseWindowStart_ = 0;
+    double reverseWindowEnd_ = 0;
+    double reverseAverage_ = 20;
+    bool reverseStopped_ = true;
+    double reverseClock_ = -1;
+    VEFrameData reverseLast_;
+    bool hasReverseLast_ = false;
 
     std::atomic<bool> videoBusy_{false};
     std::atomic<bool> audioBusy_{false};

@@ -220,6 +220,8 @@ bool VEMediaDecoder::decodeForward(double target, bool firstFrame, bool keepPend
             break;
         }
         if (workPacket_->stream_index != videoStream_) {
+            if (collectAudio_ || collectSubtitles_)
+                collectOtherPacket(workPacket_);
             av_packet_unref(workPacket_);
             continue;
         }
@@ -442,6 +444,50 @@ VEFrameData VEMediaDecoder::media_decoder_take_video_frame()
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
     if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
         record.fullRange = false;
+    return record;
+}
+
+VEFrameData VEMediaDecoder::media_decoder_take_rgb_frame()
+{
+    VEFrameData record;
+    record.kind = 1;
+    record.libraryOwned = false;
+    if (!hasVideoFrame_ || !videoFrame_ || videoWidth <= 0 || videoHeight <= 0)
+        return record;
+    const AVFrame* frame = videoFrame_;
+    const double time = rgbTimeMode_ == 2 ? rgbFixedTime_ : videoFrameTime(frame);
+    record.time = record.startTime = time;
+    record.frameDuration = videoFrameDuration(frame);
+    record.rotation = rotation;
+    record.width = static_cast<int32_t>(videoWidth);
+    record.height = static_cast<int32_t>(videoHeight);
+    if (frame->hw_frames_ctx) {
+        VEFrameData hardware = media_decoder_take_video_frame();
+        if (hardware.kind == 4) {
+            hardware.time = hardware.startTime = time;
+            return hardware;
+        }
+        media_decoder_release_frame(hardware);
+        frame = transferFrame_; // the picture as the hardware handed it back
+        if (!frame->data[0])
+            return record;
+    }
+    const int width = record.width;
+    const int height = record.height;
+    rgbScaler_ = sws_getCachedContext(rgbScaler_, frame->width, frame->height,
+                                      withoutRangeTag(static_cast<AVPixelFormat>(frame->format)), width, height,
+                                      AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(bytes));
+    if (!rgbScaler_ || !pixels) {
+        std::free(pixels);
+        return record;
+    }
+    uint8_t* out[4] = {pixels, nullptr, nullptr, nullptr};
+    const int lines[4] = {3 * width, 0, 0, 0};
+    sws_scale(rgbScaler_, frame->data, frame->linesize, 0, frame->height, out, lines);
+    record.data = pixels;
+    record.length = static_cast<int32_t>(bytes);
     return record;
 }
 

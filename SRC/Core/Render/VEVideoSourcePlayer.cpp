@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/media/Player.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 extern "C" {
@@ -41,12 +42,35 @@ std::shared_ptr<VEVideoSourcePlayer> VEVideoSourcePlayer::playerWithURL(const QS
     const uint32_t code = codeOfCodecId(player->videoCodecId());
     if (code == fourcc("rle "))
         return nullptr; // the Animation codec
-    std::shared_ptr<VEVideoSourcePlayer> wrapper(new VEVideoSourcePlayer());
-    wrapper->m_player = player;
-    wrapper->m_player->setRate(0);
-    wrapper->m_seekAccess = std::make_shared<foundation::DispatchSemaphore>(1);
+    auto wrapper = wrap(player);
     wrapper->m_isAppleSupportDecoder = getAppleFormatSupportWithCode(code);
     return wrapper;
+}
+
+std::shared_ptr<VEVideoSourcePlayer> VEVideoSourcePlayer::playerWithPlayerItem(
+    const std::shared_ptr<media::Player>& item)
+{
+    if (!item)
+        return nullptr;
+    auto wrapper = wrap(item);
+    wrapper->m_playerItem = item;
+    return wrapper;
+}
+
+std::shared_ptr<VEVideoSourcePlayer> VEVideoSourcePlayer::wrap(const std::shared_ptr<media::Player>& player)
+{
+    std::shared_ptr<VEVideoSourcePlayer> wrapper(new VEVideoSourcePlayer());
+    wrapper->m_player = player;
+    wrapper->m_player->setRate(0); // muted: the player path never plays sound
+    wrapper->m_seekAccess = std::make_shared<foundation::DispatchSemaphore>(1);
+    return wrapper;
+}
+
+QString VEVideoSourcePlayer::error() const
+{
+    if (m_player && m_player->status() == media::Player::Status::Failed)
+        return QStringLiteral("The file could not be opened for playback.");
+    return {};
 }
 
 VEVideoSourcePlayer::~VEVideoSourcePlayer()
@@ -169,16 +193,42 @@ void VEVideoSourcePlayer::seekToTime(double seconds, double toleranceBefore, dou
             completion(false);
         return;
     }
-    startSeek(seconds, toleranceBefore, toleranceAfter, completion);
+    auto player = m_player;
+    startSeek([player, seconds, toleranceBefore, toleranceAfter](std::function<void(bool)> done) {
+        player->seekToTime(seconds, toleranceBefore, toleranceAfter, std::move(done));
+    }, completion);
 }
 
-void VEVideoSourcePlayer::startSeek(double seconds, double before, double after, const SeekComplention& completion)
+void VEVideoSourcePlayer::seekToDate(const QDateTime& date)
+{
+    if (!m_player)
+        return;
+    m_seekAccess->wait();
+    m_player->seekToDate(date, nullptr);
+    m_seekAccess->signal();
+}
+
+void VEVideoSourcePlayer::seekToDate(const QDateTime& date, const SeekComplention& completion)
+{
+    if (!m_player) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    auto player = m_player;
+    const QDateTime when = date;
+    startSeek([player, when](std::function<void(bool)> done) { player->seekToDate(when, std::move(done)); },
+              completion);
+}
+
+void VEVideoSourcePlayer::startSeek(const std::function<void(std::function<void(bool)>)>& seek,
+                                    const SeekComplention& completion)
 {
     m_seekAccess->wait();
-    uint64_t seek = 0;
+    uint64_t seekNumber = 0;
     {
         std::lock_guard lock(m_complentionMutex);
-        seek = ++m_seekNumber;
+        seekNumber = ++m_seekNumber;
         m_seekComplention = completion;
         m_isAsyncSeeking = true;
     }
@@ -187,7 +237,7 @@ void VEVideoSourcePlayer::startSeek(double seconds, double before, double after,
     // nor runs a completion stored for a later seek.
     auto gate = m_seekAccess;
     std::weak_ptr<VEVideoSourcePlayer> weak = weak_from_this();
-    m_player->seekToTime(seconds, before, after, [weak, gate, seek](bool finished) {
+    seek([weak, gate, seek = seekNumber](bool finished) {
         auto self = weak.lock();
         if (!self) {
             gate->signal();

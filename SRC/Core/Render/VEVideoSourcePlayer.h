@@ -16,6 +16,7 @@
 namespace media {
 class Player;
 }
+class QDateTime;
 namespace foundation {
 class DispatchSemaphore;
 }
@@ -30,6 +31,9 @@ public:
     // A wrapper for the file, or none when supportFile refuses it or its
     // video is in the Animation codec.
     static std::shared_ptr<VEVideoSourcePlayer> playerWithURL(const QString& path);
+    // A wrapper around an item the caller opened (a media-layer player of
+    // one file), without the support test; none without an item.
+    static std::shared_ptr<VEVideoSourcePlayer> playerWithPlayerItem(const std::shared_ptr<media::Player>& item);
     // Whether the player path decodes a codec, by its four-character code.
     static bool getAppleFormatSupportWithCode(uint32_t code);
     // The four-character code of an FFmpeg codec identifier (0 when it has none here).
@@ -40,6 +44,12 @@ public:
     bool isAppleSupportDecoder() const { return m_isAppleSupportDecoder; }
     bool isAsyncSeeking() const { return m_isAsyncSeeking.load(); }
     std::shared_ptr<media::Player> player() const { return m_player; }
+    // The item given to playerWithPlayerItem (not owned; none otherwise).
+    std::shared_ptr<media::Player> playerItem() const { return m_playerItem.lock(); }
+    // The item being played: here the media-layer player itself.
+    std::shared_ptr<media::Player> currentItem() const { return m_player; }
+    // Why the player failed, empty while it has not.
+    QString error() const;
     QString path() const;
 
     // 0 not ready, 1 ready to play, 2 failed.
@@ -47,6 +57,9 @@ public:
     float rate() const;
     void setRate(float rate);
     void play() { setRate(1); }
+    void playImmediatelyAtRate(float rate) { setRate(rate); }
+    // Nothing is prerolled ahead of a play here; kept for the callers' symmetry.
+    void cancelPendingPrerolls() {}
     void pause() { setRate(0); }
     double currentTime() const;
     double duration() const;
@@ -61,15 +74,25 @@ public:
     // otherwise the gate is held until the seek completes or is cancelled.
     void seekToTime(double seconds, const SeekComplention& completion);
     void seekToTime(double seconds, double toleranceBefore, double toleranceAfter, const SeekComplention& completion);
+    // Seeks to a wall-clock date of the item's timeline (see
+    // media::Player::seekToDate): the synchronous form takes and gives back
+    // the gate; the completion form skips the readiness test and holds the
+    // gate until the player answers.
+    void seekToDate(const QDateTime& date);
+    void seekToDate(const QDateTime& date, const SeekComplention& completion);
     void cancelPendingSeeks();
 
 private:
     VEVideoSourcePlayer() = default;
-    void startSeek(double seconds, double before, double after, const SeekComplention& completion);
+    static std::shared_ptr<VEVideoSourcePlayer> wrap(const std::shared_ptr<media::Player>& player);
+    // Takes the gate, stores the completion and starts `seek`, whose own
+    // completion gives the gate back and runs the stored one.
+    void startSeek(const std::function<void(std::function<void(bool)>)>& seek, const SeekComplention& completion);
 
     bool m_isAppleSupportDecoder = false;
     std::atomic<bool> m_isAsyncSeeking{false};
     std::shared_ptr<media::Player> m_player;
+    std::weak_ptr<media::Player> m_playerItem;
     std::shared_ptr<foundation::DispatchSemaphore> m_seekAccess;
     mutable std::mutex m_complentionMutex;
     SeekComplention m_seekComplention;

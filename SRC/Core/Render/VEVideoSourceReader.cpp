@@ -19,7 +19,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/Player.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,7 @@ bool VEVideoSourceReader::openPlayer(const QString& path, double start)
     m_player = player;
     m_orientation = player->orientation();
     m_videoDuration = player->duration();
+    clearAllCacheFrames();
     // Pictures no larger than 1.5 x the render size when the video is larger than that.
     QSizeF output = player->videoSize();
     const QSizeF render = m_renderSize;
@@ -467,6 +471,8 @@ void VEVideoSourceReader::setCurrentTime(double time)
             std::lock_guard lock(m_frameMutex);
             m_currentFrame.reset();
         }
+        cancelPreDecode();
+        clearAllCacheFrames();
         std::weak_ptr<VESourceReader> weak = weak_from_this();
         asyncRunDecodeVideoQueue([weak, vt] {
             if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock())) {
@@ -597,6 +603,8 @@ void VEVideoSourceReader::freeSource()
 {
     m_willFree = true;
     cancelAllCGImageGeneration();
+    cancelPreDecode();
+    clearAllCacheFrames();
     if (m_videoDecode) {
         syncRunDecodeVideoQueue([this] {
             if (m_videoDecode) {
@@ -644,6 +652,7 @@ double VEVideoSourceReader::toleranceAfter(bool tolerance) const
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t)
 {
+    stopTimer();
     auto player = m_player;
     if (!player || player->status() != 1)
         return nullptr;
@@ -651,7 +660,9 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t
     m_playerFetched = true;
     player->seekToTime(t);
     double shown = t;
-    auto frame = frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), shown, shown);
+    // The buffer first: an argument list may read `shown` before the copy fills it.
+    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    auto frame = frameOf(buffer, shown, shown);
     if (frame)
         m_isPreviewSeek = true;
     return frame;
@@ -660,6 +671,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t
 void VEVideoSourceReader::previewForTime(double t,
                                          const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
 {
+    stopTimer();
     auto player = m_player;
     if (!player || player->status() != 1) {
         if (complention)
@@ -674,7 +686,9 @@ void VEVideoSourceReader::previewForTime(double t,
         std::shared_ptr<VEPixelBufferFrame> frame;
         if (self) {
             double shown = t;
-            frame = self->frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+            // The buffer first: an argument list may read `shown` before the copy fills it.
+            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_isPreviewSeek = true;
         }
@@ -685,6 +699,7 @@ void VEVideoSourceReader::previewForTime(double t,
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, bool tolerance)
 {
+    stopTimer();
     auto player = m_player;
     if (!player || player->status() != 1)
         return nullptr;
@@ -694,7 +709,9 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, b
     m_isPreviewSeek = false;
     player->seekToTime(t, 0, after);
     double shown = t;
-    auto frame = frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+    // The buffer first: an argument list may read `shown` before the copy fills it.
+    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    auto frame = frameOf(buffer, t, shown);
     if (frame)
         m_preDecodedPlayTime = t;
     return frame;
@@ -703,6 +720,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, b
 void VEVideoSourceReader::seekForTime(double t, bool tolerance,
                                       const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
 {
+    stopTimer();
     auto player = m_player;
     if (!player || player->status() != 1) {
         if (complention)
@@ -715,7 +733,9 @@ void VEVideoSourceReader::seekForTime(double t, bool tolerance,
         std::shared_ptr<VEPixelBufferFrame> frame;
         if (self) {
             double shown = t;
-            frame = self->frameOf(player->player()->copyPixelBufferForItemTime(t, &shown), t, shown);
+            // The buffer first: an argument list may read `shown` before the copy fills it.
+            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_preDecodedPlayTime = t;
             if (frame && std::abs(static_cast<int64_t>(t) - static_cast<int64_t>(shown)) > 1) {
@@ -750,6 +770,144 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::decodeForTime(double t)
     frame->setSampleBuffer(sample);
     frame->setPosition(sample->presentationTime);
     return frame;
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::decodeForPreview(double t)
+{
+    stopTimer();
+    return decodeForTime(t);
+}
+
+// ---- Pre-decoding ----
+
+void VEVideoSourceReader::preDecodeNextFrame()
+{
+    m_isPreDecoding = true;
+    const uint64_t generation = m_preDecodeGeneration.load();
+    size_t count = 0;
+    {
+        std::lock_guard lock(m_cacheFramesMutex);
+        count = m_cacheFrames.size();
+    }
+    if (count <= 9) {
+        const double next = m_currentTime + double(count + 1) * m_rate / std::max(15.0, m_fps);
+        if (next <= duration()) {
+            const double v = videoTimeForPlayTime(next);
+            std::weak_ptr<VESourceReader> weak = weak_from_this();
+            foundation::DispatchQueue::global()->async([weak, v, generation] {
+                if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                    self->preDecode(v, generation);
+            });
+            return;
+        }
+    }
+    m_isPreDecoding = false;
+}
+
+void VEVideoSourceReader::preDecode(double v, uint64_t generation)
+{
+    if (generation != m_preDecodeGeneration.load() || m_willFree)
+        return;
+    if (!m_player) {
+        m_isPreDecoding = false;
+        return;
+    }
+    if (m_preDecodedPlayTime.load() >= v) {
+        // Already fetched up to there: only move the player along.
+        previewForTime(v, [](std::shared_ptr<VEPixelBufferFrame>) {});
+        m_isPreDecoding = false;
+        return;
+    }
+    auto frame = seekForTime(v);
+    if (!frame) {
+        // Nothing at that time: asking again for the same time would spin.
+        m_isPreDecoding = false;
+        return;
+    }
+    frame->setPosition(frame->framePosition());
+    {
+        std::lock_guard lock(m_cacheFramesMutex);
+        if (!m_isPreDecoding || generation != m_preDecodeGeneration.load())
+            return;
+        m_cacheFrames.push_back(frame);
+    }
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    foundation::DispatchQueue::global()->async([weak, generation] {
+        auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        if (!self || generation != self->m_preDecodeGeneration.load())
+            return;
+        if (self->m_isPreDecoding)
+            self->preDecodeNextFrame();
+    });
+}
+
+void VEVideoSourceReader::cancelPreDecode()
+{
+    ++m_preDecodeGeneration;
+    m_isPreDecoding = false;
+}
+
+void VEVideoSourceReader::clearAllCacheFrames()
+{
+    std::lock_guard lock(m_cacheFramesMutex);
+    m_cacheFrames.clear();
+}
+
+std::vector<std::shared_ptr<VEPixelBufferFrame>> VEVideoSourceReader::cacheFrames() const
+{
+    std::lock_guard lock(m_cacheFramesMutex);
+    return m_cacheFrames;
+}
+
+// ---- The playback timer slot ----
+
+void VEVideoSourceReader::setTimer(const std::shared_ptr<QTimer>& timer)
+{
+    std::lock_guard lock(m_timerMutex);
+    m_timer = timer;
+}
+
+std::shared_ptr<QTimer> VEVideoSourceReader::timer() const
+{
+    std::lock_guard lock(m_timerMutex);
+    return m_timer;
+}
+
+void VEVideoSourceReader::stopTimer()
+{
+    {
+        std::lock_guard lock(m_timerMutex);
+        if (!m_timer || !m_localInput)
+            return;
+    }
+    const auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        stopTimerOnMain();
+    } else {
+        std::weak_ptr<VESourceReader> weak = weak_from_this();
+        foundation::DispatchQueue::main()->async([weak] {
+            if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                self->stopTimerOnMain();
+        });
+    }
+    clearAllCacheFrames();
+}
+
+void VEVideoSourceReader::stopTimerOnMain()
+{
+    std::shared_ptr<QTimer> timer;
+    {
+        std::lock_guard lock(m_timerMutex);
+        timer = std::move(m_timer);
+        m_timer.reset();
+    }
+    if (auto player = m_player) {
+        player->setRate(0);
+        player->pause();
+        player->setRate(0);
+    }
+    if (timer)
+        timer->stop();
 }
 
 // ---- Thumbnails ----

@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class VEKeyFramesPoint;
 class VEMediaDecoder;
 class VEPixelBufferFrame;
@@ -104,7 +105,31 @@ public:
     // The picture of the sample covering a media time, read in order through
     // the asset sample reader (made on first use); none without one.
     std::shared_ptr<VEPixelBufferFrame> decodeForTime(double time);
-    std::shared_ptr<VEPixelBufferFrame> decodeForPreview(double time) { return decodeForTime(time); }
+    // The same after stopTimer.
+    std::shared_ptr<VEPixelBufferFrame> decodeForPreview(double time);
+
+    // ---- Pre-decoding (player path) ----
+    // Fetches the frames of the next play times (up to ten ahead of
+    // `currentTime` at the reader's rate and frame rate) one after another on
+    // a global queue into cacheFrames, until the list is full, the clip ends,
+    // a fetch yields nothing, or cancelPreDecode. Nothing reads the list but
+    // the release paths that empty it.
+    void preDecodeNextFrame();
+    void cancelPreDecode();
+    void clearAllCacheFrames();
+    std::vector<std::shared_ptr<VEPixelBufferFrame>> cacheFrames() const;
+    bool isPreDecoding() const { return m_isPreDecoding.load(); }
+    double preDecodedPlayTime() const { return m_preDecodedPlayTime.load(); }
+    bool isPreviewSeek() const { return m_isPreviewSeek.load(); }
+
+    // ---- The playback timer slot ----
+    // A timer that drives playback of the player path; nothing here fills it.
+    void setTimer(const std::shared_ptr<QTimer>& timer);
+    std::shared_ptr<QTimer> timer() const;
+    // With a timer and a picture shown: halts the player (rate 0, paused)
+    // and stops and drops the timer on the main thread (posted there from
+    // any other thread), then empties cacheFrames. Every player fetch runs it first.
+    void stopTimer();
 
     // ---- State ----
     std::shared_ptr<VEVideoSourcePlayer> player() const { return m_player; }
@@ -133,6 +158,8 @@ private:
     // Puts the converter behind a YUV texture source (or drops it for colour).
     void wireConverter();
     void imageGeneratorStep();
+    void preDecode(double mediaTime, uint64_t generation);
+    void stopTimerOnMain();
     void deliverPicture(const QImage& image, float time);
 
     VEMediaDecoder* m_videoDecode = nullptr;
@@ -159,6 +186,15 @@ private:
     std::shared_ptr<VEPixelBufferFrame> m_currentFrame;
     mutable std::mutex m_speedsMutex;
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_speeds;
+
+    // Pre-decoding: the frames fetched ahead, and the run they belong to
+    // (cancelPreDecode starts a new one, so scheduled steps of the old one do nothing).
+    mutable std::mutex m_cacheFramesMutex;
+    std::vector<std::shared_ptr<VEPixelBufferFrame>> m_cacheFrames;
+    std::atomic<bool> m_isPreDecoding{false};
+    std::atomic<uint64_t> m_preDecodeGeneration{0};
+    mutable std::mutex m_timerMutex;
+    std::shared_ptr<QTimer> m_timer;
 
     // Thumbnails: the step and the handler of the running sequence.
     struct Generation {

@@ -3,6 +3,7 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -16,7 +17,8 @@
 #include <sys/stat.h>
 
 extern "C" {
-#include <libavcodec/codec_id.h>
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 }
 
 using mediafixture::AudioCodec;
@@ -637,4 +639,502 @@ TEST(VEMediaDecoder, TextUtilities)
     EXPECT_EQ(VEMediaDecoder::media_decoder_split("a,,b", QLatin1Char(',')), (QStringList{"a", "#", "b"}));
     EXPECT_EQ(VEMediaDecoder::media_decoder_bytes_per_sample(8), 4); // planar float
     EXPECT_EQ(VEMediaDecoder::media_decoder_bytes_per_sample(99), 2);
+}
+
+// ---- Reverse cache, packed RGB, readers of the sound, streams together ----
+
+namespace {
+
+// The luma of packed RGB pixels (BT.601, video range): the pattern's frame
+// number reads from it whatever colour the chroma carries.
+std::vector<uint8_t> lumaOfRgb(const uint8_t* pixels, int bytesPerPixel, int width, int height)
+{
+    std::vector<uint8_t> luma(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < luma.size(); ++i) {
+        const uint8_t* p = pixels + i * bytesPerPixel;
+        luma[i] = static_cast<uint8_t>(16 + ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8));
+    }
+    return luma;
+}
+
+} // namespace
+
+TEST(VEMediaDecoder, TheReverseCacheHandsFramesOutBackwards)
+{
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("h264_mp4"), 2, 44100)); // 30 frames, 1.2 s
+    ASSERT_TRUE(decoder.media_decoder_reverse_stopped());
+    decoder.media_decoder_start_reverse(0, 1.2, 0);
+    EXPECT_FALSE(decoder.media_decoder_reverse_stopped());
+    // The last second: frames 5 to 29.
+    EXPECT_EQ(decoder.media_decoder_reverse_count(), 25u);
+    EXPECT_NEAR(decoder.media_decoder_reverse_window_end(), 0.2, 1e-9) << "the next window ends where this one began";
+
+    struct Step {
+        double t;        // play seconds before the clip's end
+        int frame;       // handed out
+        size_t left;     // records still cached
+    };
+    const Step steps[] = {
+        {0.02, 29, 25}, // target 1.18: frame 29 lies before it, handed out as a copy and kept
+        {0.04, 29, 24}, // target 1.16: frame 29 itself, taken out
+        {0.10, 28, 23}, // target 1.10: frame 28 (1.12) lies less than a frame after it
+        {0.30, 23, 18}, // target 0.90: frames 27 to 24 are dropped as played past
+    };
+    for (const Step& step : steps) {
+        VEFrameData record = decoder.media_decoder_reverse_frame_at(step.t);
+        ASSERT_TRUE(record.planeY) << step.t;
+        EXPECT_EQ(frameNumber(record), step.frame) << step.t;
+        EXPECT_EQ(decoder.media_decoder_reverse_count(), step.left) << step.t;
+        decoder.media_decoder_release_frame(record);
+    }
+
+    // Fewer records than a second of frames: the next fill adds the five
+    // frames before the window, latest first, at the back.
+    decoder.media_decoder_keep_reverse_cache();
+    EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
+    EXPECT_NEAR(decoder.media_decoder_reverse_window_start(), 0.0, 1e-9);
+
+    decoder.media_decoder_stop_reverse();
+    EXPECT_EQ(decoder.media_decoder_reverse_count(), 0u);
+    // Nothing cached: the last record handed out stands in within 0.2 s.
+    VEFrameData last = decoder.media_decoder_reverse_frame_at(0.31);
+    ASSERT_TRUE(last.planeY);
+    EXPECT_EQ(frameNumber(last), 23);
+    EXPECT_TRUE(last.separatePlanes);
+    decoder.media_decoder_release_frame(last);
+    VEFrameData none = decoder.media_decoder_reverse_frame_at(0.9);
+    EXPECT_FALSE(none.planeY) << "0.62 s away from the last record";
+    decoder.media_decoder_close();
+}
+
+TEST(VEMediaDecoder, ReverseRgbaFramesSetTheReverseClock)
+{
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("odd_mp4"), 2, 44100)); // 97 x 61, 1.2 s
+    EXPECT_DOUBLE_EQ(decoder.media_decoder_reverse_clock(), 1.0) << "whole seconds before any frame";
+    EXPECT_FALSE(decoder.media_decoder_wait_reverse(0.01));
+    decoder.media_decoder_set_reverse_window(0, 1.2);
+    decoder.media_decoder_fill_reverse_cache();
+    ASSERT_EQ(decoder.media_decoder_reverse_count(), 25u);
+    VEFrameData rgba = decoder.media_decoder_next_reverse_rgba();
+    ASSERT_TRUE(rgba.data);
+    EXPECT_FALSE(rgba.planeY);
+    EXPECT_EQ(rgba.lineY, 4 * 97);
+    EXPECT_NEAR(decoder.media_decoder_reverse_clock(), 29 / 25.0, 1e-6);
+    EXPECT_TRUE(decoder.media_decoder_wait_reverse(0));
+    const auto luma = lumaOfRgb(static_cast<const uint8_t*>(rgba.data), 4, 97, 61);
+    EXPECT_EQ(mediafixture::frameNumberOf(luma.data(), 97, 97, 61), 29);
+    av_free(rgba.data);
+    // Whole seconds (1) - 0.25 = 0.75; the cache is searched latest first.
+    VEFrameData near = decoder.media_decoder_reverse_rgba_at(0.25);
+    ASSERT_TRUE(near.data);
+    EXPECT_NEAR(near.time, 0.92, 1e-6) << "latest first: frame 23 is the first within 0.2 s of 0.75";
+    av_free(near.data);
+    EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
+    decoder.media_decoder_close();
+}
+
+TEST(VEMediaDecoder, PackedRgbFramesCarryThePattern)
+{
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("odd_mp4"), 2, 44100));
+    VEFrameData empty = decoder.media_decoder_take_rgb_frame();
+    EXPECT_EQ(empty.kind, 1);
+    EXPECT_FALSE(empty.data) << "no frame yet";
+    ASSERT_TRUE(decoder.media_decoder_video_frame_at(12.5 / 25));
+    VEFrameData rgb = decoder.media_decoder_take_rgb_frame();
+    ASSERT_TRUE(rgb.data);
+    EXPECT_EQ(rgb.kind, 1);
+    EXPECT_EQ(rgb.width, 97);
+    EXPECT_EQ(rgb.height, 61);
+    EXPECT_EQ(rgb.length, 97 * 61 * 3);
+    EXPECT_NEAR(rgb.time, 0.48, 1e-6);
+    const auto luma = lumaOfRgb(static_cast<const uint8_t*>(rgb.data), 3, 97, 61);
+    EXPECT_EQ(mediafixture::frameNumberOf(luma.data(), 97, 97, 61), 12);
+    std::free(rgb.data);
+    decoder.media_decoder_set_rgb_time_mode(2);
+    decoder.media_decoder_set_rgb_fixed_time(0.75);
+    VEFrameData fixed = decoder.media_decoder_take_rgb_frame();
+    EXPECT_DOUBLE_EQ(fixed.time, 0.75);
+    std::free(fixed.data);
+}
+
+TEST(VEMediaDecoder, NextAudioPacketsFollowEachOtherToTheEnd)
+{
+    VEMediaDecoder decoder;
+    decoder.videoUnavailable = true;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("ramp_wav"), 2, 44100)); // 1 s, exact through PCM
+    int64_t frames = 0;
+    for (int reads = 0;; ++reads) {
+        ASSERT_LT(reads, 1000);
+        VEFrameData record = decoder.media_decoder_read_next_audio();
+        EXPECT_EQ(record.kind, 2);
+        if (record.length < 0) {
+            EXPECT_FALSE(record.data);
+            break;
+        }
+        ASSERT_TRUE(record.data);
+        const auto* samples = static_cast<const int16_t*>(record.data);
+        EXPECT_EQ(samples[0], mediafixture::rampValue(frames)) << "continues where the last packet ended";
+        EXPECT_EQ(samples[1], -mediafixture::rampValue(frames));
+        EXPECT_NEAR(record.time, frames / 44100.0, 1e-6);
+        frames += record.length;
+        std::free(record.data);
+    }
+    EXPECT_GE(frames, 44100) << "the whole second";
+    EXPECT_LT(frames, 44100 + 1024) << "and at most the padding of its last packet";
+
+    VEMediaDecoder silent;
+    ASSERT_TRUE(silent.media_decoder_open(fixture("video_only_mp4"), 2, 44100));
+    EXPECT_EQ(silent.media_decoder_read_next_audio().length, -1);
+    int32_t count = 5;
+    int32_t status = 0;
+    VEFrameData* records = silent.media_decoder_read_audio_window(&count, &status);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(status, -1);
+    VEMediaDecoder::media_decoder_free_audio_window(records, count);
+}
+
+TEST(VEMediaDecoder, TheReaderWindowKeepsSkipsAndShiftsPackets)
+{
+    struct Case {
+        int mode;
+        int repeat;
+        double firstKept;  // time of the first record, before the shift
+        bool endsAfterWindow;
+    };
+    const double start = 0.3;
+    const double end = 0.65;
+    const Case cases[] = {
+        {0, 0, 0.3, true},   // only [0.3, 0.65]
+        {1, 0, 0.0, false},  // everything but (0.3, 0.65)
+        {-1, 1, 0.0, false}, // everything, moved back by one window start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        VEMediaDecoder decoder;
+        decoder.videoUnavailable = true;
+        ASSERT_TRUE(decoder.media_decoder_open(fixture("ramp_wav"), 2, 44100));
+        decoder.media_decoder_set_audio_window(start, end, c.mode, c.repeat);
+        std::vector<double> times;
+        int32_t status = 0;
+        for (int reads = 0; status == 0; ++reads) {
+            ASSERT_LT(reads, 1000);
+            int32_t count = 0;
+            VEFrameData* records = decoder.media_decoder_read_audio_window(&count, &status);
+            ASSERT_TRUE(records);
+            ASSERT_LE(count, 1);
+            if (count == 1) {
+                const double unshifted = records[0].time + c.repeat * start;
+                const auto* samples = static_cast<const int16_t*>(records[0].data);
+                EXPECT_EQ(samples[0], mediafixture::rampValue(std::llround(unshifted * 44100)));
+                times.push_back(unshifted);
+            }
+            VEMediaDecoder::media_decoder_free_audio_window(records, count);
+        }
+        ASSERT_FALSE(times.empty());
+        EXPECT_NEAR(times.front(), c.firstKept, 0.1);
+        for (double t : times) {
+            if (c.mode == 0) {
+                EXPECT_TRUE(t >= start - 1e-9 && t <= end + 1e-9) << t;
+            }
+            if (c.mode == 1) {
+                EXPECT_FALSE(t > start + 1e-9 && t < end - 1e-9) << t;
+            }
+        }
+        if (c.endsAfterWindow) {
+            EXPECT_LT(times.back(), end + 1e-9);
+        } else {
+            EXPECT_GT(times.back(), 0.9);
+        }
+    }
+}
+
+TEST(VEMediaDecoder, ChunksCutLongPacketsIntoBlocksOf1024Frames)
+{
+    VEMediaDecoder decoder;
+    decoder.videoUnavailable = true;
+    // MP3 at 22.05 kHz mono: 576 samples a packet, about 2508 at 96 kHz.
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("mp3"), 2, 96000));
+    int64_t frames = 0;
+    int chunks = 0;
+    double next = -1;
+    int32_t status = 0;
+    for (int reads = 0; status == 0; ++reads) {
+        ASSERT_LT(reads, 1000);
+        int32_t count = 0;
+        VEFrameData* records = decoder.media_decoder_read_audio_chunks(&count, &status);
+        ASSERT_TRUE(records);
+        ASSERT_LE(count, 10);
+        for (int i = 0; i < count; ++i) {
+            frames += records[i].length;
+            if (next < 0 && records[i].length != 1024)
+                continue; // a short frame before the first long one comes as it is
+            EXPECT_EQ(records[i].length, 1024) << "once the queue holds sound, every record is a chunk";
+            EXPECT_NEAR(records[i].frameDuration, 1024 / 96000.0, 1e-9);
+            if (next >= 0) {
+                EXPECT_NEAR(records[i].time, next, 1e-6) << "chunks follow each other";
+            }
+            next = records[i].time + records[i].frameDuration;
+            ++chunks;
+        }
+        VEMediaDecoder::media_decoder_free_audio_window(records, count);
+    }
+    EXPECT_GT(chunks, 80);
+    EXPECT_NEAR(frames / 96000.0, 1.0, 0.1);
+}
+
+namespace {
+
+// An ASS script of two lines, then a Matroska file holding the video of
+// `videoPath` (when given) and one subtitle stream of that script for each
+// language (an empty language writes no "language" tag).
+QString subtitledFile(const QString& stem, const QString& videoPath, const QStringList& languages)
+{
+    const QString assPath = mediafixture::uniquePath(stem, "ass");
+    {
+        QFile ass(assPath);
+        if (!ass.open(QIODevice::WriteOnly))
+            return {};
+        ass.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n"
+                  "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+                  "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, "
+                  "Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                  "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\n\n"
+                  "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                  "Dialogue: 0,0:00:00.60,0:00:00.80,Default,,0,0,0,,First line\n"
+                  "Dialogue: 0,0:00:01.00,0:00:01.15,Default,,0,0,0,,Second line\n");
+    }
+    const QString out = mediafixture::uniquePath(stem, "mkv");
+    AVFormatContext* ass = nullptr;
+    AVFormatContext* video = nullptr;
+    AVFormatContext* mux = nullptr;
+    bool ok = avformat_open_input(&ass, assPath.toUtf8().constData(), nullptr, nullptr) >= 0
+              && avformat_find_stream_info(ass, nullptr) >= 0;
+    if (ok && !videoPath.isEmpty())
+        ok = avformat_open_input(&video, videoPath.toUtf8().constData(), nullptr, nullptr) >= 0
+             && avformat_find_stream_info(video, nullptr) >= 0;
+    ok = ok && avformat_alloc_output_context2(&mux, nullptr, "matroska", out.toUtf8().constData()) >= 0;
+    int videoOut = -1;
+    int videoIn = video ? av_find_best_stream(video, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (ok && videoIn >= 0) {
+        AVStream* s = avformat_new_stream(mux, nullptr);
+        avcodec_parameters_copy(s->codecpar, video->streams[videoIn]->codecpar);
+        s->codecpar->codec_tag = 0;
+        s->time_base = video->streams[videoIn]->time_base;
+        videoOut = s->index;
+    }
+    std::vector<int> subtitleOut;
+    for (int i = 0; ok && i < languages.size(); ++i) {
+        AVStream* s = avformat_new_stream(mux, nullptr);
+        avcodec_parameters_copy(s->codecpar, ass->streams[0]->codecpar);
+        s->time_base = ass->streams[0]->time_base;
+        if (!languages[i].isEmpty())
+            av_dict_set(&s->metadata, "language", languages[i].toUtf8().constData(), 0);
+        subtitleOut.push_back(s->index);
+    }
+    ok = ok && avio_open(&mux->pb, out.toUtf8().constData(), AVIO_FLAG_WRITE) >= 0
+         && avformat_write_header(mux, nullptr) >= 0;
+    AVPacket* packet = av_packet_alloc();
+    const auto copy = [&](AVFormatContext* from, int inIndex, int outIndex) {
+        av_packet_rescale_ts(packet, from->streams[inIndex]->time_base, mux->streams[outIndex]->time_base);
+        packet->stream_index = outIndex;
+        packet->pos = -1;
+        av_interleaved_write_frame(mux, packet);
+    };
+    while (ok && av_read_frame(ass, packet) >= 0) {
+        for (int index : subtitleOut) {
+            AVPacket* line = av_packet_clone(packet);
+            std::swap(line, packet);
+            copy(ass, 0, index);
+            std::swap(line, packet);
+            av_packet_free(&line);
+        }
+        av_packet_unref(packet);
+    }
+    while (ok && video && av_read_frame(video, packet) >= 0) {
+        if (packet->stream_index == videoIn)
+            copy(video, videoIn, videoOut);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (ok)
+        ok = av_write_trailer(mux) >= 0;
+    if (mux)
+        avio_closep(&mux->pb);
+    avformat_free_context(mux);
+    avformat_close_input(&ass);
+    avformat_close_input(&video);
+    return ok ? out : QString();
+}
+
+} // namespace
+
+TEST(VEMediaDecoder, SubtitleStreamsWithALanguageAreListedAndRead)
+{
+    // Twelve streams, the second without a language: ten are listed.
+    QStringList languages = {"eng", ""};
+    for (int i = 0; i < 10; ++i)
+        languages << QStringLiteral("l%1").arg(i);
+    const QString path = subtitledFile("subtitles", QString(), languages);
+    ASSERT_FALSE(path.isEmpty());
+    VEMediaDecoder decoder;
+    int32_t count = 0;
+    VESubtitleStreamInfo* infos = decoder.media_decoder_open_subtitles(path.toUtf8().constData(), &count);
+    ASSERT_TRUE(infos);
+    ASSERT_EQ(count, 10);
+    EXPECT_STREQ(infos[0].language, "eng");
+    EXPECT_EQ(infos[0].streamIndex, 0);
+    EXPECT_STREQ(infos[1].language, "l0");
+    EXPECT_EQ(infos[1].streamIndex, 2) << "stream 1 has no language";
+    EXPECT_EQ(infos[9].streamIndex, 10);
+    EXPECT_EQ(infos[9].ordinal, 9);
+    ASSERT_TRUE(infos[0].header);
+    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(infos[0].header)).contains("[Script Info]"));
+    std::free(infos);
+
+    // Read one packet at a time for the second listed stream only.
+    std::vector<QByteArray> texts;
+    double lastStart = -1;
+    bool end = false;
+    for (int reads = 0; !end && reads < 100; ++reads) {
+        int32_t rects = 0;
+        AVSubtitle* subtitle = decoder.media_decoder_read_subtitle(1, &rects, &end);
+        if (subtitle) {
+            ASSERT_EQ(rects, 1);
+            texts.emplace_back(subtitle->rects[0]->ass);
+            lastStart = decoder.media_decoder_subtitle_start(1);
+            VEMediaDecoder::media_decoder_free_subtitle(subtitle);
+        }
+    }
+    EXPECT_TRUE(end);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].endsWith("First line"));
+    EXPECT_TRUE(texts[1].endsWith("Second line"));
+    EXPECT_NEAR(lastStart, 1.0, 1e-6) << "the second line's start";
+    decoder.media_decoder_close();
+
+    // All at once through the callback: every listed stream's lines.
+    VEMediaDecoder all;
+    infos = all.media_decoder_open_subtitles(path.toUtf8().constData(), &count);
+    ASSERT_TRUE(infos);
+    std::free(infos);
+    std::map<int, int> perStream;
+    int tag = 7;
+    all.subtitleUserData = &tag;
+    all.subtitleCallback = [&](void* user, const char* text, int32_t stream, const AVSubtitleRect* rect) {
+        EXPECT_EQ(user, &tag);
+        EXPECT_TRUE(text && rect);
+        ++perStream[stream];
+    };
+    EXPECT_LT(all.media_decoder_decode_subtitles(), 0) << "the end of the file";
+    EXPECT_EQ(perStream.size(), 10u);
+    EXPECT_EQ(perStream.count(1), 0u) << "no language";
+    EXPECT_EQ(perStream.count(11), 0u) << "the eleventh with a language";
+    EXPECT_EQ(perStream[10], 2);
+    all.media_decoder_close();
+}
+
+TEST(VEMediaDecoder, StreamsDecodedTogetherCollectSoundAndSubtitles)
+{
+    // Sound: the video of the H.264 fixture with its AAC track.
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("h264_mp4"), 1, 32000));
+    int frames = 0;
+    while (decoder.media_decoder_decode_all_streams()) {
+        ++frames;
+        ASSERT_LT(frames, 100);
+    }
+    EXPECT_EQ(frames, 30);
+    int32_t count = 0;
+    VEFrameData* records = decoder.media_decoder_take_audio_list(&count);
+    ASSERT_TRUE(records);
+    int64_t samples = 0;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(records[i].kind, 2);
+        if (i > 0) {
+            EXPECT_GT(records[i].time, records[i - 1].time);
+        }
+        samples += records[i].length;
+    }
+    EXPECT_NEAR(samples / 32000.0, 1.2, 0.1) << "the whole track at the output rate";
+    VEMediaDecoder::media_decoder_free_audio(records, count);
+    EXPECT_FALSE(decoder.media_decoder_take_audio_list(&count)) << "moved out";
+    decoder.media_decoder_close();
+
+    // Subtitles: a Matroska file of the video and two subtitle streams.
+    const QString path = subtitledFile("together", fixture("video_only_mp4"), {"eng", "deu"});
+    ASSERT_FALSE(path.isEmpty());
+    VEMediaDecoder shared;
+    shared.useHardwareDecoding = false;
+    ASSERT_TRUE(shared.media_decoder_open_shared(path.toUtf8().constData(), 2, 44100));
+    VESubtitleStreamInfo* infos = shared.media_decoder_open_subtitles(nullptr, &count);
+    ASSERT_EQ(count, 2);
+    std::free(infos);
+    // The decoder reads ahead of the frames it hands out, so which call
+    // meets a line varies; together the calls meet each line of each stream once.
+    ASSERT_TRUE(shared.media_decoder_video_frame_at(0.02));
+    std::vector<std::pair<QByteArray, int>> met;
+    const auto take = [&](int32_t maximum) {
+        int32_t n = 0;
+        VESubtitleText* texts = shared.media_decoder_take_subtitle_list(&n, maximum);
+        EXPECT_LE(n, maximum);
+        for (int i = 0; i < n; ++i)
+            met.emplace_back(QByteArray(texts[i].text), texts[i].streamIndex);
+        VEMediaDecoder::media_decoder_free_subtitle_list(texts, n);
+        return n;
+    };
+    EXPECT_TRUE(shared.media_decoder_seek_video_with_subtitles(true, 0.9));
+    EXPECT_GE(static_cast<int>(shared.media_decoder_current_video_time() * 25 + 0.5), 22);
+    if (take(1) == 1) {
+        EXPECT_TRUE(met[0].first.endsWith("First line")) << "the earliest line comes first";
+    }
+    take(10);
+    while (shared.media_decoder_decode_all_streams()) {
+    }
+    take(10);
+    EXPECT_FALSE(shared.media_decoder_take_subtitle_list(&count, 10)) << "all taken";
+    ASSERT_EQ(met.size(), 4u);
+    std::map<int, int> lines;
+    int firsts = 0;
+    for (const auto& [text, stream] : met) {
+        ++lines[stream];
+        firsts += text.endsWith("First line") ? 1 : 0;
+    }
+    EXPECT_EQ(firsts, 2);
+    EXPECT_EQ(lines.size(), 2u);
+    for (const auto& [stream, n] : lines)
+        EXPECT_EQ(n, 2) << stream;
+    shared.media_decoder_close();
+}
+
+TEST(VEMediaDecoder, TheQuietSeekAndTheSmallQueries)
+{
+    VEMediaDecoder decoder;
+    decoder.useHardwareDecoding = false;
+    ASSERT_TRUE(decoder.media_decoder_open(fixture("odd_mp4"), 2, 48000));
+    decoder.media_decoder_seek_video_quiet(true, 17.5 / 25);
+    EXPECT_EQ(currentNumber(decoder), 17);
+    EXPECT_EQ(decoder.frameIndex, 17);
+    EXPECT_NEAR(decoder.media_decoder_reverse_window_start(), 0.7, 1e-9);
+    EXPECT_NEAR(decoder.media_decoder_media_time_of_current_index(), 17 / 25.0, 1e-9);
+    EXPECT_EQ(decoder.media_decoder_frame_index_of_media(0.5), 12);
+    const auto size = decoder.media_decoder_video_size();
+    EXPECT_EQ(size.first, 97.f);
+    EXPECT_EQ(size.second, 61.f);
+    const auto rate = decoder.media_decoder_output_rate();
+    EXPECT_EQ(rate.first, 48000);
+    EXPECT_DOUBLE_EQ(rate.second, 1024.0 / 48000);
+    EXPECT_TRUE(decoder.media_decoder_codec_context(0) || decoder.media_decoder_codec_context(1));
+    EXPECT_FALSE(decoder.media_decoder_codec_context(7));
+    decoder.media_decoder_set_constant_speeds(2, 0.5, 0.3);
+    EXPECT_DOUBLE_EQ(decoder.media_decoder_speed_at(0.3), 0.5);
+    EXPECT_EQ(VEMediaDecoder::media_decoder_split_any("a, b;;c", ",; "), QStringList({"a", "b", "c"}));
+    const int64_t ms = VEMediaDecoder::media_decoder_wall_clock_ms();
+    EXPECT_NEAR(static_cast<double>(ms), QDateTime::currentMSecsSinceEpoch(), 1000);
 }

@@ -13,11 +13,14 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using mediafixture::Options;
 using mediafixture::VideoCodec;
@@ -231,4 +234,162 @@ TEST(VEVideoSourceGeneralReader, HandsOutTheSampleCoveringATime)
     const auto back = reader->copyNextPixelBufferForTime(0.1);
     ASSERT_TRUE(back);
     EXPECT_EQ(frameNumberOfBuffer(back->imageBuffer), 2) << "behind: read again from the start";
+}
+
+TEST(VEVideoSourcePlayer, WrapsAGivenItemWithoutTheSupportTestAndSeeksByDate)
+{
+    Options o;
+    o.videoCodec = VideoCodec::MPEG4;
+    o.width = 72;
+    o.height = 40;
+    o.frames = 30;
+    const QString avi = mediafixture::make("item", "avi", o);
+    ASSERT_FALSE(VEVideoSourcePlayer::playerWithURL(avi)) << "avi is refused by the support test";
+    EXPECT_FALSE(VEVideoSourcePlayer::playerWithPlayerItem(nullptr));
+
+    const auto item = media::Player::create(avi);
+    const auto player = VEVideoSourcePlayer::playerWithPlayerItem(item);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->playerItem(), item);
+    EXPECT_EQ(player->currentItem(), item);
+    EXPECT_EQ(player->status(), 1);
+    EXPECT_TRUE(player->error().isEmpty());
+    EXPECT_EQ(player->videoSize(), QSizeF(72, 40));
+
+    // A local file has no date timeline: the date seek answers false and
+    // frees the gate, so a time seek afterwards goes through.
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(977'000'000'500, Qt::UTC);
+    player->seekToDate(date);
+    EXPECT_FALSE(player->isAsyncSeeking());
+    std::atomic<int> answers{0};
+    player->seekToDate(date, [&](bool finished) { answers += finished ? 100 : 1; });
+    player->seekToTime(0.7, 0, 0, [&](bool finished) { answers += finished ? 10 : 1000; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return answers >= 11; }));
+    EXPECT_EQ(answers.load(), 11);
+    EXPECT_FALSE(player->isAsyncSeeking());
+
+    // An item that failed: time seeks answer false at once, the date seek
+    // skips the readiness test and answers from the player's queue.
+    const auto failed = VEVideoSourcePlayer::playerWithPlayerItem(media::Player::create("/nonexistent/clip.mp4"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status(), 2);
+    EXPECT_FALSE(failed->error().isEmpty());
+    int timeAnswer = -1;
+    failed->seekToTime(1.0, [&](bool finished) { timeAnswer = finished; });
+    EXPECT_EQ(timeAnswer, 0) << "answered before the call returned";
+    std::atomic<int> dateAnswer{-1};
+    failed->seekToDate(date, [&](bool finished) { dateAnswer = finished; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return dateAnswer >= 0; }));
+    EXPECT_EQ(dateAnswer.load(), 0);
+    EXPECT_FALSE(failed->isAsyncSeeking());
+}
+
+namespace {
+
+std::shared_ptr<VEVideoSourceReader> playerReaderAt(const QString& path, double time)
+{
+    const auto clip = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(path));
+    if (!clip)
+        return nullptr;
+    auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+        VESourceReader::sourceReaderForSource(clip, QSizeF(96, 54)));
+    if (!reader || !reader->player())
+        return nullptr;
+    reader->setFps(25);
+    reader->setRate(1);
+    reader->setCurrentTime(time);
+    std::atomic<bool> done{false};
+    reader->updateEncoderWithComplention([&](const auto&, const auto&) { done = true; });
+    if (!testsupport::pumpMainUntil([&] { return done.load(); }))
+        return nullptr;
+    return reader;
+}
+
+} // namespace
+
+TEST(VEVideoSourceReader, PreDecodingFetchesTheNextTenFramesAhead)
+{
+    VEVideoSourcePlayerCache::defaultCache()->clearAllPlayer();
+    const QString path = h264File("pre_decode");
+    const auto reader = playerReaderAt(path, 0.5);
+    ASSERT_TRUE(reader);
+    EXPECT_DOUBLE_EQ(reader->preDecodedPlayTime(), 0.5);
+    reader->preDecodeNextFrame();
+    EXPECT_TRUE(reader->isPreDecoding());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reader->isPreDecoding(); }));
+    // Play times 0.54, 0.58 ... 0.90: each halfway through a frame interval.
+    const auto frames = reader->cacheFrames();
+    ASSERT_EQ(frames.size(), 10u);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const int expected = 13 + static_cast<int>(k);
+        EXPECT_EQ(frameNumberOfBuffer(frames[k]->pixelBuffer()), expected) << k;
+        EXPECT_DOUBLE_EQ(frames[k]->position(), frames[k]->framePosition()) << k;
+        EXPECT_NEAR(frames[k]->framePosition(), expected / 25.0, 1e-6) << k;
+    }
+    EXPECT_NEAR(reader->preDecodedPlayTime(), 0.9, 1e-9);
+    reader->preDecodeNextFrame();
+    EXPECT_FALSE(reader->isPreDecoding()) << "ten frames fill the list";
+
+    // Near the clip's end nothing more is fetched; a jump back to the start
+    // cancels and empties.
+    reader->clearAllCacheFrames();
+    reader->setCurrentTime(reader->duration());
+    ASSERT_GT(reader->currentTime() + 0.04, reader->duration());
+    reader->preDecodeNextFrame();
+    EXPECT_FALSE(reader->isPreDecoding()) << "the next frame lies past the clip";
+    reader->setCurrentTime(1.2);
+    reader->preDecodeNextFrame();
+    reader->cancelPreDecode();
+    testsupport::pumpMainFor(0.3);
+    EXPECT_FALSE(reader->isPreDecoding());
+    EXPECT_LE(reader->cacheFrames().size(), 1u) << "a cancelled run schedules nothing further";
+    reader->freeSource();
+    EXPECT_TRUE(reader->cacheFrames().empty());
+    VEVideoSourcePlayerCache::defaultCache()->clearAllPlayer();
+}
+
+TEST(VEVideoSourceReader, StopTimerHaltsThePlayerAndDropsTheTimerOnceAPictureIsShown)
+{
+    VEVideoSourcePlayerCache::defaultCache()->clearAllPlayer();
+    const QString path = h264File("stop_timer");
+    const auto clip = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(path));
+    ASSERT_TRUE(clip);
+    auto fresh = std::dynamic_pointer_cast<VEVideoSourceReader>(
+        VESourceReader::sourceReaderForSource(clip, QSizeF(96, 54)));
+    auto idle = std::make_shared<QTimer>();
+    idle->start(1000);
+    fresh->setTimer(idle);
+    fresh->stopTimer();
+    EXPECT_EQ(fresh->timer(), idle) << "no picture shown yet: the timer stays";
+    EXPECT_TRUE(idle->isActive());
+    fresh->freeSource();
+
+    const auto reader = playerReaderAt(path, 0.3);
+    ASSERT_TRUE(reader);
+    reader->preDecodeNextFrame();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reader->isPreDecoding(); }));
+    ASSERT_FALSE(reader->cacheFrames().empty());
+    auto timer = std::make_shared<QTimer>();
+    timer->start(1000);
+    reader->setTimer(timer);
+    reader->player()->play();
+    reader->stopTimer(); // on the main thread: at once
+    EXPECT_FALSE(reader->timer());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(reader->player()->rate(), 0.0f);
+    EXPECT_TRUE(reader->cacheFrames().empty());
+
+    // From another thread the halt is posted to the main queue; every player
+    // fetch runs it first.
+    auto second = std::make_shared<QTimer>();
+    second->start(1000);
+    reader->setTimer(second);
+    reader->player()->play();
+    std::thread([&] { reader->seekForTime(0.6); }).join();
+    EXPECT_TRUE(reader->timer()) << "not yet: posted";
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reader->timer(); }));
+    EXPECT_FALSE(second->isActive());
+    EXPECT_EQ(reader->player()->rate(), 0.0f);
+    reader->freeSource();
+    VEVideoSourcePlayerCache::defaultCache()->clearAllPlayer();
 }
