@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Opening or creating a project shows the engine's editor on it.
+    EditorLink::installEngineEditor();
 
     // Project packages given on the command line (the desktop entry's %F).
     QStringList files;

@@ -37,7 +37,7 @@ public:
     {
         EditorWindow::setProject(project);
         label_->setText(project ? project->projectName() : QString());
-        setWindowTitle(project ? project->projectName() : QString());
+        setTitleString(project ? project->projectName() : QString());
     }
 
 private:
@@ -45,7 +45,7 @@ private:
 };
 } // namespace
 
-EditorWindow::EditorWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+EditorWindow::EditorWindow(QWidget* parent) : VEBaseWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // The editor decides the quit request while it is open.

@@ -1,18 +1,20 @@
 #pragma once
 // What the shell uses of the editor window: asking for an editor (the open
 // one goes through its close flow first), the open one, its project and its
-// close callback. The editor area installs its factory; until then a plain
-// window that shows the project's name stands in.
+// close callback. The application installs the engine editor's factory;
+// without one a plain window that shows the project's name stands in. Every
+// editor is an engine window with its drawn title bar.
+
+#include "Core/Player/VEBaseWindow.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class VEProject;
 
-class EditorWindow : public QWidget {
+class EditorWindow : public VEBaseWindow {
     Q_OBJECT
 public:
     explicit EditorWindow(QWidget* parent = nullptr);
@@ -42,4 +44,6 @@ public:
     static void editComplention(std::function<void(EditorWindow* editor)> completion);
     static EditorWindow* currentEditViewController();
     static void setFactory(Factory factory);
+    // Makes the engine's editor window (EngineEditorWindow) the one every request opens.
+    static void installEngineEditor();
 };
