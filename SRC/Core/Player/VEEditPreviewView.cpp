@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QToolButton>
 #include <QResizeEvent>
 
@@ -87,12 +88,13 @@ PreviewToolStrip::PreviewToolStrip(QWidget* parent) : QWidget(parent)
     addPopButton(VEEditPreviewView::kToolZoom, 268, zoomTexts(), 3);
     addPopButton(VEEditPreviewView::kToolAspect, 356, aspectTexts(), 1);
     addButton(VEEditPreviewView::kToolSnapshot, 444, QStringLiteral("\u25A3"), lt("Snapshot"));
-    QAbstractButton* volume = addButton(VEEditPreviewView::kToolVolume, 472, QStringLiteral("\U0001F50A"), lt("Volume"));
+    QAbstractButton* volume = addButton(VEEditPreviewView::kToolVolume, 472, QString(), lt("Volume"));
+    volume->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     volume->setCheckable(true);
     // The volume item mutes and restores: it reports 0 or 1, as one finished change.
     disconnect(volume, nullptr, this, nullptr);
     connect(volume, &QAbstractButton::toggled, this, [this, volume](bool muted) {
-        volume->setText(muted ? QStringLiteral("\U0001F507") : QStringLiteral("\U0001F50A"));
+        volume->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
         if (m_volumeHandler)
             m_volumeHandler(muted ? 0.0 : 1.0, 3);
     });

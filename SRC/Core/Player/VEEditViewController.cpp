@@ -86,6 +86,10 @@ void VEEditViewController::setProject(const std::shared_ptr<VEProject>& project)
     setCurrentSources({});
     m_currentTime = 0;
     reloadData();
+    // The whole project in view on the timeline at first.
+    if (project)
+        m_trackView->trackAutoFit();
+    m_editCenterToolView->setZoom(m_trackView->zoom());
     // What showing the project settles (the preview's zoom) is no change of the user's.
     markSaved();
 }

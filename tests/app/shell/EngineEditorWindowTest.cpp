@@ -86,8 +86,9 @@ protected:
     static void split(EngineEditorWindow& window)
     {
         VEEditViewController* controller = window.editViewController();
-        controller->setCurrentSources({controller->project()->assetClips().front()});
-        controller->editTrackViewTimeChange(controller->trackView(), 1.5, 3);
+        const auto clip = controller->project()->assetClips().front();
+        controller->setCurrentSources({clip});
+        controller->editTrackViewTimeChange(controller->trackView(), clip->startTime() + clip->duration() / 2, 3);
         controller->editToolButtonDidSelect(VEEditViewCenterToolView::kTagSplit);
     }
 

@@ -18,6 +18,7 @@ TEST(VEBaseWindow, TitleInsetIsEightyPointsUpToOne)
     for (const Case& c : {Case{0, 80}, Case{1, 80}, Case{1.5, 1.5}, Case{-3, 80}, Case{240, 240}}) {
         VEBaseWindow window(c.offset, nullptr);
         window.resize(1000, 600);
+        window.show();
         const QRect label = window.titleLbl()->geometry();
         const int bar = VEBaseWindow::kTitleBarHeight;
         EXPECT_EQ(label, QRectF(c.inset, (bar - 18) / 2.0, 1000 - 2 * c.inset, 18).toRect()) << c.offset;
@@ -29,6 +30,7 @@ TEST(VEBaseWindow, TheLabelStretchesWithTheBar)
 {
     VEEditWindow window;
     window.resize(1000, 600);
+    window.show();
     EXPECT_EQ(window.titleLbl()->geometry(), QRect(200, 5, 600, 18));
     window.resize(1400, 600);
     EXPECT_EQ(window.titleLbl()->geometry(), QRect(200, 5, 1000, 18));

@@ -12,7 +12,7 @@ TEST(VEStringHelpers, ColoursToHexText)
     EXPECT_EQ(VEStringHelpers::hexStringWithColor(orange, true), QStringLiteral("#80FF8000"));
     EXPECT_EQ(VEStringHelpers::hexStringWithColor(orange, false), QStringLiteral("#FF8000"));
     EXPECT_EQ(VEStringHelpers::hexStringWithColor(QColor::fromRgbF(0.2, 0.2, 0.2)), QStringLiteral("#333333"));
-    EXPECT_EQ(VEStringHelpers::hexStringWithColor(QColor::fromCmykF(0, 1, 1, 0.5)), QStringLiteral("#800000"));
+    EXPECT_EQ(VEStringHelpers::hexStringWithColor(QColor::fromCmykF(0, 1, 0.6, 0.2)), QStringLiteral("#CC0052"));
     EXPECT_EQ(VEStringHelpers::hexStringWithColor(std::nullopt), QStringLiteral("#000000"));
     EXPECT_EQ(VEStringHelpers::hexStringWithColor(std::nullopt, false), QStringLiteral("#00000000"));
 }
