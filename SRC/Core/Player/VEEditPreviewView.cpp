@@ -219,12 +219,13 @@ VEEditPreviewView::~VEEditPreviewView()
 void VEEditPreviewView::setProject(const std::shared_ptr<VEProject>& project)
 {
     m_project = project;
+    m_playerPreviewView->setProject(project);
+    // The player places the picture for a project it has: the zoom comes after it.
     if (project) {
         // The stored zoom stands; a project that never had one is fitted into the pane.
         const double stored = project->scale();
         setScale(stored > 0 && std::isfinite(stored) ? stored : fitScale());
     }
-    m_playerPreviewView->setProject(project);
 }
 
 void VEEditPreviewView::setEditHandleModelState(int64_t state)

@@ -5,7 +5,10 @@
 
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/AppDelegate.h"
 #include "shell/GeneralSettings.h"
+#include "shell/MainWindow.h"
+#include "shell/ViewController.h"
 #include "support/TestSupport.h"
 
 #include "Core/Player/VEEditPreviewView.h"
@@ -149,4 +152,37 @@ TEST_F(EngineEditor, AnEmptyProjectNeverSavedLeavesNothing)
     EXPECT_EQ(openAndClose(project, {}), true);
     EXPECT_EQ(questions, 0);
     EXPECT_FALSE(QFileInfo::exists(working));
+}
+
+TEST_F(EngineEditor, TheStartWindowOpensTheEngineEditorOnANewProject)
+{
+    EditorLink::installEngineEditor();
+    MainWindow window;
+    ViewController controller(&window);
+    window.resize(1000, 700);
+    AppDelegate::shared().setWindow(&window, &controller);
+    window.show();
+    controller.createProject(2);
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [] { return EditorLink::currentEditViewController() && EditorLink::currentEditViewController()->project(); }));
+    auto* editor = dynamic_cast<EngineEditorWindow*>(EditorLink::currentEditViewController());
+    ASSERT_TRUE(editor) << "the engine editor, not the stand-in";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(window.isVisible());
+    VEEditViewController* edit = editor->editViewController();
+    EXPECT_EQ(edit->project(), editor->project());
+    EXPECT_EQ(edit->trackView()->project(), editor->project());
+    EXPECT_EQ(edit->previewView()->project(), editor->project());
+    EXPECT_EQ(editor->titleString(), editor->project()->projectName());
+    testsupport::pumpMainFor(0.5);
+    const QByteArray dir = qgetenv("TAVLO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        editor->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("app-engine-editor.png")));
+
+    // The new project is empty: closing drops it without a question and the start window returns.
+    editor->close();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&window] { return window.isVisible(); }));
+    EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
+    EXPECT_EQ(questions, 0);
+    EditorLink::setFactory({});
 }
