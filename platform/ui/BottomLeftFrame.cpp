@@ -89,6 +89,11 @@ QRectF visibleFrame(const QScreen* screen)
     return frameFromWidgetRect(QRectF(screen->availableGeometry()), screenSpaceHeight());
 }
 
+QTransform bottomLeftSceneTransform(double height)
+{
+    return QTransform(1, 0, 0, -1, 0, height);
+}
+
 QPixmap imageNamed(const QString& name)
 {
     if (name.isEmpty())

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 class QScreen;
 class QWidget;
@@ -20,6 +21,11 @@ QRect widgetRectFromFrame(const QRectF& frame, double parentHeight);
 QRectF frameFromWidgetRect(const QRectF& rect, double parentHeight);
 // A point in `widget`'s own top-left coordinates, as a bottom-left point.
 QPointF bottomLeftPoint(const QPointF& topLeft, double height);
+
+// The transform a graphics view shows a y-up scene with: scene (x, y) lands
+// at (x, height - y) of a viewport of that height. Items of such a scene keep
+// bottom-left frames and turn counter-clockwise for positive angles.
+QTransform bottomLeftSceneTransform(double height);
 
 // Places the widget at the bottom-left frame inside its parent (nothing
 // without a parent but the size).

@@ -1,11 +1,52 @@
 #include "Core/Player/VEPlayerHandleView.h"
 
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Player/VEAssetHandleView.h"
+#include "Core/Player/VEMaskHandleView.h"
+#include "Core/Player/VEMosaicHandleView.h"
 #include "Core/Player/VEPreviewAdsorptionView.h"
+#include "Core/Player/VEStickerHandleView.h"
+#include "Core/Player/VETextHandleView.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
+#include "platform/ui/BottomLeftFrame.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMouseEvent>
+
+namespace {
+
+// The handles' view: transparent, no frame, no scrolling, the scene y up
+// over exactly its own rectangle. Presses on no handle travel on to the layer.
+class HandleCanvasView : public QGraphicsView {
+public:
+    HandleCanvasView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setBackgroundBrush(Qt::NoBrush);
+        setStyleSheet(QStringLiteral("background: transparent"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAttribute(Qt::WA_TranslucentBackground);
+        viewport()->setAutoFillBackground(false);
+        setRenderHint(QPainter::Antialiasing);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+    }
+
+    void place(const QRect& rect)
+    {
+        setGeometry(rect);
+        scene()->setSceneRect(0, 0, rect.width(), rect.height());
+        setTransform(ui::bottomLeftSceneTransform(rect.height()));
+    }
+};
+
+} // namespace
 
 VEPlayerHandleView::HandleKind VEPlayerHandleView::handleKindForSource(const VESource& source)
 {
@@ -23,14 +64,30 @@ VEPlayerHandleView::HandleKind VEPlayerHandleView::handleKindForSource(const VES
 VEPlayerHandleView::VEPlayerHandleView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_sourceContentView = new QWidget(this);
-    m_sourceContentView->setAttribute(Qt::WA_TranslucentBackground);
-    m_sourceContentView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_scene = new QGraphicsScene(this);
+    auto* canvas = new HandleCanvasView(m_scene, this);
+    m_sourceContentView = canvas;
+    canvas->place(rect());
     m_adsorptionContentView = new VEPreviewAdsorptionView(this);
     m_adsorptionContentView->raise();
 }
 
-VEPlayerHandleView::~VEPlayerHandleView() = default;
+VEPlayerHandleView::~VEPlayerHandleView()
+{
+    clearCache();
+}
+
+void VEPlayerHandleView::clearCache()
+{
+    m_visibleViews.clear();
+    m_viewForSource.clear();
+    const QList<VESourceView*> views = m_cacheViews;
+    m_cacheViews.clear();
+    for (VESourceView* view : views) {
+        view->setDelegate(nullptr);
+        delete view;
+    }
+}
 
 void VEPlayerHandleView::setProject(const std::shared_ptr<VEProject>& project)
 {
@@ -43,6 +100,13 @@ void VEPlayerHandleView::setScale(double scale)
 {
     m_scale = scale;
     updateSourceViewWithTime(m_currentTime);
+}
+
+void VEPlayerHandleView::setEditHandleModelState(int64_t state)
+{
+    m_editHandleModelState = state;
+    for (VESourceView* view : m_cacheViews)
+        view->setHandleModelState(state);
 }
 
 void VEPlayerHandleView::setPreviewRect(const QRectF& rect)
@@ -61,7 +125,7 @@ void VEPlayerHandleView::placeGuides()
 void VEPlayerHandleView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_sourceContentView->setGeometry(rect());
+    static_cast<HandleCanvasView*>(m_sourceContentView)->place(rect());
     placeGuides();
     updateSourceViewWithTime(m_currentTime);
 }
@@ -100,6 +164,15 @@ void VEPlayerHandleView::selectSources(const QList<std::shared_ptr<VESource>>& s
     updateSourceViewWithTime(m_currentTime);
 }
 
+void VEPlayerHandleView::selectView(VESourceView* view)
+{
+    m_multiSelectSources.clear();
+    updateSourceViewWithTime(m_currentTime);
+    if (view && view->source())
+        m_multiSelectSources = {view->source()};
+    updateSourceViewWithTime(m_currentTime);
+}
+
 void VEPlayerHandleView::cancelAllSelect()
 {
     m_multiSelectSources.clear();
@@ -109,7 +182,7 @@ void VEPlayerHandleView::cancelAllSelect()
 void VEPlayerHandleView::reloadData()
 {
     m_videoTracks.clear();
-    m_visibleSources.clear();
+    clearCache();
     if (m_project)
         for (const auto& track : m_project->tracks())
             if (track && track->trackType() == 1)
@@ -117,18 +190,107 @@ void VEPlayerHandleView::reloadData()
     updateSourceViewWithTime(m_currentTime);
 }
 
+QList<std::shared_ptr<VESource>> VEPlayerHandleView::visibleSources() const
+{
+    QList<std::shared_ptr<VESource>> sources;
+    for (VESourceView* view : m_visibleViews)
+        sources.append(view->source());
+    return sources;
+}
+
+VESourceView* VEPlayerHandleView::sourceViewForSource(const std::shared_ptr<VESource>& source) const
+{
+    for (VESourceView* view : m_visibleViews)
+        if (view->source() == source)
+            return view;
+    return nullptr;
+}
+
+VESourceView* VEPlayerHandleView::makeSourceView(const std::shared_ptr<VESource>& source)
+{
+    VESourceView* view = nullptr;
+    switch (handleKindForSource(*source)) {
+    case HandleKind::Asset: view = new VEAssetHandleView; break;
+    case HandleKind::Sticker: view = new VEStickerHandleView; break;
+    case HandleKind::Text: {
+        auto* text = new VETextHandleView;
+        text->setTextDelegate(this);
+        view = text;
+        break;
+    }
+    case HandleKind::Mosaic: view = new VEMosaicHandleView; break;
+    case HandleKind::Mask: view = new VEMaskHandleView; break;
+    case HandleKind::None: return nullptr;
+    }
+    return view;
+}
+
+void VEPlayerHandleView::takeOff(VESourceView* view)
+{
+    if (view->scene())
+        view->scene()->removeItem(view);
+    m_visibleViews.removeAll(view);
+}
+
+void VEPlayerHandleView::showView(VESourceView* view)
+{
+    // Above every handle shown so far.
+    view->setZValue(m_nextStackOrder++);
+    m_scene->addItem(view);
+}
+
 void VEPlayerHandleView::updateSourceViewWithTime(double time)
 {
-    QList<std::shared_ptr<VESource>> visible;
+    // The handles take the picture rectangle y up, as the scene is.
+    const QRectF preview = ui::frameFromWidgetRect(m_previewRect, height());
     for (const auto& track : m_videoTracks) {
-        if (!track->isVisible())
+        if (!track->isVisible()) {
+            for (const auto& source : track->sources())
+                if (VESourceView* view = sourceViewForSource(source))
+                    takeOff(view);
             continue;
-        for (const auto& source : track->sources())
-            if (source && source->startTime() <= time && time < source->endTime() && canVisibleWithSource(*source)
-                && handleKindForSource(*source) != HandleKind::None)
-                visible.append(source);
+        }
+        for (const auto& source : track->sources()) {
+            if (!source)
+                continue;
+            const bool visible = source->startTime() <= time && time < source->endTime()
+                                 && canVisibleWithSource(*source);
+            VESourceView* view = sourceViewForSource(source);
+            if (!visible || handleKindForSource(*source) == HandleKind::None) {
+                if (view)
+                    takeOff(view);
+                continue;
+            }
+            if (view) {
+                // A handle that took itself off the canvas comes back.
+                if (view->scene() != m_scene)
+                    showView(view);
+                view->setScale(static_cast<float>(m_scale));
+                view->updateWithTime(time);
+            } else {
+                view = m_viewForSource.value(source.get());
+                const bool made = !view;
+                if (made) {
+                    view = makeSourceView(source);
+                    if (!view)
+                        continue;
+                    m_viewForSource.insert(source.get(), view);
+                    m_cacheViews.append(view);
+                }
+                showView(view);
+                if (made) {
+                    view->setDelegate(this);
+                    view->setSource(source);
+                }
+                view->setScale(static_cast<float>(m_scale));
+                view->setHandleModelState(m_editHandleModelState);
+                m_visibleViews.append(view);
+                view->updateWithTime(time);
+            }
+            view->setPreviewRect(preview);
+            view->setSelected(m_multiSelectSources.contains(source));
+        }
     }
-    m_visibleSources = visible;
 }
 
 bool VEPlayerHandleView::canVisibleWithSource(const VESource& source) const
@@ -148,4 +310,73 @@ void VEPlayerHandleView::mousePressEvent(QMouseEvent* event)
     if (m_delegate)
         m_delegate->playerHandleViewDidSelectSources(this, {}, 3);
     event->accept();
+}
+
+// ---- Handle reports -------------------------------------------------------------------------
+
+void VEPlayerHandleView::sourceViewDidSelectSource(VESourceView* view, const std::shared_ptr<VESource>&,
+                                                   int64_t state)
+{
+    if (m_editHandleModelState == 0)
+        return;
+    if (state == 1)
+        selectView(view);
+    if (m_delegate)
+        m_delegate->playerHandleViewDidSelectSources(this, m_multiSelectSources, state);
+}
+
+void VEPlayerHandleView::reportCropChange(const std::shared_ptr<VESource>& source,
+                                          const std::shared_ptr<VESource>& originSource, int64_t state)
+{
+    if (!m_delegate)
+        return;
+    auto cropOf = [](const std::shared_ptr<VESource>& clip) -> std::shared_ptr<VECropFilter> {
+        if (!clip || !clip->renderParameter())
+            return nullptr;
+        return clip->renderParameter()->cropFilter();
+    };
+    m_delegate->playerHandleViewCropRectChange(this, source, cropOf(originSource), cropOf(source), state);
+}
+
+void VEPlayerHandleView::sourceViewMoveSource(VESourceView* view, const std::shared_ptr<VESource>& source,
+                                              const std::shared_ptr<VESource>& originSource, int64_t state)
+{
+    if (m_editHandleModelState == 2) {
+        if (m_delegate)
+            m_delegate->playerHandleViewMoveSource(this, source, m_multiSelectSources, originSource, state);
+        m_adsorptionContentView->setAdsorptionOptions(state == 3 ? 0 : view->adsorptionOptions());
+    } else if (m_editHandleModelState == 3) {
+        reportCropChange(source, originSource, state);
+    }
+}
+
+void VEPlayerHandleView::sourceViewScaleSource(VESourceView*, const std::shared_ptr<VESource>& source,
+                                               const std::shared_ptr<VESource>& originSource, int64_t state)
+{
+    if (m_editHandleModelState == 2) {
+        if (m_delegate)
+            m_delegate->playerHandleViewScaleSource(this, source, originSource, state);
+    } else if (m_editHandleModelState == 3) {
+        reportCropChange(source, originSource, state);
+    }
+}
+
+void VEPlayerHandleView::sourceViewRotateSource(VESourceView*, const std::shared_ptr<VESource>& source,
+                                                const std::shared_ptr<VESource>& originSource, int64_t state)
+{
+    if (m_delegate)
+        m_delegate->playerHandleViewRotateSource(this, source, originSource, state);
+}
+
+void VEPlayerHandleView::sourceViewDeleteSource(VESourceView*, const std::shared_ptr<VESource>& source,
+                                                int64_t state)
+{
+    if (m_delegate)
+        m_delegate->playerHandleViewDeleteSource(this, source, state);
+}
+
+void VEPlayerHandleView::sourceViewEditSource(VESourceView*, const std::shared_ptr<VESource>& source, int64_t state)
+{
+    if (m_delegate)
+        m_delegate->playerHandleViewEditSource(this, source, state);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Two switches of the engine's configuration.
+// Switches of the engine's configuration.
 
 #include <QColor>
 
 #include <cstdint>
+
+class VESourceItemViewConfig;
 
 class VEVideoCustomConfig {
 public:
@@ -16,4 +18,6 @@ public:
     // NO: a project lasts until the latest end of any of its clips (YES would
     // take the end of the last asset clip).
     static bool isPrevailForProjectDurationUseLastClipSource() { return false; }
+    // The shared look of the selection frame around a selected clip.
+    static VESourceItemViewConfig& sourceItemViewConfig();
 };

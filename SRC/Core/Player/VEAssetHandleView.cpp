@@ -1,0 +1,5 @@
+#include "Core/Player/VEAssetHandleView.h"
+
+VEAssetHandleView::VEAssetHandleView(QGraphicsItem* parent) : VESourceView(parent) {}
+
+VEAssetHandleView::~VEAssetHandleView() = default;

@@ -1,0 +1,105 @@
+#include "Core/Player/ScreenTools.h"
+
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in screen saver on a private bus: counts inhibits and releases.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    int inhibits = 0;
+    QList<uint> released;
+    QString lastReason;
+public slots:
+    uint Inhibit(const QString&, const QString& reason)
+    {
+        ++inhibits;
+        lastReason = reason;
+        return 40 + static_cast<uint>(inhibits);
+    }
+    void UnInhibit(uint cookie) { released.append(cookie); }
+};
+
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+    PrivateBus()
+    {
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address=1")});
+        if (daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        daemon.kill();
+        daemon.waitForFinished(3000);
+    }
+};
+
+} // namespace
+
+TEST(ScreenTools, OneInhibitAtATimeOverTheBus)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("screensaver-service"));
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("screensaver-client"));
+    ASSERT_TRUE(service.isConnected() && client.isConnected());
+    FakeScreenSaver saver;
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+                                       QDBusConnection::ExportAllSlots));
+    ScreenTools::setConnection(client);
+
+    // A stop without a held inhibit does nothing.
+    ScreenTools::stopPreventSystemSleep();
+    EXPECT_EQ(ScreenTools::assertionID(), 0u);
+
+    ScreenTools::preventSystemSleep();
+    ScreenTools::preventSystemSleep();
+    ASSERT_TRUE(testsupport::pumpMainUntil([] { return ScreenTools::assertionID() != 0; }));
+    EXPECT_EQ(ScreenTools::assertionID(), 41u);
+    ScreenTools::preventSystemSleep();
+    testsupport::pumpMainUntil([] { return false; }, 0.2);
+    EXPECT_EQ(saver.inhibits, 1) << "a second inhibit is a no-op";
+    EXPECT_EQ(saver.lastReason, QStringLiteral("Play Video"));
+
+    ScreenTools::stopPreventSystemSleep();
+    EXPECT_EQ(ScreenTools::assertionID(), 0u);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !saver.released.isEmpty(); }));
+    EXPECT_EQ(saver.released, QList<uint>{41});
+    ScreenTools::stopPreventSystemSleep();
+    testsupport::pumpMainUntil([] { return false; }, 0.1);
+    EXPECT_EQ(saver.released.size(), 1);
+
+    // Stopped before the answer came: the inhibit is released when it comes.
+    ScreenTools::preventSystemSleep();
+    ScreenTools::stopPreventSystemSleep();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return saver.released.size() == 2; }));
+    EXPECT_EQ(saver.released.last(), 42u);
+    EXPECT_EQ(ScreenTools::assertionID(), 0u);
+    ScreenTools::setConnection(QDBusConnection(QString()));
+}
+
+TEST(ScreenTools, WithoutAScreenSaverNothingIsHeld)
+{
+    ScreenTools::setConnection(QDBusConnection(QStringLiteral("no-such-connection")));
+    ScreenTools::preventSystemSleep();
+    EXPECT_EQ(ScreenTools::assertionID(), 0u);
+    EXPECT_FALSE(ScreenTools::isPreventing());
+    ScreenTools::stopPreventSystemSleep();
+    EXPECT_EQ(ScreenTools::assertionID(), 0u);
+}
+
+#include "ScreenToolsTest.moc"
