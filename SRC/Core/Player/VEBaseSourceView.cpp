@@ -336,7 +336,6 @@ bool VEBaseSourceView::view_mouseDown(const QPointF& p)
         return false;
     m_autoFlipWhenScale = true;
     m_gestureDidChange = false;
-    m_lastStepPoint = p;
     if (m_availableOperateType & OperateScale) {
         for (int grid : kHandleOrder) {
             VETransformPlainItem* handle = m_grid[grid];
@@ -376,16 +375,17 @@ bool VEBaseSourceView::view_mouseDrag(const QPointF& p)
 {
     const bool consumes =
         m_operateType == OperateMove || m_operateType == OperateScale || m_operateType == OperateRotate;
-    // The same position again is no step: a press and release without a
-    // drag changes nothing.
-    if (!consumes || p == m_lastStepPoint)
-        return consumes;
-    m_lastStepPoint = p;
+    if (!consumes)
+        return false;
     if (m_operateType == OperateScale) {
         scaleStep(p);
     } else if (m_operateType == OperateRotate) {
-        rotateStep(p);
-    } else if (m_scale != 0) {
+        // The pointer where it was pressed turns nothing (and snaps nothing).
+        if (p != m_startPoint)
+            rotateStep(p);
+    } else if (m_scale != 0 && p != m_startPoint) {
+        // A pointer that has not left its place on the view is no step: a
+        // press and release without a drag changes nothing.
         const QPointF offset((p.x() - m_startPoint.x()) / m_scale, (p.y() - m_startPoint.y()) / m_scale);
         if (viewShouldMove(offset)) {
             translateWithInOffset(offset);
@@ -497,6 +497,9 @@ void VEBaseSourceView::scaleStep(const QPointF& p)
         w2 = w + ox;
         h2 = h + oy;
     }
+    // The handle where it was: no step.
+    if (w2 == w && h2 == h)
+        return;
     translateWithInOffset(QPointF(0, 0));
     const QSizeF proposed = viewScaleDidChange(QSizeF(w2, h2));
     w2 = proposed.width();

@@ -214,5 +214,4 @@ private:
     QSizeF m_lockAPSize;
     QPointF m_scaleOrigin;
     bool m_gestureDidChange = false;
-    QPointF m_lastStepPoint;
 };

@@ -74,10 +74,10 @@ VEPlayerHandleView::VEPlayerHandleView(QWidget* parent) : QWidget(parent)
 
 VEPlayerHandleView::~VEPlayerHandleView()
 {
-    clearCache();
+    clearCache(true);
 }
 
-void VEPlayerHandleView::clearCache()
+void VEPlayerHandleView::clearCache(bool now)
 {
     m_visibleViews.clear();
     m_viewForSource.clear();
@@ -85,7 +85,14 @@ void VEPlayerHandleView::clearCache()
     m_cacheViews.clear();
     for (VESourceView* view : views) {
         view->setDelegate(nullptr);
-        delete view;
+        if (view->scene())
+            view->scene()->removeItem(view);
+        // A reload may come from a report of a handle whose gesture is still
+        // running: the handle goes once that event is over.
+        if (now)
+            delete view;
+        else
+            view->deleteLater();
     }
 }
 
@@ -182,7 +189,7 @@ void VEPlayerHandleView::cancelAllSelect()
 void VEPlayerHandleView::reloadData()
 {
     m_videoTracks.clear();
-    clearCache();
+    clearCache(false);
     if (m_project)
         for (const auto& track : m_project->tracks())
             if (track && track->trackType() == 1)

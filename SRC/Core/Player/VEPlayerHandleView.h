@@ -136,7 +136,7 @@ private:
     VESourceView* makeSourceView(const std::shared_ptr<VESource>& source);
     void takeOff(VESourceView* view);
     void showView(VESourceView* view);
-    void clearCache();
+    void clearCache(bool now);
     void reportCropChange(const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& originSource,
                           int64_t state);
 

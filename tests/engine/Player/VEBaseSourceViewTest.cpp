@@ -58,8 +58,11 @@ RecordingView* makeView(QGraphicsScene* scene = nullptr, bool select = true)
     view->setScale(0.5f);
     view->setBaseFrame(QRectF(100, 100, 200, 100));
     view->setModelType(1);
-    if (select)
+    if (select) {
         view->setSelected(true);
+        // The first selection ran the visibility rule before the operations were set.
+        view->setModelType(1);
+    }
     return view;
 }
 

@@ -186,5 +186,11 @@ TEST(VEPlayerHandleView, ReportsFollowTheEditMode)
     EXPECT_TRUE(reports.moves.isEmpty());
     EXPECT_EQ(reports.crops.first(), 1);
     EXPECT_EQ(reports.crops.last(), 3);
+
+    // A press beside every handle reaches the layer: nothing is selected.
+    reports.selects.clear();
+    layer.press(QPointF(620, 20));
+    EXPECT_EQ(reports.selects, QList<int64_t>{3});
+    EXPECT_TRUE(layer.view.multiSelectSourceArray().isEmpty());
     layer.view.setDelegate(nullptr);
 }

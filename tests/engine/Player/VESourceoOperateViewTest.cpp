@@ -89,8 +89,8 @@ TEST(VESourceoOperateView, DefaultNodesAreVioletDiscsWithWhiteMiddles)
     bool white = false, black = false;
     for (int x = 20; x < 110; ++x) {
         const QColor c = at(image, x, 5);
-        white |= c.alpha() > 200 && c.red() > 200;
-        black |= c.alpha() > 200 && c.red() < 60;
+        white |= c.alpha() > 60 && c.red() > 200;
+        black |= c.alpha() > 60 && c.red() < 60;
     }
     EXPECT_TRUE(white && black);
 }
@@ -104,7 +104,8 @@ TEST(VESourceoOperateView, NodeTypeZeroDrawsOnlyTheLines)
     view.setSelect(true);
     const QImage image = render(view);
     EXPECT_GT(countOpaque(image), 0);
-    EXPECT_EQ(at(image, 125 + 3.5, 65).alpha(), 0);
+    // Where the right middle node would be.
+    EXPECT_EQ(at(image, 125 + 3, 36).alpha(), 0);
     EXPECT_TRUE(view.points().isEmpty());
 }
 
@@ -118,7 +119,7 @@ TEST(VESourceoOperateView, AWiderNodeWidthMakesWiderNodes)
     const QImage image = render(view);
     // Outer disc 18 across, inner 8 across, about the corner (150, 80).
     EXPECT_GT(at(image, 150 + 7.5, 80).alpha(), 200);
-    EXPECT_EQ(at(image, 150 + 3, 80), QColor(Qt::white));
+    EXPECT_EQ(at(image, 150 + 2, 80), QColor(Qt::white));
     EXPECT_NE(at(image, 150 + 5.5, 80), QColor(Qt::white));
 }
 

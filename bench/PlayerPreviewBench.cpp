@@ -1,0 +1,184 @@
+// Plays a generated two-clip 1080p25 project (two H.264 clips with sound,
+// one after the other) in the player surface with clip handles, shown in a
+// window, sound going to the default device (the silent device when no sound
+// server runs), and counts the frames the picture actually shows per second
+// of playback. Beside it, in the same run, libavcodec decodes the same clip
+// alone on one thread: the decode rate that playback builds on.
+//
+//   bench_player_preview [--seconds S] [--screenshot PATH]      (run it under xvfb-run -a)
+//       with --screenshot, a title turned 30° is laid over the clips on a
+//       second track, selected in move mode, and the window saved to PATH
+//       after the run.
+//
+// Last line: frames_shown=N seconds=T fps_shown=F project_fps=25 decode_fps=F
+
+#include "Core/Player/VEMetalImageView.h"
+#include "Core/Player/VEPlayerPreviewView.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
+
+#include "support/MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kFps = 25;
+
+// Counts the paints of the picture: one per frame shown.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Frames per second of a plain single-threaded decode of the file's video.
+double decodeFps(const QString& path)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return 0;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        avformat_close_input(&format);
+        return 0;
+    }
+    const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
+    context->thread_count = 1;
+    avcodec_open2(context, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int frames = 0;
+    QElapsedTimer timer;
+    timer.start();
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0)
+            ++frames;
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(context, packet) == 0)
+            drain();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return seconds > 0 ? frames / seconds : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    double seconds = 6;
+    QString screenshot;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QString::fromUtf8(argv[i]) == QStringLiteral("--seconds"))
+            seconds = QString::fromUtf8(argv[i + 1]).toDouble();
+        if (QString::fromUtf8(argv[i]) == QStringLiteral("--screenshot"))
+            screenshot = QString::fromUtf8(argv[i + 1]);
+    }
+
+    mediafixture::Options o;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.width = 1920;
+    o.height = 1080;
+    o.fps = kFps;
+    o.frames = static_cast<int>(seconds / 2 * kFps) + kFps;
+    o.audio = true;
+    const QString first = mediafixture::make(QStringLiteral("preview_a"), QStringLiteral("mp4"), o);
+    const QString second = mediafixture::make(QStringLiteral("preview_b"), QStringLiteral("mp4"), o);
+
+    auto project = VEProject::init();
+    project->setVideoSize(QSizeF(1920, 1080));
+    project->setFps(kFps);
+    {
+        VEProject::EditLock edit(*project);
+        auto a = VESource::sourceWithFilePath(first);
+        auto b = VESource::sourceWithFilePath(second);
+        if (!a || !b) {
+            std::fprintf(stderr, "no clips\n");
+            return 1;
+        }
+        project->addSource(a, 0, 0, VEProject::kHandleTypeOverwrite, nullptr);
+        project->addSource(b, a->duration(), 0, VEProject::kHandleTypeOverwrite, nullptr);
+    }
+    std::shared_ptr<VETextSource> title;
+    if (!screenshot.isEmpty()) {
+        VEProject::EditLock edit(*project);
+        project->addTrack();
+        title = std::make_shared<VETextSource>();
+        title->setProject(project);
+        title->setText(QStringLiteral("Tavlo title"));
+        title->setDuration(project->duration());
+        title->setBaseFrame(QRectF(560, 300, 800, 220));
+        // 30° counter-clockwise on screen.
+        title->transformParameter()->setRotate(330);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(96);
+        title->textParameter()->setTextFont(font);
+        title->textParameter()->setTextColor(Qt::white);
+        project->addSource(title, 0, 1, VEProject::kHandleTypeOverwrite, nullptr);
+    }
+
+    VEPlayerPreviewView view;
+    view.setProject(project);
+    view.resize(1280, 760);
+    view.updatePreviewWithPositionType(2);
+    view.show();
+    PaintCounter counter;
+    view.playerView()->metalView()->installEventFilter(&counter);
+    view.seekToTime(0, 3);
+    testsupport::pumpMainFor(1.0);
+
+    counter.paints = 0;
+    QElapsedTimer timer;
+    timer.start();
+    view.play();
+    const double playFor = std::min(seconds, project->duration() - 0.2);
+    while (timer.nsecsElapsed() / 1e9 < playFor && view.playState() == 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double elapsed = timer.nsecsElapsed() / 1e9;
+    const int shown = counter.paints;
+    view.pause();
+
+    if (title) {
+        view.setEditHandleModelState(2);
+        view.selectSources({title});
+        view.seekToTime(1.0, 3);
+        testsupport::pumpMainFor(1.0);
+        view.grab().save(screenshot);
+    }
+
+    const double decode = decodeFps(first);
+    std::printf("frames_shown=%d seconds=%.3f fps_shown=%.2f project_fps=%d decode_fps=%.1f\n", shown, elapsed,
+                shown / elapsed, kFps, decode);
+    return 0;
+}
