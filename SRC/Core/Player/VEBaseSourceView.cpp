@@ -275,6 +275,13 @@ void VEBaseSourceView::storeModifiers(Qt::KeyboardModifiers modifiers)
     m_currentLockAspectRadio = m_lockAspectRadio || (modifiers & Qt::ShiftModifier);
 }
 
+QPointF VEBaseSourceView::localPosition(const QGraphicsSceneMouseEvent* event) const
+{
+    // Mapped now: a handle moves under the pointer within its own gesture,
+    // and the event's own item position may lag behind that move.
+    return mapFromScene(event->scenePos());
+}
+
 void VEBaseSourceView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     storeModifiers(event->modifiers());
@@ -297,7 +304,7 @@ void VEBaseSourceView::mousePressEvent(QGraphicsSceneMouseEvent* event)
         event->ignore();
         return;
     }
-    view_mouseDown(event->pos());
+    view_mouseDown(localPosition(event));
     if (m_operateType == 0)
         event->ignore();
     else
@@ -308,8 +315,9 @@ void VEBaseSourceView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_isLock)
         return;
-    view_mouseDrag(event->pos());
-    updateModifiers(event->modifiers(), event->pos());
+    const QPointF local = localPosition(event);
+    view_mouseDrag(local);
+    updateModifiers(event->modifiers(), localPosition(event));
 }
 
 void VEBaseSourceView::updateModifiers(Qt::KeyboardModifiers modifiers, const QPointF& local)
@@ -325,7 +333,7 @@ void VEBaseSourceView::updateModifiers(Qt::KeyboardModifiers modifiers, const QP
 
 void VEBaseSourceView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    view_mouseUp(event->pos());
+    view_mouseUp(localPosition(event));
 }
 
 // ---- The gesture machine --------------------------------------------------------------------

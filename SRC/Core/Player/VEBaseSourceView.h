@@ -166,6 +166,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    QPointF localPosition(const QGraphicsSceneMouseEvent* event) const;
     void initData();
     void applyVisibility();
     void startScale(VETransformPlainItem* handle, int grid, const QPointF& p);

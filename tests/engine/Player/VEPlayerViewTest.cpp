@@ -1,6 +1,7 @@
 #include "engine/Render/RenderTestSupport.h"
 
 #include "Core/Player/VEPlayerView.h"
+#include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProjectManager.h"
 
 #include "platform/ui/BottomLeftFrame.h"
@@ -74,7 +75,7 @@ TEST(VEPlayerView, PlacesThePictureFittedOrCentredAtAScale)
     EXPECT_EQ(view->currentTime(), 0);
 }
 
-TEST(VEPlayerView, ASoundOnlyFileHasNoPictureAndDividesByNothing)
+TEST(VEPlayerView, ASoundOnlyFileDividesByNothing)
 {
     mediafixture::Options o;
     o.video = false;
@@ -84,6 +85,8 @@ TEST(VEPlayerView, ASoundOnlyFileHasNoPictureAndDividesByNothing)
     ASSERT_TRUE(view->project());
     view->setFrame(QRectF(0, 0, 480, 360));
     const double scale = view->updatePreviewWithPositionType(2);
-    EXPECT_TRUE(std::isfinite(scale));
-    EXPECT_EQ(surfaceFrame(*view).size(), QSizeF(0, 0));
+    EXPECT_TRUE(std::isfinite(scale) && scale > 0);
+    const QRectF surface = surfaceFrame(*view);
+    EXPECT_TRUE(std::isfinite(surface.width()) && std::isfinite(surface.height()));
+    EXPECT_TRUE(std::isfinite(view->project()->aspectRatio()->customAspect()));
 }

@@ -223,24 +223,32 @@ TEST(VESourceView, InTheSceneADragAndACornerScaleOnARotatedClipWriteItsKeyframes
     EXPECT_NEAR(at->transform()->position.y(), 100 + 28, 0.05);
     EXPECT_EQ(at->keyFramesPointType() & 1, 1);
 
-    // A corner drag 12 points out along the clip's own x and 6 along its y
-    // grows the clip about its centre by (100 + 6) / 100 with the aspect kept.
+    // A corner drag out along the clip's own axes grows the clip about its
+    // centre by the smaller of the two pointer movements (the aspect kept):
+    // the corner follows the pointer across, and the release adds nothing.
+    // The window delivers whole pixels, so the movement is measured from the
+    // points it delivers.
     view->updateWithTime(1.0);
     const QRectF frameBefore = view->baseFrame();
+    auto delivered = [&](const QPointF& p) { return canvas.view.mapToScene(canvas.view.mapFromScene(p)); };
     const QPointF corner = view->mapToScene(view->rtMoveView()->frame().center());
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
-    const QPointF along(12 * c - 6 * s, 12 * s + 6 * c);
+    const QPointF along(6 * c - 9 * s, 6 * s + 9 * c);
+    const QPointF moved = view->mapFromScene(delivered(corner + along)) - view->mapFromScene(delivered(corner));
+    const double d = std::min(moved.x(), moved.y());
+    ASSERT_GT(d, 4);
     canvas.press(corner);
     ASSERT_EQ(view->operateType(), 4);
     canvas.drag(corner + along);
     canvas.release(corner + along);
     at = clip->keyFramesParameter()->fetchKeyframePointWithTime(1.0, 10);
     ASSERT_TRUE(at);
-    EXPECT_NEAR(at->transform()->scale.x(), 1.06, 1e-4);
-    EXPECT_NEAR(at->transform()->scale.y(), 1.06, 1e-4);
-    // The centre stays: the origin moves by half the growth.
-    EXPECT_NEAR(at->transform()->position.x(), frameBefore.x() - 12, 0.05);
-    EXPECT_NEAR(at->transform()->position.y(), frameBefore.y() - 6, 0.05);
+    // Half the content is 100 points wide: a corner d points further out is a factor (100 + d) / 100.
+    EXPECT_NEAR(at->transform()->scale.x(), (100 + d) / 100, 1e-6);
+    EXPECT_NEAR(at->transform()->scale.y(), (100 + d) / 100, 1e-6);
+    // The centre stays: each side grows by d points, 2d canvas pixels (d vertically, at the 2:1 aspect).
+    EXPECT_NEAR(at->transform()->position.x(), frameBefore.x() - 2 * d, 1e-4);
+    EXPECT_NEAR(at->transform()->position.y(), frameBefore.y() - d, 1e-4);
     EXPECT_EQ(clip->keyFramesParameter()->keyframePoints().size(), pointsBefore + 1);
 }
 
@@ -279,7 +287,8 @@ TEST(VESourceView, AClipWithoutKeyframesMovesItsBaseFrameOnly)
     view.setSelected(true);
     ASSERT_TRUE(view.view_mouseDown(QPointF(60, 40)));
     view.view_mouseDrag(QPointF(70, 45));
-    view.view_mouseUp(QPointF(70, 45));
+    // The handle moved under the pointer: the release is where the press was.
+    view.view_mouseUp(QPointF(60, 40));
     EXPECT_EQ(clip->baseFrame(), QRectF(120, 60, 400, 200));
     EXPECT_TRUE(clip->keyFramesParameter()->keyframePoints().empty());
 }
@@ -299,7 +308,7 @@ TEST(VESourceView, CropModeKeepsTheWindowOnTheClip)
     const QPointF inside(40, 30);
     ASSERT_TRUE(view.view_mouseDown(inside));
     view.view_mouseDrag(inside + QPointF(-150, 0));
-    view.view_mouseUp(inside + QPointF(-150, 0));
+    view.view_mouseUp(inside);
     EXPECT_NEAR(clip->renderParameter()->cropFilter()->cropRect().x(), 0, 1e-9);
     EXPECT_NEAR(clip->renderParameter()->cropFilter()->cropRect().y(), 0.25, 1e-9);
     EXPECT_EQ(clip->baseFrame(), QRectF(100, 50, 400, 200)) << "the clip stays";
@@ -309,6 +318,7 @@ TEST(VESourceView, FilterHandlesWriteTheirRegionsWhenMoved)
 {
     auto project = projectOf({1280, 720});
     auto mosaic = std::make_shared<VEMosaicFilter>();
+    mosaic->setSubType(8);
     mosaic->setProject(project);
     mosaic->setBaseFrame(QRectF(320, 180, 640, 360));
     VEMosaicHandleView view;
@@ -320,13 +330,14 @@ TEST(VESourceView, FilterHandlesWriteTheirRegionsWhenMoved)
     EXPECT_EQ(view.availableOperateType(), 22);
     ASSERT_TRUE(view.view_mouseDown(QPointF(60, 40)));
     view.view_mouseDrag(QPointF(100, 20)); // 80 canvas pixels right, 40 down
-    view.view_mouseUp(QPointF(100, 20));
+    view.view_mouseUp(QPointF(60, 40));
     EXPECT_NEAR(mosaic->startX(), 400 * 0.5 / 640, 1e-6);
     EXPECT_NEAR(mosaic->width(), 0.5, 1e-6);
     EXPECT_NEAR(mosaic->height(), 0.5, 1e-6);
     EXPECT_NEAR(mosaic->startY(), 1 - 0.5 * 140 / 360 - 0.5, 1e-6);
 
     auto mask = std::make_shared<VEMaskFilter>();
+    mask->setSubType(9);
     mask->setProject(project);
     mask->setBaseFrame(QRectF(0, 0, 320, 180));
     VEMaskHandleView maskView;
@@ -337,7 +348,7 @@ TEST(VESourceView, FilterHandlesWriteTheirRegionsWhenMoved)
     maskView.setSelected(true);
     ASSERT_TRUE(maskView.view_mouseDown(QPointF(60, 40)));
     maskView.view_mouseDrag(QPointF(80, 50));
-    maskView.view_mouseUp(QPointF(80, 50));
+    maskView.view_mouseUp(QPointF(60, 40));
     // The frame (40, 20, 320, 180): a quarter of the picture, centred 0.25 × 1280 + ... off.
     EXPECT_NEAR(mask->scaleX(), 0.25, 1e-6);
     EXPECT_NEAR(mask->scaleY(), 0.25, 1e-6);
