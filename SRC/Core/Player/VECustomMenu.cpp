@@ -13,11 +13,17 @@ const QString VECustomMenu::kItemSubMenuTitlesKey = QStringLiteral("ItemSubMenuT
 
 namespace {
 
-QWidget* filledView(const QSize& size, const QColor& color)
+const char kMenuStyle[] =
+    "QMenu { background: rgb(46,46,46); padding: 0px; margin: 0px; border: none; }"
+    "QMenu::item { color: rgba(255,255,255,222); padding: 3px 24px 3px 10px; }"
+    "QMenu::item:selected { background: rgb(78,78,78); }"
+    "QMenu::item:disabled { color: rgba(255,255,255,102); }";
+
+QWidget* filledView(int width, int height, const QColor& color)
 {
     auto* view = new QWidget;
-    view->setFixedHeight(size.height());
-    view->setMinimumWidth(size.width());
+    view->setFixedHeight(height);
+    view->setMinimumWidth(width);
     view->setAutoFillBackground(true);
     QPalette p = view->palette();
     p.setColor(QPalette::Window, color);
@@ -25,24 +31,36 @@ QWidget* filledView(const QSize& size, const QColor& color)
     return view;
 }
 
+QWidgetAction* addWidgetRow(QMenu* menu, QWidget* widget)
+{
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(widget);
+    menu->addAction(action);
+    return action;
+}
+
 } // namespace
 
 VECustomMenu::VECustomMenu() : m_menu(new QMenu(QStringLiteral("Contextual Menu")))
 {
-    m_menu->setStyleSheet(QStringLiteral("QMenu { background: rgb(46,46,46); padding: 0px; margin: 0px; }"));
+    m_menu->setStyleSheet(QString::fromLatin1(kMenuStyle));
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { resetRows(); });
     connect(m_menu, &QMenu::aboutToHide, this, [this] {
+        resetRows();
         // Reported after the click that closed the menu has been handled.
         QMetaObject::invokeMethod(this, [this] { menuDidClose(); }, Qt::QueuedConnection);
     });
-    connect(m_menu, &QMenu::hovered, this, [](QAction*) {
-        foundation::NotificationCenter::defaultCenter().post(QStringLiteral("fileRightMenuViewSelectedChanged"));
+    connect(m_menu, &QMenu::hovered, this, [this](QAction*) {
+        // The menu's own highlight moved: the rows of this menu put theirs out.
+        foundation::NotificationCenter::defaultCenter().post(VEFileRightMenuView::kSelectedChangedNotification, {},
+                                                             {}, this);
     });
     clearAllItems();
 }
 
 VECustomMenu::~VECustomMenu()
 {
-    delete m_menu;
+    delete m_menu.data();
 }
 
 std::unique_ptr<VECustomMenu> VECustomMenu::menu()
@@ -55,19 +73,30 @@ void VECustomMenu::clearAllItems()
     m_menu->hide();
     m_menu->clear();
     m_itemDicts.clear();
-    addSpacer(true);
+    m_rows.clear();
+    m_bottomSpacer = nullptr;
+    m_fillers = 0;
+    addFiller(5);
 }
 
-void VECustomMenu::addSpacer(bool)
+QAction* VECustomMenu::addFiller(int height)
 {
-    auto* action = new QWidgetAction(m_menu);
-    action->setDefaultWidget(filledView(QSize(100, 5), QColor(46, 46, 46)));
-    m_menu->addAction(action);
+    ++m_fillers;
+    return addWidgetRow(m_menu, filledView(100, height, QColor(46, 46, 46)));
+}
+
+void VECustomMenu::addBottomSpacer()
+{
+    // Showing the builder again keeps its one bottom spacer.
+    if (m_bottomSpacer)
+        return;
+    m_bottomSpacer = addFiller(5);
 }
 
 void VECustomMenu::addSepline()
 {
-    auto* view = filledView(QSize(100, 9), QColor(46, 46, 46));
+    // A separator added after a showing goes above the bottom spacer.
+    QWidget* view = filledView(100, 9, QColor(46, 46, 46));
     auto* line = new QWidget(view);
     line->setGeometry(5, 3, 90, 1);
     line->setAutoFillBackground(true);
@@ -76,31 +105,41 @@ void VECustomMenu::addSepline()
     line->setPalette(p);
     auto* action = new QWidgetAction(m_menu);
     action->setDefaultWidget(view);
-    m_menu->addAction(action);
+    m_menu->insertAction(m_bottomSpacer, action);
+    ++m_fillers;
+}
+
+VEFileRightMenuView* VECustomMenu::addRow(QMenu* menu, const QVariantMap& dict)
+{
+    auto* row = VEFileRightMenuView::view(QRectF(0, 0, 100, 22), dict, this);
+    QPointer<VECustomMenu> self(this);
+    row->setClickHandle([self](VEFileRightMenuView* clicked, const QVariant&) {
+        if (self)
+            self->itemClicked(clicked);
+    });
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(row);
+    menu->insertAction(menu == m_menu ? m_bottomSpacer : nullptr, action);
+    m_rows.append(row);
+    return row;
 }
 
 void VECustomMenu::addMenuItemWithDict(const QVariantMap& dict)
 {
     const QVariantList subItems = dict.value(kItemSubMenuTitlesKey).toList();
     if (!subItems.isEmpty()) {
-        // A row with a submenu: the platform's own item, which opens it.
+        // A row with a sub-menu is the menu's own item, which opens it.
         auto* sub = new QMenu(QString(), m_menu);
-        for (const QVariant& subDict : subItems) {
-            auto* row = VEFileRightMenuView::view(QRectF(0, 0, 100, 22), subDict.toMap());
-            row->setClickHandle([this](VEFileRightMenuView* r) { itemClicked(r); });
-            auto* action = new QWidgetAction(sub);
-            action->setDefaultWidget(row);
-            sub->addAction(action);
-        }
-        QAction* item = m_menu->addMenu(sub);
+        sub->setStyleSheet(QString::fromLatin1(kMenuStyle));
+        for (const QVariant& subDict : subItems)
+            addRow(sub, subDict.toMap());
+        connect(sub, &QMenu::aboutToShow, this, [this] { resetRows(); });
+        QAction* item = sub->menuAction();
         item->setText(dict.value(VEContextMenu::kItemTitleKey).toString());
         item->setEnabled(VEContextMenu::isItemEnabled(dict));
+        m_menu->insertAction(m_bottomSpacer, item);
     } else {
-        auto* row = VEFileRightMenuView::view(QRectF(0, 0, 100, 22), dict);
-        row->setClickHandle([this](VEFileRightMenuView* r) { itemClicked(r); });
-        auto* action = new QWidgetAction(m_menu);
-        action->setDefaultWidget(row);
-        m_menu->addAction(action);
+        addRow(m_menu, dict);
     }
     m_itemDicts.append(dict);
 }
@@ -122,7 +161,7 @@ void VECustomMenu::showWithRect(const QRectF& rect, QWidget* view)
 {
     if (!view)
         return;
-    addSpacer(false);
+    addBottomSpacer();
     QWidget* window = view->window();
     const QPoint inWindow(int(rect.x()), int(window->height() - rect.y()));
     popUpAt(window->mapToGlobal(inWindow));
@@ -132,8 +171,19 @@ void VECustomMenu::popUpWithEvent(QMouseEvent* event, QWidget* view)
 {
     if (!view)
         return;
-    addSpacer(false);
+    addBottomSpacer();
     popUpAt(event ? event->globalPosition().toPoint() : view->mapToGlobal(QPoint()));
+}
+
+void VECustomMenu::popUpContextMenu(const VEContextMenu& contextMenu, QMouseEvent* event, QWidget* view,
+                                    ActionHandle completion)
+{
+    addContextMenu(contextMenu);
+    setClickHandle([completion = std::move(completion)](VECustomMenu*, const std::optional<QVariantMap>& item) {
+        if (item && completion)
+            completion(VEContextMenu::menuActionOfItem(*item));
+    });
+    popUpWithEvent(event, view);
 }
 
 void VECustomMenu::popUpAt(const QPoint& globalPos)
@@ -141,9 +191,19 @@ void VECustomMenu::popUpAt(const QPoint& globalPos)
     m_menu->popup(globalPos);
 }
 
+void VECustomMenu::resetRows()
+{
+    for (const auto& row : std::as_const(m_rows))
+        if (row)
+            row->resetHighlight();
+}
+
 void VECustomMenu::itemClicked(VEFileRightMenuView* row)
 {
     const QVariantMap dict = row->dict();
+    // Closing the main menu closes an open sub-menu with it.
+    for (QMenu* sub : m_menu->findChildren<QMenu*>())
+        sub->close();
     m_menu->close();
     if (m_clickHandle)
         m_clickHandle(this, dict);
@@ -182,10 +242,13 @@ QVariantMap VECustomMenu::itemWithTitle(const std::optional<QString>& title, con
 QList<VEFileRightMenuView*> VECustomMenu::rows() const
 {
     QList<VEFileRightMenuView*> result;
-    for (QAction* action : m_menu->actions()) {
-        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
-            if (auto* row = qobject_cast<VEFileRightMenuView*>(widgetAction->defaultWidget()))
-                result.append(row);
-    }
+    for (const auto& row : m_rows)
+        if (row)
+            result.append(row);
     return result;
+}
+
+int VECustomMenu::fillerRowCount() const
+{
+    return m_fillers;
 }

@@ -20,4 +20,9 @@ public:
     }
     static bool isValidHexString(const QString& text) { return ui::HexColor::isValidHexString(text); }
     static QColor appendAlpha(const QColor& color, float alpha) { return ui::HexColor::appendAlpha(color, alpha); }
+    // "#RRGGBB", or "#AARRGGBB" with `withAlpha`.
+    static QString hexStringWithColor(const std::optional<QColor>& color, bool withAlpha = false)
+    {
+        return ui::HexColor::hexStringWithColor(color, withAlpha);
+    }
 };
