@@ -8,6 +8,7 @@
 
 #include "Core/Project/VEContextMenu.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -19,7 +20,6 @@
 #include <optional>
 
 class QAction;
-class QMenu;
 class QMouseEvent;
 class QPoint;
 class QWidget;

@@ -23,6 +23,6 @@ public:
     // "#RRGGBB", or "#AARRGGBB" with `withAlpha`.
     static QString hexStringWithColor(const std::optional<QColor>& color, bool withAlpha = false)
     {
-        return ui::HexColor::hexStringWithColor(color, withAlpha);
+        return withAlpha ? ui::HexColor::hexStringWithColor(color, true) : ui::HexColor::hexStringWithColor(color);
     }
 };

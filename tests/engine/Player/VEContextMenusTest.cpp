@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -37,7 +38,10 @@ std::vector<int> popAndPick(VECustomMenu& menu, const VEContextMenu& model, QWid
     QTimer::singleShot(20, &host, [&] {
         menu.rows().at(index)->clickAction();
         // A disabled row leaves the menu open: it is closed from outside.
-        QTimer::singleShot(20, &host, [&] { menu.fileRightMenu()->close(); });
+        QTimer::singleShot(20, menu.fileRightMenu(), [m = QPointer<QMenu>(menu.fileRightMenu())] {
+            if (m && m->isVisible())
+                m->close();
+        });
     });
     menu.popUpContextMenu(model, nullptr, &host, [&](int action) { actions.push_back(action); });
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return disappeared == 1; }, 5.0));

@@ -166,6 +166,7 @@ TEST(VEEditToolView, BuildsOneViewPerKnownTypeInOrderAtItsFrame)
     }
     VEEditToolView view(items);
     view.resize(300, 36);
+    view.show(); // a hidden widget is told of its size when shown
     ASSERT_EQ(view.itemViews().size(), 4);
     const int64_t tags[] = {101, 102, 104, 105};
     for (int i = 0; i < 4; ++i) {
@@ -203,6 +204,7 @@ TEST(VEEditToolView, ReportsEveryControlToItsDelegateByItem)
 
     VEEditToolView view({button, pop, slider});
     view.resize(240, 20);
+    view.show();
     RecordingDelegate delegate;
     view.setDelegate(&delegate);
 

@@ -415,6 +415,7 @@ TEST(VEPreviewProgressView, ScrubbingReportsSecondsAndMovesThePoint)
 {
     VEPreviewProgressView bar;
     bar.resize(400, 30);
+    bar.show();
     bar.setDuration(10);
     VEPreviewProgressSliderView* slider = bar.progressView();
     const QRectF track = slider->backgroundView()->frame();
@@ -440,6 +441,7 @@ TEST(VEPreviewProgressSliderView, MarkersStopAtEachOtherAndHiddenMarksIgnorePres
 {
     VEPreviewProgressSliderView slider;
     slider.resize(216, 40); // a track of 200 from x 8
+    slider.show();
     slider.setIsShowIn(true);
     slider.setIsShowOut(true);
     slider.setOutValue(0.5f);
@@ -468,6 +470,7 @@ TEST(VEPreviewProgressSliderView, MarkersStopAtEachOtherAndHiddenMarksIgnorePres
     // A hidden mark: a press on its frame reports nothing, nor do the drag and release.
     VEPreviewProgressSliderView plain;
     plain.resize(216, 40);
+    plain.show();
     int any = 0;
     plain.setInOutHandle([&](int64_t, int64_t, double, double) { ++any; });
     plain.setSliderHandle([&](int64_t, int64_t, double) { ++any; });
