@@ -1,7 +1,9 @@
+#include "projects/EditorProjectStoreLink.h"
 #include "shell/AppActions.h"
 #include "shell/AppDelegate.h"
 #include "shell/EditorLink.h"
 #include "shell/MainWindow.h"
+#include "shell/ProjectStoreLink.h"
 #include "shell/ReportExceptionApplication.h"
 #include "shell/SingleInstance.h"
 #include "shell/ViewController.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
             AppDelegate::shared().openFiles(paths);
     });
 
+    // The start window lists, creates and opens projects through the project store.
+    ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     MainWindow window;
     ViewController controller(&window);
     AppDelegate& delegate = AppDelegate::shared();

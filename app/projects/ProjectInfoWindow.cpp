@@ -1,5 +1,7 @@
 #include "projects/ProjectInfoWindow.h"
 
+#include "projects/VEUndoRedoManager.h"
+
 #include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsView.h"
@@ -286,7 +288,8 @@ QString ProjectInfoWindow::mediaFileNameForEdit(const QString& oldName, const QS
     const QString extension = QFileInfo(oldName).suffix();
     if (extension.isEmpty() || text.endsWith(QLatin1Char('.') + extension))
         return text;
-    return text + QLatin1Char('.') + extension;
+    // "holiday." takes the extension after its own dot.
+    return text.endsWith(QLatin1Char('.')) ? text + extension : text + QLatin1Char('.') + extension;
 }
 
 void ProjectInfoWindow::applyEditedName()
@@ -303,7 +306,9 @@ void ProjectInfoWindow::applyEditedName()
         m_nameField->setText(m_record->projectName + QStringLiteral(".tvpj"));
     } else if (m_media) {
         if (!text.isEmpty() && text != m_media->fileName) {
-            m_media->fileName = mediaFileNameForEdit(m_media->fileName, text);
+            const QString oldName = m_media->fileName;
+            m_media->fileName = mediaFileNameForEdit(oldName, text);
+            VEUndoRedoManager::shareInstance().renameMediaSource(m_media, m_media->fileName, oldName);
             foundation::NotificationCenter::defaultCenter().post(
                 TLMediaSource::kInfoUpdateNotification, QVariantMap{{QStringLiteral("filePath"), m_media->filePath}});
         }

@@ -1,10 +1,12 @@
 #include "projects/VEUndoRedoManager.h"
 
 #include "projects/EditorProjectManager.h"
+#include "projects/TLMediaSource.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QUndoStack>
+#include <QVariantMap>
 
 namespace {
 
@@ -44,6 +46,41 @@ private:
     bool m_first = true;
 };
 
+class RenameMediaCommand : public QUndoCommand {
+public:
+    RenameMediaCommand(std::shared_ptr<TLMediaSource> item, QString newName, QString oldName)
+        : m_item(std::move(item)), m_newName(std::move(newName)), m_oldName(std::move(oldName))
+    {
+    }
+
+    void undo() override { apply(m_oldName, 1); }
+    void redo() override
+    {
+        if (m_first) {
+            m_first = false;
+            return;
+        }
+        apply(m_newName, 2);
+    }
+
+private:
+    void apply(const QString& name, int state)
+    {
+        m_item->fileName = name;
+        foundation::NotificationCenter::defaultCenter().post(
+            VEUndoRedoManager::kUndoRedoNotification,
+            QVariantMap{{QStringLiteral("kind"), 3}, {QStringLiteral("state"), state},
+                        {QStringLiteral("projectHandleType"), 2}});
+        foundation::NotificationCenter::defaultCenter().post(
+            TLMediaSource::kInfoUpdateNotification, QVariantMap{{QStringLiteral("filePath"), m_item->filePath}});
+    }
+
+    std::shared_ptr<TLMediaSource> m_item;
+    QString m_newName;
+    QString m_oldName;
+    bool m_first = true;
+};
+
 } // namespace
 
 VEUndoRedoManager& VEUndoRedoManager::shareInstance()
@@ -58,6 +95,15 @@ void VEUndoRedoManager::renameProjectModel(const ProjectInfoRecord& record, cons
                                            const QString& oldName)
 {
     m_stack->push(new RenameProjectCommand(record, newName, oldName));
+    postStatus();
+}
+
+void VEUndoRedoManager::renameMediaSource(const std::shared_ptr<TLMediaSource>& item, const QString& newName,
+                                          const QString& oldName)
+{
+    if (!item)
+        return;
+    m_stack->push(new RenameMediaCommand(item, newName, oldName));
     postStatus();
 }
 

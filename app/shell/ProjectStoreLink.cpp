@@ -178,6 +178,19 @@ QWidget* ProjectStoreLink::shortcutWindow()
     return window;
 }
 
+QWidget* ProjectStoreLink::makeBannerView(QWidget* parent)
+{
+    auto* banner = new QWidget(parent);
+    banner->setObjectName(QStringLiteral("ProjectsBannerView"));
+    return banner;
+}
+
+void ProjectStoreLink::setBannerItems(QWidget* banner, const QVariantList& items)
+{
+    if (banner)
+        banner->setProperty("bannerItems", items);
+}
+
 void ProjectStoreLink::install(std::unique_ptr<ProjectStoreLink> link)
 {
     installed() = std::move(link);

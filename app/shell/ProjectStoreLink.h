@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
@@ -68,11 +69,16 @@ public:
     // The project of a package; none when it cannot be read.
     virtual std::shared_ptr<VEProject> projectWithZipFilePath(const QString& path) = 0;
     virtual QString zipPathOfProject(const std::shared_ptr<VEProject>& project) = 0;
+    // Drops an unpacked project that will not be opened, with its working folder.
+    virtual void discardProject(const std::shared_ptr<VEProject>&) {}
     virtual CreateAreaView* makeCreateView(QWidget* parent) = 0;
     virtual ProjectsAreaView* makeProjectsView(QWidget* parent) = 0;
     // The welcome window of the first launch and the keyboard-shortcut window, each made once.
     virtual QWidget* welcomeWindow();
     virtual QWidget* shortcutWindow();
+    // The banner of the start window's information column and the entries it shows.
+    virtual QWidget* makeBannerView(QWidget* parent);
+    virtual void setBannerItems(QWidget* banner, const QVariantList& items);
 };
 
 // The stand-in: lists in memory, new projects in the temporary folder, no packages.

@@ -2,10 +2,13 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/AppActions.h"
+#include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/HotKey.h"
 #include "shell/KeyCodes.h"
 #include "shell/MainMenu.h"
+#include "shell/MainWindow.h"
+#include "uikit/TLAlertView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,8 +210,29 @@ void TavloStatusBar::hotKeyReceived(uint keyCode, uint modifiers)
 
 void TavloStatusBar::handle(int kind, int action, const QVariant& object)
 {
-    if (hander_)
+    if (hander_) {
         hander_(kind, action, object);
+        return;
+    }
+    // Without the recorders a start or an edit from the menu says so instead of doing nothing.
+    if (action == 0)
+        showNotice(bundleText("Recording is not available in this version."));
+    else if (action == 3)
+        showNotice(bundleText("There is no recording to edit."));
+}
+
+void TavloStatusBar::showNotice(const QString& text)
+{
+    lastNotice_ = text;
+    if (mainItem_->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        mainItem_->showMessage(BundleInfo::main().displayName, text, QSystemTrayIcon::Information, TLAlertView::kLifetimeMs);
+        return;
+    }
+    QWidget* host = QApplication::activeWindow();
+    if (!host || !host->isVisible())
+        host = MainWindow::mainWindow();
+    if (host && host->isVisible())
+        TLAlertView::alertView()->showFromView(host, text);
 }
 
 bool TavloStatusBar::isDarkAppearance() const

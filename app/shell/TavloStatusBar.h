@@ -89,12 +89,15 @@ public:
     void setDockMenuProvider(std::function<QMenu*()> provider) { dockMenuProvider_ = std::move(provider); }
     // Fills the tray menu as it is about to open.
     void menuWillOpen();
+    // The notice last shown for a row nobody handles (no recorder is installed).
+    QString lastNotice() const { return lastNotice_; }
 
 private:
     TavloStatusBar();
     void rebuildRecorderRows();
     void handle(int kind, int action, const QVariant& object = {});
     void hotKeyReceived(uint keyCode, uint modifiers);
+    void showNotice(const QString& text);
 
     QSystemTrayIcon* mainItem_ = nullptr;
     QMenu* menu_ = nullptr;
@@ -123,4 +126,5 @@ private:
     QStringList files_;
     Handler hander_;
     WindowHandler windowHander_;
+    QString lastNotice_;
 };

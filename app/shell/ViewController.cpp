@@ -17,6 +17,7 @@
 #include "uikit/Localized.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFont>
 #include <QLabel>
@@ -98,6 +99,7 @@ void ViewController::awakeFromNib()
         MainMenu::menu().setProjectNames(recentNames());
     };
 
+    window_->installEventFilter(this);
     updateLanguage();
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
@@ -206,11 +208,9 @@ void ViewController::loadBannerData()
 void ViewController::loadBannerActivityView()
 {
     QWidget* column = window_->appInfoView();
-    if (!bannerView_) {
-        bannerView_ = new QWidget(column);
-        bannerView_->setObjectName(QStringLiteral("ProjectsBannerView"));
-    }
-    bannerView_->setProperty("bannerItems", bannerDictArr_);
+    if (!bannerView_)
+        bannerView_ = ProjectStoreLink::current().makeBannerView(column);
+    ProjectStoreLink::current().setBannerItems(bannerView_, bannerDictArr_);
     // 150 × 340, 32 above the column's bottom edge, centred.
     bannerView_->setGeometry(column->width() / 2 - 75, column->height() - 32 - 340, 150, 340);
     bannerView_->setVisible(!bannerDictArr_.isEmpty());
@@ -251,12 +251,33 @@ void ViewController::openProject(const std::shared_ptr<VEProject>& project)
     if (!project)
         return;
     EditorWindow* open = EditorLink::currentEditViewController();
-    if (open && open->project() && open->project()->projectID() == project->projectID())
-        return;
+    ProjectStoreLink& store = ProjectStoreLink::current();
+    const QString zipPath = store.zipPathOfProject(project);
+    // The copy unpacked for the open editor's own project is not needed; its
+    // working folder is its own only when it is not the open one's.
+    auto discard = [&store, open, project] {
+        if (open && open->project() && open->project() != project
+            && QDir::cleanPath(open->project()->projectPath()) != QDir::cleanPath(project->projectPath()))
+            store.discardProject(project);
+    };
+    if (open && open->project()) {
+        const QString openZipPath = store.zipPathOfProject(open->project());
+        // Working folders are named by id, so a second unpack of the open
+        // package gets an id of its own: the package tells it too.
+        if (open->project()->projectID() == project->projectID()
+            || (!zipPath.isEmpty() && QDir::cleanPath(openZipPath) == QDir::cleanPath(zipPath))) {
+            discard();
+            return;
+        }
+    }
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Project"),
                                                   QVariantMap{{QStringLiteral("Project"), QStringLiteral("Reopen")}});
     const bool hadEditor = open != nullptr;
-    const QString zipPath = ProjectStoreLink::current().zipPathOfProject(project);
+    // The package is unpacked again once the open editor has closed: this
+    // copy's working folder goes now, or the next start would take it for a
+    // project a crash left behind and pack its stale content.
+    if (hadEditor)
+        discard();
     QPointer<ViewController> self(this);
     EditorLink::editComplention([self, project, hadEditor, zipPath](EditorWindow* editor) {
         if (!self)
@@ -367,6 +388,13 @@ void ViewController::windowDidBecomeMain()
 {
     if (projectsView_)
         projectsView_->reloadData();
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::WindowActivate)
+        windowDidBecomeMain();
+    return BaseViewController::eventFilter(watched, event);
 }
 
 void ViewController::window_close()

@@ -63,6 +63,10 @@ signals:
     // A package could not be read (the message was shown).
     void packageFailed(const QString& path);
 
+protected:
+    // The start window becoming the active window reloads the browser.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void awakeFromNib();
     void reportUnreadablePackage(const QString& path);

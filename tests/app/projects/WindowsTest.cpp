@@ -260,6 +260,8 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     const Case cases[] = {{"clip.mov", "holiday", "holiday.mov"},
                           {"clip.mov", "holiday.mov", "holiday.mov"},
                           {"clip", "holiday", "holiday"},
+                          {"clip", "holiday.", "holiday."},
+                          {"clip.mov", "holiday.", "holiday.mov"},
                           {"clip.tar.gz", "x", "x.gz"}};
     for (const Case& c : cases)
         EXPECT_EQ(ProjectInfoWindow::mediaFileNameForEdit(c.old, c.text), c.result) << c.old << " " << c.text;
@@ -274,6 +276,87 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     EXPECT_FALSE(second->grab().isNull());
     first->close();
     second->close();
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+}
+
+#include "projects/TLMediaSource.h"
+#include "projects/VEUndoRedoManager.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QUndoStack>
+
+// Each kind of rename in the info window is one step of the undo history; refusals and no-ops are none.
+TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("infoundo"));
+    GeneralSettings::defaults().setDefaultProjectPath(folder);
+    auto& store = EditorProjectManager::manager();
+    store.N_Version_ProjectsInfo().clear();
+    auto project = store.zip_CreateProjectWithName(QStringLiteral("Step"));
+    ASSERT_TRUE(store.zip_SaveProject(project, true));
+    project->clear();
+    auto record = store.N_Version_ProjectsInfo().back();
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    history.clear();
+
+    ProjectInfoWindow* window = ProjectInfoWindow::infoWindow();
+    window->setProject_zipModel(record);
+    window->showInWindow(nullptr);
+    struct Case {
+        const char* text;
+        int steps;
+        const char* name;
+    };
+    const Case projectCases[] = {
+        {"", 0, "Step 1"}, {"Step 1.tvpj", 0, "Step 1"}, {"bad:name", 0, "Step 1"}, {"Walk", 1, "Walk"}};
+    for (const Case& c : projectCases) {
+        window->editName();
+        window->nameField()->setText(QString::fromUtf8(c.text));
+        window->applyEditedName();
+        EXPECT_EQ(history.stack().count(), c.steps) << c.text;
+        EXPECT_EQ(record->projectName, c.name) << c.text;
+    }
+    history.undo();
+    EXPECT_EQ(record->projectName, "Step 1");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Step 1.tvpj"));
+    history.redo();
+    EXPECT_EQ(record->projectName, "Walk");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Walk.tvpj"));
+    window->close();
+
+    history.clear();
+    auto clip = std::make_shared<TLMediaSource>();
+    clip->fileName = QStringLiteral("clip.mov");
+    clip->filePath = folder + "/clip.mov";
+    window = ProjectInfoWindow::infoWindow();
+    window->setMediaSource(clip);
+    window->showInWindow(nullptr);
+    const Case mediaCases[] = {{"", 0, "clip.mov"}, {"clip.mov", 0, "clip.mov"}, {"holiday", 1, "holiday.mov"}};
+    for (const Case& c : mediaCases) {
+        window->editName();
+        window->nameField()->setText(QString::fromUtf8(c.text));
+        window->applyEditedName();
+        EXPECT_EQ(history.stack().count(), c.steps) << c.text;
+        EXPECT_EQ(clip->fileName, c.name) << c.text;
+    }
+    QVariantList posted;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        VEUndoRedoManager::kUndoRedoNotification,
+        [&posted](const foundation::Notification& note) { posted << std::any_cast<QVariantMap>(note.object); },
+        nullptr, &posted);
+    history.undo();
+    EXPECT_EQ(clip->fileName, "clip.mov");
+    history.redo();
+    EXPECT_EQ(clip->fileName, "holiday.mov");
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(&posted);
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted[0].toMap().value("state").toInt(), 1);
+    EXPECT_EQ(posted[1].toMap().value("state").toInt(), 2);
+    EXPECT_EQ(posted[1].toMap().value("kind").toInt(), 3);
+    EXPECT_EQ(posted[1].toMap().value("projectHandleType").toInt(), 2);
+    window->close();
+    history.clear();
     store.N_Version_ProjectsInfo().clear();
     store.temp_ProjectsInfo().clear();
 }

@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
 
 namespace {
 struct Call {
@@ -133,4 +137,35 @@ TEST(TavloStatusBar, HotKeysMatchTheStoredShortcutsInAnyOrder)
     settings.resetShortCuts();
     bar.setHander(nullptr);
     HotKey::setBackend({}, {});
+}
+
+// With no recorder installed, a start or an edit from the tray menu says why nothing happens.
+TEST(TavloStatusBar, RowsWithoutARecorderShowANotice)
+{
+    TavloStatusBar& bar = TavloStatusBar::statusBar();
+    bar.setHander(nullptr);
+    QWidget host;
+    host.resize(420, 260);
+    host.show();
+    host.activateWindow();
+    struct Case {
+        std::function<void()> press;
+        const char* notice;
+    };
+    const std::vector<Case> cases = {
+        {[&bar] { bar.screenRecordAction(); }, "Recording is not available in this version."},
+        {[&bar] { bar.editAction(); }, "There is no recording to edit."},
+        {[&bar] { bar.cameraRecordAction(); }, "Recording is not available in this version."},
+        {[&bar] { bar.audioRecordAction(); }, "Recording is not available in this version."},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        EXPECT_EQ(bar.lastNotice(), QString::fromUtf8(c.notice));
+    }
+    // A handler takes the rows over: no notice then.
+    QList<Call> calls;
+    bar.setHander([&calls](int kind, int action, const QVariant&) { calls.append({kind, action}); });
+    bar.cameraRecordAction();
+    EXPECT_EQ(calls, (QList<Call>{{2, 0}}));
+    bar.setHander(nullptr);
 }
