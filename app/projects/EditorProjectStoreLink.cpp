@@ -39,7 +39,9 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(tiles_);
+        // The tiles are placed at fixed points inside their 830 × 170 area.
+        tiles_->setMinimumSize(tiles_->size());
+        layout->addWidget(tiles_, 0, Qt::AlignLeft | Qt::AlignTop);
         tiles_->setCreateHander([this](int64_t type) { createProjectWithRatioType(static_cast<int>(type)); });
     }
 

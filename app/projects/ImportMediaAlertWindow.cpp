@@ -77,11 +77,14 @@ ImportMediaAlertWindow::ImportMediaAlertWindow(QWidget* parent) : QWidget(parent
         view->setGeometry(x, 110, 165, 100);
         title = new QLabel(view);
         title->setGeometry(10, 10, 145, 20);
-        title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222); font-weight: 900;"));
+        title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222); font-weight: 900; background: transparent;"));
         info = new QLabel(view);
         info->setGeometry(10, 34, 145, 20);
+        info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153); background: transparent;"));
+        // The button covering the panel takes the clicks, not the panel's colour: the texts stay visible.
         button = new QPushButton(view);
         button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         button->setGeometry(view->rect());
     };
     panel(20, "rgba(255,255,255,41)", m_keepSettingLbl, m_keepInfoLbl, m_keepBtn);

@@ -58,7 +58,9 @@ ProjectSettingWindow::ProjectSettingWindow()
     auto pop = [this](int y) {
         auto* p = new QComboBox(contentView());
         p->setGeometry(150, y, 240, 24);
-        p->setStyleSheet(QStringLiteral("background: rgba(255,255,255,41);"));
+        p->setStyleSheet(QStringLiteral("QComboBox { background: rgba(255,255,255,41); color: white; border: none;"
+                                        " border-radius: 4px; padding: 2px 8px; }"
+                                        " QComboBox QAbstractItemView { background: #2E2E2E; color: white; }"));
         return p;
     };
     m_aspectTitle = label(20);

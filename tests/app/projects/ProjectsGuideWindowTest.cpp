@@ -109,5 +109,5 @@ TEST(ProjectsGuideWindow, TheMoviePlaysHidesItsButtonOffThePictureAndRewindsAtTh
     guide->playBtnClicked();
     guide->thanksBtnClicked();
     guide->mouseMoved(centreOf(guide, guide->playContendView()));
-    EXPECT_TRUE(guide->playBtn()->isVisible());
+    EXPECT_FALSE(guide->playBtn()->isHidden()); // shown, in the closed window
 }
