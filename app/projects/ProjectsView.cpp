@@ -180,7 +180,7 @@ void ProjectsView::buildViews()
     m_list->setStyleSheet(QStringLiteral(
         "QTableView { border: 1px solid rgba(255,255,255,51); border-radius: 6px; background: rgba(0,0,0,51);"
         " color: rgba(255,255,255,153); selection-background-color: #C04CF8; selection-color: white; }"
-        " QHeaderView::section { background: #262626; color: rgba(255,255,255,153); border: none;"
+        " QHeaderView { background: #262626; } QHeaderView::section { background: #262626; color: rgba(255,255,255,153); border: none;"
         " border-right: 1px solid rgba(255,255,255,20); padding: 4px; }"));
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionsMovable(true);
