@@ -126,3 +126,79 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ExportEveryContainer,
                              name.replace(' ', '_').replace('-', '_');
                              return name.toStdString();
                          });
+
+namespace {
+
+struct SoundCase {
+    const char* container;
+    const char* codec; // FFmpeg's name of what the file holds; empty: no encoder here
+};
+
+class ExportEverySoundContainer : public ::testing::TestWithParam<SoundCase> {};
+
+} // namespace
+
+// The sound-only entries with their defaults: the extension in place of the
+// video codec makes an audio-only export; the file holds the entry's codec and
+// the project's length of sound, or, where this system has no encoder for it,
+// the export fails and leaves nothing.
+TEST_P(ExportEverySoundContainer, ProbesBackAsAsked)
+{
+    const auto catalogue = VEConvertManager::deafultManager();
+    const QString container = GetParam().container;
+    const QString extension = catalogue->audioExtension(container);
+    // The entry's own defaults, as the export window offers them.
+    const QVariantMap defaults = catalogue->defalutConfigurationInfoWithFormat(container);
+    const QString audio = defaults.value(EncodeInfoAudioCodec).toString();
+    const int rate = defaults.value(EncodeInfoSample).toInt();
+    const QString layout = defaults.value(EncodeInfoChannels).toString();
+    ASSERT_FALSE(audio.isEmpty());
+    ASSERT_GT(rate, 0);
+
+    auto project = VEProject::init();
+    project->setVideoSize(QSizeF(192, 144));
+    project->setDuration(1.2);
+    auto exporter = VevuVideoExport::initWithProject(project);
+    exporter->setSources(standIn());
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("sound." + extension);
+    int calls = 0;
+    bool finished = false;
+    QVariantMap error;
+    exporter->exportWithPath(path, {0, 0}, 25, extension, 0, audio, 128, rate, layout, {},
+                             [&](bool ok, const QVariantMap& e) {
+                                 ++calls;
+                                 finished = ok;
+                                 error = e;
+                             });
+    QDeadlineTimer deadline(60000);
+    while (calls == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(exporter->isOnlyAudio());
+    const std::string codec = GetParam().codec;
+    EXPECT_EQ(VEConvertManager::isCodecAvailable(audio), !codec.empty());
+    if (codec.empty()) {
+        EXPECT_FALSE(finished);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    ASSERT_TRUE(finished) << error.value("message").toString().toStdString();
+    const exporttest::MediaFacts facts = exporttest::readBack(path);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.videoCodec, "");
+    EXPECT_EQ(facts.audioCodec, codec);
+    EXPECT_EQ(facts.sampleRate, rate);
+    EXPECT_NEAR(facts.audioDuration, 1.2, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ExportEverySoundContainer,
+                         ::testing::Values(SoundCase{"MP3", "mp3"}, SoundCase{"WMA", "wmav1"},
+                                           SoundCase{"FLAC", "flac"}, SoundCase{"AAC", "aac"},
+                                           SoundCase{"M4A", "aac"}, SoundCase{"OGG", "flac"},
+                                           SoundCase{"MP2", "mp2"}, SoundCase{"WAV", "pcm_s16le"},
+                                           SoundCase{"AMR", ""}, SoundCase{"AU", "pcm_s16be"},
+                                           SoundCase{"M4B", "aac"}, SoundCase{"AIFF", "pcm_s16be"},
+                                           SoundCase{"WavPack", "wavpack"}, SoundCase{"caf", ""}),
+                         [](const ::testing::TestParamInfo<SoundCase>& info) {
+                             return std::string(info.param.container);
+                         });
