@@ -105,11 +105,18 @@ VevuExportSources VevuVideoExport::defaultSources()
         render->setFps(double(m_exportFps));
         const int w = int(size.width());
         const int h = int(size.height());
-        // The asset writer's files say BT.709 at video range, so its planes
-        // are made that way; the mix node that makes them exists once the
-        // first planar frame has been asked for.
-        auto colourSettled = std::make_shared<std::atomic<bool>>(!m_isSystemSupport);
-        s.renderFrame = [render, w, h, colourSettled](double t, bool yuv, VevuExportSources::FrameHandler handler) {
+        // The planes are made the way the file reads them: the asset
+        // writer's files say BT.709 at video range; the session's encoders
+        // take video range (full range for Motion JPEG) and name no matrix,
+        // so a player takes BT.709 from HD sizes up and BT.601 below. The mix
+        // node that makes them exists once the first planar frame has been
+        // asked for.
+        const VEYUVColorSpace colour =
+            m_isSystemSupport ? VEYUVColorSpace{VEYUVColorSpace::BT709, false}
+                              : VEYUVColorSpace{VEYUVColorSpace::Unspecified, m_videoCodec == "MJPEG"}.resolvedForSize(w, h);
+        auto colourSettled = std::make_shared<std::atomic<bool>>(false);
+        s.renderFrame = [render, w, h, colour, colourSettled](double t, bool yuv,
+                                                              VevuExportSources::FrameHandler handler) {
             if (yuv && !colourSettled->exchange(true)) {
                 auto warmed = std::make_shared<foundation::DispatchSemaphore>(0);
                 waitUntilIdle(*render);
@@ -119,7 +126,7 @@ VevuExportSources VevuVideoExport::defaultSources()
                                        });
                 warmed->wait(kWarmUpWait);
                 if (const auto mix = render->waterMarkBlendFilter())
-                    mix->setYUVColorSpace(VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+                    mix->setYUVColorSpace(colour);
             }
             waitUntilIdle(*render);
             render->encoderForTime(t, nullptr, yuv,
