@@ -75,11 +75,32 @@ void VESourceoOperateView::paint(QPainter* painter, const QStyleOptionGraphicsIt
     const QRectF b = bounds();
     const QRectF f(in.left(), in.bottom(), b.width() - in.left() - in.right(), b.height() - in.top() - in.bottom());
 
+    // The nine node centres, row by row from the bottom.
+    QList<QPointF> points;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            points.append(QPointF(f.x() + f.width() * column / 2.0, f.y() + f.height() * row / 2.0));
+    const double radius = style.nodeWidth > 0 ? style.nodeWidth / 2.0 : style.lineWidth + 5;
+    const bool nodes = style.frameNodeType != 0;
+    const bool crop = m_handleModelState == 3;
+
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(b, Qt::transparent);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The view lies over the picture: instead of clearing the places of the
+    // nodes (which would punch holes into what is shown below), the frame
+    // lines leave them out.
+    if (nodes) {
+        QPainterPath keep;
+        keep.addRect(b);
+        QPainterPath holes;
+        for (int i = 0; i < points.size(); ++i) {
+            if (i == 4)
+                continue;
+            const QPointF& p = points[i];
+            holes.addRect(crop ? QRectF(p.x(), p.y(), 10, 10) : QRectF(p.x() - radius, p.y() - radius, 2 * radius, 2 * radius));
+        }
+        painter->setClipPath(keep.subtracted(holes));
+    }
     painter->setBrush(Qt::NoBrush);
     painter->setPen(dashedPen(style.lineColor, style.lineWidth, style.isDotted, 5, 5, 5));
     painter->drawRect(f);
@@ -87,19 +108,16 @@ void VESourceoOperateView::paint(QPainter* painter, const QStyleOptionGraphicsIt
         painter->setPen(dashedPen(style.antLineColor, style.lineWidth, style.isDotted, 5, 5, 0));
         painter->drawRect(f);
     }
-    if (style.frameNodeType == 0) {
+    painter->setClipping(false);
+    if (!nodes) {
         painter->restore();
         return;
     }
-    m_points.clear();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            m_points.append(QPointF(f.x() + f.width() * column / 2.0, f.y() + f.height() * row / 2.0));
-    const double radius = style.nodeWidth > 0 ? style.nodeWidth / 2.0 : style.lineWidth + 5;
+    m_points = points;
     for (int i = 0; i < m_points.size(); ++i) {
         if (i == 4)
             continue;
-        if (m_handleModelState == 3)
+        if (crop)
             drawCropMark(painter, i, m_points[i]);
         else
             drawNormalNode(painter, m_points[i], radius);
@@ -113,9 +131,6 @@ void VESourceoOperateView::drawNormalNode(QPainter* painter, const QPointF& c, d
     const QRectF n(c.x() - r, c.y() - r, 2 * r, 2 * r);
     const QRectF n1 = n.adjusted(1, 1, -1, -1);
     const QRectF n2 = n1.adjusted(r / 2, r / 2, -r / 2, -r / 2);
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(n, Qt::transparent);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setBrush(Qt::NoBrush);
     switch (style.frameNodeType) {
     case 1: painter->fillRect(n1, style.nodeColor); break;
@@ -162,9 +177,6 @@ void VESourceoOperateView::drawNormalNode(QPainter* painter, const QPointF& c, d
 void VESourceoOperateView::drawCropMark(QPainter* painter, int index, const QPointF& p) const
 {
     const VESourceItemViewConfig& style = VEVideoCustomConfig::sourceItemViewConfig();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(QRectF(p.x(), p.y(), 10, 10), Qt::transparent);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     QPen pen(style.nodeOuterCircle, 3);
     pen.setCapStyle(Qt::RoundCap);
     painter->setPen(pen);
