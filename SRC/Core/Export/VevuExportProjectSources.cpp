@@ -57,6 +57,7 @@ void deliverFrame(const VEMetalImageOutputPtr& node, const gpu::TexturePtr& text
             handler(nullptr);
             return;
         }
+        frame.fullRange = mix->yuvColorSpace().fullRange;
         frame.readPlanes = [yt, ut, vt, width, height, cw, ch](uint8_t* y, int yStride, uint8_t* u, int uStride,
                                                                uint8_t* v, int vStride) {
             if (!y || !u || !v)
@@ -105,16 +106,13 @@ VevuExportSources VevuVideoExport::defaultSources()
         render->setFps(double(m_exportFps));
         const int w = int(size.width());
         const int h = int(size.height());
-        // The planes are made the way the file reads them: the asset
-        // writer's files say BT.709 at video range; the session's encoders
-        // take video range (full range for Motion JPEG) and name no matrix,
-        // so a player takes BT.709 from HD sizes up and BT.601 below. The mix
-        // node that makes them exists once the first planar frame has been
-        // asked for.
-        const VEYUVColorSpace colour =
-            m_isSystemSupport ? VEYUVColorSpace{VEYUVColorSpace::BT709, false}
-                              : VEYUVColorSpace{VEYUVColorSpace::Unspecified, m_videoCodec == "MJPEG"}.resolvedForSize(w, h);
-        auto colourSettled = std::make_shared<std::atomic<bool>>(false);
+        // The asset writer's files are BT.709 at video range. The mix node
+        // makes its planes at full range here (its video-range planes lack
+        // the luma offset), and the export brings them to video range as it
+        // copies them. The node exists once the first planar frame has been
+        // asked for. The session's planes stay as the node makes them.
+        const VEYUVColorSpace colour{VEYUVColorSpace::BT709, true};
+        auto colourSettled = std::make_shared<std::atomic<bool>>(!m_isSystemSupport);
         s.renderFrame = [render, w, h, colour, colourSettled](double t, bool yuv,
                                                               VevuExportSources::FrameHandler handler) {
             if (yuv && !colourSettled->exchange(true)) {

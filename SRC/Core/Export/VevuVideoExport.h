@@ -56,6 +56,8 @@ struct VevuExportFrame {
     int vStride = 0;
     int width = 0;
     int height = 0;
+    // The planes' range: full (0...255) or video (16...235).
+    bool fullRange = false;
     // When set, the planes are read straight into the caller's memory (Y at
     // full size, U and V at half size, rows of the given strides) instead of
     // through y, u and v; false when they cannot be read.

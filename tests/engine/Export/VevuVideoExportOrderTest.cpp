@@ -1,7 +1,8 @@
 // The export renders the next frame while the writers still encode the last
 // ones; these exports of a real project check that no frame is lost, doubled
 // or swapped on the way: every written picture is decoded and its own frame
-// number read back.
+// number read back. And the planes the render makes for each writer are the
+// ones its file says: the colours are read back as YCbCr.
 
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
@@ -77,6 +78,51 @@ std::vector<Shown> picturesOf(const QString& path)
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return shown;
+}
+
+// The centre sample of each plane of the file's first picture.
+struct Centre {
+    bool ok = false;
+    int y = 0, cb = 0, cr = 0;
+};
+
+Centre centreOf(const QString& path)
+{
+    Centre c;
+    AVFormatContext* format = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0)
+        return c;
+    const AVCodec* codec = nullptr;
+    const int index = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
+                          : -1;
+    AVCodecContext* decoder = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        const auto take = [&] {
+            if (!c.ok && avcodec_receive_frame(decoder, frame) >= 0) {
+                const int x = frame->width / 2, y = frame->height / 2;
+                c = {true, frame->data[0][y * frame->linesize[0] + x],
+                     frame->data[1][(y / 2) * frame->linesize[1] + x / 2],
+                     frame->data[2][(y / 2) * frame->linesize[2] + x / 2]};
+            }
+        };
+        while (!c.ok && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+                take();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(decoder, nullptr);
+        take();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return c;
 }
 
 struct Case {
@@ -157,5 +203,47 @@ INSTANTIATE_TEST_SUITE_P(Writers, VevuVideoExportOrder,
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(QString::fromLatin1(info.param.name).replace('.', '_').toLatin1());
                          });
+
+// A flat background through the asset writer: its file is BT.709 at video
+// range, as it says.
+TEST(VevuVideoExportColour, ThePlanesAreWhatTheFileSays)
+{
+    struct ColourCase {
+        const char* name;
+        double kr, kb;
+    };
+    const QColor background(230, 40, 60);
+    for (const ColourCase& c : {ColourCase{"colour.mp4", 0.2126, 0.0722}, ColourCase{"colour.mov", 0.2126, 0.0722}}) {
+        SCOPED_TRACE(c.name);
+        auto project = VEProject::init();
+        project->setVideoSize(QSizeF(160, 96));
+        {
+            VEProject::EditLock edit(*project);
+            project->setDuration(0.4);
+            project->setBackgroundColor(background);
+        }
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(c.name);
+        int calls = 0;
+        bool finished = false;
+        auto exporter = VevuVideoExport::initWithProject(project);
+        exporter->setDisableAutoSize(true);
+        exporter->exportWithPath(path, QSizeF(160, 96), 25, "H264", 900, "AAC", 128, 48000, "Stereo", {},
+                                 [&](bool ok, const QVariantMap&) {
+                                     ++calls;
+                                     finished = ok;
+                                 });
+        QDeadlineTimer deadline(60000);
+        while (calls == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(finished);
+        const Centre centre = centreOf(path);
+        ASSERT_TRUE(centre.ok);
+        const double r = background.redF(), g = background.greenF(), b = background.blueF();
+        const double y = c.kr * r + (1 - c.kr - c.kb) * g + c.kb * b;
+        EXPECT_NEAR(centre.y, 16 + 219 * y, 3);
+        EXPECT_NEAR(centre.cb, 128 + 224 * (b - y) / (2 * (1 - c.kb)), 3);
+        EXPECT_NEAR(centre.cr, 128 + 224 * (r - y) / (2 * (1 - c.kr)), 3);
+    }
+}
 
 } // namespace
