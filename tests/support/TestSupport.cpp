@@ -30,6 +30,10 @@ void pumpMainFor(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+    // A loaded machine can hold the process past the deadline between two
+    // passes; one more pass delivers what fell due in the meantime, so a timer
+    // due before the deadline has always fired when this returns.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 QString sandboxFolder()
