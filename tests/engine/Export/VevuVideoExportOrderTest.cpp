@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -39,14 +40,14 @@ struct Shown {
     int number = -1;
 };
 
-// Every picture of the file's video stream in presentation order.
-std::vector<Shown> picturesOf(const QString& path)
+// Decodes the file's video stream, handing each picture in presentation
+// order to `visit` until it answers false or the stream ends.
+void forEachPicture(const QString& path, const std::function<bool(const AVFrame*, double seconds)>& visit)
 {
-    std::vector<Shown> shown;
     AVFormatContext* format = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0)
-        return shown;
+        return;
     const AVCodec* codec = nullptr;
     const int index = avformat_find_stream_info(format, nullptr) >= 0
                           ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
@@ -57,15 +58,14 @@ std::vector<Shown> picturesOf(const QString& path)
         const double base = av_q2d(format->streams[index]->time_base);
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
+        bool more = true;
         const auto receive = [&] {
-            while (avcodec_receive_frame(decoder, frame) >= 0) {
-                shown.push_back({double(frame->best_effort_timestamp) * base,
-                                 mediafixture::frameNumberOf(frame->data[0], frame->linesize[0], frame->width,
-                                                             frame->height)});
+            while (more && avcodec_receive_frame(decoder, frame) >= 0) {
+                more = visit(frame, double(frame->best_effort_timestamp) * base);
                 av_frame_unref(frame);
             }
         };
-        while (av_read_frame(format, packet) >= 0) {
+        while (more && av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
                 receive();
             av_packet_unref(packet);
@@ -77,6 +77,17 @@ std::vector<Shown> picturesOf(const QString& path)
     }
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
+}
+
+// Every picture of the file's video stream in presentation order.
+std::vector<Shown> picturesOf(const QString& path)
+{
+    std::vector<Shown> shown;
+    forEachPicture(path, [&](const AVFrame* frame, double seconds) {
+        shown.push_back({seconds, mediafixture::frameNumberOf(frame->data[0], frame->linesize[0], frame->width,
+                                                              frame->height)});
+        return true;
+    });
     return shown;
 }
 
@@ -89,39 +100,12 @@ struct Centre {
 Centre centreOf(const QString& path)
 {
     Centre c;
-    AVFormatContext* format = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    if (avformat_open_input(&format, file.constData(), nullptr, nullptr) < 0)
-        return c;
-    const AVCodec* codec = nullptr;
-    const int index = avformat_find_stream_info(format, nullptr) >= 0
-                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
-                          : -1;
-    AVCodecContext* decoder = index >= 0 ? avcodec_alloc_context3(codec) : nullptr;
-    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
-        avcodec_open2(decoder, codec, nullptr) >= 0) {
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        const auto take = [&] {
-            if (!c.ok && avcodec_receive_frame(decoder, frame) >= 0) {
-                const int x = frame->width / 2, y = frame->height / 2;
-                c = {true, frame->data[0][y * frame->linesize[0] + x],
-                     frame->data[1][(y / 2) * frame->linesize[1] + x / 2],
-                     frame->data[2][(y / 2) * frame->linesize[2] + x / 2]};
-            }
-        };
-        while (!c.ok && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-                take();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(decoder, nullptr);
-        take();
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-    }
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    forEachPicture(path, [&](const AVFrame* frame, double) {
+        const int x = frame->width / 2, y = frame->height / 2;
+        c = {true, frame->data[0][y * frame->linesize[0] + x], frame->data[1][(y / 2) * frame->linesize[1] + x / 2],
+             frame->data[2][(y / 2) * frame->linesize[2] + x / 2]};
+        return false;
+    });
     return c;
 }
 
