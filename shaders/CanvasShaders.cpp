@@ -25,7 +25,9 @@ bool readVertex(const TavloBuffer& buffer, uint32_t id, Vertex& v)
 // Positions come in frame units measured from the anchor (buffer 0); the
 // parameters (buffer 1) give the canvas size, the frame size, the anchor's
 // place on the canvas and the rotation. The canvas's y axis runs up, as in
-// the editor's frames, and the rotation turns anticlockwise.
+// the editor's frames, and a positive rotation turns clockwise: the clip's
+// handle on the canvas shows a clip of rotation r turned by 360° − r
+// anticlockwise, and the picture turns with its handle.
 void MetalImageCanvasFilter_vertex_func(const TavloVertexArgs* args, uint32_t id, float* position, float* varyings)
 {
     Vertex v{};
@@ -36,8 +38,8 @@ void MetalImageCanvasFilter_vertex_func(const TavloVertexArgs* args, uint32_t id
         std::memcpy(params, args->buffers[1].bytes, sizeof(params));
     const float px = v.position[0] * params[2], py = v.position[1] * params[3];
     const float s = std::sin(params[6]), c = std::cos(params[6]);
-    const float x = params[4] + px * c - py * s;
-    const float y = params[5] + px * s + py * c;
+    const float x = params[4] + px * c + py * s;
+    const float y = params[5] - px * s + py * c;
     position[0] = params[0] != 0 ? x / params[0] * 2 - 1 : 0;
     position[1] = params[1] != 0 ? y / params[1] * 2 - 1 : 0;
     position[2] = 0;

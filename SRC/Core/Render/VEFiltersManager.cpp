@@ -287,7 +287,9 @@ bool VEFiltersManager::canvasFilterForSource()
     node->setFrame(QRectF(position.x() + (gx - 0.5) * W * sx, position.y() + (gy - 0.5) * H * sy, W * sx, H * sy));
     node->setRenderTransform(transform);
     node->setAlpha(float(q.opacity));
-    node->setAnchor(q.anchor);
+    // The picture turns about its frame's centre, where the clip's handle on
+    // the canvas turns it, whatever anchor the clip carries.
+    node->setAnchor(QPointF(0.5, 0.5));
     node->setRotate(float(q.rotate));
     node->setMirrorType(parameter->mirrorType());
     node->setIsFill(fill);

@@ -118,11 +118,12 @@ TEST_F(CanvasFilterTest, MirrorsRotationAndOpacity)
     std::memcpy(&rotation, static_cast<uint8_t*>(node->paramsBuffer()->contents()) + 24, 4);
     EXPECT_EQ(rotation, 1.5707963705062866f);
     node->clearRenderCache();
-    // Mirrored both ways and turned a quarter: output (x, y) shows input (y, 7 − x) at half opacity.
+    // Mirrored both ways and turned a quarter clockwise: output (x, y) shows
+    // input (7 − y, x) at half opacity.
     const auto in = readTexture(picture);
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) {
-            const Pixel src = pixelAt(in, 8, y, 7 - x);
+            const Pixel src = pixelAt(in, 8, 7 - y, x);
             const Pixel got = pixelAt(out, 8, x, y);
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(got[c], src[c] * 0.5, 1.0) << x << "," << y;
