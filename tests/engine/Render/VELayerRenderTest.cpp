@@ -137,6 +137,18 @@ TEST_F(LayerRenderTest, ArrangesTheTransitionNodeForEachWindow)
              setHead(f.b, transition(4, 1.0, VETransition::kSharedHead));
          },
          9.5, 'G', 3, 0.25},
+        {"blend tail, next clip 0.25 s after the end: no partner",
+         [](LayerRenderTest& f) {
+             f.shareBlend();
+             f.b->setStartTime(10.25);
+         },
+         9.5, 'G', 3, 0.25},
+        {"both windows open on a short clip: the head wins",
+         [](LayerRenderTest& f) {
+             setHead(f.b, transition(1, 3.0, VETransition::kOwn));
+             setTail(f.b, transition(2, 3.0, VETransition::kOwn));
+         },
+         12, 'B', 1, 0.5 + 0.5 * 2 / 3.0},
         {"single-picture head, half range",
          [](LayerRenderTest& f) { setHead(f.b, transition(1, 2.0, VETransition::kOwn)); }, 10.5, 'B', 1, 0.625},
         {"single-picture head of types 13 to 21, full range",

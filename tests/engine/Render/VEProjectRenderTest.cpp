@@ -11,7 +11,11 @@
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
 
+#include "platform/foundation/DispatchSemaphore.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace rendertest;
 
@@ -122,10 +126,77 @@ TEST_F(ProjectRenderTest, TheTimeGateAdmitsPlayAndScrubRequestsByTheRefreshRate)
     EXPECT_TRUE(VEProjectRender::canUseNormalRefreshRate());
 }
 
+TEST_F(ProjectRenderTest, ABusyRenderShedsRequestsButTheGateStillMarksThem)
+{
+    double now = 100;
+    VETimeMarker::shared().setClock([&] { return now; });
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    auto mark = std::make_shared<VEWaterMark>();
+    QImage picture(8, 4, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 0, 250));
+    mark->setImage(picture);
+
+    // A rebuild waits behind work that holds the render's queue, busy.
+    foundation::DispatchSemaphore entered(0), release(0);
+    std::thread holder([&] { render->syncRunRenderVideoQueue([&] { entered.signal(); release.wait(); }); });
+    entered.wait();
+    std::thread rebuild([&] { render->update(); });
+    while (!render->isProcessing())
+        std::this_thread::yield();
+
+    struct Row {
+        const char* name;
+        std::function<void(const VEFrameComplention&)> ask;
+        bool marks;
+    };
+    const Row rows[] = {
+        {"play", [&](const VEFrameComplention& c) { render->renderForTime(5, c); }, true},
+        {"scrub", [&](const VEFrameComplention& c) { render->previewForTime(6, c); }, true},
+        {"export with a watermark", [&](const VEFrameComplention& c) { render->encoderForTime(7, mark, false, c); },
+         false},
+        {"export of planes", [&](const VEFrameComplention& c) { render->encoderForTime(8, nullptr, true, c); }, false},
+    };
+    std::vector<std::unique_ptr<CompletionWaiter>> waiters;
+    for (const Row& row : rows) {
+        now += 1;
+        VETimeMarker::shared().mark(VEProjectRender::kUpdateRenderForTime);
+        now += 0.5;
+        waiters.push_back(std::make_unique<CompletionWaiter>());
+        row.ask(waiters.back()->complention());
+        // Past the gate the mark is renewed even though the busy flag sheds the frame.
+        const double since = VETimeMarker::shared().intervalSinceMark(VEProjectRender::kUpdateRenderForTime);
+        EXPECT_EQ(since, row.marks ? 0 : 0.5) << row.name;
+    }
+    release.signal();
+    holder.join();
+    rebuild.join();
+    metaltest::drainGPU();
+    for (size_t i = 0; i < waiters.size(); ++i)
+        EXPECT_EQ(waiters[i]->calls(), 0) << rows[i].name;
+
+    // Export requests pass no gate: one right after another is served.
+    for (double t : {5.0, 5.04}) {
+        now += 0.001;
+        CompletionWaiter waiter;
+        render->encoderForTime(t, mark, false, waiter.complention());
+        EXPECT_TRUE(waiter.wait()) << t;
+    }
+}
+
 TEST_F(ProjectRenderTest, SizesTheRenderForItsOutputAndHoldsTheFrameRate)
 {
-    EXPECT_EQ(VEProjectRender::fitSize(QSizeF(1920, 1080), QSizeF(800, 600)), QSizeF(800, 450));
-    EXPECT_EQ(VEProjectRender::fitSize(QSizeF(1080, 1920), QSizeF(800, 600)), QSizeF(338, 600));
+    struct Fit {
+        QSizeF project, view, render;
+    };
+    const Fit fits[] = {
+        {{1920, 1080}, {800, 600}, {800, 450}},
+        {{1080, 1920}, {800, 600}, {338, 600}},
+        {{1000, 333}, {500, 500}, {500, 166}}, // 166.5 goes to the even neighbour
+        {{640, 360}, {1280, 1000}, {1280, 720}},
+    };
+    for (const Fit& f : fits)
+        EXPECT_EQ(VEProjectRender::fitSize(f.project, f.view), f.render) << f.project.width() << " x " << f.project.height();
 
     auto render = VEProjectRender::renderForProject(project, endNode());
     EXPECT_EQ(render->renderSize(), kCanvas);
@@ -138,6 +209,11 @@ TEST_F(ProjectRenderTest, SizesTheRenderForItsOutputAndHoldsTheFrameRate)
         EXPECT_DOUBLE_EQ(render->layerRenders()[0]->fps(), stored);
     }
     // A fixed size stays, whatever the project or output says later.
+    // The size the render already has still fixes it.
+    auto same = VEProjectRender::renderForProject(project, endNode());
+    same->setRenderSize(kCanvas + QSizeF(0.4, -0.3));
+    EXPECT_EQ(same->renderSize(), kCanvas);
+    EXPECT_TRUE(same->customRenderSize());
     render->setRenderSize(QSizeF(1919.5, 1080.5));
     EXPECT_EQ(render->renderSize(), QSizeF(1920, 1080));
     project->setVideoSize(QSizeF(640, 360));

@@ -20,17 +20,29 @@ TEST(SourceRenderTest, HoldsTheClipTimeToTheMediaLengthAndRoundsTheSize)
     video->info()->setOriginalDuration(20);
     video->setSpeed(2);
     video->setDuration(10);
+    // An image without a media length is held to its own duration.
+    auto image = std::make_shared<VEImageSource>();
+    image->setDuration(4);
     auto node = VESourceRender::renderForSource(video, QSizeF(64, 36));
-    ASSERT_TRUE(node);
-    const std::vector<std::pair<double, double>> rows = {{-1, 0}, {30, 10}, {4.5, 4.5}};
-    for (const auto& [time, expected] : rows) {
-        node->setCurrentTime(time);
-        EXPECT_DOUBLE_EQ(node->currentTime(), expected) << time;
+    auto still = VESourceRender::renderForSource(image, QSizeF(64, 36));
+    ASSERT_TRUE(node && still);
+    struct Row {
+        std::shared_ptr<VESourceRender> render;
+        double time, expected;
+    };
+    const Row rows[] = {{node, -1, 0}, {node, 30, 10}, {node, 4.5, 4.5}, {still, -1, 0}, {still, 30, 4}, {still, 2.5, 2.5}};
+    for (const Row& row : rows) {
+        row.render->setCurrentTime(row.time);
+        EXPECT_DOUBLE_EQ(row.render->currentTime(), row.expected) << (row.render == node ? "video " : "image ") << row.time;
     }
     node->setRenderSize(QSizeF(1279.5, 720.4));
     EXPECT_EQ(node->renderSize(), QSizeF(1280, 720));
     EXPECT_EQ(node->sourceReader()->renderSize(), QSizeF(1280, 720));
     EXPECT_EQ(node->filtersManager()->renderSize(), QSizeF(1280, 720));
+    // The same whole pixels again change nothing.
+    node->setRenderSize(QSizeF(1280.2, 719.9));
+    EXPECT_EQ(node->renderSize(), QSizeF(1280, 720));
+    EXPECT_EQ(node->sourceReader()->renderSize(), QSizeF(1280, 720));
     EXPECT_FALSE(VESourceRender::renderForSource(nullptr, QSizeF(64, 36)));
 }
 
