@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <optional>
 
 extern "C" {
@@ -345,6 +346,7 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
         ASSERT_NEAR(delays[qsizetype(i)], kGifDelays[i] / 100.0, 1e-9) << i;
     EXPECT_TRUE(project->tracks()[0]->sources()[0]->isFileExist());
 
+    std::list<CompletionWaiter> scrubs; // outlives the render that may still answer one
     // The export's own render: a fixed size, a plain end node, export requests.
     auto end = VEMetalImageOutput::create<VEMetalImageOutput>();
     end->setAutoSize(false);
@@ -352,18 +354,25 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
     auto render = VEProjectRender::renderForProject(project, end, kCanvas);
     render->setFps(kBarsFps);
     // A video reader that has shown nothing yet answers no frame request;
-    // a scrub frame at 0, as the export sends one first, has it load its
-    // first picture.
-    render->previewForTime(0);
+    // scrub frames at 0, as the export sends one first, have it load its
+    // first picture, until one of them is answered. A busy render sheds a
+    // request, an export one too: each is sent once the one before has left
+    // the render.
     const QDeadlineTimer deadline(20000);
-    auto firstPicture = [&] {
-        const auto layer = render->layerRenders()[0];
-        const auto clip = layer ? layer->currentRender() : nullptr;
-        return clip && clip->sourceReader() && clip->sourceReader()->localInput();
+    auto idle = [&] {
+        while (render->isProcessing() && !deadline.hasExpired())
+            QThread::msleep(1);
+        return !render->isProcessing();
     };
-    while (!firstPicture() && !deadline.hasExpired())
-        QThread::msleep(5);
-    ASSERT_TRUE(firstPicture());
+    bool shown = false;
+    while (!shown && idle()) {
+        CompletionWaiter& scrub = scrubs.emplace_back();
+        render->previewForTime(0, scrub.complention());
+        shown = scrub.wait(1, 0.5);
+        if (!shown && deadline.hasExpired())
+            break;
+    }
+    ASSERT_TRUE(shown);
 
     struct Row {
         double time;
@@ -380,6 +389,8 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "at " << row.time << " s");
+        ASSERT_TRUE(idle());
+        ASSERT_TRUE(idle());
         CompletionWaiter frame;
         render->encoderForTime(row.time, nullptr, false, frame.complention());
         ASSERT_TRUE(frame.wait());

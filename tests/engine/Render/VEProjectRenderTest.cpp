@@ -79,6 +79,16 @@ protected:
         title->setDuration(5);
     }
 
+    // A watermark of one colour.
+    static std::shared_ptr<VEWaterMark> watermark(int w, int h)
+    {
+        auto mark = std::make_shared<VEWaterMark>();
+        QImage picture(w, h, QImage::Format_ARGB32);
+        picture.fill(QColor(250, 0, 250));
+        mark->setImage(picture);
+        return mark;
+    }
+
     std::shared_ptr<VEMetalImageOutput> endNode()
     {
         auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
@@ -132,10 +142,7 @@ TEST_F(ProjectRenderTest, ABusyRenderShedsRequestsButTheGateStillMarksThem)
     VETimeMarker::shared().setClock([&] { return now; });
     buildProject();
     auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
-    auto mark = std::make_shared<VEWaterMark>();
-    QImage picture(8, 4, QImage::Format_ARGB32);
-    picture.fill(QColor(250, 0, 250));
-    mark->setImage(picture);
+    auto mark = watermark(8, 4);
 
     // A rebuild waits behind work that holds the render's queue, busy.
     foundation::DispatchSemaphore entered(0), release(0);
@@ -301,10 +308,7 @@ TEST_F(ProjectRenderTest, AnExportWithAWatermarkLaysItAtItsRectangle)
 {
     buildProject();
     auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
-    auto mark = std::make_shared<VEWaterMark>();
-    QImage picture(40, 10, QImage::Format_ARGB32);
-    picture.fill(QColor(250, 0, 250));
-    mark->setImage(picture);
+    auto mark = watermark(40, 10);
     mark->setWaterSizeType(3);
     mark->setSizeScale(QSizeF(0.5, 0.5));
     mark->setLocation(2);
