@@ -1,192 +1,24 @@
 #include "Core/Player/VEEditPreviewView.h"
 
-#include "Core/Player/VEFrameTransitionTool.h"
+#include "Core/Player/VEBaseButton.h"
 #include "Core/Player/VEColorConfig.h"
+#include "Core/Player/VEEditToolItem.h"
+#include "Core/Player/VEEditToolItemButton.h"
+#include "Core/Player/VEEditToolPopButtonItem.h"
+#include "Core/Player/VEFrameTransitionTool.h"
+#include "Core/Player/VEPreviewPlayerToolView.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "platform/foundation/Log.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QPalette>
 #include <QRegularExpression>
-#include <QStyle>
-#include <QToolButton>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QString lt(const char* english)
-{
-    return QCoreApplication::translate("Localizable", english);
-}
-
-constexpr int kItemY = 10;
-constexpr int kItemHeight = 20;
-
-// The player tool bar: mode, play, frame back and on, rate, zoom, aspect,
-// snapshot and volume at their places in the strip, each reported to the
-// handlers the pane sets. It changes nothing itself.
-class PreviewToolStrip : public QWidget {
-public:
-    static constexpr int kHeight = VEEditPreviewView::kToolBarHeight;
-    using ButtonHandler = std::function<void(int64_t tag)>;
-    using PopButtonHandler = std::function<void(int64_t tag, int64_t index, const QStringList& items)>;
-    using VolumeHandler = std::function<void(double value, int64_t state)>;
-
-    explicit PreviewToolStrip(QWidget* parent = nullptr);
-    ~PreviewToolStrip() override;
-
-    void setButtonHandler(ButtonHandler handler) { m_buttonHandler = std::move(handler); }
-    void setPopButtonHandler(PopButtonHandler handler) { m_popButtonHandler = std::move(handler); }
-    void setVolumeHandler(VolumeHandler handler) { m_volumeHandler = std::move(handler); }
-
-    // The entries of the pop-up items, in their order.
-    static QStringList modeTexts();
-    static QStringList rateTexts();
-    static QStringList zoomTexts();
-    static QStringList aspectTexts();
-
-    QComboBox* popButton(int64_t tag) const;
-    QAbstractButton* button(int64_t tag) const;
-    // Shows the play button as playing (its selected look) or not.
-    void setPlaying(bool playing);
-
-private:
-    QComboBox* addPopButton(int64_t tag, int x, const QStringList& items, int selected);
-    QAbstractButton* addButton(int64_t tag, int x, const QString& text, const QString& toolTip);
-
-    ButtonHandler m_buttonHandler;
-    PopButtonHandler m_popButtonHandler;
-    VolumeHandler m_volumeHandler;
-    std::vector<std::pair<int64_t, QComboBox*>> m_popButtons;
-    std::vector<std::pair<int64_t, QAbstractButton*>> m_buttons;
-};
-
-PreviewToolStrip::PreviewToolStrip(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("PreviewToolStrip"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, VEColorConfig::config().backgroundColor1());
-    setPalette(palette);
-    setMinimumHeight(kHeight);
-    setStyleSheet(QStringLiteral("QComboBox { color: white; background: #2E2E2E; border: 1px solid #444; "
-                                 "border-radius: 3px; padding-left: 4px; font-size: 11px; }"
-                                 "QToolButton { color: white; background: transparent; border: none; "
-                                 "font-size: 13px; }"
-                                 "QToolButton:checked { color: #C04CF8; }"));
-    addPopButton(VEEditPreviewView::kToolMode, 8, modeTexts(), 0);
-    QAbstractButton* play = addButton(VEEditPreviewView::kToolPlay, 96, QStringLiteral("\u25B6"), lt("Play"));
-    play->setCheckable(true);
-    addButton(VEEditPreviewView::kToolFrameBack, 124, QStringLiteral("\u25C0\u2759"), lt("Previous frame"));
-    addButton(VEEditPreviewView::kToolFrameOn, 152, QStringLiteral("\u2759\u25B6"), lt("Next frame"));
-    addPopButton(VEEditPreviewView::kToolRate, 180, rateTexts(), 4);
-    addPopButton(VEEditPreviewView::kToolZoom, 268, zoomTexts(), 3);
-    addPopButton(VEEditPreviewView::kToolAspect, 356, aspectTexts(), 1);
-    addButton(VEEditPreviewView::kToolSnapshot, 444, QStringLiteral("\u25A3"), lt("Snapshot"));
-    QAbstractButton* volume = addButton(VEEditPreviewView::kToolVolume, 472, QString(), lt("Volume"));
-    volume->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    volume->setCheckable(true);
-    // The volume item mutes and restores: it reports 0 or 1, as one finished change.
-    disconnect(volume, nullptr, this, nullptr);
-    connect(volume, &QAbstractButton::toggled, this, [this, volume](bool muted) {
-        volume->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-        if (m_volumeHandler)
-            m_volumeHandler(muted ? 0.0 : 1.0, 3);
-    });
-}
-
-PreviewToolStrip::~PreviewToolStrip() = default;
-
-QStringList PreviewToolStrip::modeTexts()
-{
-    return {QStringLiteral("移动"), QStringLiteral("裁剪")};
-}
-
-QStringList PreviewToolStrip::rateTexts()
-{
-    return {QStringLiteral("0.1 倍"), QStringLiteral("0.25 倍"), QStringLiteral("0.5 倍"),
-            QStringLiteral("0.75 倍"), QStringLiteral("1 倍"), QStringLiteral("2 倍"),
-            QStringLiteral("4 倍"), QStringLiteral("8 倍"), QStringLiteral("16 倍")};
-}
-
-QStringList PreviewToolStrip::zoomTexts()
-{
-    return {QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-            QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")};
-}
-
-QStringList PreviewToolStrip::aspectTexts()
-{
-    return {QStringLiteral("1:1"), QStringLiteral("16:9"), QStringLiteral("9:16"), QStringLiteral("4:3"),
-            QStringLiteral("3:4")};
-}
-
-QComboBox* PreviewToolStrip::popButton(int64_t tag) const
-{
-    for (const auto& [t, box] : m_popButtons)
-        if (t == tag)
-            return box;
-    return nullptr;
-}
-
-QAbstractButton* PreviewToolStrip::button(int64_t tag) const
-{
-    for (const auto& [t, b] : m_buttons)
-        if (t == tag)
-            return b;
-    return nullptr;
-}
-
-void PreviewToolStrip::setPlaying(bool playing)
-{
-    if (QAbstractButton* play = button(VEEditPreviewView::kToolPlay)) {
-        const QSignalBlocker block(play);
-        play->setChecked(playing);
-        play->setText(playing ? QStringLiteral("\u275A\u275A") : QStringLiteral("\u25B6"));
-    }
-}
-
-QComboBox* PreviewToolStrip::addPopButton(int64_t tag, int x, const QStringList& items, int selected)
-{
-    auto* box = new QComboBox(this);
-    box->addItems(items);
-    box->setCurrentIndex(selected);
-    box->setGeometry(x, kItemY, 80, kItemHeight);
-    box->setFocusPolicy(Qt::NoFocus);
-    connect(box, &QComboBox::activated, this, [this, tag, items](int index) {
-        if (m_popButtonHandler)
-            m_popButtonHandler(tag, index, items);
-    });
-    m_popButtons.emplace_back(tag, box);
-    return box;
-}
-
-QAbstractButton* PreviewToolStrip::addButton(int64_t tag, int x, const QString& text, const QString& toolTip)
-{
-    auto* button = new QToolButton(this);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setGeometry(x, kItemY, 20, kItemHeight);
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QAbstractButton::clicked, this, [this, tag] {
-        if (m_buttonHandler)
-            m_buttonHandler(tag);
-    });
-    m_buttons.emplace_back(tag, button);
-    return button;
-}
-
-PreviewToolStrip* stripOf(QWidget* view)
-{
-    return static_cast<PreviewToolStrip*>(view);
-}
-
-} // namespace
 
 VEEditPreviewView::VEEditPreviewView(QWidget* parent) : QWidget(parent)
 {
@@ -195,17 +27,17 @@ VEEditPreviewView::VEEditPreviewView(QWidget* parent) : QWidget(parent)
     m_contentView = new QWidget(this);
     m_contentView->setObjectName(QStringLiteral("VEEditPreviewContentView"));
     m_playerPreviewView = new VEPlayerPreviewView(m_contentView);
-    m_bottomToolView = new PreviewToolStrip(m_contentView);
+    m_bottomToolView = new VEPreviewPlayerToolView(m_contentView);
+    m_bottomToolView->setObjectName(QStringLiteral("VEPreviewPlayerToolView"));
+    m_bottomToolView->setAutoFillBackground(true);
+    QPalette palette = m_bottomToolView->palette();
+    palette.setColor(QPalette::Window, VEColorConfig::config().backgroundColor1());
+    m_bottomToolView->setPalette(palette);
     // initData: the pane starts in move mode; the player keeps its own mode until told.
     m_editHandleModelState = 2;
     // initUI
     m_playerPreviewView->setDelegate(this);
-    stripOf(m_bottomToolView)->setButtonHandler([this](int64_t tag) { toolButtonDidSelect(tag); });
-    stripOf(m_bottomToolView)->setPopButtonHandler([this](int64_t tag, int64_t index, const QStringList& items) {
-        if (index >= 0 && index < items.size())
-            toolPopButtonDidSelect(tag, items.at(index));
-    });
-    stripOf(m_bottomToolView)->setVolumeHandler([this](double value, int64_t state) { toolVolumeDidChange(value, state); });
+    m_bottomToolView->setDelegate(this);
     layoutPanes();
 }
 
@@ -214,6 +46,8 @@ VEEditPreviewView::~VEEditPreviewView()
     foundation::log("VEEditPreviewView", QStringLiteral("VEEditPreviewView dealloc"));
     if (m_playerPreviewView)
         m_playerPreviewView->setDelegate(nullptr);
+    if (m_bottomToolView)
+        m_bottomToolView->setDelegate(nullptr);
 }
 
 void VEEditPreviewView::setProject(const std::shared_ptr<VEProject>& project)
@@ -286,13 +120,22 @@ void VEEditPreviewView::reset() { m_playerPreviewView->reset(); }
 void VEEditPreviewView::play()
 {
     m_playerPreviewView->play();
-    stripOf(m_bottomToolView)->setPlaying(playState() == 1);
+    showPlayState();
 }
 
 void VEEditPreviewView::pause()
 {
     m_playerPreviewView->pause();
-    stripOf(m_bottomToolView)->setPlaying(playState() == 1);
+    showPlayState();
+}
+
+void VEEditPreviewView::showPlayState()
+{
+    for (VEEditToolItemView* view : m_bottomToolView->toolView()->itemViews()) {
+        auto* button = qobject_cast<VEEditToolItemButton*>(view);
+        if (button && button->item() && button->item()->tag() == kToolPlay)
+            button->button()->setIsSelected(playState() == 1);
+    }
 }
 
 void VEEditPreviewView::seekToTime(double time, int64_t state) { m_playerPreviewView->seekToTime(time, state); }
@@ -360,6 +203,29 @@ void VEEditPreviewView::toolPopButtonDidSelect(int64_t tag, const QString& text)
 void VEEditPreviewView::toolVolumeDidChange(double value, int64_t state)
 {
     foundation::log("VEEditPreviewView", QString::asprintf("value %f state = %lld", value, (long long)state));
+}
+
+void VEEditPreviewView::editToolViewButtonDidSelect(VEEditToolView*, const std::shared_ptr<VEEditToolItem>& item)
+{
+    if (item)
+        toolButtonDidSelect(item->tag());
+}
+
+void VEEditPreviewView::editToolViewPopButtonDidSelectItem(VEEditToolView*, const std::shared_ptr<VEEditToolItem>& item,
+                                                           int64_t selectIndex)
+{
+    const auto* pop = dynamic_cast<const VEEditToolPopButtonItem*>(item.get());
+    if (!pop)
+        return;
+    const QStringList entries = pop->items();
+    if (selectIndex >= 0 && selectIndex < entries.size())
+        toolPopButtonDidSelect(item->tag(), entries.at(qsizetype(selectIndex)));
+}
+
+void VEEditPreviewView::editToolViewVolumeDidChange(VEEditToolView*, const std::shared_ptr<VEEditToolItem>&,
+                                                    float value, int32_t state)
+{
+    toolVolumeDidChange(value, state);
 }
 
 void VEEditPreviewView::frameStep(int direction)
@@ -465,7 +331,7 @@ void VEEditPreviewView::playerPreviewViewCropRectChange(VEPlayerPreviewView*, co
 void VEEditPreviewView::playerPreviewViewPlayAtTime(VEPlayerPreviewView*, double time, bool isEnd)
 {
     if (isEnd)
-        stripOf(m_bottomToolView)->setPlaying(false);
+        showPlayState();
     if (m_delegate)
         m_delegate->editPreviewViewPlayAtTime(this, time, isEnd);
 }
@@ -496,5 +362,5 @@ void VEEditPreviewView::layoutPanes()
     // The tool bar keeps its strip at the bottom; the player takes the rest.
     const QSizeF area = playerAreaSize();
     m_playerPreviewView->setFrame(QRectF(0, 0, area.width(), area.height()));
-    stripOf(m_bottomToolView)->setGeometry(0, int(area.height()), width(), VEEditPreviewView::kToolBarHeight);
+    m_bottomToolView->setGeometry(0, int(area.height()), width(), VEEditPreviewView::kToolBarHeight);
 }

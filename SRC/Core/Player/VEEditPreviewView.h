@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include "Core/Player/VEEditToolViewDelegate.h"
 #include "Core/Player/VEPlayerPreviewView.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ class VEEditPreviewView;
 class VEProject;
 class VESource;
 class VETrackItem;
+class VEPreviewPlayerToolView;
 
 class VEEditPreviewViewDelegate {
 public:
@@ -52,7 +54,7 @@ public:
     virtual void editPreviewViewProjectVolumeChange(VEEditPreviewView*, double /*value*/, int64_t /*state*/) {}
 };
 
-class VEEditPreviewView : public QWidget, public VEPlayerPreviewViewDelegate {
+class VEEditPreviewView : public QWidget, public VEPlayerPreviewViewDelegate, public VEEditToolViewDelegate {
 public:
     using SourceList = QList<std::shared_ptr<VESource>>;
     using TrackList = QList<std::shared_ptr<VETrackItem>>;
@@ -81,7 +83,7 @@ public:
     QWidget* contentView() const { return m_contentView; }
     VEPlayerPreviewView* playerPreviewView() const { return m_playerPreviewView; }
     // The player tool bar under the surface.
-    QWidget* bottomToolView() const { return m_bottomToolView; }
+    VEPreviewPlayerToolView* bottomToolView() const { return m_bottomToolView; }
 
     std::shared_ptr<VEProject> project() const { return m_project; }
     // Shows the project at its stored zoom; a project without one is fitted into the pane.
@@ -129,6 +131,13 @@ public:
     static void updateProjectAspect(const std::shared_ptr<VEProject>& project, const QSizeF& videoSize,
                                     const QSizeF& oldVideoSize);
 
+    // ---- VEEditToolViewDelegate: the tool bar's items, told apart by their tags ------------
+    void editToolViewButtonDidSelect(VEEditToolView*, const std::shared_ptr<VEEditToolItem>& item) override;
+    void editToolViewPopButtonDidSelectItem(VEEditToolView*, const std::shared_ptr<VEEditToolItem>& item,
+                                            int64_t selectIndex) override;
+    void editToolViewVolumeDidChange(VEEditToolView*, const std::shared_ptr<VEEditToolItem>& item, float value,
+                                     int32_t state) override;
+
     // ---- VEPlayerPreviewViewDelegate -----------------------------------------------------
     void playerPreviewViewDidSelectSources(VEPlayerPreviewView*, const SourceList& sources, int64_t state) override;
     void playerPreviewViewMoveSource(VEPlayerPreviewView*, const std::shared_ptr<VESource>& source,
@@ -151,6 +160,8 @@ private:
     // The player's area: the pane above the tool bar.
     QSizeF playerAreaSize() const;
     double fitScale() const;
+    // The play button shows its playing picture exactly while the player plays.
+    void showPlayState();
 
     VEEditPreviewViewDelegate* m_delegate = nullptr;
     std::shared_ptr<VEProject> m_project;
@@ -160,5 +171,5 @@ private:
     int64_t m_aspect = 0;
     QWidget* m_contentView = nullptr;
     VEPlayerPreviewView* m_playerPreviewView = nullptr;
-    QWidget* m_bottomToolView = nullptr;
+    VEPreviewPlayerToolView* m_bottomToolView = nullptr;
 };

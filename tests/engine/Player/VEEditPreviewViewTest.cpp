@@ -2,7 +2,12 @@
 // set rate and zoom, frame steps stay inside the project, the stored zoom
 // stands.
 
+#include "Core/Player/VEBaseButton.h"
 #include "Core/Player/VEEditPreviewView.h"
+#include "Core/Player/VEEditToolItem.h"
+#include "Core/Player/VEEditToolItemButton.h"
+#include "Core/Player/VEEditToolItemPopButton.h"
+#include "Core/Player/VEPreviewPlayerToolView.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
@@ -201,4 +206,61 @@ TEST(VEEditPreviewView, EntryTextsReadTheirLeadingNumber)
     EXPECT_DOUBLE_EQ(VEEditPreviewView::leadingNumber(QStringLiteral("倍")), 0);
     EXPECT_EQ(VEEditPreviewView::aspectTypeWithText(QStringLiteral("3:4")), 5);
     EXPECT_EQ(VEEditPreviewView::aspectTypeWithText(QStringLiteral("21:9")), 2);
+}
+
+namespace {
+
+template <class View>
+View* itemView(VEEditPreviewView& pane, int64_t tag)
+{
+    for (VEEditToolItemView* view : pane.bottomToolView()->toolView()->itemViews())
+        if (view->item() && view->item()->tag() == tag)
+            return qobject_cast<View*>(view);
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VEEditPreviewView, TheEngineToolBarDrivesThePane)
+{
+    VEEditPreviewView view;
+    view.setFrame(QRectF(0, 0, 700, 420));
+    auto project = wideProject();
+    project->setDuration(30);
+    project->setScale(0.3f);
+    view.setProject(project);
+    ASSERT_EQ(view.bottomToolView()->toolView()->itemViews().size(), 9);
+    // The bar lies under the player, over the pane's whole width.
+    EXPECT_EQ(view.bottomToolView()->geometry(), QRect(0, 380, 700, VEEditPreviewView::kToolBarHeight));
+
+    struct Case {
+        int64_t tag;
+        int index;
+        double rate, scale;
+        int64_t mode;
+    };
+    for (const Case& c : {Case{VEEditPreviewView::kToolRate, 8, 16, 0.3, 2},
+                          Case{VEEditPreviewView::kToolZoom, 4, 16, 1.5, 2},
+                          Case{VEEditPreviewView::kToolMode, 1, 16, 1.5, 3},
+                          Case{VEEditPreviewView::kToolRate, 1, 0.25, 1.5, 3}}) {
+        auto* pop = itemView<VEEditToolItemPopButton>(view, c.tag);
+        ASSERT_NE(pop, nullptr) << c.tag;
+        pop->choose(c.index);
+        EXPECT_DOUBLE_EQ(view.rate(), c.rate) << c.tag << " " << c.index;
+        EXPECT_NEAR(view.scale(), c.scale, 1e-6) << c.tag << " " << c.index;
+        EXPECT_EQ(view.editHandleModelState(), c.mode) << c.tag << " " << c.index;
+    }
+
+    // The play button shows its playing picture exactly while the player plays.
+    auto* play = itemView<VEEditToolItemButton>(view, VEEditPreviewView::kToolPlay);
+    ASSERT_NE(play, nullptr);
+    play->buttonClick();
+    EXPECT_EQ(view.playState(), 1);
+    EXPECT_TRUE(play->button()->isSelected());
+    view.pause();
+    EXPECT_FALSE(play->button()->isSelected());
+    play->buttonClick();
+    play->buttonClick();
+    EXPECT_NE(view.playState(), 1);
+    EXPECT_FALSE(play->button()->isSelected());
 }
