@@ -16,7 +16,7 @@ PACKAGES=(
   libavahi-client-dev libpulse-dev pulseaudio
   libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
   qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev desktop-file-utils shared-mime-info
 )

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QWidget>
 
 #include <cmath>
@@ -102,10 +105,24 @@ QPixmap imageNamed(const QString& name)
     auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
-    const QString path = foundation::Resources::pathForResource(QStringLiteral("Images/") + name, QStringLiteral("png"));
+    const QString file = QStringLiteral("Images/") + name;
     QPixmap pixmap;
-    if (!path.isEmpty())
-        pixmap.load(path);
+    const QString png = foundation::Resources::pathForResource(file, QStringLiteral("png"));
+    if (!png.isEmpty()) {
+        pixmap.load(png);
+    } else if (const QString svg = foundation::Resources::pathForResource(file, QStringLiteral("svg")); !svg.isEmpty()) {
+        // Drawn at the size the picture names, as a bitmap of that size would be.
+        QSvgRenderer renderer(svg);
+        const QSize size = renderer.defaultSize();
+        if (renderer.isValid() && !size.isEmpty()) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter);
+            painter.end();
+            pixmap = QPixmap::fromImage(image);
+        }
+    }
     cache.insert(name, pixmap);
     return pixmap;
 }

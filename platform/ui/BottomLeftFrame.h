@@ -47,8 +47,8 @@ QRectF rectOnScreen(const QWidget* widget, const QRectF& rect);
 // the primary screen's for none.
 QRectF visibleFrame(const QScreen* screen);
 
-// The named picture of the resources ("Images/<name>.png"); a null pixmap
-// when there is none.
+// The named picture of the resources: "Images/<name>.png", else
+// "Images/<name>.svg" drawn at its own size; a null pixmap when there is none.
 QPixmap imageNamed(const QString& name);
 
 } // namespace ui

@@ -25,7 +25,19 @@ VEBaseButton* VEBaseButton::buttonWithImage(const QPixmap& image, Action action,
 void VEBaseButton::setImage(const QPixmap& image)
 {
     m_image = image;
-    setIcon(QIcon(image));
+    QIcon icon(image);
+    if (!image.isNull()) {
+        // The style greys a disabled picture, which leaves a white glyph white: it is dimmed instead.
+        QPixmap dimmed(image.size());
+        dimmed.setDevicePixelRatio(image.devicePixelRatio());
+        dimmed.fill(Qt::transparent);
+        QPainter painter(&dimmed);
+        painter.setOpacity(0.35);
+        painter.drawPixmap(0, 0, image);
+        painter.end();
+        icon.addPixmap(dimmed, QIcon::Disabled);
+    }
+    setIcon(icon);
     update();
 }
 

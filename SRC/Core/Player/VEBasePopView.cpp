@@ -2,6 +2,7 @@
 
 #include "Core/Player/VEPopMenu.h"
 
+#include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/BottomLeftView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -76,6 +77,8 @@ void VEBasePopView::loadViews()
     white.setAlphaF(0.87f);
     p.setColor(QPalette::WindowText, white);
     m_titleLbl->setPalette(p);
+    // The selector's own arrow, until an owner gives it another.
+    setBtnImage(ui::imageNamed(QStringLiteral("ic_pop_arrow_down")));
     applyAlignment();
 }
 
@@ -247,7 +250,10 @@ void VEBasePopView::setBorderColor(const QColor& color)
 
 void VEBasePopView::setBtnImage(const QPixmap& image)
 {
-    m_selectIV->setPixmap(image.scaled(kArrowSide, kArrowSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (image.isNull())
+        m_selectIV->clear();
+    else
+        m_selectIV->setPixmap(image.scaled(kArrowSide, kArrowSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void VEBasePopView::itemAction()

@@ -2,6 +2,8 @@
 
 #include "Core/Player/VEEditToolPopButtonItem.h"
 
+#include "platform/foundation/AppFolders.h"
+
 #include <QComboBox>
 
 #include <algorithm>
@@ -11,6 +13,17 @@ VEEditToolItemPopButton::VEEditToolItemPopButton(const std::shared_ptr<VEEditToo
 {
     m_popButton = new QComboBox(this);
     m_popButton->setFocusPolicy(Qt::NoFocus);
+    // The strip's dark look: the engine's pop-up grey, light text, a faint border and its own arrow.
+    const QString arrow =
+        foundation::Resources::pathForResource(QStringLiteral("Images/ic_pop_arrow_down"), QStringLiteral("svg"));
+    m_popButton->setStyleSheet(
+        QStringLiteral("QComboBox { color: rgba(255, 255, 255, 222); background: #2E2E2E; font-size: 11px;"
+                       " border: 1px solid rgba(255, 255, 255, 51); border-radius: 4px; padding: 0 4px; }"
+                       "QComboBox::drop-down { border: none; width: 14px; }"
+                       "QComboBox::down-arrow { image: url(%1); width: 8px; height: 8px; }"
+                       "QComboBox QAbstractItemView { color: white; background: #2E2E2E; border: none;"
+                       " selection-background-color: #C04CF8; }")
+            .arg(arrow));
     const QStringList entries = items();
     m_popButton->addItems(entries);
     if (!entries.isEmpty()) {

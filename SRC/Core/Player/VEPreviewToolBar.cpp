@@ -96,6 +96,17 @@ void VEPreviewToolBar::buildInterface()
         entry.button->setSelectedImage(ui::imageNamed(QString::fromLatin1(entry.selected)));
         entry.button->setImage(entry.button->normalImage());
     }
+    // The bar's own pictures for the rest: one look each, whatever the selection.
+    const struct {
+        VEBaseButton* button;
+        const char* normal;
+    } plain[] = {
+        {m_replayButton, "ic_player_replay_nor"},       {m_slowButton, "ic_player_slowput_nor"},
+        {m_quickButton, "ic_playrer_quickput_nor"},     {m_screenshotButton, "ic_play_screenshot_nor"},
+        {m_fullScreenButton, "ic_player_fullscreen_nor"},
+    };
+    for (const auto& entry : plain)
+        entry.button->setImage(ui::imageNamed(QString::fromLatin1(entry.normal)));
     const struct {
         VEBaseButton* button;
         int64_t tag;

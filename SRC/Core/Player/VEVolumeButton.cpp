@@ -183,6 +183,9 @@ void VEVolumeButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A button that cannot be used shows its picture dimmed.
+    if (!isEnabled())
+        painter.setOpacity(0.35);
     QSizeF size = m_image.deviceIndependentSize();
     size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
