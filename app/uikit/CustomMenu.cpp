@@ -106,7 +106,7 @@ void CustomMenu::addMenuItemWithDict(const QVariantMap& dict)
         for (const QVariant& subDict : subItems)
             addRow(sub, subDict.toMap());
         // The sub-menu opens beside its row when the pointer reaches the row.
-        connect(row, &FileRightMenuView::hovered, sub, [sub](FileRightMenuView* parentRow) {
+        connect(row, &FileRightMenuView::hovered, sub, [sub](ui::ContextMenuRow* parentRow) {
             if (!sub->isVisible())
                 sub->popup(parentRow->mapToGlobal(QPoint(parentRow->width(), 0)));
         });
