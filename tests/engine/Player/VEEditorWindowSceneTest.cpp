@@ -1,6 +1,6 @@
 // The engine editor in its window on a project with a video, a sound and a
 // picture: the window opens with its title bar, preview, edit strip and
-// timeline. With TAVLO_SCREENSHOT_DIR set, the pictures are written there.
+// timeline. With TAVLO_SHOT_DIR set, the pictures are written there.
 
 #include "Core/Player/VEEditPreviewView.h"
 #include "Core/Player/VEEditViewCenterToolView.h"
@@ -15,25 +15,13 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
+#include "ShotSupport.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void shoot(QWidget* widget, const char* name)
-{
-    const QByteArray dir = qgetenv("TAVLO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir shots(QString::fromLocal8Bit(dir));
-    shots.mkpath(QStringLiteral("."));
-    widget->grab().save(shots.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-} // namespace
 
 TEST(VEEditorWindowScene, OpensWithPreviewStripAndTimeline)
 {
@@ -80,15 +68,15 @@ TEST(VEEditorWindowScene, OpensWithPreviewStripAndTimeline)
     EXPECT_GT(controller->previewView()->height(), VEEditPreviewView::kToolBarHeight);
     EXPECT_GE(controller->y(), VEBaseWindow::kTitleBarHeight) << "the content keeps clear of the title bar";
     EXPECT_TRUE(controller->editCenterToolView()->button(VEEditViewCenterToolView::kTagSplit)->isEnabled());
-    shoot(&window, "engine-editor-window");
-    shoot(controller->previewView(), "engine-edit-preview");
-    shoot(controller->editCenterToolView(), "engine-edit-strip");
+    shot::save(&window, "engine-editor-window");
+    shot::save(controller->previewView(), "engine-edit-preview");
+    shot::save(controller->editCenterToolView(), "engine-edit-strip");
 
     VEBaseWindow plain;
     plain.setTitleString(QStringLiteral("A base window with a long title that is shortened in the middle"));
     plain.resize(520, 160);
     plain.show();
     testsupport::pumpMainFor(0.2);
-    shoot(&plain, "engine-base-window");
+    shot::save(&plain, "engine-base-window");
     VEProjectManager::defaultManager()->setCurrentProject(nullptr);
 }

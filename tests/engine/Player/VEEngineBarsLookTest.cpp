@@ -1,6 +1,6 @@
 // How the engine's tool strips, bars, pop-ups and menus look when shown: a
-// few pixels are checked on each, and with TAVLO_SCREENSHOT_DIR set the
-// screen is saved there as PNG files for a person to look at.
+// few pixels are checked on each, and with TAVLO_SHOT_DIR set the screen is
+// saved there as PNG files for a person to look at.
 
 #include "Core/Player/VEBaseButton.h"
 #include "Core/Player/VEBasePopView.h"
@@ -21,48 +21,16 @@
 
 #include "support/TestSupport.h"
 
+#include "ShotSupport.h"
+
 #include "platform/ui/BottomLeftView.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QPixmap glyph(const QColor& color, int shape)
-{
-    QPixmap p(20, 20);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(color);
-    painter.setPen(Qt::NoPen);
-    if (shape % 3 == 0)
-        painter.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(16, 10), QPointF(5, 17)}));
-    else if (shape % 3 == 1)
-        painter.drawEllipse(QRectF(4, 4, 12, 12));
-    else
-        painter.drawRect(QRectF(4, 4, 12, 12));
-    return p;
-}
-
-// Saves the whole screen (pop-up windows included) when asked to.
-void saveScreen(const char* name)
-{
-    const QByteArray dir = qgetenv("TAVLO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    testsupport::pumpMainFor(0.2);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QPixmap shot = screen->grabWindow(0);
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    shot.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
 
 QColor pixelAt(QWidget* w, const QPoint& p)
 {
@@ -80,6 +48,8 @@ TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
     window.setPalette(dark);
     window.setAutoFillBackground(true);
+    // Room above for the volume pop-up, which opens over its button.
+    window.move(60, 220);
     auto* layout = new QVBoxLayout(&window);
 
     auto* playerTools = new VEPreviewPlayerToolView;
@@ -95,12 +65,6 @@ TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
 
     auto* toolBar = new VEPreviewToolBar;
     toolBar->setFixedHeight(40);
-    int shape = 0;
-    for (VEBaseButton* b : toolBar->findChildren<VEBaseButton*>()) {
-        b->setNormalImage(glyph(Qt::white, shape));
-        b->setSelectedImage(glyph(QColor(0xC0, 0x4C, 0xF8), shape++));
-        b->setIsSelected(false);
-    }
     toolBar->setSource(nullptr);
     toolBar->buttonAction(toolBar->transformButton());
     layout->addWidget(toolBar);
@@ -147,30 +111,29 @@ TEST(VEEngineBarsLook, ToolStripsAndBarsDrawTheirParts)
     EXPECT_EQ(pixelAt(strip, sliderOrigin + QPoint(150, sliderView->height() / 2)), QColor(128, 128, 128));
     // The knob of the 120-point slider sits at its middle.
     EXPECT_EQ(pixelAt(knob, QPoint(60, 12)), QColor(Qt::white));
-    saveScreen("engine-bars");
+    shot::saveScreen("engine-bars");
 
     // The volume button's pop-up open above the button.
     auto* volume = qobject_cast<VEEditToolItemVolume*>(playerTools->toolView()->itemViews().last());
     ASSERT_NE(volume, nullptr);
-    volume->button()->setNormalImage(glyph(Qt::white, 1));
     volume->button()->setVolume(0.6f);
     volume->button()->expendAction();
     EXPECT_TRUE(volume->button()->sliderWindow()->isVisible());
-    saveScreen("volume-popup");
+    shot::saveScreen("volume-popup");
     volume->button()->hiddenMenu();
 
     // The zoom selector's menu open under it.
     toolBar->aspectPopView()->setIndexOfSelected(4);
     toolBar->aspectPopView()->itemAction();
     ASSERT_TRUE(toolBar->aspectPopView()->popMenu()->isVisible());
-    saveScreen("zoom-menu");
+    shot::saveScreen("zoom-menu");
     toolBar->aspectPopView()->reset();
     EXPECT_FALSE(toolBar->aspectPopView()->popMenu()->isVisible());
 
     // The volume panel of the progress bar.
     progress->volumeClicked(progress->volumeButton());
     EXPECT_TRUE(progress->volumePopWindow()->isVisible());
-    saveScreen("volume-panel");
+    shot::saveScreen("volume-panel");
     progress->updateVolume(0.5);
 }
 
@@ -191,7 +154,7 @@ TEST(VEEngineBarsLook, GroupedMenuAndContextMenu)
     menu->showInView(anchor);
     ASSERT_TRUE(menu->isVisible());
     EXPECT_NEAR(menu->height(), menu->showHeight(), 1.0);
-    saveScreen("grouped-menu");
+    shot::saveScreen("grouped-menu");
     menu->hidden();
 
     VEContextMenu model;
@@ -204,7 +167,7 @@ TEST(VEEngineBarsLook, GroupedMenuAndContextMenu)
     testsupport::pumpMainFor(0.1);
     context.rows().at(0)->mouseMoved();
     EXPECT_TRUE(context.fileRightMenu()->isVisible());
-    saveScreen("context-menu");
+    shot::saveScreen("context-menu");
     context.fileRightMenu()->close();
     testsupport::pumpMainFor(0.05);
 }

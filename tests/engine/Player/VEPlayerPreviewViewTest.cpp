@@ -3,7 +3,13 @@
 #include "Core/Player/VEFrameTransitionTool.h"
 #include "Core/Player/VEPlayerPreviewView.h"
 #include "Core/Player/VEPreviewAdsorptionView.h"
+#include "Core/Player/VEPlayerHandleView.h"
+#include "Core/Player/VESourceView.h"
+#include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
+
+#include "ShotSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -166,6 +172,48 @@ TEST(VEPlayerPreviewView, ShowsAGeneratedProjectAndItsHandlesFollowPlayback)
     EXPECT_GT(recorder.played, 2);
     EXPECT_DOUBLE_EQ(view.handleView()->currentTime(), project->duration()) << "the handles followed to the end";
     view.setDelegate(nullptr);
+}
+
+TEST(VEPlayerPreviewView, ARotatedTitleShowsItsSelectedHandleOverTwoClips)
+{
+    auto project = projectOf({640, 360});
+    project->setFps(25);
+    imageClip(project, solidPicture(32, 18, QColor(190, 60, 40)), 0, 1.0);
+    imageClip(project, solidPicture(32, 18, QColor(30, 90, 200)), 1.0, 1.0);
+    std::shared_ptr<VETextSource> title;
+    {
+        VEProject::EditLock edit(*project);
+        project->addTrack();
+        title = std::make_shared<VETextSource>();
+        title->setProject(project);
+        title->setText(QStringLiteral("Harbour at dawn"));
+        title->setDuration(2.0);
+        title->setBaseFrame(QRectF(170, 130, 300, 70));
+        title->transformParameter()->setRotate(330); // a 30° turn
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(34);
+        title->textParameter()->setTextFont(font);
+        title->textParameter()->setTextColor(Qt::white);
+        ASSERT_TRUE(project->addSource(title, 0, 1, VEProject::kHandleTypeOverwrite, nullptr));
+    }
+    VEPlayerPreviewView view;
+    view.setProject(project);
+    view.setFrame(QRectF(0, 0, 720, 420));
+    view.updatePreviewWithPositionType(2); // 720 x 405 at y 8
+    view.show();
+    view.setEditHandleModelState(2);
+    view.selectSources({title});
+    view.seekToTime(1.5, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        const QColor c = view.grab().toImage().pixelColor(40, 200);
+        return std::abs(c.blue() - 200) < 10 && std::abs(c.red() - 30) < 10;
+    })) << "the second clip shows at 1.5 s";
+
+    VESourceView* handle = view.handleView()->sourceViewForSource(title);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->selected());
+    EXPECT_NEAR(std::abs(std::remainder(handle->radian(), 2 * M_PI)), M_PI / 6, 1e-6);
+    shot::save(&view, "player-rotated-title-handle");
 }
 
 TEST(VEPreviewAdsorptionView, DrawsTheCentreLinesOfItsBits)
