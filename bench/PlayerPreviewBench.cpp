@@ -2,15 +2,19 @@
 // one after the other) in the player surface with clip handles, shown in a
 // window, sound going to the default device (the silent device when no sound
 // server runs), and counts the frames the picture actually shows per second
-// of playback. Beside it, in the same run, libavcodec decodes the same clip
-// alone on one thread: the decode rate that playback builds on.
+// of playback: a paint counts when the picture it shows carries another frame
+// number than the paint before (the view also repaints for the handles laid
+// over it and between frames, which the paint count shows). Beside it, in the
+// same run, libavcodec decodes the same clip alone on one thread: the decode
+// rate that playback builds on.
 //
 //   bench_player_preview [--seconds S] [--screenshot PATH]      (run it under xvfb-run -a)
 //       with --screenshot, a title turned 30° is laid over the clips on a
 //       second track, selected in move mode, and the window saved to PATH
 //       after the run.
 //
-// Last line: frames_shown=N seconds=T fps_shown=F project_fps=25 decode_fps=F
+// Last line: frames_shown=N seconds=T fps_shown=F paints=N cpu_ms_per_frame=C project_fps=25 decode_fps=F
+// (cpu_ms_per_frame: processor time of all threads during playback per frame shown)
 
 #include "Core/Player/VEMetalImageView.h"
 #include "Core/Player/VEPlayerPreviewView.h"
@@ -20,6 +24,8 @@
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETransformParameter.h"
 
+#include "platform/gpu/Texture.h"
+
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -27,7 +33,11 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,16 +48,55 @@ namespace {
 
 constexpr int kFps = 25;
 
-// Counts the paints of the picture: one per frame shown.
+// The frame number the pattern's bars carry in the picture the view shows, or
+// -1. Reads two rows of the presented drawable (BGRA): the bars near the top,
+// clear of the title, and the grey of the lower half.
+int shownFrameNumber(VEMetalImageView* view)
+{
+    const gpu::TexturePtr texture = view->outputTexture();
+    if (!texture || texture->width() < 8 || texture->height() < 16)
+        return -1;
+    const uint32_t w = uint32_t(texture->width()), h = uint32_t(texture->height());
+    std::vector<uint8_t> bars(size_t(w) * 4), grey(size_t(w) * 4);
+    texture->getBytes(bars.data(), bars.size(), gpu::Region::make2D(0, h / 16 + h / 32, w, 1), 0);
+    texture->getBytes(grey.data(), grey.size(), gpu::Region::make2D(0, h * 3 / 4, w, 1), 0);
+    auto luma = [](const uint8_t* p) { return (29 * p[0] + 150 * p[1] + 77 * p[2]) >> 8; };
+    if (std::abs(luma(&grey[size_t(w / 2) * 4]) - 128) > 40)
+        return -1;
+    int n = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+        const uint32_t x = (bit * w / 8 + (bit + 1) * w / 8) / 2;
+        n = (n << 1) | (luma(&bars[size_t(x) * 4]) >= 128 ? 1 : 0);
+    }
+    return n;
+}
+
+// Counts the paints of the picture, and those that show a new frame.
 class PaintCounter : public QObject {
 public:
+    explicit PaintCounter(VEMetalImageView* view) : m_view(view) {}
     int paints = 0;
+    int frames = 0;
+    void reset()
+    {
+        paints = frames = 0;
+        m_last = -2;
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            const int number = shownFrameNumber(m_view);
+            if (number >= 0 && number != m_last)
+                ++frames;
+            m_last = number;
+        }
         return false;
     }
+
+private:
+    VEMetalImageView* m_view;
+    int m_last = -2;
 };
 
 // Frames per second of a plain single-threaded decode of the file's video.
@@ -89,6 +138,16 @@ double decodeFps(const QString& path)
     avcodec_free_context(&context);
     avformat_close_input(&format);
     return seconds > 0 ? frames / seconds : 0;
+}
+
+// Processor seconds this process has used, all threads: a measure the load of
+// the machine moves far less than the wall clock.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace
@@ -153,12 +212,14 @@ int main(int argc, char** argv)
     view.resize(1280, 760);
     view.updatePreviewWithPositionType(2);
     view.show();
-    PaintCounter counter;
-    view.playerView()->metalView()->installEventFilter(&counter);
+    VEMetalImageView* picture = view.playerView()->metalView().get();
+    PaintCounter counter(picture);
+    picture->installEventFilter(&counter);
     view.seekToTime(0, 3);
     testsupport::pumpMainFor(1.0);
 
-    counter.paints = 0;
+    counter.reset();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     view.play();
@@ -166,19 +227,24 @@ int main(int argc, char** argv)
     while (timer.nsecsElapsed() / 1e9 < playFor && view.playState() == 1)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double elapsed = timer.nsecsElapsed() / 1e9;
-    const int shown = counter.paints;
+    const int shown = counter.frames;
+    const int paints = counter.paints;
+    const double cpu = cpuSeconds() - cpuBefore;
     view.pause();
 
     if (title) {
         view.setEditHandleModelState(2);
         view.selectSources({title});
         view.seekToTime(1.0, 3);
-        testsupport::pumpMainFor(1.0);
+        // The picture of 1 s shows frame 25 of the first clip; on a loaded machine it takes a while.
+        testsupport::pumpMainUntil([&] { return shownFrameNumber(picture) == kFps; }, 10.0);
+        testsupport::pumpMainFor(0.3);
         view.grab().save(screenshot);
     }
 
     const double decode = decodeFps(first);
-    std::printf("frames_shown=%d seconds=%.3f fps_shown=%.2f project_fps=%d decode_fps=%.1f\n", shown, elapsed,
-                shown / elapsed, kFps, decode);
+    std::printf("frames_shown=%d seconds=%.3f fps_shown=%.2f paints=%d cpu_ms_per_frame=%.1f project_fps=%d "
+                "decode_fps=%.1f\n",
+                shown, elapsed, shown / elapsed, paints, shown > 0 ? cpu * 1000 / shown : 0.0, kFps, decode);
     return 0;
 }
