@@ -42,7 +42,19 @@ TEST(VEEngineImages, EveryNamedPictureIsThereAtItsSize)
         {"ic_axis_mark_tag_sel", {20, 20}},       {"ic_checker_mark", {20, 20}},
         {"ic_checker_mark_sel", {20, 20}},        {"ic_axis_text", {16, 16}},
         {"ic_axis_stickers", {16, 16}},           {"ic_axis_mosaic_nor", {16, 16}},
-        {"ic_edit_picture", {16, 16}},
+        {"ic_edit_picture", {16, 16}},            {"ic_sidebar_transitions_nor", {24, 24}},
+        {"ic_sidebar_transitions_mid", {8, 24}},  {"ic_sidebar_transitions_small", {2, 24}},
+        {"transition_fadeintowhite01_nor", {24, 24}}, {"transition_fadeintoblack01_nor", {24, 24}},
+        {"transition_blend01_nor", {24, 24}},       {"transition_spin01_nor", {24, 24}},
+        {"transition_wipeleft01_nor", {24, 24}},    {"transition_wiperight01_nor", {24, 24}},
+        {"transition_horizontalblur01_nor", {24, 24}}, {"transition_verticalblur01_nor", {24, 24}},
+        {"transition_crosszoom01_nor", {24, 24}},   {"transition_spotlight01_nor", {24, 24}},
+        {"transition_clockwipe01_nor", {24, 24}},   {"transition_clockwipe01_sel", {24, 24}},
+        {"transition_fadeintowhite01_sel", {24, 24}}, {"transition_fadeintoblack01_sel", {24, 24}},
+        {"transition_blend01_sel", {24, 24}},       {"transition_spin01_sel", {24, 24}},
+        {"transition_wipeleft01_sel", {24, 24}},    {"transition_wiperight01_sel", {24, 24}},
+        {"transition_horizontalblur01_sel", {24, 24}}, {"transition_verticalblur01_sel", {24, 24}},
+        {"transition_crosszoom01_sel", {24, 24}},   {"transition_spotlight01_sel", {24, 24}},
     };
     for (const auto& p : pictures) {
         const QPixmap pixmap = ui::imageNamed(QString::fromLatin1(p.name));
