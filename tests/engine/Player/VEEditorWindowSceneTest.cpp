@@ -1,6 +1,6 @@
-// The engine editor in its window on a project with a video, a sound and a
-// picture: the window opens with its title bar, preview, edit strip and
-// timeline. With TAVLO_SHOT_DIR set, the pictures are written there.
+// The engine editor in its window on a project with a video and a sound: the
+// window opens with its title bar, preview, edit strip and timeline. With
+// TAVLO_SHOT_DIR set, the pictures are written there.
 
 #include "Core/Player/VEEditPreviewView.h"
 #include "Core/Player/VEEditViewCenterToolView.h"
