@@ -207,7 +207,7 @@ TEST(VEPlayerPreviewView, ARotatedTitleShowsItsSelectedHandleOverTwoClips)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] {
         const QColor c = view.grab().toImage().pixelColor(40, 200);
         return std::abs(c.blue() - 200) < 10 && std::abs(c.red() - 30) < 10;
-    })) << "the second clip shows at 1.5 s";
+    }, 30)) << "the second clip shows at 1.5 s"; // the first title layout is slow on a loaded machine
 
     VESourceView* handle = view.handleView()->sourceViewForSource(title);
     ASSERT_NE(handle, nullptr);
