@@ -290,6 +290,9 @@ int codec_display_name(const char* name)
         {"DTS", AV_CODEC_ID_DTS},
         {"M4B", AV_CODEC_ID_AAC},
         {"AIFF", AV_CODEC_ID_PCM_S16BE},
+        // The catalogue's "caf" entry: linear PCM in the Core Audio Format, as
+        // the audio conversion writes CAF (FFmpeg's CAF muxer takes no AAC).
+        {"caf", AV_CODEC_ID_PCM_S16LE},
         {"VORBIS", AV_CODEC_ID_VORBIS},
     };
     for (const auto& [n, id] : rest)

@@ -1,6 +1,7 @@
 #include "Core/Player/VEParticleEffectView.h"
 
 #include "Core/Player/VEParticleEffectKinds.h"
+#include "Core/Project/VEParticleViewRemoval.h"
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/BottomLeftFrame.h"
@@ -31,6 +32,12 @@ std::shared_ptr<VEParticleEffectView> VEParticleEffectView::particleEffectViewWi
 
 VEParticleEffectView::VEParticleEffectView()
 {
+    // The project takes a removed clip's overlay off screen through this step.
+    static const bool removalInstalled = [] {
+        VEParticleViewRemoval::setStep([](VEParticleEffectView& view) { view.removeFromSuperview(); });
+        return true;
+    }();
+    (void)removalInstalled;
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);

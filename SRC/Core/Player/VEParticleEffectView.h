@@ -9,7 +9,9 @@
 // one other thread.
 //
 // The view is owned by its shared pointer; a parent widget that holds it
-// must release it (`removeFromSuperview`) before the parent goes away.
+// must release it (`removeFromSuperview`) before the parent goes away. A
+// view attached to a clip (`VESource::setParticleView`) is released so when
+// the project removes the clip.
 
 #include "Core/Subtitle/VEEmitterLayer.h"
 

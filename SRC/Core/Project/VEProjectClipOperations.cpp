@@ -9,6 +9,7 @@
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEContainer.h"
+#include "Core/Project/VEParticleViewRemoval.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceLink.h"
 #include "Core/Project/VETrackItem.h"
@@ -462,8 +463,12 @@ void VEProject::removeSources(const VESourceList& sources, int64_t /*handleType*
         for (const auto& source : given) {
             if (!source)
                 continue;
-            // The overlay view belongs to the player; the clip lets go of it.
-            source->setParticleView(nullptr);
+            // The clip's overlay leaves the screen with it: the player may
+            // still hold the view, so letting go of it is not enough.
+            if (const auto overlay = source->particleView()) {
+                source->setParticleView(nullptr);
+                VEParticleViewRemoval::removeFromSuperview(*overlay);
+            }
             removeFileWithSource(source);
             releaseSharedTransitions(source);
             eraseFromClipList(source);

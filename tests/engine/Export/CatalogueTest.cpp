@@ -193,6 +193,6 @@ TEST(VEConvertManager, CodecAvailabilityFollowsThisSystemsEncoders)
     EXPECT_TRUE(VEConvertManager::isCodecAvailable("AAC"));
     EXPECT_TRUE(VEConvertManager::isCodecAvailable("MPEG Audio"));
     EXPECT_FALSE(VEConvertManager::isCodecAvailable("AMR"));
-    EXPECT_FALSE(VEConvertManager::isCodecAvailable("caf"));
+    EXPECT_TRUE(VEConvertManager::isCodecAvailable("caf")); // linear PCM in the Core Audio Format
     EXPECT_FALSE(VEConvertManager::isCodecAvailable(""));
 }

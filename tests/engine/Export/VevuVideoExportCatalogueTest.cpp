@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ExportEverySoundContainer,
                                            SoundCase{"MP2", "mp2"}, SoundCase{"WAV", "pcm_s16le"},
                                            SoundCase{"AMR", ""}, SoundCase{"AU", "pcm_s16be"},
                                            SoundCase{"M4B", "aac"}, SoundCase{"AIFF", "pcm_s16be"},
-                                           SoundCase{"WavPack", "wavpack"}, SoundCase{"caf", ""}),
+                                           SoundCase{"WavPack", "wavpack"}, SoundCase{"caf", "pcm_s16le"}),
                          [](const ::testing::TestParamInfo<SoundCase>& info) {
                              return std::string(info.param.container);
                          });

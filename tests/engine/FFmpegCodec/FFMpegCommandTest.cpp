@@ -83,6 +83,9 @@ TEST(FFMpegCommandText, BuildersMakeTheirCommandLines)
          "ffmpeg!#$-i!#$/v.mp4!#$-i!#$/s1.ass!#$-i!#$/s2.ass!#$-map!#$0:0!#$-map!#$0:1!#$-map!#$1!#$-map!#$2!#$"
          "-c:a!#$copy!#$-c:v!#$copy!#$-c:s!#$copy!#$-metadata:s:s:0!#$language=eng!#$-metadata:s:s:1!#$language=chi!#$"
          "-y!#$/o.mkv"},
+        {FFMpegCommand::subtitlesCommand("/v.mkv", {{"/s.ass", "fre"}}, "/o.M4V"), // timed text only
+         "ffmpeg!#$-i!#$/v.mkv!#$-i!#$/s.ass!#$-map!#$0:0!#$-map!#$0:1!#$-map!#$1!#$"
+         "-c:a!#$copy!#$-c:v!#$copy!#$-c:s!#$mov_text!#$-metadata:s:s:0!#$language=fre!#$-y!#$/o.M4V"},
         {FFMpegCommand::mergeVideosCommand({"/a.ts", "/b.ts", "/c.ts"}, "/o.mp4"),
          "ffmpeg!#$-i!#$concat:/a.ts|/b.ts|/c.ts!#$-c!#$copy!#$-y!#$/o.mp4"},
         {FFMpegCommand::mergeVideoAudioCommand("/v.mp4", "/a.m4a", "/o.mp4"),

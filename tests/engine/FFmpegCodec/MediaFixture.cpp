@@ -181,4 +181,49 @@ Probe probe(const QString& path)
     return r;
 }
 
+std::vector<SubtitleLine> subtitleLines(const QString& path)
+{
+    std::vector<SubtitleLine> lines;
+    AVFormatContext* ic = nullptr;
+    const QByteArray p = path.toUtf8();
+    if (avformat_open_input(&ic, p.constData(), nullptr, nullptr) < 0)
+        return lines;
+    const int s = avformat_find_stream_info(ic, nullptr) >= 0
+                      ? av_find_best_stream(ic, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0)
+                      : -1;
+    const AVCodec* codec = s >= 0 ? avcodec_find_decoder(ic->streams[s]->codecpar->codec_id) : nullptr;
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (dec && avcodec_parameters_to_context(dec, ic->streams[s]->codecpar) >= 0 &&
+        avcodec_open2(dec, codec, nullptr) >= 0) {
+        dec->pkt_timebase = ic->streams[s]->time_base;
+        AVPacket* pkt = av_packet_alloc();
+        while (av_read_frame(ic, pkt) >= 0) {
+            if (pkt->stream_index == s) {
+                AVSubtitle sub{};
+                int got = 0;
+                if (avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
+                    const double tb = av_q2d(ic->streams[s]->time_base);
+                    for (unsigned i = 0; i < sub.num_rects; i++) {
+                        if (!sub.rects[i]->ass)
+                            continue;
+                        // "ReadOrder,Layer,Style,Name,MarginL,MarginR,MarginV,Effect,Text"
+                        const QString event = QString::fromUtf8(sub.rects[i]->ass);
+                        int at = 0;
+                        for (int field = 0; field < 8 && at >= 0; field++)
+                            at = event.indexOf(',', at) < 0 ? -1 : event.indexOf(',', at) + 1;
+                        lines.push_back({pkt->pts * tb, (pkt->pts + pkt->duration) * tb,
+                                         at < 0 ? event : event.mid(at)});
+                    }
+                    avsubtitle_free(&sub);
+                }
+            }
+            av_packet_unref(pkt);
+        }
+        av_packet_free(&pkt);
+    }
+    avcodec_free_context(&dec);
+    avformat_close_input(&ic);
+    return lines;
+}
+
 } // namespace fixture

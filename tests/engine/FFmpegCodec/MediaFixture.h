@@ -52,4 +52,12 @@ struct Probe {
 };
 Probe probe(const QString& path);
 
+// One decoded line of the first subtitle stream: its times (seconds) and its
+// text without the event fields in front of it.
+struct SubtitleLine {
+    double start = 0, end = 0;
+    QString text;
+};
+std::vector<SubtitleLine> subtitleLines(const QString& path);
+
 } // namespace fixture

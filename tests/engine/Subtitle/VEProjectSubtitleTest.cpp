@@ -143,21 +143,43 @@ TEST(VEASSGenerater, ScriptMuxesThroughTheRunnersSubtitleBuilder)
     generator.end();
     ASSERT_TRUE(QFile::exists(generator.outputPath()));
 
+    // Matroska takes the script as it is; the QuickTime family only as timed text.
+    const struct {
+        const char* name;
+        const char* stream;
+    } cases[] = {
+        {"with subtitles.mkv", "subtitle:ass"},
+        {"with subtitles.mp4", "subtitle:mov_text"},
+        {"with subtitles.MOV", "subtitle:mov_text"},
+    };
     ffcmd::setMessageSink([](int, const char*) {});
-    const QString output = dir + QStringLiteral("/with subtitles.mkv");
-    bool done = false;
-    std::optional<FFMpegError> error;
-    FFMpegCommand::create()->addSubtitlesWithInputPath(
-        video, {{generator.outputPath(), generator.language()}}, output, [](float) {},
-        [&](const std::optional<FFMpegError>& e) {
-            error = e;
-            done = true;
-        });
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 60));
+    for (const auto& c : cases) {
+        const QString output = dir + QLatin1Char('/') + QLatin1String(c.name);
+        bool done = false;
+        std::optional<FFMpegError> error;
+        FFMpegCommand::create()->addSubtitlesWithInputPath(
+            video, {{generator.outputPath(), generator.language()}}, output, [](float) {},
+            [&](const std::optional<FFMpegError>& e) {
+                error = e;
+                done = true;
+            });
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 60)) << c.name;
+        EXPECT_FALSE(error) << c.name << ": " << (error ? error->message.toStdString() : std::string());
+        const fixture::Probe probe = fixture::probe(output);
+        ASSERT_TRUE(probe.ok) << c.name;
+        EXPECT_EQ(probe.streams, QStringList({"video:h264", "audio:aac", c.stream}))
+            << c.name << ": " << probe.streams.join(' ').toStdString();
+        EXPECT_EQ(probe.language, QStringLiteral("eng")) << c.name;
+        const std::vector<fixture::SubtitleLine> lines = fixture::subtitleLines(output);
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines[0].text, QStringLiteral("First, line")) << c.name;
+        EXPECT_EQ(lines[1].text, QStringLiteral("Second")) << c.name;
+        // A container may move the whole file by the sound's priming (about 46 ms
+        // here); the lines keep their lengths and their distance.
+        EXPECT_NEAR(lines[0].start, 0.5, 0.05) << c.name;
+        EXPECT_NEAR(lines[0].end - lines[0].start, 0.75, 0.002) << c.name;
+        EXPECT_NEAR(lines[1].start - lines[0].start, 1.0, 0.002) << c.name;
+        EXPECT_NEAR(lines[1].end - lines[1].start, 0.5, 0.002) << c.name;
+    }
     ffcmd::setMessageSink(nullptr);
-    EXPECT_FALSE(error) << (error ? error->message.toStdString() : std::string());
-    const fixture::Probe probe = fixture::probe(output);
-    ASSERT_TRUE(probe.ok);
-    EXPECT_TRUE(probe.streams.contains(QStringLiteral("subtitle:ass"))) << probe.streams.join(' ').toStdString();
-    EXPECT_EQ(probe.language, QStringLiteral("eng"));
 }

@@ -256,6 +256,21 @@ QString FFMpegCommand::convertAudioCommand(const QString& in, const QString& out
            kSep + out;
 }
 
+namespace {
+
+// The QuickTime family (MP4, MOV, M4V) carries timed text only as mov_text, so
+// a script is converted for it; containers that take ASS keep the script's
+// own stream.
+QString subtitleCodecFor(const QString& out)
+{
+    const QString ext = QFileInfo(out).suffix().toLower();
+    if (ext == QLatin1String("mp4") || ext == QLatin1String("mov") || ext == QLatin1String("m4v"))
+        return QStringLiteral("mov_text");
+    return QStringLiteral("copy");
+}
+
+} // namespace
+
 QString FFMpegCommand::subtitlesCommand(const QString& in, const QList<FFMpegSubtitleInput>& subs, const QString& out)
 {
     QString c = "ffmpeg" + kSep + "-i" + kSep + in + kSep;
@@ -264,7 +279,7 @@ QString FFMpegCommand::subtitlesCommand(const QString& in, const QList<FFMpegSub
     c += "-map" + kSep + "0:0" + kSep + "-map" + kSep + "0:1" + kSep;
     for (int n = 1; n <= subs.size(); n++)
         c += "-map" + kSep + QString::number(n) + kSep;
-    c += "-c:a" + kSep + "copy" + kSep + "-c:v" + kSep + "copy" + kSep + "-c:s" + kSep + "copy" + kSep;
+    c += "-c:a" + kSep + "copy" + kSep + "-c:v" + kSep + "copy" + kSep + "-c:s" + kSep + subtitleCodecFor(out) + kSep;
     for (int k = 0; k < subs.size(); k++)
         c += QStringLiteral("-metadata:s:s:%1").arg(k) + kSep + "language=" + subs[k].language + kSep;
     // The builder says -y: the output of a run is always replaced, never asked about.

@@ -1589,6 +1589,17 @@ int transcode_step()
             return 0;
     } else if (ost->filter && filtergraph_is_simple(ost->filter->graph)) {
         ist = ost->filter->graph->inputs[0]->ist;
+        // A running graph can be done long before its input is (a time limit
+        // trims its end): ask it first, so a finished output stops the reading
+        // instead of draining the input, which may never end.
+        if (ost->filter->graph->graph && !g_run.input_files[size_t(ist->file_index)]->eof_reached) {
+            InputStream* wanted = nullptr;
+            int ret = transcode_from_filter(ost->filter->graph, &wanted);
+            if (ret < 0)
+                return ret;
+            if (!wanted)
+                return 0;
+        }
     } else if (ost->filter) {
         // a complex graph not configured yet: read its first input
         ist = ost->filter->graph->inputs.empty() ? nullptr : ost->filter->graph->inputs[0]->ist;
