@@ -23,9 +23,10 @@ fi
 
 # -g1: line tables and function names, all that sanitizer reports need; full
 # debug information would cost a fifth more compile time and twice the link.
+# Precompiled headers take a third or more off most compiles here too.
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FUZZ_ARGS[@]}" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON "${FUZZ_ARGS[@]}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
@@ -39,7 +40,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 # the generated resources are built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
 cmake --build "$TSAN_BUILD" -j "$JOBS"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
 cd "$TSAN_BUILD"
