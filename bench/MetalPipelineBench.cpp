@@ -14,7 +14,7 @@
 // and a last summary line of key=value pairs.
 //
 // Options: --quick runs fewer frames per case; --case=NAME runs the cases
-// whose name contains NAME.
+// whose name contains NAME; --no-peer leaves the peers out (for profiling).
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
@@ -63,6 +63,7 @@ namespace {
 
 constexpr uint32_t kWidth = 1920, kHeight = 1080;
 bool quick = false;
+bool peers = true;
 
 // CPU time of the whole process (all threads), in milliseconds.
 double processCpuMs()
@@ -469,7 +470,7 @@ void nodeCase(Report& report, const char* name, const std::shared_ptr<VEMetalIma
     const auto input = frameTexture();
     const Timing t = timeFrames([&] { renderFrame(node, node, input); });
     Timing p;
-    const bool hasPeer = peer && peer(p);
+    const bool hasPeer = peers && peer && peer(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -541,7 +542,7 @@ void yuvInputCase(Report& report, const char* name, media::PixelFormatType forma
             std::this_thread::sleep_for(std::chrono::microseconds(20));
     });
     Timing p;
-    const bool hasPeer = swscalePeer(peerFrom, AV_PIX_FMT_BGRA, fullRange)(p);
+    const bool hasPeer = peers && swscalePeer(peerFrom, AV_PIX_FMT_BGRA, fullRange)(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -555,7 +556,7 @@ void yuvOutputCase(Report& report, const char* name, VEYUVColorSpace space)
     const auto input = frameTexture();
     const Timing t = timeFrames([&] { renderFrame(node, node, input); });
     Timing p;
-    const bool hasPeer = swscalePeer(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P, space.fullRange)(p);
+    const bool hasPeer = peers && swscalePeer(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P, space.fullRange)(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -568,6 +569,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--quick")
             quick = true;
+        else if (arg == "--no-peer")
+            peers = false;
         else if (arg.rfind("--case=", 0) == 0)
             filterName = arg.substr(7);
     }

@@ -75,20 +75,16 @@ struct ColorMatrix {
             || out.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || in.width != rows.width || in.height != rows.height
             || in.sampleCount != 1 || out.sampleCount != 1)
             return false;
-        // Coefficients in byte order: output channel c (B, G, R) from inputs B, G, R and alpha.
+        // Coefficients in byte order: output channel c (B, G, R) from inputs B, G, R and alpha,
+        // levels in and out.
         static constexpr int kRgbOf[3] = {2, 1, 0};
-        float coef[4][4] = {}; // [input byte][output byte]
+        float coef[4][3] = {}; // [input byte][output byte]
         for (int oc = 0; oc < 3; ++oc) {
             const int c = kRgbOf[oc];
             for (int ic = 0; ic < 3; ++ic)
                 coef[ic][oc] = m[kRgbOf[ic]][c] * scale;
             coef[3][oc] = (m[3][c] + offset - 0.5f) * scale + 0.5f;
         }
-        coef[3][3] = 1.0f;
-        // Bytes as read: the 1/255 of the general path goes into the coefficients.
-        for (int ic = 0; ic < 4; ++ic)
-            for (int oc = 0; oc < 4; ++oc)
-                coef[ic][oc] *= 1.0f / 255.0f;
         for (uint32_t y = rows.begin; y < rows.end; ++y)
             affineRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
                           coef);

@@ -3,10 +3,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/TexturedSpanRows.cpp"
-// The module's other hot loops stop at AVX2; so does this one.
-#ifndef HWY_DISABLED_TARGETS
-#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
-#endif
+#include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -23,8 +20,8 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+void TexturedSpanFloat(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                       float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -121,6 +118,104 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
             std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
         }
     }
+}
+
+#if HWY_TARGET <= HWY_AVX2
+// The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
+// adding 2^23 (cheaper than a checked conversion).
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
+{
+    const hn::RebindToSigned<DF> di;
+    return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
+}
+
+// The float sampler's positions and weights, eight pixels at a time; the
+// four texels of each pixel (two 64-bit loads of horizontal neighbours)
+// weighted in 32-bit fixed point with 23 fractional bits, the opacity
+// folded into the weights, rounded once at the end.
+void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
+                       float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out)
+{
+    const hn::FixedTag<float, 8> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    using VF = hn::Vec<decltype(df)>;
+    using VI = hn::Vec<decltype(di)>;
+    const uint32_t* words = reinterpret_cast<const uint32_t*>(bytes);
+    const int32_t stride = int32_t(bytesPerRow / 4);
+
+    const VF zero = hn::Zero(df);
+    const VF one = hn::Set(df, 1.0f);
+    const VF half = hn::Set(df, 0.5f);
+    const VF w = hn::Set(df, float(width)), h = hn::Set(df, float(height));
+    const VF lastX = hn::Set(df, float(width - 1)), lastY = hn::Set(df, float(height - 1));
+    const VF lastPair = hn::Set(df, float(width - 2));
+    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
+    const VF strideF = hn::Set(df, float(stride));
+    const VF scale = hn::Set(df, alpha * 8388608.0f);
+    const VI round = hn::Set(di, 1 << 22);
+    // Lane j of an interleaved pair spread over the halves: j, j, j, j, j + 1, ...
+    const VI spread = hn::ShiftRight<2>(hn::Iota(di, 0));
+
+    alignas(32) int32_t top[8], bottom[8];
+    alignas(32) uint8_t tail[32];
+    for (uint32_t i = 0; i < count; i += 8) {
+        const VF index = hn::Add(hn::Set(df, float(i)), lane);
+        const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
+        const VF v = hn::MulAdd(index, stepV, hn::Set(df, v0));
+        VF x = hn::Sub(hn::Mul(u, w), half), y = hn::Sub(hn::Mul(v, h), half);
+        // Max first also turns NaN into 0, as the general sampler does.
+        x = hn::Min(hn::Max(x, zero), lastX);
+        y = hn::Min(hn::Max(y, zero), lastY);
+        // The pair read starts one short of the last column, where the fraction is 1.
+        const VF x0 = hn::Min(hn::Floor(x), lastPair);
+        const VF y0 = hn::Floor(y);
+        const VF y1 = hn::Min(hn::Add(y0, one), lastY);
+        const VF fx = hn::Sub(x, x0), fy = hn::Sub(y, y0);
+        const VF gx = hn::Mul(hn::Sub(one, fx), scale), hx = hn::Mul(fx, scale);
+        const VF gy = hn::Sub(one, fy);
+        const VI w00 = SmallToInt(df, hn::Mul(gx, gy)), w10 = SmallToInt(df, hn::Mul(hx, gy));
+        const VI w01 = SmallToInt(df, hn::Mul(gx, fy)), w11 = SmallToInt(df, hn::Mul(hx, fy));
+        // (w00, w10) and (w01, w11) side by side: pixels 0, 1 and 4, 5 in the lower interleave.
+        const VI upperLow = hn::InterleaveLower(di, w00, w10), upperHigh = hn::InterleaveUpper(di, w00, w10);
+        const VI lowerLow = hn::InterleaveLower(di, w01, w11), lowerHigh = hn::InterleaveUpper(di, w01, w11);
+        hn::Store(SmallToInt(df, hn::MulAdd(y0, strideF, x0)), di, top);
+        hn::Store(SmallToInt(df, hn::MulAdd(y1, strideF, x0)), di, bottom);
+        auto pixel = [&](int j) {
+            // Interleaved lanes: pixel j sits at pair (j & 1) of block (j >> 2) of the low or high interleave.
+            const VI& upper = (j & 2) ? upperHigh : upperLow;
+            const VI& lower = (j & 2) ? lowerHigh : lowerLow;
+            const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, ((j >> 2) * 4) + (j & 1) * 2)));
+            const VI a = hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(words + top[j])));
+            const VI c = hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(words + bottom[j])));
+            return hn::Add(hn::Mul(a, hn::TableLookupLanes(upper, at)), hn::Mul(c, hn::TableLookupLanes(lower, at)));
+        };
+        const uint32_t m = std::min<uint32_t>(8, count - i);
+        uint8_t* o = m == 8 ? out + size_t(i) * 4 : tail;
+        for (int j = 0; j < 8; j += 2) {
+            const VI s0 = pixel(j), s1 = pixel(j + 1);
+            const VI sum = hn::Add(hn::ConcatLowerLower(di, s1, s0), hn::ConcatUpperUpper(di, s1, s0));
+            hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<23>(hn::Add(sum, round))), d8, o + size_t(j) * 4);
+        }
+        if (m < 8)
+            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+    }
+}
+#endif
+
+void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+{
+#if HWY_TARGET <= HWY_AVX2
+    // The weights stay within 2^23 for opacities up to 1.
+    if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f) {
+        TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+        return;
+    }
+#endif
+    TexturedSpanFloat(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
 }
 
 // The same sampling for a span that stays on one line of the picture (an

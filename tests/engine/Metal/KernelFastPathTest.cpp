@@ -105,15 +105,23 @@ TEST(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
     for (size_t i = 3; i < table.bgra.size(); i += 4)
         table.bgra[i] = 255;
     const auto tableTexture = upload(table, gpu::PixelFormat::BGRA8Unorm);
-    const Picture picture = randomPicture(77, 41, 11);
-    for (const float intensity : {1.0f, 0.35f}) {
-        SCOPED_TRACE(intensity);
-        const Params params = {{7, {intensity}}};
-        const auto fast = runKernel("MetalImageLookupFilter", 77, 41,
-                                    {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}}, params);
-        const auto general = runKernel("MetalImageLookupFilter", 77, 41,
-                                       {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}, {4, tableTexture}}, params);
-        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    // Translucent pixels among opaque ones, and an opaque picture, whose runs
+    // of opaque pixels take integer weights.
+    Picture opaque = randomPicture(83, 37, 13);
+    for (size_t i = 3; i < opaque.bgra.size(); i += 4)
+        opaque.bgra[i] = 255;
+    for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
+        for (const float intensity : {1.0f, 0.35f}) {
+            SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
+            const Params params = {{7, {intensity}}};
+            const uint32_t w = picture.width, h = picture.height;
+            const auto fast = runKernel("MetalImageLookupFilter", w, h,
+                                        {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}}, params);
+            const auto general = runKernel("MetalImageLookupFilter", w, h,
+                                           {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}, {4, tableTexture}},
+                                           params);
+            EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+        }
     }
 }
 
