@@ -339,6 +339,84 @@ void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* 
 #endif
 }
 
+// The white balance on straight colour, the general path's arithmetic:
+// tint along the I-Q axis, then temperature towards a warm overlay.
+void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    using VF = hn::Vec<decltype(df)>;
+    using VU = hn::Vec<decltype(du)>;
+    const size_t N = hn::Lanes(df);
+    const VF k = hn::Set(df, 1.0f / 255.0f);
+    const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f), two = hn::Set(df, 2.0f);
+    const VF k255 = hn::Set(df, 255.0f);
+    const VF limit = hn::Set(df, 0.5226f), shift = hn::Set(df, tint * 0.5226f * 0.1f);
+    const VF amount = hn::Set(df, temperature);
+    const VU byteMask = hn::Set(du, 0xFFu);
+    auto channel = [&](VU w, int bits) {
+        return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(w, bits), byteMask))), k);
+    };
+    auto clamp01 = [&](VF v) { return hn::Min(hn::Max(v, zero), one); };
+    auto toByte = [&](VF v) {
+        v = hn::Min(hn::Max(hn::MulAdd(v, k255, half), zero), k255);
+        return hn::BitCast(du, hn::ConvertTo(di, v));
+    };
+    auto warmed = [&](VF v, float warm) {
+        const VF w = hn::Set(df, warm);
+        const VF low = hn::Mul(hn::Mul(two, v), w);
+        const VF high = hn::Sub(one, hn::Mul(hn::Mul(two, hn::Sub(one, v)), hn::Sub(one, w)));
+        const VF overlay = hn::IfThenElse(hn::Lt(v, half), low, high);
+        return hn::Add(v, hn::Mul(hn::Sub(overlay, v), amount));
+    };
+    alignas(64) uint32_t in[64];
+    alignas(64) uint32_t out[64];
+    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
+        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
+        const bool whole = m == N;
+        if (!whole) {
+            std::memset(in, 0, sizeof(in));
+            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
+        }
+        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+        VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
+        const VF alpha = channel(pixels, 24);
+        const auto opaque = hn::Ge(alpha, one);
+        const VF inv = hn::IfThenElse(hn::Gt(alpha, zero), hn::Div(one, alpha), zero);
+        r = hn::IfThenElse(opaque, r, hn::Mul(r, inv));
+        g = hn::IfThenElse(opaque, g, hn::Mul(g, inv));
+        b = hn::IfThenElse(opaque, b, hn::Mul(b, inv));
+        auto dot = [&](float cr, float cg, float cb) {
+            return hn::Add(hn::Add(hn::Mul(hn::Set(df, cr), r), hn::Mul(hn::Set(df, cg), g)), hn::Mul(hn::Set(df, cb), b));
+        };
+        const VF yy = dot(0.299f, 0.587f, 0.114f);
+        const VF ii = dot(0.596f, -0.274f, -0.322f);
+        VF qq = dot(0.212f, -0.523f, 0.311f);
+        qq = hn::Min(limit, hn::Max(hn::Neg(limit), hn::Add(qq, shift)));
+        auto back = [&](float ci, float cq) {
+            return hn::Add(hn::Add(yy, hn::Mul(hn::Set(df, ci), ii)), hn::Mul(hn::Set(df, cq), qq));
+        };
+        r = warmed(back(0.956f, 0.621f), 0.93f);
+        g = warmed(back(-0.272f, -0.647f), 0.54f);
+        b = warmed(back(-1.106f, 1.703f), 0.0f);
+        const VF a = hn::IfThenElse(opaque, one, clamp01(alpha));
+        r = hn::IfThenElse(opaque, r, hn::Mul(clamp01(r), a));
+        g = hn::IfThenElse(opaque, g, hn::Mul(clamp01(g), a));
+        b = hn::IfThenElse(opaque, b, hn::Mul(clamp01(b), a));
+        VU word = toByte(b);
+        word = hn::Or(word, hn::ShiftLeft<8>(toByte(g)));
+        word = hn::Or(word, hn::ShiftLeft<16>(toByte(r)));
+        word = hn::Or(word, hn::ShiftLeft<24>(toByte(a)));
+        if (whole) {
+            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+        } else {
+            hn::Store(word, du, out);
+            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
+        }
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -348,6 +426,12 @@ namespace shaders {
 
 HWY_EXPORT(AffineRowBGRA);
 HWY_EXPORT(LookupRowBGRA);
+HWY_EXPORT(WhiteBalanceRowBGRA);
+
+void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint)
+{
+    HWY_DYNAMIC_DISPATCH(WhiteBalanceRowBGRA)(src, dst, n, temperature, tint);
+}
 
 void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
 {

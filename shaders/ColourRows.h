@@ -1,7 +1,7 @@
 #pragma once
 // Row loops of the colour kernels on BGRA bytes, eight (or sixteen) pixels
 // at once, built for each processor the SIMD library knows and picked at run
-// time: the adjust node's affine step and the look-up table.
+// time: the colour nodes' affine step, the look-up table and the white balance.
 
 #include <cstdint>
 
@@ -22,5 +22,10 @@ void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
 // same order, on straight colour.
 void lookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
                    float intensity);
+
+// The white balance of `n` premultiplied BGRA pixels: the tint moves the
+// colour along the I-Q axis, the temperature mixes it towards a warm overlay;
+// on straight colour, premultiplied again.
+void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint);
 
 } // namespace shaders

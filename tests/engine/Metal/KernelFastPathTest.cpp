@@ -137,6 +137,36 @@ TEST(KernelFastPathTest, AdjustMatchesTheGeneralPath)
     EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
 }
 
+// The colour nodes and looks that run on bytes (an affine step, or the
+// white balance's own row loop), inside a look's rectangle and out of it.
+TEST(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
+{
+    const std::vector<float> matrix = {0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0, 0.02f, -0.03f, 0.01f, 1};
+    std::vector<float> adjustLayout = {0.06f, -0.2f, 0, 0};
+    adjustLayout.insert(adjustLayout.end(), matrix.begin(), matrix.end());
+    const std::vector<float> rect = {0.15f, 0.3f, 0.6f, 0.45f};
+    struct Case {
+        const char* kernel;
+        Params params;
+    };
+    const Case cases[] = {
+        {"MetalImageHSBFilter", {{0, matrix}, {7, {0.7f}}}},
+        {"MetalImageWhiteBalanceFilter", {{0, {0.4f}}, {1, {-0.6f}}}},
+        {"MetalImageWhiteBalanceFilter", {{0, {-0.3f}}, {1, {0.8f}}}},
+        {"MetalImageContrastFilter", {{0, {1.4f}}}},
+        {"MetalImageCustomFilter01", {{1, rect}, {7, {0.8f}}}},
+        {"MetalImageCustomFilter02", {{0, adjustLayout}, {1, rect}, {7, {0.55f}}}},
+        {"MetalImageCustomFilter03", {{0, {0.05f, 0.3f}}, {1, rect}, {7, {1.0f}}}},
+    };
+    const Picture picture = randomPicture(61, 35, 17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kernel);
+        const auto fast = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, c.params);
+        const auto general = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, c.params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
 // The blur over bands of rows against a two-dimensional Gaussian worked out
 // here, on a picture tall enough to be split into several bands.
 TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
