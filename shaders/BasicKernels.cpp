@@ -132,7 +132,7 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
 
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageOutput", MetalImageOutput)),
-    kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
+    everyPixel(kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter)),
     everyPixel(kernel("MetalTailoringFilter", MetalTailoringFilter)),
 });
 

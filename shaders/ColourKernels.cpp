@@ -396,13 +396,13 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
 
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageAdjustFilter", MetalImageAdjustFilter)),
-    kernel("MetalImageHSBFilter", MetalImageHSBFilter),
-    kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter),
-    kernel("MetalImageContrastFilter", MetalImageContrastFilter),
-    kernel("MetalImageCustomFilter01", MetalImageCustomFilter01),
-    kernel("MetalImageCustomFilter02", MetalImageCustomFilter02),
-    kernel("MetalImageCustomFilter03", MetalImageCustomFilter03),
-    kernel("MetalImageCustomFilter08", MetalImageCustomFilter08),
+    everyPixel(kernel("MetalImageHSBFilter", MetalImageHSBFilter)),
+    everyPixel(kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter)),
+    everyPixel(kernel("MetalImageContrastFilter", MetalImageContrastFilter)),
+    everyPixel(kernel("MetalImageCustomFilter01", MetalImageCustomFilter01)),
+    everyPixel(kernel("MetalImageCustomFilter02", MetalImageCustomFilter02)),
+    everyPixel(kernel("MetalImageCustomFilter03", MetalImageCustomFilter03)),
+    everyPixel(kernel("MetalImageCustomFilter08", MetalImageCustomFilter08)),
     everyPixel(kernel("MetalImageLookupFilter", MetalImageLookupFilter)),
 });
 

@@ -306,4 +306,70 @@ TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
     }
 }
 
+// YCbCr planes of the output's size take the row loop for their layout; the
+// same planes into an RGBA output take the general path. Random samples,
+// odd sizes (the last chroma sample covers one pixel), every matrix and range.
+TEST(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
+{
+    const uint32_t w = 45, h = 23, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::mt19937 rng(29);
+    auto plane = [&](uint32_t pw, uint32_t ph, gpu::PixelFormat format, uint32_t bytesPerPixel) {
+        std::vector<uint8_t> bytes(size_t(pw) * ph * bytesPerPixel);
+        for (auto& b : bytes)
+            b = uint8_t(rng());
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(format, pw, ph, false);
+        d.usage = 7;
+        auto t = VEMetalShared::sharedDevice()->newTexture(d);
+        t->replaceRegion(gpu::Region::make2D(0, 0, pw, ph), 0, bytes.data(), size_t(pw) * bytesPerPixel);
+        return t;
+    };
+    auto run = [&](gpu::PixelFormat outFormat, const Bindings& planes, int32_t matrix, int32_t full) {
+        auto device = VEMetalShared::sharedDevice();
+        auto pipeline = device->newComputePipelineState(
+            VEMetalShared::sharedLibrary()->newFunctionWithName(QStringLiteral("MetalImageYUV2RGBFilter")));
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(outFormat, w, h, false);
+        d.usage = 7;
+        auto out = device->newTexture(d);
+        auto buffer = device->newCommandQueue()->commandBuffer();
+        auto encoder = buffer->computeCommandEncoder();
+        encoder->setComputePipelineState(pipeline);
+        encoder->setTexture(out, 0);
+        for (const auto& [index, texture] : planes)
+            encoder->setTexture(texture, index);
+        const int32_t space[2] = {matrix, full};
+        encoder->setBytes(space, sizeof(space), 1);
+        encoder->dispatchThreads(gpu::Threads{w, h, 1}, gpu::Threads{1, 1, 1});
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        std::vector<uint8_t> bytes(size_t(w) * h * 4);
+        out->getBytes(bytes.data(), size_t(w) * 4, gpu::Region::make2D(0, 0, w, h), 0);
+        if (outFormat == gpu::PixelFormat::RGBA8Unorm)
+            for (size_t i = 0; i < bytes.size(); i += 4)
+                std::swap(bytes[i], bytes[i + 2]);
+        return bytes;
+    };
+    for (const bool sixteen : {false, true})
+        for (const bool planar : {false, true}) {
+            const uint32_t k = sixteen ? 2 : 1;
+            const auto one = sixteen ? gpu::PixelFormat::R16Unorm : gpu::PixelFormat::R8Unorm;
+            const auto two = sixteen ? gpu::PixelFormat::RG16Unorm : gpu::PixelFormat::RG8Unorm;
+            Bindings planes = {{1, plane(w, h, one, k)}};
+            if (planar) {
+                planes.push_back({2, plane(cw, ch, one, k)});
+                planes.push_back({3, plane(cw, ch, one, k)});
+            } else {
+                planes.push_back({2, plane(cw, ch, two, 2 * k)});
+            }
+            for (const int32_t matrix : {601, 709, 2020, 0})
+                for (const int32_t full : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << (sixteen ? "16-bit" : "8-bit") << (planar ? " planar" : " interleaved")
+                                                    << ", matrix " << matrix << (full ? " full" : " video") << " range");
+                    const auto fast = run(gpu::PixelFormat::BGRA8Unorm, planes, matrix, full);
+                    const auto general = run(gpu::PixelFormat::RGBA8Unorm, planes, matrix, full);
+                    EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+                }
+        }
+}
+
 } // namespace
