@@ -130,18 +130,30 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
     return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
 }
 
-// The float sampler's positions and weights, eight pixels at a time; the
-// four texels of each pixel (two 64-bit loads of horizontal neighbours)
-// weighted in 32-bit fixed point with 23 fractional bits, the opacity
-// folded into the weights, rounded once at the end.
+// The float sampler's positions and weights, a vector of pixels at a time
+// (eight or sixteen); the four texels of each pixel (two 64-bit loads of
+// horizontal neighbours) weighted in 32-bit fixed point with 23 fractional
+// bits, two pixels to a 256-bit vector, the opacity folded into the
+// weights, rounded once at the end.
 void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
                        float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
-    const hn::FixedTag<float, 8> df;
+    const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
-    const hn::Rebind<uint8_t, decltype(di)> d8;
     using VF = hn::Vec<decltype(df)>;
     using VI = hn::Vec<decltype(di)>;
+    constexpr size_t N = hn::MaxLanes(df);
+    static_assert(N == 8 || N == 16, "eight or sixteen lanes");
+    const hn::FixedTag<int32_t, 8> d8;
+    const hn::Rebind<uint8_t, decltype(d8)> dBytes;
+    using V8 = hn::Vec<decltype(d8)>;
+    // The lower eight lanes of a full vector.
+    auto low8 = [&](auto v) -> V8 {
+        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
+            return v;
+        else
+            return hn::LowerHalf(d8, v);
+    };
     const uint32_t* words = reinterpret_cast<const uint32_t*>(bytes);
     const int32_t stride = int32_t(bytesPerRow / 4);
 
@@ -155,13 +167,12 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
     const VF strideF = hn::Set(df, float(stride));
     const VF scale = hn::Set(df, alpha * 8388608.0f);
-    const VI round = hn::Set(di, 1 << 22);
-    // Lane j of an interleaved pair spread over the halves: j, j, j, j, j + 1, ...
-    const VI spread = hn::ShiftRight<2>(hn::Iota(di, 0));
+    const V8 round = hn::Set(d8, 1 << 22);
+    // Lane j of an interleaved pair spread over the lower halves: j, j, j, j, j + 1, ...
+    const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
 
-    alignas(32) int32_t top[8], bottom[8];
-    alignas(32) uint8_t tail[32];
-    for (uint32_t i = 0; i < count; i += 8) {
+    alignas(64) uint8_t tail[N * 4];
+    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
         const VF index = hn::Add(hn::Set(df, float(i)), lane);
         const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
         const VF v = hn::MulAdd(index, stepV, hn::Set(df, v0));
@@ -178,28 +189,30 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         const VF gy = hn::Sub(one, fy);
         const VI w00 = SmallToInt(df, hn::Mul(gx, gy)), w10 = SmallToInt(df, hn::Mul(hx, gy));
         const VI w01 = SmallToInt(df, hn::Mul(gx, fy)), w11 = SmallToInt(df, hn::Mul(hx, fy));
-        // (w00, w10) and (w01, w11) side by side: pixels 0, 1 and 4, 5 in the lower interleave.
+        // (w00, w10) and (w01, w11) side by side; in each block of four lanes
+        // the lower interleave holds its first two pixels, the upper its last two.
         const VI upperLow = hn::InterleaveLower(di, w00, w10), upperHigh = hn::InterleaveUpper(di, w00, w10);
         const VI lowerLow = hn::InterleaveLower(di, w01, w11), lowerHigh = hn::InterleaveUpper(di, w01, w11);
-        hn::Store(SmallToInt(df, hn::MulAdd(y0, strideF, x0)), di, top);
-        hn::Store(SmallToInt(df, hn::MulAdd(y1, strideF, x0)), di, bottom);
+        const VI topWords = SmallToInt(df, hn::MulAdd(y0, strideF, x0));
+        const VI bottomWords = SmallToInt(df, hn::MulAdd(y1, strideF, x0));
         auto pixel = [&](int j) {
-            // Interleaved lanes: pixel j sits at pair (j & 1) of block (j >> 2) of the low or high interleave.
             const VI& upper = (j & 2) ? upperHigh : upperLow;
             const VI& lower = (j & 2) ? lowerHigh : lowerLow;
             const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, ((j >> 2) * 4) + (j & 1) * 2)));
-            const VI a = hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(words + top[j])));
-            const VI c = hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(words + bottom[j])));
-            return hn::Add(hn::Mul(a, hn::TableLookupLanes(upper, at)), hn::Mul(c, hn::TableLookupLanes(lower, at)));
+            const V8 a = hn::PromoteTo(d8, hn::LoadU(dBytes, reinterpret_cast<const uint8_t*>(words + hn::ExtractLane(topWords, size_t(j)))));
+            const V8 c = hn::PromoteTo(d8, hn::LoadU(dBytes, reinterpret_cast<const uint8_t*>(words + hn::ExtractLane(bottomWords, size_t(j)))));
+            return hn::Add(hn::Mul(a, low8(hn::TableLookupLanes(upper, at))),
+                           hn::Mul(c, low8(hn::TableLookupLanes(lower, at))));
         };
-        const uint32_t m = std::min<uint32_t>(8, count - i);
-        uint8_t* o = m == 8 ? out + size_t(i) * 4 : tail;
-        for (int j = 0; j < 8; j += 2) {
-            const VI s0 = pixel(j), s1 = pixel(j + 1);
-            const VI sum = hn::Add(hn::ConcatLowerLower(di, s1, s0), hn::ConcatUpperUpper(di, s1, s0));
-            hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<23>(hn::Add(sum, round))), d8, o + size_t(j) * 4);
+        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+#pragma GCC unroll 8
+        for (int j = 0; j < int(N); j += 2) {
+            const V8 s0 = pixel(j), s1 = pixel(j + 1);
+            const V8 sum = hn::Add(hn::ConcatLowerLower(d8, s1, s0), hn::ConcatUpperUpper(d8, s1, s0));
+            hn::StoreU(hn::DemoteTo(dBytes, hn::ShiftRight<23>(hn::Add(sum, round))), dBytes, o + size_t(j) * 4);
         }
-        if (m < 8)
+        if (m < N)
             std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
     }
 }
