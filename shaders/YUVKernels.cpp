@@ -210,11 +210,7 @@ TAVLO_KERNEL void MetalImageYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0
 // ---------------------------------------------------------------------------
 // BGRA to YCbCr
 
-// Fixed-point coefficients: 14 fractional bits over 8-bit components.
-struct EncodeMatrix {
-    int32_t y[3], cb[3], cr[3];
-    int32_t yOffset, cOffset;
-};
+using EncodeMatrix = YuvEncode;
 
 EncodeMatrix encodeMatrix(const TavloComputeArgs* a)
 {
@@ -236,61 +232,28 @@ EncodeMatrix encodeMatrix(const TavloComputeArgs* a)
     return e;
 }
 
-inline uint8_t clampByte(int32_t v)
-{
-    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
-// One chroma row c of the planes from picture rows 2c and 2c + 1 (the last row doubles for an odd height).
-// The luma of a row; the channel order is fixed at compile time so the loop vectorises.
-template <int R, int B>
-TAVLO_HOT void encodeLuma(const EncodeMatrix& e, const uint8_t* row, uint32_t w, uint8_t* y)
-{
-    const int32_t cr = e.y[0], cg = e.y[1], cb = e.y[2], off = e.yOffset;
-    for (uint32_t x = 0; x < w; ++x) {
-        const uint8_t* p = row + size_t(x) * 4;
-        y[x] = clampByte((cr * p[R] + cg * p[1] + cb * p[B] + off) >> 14);
-    }
-}
-
-// The chroma of a pair of rows from the means of 2 × 2 blocks.
-template <int ri, int bi>
-TAVLO_HOT void encodeChroma(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, uint32_t w, uint32_t cw,
-                            uint8_t* u, uint8_t* v)
-{
-    // Whole blocks first, then a last half block of an odd width.
-    const uint32_t whole = std::min(cw, w / 2);
-    for (uint32_t c = 0; c < whole; ++c) {
-        const uint8_t *a0 = row0 + size_t(c) * 8, *a1 = row1 + size_t(c) * 8;
-        const int32_t r = a0[ri] + a0[4 + ri] + a1[ri] + a1[4 + ri];
-        const int32_t g = a0[1] + a0[5] + a1[1] + a1[5];
-        const int32_t b = a0[bi] + a0[4 + bi] + a1[bi] + a1[4 + bi];
-        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
-        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
-    }
-    for (uint32_t c = whole; c < cw; ++c) {
-        const uint32_t xa = c * 2, xb = std::min(w - 1, c * 2 + 1);
-        const uint8_t *a0 = row0 + size_t(xa) * 4, *b0 = row0 + size_t(xb) * 4;
-        const uint8_t *a1 = row1 + size_t(xa) * 4, *b1 = row1 + size_t(xb) * 4;
-        // The mean of the 2 × 2 block, in quarter levels.
-        const int32_t r = a0[ri] + b0[ri] + a1[ri] + b1[ri];
-        const int32_t g = a0[1] + b0[1] + a1[1] + b1[1];
-        const int32_t b = a0[bi] + b0[bi] + a1[bi] + b1[bi];
-        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
-        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
-    }
-}
-
-// `cw` chroma samples are written, at most (w + 1) / 2.
+// One chroma row of the planes from a pair of picture rows (the second may
+// be the first again, for an odd height): `cw` chroma samples are written,
+// at most (w + 1) / 2; a last half block of an odd width takes its one
+// column twice.
 void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, bool second, uint32_t w,
                    uint32_t cw, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, bool rgba)
 {
-    auto luma = rgba ? encodeLuma<0, 2> : encodeLuma<2, 0>;
-    auto chroma = rgba ? encodeChroma<0, 2> : encodeChroma<2, 0>;
-    luma(e, row0, w, y0);
+    encodeLumaRow(row0, w, rgba, e, y0);
     if (second)
-        luma(e, row1, w, y1);
-    chroma(e, row0, row1, w, std::min(cw, (w + 1) / 2), u, v);
+        encodeLumaRow(row1, w, rgba, e, y1);
+    cw = std::min(cw, (w + 1) / 2);
+    const uint32_t whole = std::min(cw, w / 2);
+    encodeChromaRow(row0, row1, whole, rgba, e, u, v);
+    if (whole < cw) {
+        // The last column as a block of its own pixels doubled.
+        const uint8_t* a0 = row0 + size_t(w - 1) * 4;
+        const uint8_t* a1 = row1 + size_t(w - 1) * 4;
+        uint8_t block0[8], block1[8];
+        std::memcpy(block0, a0, 4), std::memcpy(block0 + 4, a0, 4);
+        std::memcpy(block1, a1, 4), std::memcpy(block1 + 4, a1, 4);
+        encodeChromaRow(block0, block1, 1, rgba, e, u + whole, v + whole);
+    }
 }
 
 TAVLO_KERNEL void MetalImageRGB2YUVFilter(const TavloComputeArgs* a, uint32_t c0, uint32_t c1)

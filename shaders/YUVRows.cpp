@@ -1,5 +1,6 @@
-// The YCbCr-to-BGRA row loop, written once with Highway and compiled for
-// each of its targets (this file includes itself through foreach_target.h).
+// The row loops between YCbCr and BGRA, written once with Highway and
+// compiled for each of its targets (this file includes itself through
+// foreach_target.h).
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/YUVRows.cpp"
@@ -119,6 +120,89 @@ void YuvRow16(const uint16_t* luma, const uint16_t* cb, const uint16_t* cr, bool
     YuvRow(luma, cb, cr, interleaved, w, d, out);
 }
 
+
+// The channel at `shift` of each 32-bit pixel.
+template <class DU>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DU>> Channel(DU du, hn::Vec<DU> pixels, int shift)
+{
+    const hn::RebindToSigned<DU> di;
+    return hn::BitCast(di, hn::And(hn::ShiftRightSame(pixels, shift), hn::Set(du, 0xFFu)));
+}
+
+void EncodeLuma(const uint8_t* row, uint32_t w, bool rgba, const YuvEncode& e, uint8_t* luma)
+{
+    const int red = rgba ? 0 : 16, blue = rgba ? 16 : 0;
+    uint32_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<uint32_t> du;
+    const hn::RebindToSigned<decltype(du)> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const size_t N = hn::Lanes(du);
+    const auto cr = hn::Set(di, e.y[0]), cg = hn::Set(di, e.y[1]), cb = hn::Set(di, e.y[2]);
+    const auto offset = hn::Set(di, e.yOffset);
+    for (; x + N <= w; x += uint32_t(N)) {
+        const auto p = hn::LoadU(du, reinterpret_cast<const uint32_t*>(row + size_t(x) * 4));
+        auto s = hn::Add(hn::Mul(Channel(du, p, red), cr), offset);
+        s = hn::Add(s, hn::Mul(Channel(du, p, 8), cg));
+        s = hn::Add(s, hn::Mul(Channel(du, p, blue), cb));
+        hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<14>(s)), d8, luma + x);
+    }
+#endif
+    const int r = red / 8, b = blue / 8;
+    for (; x < w; ++x) {
+        const uint8_t* p = row + size_t(x) * 4;
+        const int32_t v = (e.y[0] * p[r] + e.y[1] * p[1] + e.y[2] * p[b] + e.yOffset) >> 14;
+        luma[x] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+void EncodeChroma(const uint8_t* row0, const uint8_t* row1, uint32_t n, bool rgba, const YuvEncode& e, uint8_t* cbOut,
+                  uint8_t* crOut)
+{
+    const int red = rgba ? 0 : 16, blue = rgba ? 16 : 0;
+    uint32_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<uint32_t> du;
+    const hn::RebindToSigned<decltype(du)> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const size_t N = hn::Lanes(du);
+    const auto offset = hn::Set(di, e.cOffset * 4);
+    // A channel summed over the N blocks' four pixels each.
+    auto sums = [&](hn::Vec<decltype(du)> a0, hn::Vec<decltype(du)> b0, hn::Vec<decltype(du)> a1,
+                    hn::Vec<decltype(du)> b1, int shift) {
+        const auto top = hn::Add(Channel(du, a0, shift), Channel(du, a1, shift));
+        const auto next = hn::Add(Channel(du, b0, shift), Channel(du, b1, shift));
+        return hn::Add(hn::ConcatEven(di, next, top), hn::ConcatOdd(di, next, top));
+    };
+    for (; k + N <= n; k += uint32_t(N)) {
+        const auto* p0 = reinterpret_cast<const uint32_t*>(row0 + size_t(k) * 8);
+        const auto* p1 = reinterpret_cast<const uint32_t*>(row1 + size_t(k) * 8);
+        const auto a0 = hn::LoadU(du, p0), b0 = hn::LoadU(du, p0 + N);
+        const auto a1 = hn::LoadU(du, p1), b1 = hn::LoadU(du, p1 + N);
+        const auto r = sums(a0, b0, a1, b1, red), g = sums(a0, b0, a1, b1, 8), b = sums(a0, b0, a1, b1, blue);
+        auto level = [&](const int32_t* c) {
+            auto s = hn::Add(hn::Mul(r, hn::Set(di, c[0])), offset);
+            s = hn::Add(s, hn::Mul(g, hn::Set(di, c[1])));
+            s = hn::Add(s, hn::Mul(b, hn::Set(di, c[2])));
+            return hn::DemoteTo(d8, hn::ShiftRight<16>(s));
+        };
+        hn::StoreU(level(e.cb), d8, cbOut + k);
+        hn::StoreU(level(e.cr), d8, crOut + k);
+    }
+#endif
+    const int ri = red / 8, bi = blue / 8;
+    for (; k < n; ++k) {
+        const uint8_t *a0 = row0 + size_t(k) * 8, *a1 = row1 + size_t(k) * 8;
+        const int32_t r = a0[ri] + a0[4 + ri] + a1[ri] + a1[4 + ri];
+        const int32_t g = a0[1] + a0[5] + a1[1] + a1[5];
+        const int32_t b = a0[bi] + a0[4 + bi] + a1[bi] + a1[4 + bi];
+        const int32_t u = (e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16;
+        const int32_t v = (e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16;
+        cbOut[k] = uint8_t(u < 0 ? 0 : (u > 255 ? 255 : u));
+        crOut[k] = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -128,6 +212,19 @@ namespace shaders {
 
 HWY_EXPORT(YuvRow8);
 HWY_EXPORT(YuvRow16);
+HWY_EXPORT(EncodeLuma);
+HWY_EXPORT(EncodeChroma);
+
+void encodeLumaRow(const uint8_t* row, uint32_t w, bool rgba, const YuvEncode& e, uint8_t* luma)
+{
+    HWY_DYNAMIC_DISPATCH(EncodeLuma)(row, w, rgba, e, luma);
+}
+
+void encodeChromaRow(const uint8_t* row0, const uint8_t* row1, uint32_t n, bool rgba, const YuvEncode& e, uint8_t* cb,
+                     uint8_t* cr)
+{
+    HWY_DYNAMIC_DISPATCH(EncodeChroma)(row0, row1, n, rgba, e, cb, cr);
+}
 
 void yuvRowToBGRA(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, bool interleaved, uint32_t w,
                   const YuvDecode& d, uint8_t* out)

@@ -372,4 +372,74 @@ TEST(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
         }
 }
 
+// BGRA and RGBA pictures into Y, Cb and Cr planes through a matrix bound as
+// numbers (not one libyuv converts), against the matrix worked out here in
+// doubles: luma per pixel, chroma from the mean of each 2 × 2 block (the
+// last column and row of odd sizes repeated).
+TEST(KernelFastPathTest, YCbCrEncodingMatchesTheMatrix)
+{
+    const uint32_t w = 53, h = 31, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    // Columns for red, green and blue of (Y, Cb, Cr, offset); the offsets of the first two are the luma's and
+    // the chroma centre, the third's is not read.
+    const float m[12] = {0.18f, -0.1f, 0.44f, 16.0f / 255, 0.61f, -0.34f, -0.4f, 128.0f / 255, 0.06f, 0.44f, -0.04f, 0};
+    const Picture picture = randomPicture(w, h, 37);
+    for (const bool rgba : {false, true}) {
+        SCOPED_TRACE(rgba ? "RGBA" : "BGRA");
+        auto device = VEMetalShared::sharedDevice();
+        auto pipeline = device->newComputePipelineState(
+            VEMetalShared::sharedLibrary()->newFunctionWithName(QStringLiteral("MetalImageRGB2YUVFilter")));
+        ASSERT_TRUE(pipeline);
+        auto plane = [&](uint32_t pw, uint32_t ph) {
+            auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::R8Unorm, pw, ph, false);
+            d.usage = 7;
+            return device->newTexture(d);
+        };
+        auto Y = plane(w, h), U = plane(cw, ch), V = plane(cw, ch);
+        auto buffer = device->newCommandQueue()->commandBuffer();
+        auto encoder = buffer->computeCommandEncoder();
+        encoder->setComputePipelineState(pipeline);
+        encoder->setTexture(Y, 0);
+        encoder->setTexture(U, 1);
+        encoder->setTexture(V, 2);
+        encoder->setTexture(upload(picture, rgba ? gpu::PixelFormat::RGBA8Unorm : gpu::PixelFormat::BGRA8Unorm), 4);
+        encoder->setBytes(m, sizeof(m), 0);
+        const int32_t space[2] = {709, 0};
+        encoder->setBytes(space, sizeof(space), 1);
+        encoder->dispatchThreads(gpu::Threads{cw, ch, 1}, gpu::Threads{1, 1, 1});
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        auto read = [](const gpu::TexturePtr& t) {
+            std::vector<uint8_t> bytes(size_t(t->width()) * t->height());
+            t->getBytes(bytes.data(), t->width(), gpu::Region::make2D(0, 0, t->width(), t->height()), 0);
+            return bytes;
+        };
+        const auto ys = read(Y), us = read(U), vs = read(V);
+        // Picture bytes are B, G, R, A.
+        auto rgb = [&](uint32_t x, uint32_t y, int c) {
+            x = std::min(x, w - 1), y = std::min(y, h - 1);
+            return double(picture.bgra[(size_t(y) * w + x) * 4 + size_t(2 - c)]);
+        };
+        auto level = [&](int row, double r, double g, double b) {
+            // Both chroma rows are centred on the second column's offset.
+            const double v = m[row] * r + m[4 + row] * g + m[8 + row] * b + (row == 0 ? m[3] : m[7]) * 255;
+            return std::clamp(v, 0.0, 255.0);
+        };
+        int far = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                far += std::fabs(ys[size_t(y) * w + x] - level(0, rgb(x, y, 0), rgb(x, y, 1), rgb(x, y, 2))) > 1.0;
+        for (uint32_t cy = 0; cy < ch; ++cy)
+            for (uint32_t cx = 0; cx < cw; ++cx) {
+                double mean[3] = {};
+                for (int c = 0; c < 3; ++c)
+                    mean[c] = (rgb(cx * 2, cy * 2, c) + rgb(cx * 2 + 1, cy * 2, c) + rgb(cx * 2, cy * 2 + 1, c)
+                               + rgb(cx * 2 + 1, cy * 2 + 1, c)) / 4;
+                far += std::fabs(us[size_t(cy) * cw + cx] - level(1, mean[0], mean[1], mean[2])) > 1.0;
+                far += std::fabs(vs[size_t(cy) * cw + cx] - level(2, mean[0], mean[1], mean[2])) > 1.0;
+            }
+        EXPECT_EQ(far, 0);
+    }
+}
+
 } // namespace
