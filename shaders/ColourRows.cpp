@@ -326,6 +326,9 @@ void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* 
         const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
         if (hn::AllTrue(du, hn::Eq(alpha, opaque)))
             LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, tableRowBytes, intensity);
+        else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
+            // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
+            hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
         else
             LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table, tableRowBytes,
                         intensity);

@@ -106,10 +106,12 @@ TEST(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
         table.bgra[i] = 255;
     const auto tableTexture = upload(table, gpu::PixelFormat::BGRA8Unorm);
     // Translucent pixels among opaque ones, and an opaque picture, whose runs
-    // of opaque pixels take integer weights.
+    // of opaque pixels take integer weights, with a clear patch.
     Picture opaque = randomPicture(83, 37, 13);
     for (size_t i = 3; i < opaque.bgra.size(); i += 4)
         opaque.bgra[i] = 255;
+    for (uint32_t y = 5; y < 13; ++y)
+        std::fill_n(opaque.bgra.begin() + (size_t(y) * 83 + 14) * 4, 27 * 4, uint8_t(0));
     for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
         for (const float intensity : {1.0f, 0.35f}) {
             SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
