@@ -19,6 +19,25 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The integer part of v, for v in 0...2^31 (a plain truncation: no lane
+// can overflow, so none needs the general conversion's fix-up).
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> TruncatePositive(DF df, hn::Vec<DF> v)
+{
+#if HWY_TARGET == HWY_AVX3
+    (void)df;
+    return hn::Vec<hn::RebindToSigned<DF>>{_mm512_cvttps_epi32(v.raw)};
+#elif HWY_TARGET == HWY_AVX2
+    (void)df;
+    return hn::Vec<hn::RebindToSigned<DF>>{_mm256_cvttps_epi32(v.raw)};
+#elif HWY_TARGET == HWY_SSE4
+    (void)df;
+    return hn::Vec<hn::RebindToSigned<DF>>{_mm_cvttps_epi32(v.raw)};
+#else
+    return hn::ConvertTo(hn::RebindToSigned<DF>(), v);
+#endif
+}
+
 // The general path's arithmetic per pixel, in its order: samples over their
 // full scale, offset and scaled, through the matrix, clamped, then rounded
 // as a stored float is.
@@ -60,21 +79,12 @@ void YuvRow(const T* luma, const T* cb, const T* cr, bool interleaved, uint32_t 
     const auto cbLane = hn::IndicesFromVec(df, interleaved ? hn::ShiftLeft<1>(pairOf) : pairOf);
     const auto crLane = hn::IndicesFromVec(df, interleaved ? hn::Add(hn::ShiftLeft<1>(pairOf), hn::Set(di, 1)) : pairOf);
     auto load = [&](const T* p) { return hn::ConvertTo(df, hn::BitCast(di, hn::PromoteTo(du, hn::LoadU(dt, p)))); };
-    // Cut to an integer through the mantissa of v + 2^23 once floored (v lies in 0.5...255.5),
-    // cheaper than a checked conversion.
-    const VF magic = hn::Set(df, 8388608.0f);
-    const VU magicBits = hn::Set(du, 0x4B000000u);
     auto toByte = [&](VF v) {
-        v = hn::Floor(hn::MulAdd(hn::Min(hn::Max(v, zero), one), k255, half));
-        return hn::Sub(hn::BitCast(du, hn::Add(v, magic)), magicBits);
+        return hn::BitCast(du, TruncatePositive(df, hn::MulAdd(hn::Min(hn::Max(v, zero), one), k255, half)));
     };
-    // N pixels from luma at `y` and the chroma of their first pixel at `c` (and `r`).
-    auto pixels = [&](const T* y, const T* c, const T* r, uint8_t* dst) {
-        const VF Y = hn::Mul(hn::Sub(hn::Mul(load(y), scale), lumaOffset), lumaScale);
-        const VF first = load(c);
-        const VF second = interleaved ? first : load(r);
-        const VF u = hn::Mul(hn::Sub(hn::Mul(hn::TableLookupLanes(first, cbLane), scale), centre), chromaScale);
-        const VF v = hn::Mul(hn::Sub(hn::Mul(hn::TableLookupLanes(second, crLane), scale), centre), chromaScale);
+    auto lumaOf = [&](const T* y) { return hn::Mul(hn::Sub(hn::Mul(load(y), scale), lumaOffset), lumaScale); };
+    auto chromaOf = [&](VF c) { return hn::Mul(hn::Sub(hn::Mul(c, scale), centre), chromaScale); };
+    auto store = [&](VF Y, VF u, VF v, uint8_t* dst) {
         auto channel = [&](int k) { return hn::MulAdd(m[6 + k], v, hn::MulAdd(m[3 + k], u, hn::Mul(m[k], Y))); };
         VU word = hn::Set(du, 0xFF000000u);
         word = hn::Or(word, hn::ShiftLeft<16>(toByte(channel(0))));
@@ -82,8 +92,24 @@ void YuvRow(const T* luma, const T* cb, const T* cr, bool interleaved, uint32_t 
         word = hn::Or(word, toByte(channel(2)));
         hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst));
     };
+    // N pixels from luma at `y` and the chroma of their first pixel at `c` (and `r`).
+    auto pixels = [&](const T* y, const T* c, const T* r, uint8_t* dst) {
+        const VF first = chromaOf(load(c));
+        const VF second = interleaved ? first : chromaOf(load(r));
+        store(lumaOf(y), hn::TableLookupLanes(first, cbLane), hn::TableLookupLanes(second, crLane), dst);
+    };
     const uint32_t cw = (w + 1) / 2;
     uint32_t x = 0;
+    // Two planes: one load of chroma serves two vectors of pixels.
+    if (!interleaved) {
+        const auto upperLane = hn::IndicesFromVec(df, hn::Add(pairOf, hn::Set(di, int32_t(N / 2))));
+        for (; x + 2 * N <= w && x / 2 + N <= cw; x += uint32_t(2 * N)) {
+            const VF u = chromaOf(load(cb + x / 2)), v = chromaOf(load(cr + x / 2));
+            store(lumaOf(luma + x), hn::TableLookupLanes(u, cbLane), hn::TableLookupLanes(v, crLane), out + size_t(x) * 4);
+            store(lumaOf(luma + x + N), hn::TableLookupLanes(u, upperLane), hn::TableLookupLanes(v, upperLane),
+                  out + size_t(x + N) * 4);
+        }
+    }
     // Whole vectors while the chroma a vector reads lies inside its row.
     for (; x + N <= w && (interleaved || x / 2 + N <= cw); x += uint32_t(N))
         pixels(luma + x, interleaved ? cb + x : cb + x / 2, interleaved ? nullptr : cr + x / 2, out + size_t(x) * 4);
