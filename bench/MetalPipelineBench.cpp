@@ -594,7 +594,7 @@ int main(int argc, char** argv)
         report.line("floor", Timing{report.floorMs, timeFrames([&] { copy.run(); }).wallMs}, nullptr);
     }
     double memoryFloorMs = 0;
-    {
+    if (selected("floor_memory")) {
         // For scale: the same copy over a set of frames larger than the cache
         // (133 MB each way), which is what a frame costs that comes from memory.
         CopyOnAllCores copy(16);

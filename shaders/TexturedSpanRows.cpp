@@ -131,10 +131,12 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
 }
 
 // The float sampler's positions and weights, a vector of pixels at a time
-// (eight or sixteen); the four texels of each pixel (two 64-bit loads of
-// horizontal neighbours) weighted in 32-bit fixed point with 23 fractional
-// bits, two pixels to a 256-bit vector, the opacity folded into the
-// weights, rounded once at the end.
+// (eight or sixteen), the opacity folded into the weights, in fixed point
+// with 14 fractional bits. Each pixel reads two texel pairs (64-bit loads of
+// horizontal neighbours, one per row); the left and right texel of each
+// channel are put side by side as 16-bit values, so one multiply-add of pairs
+// weights a row of two pixels at once, and the rows are added and rounded
+// once at the end.
 void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
                        float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
@@ -145,7 +147,6 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     constexpr size_t N = hn::MaxLanes(df);
     static_assert(N == 8 || N == 16, "eight or sixteen lanes");
     const hn::FixedTag<int32_t, 8> d8;
-    const hn::Rebind<uint8_t, decltype(d8)> dBytes;
     using V8 = hn::Vec<decltype(d8)>;
     // The lower eight lanes of a full vector.
     auto low8 = [&](auto v) -> V8 {
@@ -154,7 +155,7 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         else
             return hn::LowerHalf(d8, v);
     };
-    const uint32_t* words = reinterpret_cast<const uint32_t*>(bytes);
+    const uint8_t* texels = bytes;
     const int32_t stride = int32_t(bytesPerRow / 4);
 
     const VF zero = hn::Zero(df);
@@ -166,12 +167,18 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
     const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
     const VF strideF = hn::Set(df, float(stride));
-    const VF scale = hn::Set(df, alpha * 8388608.0f);
-    const V8 round = hn::Set(d8, 1 << 22);
-    // Lane j of an interleaved pair spread over the lower halves: j, j, j, j, j + 1, ...
+    const VF scale = hn::Set(df, alpha * 16384.0f);
+    const __m256i round = _mm256_set1_epi32(1 << 13);
+    // Within each pixel's eight bytes (left texel, right texel) the channels
+    // of the two side by side: B B G G R R A A.
+    const __m128i sideBySide = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    // Packing two rounds of four pixels leaves them in the order 0 2 4 6 1 3 5 7.
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    // Lanes j and j + 1 spread over the two halves of eight.
     const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
 
     alignas(64) uint8_t tail[N * 4];
+    alignas(64) int32_t top[N], bottom[N];
     for (uint32_t i = 0; i < count; i += uint32_t(N)) {
         const VF index = hn::Add(hn::Set(df, float(i)), lane);
         const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
@@ -187,30 +194,33 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         const VF fx = hn::Sub(x, x0), fy = hn::Sub(y, y0);
         const VF gx = hn::Mul(hn::Sub(one, fx), scale), hx = hn::Mul(fx, scale);
         const VF gy = hn::Sub(one, fy);
-        const VI w00 = SmallToInt(df, hn::Mul(gx, gy)), w10 = SmallToInt(df, hn::Mul(hx, gy));
-        const VI w01 = SmallToInt(df, hn::Mul(gx, fy)), w11 = SmallToInt(df, hn::Mul(hx, fy));
-        // (w00, w10) and (w01, w11) side by side; in each block of four lanes
-        // the lower interleave holds its first two pixels, the upper its last two.
-        const VI upperLow = hn::InterleaveLower(di, w00, w10), upperHigh = hn::InterleaveUpper(di, w00, w10);
-        const VI lowerLow = hn::InterleaveLower(di, w01, w11), lowerHigh = hn::InterleaveUpper(di, w01, w11);
-        const VI topWords = SmallToInt(df, hn::MulAdd(y0, strideF, x0));
-        const VI bottomWords = SmallToInt(df, hn::MulAdd(y1, strideF, x0));
-        auto pixel = [&](int j) {
-            const VI& upper = (j & 2) ? upperHigh : upperLow;
-            const VI& lower = (j & 2) ? lowerHigh : lowerLow;
-            const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, ((j >> 2) * 4) + (j & 1) * 2)));
-            const V8 a = hn::PromoteTo(d8, hn::LoadU(dBytes, reinterpret_cast<const uint8_t*>(words + hn::ExtractLane(topWords, size_t(j)))));
-            const V8 c = hn::PromoteTo(d8, hn::LoadU(dBytes, reinterpret_cast<const uint8_t*>(words + hn::ExtractLane(bottomWords, size_t(j)))));
-            return hn::Add(hn::Mul(a, low8(hn::TableLookupLanes(upper, at))),
-                           hn::Mul(c, low8(hn::TableLookupLanes(lower, at))));
+        // Each row's (left, right) weights as the two 16-bit halves of a lane.
+        const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
+        const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
+        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
+        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y1, strideF, x0))), di, bottom);
+        // Two pixels, j and j + 1, one to each 128-bit half.
+        auto pair = [&](int j) {
+            const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
+            const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + top[j]))),
+                reinterpret_cast<const double*>(texels + top[j + 1])));
+            const __m128i c = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + bottom[j]))),
+                reinterpret_cast<const double*>(texels + bottom[j + 1])));
+            const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
+                                                       low8(hn::TableLookupLanes(upper, at)).raw);
+            const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
+                                                       low8(hn::TableLookupLanes(lower, at)).raw);
+            return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
         };
         const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
         uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
-#pragma GCC unroll 8
-        for (int j = 0; j < int(N); j += 2) {
-            const V8 s0 = pixel(j), s1 = pixel(j + 1);
-            const V8 sum = hn::Add(hn::ConcatLowerLower(d8, s1, s0), hn::ConcatUpperUpper(d8, s1, s0));
-            hn::StoreU(hn::DemoteTo(dBytes, hn::ShiftRight<23>(hn::Add(sum, round))), dBytes, o + size_t(j) * 4);
+        for (int j = 0; j < int(N); j += 8) {
+            const __m256i first = _mm256_packs_epi32(pair(j), pair(j + 2));
+            const __m256i second = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
+            const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
         }
         if (m < N)
             std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
@@ -222,8 +232,9 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
                       float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
 #if HWY_TARGET <= HWY_AVX2
-    // The weights stay within 2^23 for opacities up to 1.
-    if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f) {
+    // The weights fit 16 bits for opacities up to 1, and texel indices up
+    // to 2^23 are exact in the floats they are worked out in.
+    if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
         TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
         return;
     }

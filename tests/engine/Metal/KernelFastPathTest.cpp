@@ -12,9 +12,11 @@
 #include "platform/gpu/Library.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace metaltest;
 
@@ -37,6 +39,22 @@ Picture randomPicture(uint32_t w, uint32_t h, uint32_t seed)
             p.bgra[i * 4 + c] = uint8_t((rng() % 256) * a / 255);
         p.bgra[i * 4 + 3] = a;
     }
+    return p;
+}
+
+// Opaque ramps along x, y and the diagonal: neighbouring texels differ by
+// under a level, so a sample from the wrong place stands out.
+Picture rampPicture(uint32_t w, uint32_t h)
+{
+    Picture p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* q = &p.bgra[(size_t(y) * w + x) * 4];
+            q[0] = uint8_t(x * 255 / (w - 1));
+            q[1] = uint8_t(y * 255 / (h - 1));
+            q[2] = uint8_t((x + y) * 255 / (w + h - 2));
+            q[3] = 255;
+        }
     return p;
 }
 
@@ -98,7 +116,28 @@ int compareBytes(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& g
     return differing;
 }
 
-TEST(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
+// Each test runs once for each instruction set the shaders' row loops are
+// built for (the run-time dispatch is told to pick it), so every build of a
+// loop is checked, not only the best one this processor runs.
+class KernelFastPathTest : public ::testing::TestWithParam<int64_t> {
+protected:
+    void SetUp() override
+    {
+        const int64_t target = GetParam();
+        if (target != HWY_SCALAR && (hwy::SupportedTargets() & target) == 0)
+            GTEST_SKIP() << hwy::TargetName(target) << " is not run by this processor";
+        hwy::SetSupportedTargetsForTest(target);
+    }
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, KernelFastPathTest,
+                         ::testing::Values(int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4), int64_t(HWY_SCALAR)),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return std::string(hwy::TargetName(info.param));
+                         });
+
+TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
 {
     // A random table (every colour maps anywhere) and an odd-sized picture.
     Picture table = randomPicture(512, 512, 7);
@@ -127,7 +166,7 @@ TEST(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
     }
 }
 
-TEST(KernelFastPathTest, AdjustMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 {
     const Picture picture = randomPicture(53, 29, 5);
     // Brightness, contrast, two unused floats, then four columns of a colour matrix that mixes the channels.
@@ -141,7 +180,7 @@ TEST(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 
 // The colour nodes and looks that run on bytes (an affine step, or the
 // white balance's own row loop), inside a look's rectangle and out of it.
-TEST(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
+TEST_P(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
 {
     const std::vector<float> matrix = {0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0, 0.02f, -0.03f, 0.01f, 1};
     std::vector<float> adjustLayout = {0.06f, -0.2f, 0, 0};
@@ -171,7 +210,7 @@ TEST(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
 
 // The blur over bands of rows against a two-dimensional Gaussian worked out
 // here, on a picture tall enough to be split into several bands.
-TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
+TEST_P(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
 {
     const uint32_t w = 61, h = 530;
     Picture picture = randomPicture(w, h, 3);
@@ -225,7 +264,7 @@ TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
 // resampler of unturned pictures, the vector sampler of turned ones) against
 // the general sampler, which an RGBA picture takes. Canvases and frames are
 // of odd sizes; the frame may reach past the canvas.
-TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
 {
     struct Case {
         const char* name;
@@ -234,6 +273,7 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         float degrees, alpha;
         bool fill;
         int64_t mirror;
+        bool ramp = false;  // a ramp instead of noise
     };
     const Case cases[] = {
         {"copy", 97, 61, 97, 61, QRectF(0, 0, 97, 61), 0, 1, true, 0},
@@ -248,10 +288,15 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         {"turned", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         {"turned a quarter", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 90, 1, true, 0},
         {"turned, wider than a strip", 613, 97, 200, 60, QRectF(20, 5, 560, 80), 4, 0.7f, true, 0},
+        // The corner of a picture of over 2^23 texels, past the indices a float
+        // holds exactly. A ramp: this far out the two samplers' positions differ
+        // by a hundredth of a texel, which on noise is more than a level.
+        {"turned, past 2^23 texels", 61, 37, 4099, 2300, QRectF(-4020, -13, 4099, 2300), 1, 1, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture picture = randomPicture(c.pictureW, c.pictureH, c.canvasW + c.pictureH);
+        const Picture picture =
+            c.ramp ? rampPicture(c.pictureW, c.pictureH) : randomPicture(c.pictureW, c.pictureH, c.canvasW + c.pictureH);
         auto place = [&](gpu::PixelFormat format) {
             auto node = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
             node->setProjectSize(QSizeF(c.canvasW, c.canvasH));
@@ -279,7 +324,7 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
 // The clip's first node (crop and orientation, no mask) on bytes against the
 // general sampler, for each orientation, whole and cropped, at the
 // picture's size and scaled.
-TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, TailoringMatchesTheGeneralPath)
 {
     struct Case {
         int32_t orientation;
@@ -311,7 +356,7 @@ TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
 // YCbCr planes of the output's size take the row loop for their layout; the
 // same planes into an RGBA output take the general path. Random samples,
 // odd sizes (the last chroma sample covers one pixel), every matrix and range.
-TEST(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
+TEST_P(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
 {
     const uint32_t w = 45, h = 23, cw = (w + 1) / 2, ch = (h + 1) / 2;
     std::mt19937 rng(29);
@@ -378,7 +423,7 @@ TEST(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
 // numbers (not one libyuv converts), against the matrix worked out here in
 // doubles: luma per pixel, chroma from the mean of each 2 × 2 block (the
 // last column and row of odd sizes repeated).
-TEST(KernelFastPathTest, YCbCrEncodingMatchesTheMatrix)
+TEST_P(KernelFastPathTest, YCbCrEncodingMatchesTheMatrix)
 {
     const uint32_t w = 53, h = 31, cw = (w + 1) / 2, ch = (h + 1) / 2;
     // Columns for red, green and blue of (Y, Cb, Cr, offset); the offsets of the first two are the luma's and
