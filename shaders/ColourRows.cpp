@@ -7,6 +7,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "shaders/HighwayHelpers-inl.h"
 #include "shaders/ColourRows.h"
 
 #include <cstring>
@@ -56,7 +57,7 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
             v = hn::MulAdd(r, c[2][o], v);
             v = hn::MulAdd(a, c[3][o], v);
             v = hn::Min(hn::Max(v, half), top);
-            word = hn::Or(word, hn::ShiftLeftSame(hn::BitCast(du, hn::ConvertTo(di, v)), o * 8));
+            word = hn::Or(word, hn::ShiftLeftSame(hn::BitCast(du, TruncatePositive(df, v)), o * 8));
         }
         if (whole) {
             hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
@@ -133,7 +134,7 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
     };
     auto toByte = [&](VF v) {
         v = hn::Min(hn::Max(hn::Add(hn::Mul(v, k255), half), zero), k255);
-        return hn::BitCast(du, hn::ConvertTo(di, v));
+        return hn::BitCast(du, TruncatePositive(df, v));
     };
 
     alignas(64) uint32_t in[64];
@@ -364,7 +365,7 @@ void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
     auto clamp01 = [&](VF v) { return hn::Min(hn::Max(v, zero), one); };
     auto toByte = [&](VF v) {
         v = hn::Min(hn::Max(hn::MulAdd(v, k255, half), zero), k255);
-        return hn::BitCast(du, hn::ConvertTo(di, v));
+        return hn::BitCast(du, TruncatePositive(df, v));
     };
     auto warmed = [&](VF v, float warm) {
         const VF w = hn::Set(df, warm);

@@ -138,7 +138,7 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
 // weights a row of two pixels at once, and the rows are added and rounded
 // once at the end.
 void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
-                       float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out)
+                       float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -177,6 +177,14 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     // Lanes j and j + 1 spread over the two halves of eight.
     const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
 
+    // Two rows on, in bytes: a turned picture's rows start on new lines of
+    // the texture, which the processor does not see coming.
+    int64_t ahead = 0;
+    if (rowStep) {
+        const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
+        if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
+            ahead = int64_t(std::lround(rows)) * int64_t(bytesPerRow) + int64_t(std::lround(columns)) * 4;
+    }
     alignas(64) uint8_t tail[N * 4];
     alignas(64) int32_t top[N], bottom[N];
     for (uint32_t i = 0; i < count; i += uint32_t(N)) {
@@ -199,6 +207,9 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
         hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
         hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y1, strideF, x0))), di, bottom);
+        if (ahead != 0)
+            for (size_t j = 0; j < N; j += 4)
+                __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(texels) + uintptr_t(bottom[j] + ahead)));
         // Two pixels, j and j + 1, one to each 128-bit half.
         auto pair = [&](int j) {
             const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
@@ -229,16 +240,17 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
 #endif
 
 void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
 #if HWY_TARGET <= HWY_AVX2
     // The weights fit 16 bits for opacities up to 1, and texel indices up
     // to 2^23 are exact in the floats they are worked out in.
     if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
-        TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+        TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out, rowStep);
         return;
     }
 #endif
+    (void)rowStep;
     TexturedSpanFloat(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
 }
 
@@ -372,9 +384,10 @@ HWY_EXPORT(TexturedSpanBGRA);
 HWY_EXPORT(ScaledSpanBGRA);
 
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
-    HWY_DYNAMIC_DISPATCH(TexturedSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+    HWY_DYNAMIC_DISPATCH(TexturedSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out,
+                                           rowStep);
 }
 
 void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,

@@ -8,6 +8,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "shaders/HighwayHelpers-inl.h"
 #include "shaders/YUVRows.h"
 
 #include <algorithm>
@@ -18,25 +19,6 @@ namespace shaders {
 namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
-
-// The integer part of v, for v in 0...2^31 (a plain truncation: no lane
-// can overflow, so none needs the general conversion's fix-up).
-template <class DF>
-HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> TruncatePositive(DF df, hn::Vec<DF> v)
-{
-#if HWY_TARGET == HWY_AVX3
-    (void)df;
-    return hn::Vec<hn::RebindToSigned<DF>>{_mm512_cvttps_epi32(v.raw)};
-#elif HWY_TARGET == HWY_AVX2
-    (void)df;
-    return hn::Vec<hn::RebindToSigned<DF>>{_mm256_cvttps_epi32(v.raw)};
-#elif HWY_TARGET == HWY_SSE4
-    (void)df;
-    return hn::Vec<hn::RebindToSigned<DF>>{_mm_cvttps_epi32(v.raw)};
-#else
-    return hn::ConvertTo(hn::RebindToSigned<DF>(), v);
-#endif
-}
 
 // The general path's arithmetic per pixel, in its order: samples over their
 // full scale, offset and scaled, through the matrix, clamped, then rounded
