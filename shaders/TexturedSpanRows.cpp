@@ -254,6 +254,81 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
     TexturedSpanFloat(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
 }
 
+#if HWY_TARGET <= HWY_AVX2
+// The column blend of a span along a blended line (`line`: the line's
+// pixels from column `first`, each four 16-bit channels in levels with 7
+// fractional bits), a vector of pixels at a time: each pixel's two columns
+// are one 16-byte load, put side by side channel by channel and weighted
+// with one multiply-add of pairs (14-bit weights, the opacity folded in),
+// then rounded once.
+void ScaledLinePairs(const uint16_t* line, int32_t first, int32_t last, uint32_t width, float u0, float du,
+                     uint32_t count, float alpha, uint8_t* out)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    using VF = hn::Vec<decltype(df)>;
+    using VI = hn::Vec<decltype(di)>;
+    constexpr size_t N = hn::MaxLanes(df);
+    static_assert(N == 8 || N == 16, "eight or sixteen lanes");
+    const hn::FixedTag<int32_t, 8> d8;
+    using V8 = hn::Vec<decltype(d8)>;
+    auto low8 = [&](auto v) -> V8 {
+        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
+            return v;
+        else
+            return hn::LowerHalf(d8, v);
+    };
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(line);
+    const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f);
+    const VF w = hn::Set(df, float(width)), lastX = hn::Set(df, float(width - 1));
+    const VF lastPair = hn::Set(df, float(width - 2));
+    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const VF stepU = hn::Set(df, du), startU = hn::Set(df, u0);
+    const VF scale = hn::Set(df, alpha * 16384.0f);
+    const VI lo = hn::Set(di, first), hi = hn::Set(di, last - 1);
+    const __m256i round = _mm256_set1_epi32(1 << 20);
+    // The two pixels' channels side by side: B B G G R R A A, 16 bits each.
+    const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                                3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
+    alignas(64) uint8_t tail[N * 4];
+    alignas(64) int32_t at[N];
+    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
+        const VF u = hn::MulAdd(hn::Add(hn::Set(df, float(i)), lane), stepU, startU);
+        VF x = hn::Sub(hn::Mul(u, w), half);
+        // Max first also turns NaN into 0, as the general sampler does.
+        x = hn::Min(hn::Max(x, zero), lastX);
+        // The pair read starts one short of the last column, where the fraction is 1.
+        const VF x0 = hn::Min(hn::Floor(x), lastPair);
+        const VF fx = hn::Sub(x, x0);
+        const VI weights = hn::Or(SmallToInt(df, hn::Mul(hn::Sub(one, fx), scale)),
+                                  hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(fx, scale))));
+        // Eight bytes a line pixel.
+        hn::Store(hn::ShiftLeft<3>(hn::Sub(hn::Min(hn::Max(SmallToInt(df, x0), lo), hi), lo)), di, at);
+        auto pair = [&](int j) {
+            const auto which = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
+            const __m256i texels = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j]))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j + 1])), 1);
+            const __m256i sum = _mm256_madd_epi16(_mm256_shuffle_epi8(texels, sideBySide),
+                                                  low8(hn::TableLookupLanes(weights, which)).raw);
+            return _mm256_srai_epi32(_mm256_add_epi32(sum, round), 21);
+        };
+        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+        for (int j = 0; j < int(N); j += 8) {
+            const __m256i firstHalf = _mm256_packs_epi32(pair(j), pair(j + 2));
+            const __m256i secondHalf = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
+            const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(firstHalf, secondHalf), inOrder);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
+        }
+        if (m < N)
+            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+    }
+}
+#endif
+
 // The same sampling for a span that stays on one line of the picture (an
 // unturned picture, scaled or not), separably in fixed point: the two
 // source rows are blended once over the columns the span reads, as 8.8
@@ -291,6 +366,13 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     const int32_t last = std::min(int32_t(width) - 1, std::max(ends[0], ends[1]) + 2);
     const size_t channels = size_t(last - first + 1) * 4;
 
+#if HWY_TARGET <= HWY_AVX2
+    // The column blend of pairs takes signed 16-bit values: the line is
+    // halved (7 fractional bits), with weights within 2^14 for opacities up to 1.
+    const bool pairs = width >= 2 && alpha >= 0.0f && alpha <= 1.0f;
+#else
+    const bool pairs = false;
+#endif
     // Row blend: a·256 + (b − a)·wy, exact in 16 bits (wrapping arithmetic
     // lands on the true value, which is at most 255·256).
     thread_local std::vector<uint16_t> line;
@@ -301,13 +383,21 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     const size_t N16 = hn::Lanes(d16);
     const auto weight = hn::Set(d16, wy);
     size_t k = 0;
+    const int halve = pairs ? 1 : 0;
     for (; k + N16 <= channels; k += N16) {
         const auto a = hn::PromoteTo(d16, hn::LoadU(d8, ra + k));
         const auto b = hn::PromoteTo(d16, hn::LoadU(d8, rb + k));
-        hn::StoreU(hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), weight)), d16, line.data() + k);
+        const auto blended = hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), weight));
+        hn::StoreU(hn::ShiftRightSame(blended, halve), d16, line.data() + k);
     }
     for (; k < channels; ++k)
-        line[k] = uint16_t((uint32_t(ra[k]) << 8) + (uint32_t(rb[k]) - uint32_t(ra[k])) * wy);
+        line[k] = uint16_t(uint16_t((uint32_t(ra[k]) << 8) + (uint32_t(rb[k]) - uint32_t(ra[k])) * wy) >> halve);
+#if HWY_TARGET <= HWY_AVX2
+    if (pairs) {
+        ScaledLinePairs(line.data(), first, last, width, u0, du, count, alpha, out);
+        return;
+    }
+#endif
     const uint32_t* words = reinterpret_cast<const uint32_t*>(line.data());
 
     const auto zero = hn::Zero(df);
