@@ -5,7 +5,10 @@
 // texture source and its converter, the composed frame into YUV planes).
 //
 // Every case is measured against the floor, a streaming copy of the frame on
-// all cores, and where FFmpeg does the same work against it, in the same
+// all cores between two buffers that stay in the last-level cache, as the
+// node cases' input and pooled output do (the copy over a set of frames
+// larger than the cache is printed beside it, as floor_memory, for scale),
+// and where FFmpeg does the same work against it, in the same
 // process on the same frames: libavfilter's eq, lut3d, gblur and
 // scale + overlay, and libswscale's conversions, each on every core. Times are
 // the process's CPU time per frame (the work, whatever else the machine runs);
@@ -14,7 +17,7 @@
 // and a last summary line of key=value pairs.
 //
 // Options: --quick runs fewer frames per case; --case=NAME runs the cases
-// whose name contains NAME.
+// whose name contains NAME; --no-peer leaves the peers out (for profiling).
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
@@ -63,6 +66,7 @@ namespace {
 
 constexpr uint32_t kWidth = 1920, kHeight = 1080;
 bool quick = false;
+bool peers = true;
 
 // CPU time of the whole process (all threads), in milliseconds.
 double processCpuMs()
@@ -101,10 +105,16 @@ Timing timeFrames(const std::function<void()>& frame)
     return Timing{(processCpuMs() - cpu0) / frames, (wallMs() - wall0) / frames};
 }
 
-// A streaming copy of one frame, split by rows over one thread per core.
+// A streaming copy of a frame, split by rows over one thread per core. With
+// one frame, its source and destination are the same every time, as each
+// node case reads one input and writes one pooled output, so both stay in the
+// last-level cache as the nodes' frames do; with a set of frames the copy
+// goes through memory.
 class CopyOnAllCores {
 public:
-    CopyOnAllCores() : threads_(std::max(1u, std::thread::hardware_concurrency())), from_(frameBytes(), 1), to_(frameBytes())
+    explicit CopyOnAllCores(unsigned frames = 1)
+        : threads_(std::max(1u, std::thread::hardware_concurrency())), frames_(std::max(1u, frames)),
+          from_(frameBytes() * frames_, 1), to_(frameBytes() * frames_)
     {
         for (unsigned i = 1; i < threads_; ++i)
             workers_.emplace_back([this, i] { loop(i); });
@@ -124,6 +134,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            frame_ = (frame_ + 1) % frames_;
             pending_ = threads_ - 1;
             ++generation_;
         }
@@ -141,7 +152,8 @@ private:
         const size_t rows = (kHeight + threads_ - 1) / threads_;
         const size_t begin = std::min<size_t>(kHeight, rows * i), end = std::min<size_t>(kHeight, rows * (i + 1));
         const size_t rowBytes = size_t(kWidth) * 4;
-        std::memcpy(to_.data() + begin * rowBytes, from_.data() + begin * rowBytes, (end - begin) * rowBytes);
+        const size_t offset = frameBytes() * frame_ + begin * rowBytes;
+        std::memcpy(to_.data() + offset, from_.data() + offset, (end - begin) * rowBytes);
     }
     void loop(unsigned i)
     {
@@ -161,6 +173,8 @@ private:
         }
     }
     unsigned threads_;
+    unsigned frames_;
+    unsigned frame_ = 0;  // the frame being copied, set under the lock before the workers wake
     std::vector<uint8_t> from_, to_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
@@ -469,7 +483,7 @@ void nodeCase(Report& report, const char* name, const std::shared_ptr<VEMetalIma
     const auto input = frameTexture();
     const Timing t = timeFrames([&] { renderFrame(node, node, input); });
     Timing p;
-    const bool hasPeer = peer && peer(p);
+    const bool hasPeer = peers && peer && peer(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -541,7 +555,7 @@ void yuvInputCase(Report& report, const char* name, media::PixelFormatType forma
             std::this_thread::sleep_for(std::chrono::microseconds(20));
     });
     Timing p;
-    const bool hasPeer = swscalePeer(peerFrom, AV_PIX_FMT_BGRA, fullRange)(p);
+    const bool hasPeer = peers && swscalePeer(peerFrom, AV_PIX_FMT_BGRA, fullRange)(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -555,7 +569,7 @@ void yuvOutputCase(Report& report, const char* name, VEYUVColorSpace space)
     const auto input = frameTexture();
     const Timing t = timeFrames([&] { renderFrame(node, node, input); });
     Timing p;
-    const bool hasPeer = swscalePeer(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P, space.fullRange)(p);
+    const bool hasPeer = peers && swscalePeer(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P, space.fullRange)(p);
     report.line(name, t, hasPeer ? &p : nullptr);
 }
 
@@ -568,6 +582,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--quick")
             quick = true;
+        else if (arg == "--no-peer")
+            peers = false;
         else if (arg.rfind("--case=", 0) == 0)
             filterName = arg.substr(7);
     }
@@ -576,6 +592,15 @@ int main(int argc, char** argv)
         CopyOnAllCores copy;
         report.floorMs = timeFrames([&] { copy.run(); }).cpuMs;
         report.line("floor", Timing{report.floorMs, timeFrames([&] { copy.run(); }).wallMs}, nullptr);
+    }
+    double memoryFloorMs = 0;
+    if (selected("floor_memory")) {
+        // For scale: the same copy over a set of frames larger than the cache
+        // (133 MB each way), which is what a frame costs that comes from memory.
+        CopyOnAllCores copy(16);
+        const Timing t = timeFrames([&] { copy.run(); });
+        memoryFloorMs = t.cpuMs;
+        std::printf("case=floor_memory ms=%.3f x_floor=%.2f wall_ms=%.3f\n", t.cpuMs, t.cpuMs / report.floorMs, t.wallMs);
     }
     QTemporaryDir scratch;
     const QString cube = scratch.filePath(QStringLiteral("table.cube"));
@@ -622,8 +647,8 @@ int main(int argc, char** argv)
     yuvOutputCase(report, "yuv_out_601_full", VEYUVColorSpace{VEYUVColorSpace::BT601, true});
     yuvOutputCase(report, "yuv_out_709_video", VEYUVColorSpace{VEYUVColorSpace::BT709, false});
 
-    std::printf("floor_ms=%.3f cores=%u cases=%d", report.floorMs, VEMetalShared::sharedDevice()->workerCount(),
-                report.cases);
+    std::printf("floor_ms=%.3f floor_memory_ms=%.3f cores=%u cases=%d", report.floorMs, memoryFloorMs,
+                VEMetalShared::sharedDevice()->workerCount(), report.cases);
     for (const auto& s : report.summary)
         std::printf(" %s", s.c_str());
     std::printf("\n");

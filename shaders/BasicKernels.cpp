@@ -70,15 +70,20 @@ bool tailorBytes(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, const floa
         const float cu0 = crop[0] + 0.5f * iw * crop[2], dcu = crop[2] * iw;
         const float cv = crop[1] + (float(y) + 0.5f) * ih * crop[3];
         float su = cu0, sv = cv, du = dcu, dv = 0;
+        // How (su, sv) moves from this row to the next.
+        float next[2] = {0, ih * crop[3]};
         switch (orientation) {
         case 2:
             su = 1 - cu0, sv = 1 - cv, du = -dcu;
+            next[1] = -next[1];
             break;
         case 3:
             su = cv, sv = 1 - cu0, du = 0, dv = -dcu;
+            next[0] = ih * crop[3], next[1] = 0;
             break;
         case 4:
             su = 1 - cv, sv = cu0, du = 0, dv = dcu;
+            next[0] = -ih * crop[3], next[1] = 0;
             break;
         default:
             break;
@@ -86,7 +91,7 @@ bool tailorBytes(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, const floa
         if (dv == 0)
             scaledSpanBGRA(in.bytes, in.width, in.height, in.bytesPerRow, su, sv, du, rows.width, 1.0f, o);
         else
-            texturedSpanBGRA(in.bytes, in.width, in.height, in.bytesPerRow, su, sv, du, dv, rows.width, 1.0f, o);
+            texturedSpanBGRA(in.bytes, in.width, in.height, in.bytesPerRow, su, sv, du, dv, rows.width, 1.0f, o, next);
     }
     return true;
 }
@@ -132,7 +137,7 @@ TAVLO_KERNEL void MetalTailoringFilter(const TavloComputeArgs* a, uint32_t y0, u
 
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageOutput", MetalImageOutput)),
-    kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter),
+    everyPixel(kernel("MetalImageGrayscaleFilter", MetalImageGrayscaleFilter)),
     everyPixel(kernel("MetalTailoringFilter", MetalTailoringFilter)),
 });
 

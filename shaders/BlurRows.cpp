@@ -3,10 +3,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/BlurRows.cpp"
-// The module's other hot loops stop at AVX2; so does this one.
-#ifndef HWY_DISABLED_TARGETS
-#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
-#endif
+#include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -20,10 +17,19 @@
 #define TAVLO_BLUR_ROWS_SHARED
 namespace shaders {
 
+// The loops read and write four vectors at a time, up to 128 values past a row's end.
+constexpr size_t kRowSlack = 128;
+
 // A row of w pixels padded by `pad` pixels on each side, with room for whole vectors of any target.
 inline size_t paddedValues(uint32_t w, int pad)
 {
-    return (size_t(w) + 2 * size_t(pad)) * 4 + 64;
+    return (size_t(w) + 2 * size_t(pad)) * 4 + kRowSlack;
+}
+
+// A horizontally blurred row in the ring, in whole groups of four vectors.
+inline size_t ringRowValues(uint32_t w)
+{
+    return (size_t(w) * 4 + kRowSlack) & ~(kRowSlack - 1);
 }
 
 } // namespace shaders
@@ -44,7 +50,7 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
     using V = hn::Vec<decltype(d)>;
     const size_t N = hn::Lanes(d);
     const size_t n = size_t(w) * 4;                      // values of a row
-    const size_t rowValues = (n + 64) & ~size_t(63);     // a ring row, whole vectors
+    const size_t rowValues = ringRowValues(w);
     const int ringRows = 2 * vRadius + 1;
     int16_t* padded = scratch;                           // one input row, widened and padded
     int16_t* ring = scratch + paddedValues(w, hRadius);  // horizontally blurred rows
@@ -60,16 +66,12 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
         held[row % ringCount] = row;
         const uint8_t* in = src + size_t(row) * srcStride;
         // Edge pixels repeated (or zero) beyond both ends.
-        for (int x = -hRadius; x < int(w) + hRadius; ++x) {
-            int16_t* p = padded + size_t(x + hRadius) * 4;
-            if (x >= 0 && x < int(w)) {
-                continue;
-            } else if (zeroEdges) {
-                p[0] = p[1] = p[2] = p[3] = 0;
-            } else {
-                const uint8_t* e = in + size_t(x < 0 ? 0 : w - 1) * 4;
-                for (int c = 0; c < 4; ++c)
-                    p[c] = int16_t(e[c] << 7);
+        for (int i = 0; i < hRadius; ++i) {
+            int16_t* before = padded + size_t(i) * 4;
+            int16_t* after = padded + (size_t(w) + size_t(hRadius) + size_t(i)) * 4;
+            for (int c = 0; c < 4; ++c) {
+                before[c] = zeroEdges ? 0 : int16_t(in[c] << 7);
+                after[c] = zeroEdges ? 0 : int16_t(in[size_t(w - 1) * 4 + c] << 7);
             }
         }
         int16_t* middle = padded + size_t(hRadius) * 4;
@@ -78,11 +80,21 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
             hn::StoreU(hn::ShiftLeft<7>(hn::PromoteTo(d, hn::LoadU(d8, in + j))), d, middle + j);
         for (; j < n; ++j)
             middle[j] = int16_t(in[j] << 7);
-        for (j = 0; j < n; j += N) {
-            V acc = hn::Zero(d);
-            for (int i = 0; i <= 2 * hRadius; ++i)
-                acc = hn::Add(acc, hn::MulFixedPoint15(hn::LoadU(d, padded + j + size_t(i) * 4), hn::Set(d, hTaps[i])));
-            hn::StoreU(acc, d, out + j);
+        // Four vectors per pass over the taps keep the tap loop's cost off each vector.
+        for (j = 0; j < n; j += 4 * N) {
+            V acc0 = hn::Zero(d), acc1 = acc0, acc2 = acc0, acc3 = acc0;
+            const int16_t* p = padded + j;
+            for (int i = 0; i <= 2 * hRadius; ++i, p += 4) {
+                const V weight = hn::Set(d, hTaps[i]);
+                acc0 = hn::Add(acc0, hn::MulFixedPoint15(hn::LoadU(d, p), weight));
+                acc1 = hn::Add(acc1, hn::MulFixedPoint15(hn::LoadU(d, p + N), weight));
+                acc2 = hn::Add(acc2, hn::MulFixedPoint15(hn::LoadU(d, p + 2 * N), weight));
+                acc3 = hn::Add(acc3, hn::MulFixedPoint15(hn::LoadU(d, p + 3 * N), weight));
+            }
+            hn::StoreU(acc0, d, out + j);
+            hn::StoreU(acc1, d, out + j + N);
+            hn::StoreU(acc2, d, out + j + 2 * N);
+            hn::StoreU(acc3, d, out + j + 3 * N);
         }
         return out;
     };
@@ -104,17 +116,29 @@ void BlurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
             weights[count++] = vTaps[i + vRadius];
         }
         uint8_t* out = dst + size_t(y) * dstStride;
-        for (size_t j = 0; j < n; j += N) {
-            V acc = hn::Zero(d);
-            for (int k = 0; k < count; ++k)
-                acc = hn::Add(acc, hn::MulFixedPoint15(hn::LoadU(d, rows[k] + j), hn::Set(d, weights[k])));
+        auto store = [&](V acc, size_t j) {
             const auto bytes = hn::DemoteTo(d8, hn::ShiftRight<7>(hn::Add(acc, round)));
             if (j + N <= n) {
                 hn::StoreU(bytes, d8, out + j);
-            } else {
+            } else if (j < n) {
                 hn::StoreU(bytes, d8, tail);
                 std::memcpy(out + j, tail, n - j);
             }
+        };
+        for (size_t j = 0; j < n; j += 4 * N) {
+            V acc0 = hn::Zero(d), acc1 = acc0, acc2 = acc0, acc3 = acc0;
+            for (int k = 0; k < count; ++k) {
+                const V weight = hn::Set(d, weights[k]);
+                const int16_t* p = rows[k] + j;
+                acc0 = hn::Add(acc0, hn::MulFixedPoint15(hn::LoadU(d, p), weight));
+                acc1 = hn::Add(acc1, hn::MulFixedPoint15(hn::LoadU(d, p + N), weight));
+                acc2 = hn::Add(acc2, hn::MulFixedPoint15(hn::LoadU(d, p + 2 * N), weight));
+                acc3 = hn::Add(acc3, hn::MulFixedPoint15(hn::LoadU(d, p + 3 * N), weight));
+            }
+            store(acc0, j);
+            store(acc1, j + N);
+            store(acc2, j + 2 * N);
+            store(acc3, j + 3 * N);
         }
     }
 }
@@ -138,8 +162,7 @@ void blurBandBGRA(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dst
 
 size_t blurBandScratch(uint32_t w, int hRadius, int vRadius)
 {
-    const size_t rowValues = (size_t(w) * 4 + 64) & ~size_t(63);
-    return paddedValues(w, hRadius) + rowValues * size_t(std::min(2 * vRadius + 1, 256));
+    return paddedValues(w, hRadius) + ringRowValues(w) * size_t(std::min(2 * vRadius + 1, 256));
 }
 
 } // namespace shaders

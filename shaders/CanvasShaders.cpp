@@ -116,7 +116,7 @@ TAVLO_HOT void texturedSpanBytes(const TavloTexture& t, const float* varyings, c
             return;
         }
         texturedSpanBGRA(t.bytes, t.width, t.height, t.bytesPerRow, varyings[0], varyings[1], step[0], step[1], count,
-                         alpha, out);
+                         alpha, out, step + TAVLO_MAX_VARYINGS);
         return;
     }
     // Other formats: through floats, a bounded piece at a time.

@@ -17,6 +17,92 @@ bool isDirect(const TavloTexture& t, uint32_t w, uint32_t h)
         && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM;
 }
 
+// A colour step that is affine on straight colour, out = c · a + add, with c
+// and out as (r, g, b) in 0...1.
+struct Affine {
+    float a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // [input][output]
+    float add[3] = {0, 0, 0};
+
+    // The step mixed with the picture by `k`: c + (step(c) − c) · k.
+    Affine mixed(float k) const
+    {
+        Affine m;
+        for (int i = 0; i < 3; ++i) {
+            for (int o = 0; o < 3; ++o)
+                m.a[i][o] = (i == o ? 1.0f : 0.0f) + (a[i][o] - (i == o ? 1.0f : 0.0f)) * k;
+            m.add[i] = add[i] * k;
+        }
+        return m;
+    }
+    // Then `(v + offset − 0.5) · scale + 0.5` on each channel.
+    Affine then(float scale, float offset) const
+    {
+        Affine m;
+        for (int o = 0; o < 3; ++o) {
+            for (int i = 0; i < 3; ++i)
+                m.a[i][o] = a[i][o] * scale;
+            m.add[o] = (add[o] + offset - 0.5f) * scale + 0.5f;
+        }
+        return m;
+    }
+};
+
+// The step straight on premultiplied BGRA bytes, for the common case of an
+// input texture of the output's size. On premultiplied colour the step is
+// `c · a + add · alpha`, so no division is needed; results are clamped to
+// [0, alpha] as the general path clamps before premultiplying. With `rect`
+// (x, y, width, height as fractions from the top left) the step applies to
+// the pixels whose centres lie inside it and the others are copied, as the
+// general path passes them through. Answers false when the textures do not
+// fit that case.
+bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const Affine& f, const float* rect = nullptr)
+{
+    const TavloTexture& in = args->textures[1];
+    const TavloTexture& out = args->textures[0];
+    const OutputRows rows = outputRows(args, y0, y1);
+    if (!isDirect(in, rows.width, rows.height) || !isDirect(out, rows.width, rows.height))
+        return false;
+    // Coefficients in byte order: output byte (B, G, R) from input bytes B, G, R and alpha, levels in and out.
+    static constexpr int kRgbOf[3] = {2, 1, 0};
+    float coef[4][3] = {};  // [input byte][output byte]
+    for (int oc = 0; oc < 3; ++oc) {
+        for (int ic = 0; ic < 3; ++ic)
+            coef[ic][oc] = f.a[kRgbOf[ic]][kRgbOf[oc]];
+        coef[3][oc] = f.add[kRgbOf[oc]];
+    }
+    // The columns inside the rectangle, by the general path's test of each centre.
+    uint32_t xBegin = 0, xEnd = rows.width;
+    if (rect) {
+        auto inside = [&](uint32_t x) {
+            const float u = (float(x) + 0.5f) / float(rows.width);
+            return u >= rect[0] && u <= rect[0] + rect[2];
+        };
+        xBegin = 0;
+        while (xBegin < rows.width && !inside(xBegin))
+            ++xBegin;
+        xEnd = xBegin;
+        while (xEnd < rows.width && inside(xEnd))
+            ++xEnd;
+    }
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
+        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
+        uint32_t lo = xBegin, hi = xEnd;
+        if (rect) {
+            const float v = (float(y) + 0.5f) / float(rows.height);
+            if (!(v >= rect[1] && v <= rect[1] + rect[3]))
+                lo = hi = 0;
+        }
+        if (lo > 0)
+            std::memcpy(dst, src, size_t(lo) * 4);
+        if (hi > lo)
+            affineRowBGRA(src + size_t(lo) * 4, dst + size_t(lo) * 4, hi - lo, coef);
+        if (hi < rows.width)
+            std::memcpy(dst + size_t(hi) * 4, src + size_t(hi) * 4, size_t(rows.width - hi) * 4);
+    }
+    return true;
+}
+
 struct ColorMatrix {
     float m[4][4];  // m[row][column]: colour row vector (r, g, b, 1) times m
     // From four columns of four floats, as the nodes write them.
@@ -61,40 +147,20 @@ struct ColorMatrix {
         }
     }
 
-    // The same step straight on premultiplied BGRA bytes, for the common case
-    // of an input texture of the output's size. On premultiplied colour the
-    // affine step is `A * c + add * alpha`, so no division is needed; results
-    // are clamped to [0, alpha] as the general path clamps before
-    // premultiplying. Answers false when the textures do not fit that case.
-    bool adjustBgraInPlace(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, float scale, float offset) const
-    {
-        const TavloTexture& in = args->textures[1];
-        const TavloTexture& out = args->textures[0];
-        const OutputRows rows = outputRows(args, y0, y1);
-        if (!bound(in) || !bound(out) || in.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM
-            || out.pixelFormat != TAVLO_PIXEL_FORMAT_BGRA8_UNORM || in.width != rows.width || in.height != rows.height
-            || in.sampleCount != 1 || out.sampleCount != 1)
-            return false;
-        // Coefficients in byte order: output channel c (B, G, R) from inputs B, G, R and alpha.
-        static constexpr int kRgbOf[3] = {2, 1, 0};
-        float coef[4][4] = {}; // [input byte][output byte]
-        for (int oc = 0; oc < 3; ++oc) {
-            const int c = kRgbOf[oc];
-            for (int ic = 0; ic < 3; ++ic)
-                coef[ic][oc] = m[kRgbOf[ic]][c] * scale;
-            coef[3][oc] = (m[3][c] + offset - 0.5f) * scale + 0.5f;
-        }
-        coef[3][3] = 1.0f;
-        // Bytes as read: the 1/255 of the general path goes into the coefficients.
-        for (int ic = 0; ic < 4; ++ic)
-            for (int oc = 0; oc < 4; ++oc)
-                coef[ic][oc] *= 1.0f / 255.0f;
-        for (uint32_t y = rows.begin; y < rows.end; ++y)
-            affineRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
-                          coef);
-        return true;
-    }
+    // The step `(c · m + offset − 0.5) · scale + 0.5` as one affine map of straight colour.
+    Affine affine(float scale, float offset) const;
 };
+
+Affine ColorMatrix::affine(float scale, float offset) const
+{
+    Affine f;
+    for (int i = 0; i < 3; ++i)
+        for (int o = 0; o < 3; ++o)
+            f.a[i][o] = m[i][o];
+    for (int o = 0; o < 3; ++o)
+        f.add[o] = m[3][o];
+    return f.then(scale, offset);
+}
 
 // Brightness is an offset; contrast an amount, 0 leaving the picture unchanged.
 void brightnessContrast(float* p, uint32_t w, float brightness, float contrast)
@@ -121,7 +187,7 @@ TAVLO_KERNEL void MetalImageAdjustFilter(const TavloComputeArgs* a, uint32_t y0,
     // Brightness is an offset and contrast a scale about mid grey, both
     // applied after the matrix.
     const float scale = std::max(0.0f, 1.0f + contrast);
-    if (m.adjustBgraInPlace(a, y0, y1, scale, brightness))
+    if (affineBytes(a, y0, y1, m.affine(scale, brightness)))
         return;
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) { m.applyAffine(p, w, scale, brightness); });
 }
@@ -130,6 +196,8 @@ TAVLO_KERNEL void MetalImageHSBFilter(const TavloComputeArgs* a, uint32_t y0, ui
 {
     const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 0);
     const float intensity = param<float>(a->buffers, 7, 1.0f);
+    if (affineBytes(a, y0, y1, m.affine(1.0f, 0.0f).mixed(intensity)))
+        return;
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         float* original = rowScratch(a, 1, size_t(w) * 4);
         std::memcpy(original, p, size_t(w) * 16);
@@ -145,6 +213,15 @@ TAVLO_KERNEL void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32
 {
     const float temperature = param<float>(a->buffers, 0, 0);
     const float tint = param<float>(a->buffers, 1, 0);
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    const OutputRows rows = outputRows(a, y0, y1);
+    if (isDirect(in, rows.width, rows.height) && isDirect(out, rows.width, rows.height)) {
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            whiteBalanceRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow,
+                                rows.width, temperature, tint);
+        return;
+    }
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
@@ -167,6 +244,8 @@ TAVLO_KERNEL void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32
 TAVLO_KERNEL void MetalImageContrastFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float contrast = param<float>(a->buffers, 0, 1.0f);
+    if (affineBytes(a, y0, y1, Affine().then(contrast, 0.0f)))
+        return;
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c)
@@ -185,6 +264,13 @@ struct LookFrame {
         if (a->buffers[1].bytes && a->buffers[1].length >= sizeof(rect))
             std::memcpy(rect, a->buffers[1].bytes, sizeof(rect));
         intensity = param<float>(a->buffers, 7, 1.0f);
+    }
+    // A look that is affine on straight colour, straight on the bytes when they allow.
+    template <class F>
+    void run(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, const Affine& affine, F look) const
+    {
+        if (!affineBytes(a, y0, y1, affine.mixed(intensity), rect))
+            run(a, y0, y1, look);
     }
     template <class F>
     void run(const TavloComputeArgs* a, uint32_t y0, uint32_t y1, F look) const
@@ -210,7 +296,11 @@ struct LookFrame {
 // Look 01: a soft warm film look.
 TAVLO_KERNEL void MetalImageCustomFilter01(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
-    LookFrame(a).run(a, y0, y1, [](float* p, uint32_t w) {
+    Affine f;
+    f.a[0][0] = 0.9f, f.a[1][0] = 0.1f, f.a[2][0] = 0.0f, f.add[0] = 0.05f;
+    f.a[0][1] = 0.05f, f.a[1][1] = 0.9f, f.a[2][1] = 0.05f, f.add[1] = 0.02f;
+    f.a[0][2] = 0.0f, f.a[1][2] = 0.1f, f.a[2][2] = 0.8f, f.add[2] = 0.0f;
+    LookFrame(a).run(a, y0, y1, f, [](float* p, uint32_t w) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
             const float r = q[0], g = q[1], b = q[2];
@@ -227,7 +317,8 @@ TAVLO_KERNEL void matrixLook(const TavloComputeArgs* a, uint32_t y0, uint32_t y1
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
     const ColorMatrix m = ColorMatrix::fromColumns(a->buffers[0], 16);
-    LookFrame(a).run(a, y0, y1, [&](float* p, uint32_t w) {
+    const Affine f = m.affine(std::max(0.0f, 1.0f + contrast), brightness);
+    LookFrame(a).run(a, y0, y1, f, [&](float* p, uint32_t w) {
         m.apply(p, w);
         brightnessContrast(p, w, brightness, contrast);
     });
@@ -241,7 +332,12 @@ TAVLO_KERNEL void MetalImageCustomFilter03(const TavloComputeArgs* a, uint32_t y
 {
     const float brightness = paramAt<float>(a->buffers, 0, 0, 0);
     const float contrast = paramAt<float>(a->buffers, 0, 4, 0);
-    LookFrame(a).run(a, y0, y1, [&](float* p, uint32_t w) {
+    Affine grey;
+    static constexpr float kLuma[3] = {0.2125f, 0.7154f, 0.0721f};
+    for (int i = 0; i < 3; ++i)
+        for (int o = 0; o < 3; ++o)
+            grey.a[i][o] = kLuma[i];
+    LookFrame(a).run(a, y0, y1, grey.then(std::max(0.0f, 1.0f + contrast), brightness), [&](float* p, uint32_t w) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
             q[0] = q[1] = q[2] = luminance(q[0], q[1], q[2]);
@@ -300,13 +396,13 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
 
 const bool registered = registerFunctions({
     everyPixel(kernel("MetalImageAdjustFilter", MetalImageAdjustFilter)),
-    kernel("MetalImageHSBFilter", MetalImageHSBFilter),
-    kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter),
-    kernel("MetalImageContrastFilter", MetalImageContrastFilter),
-    kernel("MetalImageCustomFilter01", MetalImageCustomFilter01),
-    kernel("MetalImageCustomFilter02", MetalImageCustomFilter02),
-    kernel("MetalImageCustomFilter03", MetalImageCustomFilter03),
-    kernel("MetalImageCustomFilter08", MetalImageCustomFilter08),
+    everyPixel(kernel("MetalImageHSBFilter", MetalImageHSBFilter)),
+    everyPixel(kernel("MetalImageWhiteBalanceFilter", MetalImageWhiteBalanceFilter)),
+    everyPixel(kernel("MetalImageContrastFilter", MetalImageContrastFilter)),
+    everyPixel(kernel("MetalImageCustomFilter01", MetalImageCustomFilter01)),
+    everyPixel(kernel("MetalImageCustomFilter02", MetalImageCustomFilter02)),
+    everyPixel(kernel("MetalImageCustomFilter03", MetalImageCustomFilter03)),
+    everyPixel(kernel("MetalImageCustomFilter08", MetalImageCustomFilter08)),
     everyPixel(kernel("MetalImageLookupFilter", MetalImageLookupFilter)),
 });
 

@@ -3,14 +3,11 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/ColourRows.cpp"
-// The module's other hot loops stop at AVX2; so does this one, which keeps
-// the build short and the rounding the same as theirs.
-#ifndef HWY_DISABLED_TARGETS
-#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
-#endif
+#include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "shaders/HighwayHelpers-inl.h"
 #include "shaders/ColourRows.h"
 
 #include <cstring>
@@ -21,7 +18,7 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][4])
+void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -29,11 +26,13 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
     using VF = hn::Vec<decltype(df)>;
     using VU = hn::Vec<decltype(du)>;
     const size_t N = hn::Lanes(df);
-    const auto zero = hn::Zero(df);
-    const auto k = hn::Set(df, 1.0f / 255.0f);
-    const auto k255 = hn::Set(df, 255.0f);
     const auto half = hn::Set(df, 0.5f);
     const auto byteMask = hn::Set(du, 0xFFu);
+    const auto alphaMask = hn::Set(du, 0xFF000000u);
+    VF c[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int o = 0; o < 3; ++o)
+            c[i][o] = hn::Set(df, coef[i][o]);
     auto channel = [&](VU w, int shift) {
         return hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(w, shift), byteMask)));
     };
@@ -47,17 +46,18 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
             std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
         }
         const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
-        const VF c[4] = {channel(pixels, 0), channel(pixels, 8), channel(pixels, 16), channel(pixels, 24)};
-        const VF alpha = hn::Mul(c[3], k);
-        VU word = hn::Zero(du);
-        for (int oc = 0; oc < 4; ++oc) {
-            VF v = hn::Mul(c[0], hn::Set(df, coef[0][oc]));
-            v = hn::Add(v, hn::Mul(c[1], hn::Set(df, coef[1][oc])));
-            v = hn::Add(v, hn::Mul(c[2], hn::Set(df, coef[2][oc])));
-            v = hn::Add(v, hn::Mul(c[3], hn::Set(df, coef[3][oc])));
-            v = hn::Min(hn::Max(v, zero), alpha);
-            const VU b = hn::BitCast(du, hn::ConvertTo(di, hn::Add(hn::Mul(v, k255), half)));
-            word = hn::Or(word, hn::ShiftLeftSame(b, oc * 8));
+        const VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
+        const VF a = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
+        // Rounded by adding a half and cutting, so the clamp to [0, alpha] moves up by the half too.
+        const VF top = hn::Add(a, half);
+        VU word = hn::And(pixels, alphaMask);
+        for (int o = 0; o < 3; ++o) {
+            VF v = hn::MulAdd(b, c[0][o], half);
+            v = hn::MulAdd(g, c[1][o], v);
+            v = hn::MulAdd(r, c[2][o], v);
+            v = hn::MulAdd(a, c[3][o], v);
+            v = hn::Min(hn::Max(v, half), top);
+            word = hn::Or(word, hn::ShiftLeftSame(hn::BitCast(du, TruncatePositive(df, v)), o * 8));
         }
         if (whole) {
             hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
@@ -68,10 +68,12 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
     }
 }
 
-void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
-                   float intensity)
+// The table in floats, the general path's arithmetic in its order, on any
+// pixels: vectors of df's lanes.
+template <class DF>
+HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table,
+                            uint32_t tableRowBytes, float intensity)
 {
-    const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const hn::RebindToUnsigned<decltype(df)> du;
     using VF = hn::Vec<decltype(df)>;
@@ -132,7 +134,7 @@ void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* 
     };
     auto toByte = [&](VF v) {
         v = hn::Min(hn::Max(hn::Add(hn::Mul(v, k255), half), zero), k255);
-        return hn::BitCast(du, hn::ConvertTo(di, v));
+        return hn::BitCast(du, TruncatePositive(df, v));
     };
 
     alignas(64) uint32_t in[64];
@@ -190,6 +192,235 @@ void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* 
     }
 }
 
+#if HWY_TARGET <= HWY_AVX2
+// The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
+// adding 2^23 (cheaper than a checked conversion).
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
+{
+    const hn::RebindToSigned<DF> di;
+    return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
+}
+
+// Opaque pixels, eight at a time, through integer weights: each pixel's eight
+// table entries (four pairs of neighbours along red, one 64-bit load each)
+// are weighted along green and blue in 32-bit fixed point with 23 fractional
+// bits, then along red in floats. The positions and fractions are the
+// general path's, so the bytes are the same but for rounding.
+HWY_INLINE void LookupOpaque8(const uint8_t* src, uint8_t* dst, const uint8_t* table, uint32_t tableRowBytes,
+                              float intensity)
+{
+    const hn::FixedTag<float, 8> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    using VF = hn::Vec<decltype(df)>;
+    using VI = hn::Vec<decltype(di)>;
+    const auto k = hn::Set(df, 1.0f / 255.0f);
+    const auto zero = hn::Zero(df);
+    const auto one = hn::Set(df, 1.0f);
+    const auto k63 = hn::Set(df, 63.0f);
+    const auto k64 = hn::Set(df, 64.0f);
+    const auto half = hn::Set(df, 0.5f);
+    const auto eighth = hn::Set(df, 0.125f);
+    const auto k8 = hn::Set(df, 8.0f);
+    const auto last = hn::Set(df, 511.0f);
+    const auto byteMask = hn::Set(du, 0xFFu);
+    const int32_t stride = int32_t(tableRowBytes / 4);
+
+    const auto pixels = hn::LoadU(du, reinterpret_cast<const uint32_t*>(src));
+    auto unit = [&](int shift) {
+        return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(pixels, shift), byteMask))), k);
+    };
+    const VF b = unit(0), g = unit(8), r = unit(16);
+    const VF blue = hn::Mul(b, k63);
+    const VF q1 = hn::Floor(blue);
+    const VF q2 = hn::IfThenElse(hn::Lt(q1, k63), hn::Add(q1, one), q1);
+    const VF f = hn::Sub(blue, q1);
+    const VF rx = hn::Add(half, hn::Mul(k63, r));
+    const VF gy = hn::Add(half, hn::Mul(k63, g));
+    // Place in the first tile as the general path works it out; the local
+    // column and row stop one short of the tile's end, where the fraction is
+    // 1. The second tile is read at the same place.
+    auto corner = [&](VF quad, VF& ox, VF& oy) {
+        const VF ty = hn::Floor(hn::Mul(quad, eighth));
+        ox = hn::Mul(hn::Sub(quad, hn::Mul(ty, k8)), k64);
+        oy = hn::Mul(ty, k64);
+    };
+    VF ox1, oy1, ox2, oy2;
+    corner(q1, ox1, oy1);
+    corner(q2, ox2, oy2);
+    const VF x = hn::Min(hn::Max(hn::Sub(hn::Add(ox1, rx), half), zero), last);
+    const VF y = hn::Min(hn::Max(hn::Sub(hn::Add(oy1, gy), half), zero), last);
+    VF lx = hn::Sub(hn::Floor(x), ox1);
+    VF ly = hn::Sub(hn::Floor(y), oy1);
+    VF fx = hn::Sub(x, hn::Add(ox1, lx));
+    VF fy = hn::Sub(y, hn::Add(oy1, ly));
+    const auto endX = hn::Ge(lx, k63), endY = hn::Ge(ly, k63);
+    lx = hn::IfThenElse(endX, hn::Set(df, 62.0f), lx);
+    ly = hn::IfThenElse(endY, hn::Set(df, 62.0f), ly);
+    fx = hn::IfThenElse(endX, one, fx);
+    fy = hn::IfThenElse(endY, one, fy);
+    const VF rowWords = hn::Set(df, float(stride));
+    const VI word1 = SmallToInt(df, hn::MulAdd(hn::Add(oy1, ly), rowWords, hn::Add(ox1, lx)));
+    const VI word2 = SmallToInt(df, hn::MulAdd(hn::Add(oy2, ly), rowWords, hn::Add(ox2, lx)));
+    // Weights along green and blue for the four pairs: (g0, b0), (g1, b0), (g0, b1), (g1, b1).
+    const VF scale = hn::Set(df, 8388608.0f);
+    const VF gb0 = hn::Mul(hn::Sub(one, f), scale), gb1 = hn::Mul(f, scale);
+    const VF g0 = hn::Sub(one, fy), g1 = fy;
+    const VI weights[4] = {SmallToInt(df, hn::Mul(g0, gb0)), SmallToInt(df, hn::Mul(g1, gb0)),
+                           SmallToInt(df, hn::Mul(g0, gb1)), SmallToInt(df, hn::Mul(g1, gb1))};
+    alignas(32) int32_t words[2][8];
+    hn::Store(word1, di, words[0]);
+    hn::Store(word2, di, words[1]);
+    // Along red, in floats, with the fixed point's scale taken out.
+    const VF unscale = hn::Set(df, 1.0f / 8388608.0f);
+    const VF red0 = hn::Mul(hn::Sub(one, fx), unscale), red1 = hn::Mul(fx, unscale);
+
+    const uint32_t* t0 = reinterpret_cast<const uint32_t*>(table);
+    const uint32_t* t1 = t0 + stride;
+    const auto mix = hn::Set(df, intensity);
+    alignas(32) static constexpr float kMixLanes[8] = {1, 1, 1, 0, 1, 1, 1, 0};
+    const VF mixLanes = hn::Mul(hn::Load(df, kMixLanes), mix);
+    const VF top = hn::Set(df, 255.0f);
+    const VI halves = hn::ShiftRight<2>(hn::Iota(di, 0));  // 0, 0, 0, 0, 1, 1, 1, 1
+    // Both of a pixel's halves: its pairs' first entries in the low half, second in the high.
+    auto sums = [&](int j) {
+        const auto pair = [&](const uint32_t* base, int32_t word) {
+            return hn::PromoteTo(di, hn::LoadU(d8, reinterpret_cast<const uint8_t*>(base + word)));
+        };
+        // The pixel's weights spread from the registers (through memory they would wait on the stores).
+        const auto lane = hn::IndicesFromVec(di, hn::Set(di, j));
+        VI s = hn::Mul(pair(t0, words[0][j]), hn::TableLookupLanes(weights[0], lane));
+        s = hn::Add(s, hn::Mul(pair(t1, words[0][j]), hn::TableLookupLanes(weights[1], lane)));
+        s = hn::Add(s, hn::Mul(pair(t0, words[1][j]), hn::TableLookupLanes(weights[2], lane)));
+        s = hn::Add(s, hn::Mul(pair(t1, words[1][j]), hn::TableLookupLanes(weights[3], lane)));
+        return s;
+    };
+    for (int j = 0; j < 8; j += 2) {
+        const VI a = sums(j), c = sums(j + 1);
+        // [pixel j, pixel j + 1] of the first and of the second entries.
+        const VF firsts = hn::ConvertTo(df, hn::ConcatLowerLower(di, c, a));
+        const VF seconds = hn::ConvertTo(df, hn::ConcatUpperUpper(di, c, a));
+        // Lanes j and j + 1 spread over the halves, worked out in registers
+        // (a table filled per pixel would wait on its stores).
+        const auto index = hn::IndicesFromVec(df, hn::Add(hn::Set(di, j), halves));
+        const VF looked = hn::MulAdd(firsts, hn::TableLookupLanes(red0, index),
+                                     hn::Mul(seconds, hn::TableLookupLanes(red1, index)));
+        // The picture's two pixels as levels; alpha (255) stays.
+        const VF v = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, src + size_t(j) * 4)));
+        VF out = hn::MulAdd(hn::Sub(looked, v), mixLanes, hn::Add(v, half));
+        out = hn::Floor(hn::Min(hn::Max(out, zero), top));
+        hn::StoreU(hn::DemoteTo(d8, SmallToInt(df, out)), d8, dst + size_t(j) * 4);
+    }
+}
+#endif
+
+void LookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* table, uint32_t tableRowBytes,
+                   float intensity)
+{
+#if HWY_TARGET <= HWY_AVX2
+    const hn::FixedTag<uint32_t, 8> du;
+    const auto opaque = hn::Set(du, 0xFF000000u);
+    uint32_t x = 0;
+    while (x + 8 <= n) {
+        const auto alpha = hn::And(hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)), opaque);
+        if (hn::AllTrue(du, hn::Eq(alpha, opaque)))
+            LookupOpaque8(src + size_t(x) * 4, dst + size_t(x) * 4, table, tableRowBytes, intensity);
+        else if (hn::AllTrue(du, hn::Eq(alpha, hn::Zero(du))))
+            // Clear pixels stay clear: their colour is multiplied by an alpha of 0.
+            hn::StoreU(hn::Zero(du), du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+        else
+            LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, 8, table, tableRowBytes,
+                        intensity);
+        x += 8;
+    }
+    if (x < n)
+        LookupFloat(hn::FixedTag<float, 8>(), src + size_t(x) * 4, dst + size_t(x) * 4, n - x, table, tableRowBytes,
+                    intensity);
+#else
+    LookupFloat(hn::ScalableTag<float>(), src, dst, n, table, tableRowBytes, intensity);
+#endif
+}
+
+// The white balance on straight colour, the general path's arithmetic:
+// tint along the I-Q axis, then temperature towards a warm overlay.
+void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    using VF = hn::Vec<decltype(df)>;
+    using VU = hn::Vec<decltype(du)>;
+    const size_t N = hn::Lanes(df);
+    const VF k = hn::Set(df, 1.0f / 255.0f);
+    const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f), two = hn::Set(df, 2.0f);
+    const VF k255 = hn::Set(df, 255.0f);
+    const VF limit = hn::Set(df, 0.5226f), shift = hn::Set(df, tint * 0.5226f * 0.1f);
+    const VF amount = hn::Set(df, temperature);
+    const VU byteMask = hn::Set(du, 0xFFu);
+    auto channel = [&](VU w, int bits) {
+        return hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(w, bits), byteMask))), k);
+    };
+    auto clamp01 = [&](VF v) { return hn::Min(hn::Max(v, zero), one); };
+    auto toByte = [&](VF v) {
+        v = hn::Min(hn::Max(hn::MulAdd(v, k255, half), zero), k255);
+        return hn::BitCast(du, TruncatePositive(df, v));
+    };
+    auto warmed = [&](VF v, float warm) {
+        const VF w = hn::Set(df, warm);
+        const VF low = hn::Mul(hn::Mul(two, v), w);
+        const VF high = hn::Sub(one, hn::Mul(hn::Mul(two, hn::Sub(one, v)), hn::Sub(one, w)));
+        const VF overlay = hn::IfThenElse(hn::Lt(v, half), low, high);
+        return hn::Add(v, hn::Mul(hn::Sub(overlay, v), amount));
+    };
+    alignas(64) uint32_t in[64];
+    alignas(64) uint32_t out[64];
+    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
+        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
+        const bool whole = m == N;
+        if (!whole) {
+            std::memset(in, 0, sizeof(in));
+            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
+        }
+        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+        VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
+        const VF alpha = channel(pixels, 24);
+        const auto opaque = hn::Ge(alpha, one);
+        const VF inv = hn::IfThenElse(hn::Gt(alpha, zero), hn::Div(one, alpha), zero);
+        r = hn::IfThenElse(opaque, r, hn::Mul(r, inv));
+        g = hn::IfThenElse(opaque, g, hn::Mul(g, inv));
+        b = hn::IfThenElse(opaque, b, hn::Mul(b, inv));
+        auto dot = [&](float cr, float cg, float cb) {
+            return hn::Add(hn::Add(hn::Mul(hn::Set(df, cr), r), hn::Mul(hn::Set(df, cg), g)), hn::Mul(hn::Set(df, cb), b));
+        };
+        const VF yy = dot(0.299f, 0.587f, 0.114f);
+        const VF ii = dot(0.596f, -0.274f, -0.322f);
+        VF qq = dot(0.212f, -0.523f, 0.311f);
+        qq = hn::Min(limit, hn::Max(hn::Neg(limit), hn::Add(qq, shift)));
+        auto back = [&](float ci, float cq) {
+            return hn::Add(hn::Add(yy, hn::Mul(hn::Set(df, ci), ii)), hn::Mul(hn::Set(df, cq), qq));
+        };
+        r = warmed(back(0.956f, 0.621f), 0.93f);
+        g = warmed(back(-0.272f, -0.647f), 0.54f);
+        b = warmed(back(-1.106f, 1.703f), 0.0f);
+        const VF a = hn::IfThenElse(opaque, one, clamp01(alpha));
+        r = hn::IfThenElse(opaque, r, hn::Mul(clamp01(r), a));
+        g = hn::IfThenElse(opaque, g, hn::Mul(clamp01(g), a));
+        b = hn::IfThenElse(opaque, b, hn::Mul(clamp01(b), a));
+        VU word = toByte(b);
+        word = hn::Or(word, hn::ShiftLeft<8>(toByte(g)));
+        word = hn::Or(word, hn::ShiftLeft<16>(toByte(r)));
+        word = hn::Or(word, hn::ShiftLeft<24>(toByte(a)));
+        if (whole) {
+            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+        } else {
+            hn::Store(word, du, out);
+            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
+        }
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -199,8 +430,14 @@ namespace shaders {
 
 HWY_EXPORT(AffineRowBGRA);
 HWY_EXPORT(LookupRowBGRA);
+HWY_EXPORT(WhiteBalanceRowBGRA);
 
-void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][4])
+void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint)
+{
+    HWY_DYNAMIC_DISPATCH(WhiteBalanceRowBGRA)(src, dst, n, temperature, tint);
+}
+
+void affineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
 {
     HWY_DYNAMIC_DISPATCH(AffineRowBGRA)(src, dst, n, coef);
 }

@@ -159,16 +159,16 @@ TAVLO_KERNEL void MetalImageAlphaBlendFilter(const TavloComputeArgs* a, uint32_t
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageCustomFilter04", MetalImageCustomFilter04),
-    kernel("MetalImageCustomFilter05", MetalImageCustomFilter05),
-    kernel("MetalImageCustomFilter06", MetalImageCustomFilter06),
-    kernel("MetalImageCustomFilter07", MetalImageCustomFilter07),
-    kernel("MetalImageCustomFilter10", MetalImageCustomFilter10),
-    kernel("MetalImageNeonFilter", MetalImageNeonFilter),
+    everyPixel(kernel("MetalImageCustomFilter04", MetalImageCustomFilter04)),
+    everyPixel(kernel("MetalImageCustomFilter05", MetalImageCustomFilter05)),
+    everyPixel(kernel("MetalImageCustomFilter06", MetalImageCustomFilter06)),
+    everyPixel(kernel("MetalImageCustomFilter07", MetalImageCustomFilter07)),
+    everyPixel(kernel("MetalImageCustomFilter10", MetalImageCustomFilter10)),
+    everyPixel(kernel("MetalImageNeonFilter", MetalImageNeonFilter)),
     kernel("MetalImageiOSBlurFilter", MetalImageiOSBlurFilter, 2, 16),
-    kernel("MetalImageBrightnessFilter", MetalImageBrightnessFilter),
-    kernel("VEMetalImageHighLightShadowFilter", VEMetalImageHighLightShadowFilter),
-    kernel("MetalImageAlphaBlendFilter", MetalImageAlphaBlendFilter),
+    everyPixel(kernel("MetalImageBrightnessFilter", MetalImageBrightnessFilter)),
+    everyPixel(kernel("VEMetalImageHighLightShadowFilter", VEMetalImageHighLightShadowFilter)),
+    everyPixel(kernel("MetalImageAlphaBlendFilter", MetalImageAlphaBlendFilter)),
 });
 
 } // namespace

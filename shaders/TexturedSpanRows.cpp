@@ -3,10 +3,7 @@
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "shaders/TexturedSpanRows.cpp"
-// The module's other hot loops stop at AVX2; so does this one.
-#ifndef HWY_DISABLED_TARGETS
-#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
-#endif
+#include "shaders/HighwayTargets.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -23,8 +20,8 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+void TexturedSpanFloat(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                       float du, float dv, uint32_t count, float alpha, uint8_t* out)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -123,6 +120,215 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
     }
 }
 
+#if HWY_TARGET <= HWY_AVX2
+// The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
+// adding 2^23 (cheaper than a checked conversion).
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
+{
+    const hn::RebindToSigned<DF> di;
+    return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
+}
+
+// The float sampler's positions and weights, a vector of pixels at a time
+// (eight or sixteen), the opacity folded into the weights, in fixed point
+// with 14 fractional bits. Each pixel reads two texel pairs (64-bit loads of
+// horizontal neighbours, one per row); the left and right texel of each
+// channel are put side by side as 16-bit values, so one multiply-add of pairs
+// weights a row of two pixels at once, and the rows are added and rounded
+// once at the end.
+void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
+                       float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    using VF = hn::Vec<decltype(df)>;
+    using VI = hn::Vec<decltype(di)>;
+    constexpr size_t N = hn::MaxLanes(df);
+    static_assert(N == 8 || N == 16, "eight or sixteen lanes");
+    const hn::FixedTag<int32_t, 8> d8;
+    using V8 = hn::Vec<decltype(d8)>;
+    // The lower eight lanes of a full vector.
+    auto low8 = [&](auto v) -> V8 {
+        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
+            return v;
+        else
+            return hn::LowerHalf(d8, v);
+    };
+    const uint8_t* texels = bytes;
+    const int32_t stride = int32_t(bytesPerRow / 4);
+
+    const VF zero = hn::Zero(df);
+    const VF one = hn::Set(df, 1.0f);
+    const VF half = hn::Set(df, 0.5f);
+    const VF w = hn::Set(df, float(width)), h = hn::Set(df, float(height));
+    const VF lastX = hn::Set(df, float(width - 1)), lastY = hn::Set(df, float(height - 1));
+    const VF lastPair = hn::Set(df, float(width - 2));
+    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
+    const VF strideF = hn::Set(df, float(stride));
+    const VF scale = hn::Set(df, alpha * 16384.0f);
+    const __m256i round = _mm256_set1_epi32(1 << 13);
+    // Within each pixel's eight bytes (left texel, right texel) the channels
+    // of the two side by side: B B G G R R A A.
+    const __m128i sideBySide = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    // Packing two rounds of four pixels leaves them in the order 0 2 4 6 1 3 5 7.
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    // Lanes j and j + 1 spread over the two halves of eight.
+    const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
+
+    // Two rows on, in bytes: a turned picture's rows start on new lines of
+    // the texture, which the processor does not see coming.
+    int64_t ahead = 0;
+    if (rowStep) {
+        const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
+        if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
+            ahead = int64_t(std::lround(rows)) * int64_t(bytesPerRow) + int64_t(std::lround(columns)) * 4;
+    }
+    alignas(64) uint8_t tail[N * 4];
+    alignas(64) int32_t top[N], bottom[N];
+    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
+        const VF index = hn::Add(hn::Set(df, float(i)), lane);
+        const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
+        const VF v = hn::MulAdd(index, stepV, hn::Set(df, v0));
+        VF x = hn::Sub(hn::Mul(u, w), half), y = hn::Sub(hn::Mul(v, h), half);
+        // Max first also turns NaN into 0, as the general sampler does.
+        x = hn::Min(hn::Max(x, zero), lastX);
+        y = hn::Min(hn::Max(y, zero), lastY);
+        // The pair read starts one short of the last column, where the fraction is 1.
+        const VF x0 = hn::Min(hn::Floor(x), lastPair);
+        const VF y0 = hn::Floor(y);
+        const VF y1 = hn::Min(hn::Add(y0, one), lastY);
+        const VF fx = hn::Sub(x, x0), fy = hn::Sub(y, y0);
+        const VF gx = hn::Mul(hn::Sub(one, fx), scale), hx = hn::Mul(fx, scale);
+        const VF gy = hn::Sub(one, fy);
+        // Each row's (left, right) weights as the two 16-bit halves of a lane.
+        const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
+        const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
+        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
+        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y1, strideF, x0))), di, bottom);
+        if (ahead != 0)
+            for (size_t j = 0; j < N; j += 4)
+                __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(texels) + uintptr_t(bottom[j] + ahead)));
+        // Two pixels, j and j + 1, one to each 128-bit half.
+        auto pair = [&](int j) {
+            const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
+            const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + top[j]))),
+                reinterpret_cast<const double*>(texels + top[j + 1])));
+            const __m128i c = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + bottom[j]))),
+                reinterpret_cast<const double*>(texels + bottom[j + 1])));
+            const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
+                                                       low8(hn::TableLookupLanes(upper, at)).raw);
+            const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
+                                                       low8(hn::TableLookupLanes(lower, at)).raw);
+            return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
+        };
+        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+        for (int j = 0; j < int(N); j += 8) {
+            const __m256i first = _mm256_packs_epi32(pair(j), pair(j + 2));
+            const __m256i second = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
+            const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
+        }
+        if (m < N)
+            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+    }
+}
+#endif
+
+void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
+{
+#if HWY_TARGET <= HWY_AVX2
+    // The weights fit 16 bits for opacities up to 1, and texel indices up
+    // to 2^23 are exact in the floats they are worked out in.
+    if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
+        TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out, rowStep);
+        return;
+    }
+#endif
+    (void)rowStep;
+    TexturedSpanFloat(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+}
+
+#if HWY_TARGET <= HWY_AVX2
+// The column blend of a span along a blended line (`line`: the line's
+// pixels from column `first`, each four 16-bit channels in levels with 7
+// fractional bits), a vector of pixels at a time: each pixel's two columns
+// are one 16-byte load, put side by side channel by channel and weighted
+// with one multiply-add of pairs (14-bit weights, the opacity folded in),
+// then rounded once.
+void ScaledLinePairs(const uint16_t* line, int32_t first, int32_t last, uint32_t width, float u0, float du,
+                     uint32_t count, float alpha, uint8_t* out)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    using VF = hn::Vec<decltype(df)>;
+    using VI = hn::Vec<decltype(di)>;
+    constexpr size_t N = hn::MaxLanes(df);
+    static_assert(N == 8 || N == 16, "eight or sixteen lanes");
+    const hn::FixedTag<int32_t, 8> d8;
+    using V8 = hn::Vec<decltype(d8)>;
+    auto low8 = [&](auto v) -> V8 {
+        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
+            return v;
+        else
+            return hn::LowerHalf(d8, v);
+    };
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(line);
+    const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f);
+    const VF w = hn::Set(df, float(width)), lastX = hn::Set(df, float(width - 1));
+    const VF lastPair = hn::Set(df, float(width - 2));
+    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const VF stepU = hn::Set(df, du), startU = hn::Set(df, u0);
+    const VF scale = hn::Set(df, alpha * 16384.0f);
+    const VI lo = hn::Set(di, first), hi = hn::Set(di, last - 1);
+    const __m256i round = _mm256_set1_epi32(1 << 20);
+    // The two pixels' channels side by side: B B G G R R A A, 16 bits each.
+    const __m256i sideBySide = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                                3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
+    alignas(64) uint8_t tail[N * 4];
+    alignas(64) int32_t at[N];
+    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
+        const VF u = hn::MulAdd(hn::Add(hn::Set(df, float(i)), lane), stepU, startU);
+        VF x = hn::Sub(hn::Mul(u, w), half);
+        // Max first also turns NaN into 0, as the general sampler does.
+        x = hn::Min(hn::Max(x, zero), lastX);
+        // The pair read starts one short of the last column, where the fraction is 1.
+        const VF x0 = hn::Min(hn::Floor(x), lastPair);
+        const VF fx = hn::Sub(x, x0);
+        const VI weights = hn::Or(SmallToInt(df, hn::Mul(hn::Sub(one, fx), scale)),
+                                  hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(fx, scale))));
+        // Eight bytes a line pixel.
+        hn::Store(hn::ShiftLeft<3>(hn::Sub(hn::Min(hn::Max(SmallToInt(df, x0), lo), hi), lo)), di, at);
+        auto pair = [&](int j) {
+            const auto which = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
+            const __m256i texels = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j]))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j + 1])), 1);
+            const __m256i sum = _mm256_madd_epi16(_mm256_shuffle_epi8(texels, sideBySide),
+                                                  low8(hn::TableLookupLanes(weights, which)).raw);
+            return _mm256_srai_epi32(_mm256_add_epi32(sum, round), 21);
+        };
+        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+        for (int j = 0; j < int(N); j += 8) {
+            const __m256i firstHalf = _mm256_packs_epi32(pair(j), pair(j + 2));
+            const __m256i secondHalf = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
+            const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(firstHalf, secondHalf), inOrder);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
+        }
+        if (m < N)
+            std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
+    }
+}
+#endif
+
 // The same sampling for a span that stays on one line of the picture (an
 // unturned picture, scaled or not), separably in fixed point: the two
 // source rows are blended once over the columns the span reads, as 8.8
@@ -160,6 +366,13 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     const int32_t last = std::min(int32_t(width) - 1, std::max(ends[0], ends[1]) + 2);
     const size_t channels = size_t(last - first + 1) * 4;
 
+#if HWY_TARGET <= HWY_AVX2
+    // The column blend of pairs takes signed 16-bit values: the line is
+    // halved (7 fractional bits), with weights within 2^14 for opacities up to 1.
+    const bool pairs = width >= 2 && alpha >= 0.0f && alpha <= 1.0f;
+#else
+    const bool pairs = false;
+#endif
     // Row blend: a·256 + (b − a)·wy, exact in 16 bits (wrapping arithmetic
     // lands on the true value, which is at most 255·256).
     thread_local std::vector<uint16_t> line;
@@ -170,13 +383,21 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     const size_t N16 = hn::Lanes(d16);
     const auto weight = hn::Set(d16, wy);
     size_t k = 0;
+    const int halve = pairs ? 1 : 0;
     for (; k + N16 <= channels; k += N16) {
         const auto a = hn::PromoteTo(d16, hn::LoadU(d8, ra + k));
         const auto b = hn::PromoteTo(d16, hn::LoadU(d8, rb + k));
-        hn::StoreU(hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), weight)), d16, line.data() + k);
+        const auto blended = hn::Add(hn::ShiftLeft<8>(a), hn::Mul(hn::Sub(b, a), weight));
+        hn::StoreU(hn::ShiftRightSame(blended, halve), d16, line.data() + k);
     }
     for (; k < channels; ++k)
-        line[k] = uint16_t((uint32_t(ra[k]) << 8) + (uint32_t(rb[k]) - uint32_t(ra[k])) * wy);
+        line[k] = uint16_t(uint16_t((uint32_t(ra[k]) << 8) + (uint32_t(rb[k]) - uint32_t(ra[k])) * wy) >> halve);
+#if HWY_TARGET <= HWY_AVX2
+    if (pairs) {
+        ScaledLinePairs(line.data(), first, last, width, u0, du, count, alpha, out);
+        return;
+    }
+#endif
     const uint32_t* words = reinterpret_cast<const uint32_t*>(line.data());
 
     const auto zero = hn::Zero(df);
@@ -253,9 +474,10 @@ HWY_EXPORT(TexturedSpanBGRA);
 HWY_EXPORT(ScaledSpanBGRA);
 
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                      float du, float dv, uint32_t count, float alpha, uint8_t* out)
+                      float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
-    HWY_DYNAMIC_DISPATCH(TexturedSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out);
+    HWY_DYNAMIC_DISPATCH(TexturedSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out,
+                                           rowStep);
 }
 
 void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,

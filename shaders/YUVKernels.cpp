@@ -14,14 +14,14 @@
 // chroma centre) and buffer 1 the colour space. The grid's rows are the
 // chroma rows: each covers two picture rows.
 //
-// Pictures whose planes match the output go through libyuv's converters
-// for the named matrices; everything else (a matrix given only as numbers,
-// an output of another size, planes too small) takes the row loops here.
+// Pictures whose planes match the output go through a vector row loop for
+// each layout and sample size (YCbCr to BGRA) or libyuv's converters (BGRA
+// to the BT.601 planes); everything else (an output of another size, planes
+// too small, other matrices into YCbCr) takes the row loops here.
 
 #include "ShaderCommon.h"
+#include "YUVRows.h"
 
-#include <libyuv/convert.h>
-#include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
 
@@ -41,20 +41,6 @@ ColorSpace colorSpaceParam(const TavloComputeArgs* a)
     if (b.bytes && b.length >= sizeof(c))
         std::memcpy(&c, b.bytes, sizeof(c));
     return c;
-}
-
-const libyuv::YuvConstants* libyuvConstants(const ColorSpace& c)
-{
-    switch (c.matrix) {
-    case 601:
-        return c.fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
-    case 709:
-        return c.fullRange ? &libyuv::kYuvF709Constants : &libyuv::kYuvH709Constants;
-    case 2020:
-        return c.fullRange ? &libyuv::kYuvV2020Constants : &libyuv::kYuv2020Constants;
-    default:
-        return nullptr;
-    }
 }
 
 bool is16Bit(const TavloTexture& t)
@@ -153,108 +139,6 @@ void decodeRows(const TavloComputeArgs* a, const OutputRows& rows, const DecodeM
     }
 }
 
-// Levels mapped sample by sample: out = clamp(in · a + b, 0, top).
-struct Levels {
-    float ay = 1, by = 0, ac = 1, bc = 0, top = 255;
-};
-
-// The stride is fixed at compile time so the loop vectorises.
-template <uint32_t Stride, class In, class Out>
-TAVLO_HOT void mapSamples(const In* src, uint32_t n, Out* dst, float a, float b, float top)
-{
-    for (uint32_t x = 0; x < n; ++x) {
-        float v = float(src[size_t(x) * Stride]) * a + b + 0.5f;
-        v = v < 0 ? 0 : v;
-        v = v > top ? top : v;
-        dst[x] = Out(int32_t(v));
-    }
-}
-
-// Rows [y, y + n) through scratch rows whose levels libyuv converts exactly:
-// 8-bit video range widened to full range, 16-bit samples to 12-bit full
-// range. `k` are full-range constants.
-template <class T>
-void scratchDecode(const TavloComputeArgs* a, const libyuv::YuvConstants* k, const Levels& l, uint32_t y, uint32_t n,
-                   uint32_t w)
-{
-    using Out = T;  // 8-bit stays 8-bit; 16-bit becomes 12-bit in 16-bit words
-    const TavloTexture& out = a->textures[0];
-    const TavloTexture& luma = a->textures[1];
-    const TavloTexture& chroma = a->textures[2];
-    const TavloTexture& second = a->textures[3];
-    const bool planar = bound(second);
-    const uint32_t cw = (w + 1) / 2;
-    Out* rowY = static_cast<Out*>(a->threadScratch(4, (size_t(w) * 2 + size_t(cw) * 2) * sizeof(Out)));
-    Out* rowU = rowY + size_t(w) * 2;
-    Out* rowV = rowU + cw;
-    auto rowOf = [](const TavloTexture& t, uint32_t r) { return reinterpret_cast<const T*>(t.bytes + size_t(r) * t.bytesPerRow); };
-    for (uint32_t r = 0; r < n;) {
-        const uint32_t count = (y + r) % 2 == 0 && r + 1 < n ? 2 : 1;
-        for (uint32_t i = 0; i < count; ++i)
-            mapSamples<1>(rowOf(luma, y + r + i), w, rowY + size_t(i) * w, l.ay, l.by, l.top);
-        const uint32_t c = (y + r) / 2;
-        if (planar) {
-            mapSamples<1>(rowOf(chroma, c), cw, rowU, l.ac, l.bc, l.top);
-            mapSamples<1>(rowOf(second, c), cw, rowV, l.ac, l.bc, l.top);
-        } else {
-            mapSamples<2>(rowOf(chroma, c), cw, rowU, l.ac, l.bc, l.top);
-            mapSamples<2>(rowOf(chroma, c) + 1, cw, rowV, l.ac, l.bc, l.top);
-        }
-        uint8_t* dst = out.bytes + size_t(y + r) * out.bytesPerRow;
-        if constexpr (sizeof(T) == 1)
-            libyuv::I420ToARGBMatrix(rowY, int(w), rowU, int(cw), rowV, int(cw), dst, int(out.bytesPerRow), k, int(w),
-                                     int(count));
-        else
-            libyuv::I012ToARGBMatrix(rowY, int(w), rowU, int(cw), rowV, int(cw), dst, int(out.bytesPerRow), k, int(w),
-                                     int(count));
-        r += count;
-    }
-}
-
-// libyuv over rows [y, y + n) of a picture whose planes match the output.
-// Its fixed-point blue weight is capped below what video-range BT.709 and
-// BT.2020 need, so those, like all 16-bit frames, go through scratch rows in
-// full range.
-void libyuvDecode(const TavloComputeArgs* a, const ColorSpace& c, uint32_t y, uint32_t n, uint32_t w)
-{
-    const TavloTexture& out = a->textures[0];
-    const TavloTexture& luma = a->textures[1];
-    const TavloTexture& chroma = a->textures[2];
-    const TavloTexture& second = a->textures[3];
-    const ColorSpace full{c.matrix, 1};
-    if (!is16Bit(luma)) {
-        if (!c.fullRange && c.matrix != 601) {
-            Levels l;
-            l.ay = 255.0f / 219, l.by = -16 * l.ay, l.ac = 255.0f / 224, l.bc = 128 - 128 * l.ac;
-            scratchDecode<uint8_t>(a, libyuvConstants(full), l, y, n, w);
-            return;
-        }
-        const libyuv::YuvConstants* k = libyuvConstants(c);
-        const uint32_t cy = y / 2;
-        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
-        const uint8_t* srcY = luma.bytes + size_t(y) * luma.bytesPerRow;
-        const uint8_t* srcC = chroma.bytes + size_t(cy) * chroma.bytesPerRow;
-        if (bound(second))
-            libyuv::I420ToARGBMatrix(srcY, int(luma.bytesPerRow), srcC, int(chroma.bytesPerRow),
-                                     second.bytes + size_t(cy) * second.bytesPerRow, int(second.bytesPerRow), dst,
-                                     int(out.bytesPerRow), k, int(w), int(n));
-        else
-            libyuv::NV12ToARGBMatrix(srcY, int(luma.bytesPerRow), srcC, int(chroma.bytesPerRow), dst,
-                                     int(out.bytesPerRow), k, int(w), int(n));
-        return;
-    }
-    Levels l;
-    l.top = 4095;
-    if (c.fullRange) {
-        l.ay = l.ac = 1.0f / 16;
-    } else {
-        // Black at 16 · 256, white at 235 · 256, chroma centred at 128 · 256 with ±112 · 256.
-        l.ay = 4095.0f / (219 * 256), l.by = -16 * 256 * l.ay;
-        l.ac = 4095.0f / (224 * 256), l.bc = 2048 - 128 * 256 * l.ac;
-    }
-    scratchDecode<uint16_t>(a, libyuvConstants(full), l, y, n, w);
-}
-
 bool planesMatchOutput(const TavloComputeArgs* a, uint32_t w, uint32_t h)
 {
     const TavloTexture& out = a->textures[0];
@@ -290,15 +174,29 @@ TAVLO_KERNEL void MetalImageYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0
         return;
     }
     const ColorSpace c = colorSpaceParam(a);
-    if (libyuvConstants(c) && planesMatchOutput(a, rows.width, rows.height)) {
-        uint32_t y = rows.begin;
-        // libyuv pairs rows from an even one; a band that starts on an odd row does that row alone.
-        if (y % 2) {
-            libyuvDecode(a, c, y, 1, rows.width);
-            ++y;
+    if (planesMatchOutput(a, rows.width, rows.height)) {
+        // Planes of the output's size (chroma at half of it): the row loop for each layout and sample size,
+        // with the general path's arithmetic.
+        const bool sixteen = is16Bit(luma);
+        const DecodeMatrix m = decodeMatrix(a, c, sixteen);
+        YuvDecode d;
+        std::memcpy(d.m, m.m, sizeof(d.m));
+        d.lumaOffset = m.lumaOffset, d.lumaScale = m.lumaScale;
+        d.chromaCentre = m.chromaCentre, d.chromaScale = m.chromaScale;
+        const TavloTexture& out = a->textures[0];
+        const TavloTexture& second = a->textures[3];
+        const bool interleaved = !bound(second);
+        for (uint32_t y = rows.begin; y < rows.end; ++y) {
+            const uint8_t* l = luma.bytes + size_t(y) * luma.bytesPerRow;
+            const uint8_t* u = chroma.bytes + size_t(y / 2) * chroma.bytesPerRow;
+            const uint8_t* v = interleaved ? nullptr : second.bytes + size_t(y / 2) * second.bytesPerRow;
+            uint8_t* o = out.bytes + size_t(y) * out.bytesPerRow;
+            if (sixteen)
+                yuvRowToBGRA(reinterpret_cast<const uint16_t*>(l), reinterpret_cast<const uint16_t*>(u),
+                             reinterpret_cast<const uint16_t*>(v), interleaved, rows.width, d, o);
+            else
+                yuvRowToBGRA(l, u, v, interleaved, rows.width, d, o);
         }
-        if (y < rows.end)
-            libyuvDecode(a, c, y, rows.end - y, rows.width);
         return;
     }
     const bool sixteen = is16Bit(luma);
@@ -312,11 +210,7 @@ TAVLO_KERNEL void MetalImageYUV2RGBFilter(const TavloComputeArgs* a, uint32_t y0
 // ---------------------------------------------------------------------------
 // BGRA to YCbCr
 
-// Fixed-point coefficients: 14 fractional bits over 8-bit components.
-struct EncodeMatrix {
-    int32_t y[3], cb[3], cr[3];
-    int32_t yOffset, cOffset;
-};
+using EncodeMatrix = YuvEncode;
 
 EncodeMatrix encodeMatrix(const TavloComputeArgs* a)
 {
@@ -338,61 +232,28 @@ EncodeMatrix encodeMatrix(const TavloComputeArgs* a)
     return e;
 }
 
-inline uint8_t clampByte(int32_t v)
-{
-    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
-// One chroma row c of the planes from picture rows 2c and 2c + 1 (the last row doubles for an odd height).
-// The luma of a row; the channel order is fixed at compile time so the loop vectorises.
-template <int R, int B>
-TAVLO_HOT void encodeLuma(const EncodeMatrix& e, const uint8_t* row, uint32_t w, uint8_t* y)
-{
-    const int32_t cr = e.y[0], cg = e.y[1], cb = e.y[2], off = e.yOffset;
-    for (uint32_t x = 0; x < w; ++x) {
-        const uint8_t* p = row + size_t(x) * 4;
-        y[x] = clampByte((cr * p[R] + cg * p[1] + cb * p[B] + off) >> 14);
-    }
-}
-
-// The chroma of a pair of rows from the means of 2 × 2 blocks.
-template <int ri, int bi>
-TAVLO_HOT void encodeChroma(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, uint32_t w, uint32_t cw,
-                            uint8_t* u, uint8_t* v)
-{
-    // Whole blocks first, then a last half block of an odd width.
-    const uint32_t whole = std::min(cw, w / 2);
-    for (uint32_t c = 0; c < whole; ++c) {
-        const uint8_t *a0 = row0 + size_t(c) * 8, *a1 = row1 + size_t(c) * 8;
-        const int32_t r = a0[ri] + a0[4 + ri] + a1[ri] + a1[4 + ri];
-        const int32_t g = a0[1] + a0[5] + a1[1] + a1[5];
-        const int32_t b = a0[bi] + a0[4 + bi] + a1[bi] + a1[4 + bi];
-        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
-        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
-    }
-    for (uint32_t c = whole; c < cw; ++c) {
-        const uint32_t xa = c * 2, xb = std::min(w - 1, c * 2 + 1);
-        const uint8_t *a0 = row0 + size_t(xa) * 4, *b0 = row0 + size_t(xb) * 4;
-        const uint8_t *a1 = row1 + size_t(xa) * 4, *b1 = row1 + size_t(xb) * 4;
-        // The mean of the 2 × 2 block, in quarter levels.
-        const int32_t r = a0[ri] + b0[ri] + a1[ri] + b1[ri];
-        const int32_t g = a0[1] + b0[1] + a1[1] + b1[1];
-        const int32_t b = a0[bi] + b0[bi] + a1[bi] + b1[bi];
-        u[c] = clampByte((e.cb[0] * r + e.cb[1] * g + e.cb[2] * b + e.cOffset * 4) >> 16);
-        v[c] = clampByte((e.cr[0] * r + e.cr[1] * g + e.cr[2] * b + e.cOffset * 4) >> 16);
-    }
-}
-
-// `cw` chroma samples are written, at most (w + 1) / 2.
+// One chroma row of the planes from a pair of picture rows (the second may
+// be the first again, for an odd height): `cw` chroma samples are written,
+// at most (w + 1) / 2; a last half block of an odd width takes its one
+// column twice.
 void encodeRowPair(const EncodeMatrix& e, const uint8_t* row0, const uint8_t* row1, bool second, uint32_t w,
                    uint32_t cw, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, bool rgba)
 {
-    auto luma = rgba ? encodeLuma<0, 2> : encodeLuma<2, 0>;
-    auto chroma = rgba ? encodeChroma<0, 2> : encodeChroma<2, 0>;
-    luma(e, row0, w, y0);
+    encodeLumaRow(row0, w, rgba, e, y0);
     if (second)
-        luma(e, row1, w, y1);
-    chroma(e, row0, row1, w, std::min(cw, (w + 1) / 2), u, v);
+        encodeLumaRow(row1, w, rgba, e, y1);
+    cw = std::min(cw, (w + 1) / 2);
+    const uint32_t whole = std::min(cw, w / 2);
+    encodeChromaRow(row0, row1, whole, rgba, e, u, v);
+    if (whole < cw) {
+        // The last column as a block of its own pixels doubled.
+        const uint8_t* a0 = row0 + size_t(w - 1) * 4;
+        const uint8_t* a1 = row1 + size_t(w - 1) * 4;
+        uint8_t block0[8], block1[8];
+        std::memcpy(block0, a0, 4), std::memcpy(block0 + 4, a0, 4);
+        std::memcpy(block1, a1, 4), std::memcpy(block1 + 4, a1, 4);
+        encodeChromaRow(block0, block1, 1, rgba, e, u + whole, v + whole);
+    }
 }
 
 TAVLO_KERNEL void MetalImageRGB2YUVFilter(const TavloComputeArgs* a, uint32_t c0, uint32_t c1)

@@ -148,7 +148,9 @@ struct Triangle {
         float x0, y0, x1, y1;
     } edges[3];
     float ymin, ymax;
-    float a[TAVLO_MAX_VARYINGS], b[TAVLO_MAX_VARYINGS], c[TAVLO_MAX_VARYINGS];
+    // The varyings' planes, v = a·x + b·y + c: `ab` holds a, then b from
+    // TAVLO_MAX_VARYINGS on, the steps a fragment function takes.
+    float ab[2 * TAVLO_MAX_VARYINGS], c[TAVLO_MAX_VARYINGS];
 
     // Crossing span [left, right) of the line y; false when the line misses.
     bool span(float y, float& left, float& right) const
@@ -187,8 +189,8 @@ bool makeTriangle(const WindowVertex& p0, const WindowVertex& p1, const WindowVe
         const double a0 = p0.varyings[k], a1 = p1.varyings[k], a2 = p2.varyings[k];
         const double A = ((a1 - a0) * (p2.y - p0.y) - (a2 - a0) * (p1.y - p0.y)) / det;
         const double B = ((a2 - a0) * (p1.x - p0.x) - (a1 - a0) * (p2.x - p0.x)) / det;
-        t.a[k] = float(A);
-        t.b[k] = float(B);
+        t.ab[k] = float(A);
+        t.ab[TAVLO_MAX_VARYINGS + k] = float(B);
         t.c[k] = float(a0 - A * p0.x - B * p0.y);
     }
     return true;
@@ -308,13 +310,13 @@ void shadeStraight(const PreparedDraw& d, const Triangle& t, const TargetFormat&
     float v0[TAVLO_MAX_VARYINGS];
     const uint32_t count = uint32_t(hi - lo);
     for (uint32_t k = 0; k < d.varyingCount; ++k)
-        v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
+        v0[k] = t.ab[k] * (float(lo) + 0.5f) + t.ab[TAVLO_MAX_VARYINGS + k] * (float(y) + 0.5f) + t.c[k];
     if (format.bgra && d.bytesFn) {
-        d.bytesFn(&d.fargs, v0, t.a, count, row + size_t(lo) * 4);
+        d.bytesFn(&d.fargs, v0, t.ab, count, row + size_t(lo) * 4);
         return;
     }
     rgba.resize(size_t(count) * 4);
-    d.fragmentFn(&d.fargs, v0, t.a, count, rgba.data());
+    d.fragmentFn(&d.fargs, v0, t.ab, count, rgba.data());
     storeFloats(rgba.data(), count, format.bgra, row + size_t(lo) * px);
 }
 
@@ -324,7 +326,8 @@ bool samePlane(const Triangle& p, const Triangle& q, uint32_t varyings)
 {
     for (uint32_t k = 0; k < varyings; ++k) {
         const float scale = 1e-6f * (1.0f + std::fabs(p.c[k]));
-        if (std::fabs(p.a[k] - q.a[k]) > 1e-9f || std::fabs(p.b[k] - q.b[k]) > 1e-9f
+        if (std::fabs(p.ab[k] - q.ab[k]) > 1e-9f
+            || std::fabs(p.ab[TAVLO_MAX_VARYINGS + k] - q.ab[TAVLO_MAX_VARYINGS + k]) > 1e-9f
             || std::fabs(p.c[k] - q.c[k]) > scale)
             return false;
     }
@@ -368,8 +371,8 @@ void rasteriseRows(const PreparedDraw& d, const TexturePtr& target, const Target
             rgba.resize(size_t(count) * 4);
             float v0[TAVLO_MAX_VARYINGS];
             for (uint32_t k = 0; k < d.varyingCount; ++k)
-                v0[k] = t.a[k] * (float(lo) + 0.5f) + t.b[k] * (float(y) + 0.5f) + t.c[k];
-            d.fragmentFn(&d.fargs, v0, t.a, count, rgba.data());
+                v0[k] = t.ab[k] * (float(lo) + 0.5f) + t.ab[TAVLO_MAX_VARYINGS + k] * (float(y) + 0.5f) + t.c[k];
+            d.fragmentFn(&d.fargs, v0, t.ab, count, rgba.data());
             for (int x = lo; x < hi; ++x) {
                 const float* f = &rgba[size_t(x - lo) * 4];
                 const Color src{f[0], f[1], f[2], f[3]};
@@ -467,15 +470,15 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
                 s.hi = std::max(s.hi, next.hi);
             }
             for (uint32_t k = 0; k < s.draw->varyingCount; ++k)
-                diagonal = diagonal || (s.triangle->a[k] != 0 && s.triangle->b[k] != 0);
+                diagonal = diagonal || (s.triangle->ab[k] != 0 && s.triangle->ab[TAVLO_MAX_VARYINGS + k] != 0);
             band.emplace_back(y, s);
         }
     }
     // Spans are shaded in draw order, so where they overlap the later draw's
     // pixels stay. A turned picture is read along diagonals, so a band's rows
-    // are shaded a column strip at a time: the texels a strip reads stay in
-    // cache for the strip's next rows.
-    constexpr int kStrip = 256;
+    // are shaded a column strip at a time: the texels a strip of 64 columns
+    // reads stay in the first-level cache for the strip's next rows.
+    constexpr int kStrip = 64;
     const int strip = diagonal ? kStrip : std::max(width, 1);
     for (int x0 = 0; x0 < width; x0 += strip) {
         const int x1 = std::min(width, x0 + strip);

@@ -136,7 +136,9 @@ typedef struct TavloFragmentArgs {
 } TavloFragmentArgs;
 
 // Shades `count` pixels of one scanline: `varyings` holds the varyings at the
-// first pixel's centre and `step` their change from one pixel to the next.
+// first pixel's centre and `step` their change from one pixel to the next,
+// then, from step[TAVLO_MAX_VARYINGS] on, their change from one row to the
+// next (which a function may use to read ahead).
 // Writes premultiplied RGBA floats in 0...1, four per pixel, into `rgba`.
 typedef void (*TavloFragmentFunction)(const TavloFragmentArgs* args, const float* varyings, const float* step,
                                       uint32_t count, float* rgba);

@@ -12,9 +12,11 @@
 #include "platform/gpu/Library.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace metaltest;
 
@@ -37,6 +39,22 @@ Picture randomPicture(uint32_t w, uint32_t h, uint32_t seed)
             p.bgra[i * 4 + c] = uint8_t((rng() % 256) * a / 255);
         p.bgra[i * 4 + 3] = a;
     }
+    return p;
+}
+
+// Opaque ramps along x, y and the diagonal: neighbouring texels differ by
+// under a level, so a sample from the wrong place stands out.
+Picture rampPicture(uint32_t w, uint32_t h)
+{
+    Picture p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* q = &p.bgra[(size_t(y) * w + x) * 4];
+            q[0] = uint8_t(x * 255 / (w - 1));
+            q[1] = uint8_t(y * 255 / (h - 1));
+            q[2] = uint8_t((x + y) * 255 / (w + h - 2));
+            q[3] = 255;
+        }
     return p;
 }
 
@@ -98,26 +116,57 @@ int compareBytes(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& g
     return differing;
 }
 
-TEST(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
+// Each test runs once for each instruction set the shaders' row loops are
+// built for (the run-time dispatch is told to pick it), so every build of a
+// loop is checked, not only the best one this processor runs.
+class KernelFastPathTest : public ::testing::TestWithParam<int64_t> {
+protected:
+    void SetUp() override
+    {
+        const int64_t target = GetParam();
+        if (target != HWY_SCALAR && (hwy::SupportedTargets() & target) == 0)
+            GTEST_SKIP() << hwy::TargetName(target) << " is not run by this processor";
+        hwy::SetSupportedTargetsForTest(target);
+    }
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, KernelFastPathTest,
+                         ::testing::Values(int64_t(HWY_AVX3), int64_t(HWY_AVX2), int64_t(HWY_SSE4), int64_t(HWY_SCALAR)),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return std::string(hwy::TargetName(info.param));
+                         });
+
+TEST_P(KernelFastPathTest, LookupTableMatchesTheGeneralPath)
 {
     // A random table (every colour maps anywhere) and an odd-sized picture.
     Picture table = randomPicture(512, 512, 7);
     for (size_t i = 3; i < table.bgra.size(); i += 4)
         table.bgra[i] = 255;
     const auto tableTexture = upload(table, gpu::PixelFormat::BGRA8Unorm);
-    const Picture picture = randomPicture(77, 41, 11);
-    for (const float intensity : {1.0f, 0.35f}) {
-        SCOPED_TRACE(intensity);
-        const Params params = {{7, {intensity}}};
-        const auto fast = runKernel("MetalImageLookupFilter", 77, 41,
-                                    {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}}, params);
-        const auto general = runKernel("MetalImageLookupFilter", 77, 41,
-                                       {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}, {4, tableTexture}}, params);
-        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    // Translucent pixels among opaque ones, and an opaque picture, whose runs
+    // of opaque pixels take integer weights, with a clear patch.
+    Picture opaque = randomPicture(83, 37, 13);
+    for (size_t i = 3; i < opaque.bgra.size(); i += 4)
+        opaque.bgra[i] = 255;
+    for (uint32_t y = 5; y < 13; ++y)
+        std::fill_n(opaque.bgra.begin() + (size_t(y) * 83 + 14) * 4, 27 * 4, uint8_t(0));
+    for (const Picture& picture : {randomPicture(77, 41, 11), opaque}) {
+        for (const float intensity : {1.0f, 0.35f}) {
+            SCOPED_TRACE(testing::Message() << picture.width << " x " << picture.height << ", intensity " << intensity);
+            const Params params = {{7, {intensity}}};
+            const uint32_t w = picture.width, h = picture.height;
+            const auto fast = runKernel("MetalImageLookupFilter", w, h,
+                                        {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}, {4, tableTexture}}, params);
+            const auto general = runKernel("MetalImageLookupFilter", w, h,
+                                           {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}, {4, tableTexture}},
+                                           params);
+            EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+        }
     }
 }
 
-TEST(KernelFastPathTest, AdjustMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, AdjustMatchesTheGeneralPath)
 {
     const Picture picture = randomPicture(53, 29, 5);
     // Brightness, contrast, two unused floats, then four columns of a colour matrix that mixes the channels.
@@ -129,9 +178,39 @@ TEST(KernelFastPathTest, AdjustMatchesTheGeneralPath)
     EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
 }
 
+// The colour nodes and looks that run on bytes (an affine step, or the
+// white balance's own row loop), inside a look's rectangle and out of it.
+TEST_P(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
+{
+    const std::vector<float> matrix = {0.9f, 0.1f, -0.05f, 0, 0.2f, 0.7f, 0.1f, 0, -0.1f, 0.15f, 1.1f, 0, 0.02f, -0.03f, 0.01f, 1};
+    std::vector<float> adjustLayout = {0.06f, -0.2f, 0, 0};
+    adjustLayout.insert(adjustLayout.end(), matrix.begin(), matrix.end());
+    const std::vector<float> rect = {0.15f, 0.3f, 0.6f, 0.45f};
+    struct Case {
+        const char* kernel;
+        Params params;
+    };
+    const Case cases[] = {
+        {"MetalImageHSBFilter", {{0, matrix}, {7, {0.7f}}}},
+        {"MetalImageWhiteBalanceFilter", {{0, {0.4f}}, {1, {-0.6f}}}},
+        {"MetalImageWhiteBalanceFilter", {{0, {-0.3f}}, {1, {0.8f}}}},
+        {"MetalImageContrastFilter", {{0, {1.4f}}}},
+        {"MetalImageCustomFilter01", {{1, rect}, {7, {0.8f}}}},
+        {"MetalImageCustomFilter02", {{0, adjustLayout}, {1, rect}, {7, {0.55f}}}},
+        {"MetalImageCustomFilter03", {{0, {0.05f, 0.3f}}, {1, rect}, {7, {1.0f}}}},
+    };
+    const Picture picture = randomPicture(61, 35, 17);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kernel);
+        const auto fast = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, c.params);
+        const auto general = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, c.params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
 // The blur over bands of rows against a two-dimensional Gaussian worked out
 // here, on a picture tall enough to be split into several bands.
-TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
+TEST_P(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
 {
     const uint32_t w = 61, h = 530;
     Picture picture = randomPicture(w, h, 3);
@@ -185,7 +264,7 @@ TEST(KernelFastPathTest, GaussianBlurOverBandsMatchesTheFullConvolution)
 // resampler of unturned pictures, the vector sampler of turned ones) against
 // the general sampler, which an RGBA picture takes. Canvases and frames are
 // of odd sizes; the frame may reach past the canvas.
-TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
 {
     struct Case {
         const char* name;
@@ -194,6 +273,7 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         float degrees, alpha;
         bool fill;
         int64_t mirror;
+        bool ramp = false;  // a ramp instead of noise
     };
     const Case cases[] = {
         {"copy", 97, 61, 97, 61, QRectF(0, 0, 97, 61), 0, 1, true, 0},
@@ -208,10 +288,15 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         {"turned", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         {"turned a quarter", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 90, 1, true, 0},
         {"turned, wider than a strip", 613, 97, 200, 60, QRectF(20, 5, 560, 80), 4, 0.7f, true, 0},
+        // The corner of a picture of over 2^23 texels, past the indices a float
+        // holds exactly. A ramp: this far out the two samplers' positions differ
+        // by a hundredth of a texel, which on noise is more than a level.
+        {"turned, past 2^23 texels", 61, 37, 4099, 2300, QRectF(-4020, -13, 4099, 2300), 1, 1, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture picture = randomPicture(c.pictureW, c.pictureH, c.canvasW + c.pictureH);
+        const Picture picture =
+            c.ramp ? rampPicture(c.pictureW, c.pictureH) : randomPicture(c.pictureW, c.pictureH, c.canvasW + c.pictureH);
         auto place = [&](gpu::PixelFormat format) {
             auto node = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
             node->setProjectSize(QSizeF(c.canvasW, c.canvasH));
@@ -239,7 +324,7 @@ TEST(KernelFastPathTest, PlacementMatchesTheGeneralPath)
 // The clip's first node (crop and orientation, no mask) on bytes against the
 // general sampler, for each orientation, whole and cropped, at the
 // picture's size and scaled.
-TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
+TEST_P(KernelFastPathTest, TailoringMatchesTheGeneralPath)
 {
     struct Case {
         int32_t orientation;
@@ -265,6 +350,142 @@ TEST(KernelFastPathTest, TailoringMatchesTheGeneralPath)
                                        {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params);
         const bool copy = c.orientation == 1 && c.crop[2] == 1 && c.outW == picture.width;
         EXPECT_LT(compareBytes(fast, general, copy ? 0 : 1), copy ? 1 : int(fast.size() / 10));
+    }
+}
+
+// YCbCr planes of the output's size take the row loop for their layout; the
+// same planes into an RGBA output take the general path. Random samples,
+// odd sizes (the last chroma sample covers one pixel), every matrix and range.
+TEST_P(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
+{
+    const uint32_t w = 45, h = 23, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::mt19937 rng(29);
+    auto plane = [&](uint32_t pw, uint32_t ph, gpu::PixelFormat format, uint32_t bytesPerPixel) {
+        std::vector<uint8_t> bytes(size_t(pw) * ph * bytesPerPixel);
+        for (auto& b : bytes)
+            b = uint8_t(rng());
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(format, pw, ph, false);
+        d.usage = 7;
+        auto t = VEMetalShared::sharedDevice()->newTexture(d);
+        t->replaceRegion(gpu::Region::make2D(0, 0, pw, ph), 0, bytes.data(), size_t(pw) * bytesPerPixel);
+        return t;
+    };
+    auto run = [&](gpu::PixelFormat outFormat, const Bindings& planes, int32_t matrix, int32_t full) {
+        auto device = VEMetalShared::sharedDevice();
+        auto pipeline = device->newComputePipelineState(
+            VEMetalShared::sharedLibrary()->newFunctionWithName(QStringLiteral("MetalImageYUV2RGBFilter")));
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(outFormat, w, h, false);
+        d.usage = 7;
+        auto out = device->newTexture(d);
+        auto buffer = device->newCommandQueue()->commandBuffer();
+        auto encoder = buffer->computeCommandEncoder();
+        encoder->setComputePipelineState(pipeline);
+        encoder->setTexture(out, 0);
+        for (const auto& [index, texture] : planes)
+            encoder->setTexture(texture, index);
+        const int32_t space[2] = {matrix, full};
+        encoder->setBytes(space, sizeof(space), 1);
+        encoder->dispatchThreads(gpu::Threads{w, h, 1}, gpu::Threads{1, 1, 1});
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        std::vector<uint8_t> bytes(size_t(w) * h * 4);
+        out->getBytes(bytes.data(), size_t(w) * 4, gpu::Region::make2D(0, 0, w, h), 0);
+        if (outFormat == gpu::PixelFormat::RGBA8Unorm)
+            for (size_t i = 0; i < bytes.size(); i += 4)
+                std::swap(bytes[i], bytes[i + 2]);
+        return bytes;
+    };
+    for (const bool sixteen : {false, true})
+        for (const bool planar : {false, true}) {
+            const uint32_t k = sixteen ? 2 : 1;
+            const auto one = sixteen ? gpu::PixelFormat::R16Unorm : gpu::PixelFormat::R8Unorm;
+            const auto two = sixteen ? gpu::PixelFormat::RG16Unorm : gpu::PixelFormat::RG8Unorm;
+            Bindings planes = {{1, plane(w, h, one, k)}};
+            if (planar) {
+                planes.push_back({2, plane(cw, ch, one, k)});
+                planes.push_back({3, plane(cw, ch, one, k)});
+            } else {
+                planes.push_back({2, plane(cw, ch, two, 2 * k)});
+            }
+            for (const int32_t matrix : {601, 709, 2020, 0})
+                for (const int32_t full : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << (sixteen ? "16-bit" : "8-bit") << (planar ? " planar" : " interleaved")
+                                                    << ", matrix " << matrix << (full ? " full" : " video") << " range");
+                    const auto fast = run(gpu::PixelFormat::BGRA8Unorm, planes, matrix, full);
+                    const auto general = run(gpu::PixelFormat::RGBA8Unorm, planes, matrix, full);
+                    EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+                }
+        }
+}
+
+// BGRA and RGBA pictures into Y, Cb and Cr planes through a matrix bound as
+// numbers (not one libyuv converts), against the matrix worked out here in
+// doubles: luma per pixel, chroma from the mean of each 2 × 2 block (the
+// last column and row of odd sizes repeated).
+TEST_P(KernelFastPathTest, YCbCrEncodingMatchesTheMatrix)
+{
+    const uint32_t w = 53, h = 31, cw = (w + 1) / 2, ch = (h + 1) / 2;
+    // Columns for red, green and blue of (Y, Cb, Cr, offset); the offsets of the first two are the luma's and
+    // the chroma centre, the third's is not read.
+    const float m[12] = {0.18f, -0.1f, 0.44f, 16.0f / 255, 0.61f, -0.34f, -0.4f, 128.0f / 255, 0.06f, 0.44f, -0.04f, 0};
+    const Picture picture = randomPicture(w, h, 37);
+    for (const bool rgba : {false, true}) {
+        SCOPED_TRACE(rgba ? "RGBA" : "BGRA");
+        auto device = VEMetalShared::sharedDevice();
+        auto pipeline = device->newComputePipelineState(
+            VEMetalShared::sharedLibrary()->newFunctionWithName(QStringLiteral("MetalImageRGB2YUVFilter")));
+        ASSERT_TRUE(pipeline);
+        auto plane = [&](uint32_t pw, uint32_t ph) {
+            auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::R8Unorm, pw, ph, false);
+            d.usage = 7;
+            return device->newTexture(d);
+        };
+        auto Y = plane(w, h), U = plane(cw, ch), V = plane(cw, ch);
+        auto buffer = device->newCommandQueue()->commandBuffer();
+        auto encoder = buffer->computeCommandEncoder();
+        encoder->setComputePipelineState(pipeline);
+        encoder->setTexture(Y, 0);
+        encoder->setTexture(U, 1);
+        encoder->setTexture(V, 2);
+        encoder->setTexture(upload(picture, rgba ? gpu::PixelFormat::RGBA8Unorm : gpu::PixelFormat::BGRA8Unorm), 4);
+        encoder->setBytes(m, sizeof(m), 0);
+        const int32_t space[2] = {709, 0};
+        encoder->setBytes(space, sizeof(space), 1);
+        encoder->dispatchThreads(gpu::Threads{cw, ch, 1}, gpu::Threads{1, 1, 1});
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        auto read = [](const gpu::TexturePtr& t) {
+            std::vector<uint8_t> bytes(size_t(t->width()) * t->height());
+            t->getBytes(bytes.data(), t->width(), gpu::Region::make2D(0, 0, t->width(), t->height()), 0);
+            return bytes;
+        };
+        const auto ys = read(Y), us = read(U), vs = read(V);
+        // Picture bytes are B, G, R, A.
+        auto rgb = [&](uint32_t x, uint32_t y, int c) {
+            x = std::min(x, w - 1), y = std::min(y, h - 1);
+            return double(picture.bgra[(size_t(y) * w + x) * 4 + size_t(2 - c)]);
+        };
+        auto level = [&](int row, double r, double g, double b) {
+            // Both chroma rows are centred on the second column's offset.
+            const double v = m[row] * r + m[4 + row] * g + m[8 + row] * b + (row == 0 ? m[3] : m[7]) * 255;
+            return std::clamp(v, 0.0, 255.0);
+        };
+        int far = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                far += std::fabs(ys[size_t(y) * w + x] - level(0, rgb(x, y, 0), rgb(x, y, 1), rgb(x, y, 2))) > 1.0;
+        for (uint32_t cy = 0; cy < ch; ++cy)
+            for (uint32_t cx = 0; cx < cw; ++cx) {
+                double mean[3] = {};
+                for (int c = 0; c < 3; ++c)
+                    mean[c] = (rgb(cx * 2, cy * 2, c) + rgb(cx * 2 + 1, cy * 2, c) + rgb(cx * 2, cy * 2 + 1, c)
+                               + rgb(cx * 2 + 1, cy * 2 + 1, c)) / 4;
+                far += std::fabs(us[size_t(cy) * cw + cx] - level(1, mean[0], mean[1], mean[2])) > 1.0;
+                far += std::fabs(vs[size_t(cy) * cw + cx] - level(2, mean[0], mean[1], mean[2])) > 1.0;
+            }
+        EXPECT_EQ(far, 0);
     }
 }
 
