@@ -343,4 +343,50 @@ TEST_F(ProjectRenderTest, ARebuildCallsItsCompletionOnceItsFrameIsDone)
     EXPECT_FALSE(render->isProcessing());
 }
 
+TEST_F(ProjectRenderTest, ARequestMadeFromAFramesCompletionIsServed)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    for (bool yuv : {true, false}) {
+        std::mutex m;
+        std::condition_variable cv;
+        int done = 0, busyInCompletion = 0;
+        std::function<void(int)> request = [&](int k) {
+            render->encoderForTime(0.04 * k, nullptr, yuv,
+                                   [&, k](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) {
+                                       const bool busy = render->isProcessing();
+                                       {
+                                           std::lock_guard<std::mutex> lock(m);
+                                           busyInCompletion += busy ? 1 : 0;
+                                           ++done;
+                                       }
+                                       cv.notify_all();
+                                       if (k < 3)
+                                           request(k + 1);
+                                   });
+        };
+        request(0);
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done == 4; })) << yuv << " " << done;
+        EXPECT_EQ(busyInCompletion, 0) << yuv;
+    }
+    metaltest::drainGPU();
+    EXPECT_FALSE(render->isProcessing());
+}
+
+TEST_F(ProjectRenderTest, OverAClearBackgroundTheBottomLayerShowsAsItIs)
+{
+    project->setBackgroundColor(QColor(0, 0, 0, 0));
+    imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter waiter;
+    render->encoderForTime(1, nullptr, false, waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    ASSERT_EQ(waiter.width(), 80u);
+    // The clip's rectangle, y up: rows 24 to 47 from the top, columns 40 to 79.
+    EXPECT_TRUE(near(waiter.pixel(60, 36), bgra(kRed)));
+    EXPECT_TRUE(near(waiter.pixel(20, 36), Pixel{0, 0, 0, 0}));
+    EXPECT_TRUE(near(waiter.pixel(60, 8), Pixel{0, 0, 0, 0}));
+}
+
 } // namespace
