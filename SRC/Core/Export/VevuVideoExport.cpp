@@ -19,7 +19,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -489,28 +488,6 @@ struct VevuVideoExport::FrameRequest {
     media::PixelBufferPtr buffer; // the asset writer's copy of the picture
 };
 
-// Brings a full-range I420 picture to video range in place, the matrix
-// unchanged: luma 0...255 to 16...235, chroma around 128 by 224 / 255.
-static void toVideoRange(media::PixelBuffer& buffer)
-{
-    static const auto tables = [] {
-        std::array<std::array<uint8_t, 256>, 2> t{};
-        for (int i = 0; i < 256; ++i) {
-            t[0][size_t(i)] = uint8_t(std::lround(16 + i * 219.0 / 255.0));
-            t[1][size_t(i)] = uint8_t(std::lround(128 + (i - 128) * 224.0 / 255.0));
-        }
-        return t;
-    }();
-    for (int plane = 0; plane < 3; ++plane) {
-        const auto& table = tables[plane == 0 ? 0 : 1];
-        for (int y = 0; y < buffer.heightOfPlane(plane); ++y) {
-            uint8_t* row = buffer.baseAddressOfPlane(plane) + size_t(y) * buffer.bytesPerRowOfPlane(plane);
-            for (int x = 0; x < buffer.widthOfPlane(plane); ++x)
-                row[x] = table[row[x]];
-        }
-    }
-}
-
 // The asset writer's copy of a rendered picture, on pooled memory: the
 // render's planes as they are (I420), else its BGRA bytes. The render reuses
 // its own memory for the next frame while the writer still encodes this one.
@@ -519,7 +496,9 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
     const bool planar = (frame.y && frame.u && frame.v) || frame.readPlanes;
     if (frame.width <= 0 || frame.height <= 0 || (!planar && !frame.bgra))
         return nullptr;
-    const auto format = planar ? media::PixelFormatType::I420 : media::PixelFormatType::BGRA32;
+    // Planes at full range are tagged so, and the writer brings them to its video range.
+    const auto format = !planar ? media::PixelFormatType::BGRA32
+                                : frame.fullRange ? media::PixelFormatType::I420FullRange : media::PixelFormatType::I420;
     if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
         m_pool->attributes().pixelFormatType != format) {
         media::PixelBufferPoolAttributes attributes;
@@ -537,8 +516,6 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
                               buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
                               buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2))))
             return nullptr;
-        if (frame.fullRange)
-            toVideoRange(*buffer);
         buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
     } else if (planar) {
         libyuv::I420Copy(frame.y, frame.yStride, frame.u, frame.uStride, frame.v, frame.vStride,
