@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     bool done = false;
     bool finished = false;
     QString message;
+    // The main thread sleeps in its event loop until the export ends: a
+    // polling loop would take a core from the export it times.
+    QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
     exporter->exportWithPath(output, size, float(fps), "H264", kbps, "AAC", 128, 48000, "Stereo", {},
@@ -75,9 +79,10 @@ int main(int argc, char** argv)
                                  finished = ok;
                                  message = error.value("message").toString();
                                  done = true;
+                                 loop.quit();
                              });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!done)
+        loop.exec();
     const double seconds = timer.elapsed() / 1000.0;
     if (!finished) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(message));

@@ -23,7 +23,10 @@
 #include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETransformParameter.h"
+#include "Core/Metal/VEMetalImageRGB2YUVFilter.h"
 #include "Core/Render/VEProjectRender.h"
+
+#include "platform/gpu/Texture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +42,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -237,9 +241,23 @@ int main(int argc, char** argv)
     render->setFps(fps);
 
     Frame frame;
-    auto complention = [&frame](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&, double) {
-        // The export's read-back: the three planes, copied out in the completion.
-        const qint64 n = node ? node->yData().size() + node->uData().size() + node->vData().size() : 0;
+    // The export's read-back: the three planes, copied out in the completion
+    // into memory of the reader's own, kept from frame to frame.
+    std::vector<uint8_t> planes;
+    auto complention = [&frame, &planes](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&, double) {
+        qint64 n = 0;
+        if (const auto mix = std::dynamic_pointer_cast<VEMetalImageRGB2YUVFilter>(node)) {
+            const gpu::TexturePtr y = mix->yTexture(), u = mix->uTexture(), v = mix->vTexture();
+            if (y && u && v) {
+                const size_t ySize = size_t(y->width()) * y->height(), cSize = size_t(u->width()) * u->height();
+                planes.resize(ySize + 2 * cSize);
+                y->getBytes(planes.data(), y->width(), gpu::Region::make2D(0, 0, y->width(), y->height()), 0);
+                u->getBytes(planes.data() + ySize, u->width(), gpu::Region::make2D(0, 0, u->width(), u->height()), 0);
+                v->getBytes(planes.data() + ySize + cSize, v->width(),
+                            gpu::Region::make2D(0, 0, v->width(), v->height()), 0);
+                n = qint64(planes.size());
+            }
+        }
         std::lock_guard<std::mutex> lock(frame.mutex);
         frame.bytes += n;
         frame.arrived = true;
