@@ -198,10 +198,10 @@ TAVLO_KERNEL void MetalImageTrackMixFilter(const TavloComputeArgs* a, uint32_t y
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageTwoMergeFilter", MetalImageTwoMergeFilter),
+    everyPixel(kernel("MetalImageTwoMergeFilter", MetalImageTwoMergeFilter)),
     kernel("MetalImageTrackMixFilter", MetalImageTrackMixFilter),
-    kernel("MetalImageTrackMixFilter1", MetalImageTrackMixFilter1),
-    kernel("VEMetalBlendFilter", VEMetalBlendFilter),
+    everyPixel(kernel("MetalImageTrackMixFilter1", MetalImageTrackMixFilter1)),
+    everyPixel(kernel("VEMetalBlendFilter", VEMetalBlendFilter)),
 });
 
 } // namespace

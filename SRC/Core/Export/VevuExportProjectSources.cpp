@@ -101,6 +101,7 @@ VevuExportSources VevuVideoExport::defaultSources()
                                        deliverFrame(node, texture, yuv, w, h, handler);
                                    });
         };
+        s.whenReady = [render](std::function<void()> ready) { render->callWhenIdle(std::move(ready)); };
         s.prepare = [render](std::function<void()> done) {
             render->previewForTime(0, [done](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) { done(); });
         };

@@ -281,15 +281,23 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     }
     if (!m_isOnlyAudio && annotationsEmpty && m_sources.prepare) {
         // A scrub frame first; a dropped scrub (no completion) starts the loop after a second anyway.
+        // The scrub is asked for on the main queue once the render takes
+        // requests, 0.5 s after the start at the latest.
         auto started = std::make_shared<std::atomic<bool>>(false);
         auto launch = [self, started] {
             if (!started->exchange(true))
                 self->exportProcess();
         };
-        foundation::after(0.5, foundation::DispatchQueue::main(), [self, launch] {
+        auto scrubbed = std::make_shared<std::atomic<bool>>(false);
+        auto scrub = [self, launch, scrubbed] {
+            if (scrubbed->exchange(true))
+                return;
             self->m_sources.prepare(launch);
             foundation::after(1.0, foundation::DispatchQueue::main(), launch);
-        });
+        };
+        if (m_sources.whenReady)
+            m_sources.whenReady([scrub] { foundation::DispatchQueue::main()->async(scrub); });
+        foundation::after(0.5, foundation::DispatchQueue::main(), scrub);
     } else {
         exportProcess();
     }
@@ -313,8 +321,17 @@ void VevuVideoExport::exportProcess()
                      (m_assetWrite && int(m_exportSize.width()) % 2 == 0 && int(m_exportSize.height()) % 2 == 0);
     if (m_assetWrite)
         m_assetWrite->startVideoSession();
+    // The loop starts once the render takes requests (the scrub frame is
+    // done), 1 s later at the latest; without a render to wait for, after 1 s.
     auto self = shared_from_this();
-    foundation::after(1.0, foundation::DispatchQueue::global(), [self] { self->runLoop(); });
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto run = [self, started] {
+        if (!started->exchange(true))
+            self->runLoop();
+    };
+    if (m_sources.whenReady && !m_isOnlyAudio)
+        m_sources.whenReady([run] { foundation::DispatchQueue::global()->async(run); });
+    foundation::after(1.0, foundation::DispatchQueue::global(), run);
 }
 
 // The sound of an asset-writer export: its own track and file, so it is

@@ -386,8 +386,30 @@ uint64_t VEProjectRender::admitProcessing()
 
 void VEProjectRender::lowerProcessing(uint64_t ticket)
 {
-    uint64_t held = ticket;
-    m_processing.compare_exchange_strong(held, 0);
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        uint64_t held = ticket;
+        if (!m_processing.compare_exchange_strong(held, 0))
+            return;
+        waiters.swap(m_idleWaiters);
+    }
+    for (const auto& then : waiters)
+        then();
+}
+
+void VEProjectRender::callWhenIdle(std::function<void()> then)
+{
+    if (!then)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        if (m_processing.load() != 0) {
+            m_idleWaiters.push_back(std::move(then));
+            return;
+        }
+    }
+    then();
 }
 
 void VEProjectRender::attach(const VEMetalImageOutputPtr& end, const VEMetalImageOutputPtr& output)

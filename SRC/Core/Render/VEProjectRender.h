@@ -35,6 +35,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,10 @@ public:
     bool useNormalRefreshRate() const { return m_useNormalRefreshRate.load(); }
     void setUseNormalRefreshRate(bool value) { m_useNormalRefreshRate.store(value); }
     bool isProcessing() const { return m_processing.load() != 0; }
+    // Calls `then` once, when the render takes requests again: at once on
+    // this thread when it is idle, else on the thread that ends its work
+    // (a render queue or a completion), so `then` only hands work on.
+    void callWhenIdle(std::function<void()> then);
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
 
     // The render size for a project shown in a view: the project's size
@@ -199,6 +204,8 @@ private:
     // is not cleared by the end of the road that made that frame.
     std::atomic<uint64_t> m_processing{0};
     std::atomic<uint64_t> m_processingSerial{0};
+    std::mutex m_idleMutex; // guards the lowering of the flag and the waiters
+    std::vector<std::function<void()>> m_idleWaiters;
     std::vector<std::shared_ptr<VELayerRender>> m_layerRenders;
     std::shared_ptr<VEMetalImageInput> m_backgroundInput;
     std::optional<QColor> m_backgroundColor;

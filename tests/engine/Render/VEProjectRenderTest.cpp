@@ -389,4 +389,42 @@ TEST_F(ProjectRenderTest, OverAClearBackgroundTheBottomLayerShowsAsItIs)
     EXPECT_TRUE(near(waiter.pixel(60, 8), Pixel{0, 0, 0, 0}));
 }
 
+TEST_F(ProjectRenderTest, AWaiterForIdleRunsOnceTheRenderTakesRequests)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    std::mutex m;
+    std::condition_variable cv;
+    int idleCalls = 0;
+    bool busyWhenCalled = false;
+    auto idle = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        busyWhenCalled = busyWhenCalled || render->isProcessing();
+        ++idleCalls;
+        cv.notify_all();
+    };
+    auto waitFor = [&](int calls) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return idleCalls >= calls; });
+    };
+    // After the first build.
+    render->callWhenIdle(idle);
+    ASSERT_TRUE(waitFor(1));
+    // Asked while a frame is on its way (or just done): once, never while busy.
+    CompletionWaiter waiter;
+    render->encoderForTime(0.04, nullptr, true, waiter.complention());
+    render->callWhenIdle(idle);
+    ASSERT_TRUE(waiter.wait());
+    ASSERT_TRUE(waitFor(2));
+    // Idle: at once, on this thread.
+    render->callWhenIdle(idle);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(idleCalls, 3);
+        EXPECT_FALSE(busyWhenCalled);
+    }
+    metaltest::drainGPU();
+    EXPECT_EQ(waiter.calls(), 1);
+}
+
 } // namespace
