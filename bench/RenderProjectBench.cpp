@@ -343,6 +343,20 @@ int main(int argc, char** argv)
         frame.arrived = true;
         frame.done.notify_all();
     };
+    // As the export does: the timing starts once the clips show their first pictures.
+    {
+        std::lock_guard<std::mutex> lock(frame.mutex);
+        frame.arrived = false;
+    }
+    render->callWhenSourcesReady(5.0, [&frame] {
+        std::lock_guard<std::mutex> lock(frame.mutex);
+        frame.arrived = true;
+        frame.done.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(frame.mutex);
+        frame.done.wait_for(lock, std::chrono::seconds(6), [&] { return frame.arrived; });
+    }
     const int first = int(std::ceil(from * fps - 1e-9));
     const int last = int(std::ceil(to * fps - 1e-9));
     int frames = 0, lost = 0;

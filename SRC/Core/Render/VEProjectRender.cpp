@@ -14,6 +14,7 @@
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 #include "Core/Render/VERenderLinks.h"
 #include "Core/Render/VERenderReadLock.h"
+#include "Core/Render/VESourceReader.h"
 #include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
@@ -410,6 +411,42 @@ void VEProjectRender::callWhenIdle(std::function<void()> then)
         }
     }
     then();
+}
+
+bool VEProjectRender::currentSourcesReady() const
+{
+    for (const auto& layer : m_layerRenders) {
+        const auto source = layer ? layer->currentRender() : nullptr;
+        const auto reader = source ? source->sourceReader() : nullptr;
+        if (reader && reader->isVisiable() && !reader->localInput())
+            return false;
+    }
+    return true;
+}
+
+void VEProjectRender::callWhenSourcesReady(double limit, std::function<void()> then)
+{
+    if (!then)
+        return;
+    std::weak_ptr<VEProjectRender> weak = weak_from_this();
+    callWhenIdle([weak, limit, then] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->asyncRunRenderVideoQueue([weak, limit, then] {
+            const auto render = weak.lock();
+            if (!render)
+                return;
+            if (limit <= 0 || render->currentSourcesReady()) {
+                then();
+                return;
+            }
+            foundation::after(0.01, foundation::DispatchQueue::global(), [weak, limit, then] {
+                if (const auto again = weak.lock())
+                    again->callWhenSourcesReady(limit - 0.01, then);
+            });
+        });
+    });
 }
 
 void VEProjectRender::attach(const VEMetalImageOutputPtr& end, const VEMetalImageOutputPtr& output)

@@ -104,6 +104,11 @@ public:
     // this thread when it is idle, else on the thread that ends its work
     // (a render queue or a completion), so `then` only hands work on.
     void callWhenIdle(std::function<void()> then);
+    // Calls `then` once the render is idle and the clips at the current
+    // time have their first pictures (video readers load theirs a moment
+    // after they are made), checked every 10 ms for at most `limit` seconds;
+    // after that it calls `then` anyway. Runs `then` on a render or timer thread.
+    void callWhenSourcesReady(double limit, std::function<void()> then);
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
 
     // The render size for a project shown in a view: the project's size
@@ -184,6 +189,8 @@ private:
     uint64_t admitProcessing();
     // Lowers the flag when `ticket` still holds it.
     void lowerProcessing(uint64_t ticket);
+    // Whether every layer's clip at the current time has a picture to show (render queue).
+    bool currentSourcesReady() const;
     void layersFromProject();
     int64_t layerIndexClaiming(const std::function<bool(VELayerRender&)>& claims);
     std::optional<QSizeF> viewSize() const;

@@ -8,10 +8,14 @@
 #include "Core/Render/VELayerRender.h"
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 #include "Core/Render/VEProjectRender.h"
+#include "Core/Render/VESourceReader.h"
+#include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
 
 #include "platform/foundation/DispatchSemaphore.h"
+
+#include "support/MediaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +429,42 @@ TEST_F(ProjectRenderTest, AWaiterForIdleRunsOnceTheRenderTakesRequests)
     }
     metaltest::drainGPU();
     EXPECT_EQ(waiter.calls(), 1);
+}
+
+TEST_F(ProjectRenderTest, TheSourcesAreReadyOnceTheFirstClipsShowTheirPictures)
+{
+    mediafixture::Options o;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 30;
+    o.audio = false;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString path = mediafixture::make("ready", "mp4", o);
+    ASSERT_FALSE(path.isEmpty());
+    auto clip = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(clip);
+    {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(1.2);
+        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setStartTime(0);
+        clip->setDuration(1.2);
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+    }
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    std::atomic<int> calls{0};
+    std::atomic<bool> showing{false};
+    render->callWhenSourcesReady(5.0, [&] {
+        const auto layers = render->layerRenders();
+        const auto source = layers.empty() ? nullptr : layers.front()->currentRender();
+        showing = source && source->sourceReader() && source->sourceReader()->localInput();
+        ++calls;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10));
+    EXPECT_TRUE(showing.load());
+    metaltest::drainGPU();
+    EXPECT_EQ(calls.load(), 1);
 }
 
 } // namespace
