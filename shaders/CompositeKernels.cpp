@@ -102,19 +102,28 @@ void mixRow(const TavloComputeArgs* a, uint32_t y, uint32_t w, uint32_t h, const
     };
     const uint8_t* c = read(composed, lower);
     const uint8_t* o = read(overlay, upper);
-    if (c && o)
+    const uint8_t* picture = nullptr; // the picture over the background, `out` or a row read
+    if (c && o) {
         overBytes(c, o, out, w);
-    else if (c || o)
-        std::memcpy(out, c ? c : o, rowBytes);
-    else
-        std::memset(out, 0, rowBytes);
-    if (background[3] == 0)
+        picture = out;
+    } else if (c || o) {
+        picture = c ? c : o;
+    }
+    if (background[3] == 0) {
+        if (!picture)
+            std::memset(out, 0, rowBytes);
+        else if (picture != out)
+            std::memcpy(out, picture, rowBytes);
         return;
-    // Under the background colour: out = out + background × (1 − out alpha).
-    uint8_t* fill = lower;
+    }
+    // Under the background colour: out = picture + background × (1 − picture alpha).
+    uint8_t* fill = static_cast<uint8_t*>(a->threadScratch(1, rowBytes)); // slots 4 to 7 hold rows already
     for (uint32_t x = 0; x < w; ++x)
         std::memcpy(fill + size_t(x) * 4, background, 4);
-    overBytes(fill, out, out, w);
+    if (picture)
+        overBytes(fill, picture, out, w);
+    else
+        std::memcpy(out, fill, rowBytes);
 }
 
 // BGRA mix: output at texture 0.

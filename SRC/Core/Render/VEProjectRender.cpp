@@ -496,11 +496,6 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
         VERenderReadLock hold(m_project);
         background = backgroundInput();
         chain = background;
-        for (const auto& layer : m_layerRenders) {
-            layer->setIsPreview(renderType == RenderTypeScrub);
-            layer->setInputIsClear(m_backgroundIsClear && chain == VEMetalImageOutputPtr(background));
-            chain = layer->appendRenderPipelForTime(time, chain);
-        }
         if (renderType == RenderTypeExport) {
             if (!m_waterMarkRender && waterMark && !waterMark->image().isNull()) {
                 auto clip = std::make_shared<VEImageSource>();
@@ -523,6 +518,22 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
                         m_waterMarkBlendFilter->setYUVColorSpace(*m_exportColorSpace);
                 }
             }
+        }
+        // An export frame through the mix node has a background colour laid
+        // under the composed picture by the mix (over is associative), so the
+        // layers compose over nothing and the first one is not merged at all.
+        const bool mixUnderlays = renderType == RenderTypeExport && m_waterMarkBlendFilter && m_backgroundColor
+            && !m_backgroundIsClear;
+        for (const auto& layer : m_layerRenders) {
+            layer->setIsPreview(renderType == RenderTypeScrub);
+            layer->setInputIsClear((m_backgroundIsClear || mixUnderlays) && chain == VEMetalImageOutputPtr(background));
+            chain = layer->appendRenderPipelForTime(time, chain);
+        }
+        // With nothing drawn the mix takes the background picture itself.
+        if (m_waterMarkBlendFilter)
+            m_waterMarkBlendFilter->setBackgroundColor(
+                mixUnderlays && chain != VEMetalImageOutputPtr(background) ? *m_backgroundColor : QColor(0, 0, 0, 0));
+        if (renderType == RenderTypeExport) {
             if (m_waterMarkBlendFilter) {
                 const VEMetalImageOutputPtr mix = m_waterMarkBlendFilter;
                 VEMetalImageOutputPtr overlay =

@@ -467,4 +467,36 @@ TEST_F(ProjectRenderTest, TheSourcesAreReadyOnceTheFirstClipsShowTheirPictures)
     EXPECT_EQ(calls.load(), 1);
 }
 
+TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCoverTheCanvas)
+{
+    imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    // Planes: Y of the background beside Y of the clip (full-range BT.601).
+    CompletionWaiter planes;
+    render->encoderForTime(1, nullptr, true, planes.complention());
+    ASSERT_TRUE(planes.wait());
+    ASSERT_EQ(planes.yData().size(), 80 * 48);
+    const auto luma = [](const QColor& c) { return std::lround(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()); };
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[36 * 80 + 60]), luma(kRed), 2);
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[36 * 80 + 20]), luma(kBackground), 2);
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[8 * 80 + 60]), luma(kBackground), 2);
+    // Colour with a watermark in the bottom-left corner (a render of its own): the same through the mix node.
+    auto mark = std::make_shared<VEWaterMark>();
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 0, 250));
+    mark->setImage(picture);
+    mark->setWaterSizeType(3);
+    mark->setSizeScale(QSizeF(0.5, 0.5));
+    mark->setLocation(2);
+    mark->setSpace(4);
+    auto colourRender = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter colour;
+    colourRender->encoderForTime(1.04, mark, false, colour.complention());
+    ASSERT_TRUE(colour.wait());
+    ASSERT_EQ(colour.width(), 80u);
+    EXPECT_TRUE(near(colour.pixel(60, 36), bgra(kRed)));
+    EXPECT_TRUE(near(colour.pixel(30, 20), bgra(kBackground)));
+    EXPECT_TRUE(near(colour.pixel(60, 8), bgra(kBackground)));
+}
+
 } // namespace
