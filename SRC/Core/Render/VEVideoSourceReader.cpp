@@ -296,9 +296,15 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
 
 // ---- Encoder updates: decoding ahead ----
 
-double VEVideoSourceReader::nextEncoderVideoTime(double vt, double playTime) const
+double VEVideoSourceReader::nextEncoderVideoTime(double vt, double playTime)
 {
+    const double last = m_lastEncoderPlayTime;
+    m_lastEncoderPlayTime = playTime;
     if (m_fps <= 0)
+        return -1;
+    // The first request of a run, or one a frame after the last.
+    const bool stepping = last < 0 || std::abs(playTime - last - 1.0 / m_fps) < 1e-6 || std::abs(playTime - last) < 1e-9;
+    if (!stepping)
         return -1;
     const double nextPlay = playTime + 1.0 / m_fps;
     if (nextPlay >= duration())

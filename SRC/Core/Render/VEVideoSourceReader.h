@@ -165,8 +165,10 @@ private:
     void encoderStep(double vt, double playTime, const Complention& complention);
     std::shared_ptr<VEPixelBufferFrame> playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double vt);
     void deliverEncoderFrame(const std::shared_ptr<VEPixelBufferFrame>& frame, const Complention& complention);
-    // The video time of the encoder frame after the one at `playTime`, or a negative time at the clip's end.
-    double nextEncoderVideoTime(double vt, double playTime) const;
+    // The video time of the encoder frame after the one at `playTime`, or a
+    // negative time at the clip's end or when the requests do not step frame
+    // by frame (thumbnails, jumps): only a run of frames is decoded ahead.
+    double nextEncoderVideoTime(double vt, double playTime);
     // Decodes the picture of `vt` ahead on the decode queue (after the work queued before it).
     void decodeAhead(double vt);
     // Puts the converter behind a YUV texture source (or drops it for colour).
@@ -203,6 +205,7 @@ private:
     mutable std::mutex m_aheadMutex;
     std::shared_ptr<VEPixelBufferFrame> m_aheadFrame;
     double m_aheadTime = -1;
+    double m_lastEncoderPlayTime = -1; // decode queue only
     mutable std::mutex m_speedsMutex;
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_speeds;
 
