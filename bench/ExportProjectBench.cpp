@@ -10,6 +10,9 @@
 //   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
+//            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
+// (CPU time of every thread over each side's run; the program peer's is its
+// children's time.)
 
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -24,12 +28,34 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sys/resource.h>
+#include <time.h>
 #include <cstdio>
 #include <vector>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
 }
+
+namespace {
+
+// The CPU time of the whole process so far, every thread, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The CPU time of the waited-for children so far, in seconds.
+double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,17 +94,29 @@ int main(int argc, char** argv)
     bool done = false;
     bool finished = false;
     QString message;
+    // The main thread sleeps in its event loop until the export ends: a
+    // polling loop would take a core from the export it times.
+    QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
-    exporter->exportWithPath(output, size, float(fps), "H264", kbps, "AAC", 128, 48000, "Stereo", {},
+    const double cpuStart = processCpuSeconds();
+    // The first report comes with the first frame: the launch's share of the time.
+    double firstFrame = -1;
+    auto progress = [&](float, float) {
+        if (firstFrame < 0)
+            firstFrame = timer.elapsed() / 1000.0;
+    };
+    exporter->exportWithPath(output, size, float(fps), "H264", kbps, "AAC", 128, 48000, "Stereo", progress,
                              [&](bool ok, const QVariantMap& error) {
                                  finished = ok;
                                  message = error.value("message").toString();
                                  done = true;
+                                 loop.quit();
                              });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!done)
+        loop.exec();
     const double seconds = timer.elapsed() / 1000.0;
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
     if (!finished) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
         return 1;
@@ -88,7 +126,7 @@ int main(int argc, char** argv)
     // The peer: ffmpeg's own command line, the same size, rate, length and
     // settings; the installed program when there is one, else the same
     // command through the tree's in-process ffmpeg (the same libraries).
-    double ffmpegSeconds = 0;
+    double ffmpegSeconds = 0, ffmpegCpu = 0;
     const char* peerKind = "none";
     {
         QTemporaryDir scratch;
@@ -112,6 +150,7 @@ int main(int argc, char** argv)
         const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
+        const double ownStart = processCpuSeconds(), childStart = childrenCpuSeconds();
         if (!ffmpeg.isEmpty()) {
             QProcess process;
             process.setProgram(ffmpeg);
@@ -120,6 +159,7 @@ int main(int argc, char** argv)
             process.waitForFinished(-1);
             if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
                 ffmpegSeconds = peer.elapsed() / 1000.0;
+                ffmpegCpu = childrenCpuSeconds() - childStart;
                 peerKind = "program";
             }
         } else {
@@ -133,12 +173,15 @@ int main(int argc, char** argv)
             argv.push_back(nullptr);
             if (ffmpeg_command_main(int(bytes.size()), argv.data(), "bench_export_project") == 0) {
                 ffmpegSeconds = peer.elapsed() / 1000.0;
+                ffmpegCpu = processCpuSeconds() - ownStart;
                 peerKind = "in-process";
             }
         }
     }
-    std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s\n",
+    std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
+                "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f\n",
                 static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
-                ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind);
+                ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind, cpuSeconds, ffmpegCpu,
+                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame);
     return 0;
 }

@@ -14,8 +14,14 @@
 //       renders it.
 //   bench_render --keep FOLDER [--seconds S] [--size WxH]
 //       writes that fixture project into FOLDER (for bench_export_project) and stops.
+//   --video (with either form of bench_render)
+//       the same project with H.264 clips (made at run time, a key frame
+//       every second) in place of the two pictures; libavfilter then decodes
+//       the same clips.
 //
-// Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F
+// Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F cpu_ms=C ffmpeg_cpu_ms=C2
+// (cpu_ms: the process's CPU time per frame, all threads, over each side's run;
+// steadier than the wall time on a shared machine).
 
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
@@ -23,7 +29,13 @@
 #include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "Core/Metal/VEMetalImageRGB2YUVFilter.h"
 #include "Core/Render/VEProjectRender.h"
+
+#include "platform/gpu/Texture.h"
+
+#include "support/MediaFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,11 +46,13 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -47,6 +61,14 @@ extern "C" {
 }
 
 namespace {
+
+// The CPU time of the whole process so far, every thread, in seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 double peakRssMb()
 {
@@ -65,16 +87,67 @@ QImage colourBars(int w, int h)
     return image;
 }
 
-// The fixture project: written once into `folder`, then opened from there like any other.
-bool makeFixture(const QString& folder, const QSizeF& size, double seconds)
+// The media of the fixture project in `folder`: two pictures, or two H.264
+// clips of `seconds` at 25 fps (the test pattern) with `video`.
+struct FixtureMedia {
+    QString first, second;
+};
+
+FixtureMedia writeMedia(const QString& folder, const QSizeF& size, double seconds, bool video)
 {
-    const QString first = QDir(folder).filePath(QStringLiteral("bars.png"));
-    const QString second = QDir(folder).filePath(QStringLiteral("corner.png"));
-    colourBars(int(size.width()), int(size.height())).save(first);
+    FixtureMedia media;
+    if (video) {
+        mediafixture::Options o;
+        o.width = int(size.width());
+        o.height = int(size.height());
+        o.fps = 25;
+        o.frames = int(std::ceil(seconds * 25));
+        o.gop = 25;
+        o.audio = false;
+        o.videoCodec = mediafixture::VideoCodec::H264;
+        media.first = QDir(folder).filePath(QStringLiteral("bars.mp4"));
+        media.second = QDir(folder).filePath(QStringLiteral("corner.mp4"));
+        if (!mediafixture::write(media.first, o) || !mediafixture::write(media.second, o))
+            return {};
+        return media;
+    }
+    media.first = QDir(folder).filePath(QStringLiteral("bars.png"));
+    media.second = QDir(folder).filePath(QStringLiteral("corner.png"));
+    colourBars(int(size.width()), int(size.height())).save(media.first);
     QImage corner(int(size.width()), int(size.height()), QImage::Format_ARGB32);
     corner.fill(QColor(30, 90, 200));
-    corner.save(second);
+    corner.save(media.second);
+    return media;
+}
 
+// A clip of the file: a picture, or a video clip of the whole file.
+std::shared_ptr<VESource> clipOf(const std::shared_ptr<VEProject>& project, const QString& path, double seconds,
+                                 bool video)
+{
+    std::shared_ptr<VESource> clip;
+    if (video) {
+        clip = VESource::sourceWithFilePath(path);
+    } else {
+        auto picture = std::make_shared<VEImageSource>();
+        picture->setFilePath(path);
+        picture->setIsFillMode(true);
+        clip = picture;
+    }
+    if (!clip)
+        return nullptr;
+    clip->setProject(project);
+    clip->setDuration(seconds);
+    return clip;
+}
+
+// The fixture project: written once into `folder`, then opened from there like any other.
+bool makeFixture(const QString& folder, const QSizeF& size, double seconds, bool video, FixtureMedia* written = nullptr)
+{
+    const FixtureMedia media = writeMedia(folder, size, seconds, video);
+    if (media.first.isEmpty())
+        return false;
+    if (written)
+        *written = media;
     auto project = VEProject::init();
     project->setProjectPath(folder);
     project->setVideoSize(size);
@@ -82,25 +155,23 @@ bool makeFixture(const QString& folder, const QSizeF& size, double seconds)
     VEProject::EditLock edit(*project);
     project->addTrack();
     project->addTrack();
-    auto bars = std::make_shared<VEImageSource>();
-    bars->setProject(project);
-    bars->setFilePath(first);
-    bars->setIsFillMode(true);
+    auto bars = clipOf(project, media.first, seconds, video);
+    auto pip = clipOf(project, media.second, seconds, video);
+    if (!bars || !pip)
+        return false;
     bars->setBaseFrame(QRectF(QPointF(0, 0), size));
-    bars->setDuration(seconds);
     bars->renderParameter()->setIsSupportSaturation(true);
     bars->renderParameter()->setSaturation(60);
     bars->renderParameter()->setIsSupportBrightness(true);
     bars->renderParameter()->setLightness(10);
     project->addSource(bars, 0, 0, VEProject::kHandleTypeOverwrite, nullptr);
-    auto pip = std::make_shared<VEImageSource>();
-    pip->setProject(project);
-    pip->setFilePath(second);
-    pip->setIsFillMode(true);
     pip->setBaseFrame(QRectF(size.width() / 2, 0, size.width() / 2, size.height() / 2));
-    pip->setDuration(seconds);
     pip->transformParameter()->setOpacity(0.6f);
     project->addSource(pip, 0, 1, VEProject::kHandleTypeOverwrite, nullptr);
+    for (const auto& clip : {bars, pip}) {
+        clip->setStartTime(0);
+        clip->setDuration(seconds);
+    }
     auto title = std::make_shared<VETextSource>();
     title->setProject(project);
     title->setText(QStringLiteral("A title over the picture"));
@@ -121,16 +192,21 @@ struct Frame {
     qint64 bytes = 0;
 };
 
-// libavfilter composing the same picture into the same planes.
-double ffmpegFps(const QSizeF& size, int frames)
+// libavfilter composing the same picture into the same planes; from the
+// fixture's clips when there are any, else from colour sources like its pictures.
+double ffmpegFps(const QSizeF& size, int frames, const FixtureMedia& clips = {})
 {
     const int w = int(size.width()), h = int(size.height());
-    const QString description = QStringLiteral(
-        "color=c=0x808080:s=%1x%2:r=25:d=%3,drawgrid=w=%4:h=%2:t=%4:c=white@1,eq=saturation=1.33:brightness=0.1,"
-        "format=rgba[a];"
-        "color=c=0x1e5ac8:s=%1x%2:r=25:d=%3,scale=%5:%6,format=rgba,colorchannelmixer=aa=0.6[b];"
+    const QString first = clips.first.isEmpty()
+        ? QStringLiteral("color=c=0x808080:s=%1x%2:r=25:d=%3,drawgrid=w=%4:h=%2:t=%4:c=white@1")
+        : QStringLiteral("movie=%1").arg(clips.first);
+    const QString second = clips.second.isEmpty() ? QStringLiteral("color=c=0x1e5ac8:s=%1x%2:r=25:d=%3")
+                                                  : QStringLiteral("movie=%1").arg(clips.second);
+    const QString description = (first + QStringLiteral(",eq=saturation=1.33:brightness=0.1,format=rgba[a];") + second
+                                 + QStringLiteral(","
+        "scale=%5:%6,format=rgba,colorchannelmixer=aa=0.6[b];"
         "[a][b]overlay=x=%5:y=0:format=auto,drawbox=x=100:y=%7:w=900:h=160:color=white@0.8:t=fill,"
-        "format=yuv420p,buffersink")
+        "format=yuv420p,buffersink"))
                                     .arg(w)
                                     .arg(h)
                                     .arg(frames / 25.0 + 1)
@@ -184,6 +260,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool ownFixture = QFileInfo(args.value(0)).fileName() == QLatin1String("bench_render");
     QString folder, keep;
+    bool video = false;
     double from = 0, to = -1;
     QSizeF size;
     for (int i = 1; i < args.size(); ++i) {
@@ -196,23 +273,30 @@ int main(int argc, char** argv)
             size = QSizeF(wh.value(0).toDouble(), wh.value(1).toDouble());
         } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
             keep = args[++i];
+        else if (args[i] == QLatin1String("--video"))
+            video = true;
         else
             folder = args[i];
     }
     if (ownFixture && !keep.isEmpty()) {
-        if (!QDir().mkpath(keep) || !makeFixture(keep, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20)) {
+        if (!QDir().mkpath(keep)
+            || !makeFixture(keep, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video)) {
             std::fprintf(stderr, "could not write the fixture project into %s\n", qPrintable(keep));
             return 1;
         }
         return 0;
     }
     QTemporaryDir scratch;
+    FixtureMedia clips;
     if (ownFixture) {
         folder = scratch.path();
-        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20)) {
+        FixtureMedia media;
+        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video, &media)) {
             std::fprintf(stderr, "could not write the fixture project\n");
             return 1;
         }
+        if (video)
+            clips = media;
     }
     if (folder.isEmpty()) {
         std::fprintf(stderr, "usage: bench_render_project FOLDER [--from S] [--to S] [--size WxH]\n");
@@ -237,19 +321,48 @@ int main(int argc, char** argv)
     render->setFps(fps);
 
     Frame frame;
-    auto complention = [&frame](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&, double) {
-        // The export's read-back: the three planes, copied out in the completion.
-        const qint64 n = node ? node->yData().size() + node->uData().size() + node->vData().size() : 0;
+    // The export's read-back: the three planes, copied out in the completion
+    // into memory of the reader's own, kept from frame to frame.
+    std::vector<uint8_t> planes;
+    auto complention = [&frame, &planes](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&, double) {
+        qint64 n = 0;
+        if (const auto mix = std::dynamic_pointer_cast<VEMetalImageRGB2YUVFilter>(node)) {
+            const gpu::TexturePtr y = mix->yTexture(), u = mix->uTexture(), v = mix->vTexture();
+            if (y && u && v) {
+                const size_t ySize = size_t(y->width()) * y->height(), cSize = size_t(u->width()) * u->height();
+                planes.resize(ySize + 2 * cSize);
+                y->getBytes(planes.data(), y->width(), gpu::Region::make2D(0, 0, y->width(), y->height()), 0);
+                u->getBytes(planes.data() + ySize, u->width(), gpu::Region::make2D(0, 0, u->width(), u->height()), 0);
+                v->getBytes(planes.data() + ySize + cSize, v->width(),
+                            gpu::Region::make2D(0, 0, v->width(), v->height()), 0);
+                n = qint64(planes.size());
+            }
+        }
         std::lock_guard<std::mutex> lock(frame.mutex);
         frame.bytes += n;
         frame.arrived = true;
         frame.done.notify_all();
     };
+    // As the export does: the timing starts once the clips show their first pictures.
+    {
+        std::lock_guard<std::mutex> lock(frame.mutex);
+        frame.arrived = false;
+    }
+    render->callWhenSourcesReady(5.0, [&frame] {
+        std::lock_guard<std::mutex> lock(frame.mutex);
+        frame.arrived = true;
+        frame.done.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(frame.mutex);
+        frame.done.wait_for(lock, std::chrono::seconds(6), [&] { return frame.arrived; });
+    }
     const int first = int(std::ceil(from * fps - 1e-9));
     const int last = int(std::ceil(to * fps - 1e-9));
     int frames = 0, lost = 0;
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuSeconds();
     for (int i = first; i < last; ++i) {
         {
             std::lock_guard<std::mutex> lock(frame.mutex);
@@ -263,11 +376,15 @@ int main(int argc, char** argv)
             ++lost;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = processCpuSeconds() - cpuStart;
     const double ours = seconds > 0 ? frames / seconds : 0;
-    const double theirs = ffmpegFps(renderSize, std::max(frames, 1));
+    const double peerStart = processCpuSeconds();
+    const double theirs = ffmpegFps(renderSize, std::max(frames, 1), clips);
+    const double peerCpu = processCpuSeconds() - peerStart;
     std::printf("render: %d frames of %gx%g in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", frames,
                 renderSize.width(), renderSize.height(), seconds, lost, ours, theirs);
-    std::printf("frames=%d seconds=%.3f fps=%.2f peak_rss_mb=%.1f ffmpeg_fps=%.2f\n", frames, seconds, ours,
-                peakRssMb(), theirs);
+    std::printf("frames=%d seconds=%.3f fps=%.2f peak_rss_mb=%.1f ffmpeg_fps=%.2f cpu_ms=%.2f ffmpeg_cpu_ms=%.2f\n",
+                frames, seconds, ours, peakRssMb(), theirs, 1000 * cpu / std::max(frames, 1),
+                1000 * peerCpu / std::max(frames, 1));
     return lost ? 1 : 0;
 }

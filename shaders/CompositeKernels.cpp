@@ -4,6 +4,7 @@
 
 #include "CompositeKernels.h"
 #include "CompositeRows.h"
+#include "TrackMixRows.h"
 
 using namespace shaders;
 
@@ -101,19 +102,28 @@ void mixRow(const TavloComputeArgs* a, uint32_t y, uint32_t w, uint32_t h, const
     };
     const uint8_t* c = read(composed, lower);
     const uint8_t* o = read(overlay, upper);
-    if (c && o)
+    const uint8_t* picture = nullptr; // the picture over the background, `out` or a row read
+    if (c && o) {
         overBytes(c, o, out, w);
-    else if (c || o)
-        std::memcpy(out, c ? c : o, rowBytes);
-    else
-        std::memset(out, 0, rowBytes);
-    if (background[3] == 0)
+        picture = out;
+    } else if (c || o) {
+        picture = c ? c : o;
+    }
+    if (background[3] == 0) {
+        if (!picture)
+            std::memset(out, 0, rowBytes);
+        else if (picture != out)
+            std::memcpy(out, picture, rowBytes);
         return;
-    // Under the background colour: out = out + background × (1 − out alpha).
-    uint8_t* fill = lower;
+    }
+    // Under the background colour: out = picture + background × (1 − picture alpha).
+    uint8_t* fill = static_cast<uint8_t*>(a->threadScratch(1, rowBytes)); // slots 4 to 7 hold rows already
     for (uint32_t x = 0; x < w; ++x)
         std::memcpy(fill + size_t(x) * 4, background, 4);
-    overBytes(fill, out, out, w);
+    if (picture)
+        overBytes(fill, picture, out, w);
+    else
+        std::memcpy(out, fill, rowBytes);
 }
 
 // BGRA mix: output at texture 0.
@@ -133,11 +143,25 @@ TAVLO_KERNEL void VEMetalBlendFilter(const TavloComputeArgs* a, uint32_t y0, uin
     MetalImageTrackMixFilter1(a, y0, y1);
 }
 
+// The mixed row y: the composed picture's own row when nothing lies over
+// or under it, else the mix in `scratch`.
+const uint8_t* mixedRow(const TavloComputeArgs* a, uint32_t y, uint32_t w, uint32_t h, const uint8_t* background,
+                        uint8_t* scratch)
+{
+    const TavloTexture& composed = a->textures[4];
+    if (!bound(a->textures[5]) && background[3] == 0 && isDirectBGRA(composed, w, h))
+        return composed.bytes + size_t(y) * composed.bytesPerRow;
+    mixRow(a, y, w, h, background, scratch);
+    return scratch;
+}
+
 // YUV mix: one grid thread per chroma sample. Writes the Y plane (texture 0),
 // U and V (1, 2) and interleaved UV (3) from the mixed picture, with the
-// RGB to YCbCr matrix at buffer 1 (three columns of four floats) and chroma
-// centred at 128. An odd last row or column of luma is written with the last
-// chroma sample's rows.
+// RGB to YCbCr matrix at buffer 1: three columns (R, G, B) of four floats,
+// the range's scale folded into the coefficients, the fourth float of the R
+// column the luma offset and of the G column the chroma centre (0...1; a
+// centre of 0, a matrix without one, means 128). An odd last row or column
+// of luma is written with the last chroma sample's rows.
 TAVLO_KERNEL void MetalImageTrackMixFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const TavloTexture& Y = a->textures[0];
@@ -148,64 +172,45 @@ TAVLO_KERNEL void MetalImageTrackMixFilter(const TavloComputeArgs* a, uint32_t y
         return;
     const uint32_t w = Y.width, h = Y.height;
     const uint32_t cw = std::min(U.width, a->gridWidth), ch = std::min(U.height, a->gridHeight);
-    float m[12] = {0.299f, -0.16874f, 0.5f, 0, 0.587f, -0.33126f, -0.41869f, 0, 0.114f, 0.5f, -0.08131f, 0};
+    float m[12] = {0.299f, -0.16874f, 0.5f, 0, 0.587f, -0.33126f, -0.41869f, 128.0f / 255.0f, 0.114f, 0.5f, -0.08131f, 0};
     if (a->buffers[1].bytes && a->buffers[1].length >= sizeof(m))
         std::memcpy(m, a->buffers[1].bytes, sizeof(m));
     // Fixed point with 16 fractional bits, on bytes.
-    int32_t k[9];
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            k[r * 3 + c] = int32_t(std::lround(m[c * 4 + r] * 65536.0f));
+    YCbCrCoefficients k{};
+    for (int c = 0; c < 3; ++c) {
+        k.y[c] = int32_t(std::lround(m[c * 4 + 0] * 65536.0f));
+        k.cb[c] = int32_t(std::lround(m[c * 4 + 1] * 65536.0f));
+        k.cr[c] = int32_t(std::lround(m[c * 4 + 2] * 65536.0f));
+    }
+    const float lumaOffset = std::isfinite(m[3]) ? std::clamp(m[3], 0.0f, 1.0f) : 0.0f;
+    const float centre = std::isfinite(m[7]) && m[7] > 0 ? std::min(m[7], 1.0f) : 128.0f / 255.0f;
+    k.yAdd = int32_t(std::lround(lumaOffset * 255.0f * 65536.0f)) + 32768;
+    k.cAdd = int32_t(std::lround(centre * 255.0f * 65536.0f)) + 32768;
     uint8_t background[4];
     backgroundBytes(a, background);
-    uint8_t* rowA = static_cast<uint8_t*>(a->threadScratch(6, size_t(w) * 4));
-    uint8_t* rowB = static_cast<uint8_t*>(a->threadScratch(7, size_t(w) * 4));
-    auto luma = [&](const uint8_t* p) {
-        const int32_t v = (k[0] * p[2] + k[1] * p[1] + k[2] * p[0] + 32768) >> 16;
-        return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-    };
-    auto lumaRow = [&](const uint8_t* src, uint32_t y) {
-        uint8_t* dst = Y.bytes + size_t(y) * Y.bytesPerRow;
-        for (uint32_t x = 0; x < w; ++x)
-            dst[x] = luma(src + size_t(x) * 4);
-    };
+    uint8_t* scratchA = static_cast<uint8_t*>(a->threadScratch(6, size_t(w) * 4));
+    uint8_t* scratchB = static_cast<uint8_t*>(a->threadScratch(7, size_t(w) * 4));
+    auto lumaRow = [&](const uint8_t* src, uint32_t y) { lumaRowBGRA(src, Y.bytes + size_t(y) * Y.bytesPerRow, w, k); };
     for (uint32_t cy = std::min(y0, ch); cy < std::min(y1, ch); ++cy) {
         const uint32_t ya = cy * 2, yb = std::min(ya + 1, h - 1);
-        mixRow(a, ya, w, h, background, rowA);
-        mixRow(a, yb, w, h, background, rowB);
-        lumaRow(rowA, ya);
-        lumaRow(rowB, yb);
         // The odd last luma row below the chroma grid.
-        if (cy + 1 == ch && h > 2 * ch) {
-            mixRow(a, h - 1, w, h, background, rowB);
-            lumaRow(rowB, h - 1);
-            mixRow(a, yb, w, h, background, rowB);
-        }
-        uint8_t* u = U.bytes + size_t(cy) * U.bytesPerRow;
-        uint8_t* v = V.bytes + size_t(cy) * V.bytesPerRow;
-        uint8_t* uv = bound(UV) ? UV.bytes + size_t(cy) * UV.bytesPerRow : nullptr;
-        for (uint32_t cx = 0; cx < cw; ++cx) {
-            const uint32_t xa = cx * 2, xb = std::min(xa + 1, w - 1);
-            int32_t r = 0, g = 0, b = 0;
-            for (const uint8_t* p : {rowA + xa * 4, rowA + xb * 4, rowB + xa * 4, rowB + xb * 4})
-                b += p[0], g += p[1], r += p[2];
-            // Sums of four: the average with the coefficients' rounding.
-            const int32_t cb = ((k[3] * r + k[4] * g + k[5] * b) >> 2) + (128 << 16) + 32768;
-            const int32_t cr = ((k[6] * r + k[7] * g + k[8] * b) >> 2) + (128 << 16) + 32768;
-            const uint8_t ub = uint8_t(std::clamp(cb >> 16, 0, 255)), vb = uint8_t(std::clamp(cr >> 16, 0, 255));
-            u[cx] = ub;
-            v[cx] = vb;
-            if (uv)
-                uv[cx * 2] = ub, uv[cx * 2 + 1] = vb;
-        }
+        if (cy + 1 == ch && h > 2 * ch)
+            lumaRow(mixedRow(a, h - 1, w, h, background, scratchB), h - 1);
+        const uint8_t* rowA = mixedRow(a, ya, w, h, background, scratchA);
+        const uint8_t* rowB = mixedRow(a, yb, w, h, background, scratchB);
+        lumaRow(rowA, ya);
+        if (yb != ya)
+            lumaRow(rowB, yb);
+        chromaRowsBGRA(rowA, rowB, w, cw, U.bytes + size_t(cy) * U.bytesPerRow, V.bytes + size_t(cy) * V.bytesPerRow,
+                       bound(UV) ? UV.bytes + size_t(cy) * UV.bytesPerRow : nullptr, k);
     }
 }
 
 const bool registered = registerFunctions({
-    kernel("MetalImageTwoMergeFilter", MetalImageTwoMergeFilter),
+    everyPixel(kernel("MetalImageTwoMergeFilter", MetalImageTwoMergeFilter)),
     kernel("MetalImageTrackMixFilter", MetalImageTrackMixFilter),
-    kernel("MetalImageTrackMixFilter1", MetalImageTrackMixFilter1),
-    kernel("VEMetalBlendFilter", VEMetalBlendFilter),
+    everyPixel(kernel("MetalImageTrackMixFilter1", MetalImageTrackMixFilter1)),
+    everyPixel(kernel("VEMetalBlendFilter", VEMetalBlendFilter)),
 });
 
 } // namespace

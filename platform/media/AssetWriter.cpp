@@ -98,6 +98,8 @@ struct AssetWriter::Impl {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     SwsContext* scaler = nullptr;
+    // What the scaler was made for: width, height, source format, source range.
+    int scalerKey[4] = {-1, -1, -1, -1};
     SwrContext* resampler = nullptr;
     int resamplerRate = 0;
     int resamplerChannels = 0;
@@ -450,8 +452,37 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
         failure = d->encode(enc, d->videoStream, frame);
         av_frame_free(&frame);
     } else {
-        d->scaler = sws_getCachedContext(d->scaler, buffer->width(), buffer->height(), source, enc->width,
-                                         enc->height, enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // Into the stream's own colours (BT.709 at video range), from the
+        // buffer's range. The range is set before the scaler is made: a scaler
+        // made for one range and told of another afterwards copies planes of
+        // one layout unchanged.
+        const bool rgb = source == AV_PIX_FMT_BGRA || source == AV_PIX_FMT_ARGB;
+        const int sourceRange = rgb || buffer->isFullRange() ? 1 : 0;
+        const int key[4] = {buffer->width(), buffer->height(), int(source), sourceRange};
+        if (!d->scaler || !std::equal(key, key + 4, d->scalerKey)) {
+            sws_freeContext(d->scaler);
+            d->scaler = sws_alloc_context();
+            if (d->scaler) {
+                av_opt_set_int(d->scaler, "srcw", buffer->width(), 0);
+                av_opt_set_int(d->scaler, "srch", buffer->height(), 0);
+                av_opt_set_int(d->scaler, "src_format", source, 0);
+                av_opt_set_int(d->scaler, "dstw", enc->width, 0);
+                av_opt_set_int(d->scaler, "dsth", enc->height, 0);
+                av_opt_set_int(d->scaler, "dst_format", enc->pix_fmt, 0);
+                av_opt_set_int(d->scaler, "sws_flags", SWS_BILINEAR, 0);
+                av_opt_set_int(d->scaler, "src_range", sourceRange, 0);
+                av_opt_set_int(d->scaler, "dst_range", 0, 0);
+                if (sws_init_context(d->scaler, nullptr, nullptr) < 0) {
+                    sws_freeContext(d->scaler);
+                    d->scaler = nullptr;
+                }
+            }
+            if (d->scaler) {
+                const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+                sws_setColorspaceDetails(d->scaler, bt709, sourceRange, bt709, 0, 0, 1 << 16, 1 << 16);
+                std::copy(key, key + 4, d->scalerKey);
+            }
+        }
         if (!d->scaler || av_frame_make_writable(d->videoFrame) < 0) {
             std::lock_guard lock(m_mutex);
             return failWith(QStringLiteral("the picture cannot be converted"));

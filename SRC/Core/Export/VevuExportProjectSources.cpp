@@ -13,27 +13,11 @@
 
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 
-#include "platform/foundation/DispatchSemaphore.h"
 #include "platform/gpu/Texture.h"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <vector>
 
 namespace {
-
-constexpr double kWarmUpWait = 5.0; // seconds the first planar frame is waited for
-
-// The render sheds a request while it is still finishing the last one; the
-// export asks for the next frame as soon as the last one is in its hands,
-// so it waits (briefly, bounded) for the render to take requests again.
-void waitUntilIdle(const VEProjectRender& render)
-{
-    for (int i = 0; i < 20000 && render.isProcessing(); ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-}
 
 // Hands the handler the frame a render completion carries: the track mix
 // node's planes for YUV, else the output texture's BGRA bytes.
@@ -106,33 +90,20 @@ VevuExportSources VevuVideoExport::defaultSources()
         render->setFps(double(m_exportFps));
         const int w = int(size.width());
         const int h = int(size.height());
-        // The asset writer's files are BT.709 at video range. The mix node
-        // makes its planes at full range here (its video-range planes lack
-        // the luma offset), and the export brings them to video range as it
-        // copies them. The node exists once the first planar frame has been
-        // asked for. The session's planes stay as the node makes them.
-        const VEYUVColorSpace colour{VEYUVColorSpace::BT709, true};
-        auto colourSettled = std::make_shared<std::atomic<bool>>(!m_isSystemSupport);
-        s.renderFrame = [render, w, h, colour, colourSettled](double t, bool yuv,
-                                                              VevuExportSources::FrameHandler handler) {
-            if (yuv && !colourSettled->exchange(true)) {
-                auto warmed = std::make_shared<foundation::DispatchSemaphore>(0);
-                waitUntilIdle(*render);
-                render->encoderForTime(t, nullptr, true,
-                                       [warmed](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) {
-                                           warmed->signal();
-                                       });
-                warmed->wait(kWarmUpWait);
-                if (const auto mix = render->waterMarkBlendFilter())
-                    mix->setYUVColorSpace(colour);
-            }
-            waitUntilIdle(*render);
+        // The asset writer's files are BT.709 at video range: the mix node
+        // makes its planes so. The session's planes stay as the node makes them.
+        if (m_isSystemSupport)
+            render->setExportYUVColorSpace(VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+        s.renderFrame = [render, w, h](double t, bool yuv, VevuExportSources::FrameHandler handler) {
             render->encoderForTime(t, nullptr, yuv,
                                    [handler, yuv, w, h](const VEMetalImageOutputPtr& node,
                                                         const gpu::TexturePtr& texture, double) {
                                        deliverFrame(node, texture, yuv, w, h, handler);
                                    });
         };
+        // Ready: the render idle and the first clips showing their pictures
+        // (the launch bounds the wait itself; 2 s ends the checking).
+        s.whenReady = [render](std::function<void()> ready) { render->callWhenSourcesReady(2.0, std::move(ready)); };
         s.prepare = [render](std::function<void()> done) {
             render->previewForTime(0, [done](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) { done(); });
         };

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -282,15 +281,23 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     }
     if (!m_isOnlyAudio && annotationsEmpty && m_sources.prepare) {
         // A scrub frame first; a dropped scrub (no completion) starts the loop after a second anyway.
+        // The scrub is asked for on the main queue once the render takes
+        // requests, 0.5 s after the start at the latest.
         auto started = std::make_shared<std::atomic<bool>>(false);
         auto launch = [self, started] {
             if (!started->exchange(true))
                 self->exportProcess();
         };
-        foundation::after(0.5, foundation::DispatchQueue::main(), [self, launch] {
+        auto scrubbed = std::make_shared<std::atomic<bool>>(false);
+        auto scrub = [self, launch, scrubbed] {
+            if (scrubbed->exchange(true))
+                return;
             self->m_sources.prepare(launch);
             foundation::after(1.0, foundation::DispatchQueue::main(), launch);
-        });
+        };
+        if (m_sources.whenReady)
+            m_sources.whenReady([scrub] { foundation::DispatchQueue::main()->async(scrub); });
+        foundation::after(0.5, foundation::DispatchQueue::main(), scrub);
     } else {
         exportProcess();
     }
@@ -314,8 +321,17 @@ void VevuVideoExport::exportProcess()
                      (m_assetWrite && int(m_exportSize.width()) % 2 == 0 && int(m_exportSize.height()) % 2 == 0);
     if (m_assetWrite)
         m_assetWrite->startVideoSession();
+    // The loop starts once the render takes requests (the scrub frame is
+    // done), 1 s later at the latest; without a render to wait for, after 1 s.
     auto self = shared_from_this();
-    foundation::after(1.0, foundation::DispatchQueue::global(), [self] { self->runLoop(); });
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto run = [self, started] {
+        if (!started->exchange(true))
+            self->runLoop();
+    };
+    if (m_sources.whenReady && !m_isOnlyAudio)
+        m_sources.whenReady([run] { foundation::DispatchQueue::global()->async(run); });
+    foundation::after(1.0, foundation::DispatchQueue::global(), run);
 }
 
 // The sound of an asset-writer export: its own track and file, so it is
@@ -489,28 +505,6 @@ struct VevuVideoExport::FrameRequest {
     media::PixelBufferPtr buffer; // the asset writer's copy of the picture
 };
 
-// Brings a full-range I420 picture to video range in place, the matrix
-// unchanged: luma 0...255 to 16...235, chroma around 128 by 224 / 255.
-static void toVideoRange(media::PixelBuffer& buffer)
-{
-    static const auto tables = [] {
-        std::array<std::array<uint8_t, 256>, 2> t{};
-        for (int i = 0; i < 256; ++i) {
-            t[0][size_t(i)] = uint8_t(std::lround(16 + i * 219.0 / 255.0));
-            t[1][size_t(i)] = uint8_t(std::lround(128 + (i - 128) * 224.0 / 255.0));
-        }
-        return t;
-    }();
-    for (int plane = 0; plane < 3; ++plane) {
-        const auto& table = tables[plane == 0 ? 0 : 1];
-        for (int y = 0; y < buffer.heightOfPlane(plane); ++y) {
-            uint8_t* row = buffer.baseAddressOfPlane(plane) + size_t(y) * buffer.bytesPerRowOfPlane(plane);
-            for (int x = 0; x < buffer.widthOfPlane(plane); ++x)
-                row[x] = table[row[x]];
-        }
-    }
-}
-
 // The asset writer's copy of a rendered picture, on pooled memory: the
 // render's planes as they are (I420), else its BGRA bytes. The render reuses
 // its own memory for the next frame while the writer still encodes this one.
@@ -519,7 +513,9 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
     const bool planar = (frame.y && frame.u && frame.v) || frame.readPlanes;
     if (frame.width <= 0 || frame.height <= 0 || (!planar && !frame.bgra))
         return nullptr;
-    const auto format = planar ? media::PixelFormatType::I420 : media::PixelFormatType::BGRA32;
+    // Planes at full range are tagged so, and the writer brings them to its video range.
+    const auto format = !planar ? media::PixelFormatType::BGRA32
+                                : frame.fullRange ? media::PixelFormatType::I420FullRange : media::PixelFormatType::I420;
     if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
         m_pool->attributes().pixelFormatType != format) {
         media::PixelBufferPoolAttributes attributes;
@@ -537,8 +533,6 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
                               buffer->baseAddressOfPlane(1), int(buffer->bytesPerRowOfPlane(1)),
                               buffer->baseAddressOfPlane(2), int(buffer->bytesPerRowOfPlane(2))))
             return nullptr;
-        if (frame.fullRange)
-            toVideoRange(*buffer);
         buffer->setYCbCrMatrix(media::YCbCrMatrix::ITU_R_709);
     } else if (planar) {
         libyuv::I420Copy(frame.y, frame.yStride, frame.u, frame.uStride, frame.v, frame.vStride,

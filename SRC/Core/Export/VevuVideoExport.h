@@ -73,6 +73,10 @@ struct VevuExportSources {
     std::function<void(double time, bool yuv, FrameHandler handler)> renderFrame;
     // A scrub render of time 0 before the loop starts; calls the block once (or never, when dropped).
     std::function<void(std::function<void()> done)> prepare;
+    // Calls the block once the render takes requests (at once when it does),
+    // from any thread. Unset: there is no readiness to wait for, and the
+    // launch keeps its fixed delays.
+    std::function<void(std::function<void()> ready)> whenReady;
     // Rebuilds the mixer before the audio phase.
     std::function<void()> updateAudio;
     // Reads the next `frames` interleaved float frames of the mix.

@@ -486,6 +486,8 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
 {
     Lock lock(mutex_);
     updateTextureToRender();
+    if (const gpu::TexturePtr through = forwardableInput())
+        return passInputOn(through, time, fences, extraWaits, hander);
     gpu::Fences produced;
     gpu::CommandBufferPtr buffer = commandQueue_ ? commandQueue_->commandBuffer() : nullptr;
     std::shared_ptr<gpu::ComputeCommandEncoder> encoder = buffer ? buffer->computeCommandEncoder() : nullptr;
@@ -555,6 +557,34 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     }
     waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, output, hander);
     pool()->unlockTexture(output);
+    return passedOn;
+}
+
+gpu::TexturePtr VEMetalImageOutput::forwardableInput()
+{
+    Lock lock(mutex_);
+    const gpu::TexturePtr texture = inputPassedOn();
+    if (!texture || needMipmapped() || !anyTargetAutoRenders())
+        return nullptr;
+    if (texture->pixelFormat() != gpu::PixelFormat::BGRA8Unorm || texture->sampleCount() != 1
+        || texture->textureType() != gpu::TextureType::Type2D
+        || QSizeF(texture->width(), texture->height()) != renderOutputSize())
+        return nullptr;
+    return texture;
+}
+
+gpu::Fences VEMetalImageOutput::passInputOn(const gpu::TexturePtr& texture, const foundation::MediaTime& time,
+                                            const gpu::Fences& fences, const gpu::Fences& extraWaits,
+                                            const VEMetalImageHander& hander)
+{
+    Lock lock(mutex_);
+    gpu::Fences passedOn = fences;
+    for (const auto& f : extraWaits)
+        if (std::find(passedOn.begin(), passedOn.end(), f) == passedOn.end())
+            passedOn.push_back(f);
+    // The targets lock the texture as their input before the snapshot lets go of it.
+    waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, texture, hander);
+    clearRenderCache();
     return passedOn;
 }
 

@@ -212,6 +212,20 @@ protected:
     virtual QSizeF renderOutputSize() { return outputSize_; }
     // Whether the snapshot holds what the pass needs (the base: a non-empty first input).
     virtual bool hasUsableInputs();
+    // The latched input the node's pass would copy unchanged, or none: a
+    // node kind answers it when its parameters make the pass a plain copy.
+    // The base answers none.
+    virtual gpu::TexturePtr inputPassedOn() { return nullptr; }
+    // inputPassedOn when the targets can take it instead of a copy: a BGRA
+    // picture of the output's size, not mipmapped, and a target that renders
+    // it (an end node keeps its pass, which makes the picture readable).
+    gpu::TexturePtr forwardableInput();
+    // Hands the latched texture on to the targets as the node's output: no
+    // pass, no texture of its own, nothing in flight; the targets wait for
+    // what the picture's own passes signal.
+    gpu::Fences passInputOn(const gpu::TexturePtr& texture, const foundation::MediaTime& time,
+                            const gpu::Fences& fences, const gpu::Fences& extraWaits,
+                            const VEMetalImageHander& hander);
     // Steps of the compute render after the input check: snapshot, pass,
     // commit, informing the targets, the final unlock.
     // With `sharedCommit` the pass is committed through commitWithBuffer

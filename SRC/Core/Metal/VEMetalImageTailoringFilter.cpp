@@ -64,3 +64,10 @@ QSizeF VEMetalImageTailoringFilter::renderOutputSize()
         return QSizeF(outputSize_.height(), outputSize_.width());
     return outputSize_;
 }
+
+gpu::TexturePtr VEMetalImageTailoringFilter::inputPassedOn()
+{
+    if (pMaskTexture_ || orientation_ != 1 || cropRect_ != QRectF(0, 0, 1, 1))
+        return nullptr;
+    return pTexture1_;
+}

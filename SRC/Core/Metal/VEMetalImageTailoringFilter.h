@@ -35,6 +35,8 @@ public:
 
 protected:
     QSizeF renderOutputSize() override;
+    // The whole picture, upright and without a mask, goes on as it is.
+    gpu::TexturePtr inputPassedOn() override;
 
 private:
     bool isAutoFit_ = false;

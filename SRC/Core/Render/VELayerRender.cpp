@@ -504,6 +504,7 @@ VEMetalImageOutputPtr VELayerRender::appendRenderPipelForInput(const VEMetalImag
     m_blendFilter->enableFirstFrameCheck();
     m_blendFilter->enableSecondFrameCheck();
     m_blendFilter->disableThirdFrameCheck();
+    m_blendFilter->setLowerIsClear(m_inputIsClear);
     const auto merge = std::static_pointer_cast<VEMetalImageOutputProtocal>(m_blendFilter);
     if (input->textureLocationForTarget(merge) != 0 || picture->textureLocationForTarget(merge) != 1) {
         input->removeAllTargets();

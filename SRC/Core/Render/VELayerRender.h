@@ -58,6 +58,11 @@ public:
     // 1: only video and image clips may show.
     int64_t supportOperationSourceType() const { return m_supportOperationSourceType; }
     void setSupportOperationSourceType(int64_t type) { m_supportOperationSourceType = type; }
+    // Whether the input of the next graph build is fully transparent (a
+    // clear background with nothing drawn on it yet): the merge then hands
+    // the layer's picture on instead of composing it over nothing.
+    bool inputIsClear() const { return m_inputIsClear; }
+    void setInputIsClear(bool clear) { m_inputIsClear = clear; }
 
     void reloadSources();
     void updateSources();
@@ -121,6 +126,7 @@ private:
     double m_fps = 0;
     double m_rate = 1.0;
     bool m_isPreview = false;
+    bool m_inputIsClear = false;
     int64_t m_supportOperationSourceType = 0;
     std::shared_ptr<VESource> m_preSource, m_currentSource, m_nextSource;
     std::shared_ptr<VESourceRender> m_preRender, m_currentRender, m_nextRender;

@@ -145,41 +145,18 @@ gpu::Fences VEMetalImageTransitionFilter::renderToTextureAtTime(const foundation
     }
     gpu::Fences collected;
     collected.swap(inputFences_);
-    if (passesInputOn())
-        return passInputOn(time, fences, collected, hander);
     return renderComputePass(time, fences, hander, collected, true);
 }
 
-bool VEMetalImageTransitionFilter::passesInputOn()
+gpu::TexturePtr VEMetalImageTransitionFilter::inputPassedOn()
 {
-    // Outside a transition the first picture goes on as it is when nothing
-    // would change it: no second picture, no background, the whole frame at
-    // the output's size, and a node behind that renders it.
-    const auto& in = inputTexture1_;
+    // Type 0 shows the first picture unchanged when nothing would change it:
+    // no second picture, no background, the whole frame.
     const bool wholeFrame = firstImageSize_.width() <= 0 || firstImageSize_.height() <= 0
         || (firstImageCenter_ == QPointF(0.5, 0.5) && firstImageSize_ == QSizeF(1, 1));
-    if (transitionType_ != 0 || inputTexture2_ || !in || !wholeFrame)
-        return false;
+    if (transitionType_ != 0 || pTexture2_ || !pTexture1_ || !wholeFrame)
+        return nullptr;
     if (firstColor_.isValid() && firstColor_.alpha() != 0 && firstAlpha_ != 0)
-        return false;
-    if (in->pixelFormat() != gpu::PixelFormat::BGRA8Unorm || in->sampleCount() != 1
-        || QSizeF(in->width(), in->height()) != outputSize_)
-        return false;
-    for (const auto& target : targets_)
-        if (target && target->autoRender())
-            return true;
-    return false;
-}
-
-gpu::Fences VEMetalImageTransitionFilter::passInputOn(const foundation::MediaTime& time, const gpu::Fences& fences,
-                                                      const gpu::Fences& collected, const VEMetalImageHander& hander)
-{
-    updateTextureToRender();
-    const gpu::TexturePtr texture = pTexture1_;
-    // The targets wait for what the picture's own passes signal.
-    gpu::Fences passedOn = fences;
-    vetwoinput::addOnce(passedOn, collected);
-    waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, texture, hander);
-    clearRenderCache();
-    return passedOn;
+        return nullptr;
+    return pTexture1_;
 }

@@ -72,10 +72,11 @@ public:
 protected:
     bool hasUsableInputs() override;
 
+protected:
+    // Outside a transition the first picture goes on as it is.
+    gpu::TexturePtr inputPassedOn() override;
+
 private:
-    bool passesInputOn();
-    gpu::Fences passInputOn(const foundation::MediaTime& time, const gpu::Fences& fences, const gpu::Fences& collected,
-                            const VEMetalImageHander& hander);
 
     int32_t transitionType_ = 0;
     double aspect_ = 0;

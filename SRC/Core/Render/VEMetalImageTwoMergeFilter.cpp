@@ -30,6 +30,12 @@ bool VEMetalImageTwoMergeFilter::hasUsableInputs()
     return vetwoinput::usableInputs(pTexture1_, pFirstFrameCheckDisabled_, pTexture2_, pSecondFrameCheckDisabled_);
 }
 
+gpu::TexturePtr VEMetalImageTwoMergeFilter::inputPassedOn()
+{
+    // "Over" a transparent picture is the upper picture itself.
+    return lowerIsClear_ ? pTexture2_ : nullptr;
+}
+
 gpu::Fences VEMetalImageTwoMergeFilter::renderToTextureAtTime(const foundation::MediaTime& time,
                                                               const gpu::Fences& fences, uint64_t textureIndex,
                                                               const VEMetalImageHander& hander)

@@ -13,6 +13,11 @@ public:
     int64_t nextAvailableTextureIndex() override;
 
     gpu::Fences inputFences() { return getLocked(inputFences_); }
+    // Set by the node's user when the lower picture is known to be fully
+    // transparent (a clear background): the upper picture then goes on as
+    // it is instead of being composed over nothing.
+    bool lowerIsClear() { return getLocked(lowerIsClear_); }
+    void setLowerIsClear(bool clear) { setLocked(lowerIsClear_, clear); }
     void setInputFences(const gpu::Fences& fences) { setLocked(inputFences_, fences); }
 
     void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
@@ -22,7 +27,9 @@ public:
 
 protected:
     bool hasUsableInputs() override;
+    gpu::TexturePtr inputPassedOn() override;
 
 private:
     gpu::Fences inputFences_;
+    bool lowerIsClear_ = false;
 };

@@ -14,6 +14,7 @@
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 #include "Core/Render/VERenderLinks.h"
 #include "Core/Render/VERenderReadLock.h"
+#include "Core/Render/VESourceReader.h"
 #include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
@@ -264,8 +265,12 @@ void VEProjectRender::asyncRunRenderVideoQueue(const std::function<void()>& call
 QImage VEProjectRender::imageFromColor(const QColor& color, const QSizeF& size)
 {
     QImage image = VEVideoGeneral::createContextWithSize(size);
-    if (!image.isNull())
-        image.fill(color.isValid() ? color : QColor(Qt::transparent));
+    if (image.isNull())
+        return image;
+    // In the byte order of the frame graph's textures (BGRA), so the nodes
+    // the background feeds take their direct paths.
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.fill(color.isValid() ? color : QColor(Qt::transparent));
     return image;
 }
 
@@ -300,6 +305,7 @@ void VEProjectRender::updateBackground()
             return;
         m_backgroundInput->loadTextureWithImage(image);
         ++m_backgroundLoads;
+        m_backgroundIsClear = false;
         m_backgroundImageKey = key;
         m_backgroundColor.reset();
         return;
@@ -310,6 +316,7 @@ void VEProjectRender::updateBackground()
         return;
     m_backgroundInput->loadTextureWithImage(imageFromColor(colour, m_renderSize));
     ++m_backgroundLoads;
+    m_backgroundIsClear = !colour.isValid() || colour.alpha() == 0;
     m_backgroundColor = colour;
     m_backgroundSize = m_renderSize;
     m_backgroundImageKey.clear();
@@ -354,12 +361,91 @@ void VEProjectRender::updateRenderForTime(double time, int32_t renderType,
                                           const VEFrameComplention& complention)
 {
     // One request at a time is admitted; the others are shed.
-    if (m_isProcessing.exchange(true))
+    const uint64_t ticket = admitProcessing();
+    if (!ticket)
         return;
     std::weak_ptr<VEProjectRender> weak = weak_from_this();
-    syncRunRenderVideoQueue([weak, time, renderType, waterMark, isNeedYUV, complention] {
+    syncRunRenderVideoQueue([weak, time, renderType, waterMark, isNeedYUV, complention, ticket] {
         if (auto self = weak.lock())
-            self->frameRoad(time, renderType, waterMark, isNeedYUV, complention);
+            self->frameRoad(time, renderType, waterMark, isNeedYUV, complention, ticket);
+    });
+}
+
+uint64_t VEProjectRender::raiseProcessing()
+{
+    const uint64_t ticket = ++m_processingSerial;
+    m_processing.store(ticket);
+    return ticket;
+}
+
+uint64_t VEProjectRender::admitProcessing()
+{
+    const uint64_t ticket = ++m_processingSerial;
+    uint64_t idle = 0;
+    return m_processing.compare_exchange_strong(idle, ticket) ? ticket : 0;
+}
+
+void VEProjectRender::lowerProcessing(uint64_t ticket)
+{
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        uint64_t held = ticket;
+        if (!m_processing.compare_exchange_strong(held, 0))
+            return;
+        waiters.swap(m_idleWaiters);
+    }
+    for (const auto& then : waiters)
+        then();
+}
+
+void VEProjectRender::callWhenIdle(std::function<void()> then)
+{
+    if (!then)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        if (m_processing.load() != 0) {
+            m_idleWaiters.push_back(std::move(then));
+            return;
+        }
+    }
+    then();
+}
+
+bool VEProjectRender::currentSourcesReady() const
+{
+    for (const auto& layer : m_layerRenders) {
+        const auto source = layer ? layer->currentRender() : nullptr;
+        const auto reader = source ? source->sourceReader() : nullptr;
+        if (reader && reader->isVisiable() && !reader->localInput())
+            return false;
+    }
+    return true;
+}
+
+void VEProjectRender::callWhenSourcesReady(double limit, std::function<void()> then)
+{
+    if (!then)
+        return;
+    std::weak_ptr<VEProjectRender> weak = weak_from_this();
+    callWhenIdle([weak, limit, then] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->asyncRunRenderVideoQueue([weak, limit, then] {
+            const auto render = weak.lock();
+            if (!render)
+                return;
+            if (limit <= 0 || render->currentSourcesReady()) {
+                then();
+                return;
+            }
+            foundation::after(0.01, foundation::DispatchQueue::global(), [weak, limit, then] {
+                if (const auto again = weak.lock())
+                    again->callWhenSourcesReady(limit - 0.01, then);
+            });
+        });
     });
 }
 
@@ -375,10 +461,21 @@ void VEProjectRender::attach(const VEMetalImageOutputPtr& end, const VEMetalImag
 }
 
 void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark,
-                                bool isNeedYUV, const VEFrameComplention& complention)
+                                bool isNeedYUV, const VEFrameComplention& given, uint64_t ticket)
 {
     m_currentTime = time;
     std::weak_ptr<VEProjectRender> weak = weak_from_this();
+    // A source that works synchronously can finish the frame while the road
+    // still starts the others: the flag is down before the completion runs,
+    // so a request made from it is served.
+    VEFrameComplention complention;
+    if (given)
+        complention = [weak, given, ticket](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture,
+                                            double at) {
+            if (const auto self = weak.lock())
+                self->lowerProcessing(ticket);
+            given(node, texture, at);
+        };
     // The time the background and overlay routes report: the render's, when they finish.
     auto renderTimeHander = [weak, complention]() -> VEMetalImageHander {
         if (!complention)
@@ -399,10 +496,6 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
         VERenderReadLock hold(m_project);
         background = backgroundInput();
         chain = background;
-        for (const auto& layer : m_layerRenders) {
-            layer->setIsPreview(renderType == RenderTypeScrub);
-            chain = layer->appendRenderPipelForTime(time, chain);
-        }
         if (renderType == RenderTypeExport) {
             if (!m_waterMarkRender && waterMark && !waterMark->image().isNull()) {
                 auto clip = std::make_shared<VEImageSource>();
@@ -421,8 +514,26 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
                     m_waterMarkBlendFilter->updateOutputSize(m_renderSize);
                     m_waterMarkBlendFilter->setIsYUVOutput(isNeedYUV);
                     m_waterMarkBlendFilter->setIsSyncCommit(true);
+                    if (m_exportColorSpace)
+                        m_waterMarkBlendFilter->setYUVColorSpace(*m_exportColorSpace);
                 }
             }
+        }
+        // An export frame through the mix node has a background colour laid
+        // under the composed picture by the mix (over is associative), so the
+        // layers compose over nothing and the first one is not merged at all.
+        const bool mixUnderlays = renderType == RenderTypeExport && m_waterMarkBlendFilter && m_backgroundColor
+            && !m_backgroundIsClear;
+        for (const auto& layer : m_layerRenders) {
+            layer->setIsPreview(renderType == RenderTypeScrub);
+            layer->setInputIsClear((m_backgroundIsClear || mixUnderlays) && chain == VEMetalImageOutputPtr(background));
+            chain = layer->appendRenderPipelForTime(time, chain);
+        }
+        // With nothing drawn the mix takes the background picture itself.
+        if (m_waterMarkBlendFilter)
+            m_waterMarkBlendFilter->setBackgroundColor(
+                mixUnderlays && chain != VEMetalImageOutputPtr(background) ? *m_backgroundColor : QColor(0, 0, 0, 0));
+        if (renderType == RenderTypeExport) {
             if (m_waterMarkBlendFilter) {
                 const VEMetalImageOutputPtr mix = m_waterMarkBlendFilter;
                 VEMetalImageOutputPtr overlay =
@@ -471,22 +582,34 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
     }
     if (renderType == RenderTypeExport && m_waterMarkRender)
         m_waterMarkRender->encoderWithComplention(renderTimeHander());
-    m_isProcessing = false;
+    lowerProcessing(ticket);
+}
+
+void VEProjectRender::setExportYUVColorSpace(const VEYUVColorSpace& colorSpace)
+{
+    syncRunRenderVideoQueue([this, colorSpace] {
+        m_exportColorSpace = colorSpace;
+        if (m_waterMarkBlendFilter)
+            m_waterMarkBlendFilter->setYUVColorSpace(colorSpace);
+    });
 }
 
 // ---- Rebuilds --------------------------------------------------------------------------------------
 
 VEMetalImageOutputPtr VEProjectRender::chainFrom(int64_t index, double time)
 {
-    VEMetalImageOutputPtr chain = backgroundInput();
+    const VEMetalImageOutputPtr background = backgroundInput();
+    VEMetalImageOutputPtr chain = background;
     for (size_t i = 0; i < m_layerRenders.size(); ++i) {
         const auto& layer = m_layerRenders[i];
         layer->setIsPreview(false);
         const VEMetalImageOutputPtr kept = layer->output();
-        if (int64_t(i) < index && kept)
+        if (int64_t(i) < index && kept) {
             chain = kept;
-        else
+        } else {
+            layer->setInputIsClear(m_backgroundIsClear && chain == background);
             chain = layer->appendRenderPipelForTime(time, chain);
+        }
     }
     return chain;
 }
@@ -494,9 +617,9 @@ VEMetalImageOutputPtr VEProjectRender::chainFrom(int64_t index, double time)
 void VEProjectRender::runRebuild(const std::function<int64_t()>& change, Kick, const VEFrameComplention& complention,
                                  bool toScreenShot)
 {
-    m_isProcessing = true;
+    const uint64_t ticket = raiseProcessing();
     auto self = shared_from_this();
-    syncRunRenderVideoQueue([self, change, complention, toScreenShot] {
+    syncRunRenderVideoQueue([self, change, complention, toScreenShot, ticket] {
         std::shared_ptr<VEMetalImageInput> background;
         VEMetalImageOutputPtr end;
         double time = 0;
@@ -519,7 +642,7 @@ void VEProjectRender::runRebuild(const std::function<int64_t()>& change, Kick, c
         if (end != VEMetalImageOutputPtr(background))
             for (const auto& layer : self->m_layerRenders)
                 layer->renderWithComplention(complention);
-        self->m_isProcessing = false;
+        self->lowerProcessing(ticket);
     });
 }
 
@@ -652,9 +775,9 @@ void VEProjectRender::clear()
 
 void VEProjectRender::screenShotWithComplention(const std::function<void(const QImage&)>& complention)
 {
-    m_isProcessing = true;
+    const uint64_t ticket = raiseProcessing();
     auto self = shared_from_this();
-    syncRunRenderVideoQueue([self, complention] {
+    syncRunRenderVideoQueue([self, complention, ticket] {
         const QSizeF remembered = self->m_renderSize;
         const QSizeF full = videoSizeOf(self->m_project);
         self->setRenderSize(isZero(full) ? remembered : full);
@@ -672,7 +795,7 @@ void VEProjectRender::screenShotWithComplention(const std::function<void(const Q
         }
         std::weak_ptr<VEProjectRender> weak = self;
         auto called = std::make_shared<std::atomic<bool>>(false);
-        auto done = [weak, complention, remembered, called](const VEMetalImageOutputPtr& node,
+        auto done = [weak, complention, remembered, called, ticket](const VEMetalImageOutputPtr& node,
                                                             const gpu::TexturePtr& texture, double) {
             if (called->exchange(true))
                 return;
@@ -680,7 +803,7 @@ void VEProjectRender::screenShotWithComplention(const std::function<void(const Q
                 complention(node->imageWithTexture(texture));
             if (auto render = weak.lock()) {
                 render->syncRunRenderVideoQueue([render, remembered] { render->setRenderSize(remembered); });
-                render->m_isProcessing = false;
+                render->lowerProcessing(ticket);
             }
         };
         if (background)

@@ -24,6 +24,7 @@
 // (clip choice, parameters, background); readers copy what they draw under
 // it. The render never writes the model.
 
+#include "Core/Metal/VEYUVColorSpace.h"
 #include "Core/Render/VERenderTypes.h"
 
 #include <QColor>
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -97,7 +99,16 @@ public:
     void setCurrentTime(double time) { m_currentTime.store(time); }
     bool useNormalRefreshRate() const { return m_useNormalRefreshRate.load(); }
     void setUseNormalRefreshRate(bool value) { m_useNormalRefreshRate.store(value); }
-    bool isProcessing() const { return m_isProcessing.load(); }
+    bool isProcessing() const { return m_processing.load() != 0; }
+    // Calls `then` once, when the render takes requests again: at once on
+    // this thread when it is idle, else on the thread that ends its work
+    // (a render queue or a completion), so `then` only hands work on.
+    void callWhenIdle(std::function<void()> then);
+    // Calls `then` once the render is idle and the clips at the current
+    // time have their first pictures (video readers load theirs a moment
+    // after they are made), checked every 10 ms for at most `limit` seconds;
+    // after that it calls `then` anyway. Runs `then` on a render or timer thread.
+    void callWhenSourcesReady(double limit, std::function<void()> then);
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
 
     // The render size for a project shown in a view: the project's size
@@ -158,6 +169,9 @@ public:
     // The current time at the project's full size, as an image.
     void screenShotWithComplention(const std::function<void(const QImage&)>& complention);
 
+    // The colour space of the planes of YUV export frames (the mix node's);
+    // full-range BT.601 unless set. Takes effect from the next frame.
+    void setExportYUVColorSpace(const VEYUVColorSpace& colorSpace);
     std::shared_ptr<VESourceRender> waterMarkRender() const { return m_waterMarkRender; }
     std::shared_ptr<VEMetalImageTrackMixFilter> waterMarkBlendFilter() const { return m_waterMarkBlendFilter; }
 
@@ -168,7 +182,15 @@ private:
     VEMetalImageOutputPtr chainFrom(int64_t index, double time);
     void attach(const VEMetalImageOutputPtr& end, const VEMetalImageOutputPtr& output);
     void frameRoad(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark, bool isNeedYUV,
-                   const VEFrameComplention& complention);
+                   const VEFrameComplention& complention, uint64_t ticket);
+    // Raises the flag for work that is never shed (rebuilds, snapshots).
+    uint64_t raiseProcessing();
+    // Raises the flag when it is down; 0 when other work holds it.
+    uint64_t admitProcessing();
+    // Lowers the flag when `ticket` still holds it.
+    void lowerProcessing(uint64_t ticket);
+    // Whether every layer's clip at the current time has a picture to show (render queue).
+    bool currentSourcesReady() const;
     void layersFromProject();
     int64_t layerIndexClaiming(const std::function<bool(VELayerRender&)>& claims);
     std::optional<QSizeF> viewSize() const;
@@ -184,16 +206,26 @@ private:
     std::atomic<int64_t> m_playState{0};
     std::atomic<bool> m_useNormalRefreshRate{true};
     int64_t m_supportOperationSourceType = 0;
-    std::atomic<bool> m_isProcessing{false};
+    // The busy flag as the ticket of the work holding it (0: idle), so work
+    // lowers only its own flag: a request admitted from a frame's completion
+    // is not cleared by the end of the road that made that frame.
+    std::atomic<uint64_t> m_processing{0};
+    std::atomic<uint64_t> m_processingSerial{0};
+    std::mutex m_idleMutex; // guards the lowering of the flag and the waiters
+    std::vector<std::function<void()>> m_idleWaiters;
     std::vector<std::shared_ptr<VELayerRender>> m_layerRenders;
     std::shared_ptr<VEMetalImageInput> m_backgroundInput;
     std::optional<QColor> m_backgroundColor;
     QString m_backgroundImageKey;
     QSizeF m_backgroundSize;
     int64_t m_backgroundLoads = 0;
+    // The background is a colour without alpha: the first layer that draws
+    // hands its picture on instead of merging it over the background.
+    bool m_backgroundIsClear = false;
     std::shared_ptr<foundation::DispatchQueue> m_renderAccess;
     std::shared_ptr<foundation::DispatchSemaphore> m_renderAccessSemaphore;
     std::shared_ptr<VEMetalImageOutput> m_screenShotOutput;
     std::shared_ptr<VESourceRender> m_waterMarkRender;
     std::shared_ptr<VEMetalImageTrackMixFilter> m_waterMarkBlendFilter;
+    std::optional<VEYUVColorSpace> m_exportColorSpace;
 };

@@ -73,7 +73,8 @@ void VETextSourceReader::updateWithComplention(const Complention& complention)
         m_oldBackgroundColor = field;
         if (whole != m_textSize || m_bitmap.isNull()) {
             // One transparent pixel stands for an empty frame.
-            m_bitmap = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGBA8888_Premultiplied);
+            // BGRA bytes, the frame graph's own order, so the clip's chain takes its direct paths.
+            m_bitmap = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
         }
         m_textSize = whole;
         m_drawn = next;
@@ -93,8 +94,9 @@ void VETextSourceReader::updateWithComplention(const Complention& complention)
         }
         ++m_drawCount;
         m_hasDrawn = true;
-        const QByteArray bytes(reinterpret_cast<const char*>(m_bitmap.constBits()), m_bitmap.sizeInBytes());
-        m_localInput->loadTextureSize(QSizeF(m_bitmap.width(), m_bitmap.height()), bytes);
+        // A texture of its own for each drawing: a frame still on its way
+        // through the graph keeps the picture it was drawn with.
+        m_localInput->loadTextureWithImage(m_bitmap);
     }
     const auto input = m_localInput;
     const auto output = m_localOutput;

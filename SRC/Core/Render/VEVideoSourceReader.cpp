@@ -257,6 +257,12 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     if (m_willFree)
         return;
     const int32_t status = m_readerStatus;
+    if (m_player && encoder && m_localInput) {
+        m_isUpdating = complention != nullptr;
+        const double playTime = m_currentTime;
+        syncRunDecodeVideoQueue([this, vt, playTime, complention] { encoderStep(vt, playTime, complention); });
+        return;
+    }
     if (m_player) {
         const bool review = status == VESourceReaderStatusReview;
         m_isUpdating = true;
@@ -279,7 +285,125 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     m_isUpdating = true;
     if (status == VESourceReaderStatusEncoder && !complention)
         m_isUpdating = false;
-    syncRunDecodeVideoQueue([this, vt, status, complention] { decoderStep(vt, status, complention); });
+    const double playTime = m_currentTime;
+    syncRunDecodeVideoQueue([this, vt, playTime, status, complention] {
+        decoderStep(vt, status, complention);
+        // The next encoder picture is decoded into the decoder while the graph composes this one.
+        if (status == VESourceReaderStatusEncoder)
+            decodeAhead(nextEncoderVideoTime(vt, playTime));
+    });
+}
+
+// ---- Encoder updates: decoding ahead ----
+
+double VEVideoSourceReader::nextEncoderVideoTime(double vt, double playTime)
+{
+    const double last = m_lastEncoderPlayTime;
+    m_lastEncoderPlayTime = playTime;
+    if (m_fps <= 0)
+        return -1;
+    // The first request of a run, or one a frame after the last.
+    const bool stepping = last < 0 || std::abs(playTime - last - 1.0 / m_fps) < 1e-6 || std::abs(playTime - last) < 1e-9;
+    if (!stepping)
+        return -1;
+    const double nextPlay = playTime + 1.0 / m_fps;
+    if (nextPlay >= duration())
+        return -1;
+    const double next = videoTimeForPlayTime(nextPlay);
+    return next > vt ? next : -1;
+}
+
+std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player,
+                                                                       double vt)
+{
+    if (!player || player->status() != 1 || m_willFree)
+        return nullptr;
+    double shown = vt;
+    media::PixelBufferPtr buffer;
+    {
+        std::lock_guard lock(m_playerItemOutput);
+        m_playerFetched = true;
+        buffer = player->player()->copyPixelBufferForItemTime(vt, &shown);
+    }
+    auto frame = frameOf(buffer, vt, shown);
+    if (frame && std::abs(vt - shown) > 1)
+        frame.reset(); // not the picture of that time
+    return frame;
+}
+
+void VEVideoSourceReader::deliverEncoderFrame(const std::shared_ptr<VEPixelBufferFrame>& frame,
+                                              const Complention& complention)
+{
+    if (m_willFree) {
+        m_isUpdating = false;
+        return;
+    }
+    const auto shown = currentFrame();
+    // The same picture as shown (a clip of a lower rate) keeps its texture.
+    const bool same = frame && shown && frame->imageBuffer() == shown->imageBuffer();
+    processPixBuffer(frame && !same ? frame->imageBuffer() : nullptr, complention);
+    if (frame) {
+        std::lock_guard lock(m_frameMutex);
+        m_currentFrame = frame;
+    }
+    m_isUpdating = false;
+}
+
+void VEVideoSourceReader::encoderStep(double vt, double playTime, const Complention& complention)
+{
+    stopTimer();
+    std::shared_ptr<VEPixelBufferFrame> ahead;
+    {
+        std::lock_guard lock(m_aheadMutex);
+        if (m_aheadFrame && std::abs(m_aheadTime - vt) < 1e-9)
+            ahead = m_aheadFrame;
+        m_aheadFrame.reset();
+        m_aheadTime = -1;
+    }
+    const double next = nextEncoderVideoTime(vt, playTime);
+    if (ahead) {
+        deliverEncoderFrame(ahead, complention);
+        decodeAhead(next);
+        return;
+    }
+    // Not decoded ahead (the first frame, a jump): read later on this queue,
+    // so the render goes on to its other clips meanwhile.
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    const auto player = m_player;
+    m_decodeVideoQueue->async([weak, player, vt, next, complention] {
+        const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        if (!self || self->m_willFree)
+            return;
+        self->deliverEncoderFrame(self->playerFrameAt(player, vt), complention);
+        self->decodeAhead(next);
+    });
+}
+
+double VEVideoSourceReader::decodedAheadTime() const
+{
+    std::lock_guard lock(m_aheadMutex);
+    return m_aheadFrame ? m_aheadTime : -1;
+}
+
+void VEVideoSourceReader::decodeAhead(double vt)
+{
+    if (vt < 0 || m_willFree || !m_decodeVideoQueue)
+        return;
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    const auto player = m_player;
+    m_decodeVideoQueue->async([weak, player, vt] {
+        const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+        if (!self || self->m_willFree)
+            return;
+        if (player) {
+            auto frame = self->playerFrameAt(player, vt);
+            std::lock_guard lock(self->m_aheadMutex);
+            self->m_aheadFrame = std::move(frame);
+            self->m_aheadTime = vt;
+        } else if (VEMediaDecoder* decoder = self->m_videoDecode) {
+            decoder->media_decoder_video_frame_at(vt);
+        }
+    });
 }
 
 void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFrame>& frame, double vt, bool review,
@@ -624,6 +748,11 @@ void VEVideoSourceReader::freeSource()
             VEVideoSourcePlayerCache::defaultCache()->addPlayer(player, path, time, size);
         });
         m_player.reset();
+    }
+    {
+        std::lock_guard lock(m_aheadMutex);
+        m_aheadFrame.reset();
+        m_aheadTime = -1;
     }
     std::lock_guard lock(m_frameMutex);
     m_currentFrame.reset();

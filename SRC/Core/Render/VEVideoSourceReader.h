@@ -121,6 +121,9 @@ public:
     bool isPreDecoding() const { return m_isPreDecoding.load(); }
     double preDecodedPlayTime() const { return m_preDecodedPlayTime.load(); }
     bool isPreviewSeek() const { return m_isPreviewSeek.load(); }
+    // The video time of the encoder picture decoded ahead (player path), or
+    // a negative time when there is none.
+    double decodedAheadTime() const;
 
     // ---- The playback timer slot ----
     // A timer that drives playback of the player path; nothing here fills it.
@@ -155,6 +158,19 @@ private:
                                                 double framePosition) const;
     double toleranceAfter(bool tolerance) const;
     void decoderStep(double vt, int32_t status, const Complention& complention);
+    // Encoder updates of the player path (decode queue): the picture decoded
+    // ahead when it is the one asked for, else read on the queue; then the
+    // picture of the next frame time is decoded ahead while the graph
+    // composes this one. Pictures are read on from the player's position, not sought.
+    void encoderStep(double vt, double playTime, const Complention& complention);
+    std::shared_ptr<VEPixelBufferFrame> playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double vt);
+    void deliverEncoderFrame(const std::shared_ptr<VEPixelBufferFrame>& frame, const Complention& complention);
+    // The video time of the encoder frame after the one at `playTime`, or a
+    // negative time at the clip's end or when the requests do not step frame
+    // by frame (thumbnails, jumps): only a run of frames is decoded ahead.
+    double nextEncoderVideoTime(double vt, double playTime);
+    // Decodes the picture of `vt` ahead on the decode queue (after the work queued before it).
+    void decodeAhead(double vt);
     // Puts the converter behind a YUV texture source (or drops it for colour).
     void wireConverter();
     void imageGeneratorStep();
@@ -184,6 +200,12 @@ private:
     QByteArray m_chromaB;
     QByteArray m_chromaR;
     std::shared_ptr<VEPixelBufferFrame> m_currentFrame;
+    // The encoder picture decoded ahead (player path) and its video time; the
+    // FFmpeg path keeps its ahead picture in the decoder.
+    mutable std::mutex m_aheadMutex;
+    std::shared_ptr<VEPixelBufferFrame> m_aheadFrame;
+    double m_aheadTime = -1;
+    double m_lastEncoderPlayTime = -1; // decode queue only
     mutable std::mutex m_speedsMutex;
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_speeds;
 

@@ -325,4 +325,35 @@ TEST(TailoringNodeTest, CropsAndTurnsThePictureUpright)
         ASSERT_EQ(out[i * 4], 255);
 }
 
+TEST(TailoringNodeTest, AnUprightWholePictureGoesOnWithoutACopy)
+{
+    auto node = VEMetalImageOutput::create<VEMetalImageTailoringFilter>();
+    auto end = VEMetalImageOutput::create<InputRecorder>();
+    node->updateOutputSize(QSizeF(8, 4));
+    node->addTarget(end);
+    auto input = makeTexture(8, 4, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x * 30), uint8_t(y * 60), 9, 255}; });
+    FrameWaiter waiter;
+    ASSERT_TRUE(renderOnce(node, input, waiter));
+    EXPECT_EQ(end->received(), input);
+    EXPECT_EQ(waiter.node(), VEMetalImageOutputPtr(end));
+    EXPECT_EQ(waiter.bytes(), readTexture(input));
+    EXPECT_FALSE(node->isFrameInFlight());
+
+    // A crop makes its own picture again.
+    node->setCropRect(QRectF(0, 0, 0.5, 1));
+    FrameWaiter cropped;
+    ASSERT_TRUE(renderOnce(node, input, cropped));
+    EXPECT_NE(end->received(), input);
+    // The last column samples the source at x 3.25: between 90 and 120.
+    EXPECT_NEAR(pixelAt(cropped.bytes(), 8, 7, 3)[0], 97, 10);
+
+    // As the last node it renders, so its handler gets a picture of its own.
+    node->removeAllTargets();
+    node->setCropRect(QRectF(0, 0, 1, 1));
+    FrameWaiter last;
+    ASSERT_TRUE(renderOnce(node, input, last));
+    EXPECT_NE(last.texture(), input);
+    EXPECT_EQ(last.bytes(), readTexture(input));
+}
+
 } // namespace

@@ -195,4 +195,25 @@ inline bool waitUntil(const std::function<bool()>& condition, double seconds = 1
     return true;
 }
 
+// An end node that keeps the first picture of its last frame, to tell a
+// node that hands its input on from one that renders a copy.
+class InputRecorder : public VEMetalImageOutput {
+public:
+    gpu::TexturePtr received()
+    {
+        std::lock_guard<std::recursive_mutex> lock(nodeLock());
+        return received_;
+    }
+
+protected:
+    void updateTextureToRender() override
+    {
+        VEMetalImageOutput::updateTextureToRender();
+        received_ = pTexture1_;
+    }
+
+private:
+    gpu::TexturePtr received_;
+};
+
 } // namespace metaltest

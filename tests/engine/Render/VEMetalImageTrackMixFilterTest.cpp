@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <mutex>
+
 using namespace metaltest;
 
 namespace {
@@ -109,6 +112,83 @@ TEST_F(TrackMixTest, ThePlanesReadInACompletionAreThatFrames)
     ASSERT_EQ(lumas.size(), 2u);
     EXPECT_NEAR(lumas[0], 0, 2);
     EXPECT_NEAR(lumas[1], 255, 2);
+}
+
+// The planes of a picture grey on the left six columns and orange on the
+// right, in the colour space asked for; seven rows, so the last chroma row
+// has one picture row.
+struct Planes {
+    QByteArray y, u, v, uv;
+};
+
+Planes mixPlanes(const std::shared_ptr<Mix>& node, const VEYUVColorSpace& space)
+{
+    const uint32_t w = 14, h = 7;
+    node->setYUVColorSpace(space);
+    node->disableSecondFrameCheck();
+    auto picture = makeTexture(w, h, [](uint32_t x, uint32_t) {
+        return x < 6 ? Pixel{128, 128, 128, 255} : Pixel{30, 60, 200, 255}; // BGRA: R 200, G 60, B 30
+    });
+    Planes planes;
+    std::mutex m;
+    auto hander = [&](const VEMetalImageOutputPtr& end, const gpu::TexturePtr&) {
+        std::lock_guard<std::mutex> lock(m);
+        planes = Planes{end->yData(), end->uData(), end->vData(), node->uvData()};
+    };
+    node->setInputTexture(picture, 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    drainGPU();
+    return planes;
+}
+
+struct Expected {
+    int y, cb, cr;
+};
+
+// 8-bit YCbCr of an RGB colour from the matrix's luma weights.
+Expected ycbcr(double r, double g, double b, double kr, double kb, bool fullRange)
+{
+    const double luma = kr * r + (1 - kr - kb) * g + kb * b;
+    const double cb = (b - luma) / (2 * (1 - kb)), cr = (r - luma) / (2 * (1 - kr));
+    if (fullRange)
+        return Expected{int(std::lround(luma)), int(std::lround(128 + cb)), int(std::lround(128 + cr))};
+    return Expected{int(std::lround(16 + luma * 219 / 255)), int(std::lround(128 + cb * 224 / 255)),
+                    int(std::lround(128 + cr * 224 / 255))};
+}
+
+void expectPlanes(const Planes& planes, const Expected& grey, const Expected& colour)
+{
+    const int w = 14, h = 7, cw = 7, ch = 4;
+    ASSERT_EQ(planes.y.size(), w * h);
+    ASSERT_EQ(planes.u.size(), cw * ch);
+    ASSERT_EQ(planes.uv.size(), 2 * cw * ch);
+    for (int row = 0; row < h; ++row) {
+        EXPECT_NEAR(uint8_t(planes.y[row * w + 2]), grey.y, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.y[row * w + 11]), colour.y, 1) << row;
+    }
+    for (int row = 0; row < ch; ++row) {
+        EXPECT_NEAR(uint8_t(planes.u[row * cw + 1]), grey.cb, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.v[row * cw + 1]), grey.cr, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.u[row * cw + 5]), colour.cb, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.v[row * cw + 5]), colour.cr, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.uv[2 * (row * cw + 5)]), colour.cb, 1) << row;
+        EXPECT_NEAR(uint8_t(planes.uv[2 * (row * cw + 5) + 1]), colour.cr, 1) << row;
+    }
+}
+
+TEST_F(TrackMixTest, VideoRangePlanesKeepTheLumaOffsetAndTheRangeScale)
+{
+    auto node = makeNode(QSizeF(14, 7), true);
+    const Planes planes = mixPlanes(node, VEYUVColorSpace{VEYUVColorSpace::BT709, false});
+    // Grey 128: Y 126, chroma centred; orange through BT.709 at video range.
+    expectPlanes(planes, Expected{126, 128, 128}, ycbcr(200, 60, 30, 0.2126, 0.0722, false));
+}
+
+TEST_F(TrackMixTest, FullRangePlanesSpanTheWholeByte)
+{
+    auto node = makeNode(QSizeF(14, 7), true);
+    const Planes planes = mixPlanes(node, VEYUVColorSpace{VEYUVColorSpace::BT601, true});
+    expectPlanes(planes, Expected{128, 128, 128}, ycbcr(200, 60, 30, 0.299, 0.114, true));
 }
 
 TEST_F(TrackMixTest, TheBlendNodeAlwaysRendersColour)

@@ -115,4 +115,38 @@ TEST_F(MergeTest, OutputGoesBackToThePoolOnceTheFrameIsDone)
     EXPECT_TRUE(waitUntil([&] { return pool->isTextureParked(waiter.texture()); }));
 }
 
+TEST_F(MergeTest, OverAClearLowerPictureTheUpperGoesOnAsItIs)
+{
+    auto node = makeNode();
+    node->setLowerIsClear(true);
+    auto end = VEMetalImageOutput::create<InputRecorder>();
+    end->setAutoSize(false);
+    end->updateOutputSize(QSizeF(kW, kH));
+    node->addTarget(end);
+    auto upper = makeTexture(kW, kH, [](uint32_t x, uint32_t y) {
+        return x < 10 ? Pixel{0, 0, 0, 0} : Pixel{uint8_t(x * 4), uint8_t(y * 9), 60, 200};
+    });
+    FrameWaiter waiter;
+    node->setInputTexture(solidTexture(kW, kH, Pixel{0, 0, 0, 0}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), waiter.hander());
+    node->setInputTexture(upper, 1, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), waiter.hander());
+    ASSERT_TRUE(waiter.wait());
+    EXPECT_EQ(end->received(), upper);
+    EXPECT_EQ(waiter.bytes(), readTexture(upper));
+
+    // Told otherwise, it composes a picture of its own.
+    node->setLowerIsClear(false);
+    FrameWaiter composed;
+    node->setInputTexture(solidTexture(kW, kH, Pixel{0, 0, 0, 0}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), composed.hander());
+    node->setInputTexture(upper, 1, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), composed.hander());
+    ASSERT_TRUE(composed.wait());
+    EXPECT_NE(end->received(), upper);
+    const Pixel got = pixelAt(composed.bytes(), kW, 30, 7), want = pixelAt(readTexture(upper), kW, 30, 7);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i], want[i], 1) << i;
+}
+
 } // namespace

@@ -8,10 +8,14 @@
 #include "Core/Render/VELayerRender.h"
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 #include "Core/Render/VEProjectRender.h"
+#include "Core/Render/VESourceReader.h"
+#include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
 
 #include "platform/foundation/DispatchSemaphore.h"
+
+#include "support/MediaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +345,158 @@ TEST_F(ProjectRenderTest, ARebuildCallsItsCompletionOnceItsFrameIsDone)
     metaltest::drainGPU();
     EXPECT_EQ(waiter.calls(), 1);
     EXPECT_FALSE(render->isProcessing());
+}
+
+TEST_F(ProjectRenderTest, ARequestMadeFromAFramesCompletionIsServed)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    for (bool yuv : {true, false}) {
+        std::mutex m;
+        std::condition_variable cv;
+        int done = 0, busyInCompletion = 0;
+        std::function<void(int)> request = [&](int k) {
+            render->encoderForTime(0.04 * k, nullptr, yuv,
+                                   [&, k](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) {
+                                       const bool busy = render->isProcessing();
+                                       {
+                                           std::lock_guard<std::mutex> lock(m);
+                                           busyInCompletion += busy ? 1 : 0;
+                                           ++done;
+                                       }
+                                       cv.notify_all();
+                                       if (k < 3)
+                                           request(k + 1);
+                                   });
+        };
+        request(0);
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done == 4; })) << yuv << " " << done;
+        EXPECT_EQ(busyInCompletion, 0) << yuv;
+    }
+    metaltest::drainGPU();
+    EXPECT_FALSE(render->isProcessing());
+}
+
+TEST_F(ProjectRenderTest, OverAClearBackgroundTheBottomLayerShowsAsItIs)
+{
+    project->setBackgroundColor(QColor(0, 0, 0, 0));
+    imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter waiter;
+    render->encoderForTime(1, nullptr, false, waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    ASSERT_EQ(waiter.width(), 80u);
+    // The clip's rectangle, y up: rows 24 to 47 from the top, columns 40 to 79.
+    EXPECT_TRUE(near(waiter.pixel(60, 36), bgra(kRed)));
+    EXPECT_TRUE(near(waiter.pixel(20, 36), Pixel{0, 0, 0, 0}));
+    EXPECT_TRUE(near(waiter.pixel(60, 8), Pixel{0, 0, 0, 0}));
+}
+
+TEST_F(ProjectRenderTest, AWaiterForIdleRunsOnceTheRenderTakesRequests)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    std::mutex m;
+    std::condition_variable cv;
+    int idleCalls = 0;
+    bool busyWhenCalled = false;
+    auto idle = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        busyWhenCalled = busyWhenCalled || render->isProcessing();
+        ++idleCalls;
+        cv.notify_all();
+    };
+    auto waitFor = [&](int calls) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return idleCalls >= calls; });
+    };
+    // After the first build.
+    render->callWhenIdle(idle);
+    ASSERT_TRUE(waitFor(1));
+    // Asked while a frame is on its way (or just done): once, never while busy.
+    CompletionWaiter waiter;
+    render->encoderForTime(0.04, nullptr, true, waiter.complention());
+    render->callWhenIdle(idle);
+    ASSERT_TRUE(waiter.wait());
+    ASSERT_TRUE(waitFor(2));
+    // Idle: at once, on this thread.
+    render->callWhenIdle(idle);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(idleCalls, 3);
+        EXPECT_FALSE(busyWhenCalled);
+    }
+    metaltest::drainGPU();
+    EXPECT_EQ(waiter.calls(), 1);
+}
+
+TEST_F(ProjectRenderTest, TheSourcesAreReadyOnceTheFirstClipsShowTheirPictures)
+{
+    mediafixture::Options o;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 30;
+    o.audio = false;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString path = mediafixture::make("ready", "mp4", o);
+    ASSERT_FALSE(path.isEmpty());
+    auto clip = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(clip);
+    {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(1.2);
+        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setStartTime(0);
+        clip->setDuration(1.2);
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+    }
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    std::atomic<int> calls{0};
+    std::atomic<bool> showing{false};
+    render->callWhenSourcesReady(5.0, [&] {
+        const auto layers = render->layerRenders();
+        const auto source = layers.empty() ? nullptr : layers.front()->currentRender();
+        showing = source && source->sourceReader() && source->sourceReader()->localInput();
+        ++calls;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10));
+    EXPECT_TRUE(showing.load());
+    metaltest::drainGPU();
+    EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCoverTheCanvas)
+{
+    imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    // Planes: Y of the background beside Y of the clip (full-range BT.601).
+    CompletionWaiter planes;
+    render->encoderForTime(1, nullptr, true, planes.complention());
+    ASSERT_TRUE(planes.wait());
+    ASSERT_EQ(planes.yData().size(), 80 * 48);
+    const auto luma = [](const QColor& c) { return std::lround(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue()); };
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[36 * 80 + 60]), luma(kRed), 2);
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[36 * 80 + 20]), luma(kBackground), 2);
+    EXPECT_NEAR(static_cast<uint8_t>(planes.yData()[8 * 80 + 60]), luma(kBackground), 2);
+    // Colour with a watermark in the bottom-left corner (a render of its own): the same through the mix node.
+    auto mark = std::make_shared<VEWaterMark>();
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 0, 250));
+    mark->setImage(picture);
+    mark->setWaterSizeType(3);
+    mark->setSizeScale(QSizeF(0.5, 0.5));
+    mark->setLocation(2);
+    mark->setSpace(4);
+    auto colourRender = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter colour;
+    colourRender->encoderForTime(1.04, mark, false, colour.complention());
+    ASSERT_TRUE(colour.wait());
+    ASSERT_EQ(colour.width(), 80u);
+    EXPECT_TRUE(near(colour.pixel(60, 36), bgra(kRed)));
+    EXPECT_TRUE(near(colour.pixel(30, 20), bgra(kBackground)));
+    EXPECT_TRUE(near(colour.pixel(60, 8), bgra(kBackground)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VEVideoSource.h"
 #include "Core/Render/VEMediaDecoder.h"
+#include "Core/Render/VEPixelBufferFrame.h"
 #include "Core/Render/VEVideoSourceReader.h"
 
 #include "support/MediaFixture.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 using mediafixture::Options;
@@ -261,4 +263,42 @@ TEST(VEVideoSourceReader, CancellingStopsTheSequence)
     });
     testsupport::pumpMainFor(0.5);
     EXPECT_EQ(calls.load(), 0) << "an empty list calls nothing";
+}
+
+TEST(VEVideoSourceReader, EncoderUpdatesDecodeTheNextFrameAheadOnTheDecodeQueue)
+{
+    const auto clip = clipOf(clipFile("ahead"));
+    ASSERT_TRUE(clip);
+    for (bool ffmpeg : {false, true}) {
+        SCOPED_TRACE(ffmpeg ? "decoder" : "player");
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(80, 48), 0, ffmpeg));
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->player() == nullptr, ffmpeg);
+        reader->setFps(25);
+        std::atomic<int> calls{0};
+        auto counted = [&](const std::shared_ptr<VEMetalImageInput>&, const VEMetalImageOutputPtr&) { ++calls; };
+        auto waitFor = [&](int n) { return testsupport::pumpMainUntil([&] { return calls.load() >= n; }, 10); };
+        // The first picture: the reader has nothing to show yet.
+        reader->setCurrentTime(0);
+        reader->updateEncoderWithComplention(counted);
+        ASSERT_TRUE(waitFor(1));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reader->localInput() != nullptr; }));
+        for (int k = 1; k <= 4; ++k) {
+            reader->setCurrentTime(k / 25.0);
+            reader->updateEncoderWithComplention(counted);
+            ASSERT_TRUE(waitFor(k + 1)) << k;
+            // The decode queue has done what was queued on it: the next frame is decoded.
+            reader->syncRunDecodeVideoQueue([] {});
+            if (ffmpeg) {
+                EXPECT_NEAR(reader->videoTime(), k / 25.0, 1e-6) << k;
+                EXPECT_NEAR(reader->videoDecode()->media_decoder_current_video_time(), (k + 1) / 25.0, 1e-6) << k;
+            } else {
+                ASSERT_TRUE(reader->currentFrame()) << k;
+                EXPECT_NEAR(reader->currentFrame()->framePosition(), k / 25.0, 1e-6) << k;
+                EXPECT_NEAR(reader->decodedAheadTime(), (k + 1) / 25.0, 1e-6) << k;
+            }
+        }
+        reader->freeSource();
+    }
 }
