@@ -749,19 +749,34 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
 
 // ---- Private temporary files ------------------------------------------------------------------
 
+namespace {
+
+// The folders this process made. They hold only this process's temporary
+// files, so they go, with whatever is still in them, when the process ends.
+struct PrivateFolders {
+    std::mutex mutex;
+    QMap<QString, QString> made;
+    ~PrivateFolders()
+    {
+        for (const QString& folder : std::as_const(made))
+            QDir(folder).removeRecursively();
+    }
+};
+
+} // namespace
+
 QString privateTemporaryFolder(const QString& name)
 {
-    static std::mutex mutex;
-    static QMap<QString, QString> made;
-    std::lock_guard lock(mutex);
-    const auto it = made.constFind(name);
-    if (it != made.constEnd() && QFileInfo(*it).isDir())
+    static PrivateFolders folders;
+    std::lock_guard lock(folders.mutex);
+    const auto it = folders.made.constFind(name);
+    if (it != folders.made.constEnd() && QFileInfo(*it).isDir())
         return *it;
     QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-XXXXXX")));
     if (!mkdtemp(pattern.data()))
         return {};
     const QString folder = QFile::decodeName(pattern);
-    made.insert(name, folder);
+    folders.made.insert(name, folder);
     return folder;
 }
 

@@ -102,7 +102,8 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
                    const std::function<void(float)>& progress = {});
 
 // A private folder of the user's for temporary files ("<tmp>/<name>-XXXXXX",
-// mode 0700, unpredictable name), made on first use; empty when none can be made.
+// mode 0700, unpredictable name), made on first use and removed with its
+// contents when the process ends; empty when none can be made.
 QString privateTemporaryFolder(const QString& name);
 // A new unpredictable file path in that folder with the given extension; the
 // file is created empty with mode 0600 so no one else can take the name.
