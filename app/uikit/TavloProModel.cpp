@@ -1,6 +1,7 @@
 #include "uikit/TavloProModel.h"
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/media/MediaInput.h"
 #include "platform/ui/HexColor.h"
 #include "uikit/Localized.h"
 
@@ -123,9 +124,10 @@ qint64 TavloProModel::returnVideoDurationWithPath(const QString& path) const
 {
     if (!QFileInfo(path).isFile())
         return 0;
+    // Through the media layer, so a playlist or concat list never makes this
+    // read other files or the network on the file's say.
     AVFormatContext* context = nullptr;
-    const QByteArray local = QFile::encodeName(path);
-    if (avformat_open_input(&context, local.constData(), nullptr, nullptr) < 0)
+    if (media::openLocalInput(path, &context) < 0)
         return 0;
     qint64 seconds = 0;
     if (avformat_find_stream_info(context, nullptr) >= 0 && context->duration != AV_NOPTS_VALUE && context->duration > 0)

@@ -1,5 +1,6 @@
 #include "uikit/TavloProModel.h"
 
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,25 @@ TEST(TavloProModel, ClockAndSizeTexts)
     EXPECT_EQ(TavloProModel::localizedStringWithBaseAnimationType(0), QString());
     EXPECT_EQ(TavloProModel::localizedStringWithCycleAnimationType(11), QString());
     EXPECT_EQ(model.returnVideoDurationWithPath(folder + QStringLiteral("/f1024")), 0);
+}
+
+TEST(TavloProModel, VideoDurationsComeFromPlainFilesOnly)
+{
+    TavloProModel& model = TavloProModel::shareModel();
+    mediafixture::Options options;
+    options.frames = 75;  // 3 s at 25 fps
+    options.audio = false;
+    const QString clip = mediafixture::make(QStringLiteral("duration"), QStringLiteral("mp4"), options);
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(model.returnVideoDurationWithPath(clip), 3);
+
+    // A concat list is read only as the bytes it is, never as the clip it names.
+    const QString list = QFileInfo(clip).dir().filePath(QStringLiteral("list.ffconcat"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ffconcat version 1.0\nfile '" + QFileInfo(clip).fileName().toUtf8() + "'\nduration 3.0\n");
+    file.close();
+    EXPECT_EQ(model.returnVideoDurationWithPath(list), 0);
 }
 
 TEST(TavloProModel, FreeNamesAndListings)
