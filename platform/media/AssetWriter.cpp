@@ -1,5 +1,7 @@
 #include "platform/media/AssetWriter.h"
 
+#include "platform/media/MediaInput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,17 +55,6 @@ AVDictionary* fileOnly()
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     return options;
-}
-
-bool openLocalInput(AVFormatContext** context, const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    AVDictionary* options = fileOnly();
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    const int result = avformat_open_input(context, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    return result == 0;
 }
 
 bool openLocalOutput(AVIOContext** io, const QString& path)
@@ -645,7 +636,7 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
-        if (!openLocalInput(&sources[i].input, paths[i]) || avformat_find_stream_info(sources[i].input, nullptr) < 0)
+        if (media::openLocalInput(paths[i], &sources[i].input) < 0 || avformat_find_stream_info(sources[i].input, nullptr) < 0)
             return QStringLiteral("%1 cannot be read").arg(QFileInfo(paths[i]).fileName());
         sources[i].stream = av_find_best_stream(sources[i].input, kinds[i], -1, -1, nullptr, 0);
         if (sources[i].stream < 0)
