@@ -1,6 +1,7 @@
 #include "platform/media/AssetReader.h"
 
 #include "platform/media/MediaInput.h"
+#include "platform/media/PixelBufferPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,66 @@ extern "C" {
 
 namespace media {
 
+namespace {
+// Free picture blocks a reader keeps for reuse: the holders downstream
+// (the shown picture, the one being composed, a texture wrapping it) give
+// theirs back as the next ones arrive.
+constexpr int kPooledPictures = 3;
+} // namespace
+
+struct VideoFrame::Converter {
+    std::mutex mutex;
+    SwsContext* scaler = nullptr;
+    std::shared_ptr<PixelBufferPool> pool;
+    QSize outputSize;
+
+    ~Converter() { sws_freeContext(scaler); }
+
+    PixelBufferPtr convert(const AVFrame* frame)
+    {
+        std::lock_guard lock(mutex);
+        if (!pool) {
+            PixelBufferPoolAttributes attributes;
+            attributes.width = outputSize.width();
+            attributes.height = outputSize.height();
+            attributes.pixelFormatType = PixelFormatType::BGRA32;
+            attributes.maximumBufferCount = kPooledPictures;
+            pool = PixelBufferPool::create(attributes);
+        }
+        auto buffer = pool ? pool->createPixelBuffer() : nullptr;
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                      outputSize.width(), outputSize.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                                      nullptr, nullptr);
+        if (!buffer || !scaler)
+            return nullptr;
+        uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
+        const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+        return buffer;
+    }
+};
+
+VideoFrame::~VideoFrame()
+{
+    av_frame_free(&frame_);
+}
+
+PixelBufferPtr VideoFrame::imageBuffer()
+{
+    std::lock_guard lock(mutex_);
+    if (!image_ && frame_ && converter_) {
+        image_ = converter_->convert(frame_);
+        // The decoder's planes are not needed once the picture is made.
+        av_frame_free(&frame_);
+    }
+    return image_;
+}
+
 struct AssetReader::Track {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     int stream = -1;
     double timeBase = 0;
@@ -31,7 +86,6 @@ struct AssetReader::Track {
 
     ~Track()
     {
-        sws_freeContext(scaler);
         swr_free(&resampler);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -119,13 +173,10 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
     track.timeBase = av_q2d(stream->time_base);
     track.start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     if (video) {
-        QSize size(track.codec->width, track.codec->height);
+        const QSize size(track.codec->width, track.codec->height);
         if (size.isEmpty())
             return false;
-        const QSize limit = settings_.maximumVideoSize;
-        if (!limit.isEmpty() && (size.width() > limit.width() || size.height() > limit.height()))
-            size = size.scaled(limit, Qt::KeepAspectRatio);
-        outputSize_ = QSize(std::max(1, size.width()), std::max(1, size.height()));
+        outputSize_ = outputSizeFor(size, settings_.maximumVideoSize);
         size_t bytes = 0;
         const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &bytes);
         if (matrix && bytes >= 9 * sizeof(int32_t)) {
@@ -162,6 +213,14 @@ int AssetReader::rotation() const { return rotation_; }
 double AssetReader::duration() const { return duration_; }
 QSize AssetReader::outputSize() const { return outputSize_; }
 
+QSize AssetReader::outputSizeFor(const QSize& natural, const QSize& limit)
+{
+    QSize size = natural;
+    if (!limit.isEmpty() && (size.width() > limit.width() || size.height() > limit.height()))
+        size = size.scaled(limit, Qt::KeepAspectRatio);
+    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+}
+
 bool AssetReader::seek(double seconds)
 {
     bool ok = true;
@@ -177,28 +236,38 @@ bool AssetReader::seek(double seconds)
     return ok;
 }
 
-SampleBufferPtr AssetReader::copyNextVideoSample()
+VideoFramePtr AssetReader::nextVideoFrame()
 {
     if (!video_ || !video_->decodeNext())
         return nullptr;
     AVFrame* frame = video_->frame;
-    auto buffer = PixelBuffer::create(outputSize_.width(), outputSize_.height(), PixelFormatType::BGRA32);
-    video_->scaler = sws_getCachedContext(video_->scaler, frame->width, frame->height,
-                                          static_cast<AVPixelFormat>(frame->format), outputSize_.width(),
-                                          outputSize_.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr);
-    if (!buffer || !video_->scaler) {
+    VideoFramePtr picture(new VideoFrame());
+    picture->frame_ = av_frame_alloc();
+    if (!picture->frame_) {
         av_frame_unref(frame);
         return nullptr;
     }
-    uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
-    const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
-    sws_scale(video_->scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+    av_frame_move_ref(picture->frame_, frame);
+    if (!converter_) {
+        converter_ = std::make_shared<VideoFrame::Converter>();
+        converter_->outputSize = outputSize_;
+    }
+    picture->converter_ = converter_;
+    picture->presentationTime_ = video_->timeOf(picture->frame_);
+    picture->duration_ = picture->frame_->pkt_duration > 0 ? picture->frame_->pkt_duration * video_->timeBase : 0;
+    return picture;
+}
+
+SampleBufferPtr AssetReader::copyNextVideoSample()
+{
+    const VideoFramePtr picture = nextVideoFrame();
+    const PixelBufferPtr buffer = picture ? picture->imageBuffer() : nullptr;
+    if (!buffer)
+        return nullptr;
     auto sample = std::make_shared<SampleBuffer>();
     sample->imageBuffer = buffer;
-    sample->presentationTime = video_->timeOf(frame);
-    sample->duration = frame->pkt_duration > 0 ? frame->pkt_duration * video_->timeBase : 0;
-    av_frame_unref(frame);
+    sample->presentationTime = picture->presentationTime();
+    sample->duration = picture->duration();
     return sample;
 }
 

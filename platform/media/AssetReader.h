@@ -2,7 +2,8 @@
 // Reads the samples of one media file in order, as the platform's asset
 // reader does: pictures as BGRA pixel buffers (at most a given size), sound
 // as blocks of interleaved signed 16-bit PCM at a chosen rate and channel
-// count. Files are opened through openLocalInput (plain local files only).
+// count. Pictures are converted into buffers of the reader's own pool, so a
+// steady read reuses a few blocks of memory instead of a new one a frame. Files are opened through openLocalInput (plain local files only).
 // Each track reads through its own container, so pictures and sound keep
 // their own read positions. Software decoding with frame threads.
 //
@@ -14,8 +15,45 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
+
+struct AVFrame;
 
 namespace media {
+
+class PixelBufferPool;
+
+// One decoded picture of an asset reader, kept in the decoder's own planes
+// until its pixels are asked for: pictures a reader steps over are never
+// converted. The BGRA buffer comes from the reader's pool and is made once;
+// later asks hand out the same buffer. Safe to keep after the reader is gone.
+class VideoFrame {
+public:
+    ~VideoFrame();
+    VideoFrame(const VideoFrame&) = delete;
+    VideoFrame& operator=(const VideoFrame&) = delete;
+
+    double presentationTime() const { return presentationTime_; }
+    double duration() const { return duration_; }
+    // The picture as BGRA at the reader's output size (none when it cannot be converted).
+    PixelBufferPtr imageBuffer();
+
+    // Layer-internal: how a reader's pictures become BGRA.
+    struct Converter;
+
+private:
+    friend class AssetReader;
+    VideoFrame() = default;
+
+    std::shared_ptr<Converter> converter_;
+    AVFrame* frame_ = nullptr;
+    double presentationTime_ = 0;
+    double duration_ = 0;
+    std::mutex mutex_;
+    PixelBufferPtr image_;
+};
+
+using VideoFramePtr = std::shared_ptr<VideoFrame>;
 
 struct AssetReaderSettings {
     bool video = true;
@@ -45,11 +83,15 @@ public:
     double duration() const;
     // The size pictures come out in.
     QSize outputSize() const;
+    // The size pictures of `natural` come out in under `maximumVideoSize`.
+    static QSize outputSizeFor(const QSize& natural, const QSize& maximumVideoSize);
 
     // Moves both tracks to the key frame at or before `seconds`.
     bool seek(double seconds);
     // The next picture or sound block, or none at the end.
     SampleBufferPtr copyNextVideoSample();
+    // The next picture, not yet converted, or none at the end.
+    VideoFramePtr nextVideoFrame();
     SampleBufferPtr copyNextAudioSample();
 
 private:
@@ -58,6 +100,7 @@ private:
     bool openTrack(Track& track, const QString& path, bool video);
     std::unique_ptr<Track> video_;
     std::unique_ptr<Track> audio_;
+    std::shared_ptr<VideoFrame::Converter> converter_;
     AssetReaderSettings settings_;
     QSize outputSize_;
     double duration_ = 0;

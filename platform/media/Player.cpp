@@ -86,24 +86,42 @@ void Player::setOutputSize(const QSize& size)
     if (size == outputSize_)
         return;
     outputSize_ = size;
+    // A limit the pictures already fit keeps the open reader and its place.
+    if (reader_ && AssetReader::outputSizeFor(reader_->naturalSize(), size) == reader_->outputSize())
+        return;
     if (status_ == Status::ReadyToPlay && !openReaderLocked())
         status_ = Status::Failed;
+}
+
+bool Player::readsOnTo(double seconds) const
+{
+    return current_ && current_->presentationTime() <= seconds
+           && seconds <= current_->presentationTime() + kReadOnLimit;
+}
+
+// On to the picture shown at the time, unless the tolerance takes an earlier one.
+void Player::stepLocked(double seconds, double toleranceBefore)
+{
+    while (current_ && next_ && next_->presentationTime() <= seconds
+           && current_->presentationTime() < seconds - toleranceBefore) {
+        current_ = next_;
+        next_ = reader_->nextVideoFrame();
+    }
 }
 
 void Player::seekLocked(double seconds, double toleranceBefore)
 {
     if (!reader_)
         return;
-    reader_->seek(seconds);
-    current_ = reader_->copyNextVideoSample();
-    next_ = current_ ? reader_->copyNextVideoSample() : nullptr;
-    // On to the picture shown at the time, unless the tolerance takes an earlier one.
-    while (current_ && next_ && next_->presentationTime <= seconds
-           && current_->presentationTime < seconds - toleranceBefore) {
-        current_ = next_;
-        next_ = reader_->copyNextVideoSample();
+    // Pictures come out in order: one a little ahead is reached by decoding
+    // on, the same picture a seek to the key frame before it would find.
+    if (!readsOnTo(seconds)) {
+        reader_->seek(seconds);
+        current_ = reader_->nextVideoFrame();
+        next_ = current_ ? reader_->nextVideoFrame() : nullptr;
     }
-    currentTime_ = current_ ? current_->presentationTime : seconds;
+    stepLocked(seconds, toleranceBefore);
+    currentTime_ = current_ ? current_->presentationTime() : seconds;
 }
 
 void Player::seekToTime(double seconds, double toleranceBefore, double toleranceAfter,
@@ -151,18 +169,15 @@ PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemT
     std::lock_guard lock(mutex_);
     if (!reader_)
         return nullptr;
-    if (!current_ || itemTime < current_->presentationTime || itemTime > current_->presentationTime + kReadOnLimit)
+    if (!readsOnTo(itemTime))
         seekLocked(itemTime, 0);
-    while (current_ && next_ && next_->presentationTime <= itemTime) {
-        current_ = next_;
-        next_ = reader_->copyNextVideoSample();
-    }
+    stepLocked(itemTime, 0);
     if (!current_)
         return nullptr;
-    currentTime_ = current_->presentationTime;
+    currentTime_ = current_->presentationTime();
     if (itemTimeForDisplay)
-        *itemTimeForDisplay = current_->presentationTime;
-    return current_->imageBuffer;
+        *itemTimeForDisplay = current_->presentationTime();
+    return current_->imageBuffer();
 }
 
 } // namespace media

@@ -4,7 +4,9 @@
 // does: it opens the file (plain local files only), reports its readiness,
 // natural size, rotation and codec, seeks to a time within tolerances on its
 // own serial queue, and copies out the picture shown at a time together with
-// that picture's own time. Decoding is the asset reader's.
+// that picture's own time. Decoding is the asset reader's. A seek or fetch a
+// little ahead of the picture shown decodes on from it instead of going
+// back to a key frame, and only the picture handed out is turned into BGRA.
 //
 // Threads: any; every operation takes the player's lock. Seek completions
 // run on the player's queue.
@@ -67,6 +69,9 @@ public:
 private:
     Player() = default;
     void seekLocked(double seconds, double toleranceBefore);
+    // Whether the picture at `seconds` is reached sooner by decoding on than by seeking.
+    bool readsOnTo(double seconds) const;
+    void stepLocked(double seconds, double toleranceBefore);
     bool openReaderLocked();
 
     QString path_;
@@ -80,8 +85,9 @@ private:
     int codec_ = 0;
     float rate_ = 0;
     double currentTime_ = 0;
-    SampleBufferPtr current_;
-    SampleBufferPtr next_;
+    // The picture shown and the one decoded after it.
+    VideoFramePtr current_;
+    VideoFramePtr next_;
     uint64_t seekGeneration_ = 0;
     std::shared_ptr<foundation::DispatchQueue> queue_;
 };

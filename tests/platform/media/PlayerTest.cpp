@@ -1,0 +1,185 @@
+#include "platform/media/AssetReader.h"
+#include "platform/media/Player.h"
+
+#include "support/MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <vector>
+
+using namespace media;
+
+namespace {
+
+// 40 frames of 86 x 46 at 25 fps, a key frame every 5.
+QString clip(const QString& stem)
+{
+    mediafixture::Options o;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    o.width = 86;
+    o.height = 46;
+    o.frames = 40;
+    o.audio = false;
+    return mediafixture::make(stem, QStringLiteral("mp4"), o);
+}
+
+int frameNumberOf(const PixelBufferPtr& buffer)
+{
+    if (!buffer)
+        return -1;
+    const QImage image(buffer->baseAddress(), buffer->width(), buffer->height(),
+                       static_cast<qsizetype>(buffer->bytesPerRow()), QImage::Format_ARGB32);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    return mediafixture::frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(),
+                                       grey.height());
+}
+
+bool sameBytes(const PixelBufferPtr& a, const PixelBufferPtr& b)
+{
+    if (!a || !b || a->size() != b->size())
+        return false;
+    for (int y = 0; y < a->height(); ++y)
+        if (std::memcmp(a->baseAddress() + a->bytesPerRow() * size_t(y), b->baseAddress() + b->bytesPerRow() * size_t(y),
+                        size_t(a->width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A player asked for later and later times decodes on from the picture it
+// shows; what it hands out must be what a player seeking to each time afresh
+// finds: the same picture, the same time, the same pixels.
+TEST(MediaPlayer, PicturesFetchedAheadAreThoseAFreshSeekFinds)
+{
+    const QString path = clip("player_ahead");
+    ASSERT_FALSE(path.isEmpty());
+    const auto walker = Player::create(path);
+    ASSERT_EQ(walker->status(), Player::Status::ReadyToPlay);
+    // Exact frame times (0.48 is frame 12), halfway ones, several frames and
+    // key frames apart, the same time twice, and a step back.
+    const double times[] = {0.02, 0.06, 0.48, 0.5, 0.5, 0.62, 0.98, 1.3, 1.56, 0.7, 0.74};
+    for (double t : times) {
+        double walked = -1, fresh = -1;
+        const auto picture = walker->copyPixelBufferForItemTime(t, &walked);
+        const auto reference = Player::create(path)->copyPixelBufferForItemTime(t, &fresh);
+        ASSERT_TRUE(picture && reference) << t;
+        EXPECT_DOUBLE_EQ(walked, fresh) << t;
+        EXPECT_EQ(frameNumberOf(picture), int(std::floor(t * 25 + 1e-9))) << t;
+        EXPECT_TRUE(sameBytes(picture, reference)) << t;
+        EXPECT_DOUBLE_EQ(walker->currentTime(), walked) << t;
+    }
+    // Asked again for the picture it shows, the player hands out the same buffer.
+    double shown = 0;
+    const auto once = walker->copyPixelBufferForItemTime(0.73, &shown);
+    EXPECT_EQ(walker->copyPixelBufferForItemTime(0.75, &shown), once);
+}
+
+// Pictures come out at most the size asked for, keeping the aspect; a limit
+// the pictures already fit changes nothing about them.
+TEST(MediaPlayer, OutputSizeBoundsThePictures)
+{
+    const QString path = clip("player_size");
+    ASSERT_FALSE(path.isEmpty());
+    const auto player = Player::create(path);
+    struct Case {
+        QSize limit;
+        double time;
+        QSize picture;
+    };
+    const Case cases[] = {{QSize(), 0.3, QSize(86, 46)},     {QSize(200, 47), 0.5, QSize(86, 46)},
+                          {QSize(43, 40), 0.62, QSize(43, 23)}, {QSize(90, 300), 0.1, QSize(86, 46)},
+                          {QSize(86, 46), 0.9, QSize(86, 46)},  {QSize(20, 20), 0.9, QSize(20, 10)}};
+    for (const Case& c : cases) {
+        player->setOutputSize(c.limit);
+        double shown = -1;
+        const auto picture = player->copyPixelBufferForItemTime(c.time, &shown);
+        ASSERT_TRUE(picture) << c.time;
+        EXPECT_EQ(picture->size(), c.picture) << c.limit.width() << "x" << c.limit.height();
+        EXPECT_NEAR(shown, std::floor(c.time * 25 + 1e-9) / 25, 1e-6);
+        if (c.picture.width() >= 43)
+            EXPECT_EQ(frameNumberOf(picture), int(std::floor(c.time * 25 + 1e-9)));
+    }
+    EXPECT_EQ(player->naturalSize(), QSize(86, 46));
+}
+
+// Seeks a little ahead decode on as well: with a tolerance before the time
+// the picture still lies in it, without one it is the picture shown at the time.
+TEST(MediaPlayer, SeeksAheadLandInTheirTolerance)
+{
+    const QString path = clip("player_seeks");
+    ASSERT_FALSE(path.isEmpty());
+    const auto player = Player::create(path);
+    struct Case {
+        double time, before;
+        int lowest, highest;  // frame numbers the picture may carry
+    };
+    const Case cases[] = {{0.3, 0, 7, 7}, {0.44, 0, 11, 11}, {0.9, 0.2, 18, 22}, {1.0, 0, 25, 25}, {0.2, 0, 5, 5}};
+    for (const Case& c : cases) {
+        std::atomic<bool> done{false};
+        player->seekToTime(c.time, c.before, 0, [&](bool finished) {
+            EXPECT_TRUE(finished);
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done.load(); })) << c.time;
+        const int n = int(std::lround(player->currentTime() * 25));
+        EXPECT_GE(n, c.lowest) << c.time;
+        EXPECT_LE(n, c.highest) << c.time;
+        double shown = -1;
+        EXPECT_EQ(frameNumberOf(player->copyPixelBufferForItemTime(player->currentTime(), &shown)), n) << c.time;
+    }
+}
+
+// Pictures are made into the reader's pool: a steady read cycles through a
+// few blocks of memory, pictures held at once never share one, and a
+// picture converted later, even after its reader is gone, has the pixels an
+// at-once conversion gives.
+TEST(MediaAssetReader, PicturesComeFromReusedMemoryWithTheSamePixels)
+{
+    const QString path = clip("reader_pool");
+    ASSERT_FALSE(path.isEmpty());
+    auto reader = AssetReader::open(path);
+    auto reference = AssetReader::open(path);
+    ASSERT_TRUE(reader && reference);
+    std::set<const uint8_t*> blocks;
+    for (int n = 0; n < 12; ++n) {
+        const auto sample = reader->copyNextVideoSample();
+        const auto expected = reference->nextVideoFrame();
+        ASSERT_TRUE(sample && expected) << n;
+        EXPECT_EQ(frameNumberOf(sample->imageBuffer), n);
+        EXPECT_NEAR(sample->presentationTime, n / 25.0, 1e-6);
+        EXPECT_DOUBLE_EQ(sample->presentationTime, expected->presentationTime());
+        EXPECT_TRUE(sameBytes(sample->imageBuffer, expected->imageBuffer())) << n;
+        blocks.insert(sample->imageBuffer->baseAddress());
+    }
+    EXPECT_LE(blocks.size(), 2u) << "each picture let go before the next is read";
+
+    std::vector<SampleBufferPtr> held;
+    std::set<const uint8_t*> distinct;
+    for (int n = 12; n < 17; ++n) {
+        held.push_back(reader->copyNextVideoSample());
+        ASSERT_TRUE(held.back());
+        distinct.insert(held.back()->imageBuffer->baseAddress());
+        EXPECT_EQ(frameNumberOf(held.back()->imageBuffer), n);
+    }
+    EXPECT_EQ(distinct.size(), held.size());
+    for (size_t k = 0; k < held.size(); ++k)
+        EXPECT_EQ(frameNumberOf(held[k]->imageBuffer), 12 + int(k)) << "a held picture keeps its pixels";
+
+    // Decoded now, converted once the reader is gone.
+    const VideoFramePtr later = reader->nextVideoFrame();
+    ASSERT_TRUE(later);
+    reader.reset();
+    const auto picture = later->imageBuffer();
+    EXPECT_EQ(frameNumberOf(picture), 17);
+    EXPECT_EQ(later->imageBuffer(), picture) << "converted once";
+    for (int n = 12; n < 17; ++n)
+        reference->nextVideoFrame();
+    EXPECT_TRUE(sameBytes(picture, reference->copyNextVideoSample()->imageBuffer));
+}
