@@ -92,6 +92,17 @@ float factor(BlendFactor f, float sc, float sa, float dc, float da)
     return 0;
 }
 
+// Blending that keeps the source as it is (one times the source plus zero
+// times the target) writes what an unblended draw writes.
+bool replacesTarget(const RenderPipelineColorAttachment& a)
+{
+    return !a.blendingEnabled
+           || (a.rgbBlendOperation == BlendOperation::Add && a.alphaBlendOperation == BlendOperation::Add
+               && a.sourceRGBBlendFactor == BlendFactor::One && a.sourceAlphaBlendFactor == BlendFactor::One
+               && a.destinationRGBBlendFactor == BlendFactor::Zero
+               && a.destinationAlphaBlendFactor == BlendFactor::Zero);
+}
+
 float combine(BlendOperation op, float s, float d)
 {
     switch (op) {
@@ -513,7 +524,7 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
                               float(a.clearColor.alpha)});
     bool straight = target->sampleCount() == 1 && !prepared.empty();
     for (const PreparedDraw& d : prepared)
-        straight = straight && !d.attachment.blendingEnabled;
+        straight = straight && replacesTarget(d.attachment);
     Executor::shared().parallelRows(target->height(), 16, [&](uint32_t begin, uint32_t end) {
         std::vector<float> rgba;
         if (straight) {

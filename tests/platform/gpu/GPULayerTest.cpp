@@ -308,4 +308,55 @@ TEST(RenderTest, StraightByteSpansMatchTheFloatPath)
     }
 }
 
+// A blend of one times the source and zero times the target keeps the
+// source: the draw writes what an unblended one writes, over a target that
+// had pixels of its own as well, and what blending the source over a clear
+// target through the general path writes.
+TEST(RenderTest, ABlendThatKeepsTheSourceWritesAsNoBlend)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    auto picture = texture(29, 17);
+    std::vector<uint8_t> pattern(29 * 17 * 4);
+    for (size_t i = 0; i < pattern.size(); i += 4) {
+        const uint8_t a = (i / 4) % 5 == 0 ? 90 : 255;
+        for (int c = 0; c < 3; ++c)
+            pattern[i + size_t(c)] = uint8_t((i * 7 + size_t(c) * 41) % 256 * a / 255);
+        pattern[i + 3] = a;
+    }
+    picture->replaceRegion(gpu::Region::make2D(0, 0, 29, 17), 0, pattern.data(), 29 * 4);
+    auto pipeline = [&](bool blending, gpu::BlendFactor destination) {
+        auto library = shaderLibrary();
+        gpu::RenderPipelineDescriptor d;
+        d.vertexFunction = library->newFunctionWithName(QStringLiteral("VEDrawObject_vertex_func"));
+        d.fragmentFunction = library->newFunctionWithName(QStringLiteral("VEDrawObject_fragment_func"));
+        d.colorAttachments[0].pixelFormat = gpu::PixelFormat::BGRA8Unorm;
+        d.colorAttachments[0].blendingEnabled = blending;
+        d.colorAttachments[0].destinationRGBBlendFactor = destination;
+        d.colorAttachments[0].destinationAlphaBlendFactor = destination;
+        return device->newRenderPipelineState(d);
+    };
+    // Scaled up and off centre, so part of the target stays uncovered.
+    const float corners[4][2] = {{-0.8f, 0.9f}, {-0.8f, -0.55f}, {0.7f, 0.9f}, {0.7f, -0.55f}};
+    auto plain = texture(53, 38, 1, 90);
+    auto kept = texture(53, 38, 1, 90);
+    drawQuad(plain, nullptr, pipeline(false, gpu::BlendFactor::Zero), corners, picture, gpu::LoadAction::Load);
+    drawQuad(kept, nullptr, pipeline(true, gpu::BlendFactor::Zero), corners, picture, gpu::LoadAction::Load);
+    EXPECT_EQ(bytesOf(kept), bytesOf(plain));
+    const auto out = bytesOf(kept);
+    EXPECT_EQ(out[(37 * 53 + 52) * 4], 90) << "outside the quad the target keeps its pixels";
+
+    auto over = texture(53, 38);
+    auto cleared = texture(53, 38, 1, 200);
+    drawQuad(over, nullptr, pipeline(true, gpu::BlendFactor::OneMinusSourceAlpha), corners, picture,
+             gpu::LoadAction::Clear);
+    drawQuad(cleared, nullptr, pipeline(true, gpu::BlendFactor::Zero), corners, picture, gpu::LoadAction::Clear);
+    const auto general = bytesOf(over), straight = bytesOf(cleared);
+    int covered = 0;
+    for (size_t i = 0; i < general.size(); ++i) {
+        covered += general[i] != 0;
+        ASSERT_LE(std::abs(int(general[i]) - int(straight[i])), 1) << "byte " << i;
+    }
+    EXPECT_GT(covered, 53 * 38);
+}
+
 } // namespace
