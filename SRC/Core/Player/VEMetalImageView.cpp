@@ -240,15 +240,32 @@ void VEMetalImageView::resizeEvent(QResizeEvent* event)
 void VEMetalImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    std::lock_guard<std::mutex> lock(presentMutex_);
-    const gpu::TexturePtr shown = presented_ ? drawables_[shown_] : nullptr;
-    if (!shown)
-        return;
-    const QImage picture(shown->contents(), int(shown->width()), int(shown->height()), int(shown->bytesPerRow()),
-                         QImage::Format_ARGB32_Premultiplied);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), picture);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    {
+        std::lock_guard<std::mutex> lock(presentMutex_);
+        const gpu::TexturePtr shown = presented_ ? drawables_[shown_] : nullptr;
+        if (!shown) {
+            painter.fillRect(rect(), Qt::black);
+            return;
+        }
+        // The drawable is fitted to the widget once per presented frame; the
+        // paints in between (the handles laid over the picture, exposes) show
+        // that picture as it is.
+        if (screenGeneration_ != presentGeneration_ || screen_.size() != pixels
+            || screen_.devicePixelRatio() != ratio) {
+            screen_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            screen_.setDevicePixelRatio(ratio);
+            QPainter fit(&screen_);
+            fit.fillRect(rect(), Qt::black);
+            const QImage picture(shown->contents(), int(shown->width()), int(shown->height()),
+                                 int(shown->bytesPerRow()), QImage::Format_ARGB32_Premultiplied);
+            fit.setRenderHint(QPainter::SmoothPixmapTransform);
+            fit.drawImage(QRectF(rect()), picture);
+            screenGeneration_ = presentGeneration_;
+        }
+    }
+    painter.drawImage(QPointF(0, 0), screen_);
 }
 
 // Inputs
@@ -511,6 +528,7 @@ void VEMetalImageView::draw(const gpu::TexturePtr& texture, const gpu::Fences& f
                 std::lock_guard<std::mutex> lock(self->presentMutex_);
                 self->shown_ = self->drawables_[0] == drawable ? 0 : 1;
                 self->presented_ = true;
+                ++self->presentGeneration_;
             }
             QMetaObject::invokeMethod(self.get(), [view = self.get()] { view->update(); }, Qt::QueuedConnection);
         }

@@ -18,6 +18,7 @@
 #include "Core/Metal/VEMetalImageViewFrame.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <mutex>
@@ -175,5 +176,9 @@ private:
     gpu::TexturePtr drawables_[2];
     int shown_ = 0;
     bool presented_ = false;
+    // Counts the presents; the widget-sized picture remembers the one it shows.
+    uint64_t presentGeneration_ = 0;
+    uint64_t screenGeneration_ = 0;
+    QImage screen_;
     std::mutex presentMutex_;
 };

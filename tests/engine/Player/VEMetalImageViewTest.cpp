@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,85 @@ TEST(MetalImageViewTest, WindowShowsAPushedFrame)
     EXPECT_NEAR(top.blue(), 0, 3);
     EXPECT_NEAR(bottom.blue(), 220, 3);
     EXPECT_NEAR(bottom.green(), 0, 3);
+    node->removeAllTargets();
+    view->setParent(nullptr);
+}
+
+// The drawable as the widget shows it: black, the drawable fitted over it, smoothly.
+QImage fittedDrawable(VEMetalImageView& view)
+{
+    const QByteArray bytes = view.data();
+    const QSize drawable = view.drawableSize();
+    const QImage picture(reinterpret_cast<const uchar*>(bytes.constData()), drawable.width(), drawable.height(),
+                         drawable.width() * 4, QImage::Format_ARGB32_Premultiplied);
+    QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    painter.fillRect(expected.rect(), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(expected.rect()), picture);
+    return expected.convertToFormat(QImage::Format_RGB32);
+}
+
+// The widget fits the drawable into itself once per presented frame and
+// shows that picture on every paint in between: each paint shows the frame
+// last presented, pixel for pixel as fitting it on that paint would, also
+// after a repaint of part of it, a new frame, and a new size.
+TEST(MetalImageViewTest, PaintsShowTheLastPresentedFrameFitted)
+{
+    QWidget window;
+    window.resize(173, 97);
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 173, 97), &window);
+    view->setMetalContentMode(1);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view.get());
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(294, 165); }));
+
+    // Horizontal and vertical ramps in a 61 x 29 frame, so every fitted pixel differs from its neighbours.
+    auto ramp = [](int shift) {
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 61, 29, false);
+        d.usage = 7;
+        auto t = VEMetalShared::sharedDevice()->newTexture(d);
+        std::vector<uint8_t> bytes(61 * 29 * 4);
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 61; ++x) {
+                uint8_t* p = &bytes[size_t(y * 61 + x) * 4];
+                p[0] = uint8_t(x * 4 + shift), p[1] = uint8_t(y * 8), p[2] = uint8_t(255 - x * 3 - shift), p[3] = 255;
+            }
+        t->replaceRegion(gpu::Region::make2D(0, 0, 61, 29), 0, bytes.data(), 61 * 4);
+        return t;
+    };
+    auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
+    node->updateOutputSize(QSizeF(61, 29));
+    node->addTarget(view, 0);
+    auto present = [&](const gpu::TexturePtr& frame) {
+        std::atomic<bool> shown{false};
+        node->setInputTexture(frame, 0, nullptr);
+        node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0),
+                                    [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { shown = true; });
+        return pumpUntil([&] { return shown.load() && !view->isDrawing(); });
+    };
+    auto shown = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+    ASSERT_TRUE(present(ramp(0)));
+    QApplication::processEvents();
+    const QImage first = fittedDrawable(*view);
+    EXPECT_EQ(shown(), first);
+    view->repaint(QRect(20, 10, 31, 17));
+    EXPECT_EQ(shown(), first) << "a partial repaint shows the same frame";
+
+    ASSERT_TRUE(present(ramp(37)));
+    QApplication::processEvents();
+    const QImage second = fittedDrawable(*view);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(shown(), second) << "a new frame is fitted anew";
+
+    window.resize(131, 90);
+    ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(223, 153) && !view->isDrawing(); }));
+    metaltest::drainGPU();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), fittedDrawable(*view)) << "the last frame, drawn again at the new size";
     node->removeAllTargets();
     view->setParent(nullptr);
 }
