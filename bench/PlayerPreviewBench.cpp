@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -224,8 +225,13 @@ int main(int argc, char** argv)
     timer.start();
     view.play();
     const double playFor = std::min(seconds, project->duration() - 0.2);
+    // The loop waits for events, so the processor time is the player's own,
+    // not that of a loop polling for them; the beat wakes it when none come.
+    QTimer beat;
+    beat.start(20);
     while (timer.nsecsElapsed() / 1e9 < playFor && view.playState() == 1)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    beat.stop();
     const double elapsed = timer.nsecsElapsed() / 1e9;
     const int shown = counter.frames;
     const int paints = counter.paints;
