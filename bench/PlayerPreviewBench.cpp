@@ -13,8 +13,11 @@
 //       second track, selected in move mode, and the window saved to PATH
 //       after the run.
 //
-// Last line: frames_shown=N seconds=T fps_shown=F paints=N cpu_ms_per_frame=C project_fps=25 decode_fps=F
-// (cpu_ms_per_frame: processor time of all threads during playback per frame shown)
+// Last line: frames_shown=N seconds=T fps_shown=F paints=N cpu_ms_per_frame=C project_fps=25 gate_fps=G decode_fps=F
+// (cpu_ms_per_frame: processor time of all threads during playback per frame
+// shown; gate_fps: the most frames a second the player asks for and the
+// project render admits: the 30 Hz play timer's ticks that are at least the
+// render's play gate apart)
 
 #include "Core/Player/VEMetalImageView.h"
 #include "Core/Player/VEPlayerPreviewView.h"
@@ -36,6 +39,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -48,6 +53,10 @@ extern "C" {
 namespace {
 
 constexpr int kFps = 25;
+// The player's play tick and the project render's gate on play requests (the
+// shorter gate holds on this platform).
+constexpr double kPlayTick = 1.0 / 30;
+constexpr double kPlayGate = 0.05;
 
 // The frame number the pattern's bars carry in the picture the view shows, or
 // -1. Reads two rows of the presented drawable (BGRA): the bars near the top,
@@ -249,8 +258,10 @@ int main(int argc, char** argv)
     }
 
     const double decode = decodeFps(first);
+    const double gateFps = 1.0 / (std::ceil(kPlayGate / kPlayTick - 1e-9) * kPlayTick);
     std::printf("frames_shown=%d seconds=%.3f fps_shown=%.2f paints=%d cpu_ms_per_frame=%.1f project_fps=%d "
-                "decode_fps=%.1f\n",
-                shown, elapsed, shown / elapsed, paints, shown > 0 ? cpu * 1000 / shown : 0.0, kFps, decode);
+                "gate_fps=%.1f decode_fps=%.1f\n",
+                shown, elapsed, shown / elapsed, paints, shown > 0 ? cpu * 1000 / shown : 0.0, kFps,
+                std::min<double>(gateFps, kFps), decode);
     return 0;
 }
