@@ -254,7 +254,11 @@ void VEMetalImageView::paintEvent(QPaintEvent*)
         // that picture as it is.
         if (screenGeneration_ != presentGeneration_ || screen_.size() != pixels
             || screen_.devicePixelRatio() != ratio) {
-            screen_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            // The same memory every frame while the size holds.
+            if (screen_.size() != pixels)
+                screen_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            else
+                screen_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             screen_.setDevicePixelRatio(ratio);
             QPainter fit(&screen_);
             fit.fillRect(rect(), Qt::black);
@@ -262,6 +266,9 @@ void VEMetalImageView::paintEvent(QPaintEvent*)
                                  int(shown->bytesPerRow()), QImage::Format_ARGB32_Premultiplied);
             fit.setRenderHint(QPainter::SmoothPixmapTransform);
             fit.drawImage(QRectF(rect()), picture);
+            fit.end();
+            // Over black every pixel is opaque: painted as such, a paint is a plain copy.
+            screen_.reinterpretAsFormat(QImage::Format_RGB32);
             screenGeneration_ = presentGeneration_;
         }
     }
