@@ -258,6 +258,15 @@ VideoFramePtr AssetReader::nextVideoFrame()
     return picture;
 }
 
+int AssetReader::videoKeyFrameAtOrBefore(double seconds) const
+{
+    if (!video_ || !(video_->timeBase > 0))
+        return -1;
+    AVStream* stream = video_->format->streams[video_->stream];
+    const int64_t stamp = video_->start + static_cast<int64_t>(std::max(0.0, seconds) / video_->timeBase);
+    return std::max(-1, av_index_search_timestamp(stream, stamp, AVSEEK_FLAG_BACKWARD));
+}
+
 SampleBufferPtr AssetReader::copyNextVideoSample()
 {
     const VideoFramePtr picture = nextVideoFrame();

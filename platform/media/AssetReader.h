@@ -88,6 +88,11 @@ public:
 
     // Moves both tracks to the key frame at or before `seconds`.
     bool seek(double seconds);
+    // The video key frame at or before `seconds` as the container's index
+    // numbers it: two times of one number have no key frame between them
+    // (the index counts in decoding times, a few frames off the pictures'
+    // own where pictures are reordered). Negative without an index.
+    int videoKeyFrameAtOrBefore(double seconds) const;
     // The next picture or sound block, or none at the end.
     SampleBufferPtr copyNextVideoSample();
     // The next picture, not yet converted, or none at the end.

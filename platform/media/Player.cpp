@@ -11,6 +11,10 @@ namespace media {
 namespace {
 // Beyond this much ahead of the current picture a fetch seeks instead of decoding on.
 constexpr double kReadOnLimit = 5.0;
+// Up to this much ahead decoding on is the cheaper way whatever the key
+// frames in between: a seek empties the decoder's frame threads, and filling
+// them again costs as many pictures.
+constexpr double kReadOnAlways = 1.0;
 }
 
 std::shared_ptr<Player> Player::create(const QString& path)
@@ -95,8 +99,17 @@ void Player::setOutputSize(const QSize& size)
 
 bool Player::readsOnTo(double seconds) const
 {
-    return current_ && current_->presentationTime() <= seconds
-           && seconds <= current_->presentationTime() + kReadOnLimit;
+    if (!current_ || seconds < current_->presentationTime())
+        return false;
+    const double ahead = seconds - current_->presentationTime();
+    if (ahead <= kReadOnAlways)
+        return true;
+    if (ahead > kReadOnLimit)
+        return false;
+    // Farther on, a key frame between the picture shown and the time is the shorter way there.
+    const int shown = reader_ ? reader_->videoKeyFrameAtOrBefore(current_->presentationTime()) : -1;
+    const int wanted = reader_ ? reader_->videoKeyFrameAtOrBefore(seconds) : -1;
+    return shown < 0 || wanted < 0 || shown == wanted;
 }
 
 // On to the picture shown at the time, unless the tolerance takes an earlier one.

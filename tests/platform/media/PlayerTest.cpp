@@ -62,9 +62,9 @@ TEST(MediaPlayer, PicturesFetchedAheadAreThoseAFreshSeekFinds)
     ASSERT_FALSE(path.isEmpty());
     const auto walker = Player::create(path);
     ASSERT_EQ(walker->status(), Player::Status::ReadyToPlay);
-    // Exact frame times (0.48 is frame 12), halfway ones, several frames and
-    // key frames apart, the same time twice, and a step back.
-    const double times[] = {0.02, 0.06, 0.48, 0.5, 0.5, 0.62, 0.98, 1.3, 1.56, 0.7, 0.74};
+    // Exact frame times (0.48 is frame 12), halfway ones, a frame, several
+    // frames and many key frames apart, the same time twice, and steps back.
+    const double times[] = {0.02, 0.06, 1.3, 1.34, 0.48, 0.5, 0.5, 0.62, 0.98, 1.56, 0.7, 0.74};
     for (double t : times) {
         double walked = -1, fresh = -1;
         const auto picture = walker->copyPixelBufferForItemTime(t, &walked);
@@ -134,6 +134,22 @@ TEST(MediaPlayer, SeeksAheadLandInTheirTolerance)
         double shown = -1;
         EXPECT_EQ(frameNumberOf(player->copyPixelBufferForItemTime(player->currentTime(), &shown)), n) << c.time;
     }
+}
+
+// The container's index tells whether a key frame lies between two times:
+// one every five frames here.
+TEST(MediaAssetReader, KnowsWhetherAKeyFrameLiesBetweenTwoTimes)
+{
+    const QString path = clip("reader_keys");
+    ASSERT_FALSE(path.isEmpty());
+    const auto reader = AssetReader::open(path);
+    ASSERT_TRUE(reader);
+    const int middle = reader->videoKeyFrameAtOrBefore(0.5);
+    EXPECT_GE(middle, 0);
+    EXPECT_EQ(reader->videoKeyFrameAtOrBefore(0.44), middle);
+    EXPECT_GT(reader->videoKeyFrameAtOrBefore(0.66), middle);
+    EXPECT_GT(reader->videoKeyFrameAtOrBefore(1.3), reader->videoKeyFrameAtOrBefore(0.66));
+    EXPECT_LT(reader->videoKeyFrameAtOrBefore(0.3), middle);
 }
 
 // Pictures are made into the reader's pool: a steady read cycles through a
