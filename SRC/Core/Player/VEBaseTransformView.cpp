@@ -13,6 +13,8 @@ VETransformPlainItem::VETransformPlainItem(QGraphicsItem* parent) : QGraphicsObj
 
 void VETransformPlainItem::setFrame(const QRectF& frame)
 {
+    if (frame == m_frame)
+        return;
     prepareGeometryChange();
     m_frame = frame;
     setPos(frame.topLeft());
@@ -86,6 +88,14 @@ QRectF VEBaseTransformView::boundingRect() const
     return bounds();
 }
 
+void VEBaseTransformView::turnTo(double degrees)
+{
+    // Qt marks the item's area for a repaint on every turn it is given, the same one too; the
+    // handles are laid out again on each played frame.
+    if (rotation() != degrees)
+        setRotation(degrees);
+}
+
 void VEBaseTransformView::applyFrame(const QRectF& frame, double degrees)
 {
     if (frame.size() != m_frame.size())
@@ -93,7 +103,7 @@ void VEBaseTransformView::applyFrame(const QRectF& frame, double degrees)
     m_frame = frame;
     m_frameRotation = degrees;
     setPos(frame.topLeft());
-    setRotation(degrees);
+    turnTo(degrees);
     // The content and the operate view follow the size.
     if (m_operateView)
         m_operateView->setFrame(bounds());
@@ -370,15 +380,16 @@ QRectF VEBaseTransformView::scaledInnerRect() const
 void VEBaseTransformView::updateShowFrame()
 {
     const QMarginsF& in = m_contentEdgeInsets;
-    // The turn is cleared first: a frame that is not sound leaves the view unrotated.
+    // A frame that is not sound leaves the view unrotated.
     m_frameRotation = 0;
-    setRotation(0);
     const QRectF inner = scaledInnerRect();
     const QRectF unrotated(m_previewRect.x() + inner.x() - in.left(), m_previewRect.y() + inner.y() - in.bottom(),
                            inner.width() + in.left() + in.right(), inner.height() + in.bottom() + in.top());
     const QPointF t = affineTransformForSize(inner.size()).map(QPointF(0, 0));
-    if (!isNormalRect(unrotated) || !std::isfinite(m_radian) || !std::isfinite(t.x()) || !std::isfinite(t.y()))
+    if (!isNormalRect(unrotated) || !std::isfinite(m_radian) || !std::isfinite(t.x()) || !std::isfinite(t.y())) {
+        turnTo(0);
         return;
+    }
     applyFrame(unrotated.translated(t), m_radian / 3.141592653589793 * 180);
 }
 

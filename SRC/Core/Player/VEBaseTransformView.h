@@ -135,6 +135,8 @@ public:
 protected:
     // Applies an unrotated frame and a turn about its origin.
     void applyFrame(const QRectF& frame, double degrees);
+    // Sets the turn only when it differs.
+    void turnTo(double degrees);
     // The show frame less the insets, times the scale.
     QRectF scaledInnerRect() const;
 

@@ -22,6 +22,9 @@ void VESourceoOperateView::setFrame(const QRectF& frame)
 {
     if (!VEVideoGeneral::isNormalRect(frame) || !std::isfinite(frame.x()) || !std::isfinite(frame.y()))
         return;
+    // Laid out again on every played frame: the same frame repaints nothing.
+    if (frame == m_frame)
+        return;
     prepareGeometryChange();
     m_frame = frame;
     setPos(frame.topLeft());
@@ -30,12 +33,16 @@ void VESourceoOperateView::setFrame(const QRectF& frame)
 
 void VESourceoOperateView::setSelect(bool select)
 {
+    if (select == m_select)
+        return;
     m_select = select;
     update();
 }
 
 void VESourceoOperateView::setHandleModelState(int64_t state)
 {
+    if (state == m_handleModelState)
+        return;
     m_handleModelState = state;
     update();
 }

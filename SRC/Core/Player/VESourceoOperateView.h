@@ -40,7 +40,13 @@ public:
     void setHandleModelState(int64_t state);
     // top, left, bottom, right in the margins' fields of the same names.
     QMarginsF contentEdgeInsets() const { return m_contentEdgeInsets; }
-    void setContentEdgeInsets(const QMarginsF& insets) { m_contentEdgeInsets = insets; }
+    void setContentEdgeInsets(const QMarginsF& insets)
+    {
+        if (insets == m_contentEdgeInsets)
+            return;
+        m_contentEdgeInsets = insets;
+        update();
+    }
     std::shared_ptr<VESourceViewConfig> config() const { return m_config; }
     void setConfig(const std::shared_ptr<VESourceViewConfig>& config) { m_config = config; }
     VESourceoOperateViewDelegate* delegate() const { return m_delegate; }

@@ -7,11 +7,14 @@
 #include "Core/Player/VEStickerHandleView.h"
 #include "Core/Player/VETextHandleView.h"
 #include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMouseEvent>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +196,32 @@ TEST(VEPlayerHandleView, ReportsFollowTheEditMode)
     EXPECT_EQ(reports.selects, QList<int64_t>{3});
     EXPECT_TRUE(layer.view.multiSelectSourceArray().isEmpty());
     layer.view.setDelegate(nullptr);
+}
+
+TEST(VEPlayerHandleView, LayingOutAgainUnchangedRepaintsNothing)
+{
+    auto project = projectOf({1280, 720});
+    auto clip = imageClip(project, solidPicture(16, 9, Qt::red), 2, 3, 0, QRectF(100, 50, 400, 200));
+    clip->transformParameter()->setRotate(30);
+    Layer layer(project);
+    layer.view.seekToTime(3.0, 0);
+    QApplication::processEvents();
+    VESourceView* handle = layer.view.sourceViewForSource(clip);
+    ASSERT_TRUE(handle);
+    const double turn = handle->rotation();
+    QList<QRectF> dirty;
+    QObject::connect(layer.view.sourceScene(), &QGraphicsScene::changed,
+                     [&dirty](const QList<QRectF>& rects) { dirty += rects; });
+
+    // Each played frame lays the handles out again at the new time.
+    layer.view.seekToTime(3.5, 0);
+    layer.view.setScale(0.5);
+    QApplication::processEvents();
+    EXPECT_TRUE(dirty.isEmpty()) << dirty.size();
+    EXPECT_EQ(handle->rotation(), turn);
+    EXPECT_NE(std::fmod(turn, 360.0), 0.0);
+
+    layer.view.setScale(0.25);
+    QApplication::processEvents();
+    EXPECT_FALSE(dirty.isEmpty()) << "a new scale moves the handle";
 }
