@@ -81,6 +81,8 @@ int Player::videoCodecId() const
 double Player::currentTime() const
 {
     std::lock_guard lock(mutex_);
+    // The time a seek put off lands on is known once it is done.
+    const_cast<Player*>(this)->settleLocked();
     return currentTime_;
 }
 
@@ -122,10 +124,8 @@ void Player::stepLocked(double seconds, double toleranceBefore)
     }
 }
 
-void Player::seekLocked(double seconds, double toleranceBefore)
+void Player::landLocked(double seconds, double toleranceBefore)
 {
-    if (!reader_)
-        return;
     // Pictures come out in order: one a little ahead is reached by decoding
     // on, the same picture a seek to the key frame before it would find.
     if (!readsOnTo(seconds)) {
@@ -135,6 +135,30 @@ void Player::seekLocked(double seconds, double toleranceBefore)
     }
     stepLocked(seconds, toleranceBefore);
     currentTime_ = current_ ? current_->presentationTime() : seconds;
+}
+
+void Player::seekLocked(double seconds, double toleranceBefore)
+{
+    if (!reader_)
+        return;
+    // A seek back to a key frame is put off until the picture or the time is
+    // asked for: the readers place a new player with a seek far ahead and
+    // then fetch the start, and the decode to the far place would be thrown
+    // away. Decoding on a little is done at once, as before.
+    if (!pending_ && readsOnTo(seconds)) {
+        landLocked(seconds, toleranceBefore);
+        return;
+    }
+    pending_ = PendingSeek{seconds, toleranceBefore};
+}
+
+void Player::settleLocked()
+{
+    if (!pending_ || !reader_)
+        return;
+    const PendingSeek seek = *pending_;
+    pending_.reset();
+    landLocked(seek.seconds, seek.toleranceBefore);
 }
 
 void Player::seekToTime(double seconds, double toleranceBefore, double toleranceAfter,
@@ -182,9 +206,10 @@ PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemT
     std::lock_guard lock(mutex_);
     if (!reader_)
         return nullptr;
-    if (!readsOnTo(itemTime))
-        seekLocked(itemTime, 0);
-    stepLocked(itemTime, 0);
+    // The picture shown at a time is the same whichever picture the player
+    // came from, so a seek put off is dropped rather than done first.
+    pending_.reset();
+    landLocked(itemTime, 0);
     if (!current_)
         return nullptr;
     currentTime_ = current_->presentationTime();

@@ -6,7 +6,9 @@
 // own serial queue, and copies out the picture shown at a time together with
 // that picture's own time. Decoding is the asset reader's. A seek or fetch a
 // little ahead of the picture shown decodes on from it instead of going
-// back to a key frame, and only the picture handed out is turned into BGRA.
+// back to a key frame, a seek that has to go back to one waits until its
+// picture or time is asked for, and only the picture handed out is turned
+// into BGRA.
 //
 // Threads: any; every operation takes the player's lock. Seek completions
 // run on the player's queue.
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QDateTime;
 
@@ -68,7 +71,12 @@ public:
 
 private:
     Player() = default;
+    // Notes a seek; one that has to go back to a key frame waits for settleLocked.
     void seekLocked(double seconds, double toleranceBefore);
+    // Does the seek noted, if any.
+    void settleLocked();
+    // Moves to the picture for the time now.
+    void landLocked(double seconds, double toleranceBefore);
     // Whether the picture at `seconds` is reached sooner by decoding on than by seeking.
     bool readsOnTo(double seconds) const;
     void stepLocked(double seconds, double toleranceBefore);
@@ -88,6 +96,11 @@ private:
     // The picture shown and the one decoded after it.
     VideoFramePtr current_;
     VideoFramePtr next_;
+    struct PendingSeek {
+        double seconds = 0;
+        double toleranceBefore = 0;
+    };
+    std::optional<PendingSeek> pending_;
     uint64_t seekGeneration_ = 0;
     std::shared_ptr<foundation::DispatchQueue> queue_;
 };

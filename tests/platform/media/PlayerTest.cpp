@@ -136,6 +136,68 @@ TEST(MediaPlayer, SeeksAheadLandInTheirTolerance)
     }
 }
 
+namespace {
+
+struct Seek {
+    double time, before;
+};
+
+void seekAndWait(const std::shared_ptr<Player>& player, const Seek& seek)
+{
+    std::atomic<bool> done{false};
+    player->seekToTime(seek.time, seek.before, 0, [&](bool finished) {
+        EXPECT_TRUE(finished);
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done.load(); })) << seek.time;
+}
+
+} // namespace
+
+// A seek that has to go back to a key frame may wait until its picture is
+// asked for; whatever comes first, the picture and the time are those of the
+// last seek or fetch, never of one made before it.
+TEST(MediaPlayer, OnlyTheLastSeekOrFetchDecidesThePicture)
+{
+    const QString path = clip("player_last");
+    ASSERT_FALSE(path.isEmpty());
+    struct Case {
+        double fetchFirst;  // a fetch before the seeks, or -1
+        std::vector<Seek> seeks;
+        double fetch;       // a fetch after them, or -1 to ask for the time instead
+        int lowest, highest;  // frame numbers the picture may carry
+    };
+    const Case cases[] = {
+        // Far ahead with a tolerance, then the start: as the readers place a new player.
+        {-1, {{1.4, 0.3}}, 0.1, 2, 2},
+        {-1, {{1.4, 0.3}}, 1.5, 37, 37},
+        // A fetch inside the tolerance of the seek, before its time.
+        {-1, {{1.2, 0.5}}, 0.9, 22, 22},
+        // The time of a seek far back, then of one superseded by a small step on.
+        {1.3, {{0.26, 0}}, -1, 6, 6},
+        {0.1, {{1.4, 0.3}, {0.2, 0}}, -1, 5, 5},
+        {0.1, {{1.4, 0.3}, {0.2, 0}}, 0.3, 7, 7},
+        {-1, {{0.1, 0}, {1.5, 0.2}}, -1, 32, 37},
+    };
+    for (const Case& c : cases) {
+        const auto player = Player::create(path);
+        ASSERT_EQ(player->status(), Player::Status::ReadyToPlay);
+        double shown = -1;
+        if (c.fetchFirst >= 0) {
+            ASSERT_TRUE(player->copyPixelBufferForItemTime(c.fetchFirst, &shown));
+        }
+        for (const Seek& seek : c.seeks)
+            seekAndWait(player, seek);
+        const double ask = c.fetch >= 0 ? c.fetch : player->currentTime();
+        const auto picture = player->copyPixelBufferForItemTime(ask, &shown);
+        const int n = frameNumberOf(picture);
+        EXPECT_GE(n, c.lowest) << c.seeks.back().time << " then " << c.fetch;
+        EXPECT_LE(n, c.highest) << c.seeks.back().time << " then " << c.fetch;
+        EXPECT_EQ(int(std::lround(shown * 25)), n);
+        EXPECT_DOUBLE_EQ(player->currentTime(), shown);
+    }
+}
+
 // The container's index tells whether a key frame lies between two times:
 // one every five frames here.
 TEST(MediaAssetReader, KnowsWhetherAKeyFrameLiesBetweenTwoTimes)
