@@ -8,7 +8,9 @@
 // same run, libavcodec decodes the same clip alone on one thread: the decode
 // rate that playback builds on.
 //
-//   bench_player_preview [--seconds S] [--screenshot PATH]      (run it under xvfb-run -a)
+//   bench_player_preview [--seconds S] [--gop N] [--screenshot PATH]      (run it under xvfb-run -a)
+//       --gop: frames from one key frame to the next in the clips (5 unless
+//       given; cameras and encoders' defaults lie far wider apart, 25 to 250).
 //       with --screenshot, a title turned 30° is laid over the clips on a
 //       second track, selected in move mode, and the window saved to PATH
 //       after the run.
@@ -168,9 +170,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     double seconds = 6;
     QString screenshot;
+    int gop = 5;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QString::fromUtf8(argv[i]) == QStringLiteral("--seconds"))
             seconds = QString::fromUtf8(argv[i + 1]).toDouble();
+        if (QString::fromUtf8(argv[i]) == QStringLiteral("--gop"))
+            gop = std::max(1, QString::fromUtf8(argv[i + 1]).toInt());
         if (QString::fromUtf8(argv[i]) == QStringLiteral("--screenshot"))
             screenshot = QString::fromUtf8(argv[i + 1]);
     }
@@ -182,6 +187,7 @@ int main(int argc, char** argv)
     o.fps = kFps;
     o.frames = static_cast<int>(seconds / 2 * kFps) + kFps;
     o.audio = true;
+    o.gop = gop;
     const QString first = mediafixture::make(QStringLiteral("preview_a"), QStringLiteral("mp4"), o);
     const QString second = mediafixture::make(QStringLiteral("preview_b"), QStringLiteral("mp4"), o);
 
