@@ -103,8 +103,9 @@ TEST(MediaPlayer, OutputSizeBoundsThePictures)
         ASSERT_TRUE(picture) << c.time;
         EXPECT_EQ(picture->size(), c.picture) << c.limit.width() << "x" << c.limit.height();
         EXPECT_NEAR(shown, std::floor(c.time * 25 + 1e-9) / 25, 1e-6);
-        if (c.picture.width() >= 43)
+        if (c.picture.width() >= 43) {
             EXPECT_EQ(frameNumberOf(picture), int(std::floor(c.time * 25 + 1e-9)));
+        }
     }
     EXPECT_EQ(player->naturalSize(), QSize(86, 46));
 }
