@@ -32,6 +32,10 @@ namespace {
 
 constexpr double kThumbnailTimeout = 10.0;
 constexpr double kRetryInterval = 0.1;
+// Times asked for are sums of doubles (a clip start and a play time, a frame
+// time and an interval), and so are frame ends: a time within a microsecond
+// of a frame's end belongs to the next frame, as in the decoder.
+constexpr double kTimeEpsilon = 1e-6;
 
 QString expandedPath(const QString& path)
 {
@@ -51,6 +55,12 @@ std::shared_ptr<foundation::DispatchQueue> globalDecodeVideoQueue()
 {
     static const auto queue = foundation::DispatchQueue::serial(QStringLiteral("globalDecodeVideoQueue"));
     return queue;
+}
+
+// The player's picture that covers media time `t`; `shown` receives its time.
+media::PixelBufferPtr playerPictureAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double t, double* shown)
+{
+    return player->player()->copyPixelBufferForItemTime(t + kTimeEpsilon, shown);
 }
 
 } // namespace
@@ -239,7 +249,7 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     if (m_localInput) {
         bool covered = false;
         if (m_videoDecode) {
-            covered = m_videoTime <= vt && vt < m_decodeVideoEndTime;
+            covered = m_videoTime <= vt + kTimeEpsilon && vt + kTimeEpsilon < m_decodeVideoEndTime;
         } else if (m_player && m_readerStatus != VESourceReaderStatusEncoder) {
             const auto frame = currentFrame();
             covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
@@ -323,7 +333,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::playerFrameAt(const std
     {
         std::lock_guard lock(m_playerItemOutput);
         m_playerFetched = true;
-        buffer = player->player()->copyPixelBufferForItemTime(vt, &shown);
+        buffer = playerPictureAt(player, vt, &shown);
     }
     auto frame = frameOf(buffer, vt, shown);
     if (frame && std::abs(vt - shown) > 1)
@@ -790,7 +800,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t
     player->seekToTime(t);
     double shown = t;
     // The buffer first: an argument list may read `shown` before the copy fills it.
-    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    const auto buffer = playerPictureAt(player, t, &shown);
     auto frame = frameOf(buffer, shown, shown);
     if (frame)
         m_isPreviewSeek = true;
@@ -816,7 +826,7 @@ void VEVideoSourceReader::previewForTime(double t,
         if (self) {
             double shown = t;
             // The buffer first: an argument list may read `shown` before the copy fills it.
-            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            const auto buffer = playerPictureAt(player, t, &shown);
             frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_isPreviewSeek = true;
@@ -839,7 +849,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, b
     player->seekToTime(t, 0, after);
     double shown = t;
     // The buffer first: an argument list may read `shown` before the copy fills it.
-    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    const auto buffer = playerPictureAt(player, t, &shown);
     auto frame = frameOf(buffer, t, shown);
     if (frame)
         m_preDecodedPlayTime = t;
@@ -863,7 +873,7 @@ void VEVideoSourceReader::seekForTime(double t, bool tolerance,
         if (self) {
             double shown = t;
             // The buffer first: an argument list may read `shown` before the copy fills it.
-            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            const auto buffer = playerPictureAt(player, t, &shown);
             frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_preDecodedPlayTime = t;
