@@ -359,3 +359,38 @@ TEST(VEVideoSourceReader, EveryFrameTimeShowsItsOwnFrameOnBothPaths)
         reader->freeSource();
     }
 }
+
+TEST(VEVideoSourceReader, AFirstPictureIsHandedOverWhileOtherThreadsLookForIt)
+{
+    const auto clip = clipOf(clipFile("handover", 72, 40));
+    ASSERT_TRUE(clip);
+    for (bool ffmpeg : {false, true}) {
+        SCOPED_TRACE(ffmpeg ? "decoder" : "player");
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(72, 40), 0, ffmpeg));
+        ASSERT_TRUE(reader);
+        std::atomic<int> ready{0};
+        // Asked before there is a picture: the loading starts, on the decode
+        // queue or the player's threads, while this thread looks on.
+        reader->whenPictureReady([&] { ++ready; });
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+            const auto shown = reader->picture();
+            return shown.input && (!ffmpeg || shown.output);
+        }, 10));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ready.load() == 1; }, 10));
+        const auto shown = reader->picture();
+        EXPECT_EQ(shown.output != nullptr, ffmpeg) << "planes go through the converter, colour does not";
+        reader->whenPictureReady([&] { ++ready; });
+        EXPECT_EQ(ready.load(), 2) << "with a picture: at once";
+        reader->freeSource();
+    }
+    // A reader that can never show a picture lets its waiter go at once.
+    const QString path = clipFile("gone");
+    const auto missing = clipOf(path);
+    ASSERT_TRUE(missing);
+    QFile::remove(path);
+    const auto reader = readerOf(missing);
+    bool released = false;
+    reader->whenPictureReady([&] { released = true; });
+    EXPECT_TRUE(released);
+}
