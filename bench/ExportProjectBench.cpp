@@ -5,7 +5,10 @@
 // program, else the tree's in-process ffmpeg) encodes a composition of the
 // same size, rate, length and settings (two layers: test bars, a second
 // picture scaled into a corner at partial opacity), so the two times can be
-// compared.
+// compared. Where the project's first two tracks hold video clips, the peer
+// decodes those same files for its two layers, from the clips' in-points and
+// with the decoder threads the engine's readers use, in place of the test
+// sources.
 //
 //   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
 //
@@ -17,6 +20,8 @@
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
 #include "Core/Project/VEProject.h"
+
+#include "PeerClips.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,15 +139,30 @@ int main(int argc, char** argv)
         const QString h = QString::number(int(size.height()));
         const QString duration = QString::number(project->duration(), 'f', 3);
         const QString rate = QString::number(fps, 'f', 3);
-        const QStringList command{
-            "-nostdin", "-v", "error", "-y",
-            // Sources of the project's length: the in-process run stops when its inputs end.
-            "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(w, h, rate, duration),
-            "-f", "lavfi", "-i", QStringLiteral("smptehdbars=size=%1x%2:rate=%3:duration=%4").arg(w, h, rate, duration),
+        // A layer's input: the project's clip on that track, else a test
+        // source of the project's length (the in-process run stops when its
+        // inputs end).
+        const peerclips::Clips clips = peerclips::ofProject(project);
+        const QString threads = QString::number(peerclips::decodeThreads());
+        auto layer = [&](const peerclips::Clip& clip, const QString& testSource) -> QStringList {
+            if (clip.isEmpty())
+                return {"-f", "lavfi", "-i", QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
+                                                 .arg(testSource, w, h, rate, duration)};
+            QStringList input{"-threads", threads};
+            if (clip.fileTimeAt(0) > 0)
+                input << "-ss" << QString::number(clip.fileTimeAt(0), 'f', 6);
+            // "file:" keeps a colon in the name from reading as a protocol.
+            return input << "-i" << QStringLiteral("file:") + clip.path;
+        };
+        QStringList command{"-nostdin", "-v", "error", "-y"};
+        command << layer(clips.first, QStringLiteral("testsrc2")) << layer(clips.second, QStringLiteral("smptehdbars"));
+        command << QStringList{
             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(duration),
             "-filter_complex",
-            QStringLiteral("[0:v]eq=brightness=0.05:saturation=1.2[base];[1:v]scale=iw/4:ih/4,format=yuva420p,"
-                           "colorchannelmixer=aa=0.6[corner];[base][corner]overlay=W-w-40:H-h-40,format=yuv420p[v]"),
+            // The picture at the project's size (a test source has it already).
+            QStringLiteral("[0:v]scale=%1:%2,eq=brightness=0.05:saturation=1.2[base];[1:v]scale=%3:%4,format=yuva420p,"
+                           "colorchannelmixer=aa=0.6[corner];[base][corner]overlay=W-w-40:H-h-40,format=yuv420p[v]")
+                .arg(w, h, QString::number(int(size.width()) / 4), QString::number(int(size.height()) / 4)),
             "-map", "[v]", "-map", "2:a", "-t", duration,
             "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
             "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",

@@ -16,8 +16,11 @@
 //       writes that fixture project into FOLDER (for bench_export_project) and stops.
 //   --video (with either form of bench_render)
 //       the same project with H.264 clips (made at run time, a key frame
-//       every second) in place of the two pictures; libavfilter then decodes
-//       the same clips.
+//       every second) in place of the two pictures.
+// Whenever the project's first two tracks hold video clips (the --video
+// fixture, or a folder's own), libavfilter decodes those same files from the
+// same point, with the decoder threads the engine's readers use; a track
+// without one is a colour source in the peer.
 //
 // Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F cpu_ms=C ffmpeg_cpu_ms=C2
 // (cpu_ms: the process's CPU time per frame, all threads, over each side's run;
@@ -36,6 +39,8 @@
 #include "platform/gpu/Texture.h"
 
 #include "support/MediaFixture.h"
+
+#include "PeerClips.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,6 +62,8 @@
 extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
+#include <libavutil/avstring.h>
+#include <libavutil/mem.h>
 #include <libavutil/frame.h>
 }
 
@@ -141,13 +148,11 @@ std::shared_ptr<VESource> clipOf(const std::shared_ptr<VEProject>& project, cons
 }
 
 // The fixture project: written once into `folder`, then opened from there like any other.
-bool makeFixture(const QString& folder, const QSizeF& size, double seconds, bool video, FixtureMedia* written = nullptr)
+bool makeFixture(const QString& folder, const QSizeF& size, double seconds, bool video)
 {
     const FixtureMedia media = writeMedia(folder, size, seconds, video);
     if (media.first.isEmpty())
         return false;
-    if (written)
-        *written = media;
     auto project = VEProject::init();
     project->setProjectPath(folder);
     project->setVideoSize(size);
@@ -192,28 +197,60 @@ struct Frame {
     qint64 bytes = 0;
 };
 
+// A filter option's value inside a graph description: escaped for the
+// option parser, then for the graph parser, so any file name stays one value.
+QString graphValue(const QString& value)
+{
+    char* option = nullptr;
+    char* graph = nullptr;
+    QString escaped;
+    if (av_escape(&option, value.toUtf8().constData(), ":=", AV_ESCAPE_MODE_BACKSLASH, 0) >= 0
+        && av_escape(&graph, option, "[],;", AV_ESCAPE_MODE_BACKSLASH, 0) >= 0)
+        escaped = QString::fromUtf8(graph);
+    av_free(option);
+    av_free(graph);
+    return escaped;
+}
+
+// The clip decoded from the file time shown at `from` (empty when its name
+// cannot be written into a description).
+QString movieSource(const peerclips::Clip& clip, double from)
+{
+    const QString name = graphValue(clip.path);
+    if (name.isEmpty())
+        return {};
+    // One pass over the pattern: a '%' in the file name stays as it is.
+    return QStringLiteral("movie=filename=%1:dec_threads=%2:sp=%3")
+        .arg(name, QString::number(peerclips::decodeThreads()), QString::number(clip.fileTimeAt(from), 'f', 6));
+}
+
 // libavfilter composing the same picture into the same planes; from the
-// fixture's clips when there are any, else from colour sources like its pictures.
-double ffmpegFps(const QSizeF& size, int frames, const FixtureMedia& clips = {})
+// project's clips where it has them, else from colour sources like its pictures.
+double ffmpegFps(const QSizeF& size, int frames, const peerclips::Clips& clips, double from)
 {
     const int w = int(size.width()), h = int(size.height());
+    const QString length = QString::number(frames / 25.0 + 1);
+    const QString firstClip = clips.first.isEmpty() ? QString() : movieSource(clips.first, from);
+    const QString secondClip = clips.second.isEmpty() ? QString() : movieSource(clips.second, from);
+    if (firstClip.isEmpty() != clips.first.isEmpty() || secondClip.isEmpty() != clips.second.isEmpty())
+        return 0;
     const QString first = clips.first.isEmpty()
         ? QStringLiteral("color=c=0x808080:s=%1x%2:r=25:d=%3,drawgrid=w=%4:h=%2:t=%4:c=white@1")
-        : QStringLiteral("movie=%1").arg(clips.first);
-    const QString second = clips.second.isEmpty() ? QStringLiteral("color=c=0x1e5ac8:s=%1x%2:r=25:d=%3")
-                                                  : QStringLiteral("movie=%1").arg(clips.second);
-    const QString description = (first + QStringLiteral(",eq=saturation=1.33:brightness=0.1,format=rgba[a];") + second
-                                 + QStringLiteral(","
-        "scale=%5:%6,format=rgba,colorchannelmixer=aa=0.6[b];"
-        "[a][b]overlay=x=%5:y=0:format=auto,drawbox=x=100:y=%7:w=900:h=160:color=white@0.8:t=fill,"
-        "format=yuv420p,buffersink"))
-                                    .arg(w)
-                                    .arg(h)
-                                    .arg(frames / 25.0 + 1)
-                                    .arg(w / 7)
-                                    .arg(w / 2)
-                                    .arg(h / 2)
-                                    .arg(h - 300);
+              .arg(w)
+              .arg(h)
+              .arg(length)
+              .arg(w / 7)
+        : firstClip + QStringLiteral(",scale=%1:%2").arg(w).arg(h); // the clip fills the canvas
+    const QString second = clips.second.isEmpty()
+        ? QStringLiteral("color=c=0x1e5ac8:s=%1x%2:r=25:d=%3").arg(w).arg(h).arg(length)
+        : secondClip;
+    const QString description = first + QStringLiteral(",eq=saturation=1.33:brightness=0.1,format=rgba[a];") + second
+        + QStringLiteral(",scale=%1:%2,format=rgba,colorchannelmixer=aa=0.6[b];"
+                         "[a][b]overlay=x=%1:y=0:format=auto,drawbox=x=100:y=%3:w=900:h=160:color=white@0.8:t=fill,"
+                         "format=yuv420p,buffersink")
+              .arg(w / 2)
+              .arg(h / 2)
+              .arg(h - 300);
     AVFilterGraph* graph = avfilter_graph_alloc();
     AVFilterInOut* inputs = nullptr;
     AVFilterInOut* outputs = nullptr;
@@ -287,16 +324,12 @@ int main(int argc, char** argv)
         return 0;
     }
     QTemporaryDir scratch;
-    FixtureMedia clips;
     if (ownFixture) {
         folder = scratch.path();
-        FixtureMedia media;
-        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video, &media)) {
+        if (!makeFixture(folder, size.isEmpty() ? QSizeF(1920, 1080) : size, to > 0 ? to : 20, video)) {
             std::fprintf(stderr, "could not write the fixture project\n");
             return 1;
         }
-        if (video)
-            clips = media;
     }
     if (folder.isEmpty()) {
         std::fprintf(stderr, "usage: bench_render_project FOLDER [--from S] [--to S] [--size WxH]\n");
@@ -379,7 +412,7 @@ int main(int argc, char** argv)
     const double cpu = processCpuSeconds() - cpuStart;
     const double ours = seconds > 0 ? frames / seconds : 0;
     const double peerStart = processCpuSeconds();
-    const double theirs = ffmpegFps(renderSize, std::max(frames, 1), clips);
+    const double theirs = ffmpegFps(renderSize, std::max(frames, 1), peerclips::ofProject(project), first / fps);
     const double peerCpu = processCpuSeconds() - peerStart;
     std::printf("render: %d frames of %gx%g in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", frames,
                 renderSize.width(), renderSize.height(), seconds, lost, ours, theirs);

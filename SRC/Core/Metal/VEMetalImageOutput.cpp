@@ -492,10 +492,11 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     gpu::CommandBufferPtr buffer = commandQueue_ ? commandQueue_->commandBuffer() : nullptr;
     std::shared_ptr<gpu::ComputeCommandEncoder> encoder = buffer ? buffer->computeCommandEncoder() : nullptr;
     const QSizeF size = renderOutputSize();
+    const gpu::ComputePipelineStatePtr pass = passPipeline();
     gpu::TexturePtr output;
-    if (buffer && encoder && cps_ && hasUsableInputs() && isVisiable(size)) {
+    if (buffer && encoder && pass && hasUsableInputs() && isVisiable(size)) {
         // A kernel that writes every pixel of its output needs no cleared texture.
-        if ((cps_->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL) && !needMipmapped())
+        if ((pass->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL) && !needMipmapped())
             output = pool()->fetchOverwrittenTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed,
                                                             kOutputUsage, needMipmapped());
         else
@@ -510,7 +511,7 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
         return {};
     }
     const bool anyAuto = anyTargetAutoRenders();
-    encoder->setComputePipelineState(cps_);
+    encoder->setComputePipelineState(pass);
     updateParams();
     updateParamsForEncoder(encoder.get(), output);
     buffer->enqueue();

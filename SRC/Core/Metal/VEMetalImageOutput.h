@@ -234,6 +234,9 @@ protected:
     gpu::Fences renderComputePass(const foundation::MediaTime& time, const gpu::Fences& fences,
                                   const VEMetalImageHander& hander, const gpu::Fences& extraWaits = {},
                                   bool sharedCommit = false);
+    // The pipeline the compute pass runs (the base: its own). Its kernel's
+    // flags decide whether the pooled output is cleared before the pass.
+    virtual gpu::ComputePipelineStatePtr passPipeline() { return cps_; }
     // Encodes the node's compute pass into the encoder; the base binds, dispatches over the texture and ends.
     virtual void encodeComputePass(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture);
     void dispatchOver(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture);

@@ -106,8 +106,10 @@ gpu::TexturePtr VEMetalTextureCache::fetch(const QSizeF& size, gpu::PixelFormat 
             textureTypeCounts.insert(kind, 0);
     }
     if (texture) {
-        if (cleared)
+        if (cleared) {
             clearTexture(texture);
+            ++cleared_;
+        }
     } else {
         gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(formart, width, height, mipmapped);
         d.storageMode = storageMode;
@@ -266,4 +268,10 @@ int VEMetalTextureCache::parkedTextureCount()
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     return int(textureCache.size());
+}
+
+int64_t VEMetalTextureCache::clearedTextureCount()
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    return cleared_;
 }

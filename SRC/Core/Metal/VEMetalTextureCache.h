@@ -58,6 +58,8 @@ public:
     bool isTextureParked(const gpu::TexturePtr& texture);
     int64_t slotCountForKind(const QString& kind);
     int parkedTextureCount();
+    // How many reused textures were cleared on their way out of the pool.
+    int64_t clearedTextureCount();
 
 private:
     VEMetalTextureCache() = default;
@@ -74,4 +76,5 @@ private:
     QHash<QString, gpu::TexturePtr> textureCache;
     QHash<QString, int64_t> textureTypeCounts;
     QSet<QString> parked_;  // identity keys of the textures in `textureCache`
+    int64_t cleared_ = 0;   // under mutex_
 };

@@ -84,22 +84,24 @@ int64_t gifFrameIndex(const ImageClipState& s, double t)
 void VEImageSourceReader::setCurrentTime(double time)
 {
     VESourceReader::setCurrentTime(time);
-    if (!m_localInput)
+    if (!localInput())
         update();
 }
 
 bool VEImageSourceReader::isVisiable()
 {
-    return m_localInput && m_localInput->didInit();
+    const auto input = localInput();
+    return input && input->didInit();
 }
 
 void VEImageSourceReader::load(const QImage& image, bool makeNew)
 {
     ++m_loadCount;
-    if (makeNew || !m_localInput)
-        m_localInput = VEMetalImageInput::initWithImage(image);
+    const auto input = localInput();
+    if (makeNew || !input)
+        setLocalInput(VEMetalImageInput::initWithImage(image));
     else
-        m_localInput->loadTextureWithImage(image);
+        input->loadTextureWithImage(image);
 }
 
 QImage VEImageSourceReader::fetchGifImageWithTime(double time)
@@ -125,15 +127,16 @@ void VEImageSourceReader::updateSourceWithTime(double, bool isReset)
         return;
     const ImageClipState s = copyState(*clip);
     if (s.image.isNull() && !QFileInfo(s.path).isFile()) {
-        if (!m_localInput) {
+        if (!localInput()) {
             const int w = std::max(0, int(m_renderSize.width()));
             const int h = std::max(0, int(m_renderSize.height()));
-            m_localInput = VEMetalImageInput::init();
-            m_localInput->loadTextureSize(QSizeF(w, h), QByteArray(qsizetype(w) * h * 4, '\0'));
+            auto blank = VEMetalImageInput::init();
+            blank->loadTextureSize(QSizeF(w, h), QByteArray(qsizetype(w) * h * 4, '\0'));
+            setLocalInput(blank);
         }
         return;
     }
-    const bool makeNew = !m_localInput || isReset;
+    const bool makeNew = !localInput() || isReset;
     const uint64_t hash = pathHash(s.path);
     if (s.isGif) {
         if (makeNew) {
@@ -156,6 +159,6 @@ void VEImageSourceReader::updateSourceWithTime(double, bool isReset)
     if (picture.isNull())
         picture = VEImageSource::pictureWithPath(s.path);
     m_currentImage = picture;
-    load(picture, !m_localInput);
+    load(picture, !localInput());
     m_hashValue = hash;
 }

@@ -524,23 +524,29 @@ void VELayerRender::renderForTime(double time, const VEFrameComplention& complen
     render(0, complention);
 }
 
+std::vector<std::shared_ptr<VESourceRender>> VELayerRender::askedRenders()
+{
+    Lock lock(m_mutex);
+    VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
+    if (!trackDraws() || !m_currentSource || !m_currentRender || m_currentSource->sourceType() == VESourceTypeFilter)
+        return {};
+    const Windows w = windows();
+    if (w.head && w.blend && w.headPartner && m_preRender)
+        return {m_preRender, m_currentRender};
+    if (!w.head && w.tail && w.blend && w.tailPartner && m_nextRender)
+        return {m_currentRender, m_nextRender};
+    return {m_currentRender};
+}
+
 void VELayerRender::render(int32_t mode, const VEFrameComplention& complention)
 {
     std::vector<std::shared_ptr<VESourceRender>> asked;
     double time = 0;
     {
         Lock lock(m_mutex);
-        VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
-        if (!trackDraws() || !m_currentSource || !m_currentRender
-            || m_currentSource->sourceType() == VESourceTypeFilter)
+        asked = askedRenders();
+        if (asked.empty())
             return;
-        const Windows w = windows();
-        if (w.head && w.blend && w.headPartner && m_preRender)
-            asked = {m_preRender, m_currentRender};
-        else if (!w.head && w.tail && w.blend && w.tailPartner && m_nextRender)
-            asked = {m_currentRender, m_nextRender};
-        else
-            asked = {m_currentRender};
         time = m_currentTime;
     }
     // One callback for every asked node: the layer's completion runs once,

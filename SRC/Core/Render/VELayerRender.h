@@ -83,6 +83,9 @@ public:
     void renderForTime(double time, const VEFrameComplention& complention);
     // Mode 0 playback, 1 scrub, 2 export.
     void render(int32_t mode, const VEFrameComplention& complention);
+    // The clip nodes a render request at the current time asks for their
+    // pictures (the current clip, and its partner in a shared transition).
+    std::vector<std::shared_ptr<VESourceRender>> askedRenders();
 
     std::shared_ptr<VESource> preSource() const { return m_preSource; }
     std::shared_ptr<VESource> currentSource() const { return m_currentSource; }

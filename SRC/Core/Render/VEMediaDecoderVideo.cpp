@@ -336,7 +336,8 @@ bool VEMediaDecoder::seekVideo(bool accurate, double t, bool abortImmune)
         if (hasVideoFrame_) {
             s = videoFrameTime(videoFrame_);
             const double d = videoFrameDuration(videoFrame_);
-            there = accurate ? (s <= t && t <= s + d) : std::abs(s - t) < 0.2;
+            // The frame covers its start, not its end: a time at its end is the next frame's.
+            there = accurate ? (s <= t + kTimeEpsilon && t + kTimeEpsilon < s + d) : std::abs(s - t) < 0.2;
         }
         if (!there) {
             if (!accurate || t - s > 2.0 || t < s || !hasVideoFrame_) {

@@ -49,6 +49,8 @@ protected:
     void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
     void encodeComputePass(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
     bool hasUsableInputs() override;
+    // Colour output runs the colour kernel, whose flags then count.
+    gpu::ComputePipelineStatePtr passPipeline() override { return isYUVOutput_ ? cps_ : cps1_; }
     void dropPlanes();
 
     bool isYUVOutput_ = true;

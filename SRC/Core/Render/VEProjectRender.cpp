@@ -38,6 +38,9 @@ const QSizeF kDefaultRenderSize(1080, 720);
 // Play requests on machines without the normal refresh rate, and every other gated request.
 constexpr double kSlowGate = 1.0 / 11.0;
 constexpr double kNormalGate = 0.05;
+// How long a scrub or export frame waits for clips that have shown nothing
+// yet; a clip that has not shown a picture by then is drawn without.
+constexpr double kFirstPictureWait = 2.0;
 
 QSizeF wholePixels(const QSizeF& size)
 {
@@ -367,7 +370,7 @@ void VEProjectRender::updateRenderForTime(double time, int32_t renderType,
     std::weak_ptr<VEProjectRender> weak = weak_from_this();
     syncRunRenderVideoQueue([weak, time, renderType, waterMark, isNeedYUV, complention, ticket] {
         if (auto self = weak.lock())
-            self->frameRoad(time, renderType, waterMark, isNeedYUV, complention, ticket);
+            self->frameRoad(time, renderType, waterMark, isNeedYUV, complention, ticket, false);
     });
 }
 
@@ -460,8 +463,56 @@ void VEProjectRender::attach(const VEMetalImageOutputPtr& end, const VEMetalImag
     end->addTarget(output, 0);
 }
 
+std::vector<std::shared_ptr<VESourceReader>> VEProjectRender::readersWithoutPicture(bool giveUp)
+{
+    std::vector<std::shared_ptr<VESourceReader>> waiting;
+    m_picturesGivenUp.erase(std::remove_if(m_picturesGivenUp.begin(), m_picturesGivenUp.end(),
+                                           [](const std::weak_ptr<VESourceReader>& r) { return r.expired(); }),
+                            m_picturesGivenUp.end());
+    for (const auto& layer : m_layerRenders)
+        for (const auto& node : layer->askedRenders()) {
+            const auto reader = node ? node->sourceReader() : nullptr;
+            if (!reader || !reader->isVisiable() || reader->localInput())
+                continue;
+            const bool givenUp = std::any_of(m_picturesGivenUp.begin(), m_picturesGivenUp.end(),
+                                             [&](const std::weak_ptr<VESourceReader>& r) { return r.lock() == reader; });
+            if (givenUp)
+                continue;
+            if (giveUp)
+                m_picturesGivenUp.push_back(reader);
+            else
+                waiting.push_back(reader);
+        }
+    return waiting;
+}
+
+void VEProjectRender::awaitPictures(const std::vector<std::shared_ptr<VESourceReader>>& readers,
+                                    std::function<void()> then)
+{
+    struct Wait {
+        std::atomic<size_t> left{0};
+        std::atomic<bool> done{false};
+        std::function<void()> then;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->left = readers.size();
+    wait->then = std::move(then);
+    // Off the thread that delivered the picture (a decode queue the render
+    // queue may be waiting on), and once only.
+    auto finish = [wait] {
+        if (!wait->done.exchange(true))
+            foundation::DispatchQueue::global()->async(wait->then);
+    };
+    foundation::after(kFirstPictureWait, foundation::DispatchQueue::global(), finish);
+    for (const auto& reader : readers)
+        reader->whenPictureReady([wait, finish] {
+            if (--wait->left == 0)
+                finish();
+        });
+}
+
 void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark,
-                                bool isNeedYUV, const VEFrameComplention& given, uint64_t ticket)
+                                bool isNeedYUV, const VEFrameComplention& given, uint64_t ticket, bool awaited)
 {
     m_currentTime = time;
     std::weak_ptr<VEProjectRender> weak = weak_from_this();
@@ -492,6 +543,7 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
     std::shared_ptr<VEMetalImageInput> background;
     VEMetalImageOutputPtr chain;
     bool exportEnd = false;
+    std::vector<std::shared_ptr<VESourceReader>> waiting;
     {
         VERenderReadLock hold(m_project);
         background = backgroundInput();
@@ -562,6 +614,22 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
         }
         if (!exportEnd)
             attach(chain, m_output);
+        // A scrub or export frame is not given up for a clip that has shown
+        // nothing yet (a clip just reached, a cut into the next clip): the
+        // frame waits for its first picture, holding the busy flag, and is
+        // built again. A clip still without one then is drawn without.
+        if (renderType != RenderTypePlay)
+            waiting = readersWithoutPicture(awaited);
+    }
+    if (!waiting.empty()) {
+        awaitPictures(waiting, [weak, time, renderType, waterMark, isNeedYUV, given, ticket] {
+            if (const auto self = weak.lock())
+                self->asyncRunRenderVideoQueue([weak, time, renderType, waterMark, isNeedYUV, given, ticket] {
+                    if (const auto render = weak.lock())
+                        render->frameRoad(time, renderType, waterMark, isNeedYUV, given, ticket, true);
+                });
+        });
+        return;
     }
 
     background->processImageWithHander(renderTimeHander());

@@ -48,6 +48,7 @@ class VEProject;
 class VESource;
 class VEWaterMark;
 class VELayerRender;
+class VESourceReader;
 class VESourceRender;
 class VEMetalImageInput;
 class VEMetalImageOutput;
@@ -181,8 +182,14 @@ private:
                     bool toScreenShot = false);
     VEMetalImageOutputPtr chainFrom(int64_t index, double time);
     void attach(const VEMetalImageOutputPtr& end, const VEMetalImageOutputPtr& output);
+    // `awaited`: the road runs again after waiting for the first pictures of its clips.
     void frameRoad(double time, int32_t renderType, const std::shared_ptr<VEWaterMark>& waterMark, bool isNeedYUV,
-                   const VEFrameComplention& complention, uint64_t ticket);
+                   const VEFrameComplention& complention, uint64_t ticket, bool awaited);
+    // The readers the layers ask for this frame that have no picture yet
+    // (render queue, graph built); with `giveUp` none, and those are not waited for again.
+    std::vector<std::shared_ptr<VESourceReader>> readersWithoutPicture(bool giveUp);
+    // Calls `then` on a global thread once every reader has a picture, or after the wait's bound.
+    void awaitPictures(const std::vector<std::shared_ptr<VESourceReader>>& readers, std::function<void()> then);
     // Raises the flag for work that is never shed (rebuilds, snapshots).
     uint64_t raiseProcessing();
     // Raises the flag when it is down; 0 when other work holds it.
@@ -228,4 +235,6 @@ private:
     std::shared_ptr<VESourceRender> m_waterMarkRender;
     std::shared_ptr<VEMetalImageTrackMixFilter> m_waterMarkBlendFilter;
     std::optional<VEYUVColorSpace> m_exportColorSpace;
+    // Readers whose first picture did not come within the wait (render queue only).
+    std::vector<std::weak_ptr<VESourceReader>> m_picturesGivenUp;
 };

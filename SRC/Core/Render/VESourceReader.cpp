@@ -89,6 +89,96 @@ double VESourceReader::duration() const
 void VESourceReader::updateWithComplention(const Complention& complention)
 {
     update();
-    if (complention)
-        complention(m_localInput, m_localOutput);
+    if (complention) {
+        const Picture shown = picture();
+        complention(shown.input, shown.output);
+    }
+}
+
+// ---- The picture ----
+
+VESourceReader::Picture VESourceReader::picture() const
+{
+    std::lock_guard lock(m_pictureMutex);
+    return {m_localInput, m_localOutput};
+}
+
+std::shared_ptr<VEMetalImageInput> VESourceReader::localInput() const
+{
+    std::lock_guard lock(m_pictureMutex);
+    return m_localInput;
+}
+
+VEMetalImageOutputPtr VESourceReader::localOutput() const
+{
+    std::lock_guard lock(m_pictureMutex);
+    return m_localOutput;
+}
+
+void VESourceReader::setLocalInput(const std::shared_ptr<VEMetalImageInput>& value)
+{
+    setPicture(value, localOutput());
+}
+
+void VESourceReader::setLocalOutput(const VEMetalImageOutputPtr& value)
+{
+    std::lock_guard lock(m_pictureMutex);
+    m_localOutput = value;
+}
+
+void VESourceReader::setPicture(const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr& output)
+{
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard lock(m_pictureMutex);
+        m_localInput = input;
+        m_localOutput = output;
+        if (input)
+            waiters.swap(m_pictureWaiters);
+    }
+    notifyPictureWaiters(waiters);
+}
+
+void VESourceReader::whenPictureReady(std::function<void()> ready)
+{
+    if (!ready)
+        return;
+    bool first = false;
+    bool shown = false;
+    {
+        std::lock_guard lock(m_pictureMutex);
+        shown = m_localInput != nullptr;
+        if (!shown) {
+            first = m_pictureWaiters.empty();
+            m_pictureWaiters.push_back(ready);
+        }
+    }
+    if (shown) {
+        ready();
+        return;
+    }
+    // Checked after the waiter is in: a reader that can never show a picture lets it go at once.
+    if (!isVisiable()) {
+        releasePictureWaiters();
+        return;
+    }
+    if (first)
+        loadFirstPicture();
+}
+
+void VESourceReader::releasePictureWaiters()
+{
+    std::vector<std::function<void()>> waiters;
+    {
+        std::lock_guard lock(m_pictureMutex);
+        waiters.swap(m_pictureWaiters);
+    }
+    notifyPictureWaiters(waiters);
+}
+
+void VESourceReader::notifyPictureWaiters(std::vector<std::function<void()>>& waiters)
+{
+    for (const auto& ready : waiters)
+        ready();
+    waiters.clear();
 }

@@ -5,16 +5,21 @@
 // clip's filter chain starts. The base is also the factory that picks the
 // reader of a clip's kind.
 //
-// Threads: the base has no locks; the thread that drives the clip render
-// node (or a thumbnail maker) sets its fields. Readers that decode on queues
-// of their own lock inside.
+// Threads: the thread that drives the clip render node (or a thumbnail
+// maker) sets the fields. The picture (`localInput` with `localOutput`) is
+// handed over under a lock of its own, held only for the swap, since readers
+// that decode on queues of their own deliver it from there while the render
+// thread reads it.
 
 #include "Core/Metal/VEMetalImageOutputProtocal.h"
 
 #include <QSizeF>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class VESource;
 class VEMetalImageInput;
@@ -70,10 +75,21 @@ public:
     void setRate(double value) { m_rate = value; }
     double fps() const { return m_fps; }
     void setFps(double value) { m_fps = value; }
-    std::shared_ptr<VEMetalImageInput> localInput() const { return m_localInput; }
-    void setLocalInput(const std::shared_ptr<VEMetalImageInput>& value) { m_localInput = value; }
-    VEMetalImageOutputPtr localOutput() const { return m_localOutput; }
-    void setLocalOutput(const VEMetalImageOutputPtr& value) { m_localOutput = value; }
+    // The texture source and the node behind it (the one the clip's chain starts from).
+    struct Picture {
+        std::shared_ptr<VEMetalImageInput> input;
+        VEMetalImageOutputPtr output;
+    };
+    // Both as one delivery left them.
+    Picture picture() const;
+    std::shared_ptr<VEMetalImageInput> localInput() const;
+    void setLocalInput(const std::shared_ptr<VEMetalImageInput>& value);
+    VEMetalImageOutputPtr localOutput() const;
+    void setLocalOutput(const VEMetalImageOutputPtr& value);
+    // Calls `ready` once the reader has a picture to show: at once when it
+    // has one or can never have one (not visible, released), else on the
+    // thread that delivers its first picture, whose loading it starts.
+    void whenPictureReady(std::function<void()> ready);
     QSizeF renderSize() const { return m_renderSize; }
     void setRenderSize(const QSizeF& value) { m_renderSize = value; }
 
@@ -96,15 +112,28 @@ public:
 
 protected:
     VESourceReader() = default;
+    // Publishes a picture in one step; the first one releases the waiters.
+    void setPicture(const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr& output);
+    // Starts loading the first picture for whenPictureReady (readers that load it later than they open).
+    virtual void loadFirstPicture() {}
+    // Calls the waiters for a first picture that will not come (the reader goes).
+    void releasePictureWaiters();
 
     std::shared_ptr<VESource> m_source;
     bool m_useFFmpegDecoder = false;
     int32_t m_orientation = 1;
-    int32_t m_readerStatus = VESourceReaderStatusNormal;
+    // Set by the render thread around an update, read by the decode and start-seek work.
+    std::atomic<int32_t> m_readerStatus{VESourceReaderStatusNormal};
     double m_currentTime = 0;
     double m_rate = 1;
     double m_fps = 0;
+    QSizeF m_renderSize;
+
+private:
+    void notifyPictureWaiters(std::vector<std::function<void()>>& waiters);
+
+    mutable std::mutex m_pictureMutex; // held for the swap only
     std::shared_ptr<VEMetalImageInput> m_localInput;
     VEMetalImageOutputPtr m_localOutput;
-    QSizeF m_renderSize;
+    std::vector<std::function<void()>> m_pictureWaiters;
 };

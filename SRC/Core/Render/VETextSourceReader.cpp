@@ -27,7 +27,7 @@ QColor comparable(const QColor& c)
 VETextSourceReader::VETextSourceReader()
 {
     // The graph is built before the first drawing; the drawing fills this source.
-    m_localInput = VEMetalImageInput::init();
+    setLocalInput(VEMetalImageInput::init());
 }
 
 bool VETextSourceReader::sameDrawing(const Drawn& a, const Drawn& b)
@@ -96,10 +96,9 @@ void VETextSourceReader::updateWithComplention(const Complention& complention)
         m_hasDrawn = true;
         // A texture of its own for each drawing: a frame still on its way
         // through the graph keeps the picture it was drawn with.
-        m_localInput->loadTextureWithImage(m_bitmap);
+        localInput()->loadTextureWithImage(m_bitmap);
     }
-    const auto input = m_localInput;
-    const auto output = m_localOutput;
+    const auto [input, output] = picture();
     lock.unlock();
     if (complention)
         complention(input, output);

@@ -32,6 +32,10 @@ namespace {
 
 constexpr double kThumbnailTimeout = 10.0;
 constexpr double kRetryInterval = 0.1;
+// Times asked for are sums of doubles (a clip start and a play time, a frame
+// time and an interval), and so are frame ends: a time within a microsecond
+// of a frame's end belongs to the next frame, as in the decoder.
+constexpr double kTimeEpsilon = 1e-6;
 
 QString expandedPath(const QString& path)
 {
@@ -51,6 +55,12 @@ std::shared_ptr<foundation::DispatchQueue> globalDecodeVideoQueue()
 {
     static const auto queue = foundation::DispatchQueue::serial(QStringLiteral("globalDecodeVideoQueue"));
     return queue;
+}
+
+// The player's picture that covers media time `t`; `shown` receives its time.
+media::PixelBufferPtr playerPictureAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double t, double* shown)
+{
+    return player->player()->copyPixelBufferForItemTime(t + kTimeEpsilon, shown);
 }
 
 } // namespace
@@ -136,7 +146,7 @@ void VEVideoSourceReader::startSeek(double start, bool fromCache)
     if (!m_isUpdating && fromCache) {
         player->cancelPendingSeeks();
         player->seekToTime(start, 0, 0);
-    } else if (!m_localInput && !fromCache) {
+    } else if (!localInput() && !fromCache) {
         player->cancelPendingSeeks();
         player->seekToTime(start + 5, 2, 2, [](bool) {});
     }
@@ -169,7 +179,7 @@ void VEVideoSourceReader::updateSource()
 {
     if (m_source)
         setSpeeds(m_source->keyFramesParameter()->speedArray());
-    if (!m_localInput && !m_isUpdating)
+    if (!localInput() && !m_isUpdating)
         update();
 }
 
@@ -236,10 +246,11 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     // time: it waits its turn on the decode queue instead of taking the
     // picture of an update still running.
     const bool encoder = m_readerStatus == VESourceReaderStatusEncoder;
-    if (m_localInput) {
+    const bool shown = localInput() != nullptr;
+    if (shown) {
         bool covered = false;
         if (m_videoDecode) {
-            covered = m_videoTime <= vt && vt < m_decodeVideoEndTime;
+            covered = m_videoTime <= vt + kTimeEpsilon && vt + kTimeEpsilon < m_decodeVideoEndTime;
         } else if (m_player && m_readerStatus != VESourceReaderStatusEncoder) {
             const auto frame = currentFrame();
             covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
@@ -248,7 +259,10 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
             // Through the decode queue, so a step still wiring the picture
             // has finished before the caller sees it.
             if (complention)
-                syncRunDecodeVideoQueue([this, complention] { complention(m_localInput, m_localOutput); });
+                syncRunDecodeVideoQueue([this, complention] {
+                    const Picture current = picture();
+                    complention(current.input, current.output);
+                });
             return;
         }
     } else if (m_isUpdating && !encoder) {
@@ -257,7 +271,7 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     if (m_willFree)
         return;
     const int32_t status = m_readerStatus;
-    if (m_player && encoder && m_localInput) {
+    if (m_player && encoder && shown) {
         m_isUpdating = complention != nullptr;
         const double playTime = m_currentTime;
         syncRunDecodeVideoQueue([this, vt, playTime, complention] { encoderStep(vt, playTime, complention); });
@@ -323,7 +337,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::playerFrameAt(const std
     {
         std::lock_guard lock(m_playerItemOutput);
         m_playerFetched = true;
-        buffer = player->player()->copyPixelBufferForItemTime(vt, &shown);
+        buffer = playerPictureAt(player, vt, &shown);
     }
     auto frame = frameOf(buffer, vt, shown);
     if (frame && std::abs(vt - shown) > 1)
@@ -338,9 +352,14 @@ void VEVideoSourceReader::deliverEncoderFrame(const std::shared_ptr<VEPixelBuffe
         m_isUpdating = false;
         return;
     }
-    const auto shown = currentFrame();
-    // The same picture as shown (a clip of a lower rate) keeps its texture.
-    const bool same = frame && shown && frame->imageBuffer() == shown->imageBuffer();
+    // The picture in the texture source already (a clip of a lower rate)
+    // keeps its texture. Not the current frame's: a jump's seek replaces
+    // that without loading it.
+    bool same = false;
+    if (frame) {
+        std::lock_guard delivery(m_deliveryMutex);
+        same = frame->imageBuffer() == m_loadedBuffer;
+    }
     processPixBuffer(frame && !same ? frame->imageBuffer() : nullptr, complention);
     if (frame) {
         std::lock_guard lock(m_frameMutex);
@@ -414,7 +433,8 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
         return;
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    if (!frame && !m_localInput) {
+    const bool shown = localInput() != nullptr;
+    if (!frame && !shown) {
         // Nothing shown yet: fetch from the earliest time the player gives a picture for.
         const double t = std::max(m_videoStartTime.load(), vt);
         auto arrived = [weak, vt, review, complention](std::shared_ptr<VEPixelBufferFrame> fetched) {
@@ -444,7 +464,7 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
         return;
     }
     std::shared_ptr<VEPixelBufferFrame> chosen = frame;
-    if (m_localInput) {
+    if (shown) {
         if (frame && frame == currentFrame()) {
             processPixBuffer(nullptr, complention);
             m_isUpdating = false;
@@ -470,7 +490,7 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
         }
     }
     const media::PixelBufferPtr buffer = chosen ? chosen->imageBuffer() : nullptr;
-    if (m_localInput || buffer)
+    if (shown || buffer)
         processPixBuffer(buffer, complention);
     {
         std::lock_guard lock(m_frameMutex);
@@ -482,16 +502,22 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
 void VEVideoSourceReader::processPixBuffer(const media::PixelBufferPtr& buffer, const Complention& complention)
 {
     if (buffer && buffer->width() && !m_willFree) {
-        if (m_localInput)
-            m_localInput->loadTextureWithCVPixBuffer(buffer);
+        std::lock_guard delivery(m_deliveryMutex);
+        Picture loaded = picture();
+        if (loaded.input)
+            loaded.input->loadTextureWithCVPixBuffer(buffer);
         else
-            m_localInput = VEMetalImageInput::initWithCVPixBuffer(buffer);
-        if (m_localInput && !m_willFree)
-            m_localInput->updateOutputSize(QSizeF(buffer->width(), buffer->height()));
-        wireConverter();
+            loaded.input = VEMetalImageInput::initWithCVPixBuffer(buffer);
+        if (loaded.input && !m_willFree) {
+            loaded.input->updateOutputSize(QSizeF(buffer->width(), buffer->height()));
+            setPicture(loaded.input, converterFor(loaded.input, loaded.output));
+            m_loadedBuffer = buffer;
+        }
     }
-    if (complention && !m_willFree)
-        complention(m_localInput, m_localOutput);
+    if (complention && !m_willFree) {
+        const Picture current = picture();
+        complention(current.input, current.output);
+    }
     m_isUpdating = false;
 }
 
@@ -522,12 +548,15 @@ void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complenti
         m_decodeVideoEndTime = record.time + std::max(record.frameDuration, frameLength);
     }
     const VEYUVColorSpace colorSpace{static_cast<VEYUVColorSpace::Matrix>(record.colorMatrix), record.fullRange};
+    std::unique_lock delivery(m_deliveryMutex);
+    Picture loaded = picture();
+    bool load = false;
     if (record.kind == 4 && record.pixelBuffer && record.pixelBuffer->width() && record.pixelBuffer->height()) {
-        if (m_localInput)
-            m_localInput->loadTextureWithCVPixBuffer(record.pixelBuffer);
+        if (loaded.input)
+            loaded.input->loadTextureWithCVPixBuffer(record.pixelBuffer);
         else
-            m_localInput = VEMetalImageInput::initWithCVPixBuffer(record.pixelBuffer);
-        wireConverter();
+            loaded.input = VEMetalImageInput::initWithCVPixBuffer(record.pixelBuffer);
+        load = true;
     } else if (record.kind == 3 && record.planeY && record.width > 0 && record.height > 0) {
         const QSizeF size(record.width, record.height);
         const int chromaRows = (record.height + 1) / 2;
@@ -540,34 +569,60 @@ void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complenti
         std::memcpy(m_luma.data(), record.planeY, static_cast<size_t>(m_luma.size()));
         std::memcpy(m_chromaB.data(), record.planeU, static_cast<size_t>(m_chromaB.size()));
         std::memcpy(m_chromaR.data(), record.planeV, static_cast<size_t>(m_chromaR.size()));
-        if (m_localInput)
-            m_localInput->updateTextureTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
+        if (loaded.input)
+            loaded.input->updateTextureTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
         else
-            m_localInput = VEMetalImageInput::initWithTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
-        wireConverter();
+            loaded.input = VEMetalImageInput::initWithTextureSize(size, m_luma, m_chromaB, m_chromaR, colorSpace);
+        load = true;
     }
+    if (load && loaded.input && !m_willFree)
+        setPicture(loaded.input, converterFor(loaded.input, loaded.output));
+    delivery.unlock();
     decoder->media_decoder_release_frame(record);
-    if (complention && !m_willFree)
-        complention(m_localInput, m_localOutput);
+    if (complention && !m_willFree) {
+        const Picture current = picture();
+        complention(current.input, current.output);
+    }
     m_isUpdating = false;
 }
 
-void VEVideoSourceReader::wireConverter()
+VEMetalImageOutputPtr VEVideoSourceReader::converterFor(const std::shared_ptr<VEMetalImageInput>& input,
+                                                        VEMetalImageOutputPtr output)
 {
-    if (!m_localInput || m_willFree)
-        return;
-    if (!m_localInput->isYUVTexture()) {
-        m_localOutput.reset();
+    if (!input || m_willFree)
+        return output;
+    if (!input->isYUVTexture())
+        return nullptr;
+    if (!output)
+        output = VEMetalImageOutput::create<VEMetalImageYUV2RGBFilter>();
+    if (!output)
+        return nullptr;
+    const auto targets = input->targets();
+    if (targets.size() != 1 || targets.front() != output) {
+        input->removeAllTargets();
+        input->addTarget(output, 0);
+    }
+    return output;
+}
+
+void VEVideoSourceReader::loadFirstPicture()
+{
+    if (m_willFree) {
+        releasePictureWaiters();
         return;
     }
-    if (!m_localOutput)
-        m_localOutput = VEMetalImageOutput::create<VEMetalImageYUV2RGBFilter>();
-    if (!m_localOutput)
-        return;
-    const auto targets = m_localInput->targets();
-    if (targets.size() != 1 || targets.front() != m_localOutput) {
-        m_localInput->removeAllTargets();
-        m_localInput->addTarget(m_localOutput, 0);
+    if (m_videoDecode) {
+        // On the decode queue, after the work queued before it; the caller does not wait.
+        std::weak_ptr<VESourceReader> weak = weak_from_this();
+        const double vt = videoTimeForPlayTime(m_currentTime);
+        asyncRunDecodeVideoQueue([weak, vt] {
+            const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+            if (self && !self->m_willFree && !self->localInput())
+                self->decoderStep(vt, VESourceReaderStatusNormal, nullptr);
+        });
+    } else if (m_player && !m_isUpdating) {
+        // The player's fetch delivers on its own threads; an update under way delivers as well.
+        update();
     }
 }
 
@@ -586,7 +641,8 @@ void VEVideoSourceReader::setCurrentTime(double time)
     const double playLength = static_cast<float>(length / speed);
     const double d = std::max(0.0, std::min(time, playLength));
     const double vt = videoTimeForPlayTime(d);
-    const bool jump = m_localInput && m_readerStatus != VESourceReaderStatusReview && d <= 0.01
+    const bool shown = localInput() != nullptr;
+    const bool jump = shown && m_readerStatus != VESourceReaderStatusReview && d <= 0.01
                       && (m_currentTime > 0.01 || m_isPreviewSeek);
     m_currentTime = d;
     if (jump && !m_isUpdating && m_player) {
@@ -612,7 +668,7 @@ void VEVideoSourceReader::setCurrentTime(double time)
                 m_videoDecode->media_decoder_seek_video(m_readerStatus != VESourceReaderStatusReview, vt);
         });
     }
-    if (!m_localInput && !m_isUpdating)
+    if (!shown && !m_isUpdating)
         update();
 }
 
@@ -754,8 +810,16 @@ void VEVideoSourceReader::freeSource()
         m_aheadFrame.reset();
         m_aheadTime = -1;
     }
-    std::lock_guard lock(m_frameMutex);
-    m_currentFrame.reset();
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_currentFrame.reset();
+    }
+    {
+        std::lock_guard delivery(m_deliveryMutex);
+        m_loadedBuffer.reset();
+    }
+    // A picture asked for will not come now.
+    releasePictureWaiters();
 }
 
 // ---- Player fetches ----
@@ -790,7 +854,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t
     player->seekToTime(t);
     double shown = t;
     // The buffer first: an argument list may read `shown` before the copy fills it.
-    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    const auto buffer = playerPictureAt(player, t, &shown);
     auto frame = frameOf(buffer, shown, shown);
     if (frame)
         m_isPreviewSeek = true;
@@ -816,7 +880,7 @@ void VEVideoSourceReader::previewForTime(double t,
         if (self) {
             double shown = t;
             // The buffer first: an argument list may read `shown` before the copy fills it.
-            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            const auto buffer = playerPictureAt(player, t, &shown);
             frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_isPreviewSeek = true;
@@ -832,14 +896,14 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, b
     auto player = m_player;
     if (!player || player->status() != 1)
         return nullptr;
-    const double after = m_localInput ? toleranceAfter(tolerance) : 1.0;
+    const double after = localInput() ? toleranceAfter(tolerance) : 1.0;
     std::lock_guard lock(m_playerItemOutput);
     m_playerFetched = true;
     m_isPreviewSeek = false;
     player->seekToTime(t, 0, after);
     double shown = t;
     // The buffer first: an argument list may read `shown` before the copy fills it.
-    const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+    const auto buffer = playerPictureAt(player, t, &shown);
     auto frame = frameOf(buffer, t, shown);
     if (frame)
         m_preDecodedPlayTime = t;
@@ -863,7 +927,7 @@ void VEVideoSourceReader::seekForTime(double t, bool tolerance,
         if (self) {
             double shown = t;
             // The buffer first: an argument list may read `shown` before the copy fills it.
-            const auto buffer = player->player()->copyPixelBufferForItemTime(t, &shown);
+            const auto buffer = playerPictureAt(player, t, &shown);
             frame = self->frameOf(buffer, t, shown);
             if (frame)
                 self->m_preDecodedPlayTime = t;
@@ -1006,7 +1070,7 @@ void VEVideoSourceReader::stopTimer()
 {
     {
         std::lock_guard lock(m_timerMutex);
-        if (!m_timer || !m_localInput)
+        if (!m_timer || !localInput())
             return;
     }
     const auto* app = QCoreApplication::instance();
@@ -1101,7 +1165,8 @@ void VEVideoSourceReader::imageGeneratorStep()
         }
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    if (!m_localInput && !m_videoDecode && !m_player) {
+    const bool shown = localInput() != nullptr;
+    if (!shown && !m_videoDecode && !m_player) {
         // Nothing can ever be shown (the file is missing or unreadable): the
         // sequence ends with the time-out error at once.
         ImageGeneratorHander handler;
@@ -1118,7 +1183,7 @@ void VEVideoSourceReader::imageGeneratorStep()
                     0, 0);
         return;
     }
-    if (!m_localInput) {
+    if (!shown) {
         // No picture since opening yet (the first comes from the update that
         // opening schedules): try again shortly. The retries end with the
         // time-out, a cancel or the reader's release.

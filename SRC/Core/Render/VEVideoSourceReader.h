@@ -171,8 +171,9 @@ private:
     double nextEncoderVideoTime(double vt, double playTime);
     // Decodes the picture of `vt` ahead on the decode queue (after the work queued before it).
     void decodeAhead(double vt);
-    // Puts the converter behind a YUV texture source (or drops it for colour).
-    void wireConverter();
+    // The converter behind a YUV texture source, wired to it (none for colour).
+    VEMetalImageOutputPtr converterFor(const std::shared_ptr<VEMetalImageInput>& input, VEMetalImageOutputPtr output);
+    void loadFirstPicture() override;
     void imageGeneratorStep();
     void preDecode(double mediaTime, uint64_t generation);
     void stopTimerOnMain();
@@ -183,6 +184,11 @@ private:
     std::shared_ptr<VEVideoSourceGeneralReader> m_generalReader;
     QString m_path;
     std::mutex m_playerItemOutput; // held around every player fetch
+    // Held while a delivered picture is loaded into the texture source, so
+    // deliveries from the decode queue and the player's threads take turns
+    // (the picture's hand-over itself is the base's).
+    std::mutex m_deliveryMutex;
+    media::PixelBufferPtr m_loadedBuffer; // the player picture in the texture source (under m_deliveryMutex)
     bool m_playerFetched = false;  // a fetch has used the player (under m_playerItemOutput)
     mutable std::mutex m_frameMutex;
     std::atomic<double> m_videoStartTime{0};

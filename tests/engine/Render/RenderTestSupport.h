@@ -102,6 +102,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return metaltest::pixelAt(m_bytes, m_width, x, y);
     }
+    std::vector<uint8_t> bytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
     uint32_t width() { return m_width; }
     uint32_t height() { return m_height; }
     double time() { return m_time; }

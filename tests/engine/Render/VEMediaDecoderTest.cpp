@@ -223,6 +223,34 @@ TEST(VEMediaDecoder, NextFrameStepsThroughEveryFrameAndNeedsAFirstOne)
     EXPECT_EQ(currentNumber(decoder), 29) << "the last frame stays current";
 }
 
+TEST(VEMediaDecoder, ATimeOnAFrameStartGivesThatFrameEveryWay)
+{
+    // k / 25 lands a hair above or below a frame's start or its predecessor's
+    // end (a start plus a duration); groups of 5 frames, so the table crosses
+    // six key frames. Each way of getting there must show frame k.
+    enum class Way { FrameAt, NextFrame, AccurateStep, SeekFromAfar };
+    for (Way way : {Way::FrameAt, Way::NextFrame, Way::AccurateStep, Way::SeekFromAfar}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        VEMediaDecoder decoder;
+        decoder.useHardwareDecoding = false;
+        ASSERT_TRUE(decoder.media_decoder_open(fixture("h264_mp4"), 2, 44100));
+        ASSERT_TRUE(decoder.media_decoder_video_frame_at(0));
+        for (int k = 1; k < 30; ++k) {
+            const double t = k / 25.0;
+            switch (way) {
+            case Way::FrameAt: ASSERT_TRUE(decoder.media_decoder_video_frame_at(t)) << k; break;
+            case Way::NextFrame: ASSERT_TRUE(decoder.media_decoder_next_video_frame()) << k; break;
+            case Way::AccurateStep: ASSERT_TRUE(decoder.media_decoder_seek_video(true, t)) << k; break;
+            case Way::SeekFromAfar:
+                ASSERT_TRUE(decoder.media_decoder_seek_video(true, k < 15 ? 1.1 : 0.02)) << k;
+                ASSERT_TRUE(decoder.media_decoder_seek_video(true, t)) << k;
+                break;
+            }
+            EXPECT_EQ(currentNumber(decoder), k) << "at " << t;
+        }
+    }
+}
+
 TEST(VEMediaDecoder, VariableFrameRateFramesKeepTheirOwnTimes)
 {
     Options vfr = videoOptions(VideoCodec::H264);

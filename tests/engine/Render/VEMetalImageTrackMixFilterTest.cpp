@@ -1,5 +1,6 @@
 #include "engine/Metal/MetalTestSupport.h"
 
+#include "Core/Metal/VEMetalTextureCache.h"
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 
 #include "platform/gpu/Texture.h"
@@ -189,6 +190,36 @@ TEST_F(TrackMixTest, FullRangePlanesSpanTheWholeByte)
     auto node = makeNode(QSizeF(14, 7), true);
     const Planes planes = mixPlanes(node, VEYUVColorSpace{VEYUVColorSpace::BT601, true});
     expectPlanes(planes, Expected{128, 128, 128}, ycbcr(200, 60, 30, 0.299, 0.114, true));
+}
+
+TEST_F(TrackMixTest, ColourFramesTakeTheirOutputUnclearedFromThePool)
+{
+    // The colour kernel writes every pixel, so a reused output is not cleared
+    // first (the planar kernel's flag does not speak for it); nothing of the
+    // frame before shows through.
+    const uint32_t w = 26, h = 14;
+    auto node = makeNode(QSizeF(w, h), false);
+    // Frame 0 has an opaque overlay on its left columns; the later ones none.
+    auto covering = makeTexture(w, h, [](uint32_t x, uint32_t) { return x < 9 ? Pixel{200, 10, 30, 255} : Pixel{0, 0, 0, 0}; });
+    auto clear = solidTexture(w, h, Pixel{0, 0, 0, 0});
+    const Pixel pictures[] = {{40, 80, 120, 255}, {90, 20, 160, 255}, {15, 140, 70, 255}};
+    auto* pool = VEMetalTextureCache::defaultTextureCache();
+    int64_t before = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 1)
+            before = pool->clearedTextureCount(); // the first frame made the texture the others reuse
+        FrameWaiter waiter;
+        node->setInputTexture(solidTexture(w, h, pictures[frame]), 0, nullptr);
+        node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), waiter.hander());
+        node->setInputTexture(frame == 0 ? covering : clear, 1, nullptr);
+        node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), waiter.hander());
+        ASSERT_TRUE(waiter.wait()) << frame;
+        const auto bytes = waiter.bytes();
+        EXPECT_EQ(pixelAt(bytes, w, 2, 0), frame == 0 ? (Pixel{200, 10, 30, 255}) : pictures[frame]) << frame;
+        EXPECT_EQ(pixelAt(bytes, w, w - 1, h - 1), pictures[frame]) << frame;
+        drainGPU();
+    }
+    EXPECT_EQ(pool->clearedTextureCount(), before);
 }
 
 TEST_F(TrackMixTest, TheBlendNodeAlwaysRendersColour)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 using namespace rendertest;
 
@@ -33,6 +34,16 @@ const QColor kRed(200, 30, 40), kBlue(20, 40, 220), kGreen(0, 200, 0);
 Pixel bgra(const QColor& c)
 {
     return Pixel{uint8_t(c.blue()), uint8_t(c.green()), uint8_t(c.red()), uint8_t(c.alpha())};
+}
+
+// The frame number of the test pattern in a BGRA frame, seen as grey.
+int frameNumberOfPicture(CompletionWaiter& waiter)
+{
+    const std::vector<uint8_t> bytes = waiter.bytes();
+    const QImage grey = QImage(bytes.data(), int(waiter.width()), int(waiter.height()), int(waiter.width()) * 4,
+                               QImage::Format_ARGB32)
+                            .convertToFormat(QImage::Format_Grayscale8);
+    return mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height());
 }
 
 class ProjectRenderTest : public ::testing::Test {
@@ -465,6 +476,57 @@ TEST_F(ProjectRenderTest, TheSourcesAreReadyOnceTheFirstClipsShowTheirPictures)
     EXPECT_TRUE(showing.load());
     metaltest::drainGPU();
     EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(ProjectRenderTest, ScrubAndExportFramesWaitForClipsThatHaveShownNothingYet)
+{
+    // Two clips cut at 0.2 s. A clip's reader asks for its first picture when
+    // it is made (this thread never runs the main queue, so the reader's own
+    // deferred update never comes); a frame made at once finds it without one.
+    // A scrub onto a clip never shown; an export that starts on one and runs
+    // on across the cut into the next.
+    mediafixture::Options o;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 30;
+    o.audio = false;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString first = mediafixture::make("before_cut", "mp4", o);
+    const QString second = mediafixture::make("after_cut", "mp4", o);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const int cut = 5; // frames
+    for (const auto& [path, start, length] : {std::tuple{first, 0.0, cut / 25.0}, std::tuple{second, cut / 25.0, 0.8}}) {
+        auto clip = VESource::sourceWithFilePath(path);
+        ASSERT_TRUE(clip);
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(length);
+        ASSERT_TRUE(project->addSource(clip, start, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setStartTime(start);
+        clip->setDuration(length);
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+    }
+    {
+        auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+        CompletionWaiter scrub;
+        render->previewForTime(0.1, scrub.complention());
+        ASSERT_TRUE(scrub.wait());
+        ASSERT_EQ(scrub.width(), 80u);
+        EXPECT_GE(frameNumberOfPicture(scrub), 0) << "the clip's picture, not the background alone";
+    }
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    render->setFps(25);
+    for (int k = 0; k < cut + 4; ++k) {
+        SCOPED_TRACE(k);
+        CompletionWaiter frame;
+        render->encoderForTime(k / 25.0, nullptr, true, frame.complention());
+        ASSERT_TRUE(frame.wait());
+        const QByteArray luma = frame.yData();
+        ASSERT_EQ(luma.size(), 80 * 48);
+        const int shown = mediafixture::frameNumberOf(reinterpret_cast<const uint8_t*>(luma.constData()), 80, 80, 48);
+        EXPECT_EQ(shown, k < cut ? k : k - cut);
+    }
 }
 
 TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCoverTheCanvas)

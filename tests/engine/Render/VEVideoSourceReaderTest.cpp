@@ -7,6 +7,7 @@
 #include "Core/Render/VEPixelBufferFrame.h"
 #include "Core/Render/VEVideoSourceReader.h"
 
+#include "engine/Metal/MetalTestSupport.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -53,6 +54,26 @@ int frameNumberOfImage(const QImage& image)
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     return mediafixture::frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(),
                                        grey.height());
+}
+
+// The frame number of the picture loaded into a reader's texture source:
+// its luma plane, or its BGRA picture seen as grey.
+int frameNumberOfInput(const std::shared_ptr<VEMetalImageInput>& input)
+{
+    if (!input)
+        return -2;
+    if (input->isYUVTexture()) {
+        const gpu::TexturePtr y = input->yTexture();
+        std::vector<uint8_t> luma(size_t(y->width()) * y->height());
+        y->getBytes(luma.data(), y->width(), gpu::Region::make2D(0, 0, y->width(), y->height()), 0);
+        return mediafixture::frameNumberOf(luma.data(), int(y->width()), int(y->width()), int(y->height()));
+    }
+    const gpu::TexturePtr texture = input->imageTexture();
+    if (!texture)
+        return -2;
+    const std::vector<uint8_t> bytes = metaltest::readTexture(texture);
+    return frameNumberOfImage(QImage(bytes.data(), int(texture->width()), int(texture->height()),
+                                     int(texture->width()) * 4, QImage::Format_ARGB32));
 }
 
 struct Delivery {
@@ -301,4 +322,75 @@ TEST(VEVideoSourceReader, EncoderUpdatesDecodeTheNextFrameAheadOnTheDecodeQueue)
         }
         reader->freeSource();
     }
+}
+
+TEST(VEVideoSourceReader, EveryFrameTimeShowsItsOwnFrameOnBothPaths)
+{
+    // Key frames every 5 frames at 25 fps; k / 25 and the times the reader
+    // decodes ahead (a time plus an interval) fall a hair either side of a
+    // frame's start. Forward steps as an export makes them, then a jump back.
+    const auto clip = clipOf(clipFile("steps", 96, 40));
+    ASSERT_TRUE(clip);
+    std::vector<int> frames;
+    for (int k = 0; k < 40; ++k)
+        frames.push_back(k);
+    frames.insert(frames.end(), {6, 7, 15});
+    for (bool ffmpeg : {false, true}) {
+        SCOPED_TRACE(ffmpeg ? "decoder" : "player");
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(96, 40), 0, ffmpeg));
+        ASSERT_TRUE(reader);
+        reader->setFps(25);
+        for (int k : frames) {
+            reader->setCurrentTime(k / 25.0);
+            std::atomic<int> calls{0};
+            std::shared_ptr<VEMetalImageInput> shown;
+            std::mutex mutex;
+            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
+                                                     const VEMetalImageOutputPtr&) {
+                std::lock_guard lock(mutex);
+                shown = input;
+                ++calls;
+            });
+            ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(frameNumberOfInput(shown), k) << "at " << k / 25.0;
+        }
+        reader->freeSource();
+    }
+}
+
+TEST(VEVideoSourceReader, AFirstPictureIsHandedOverWhileOtherThreadsLookForIt)
+{
+    const auto clip = clipOf(clipFile("handover", 72, 40));
+    ASSERT_TRUE(clip);
+    for (bool ffmpeg : {false, true}) {
+        SCOPED_TRACE(ffmpeg ? "decoder" : "player");
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(72, 40), 0, ffmpeg));
+        ASSERT_TRUE(reader);
+        std::atomic<int> ready{0};
+        // Asked before there is a picture: the loading starts, on the decode
+        // queue or the player's threads, while this thread looks on.
+        reader->whenPictureReady([&] { ++ready; });
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+            const auto shown = reader->picture();
+            return shown.input && (!ffmpeg || shown.output);
+        }, 10));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ready.load() == 1; }, 10));
+        const auto shown = reader->picture();
+        EXPECT_EQ(shown.output != nullptr, ffmpeg) << "planes go through the converter, colour does not";
+        reader->whenPictureReady([&] { ++ready; });
+        EXPECT_EQ(ready.load(), 2) << "with a picture: at once";
+        reader->freeSource();
+    }
+    // A reader that can never show a picture lets its waiter go at once.
+    const QString path = clipFile("gone");
+    const auto missing = clipOf(path);
+    ASSERT_TRUE(missing);
+    QFile::remove(path);
+    const auto reader = readerOf(missing);
+    bool released = false;
+    reader->whenPictureReady([&] { released = true; });
+    EXPECT_TRUE(released);
 }

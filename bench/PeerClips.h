@@ -1,0 +1,57 @@
+#pragma once
+// What a bench's FFmpeg peer decodes so that it reads the project's own
+// media: the first video clip on each of the project's first two tracks (the
+// picture and the layer over it), and the decoder threads the engine's video
+// readers open a software decoder with.
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+namespace peerclips {
+
+struct Clip {
+    QString path; // empty: the track has no video clip
+    double trim = 0;  // seconds into the file where the clip starts
+    double start = 0; // where the clip starts on the time line
+    bool isEmpty() const { return path.isEmpty(); }
+    // Seconds into the file shown at time line position `at`.
+    double fileTimeAt(double at) const { return trim + std::max(0.0, at - start); }
+};
+
+struct Clips {
+    Clip first, second;
+};
+
+inline Clip videoClipOnTrack(const VEProject& project, int64_t track)
+{
+    for (const auto& source : project.fetchSourcesAtTrackIndex(track))
+        if (const auto video = std::dynamic_pointer_cast<VEVideoSource>(source))
+            if (QFileInfo(video->filePath()).isFile())
+                return Clip{QFileInfo(video->filePath()).absoluteFilePath(), video->trimLocation(), video->startTime()};
+    return {};
+}
+
+inline Clips ofProject(const std::shared_ptr<VEProject>& project)
+{
+    auto hold = project->readLock();
+    return Clips{videoClipOnTrack(*project, 0), videoClipOnTrack(*project, 1)};
+}
+
+// As the engine's video readers: one more thread than cores, at most 16.
+inline int decodeThreads()
+{
+    const int cpus = av_cpu_count();
+    return cpus > 15 ? 16 : cpus > 0 ? cpus + 1 : 1;
+}
+
+} // namespace peerclips
