@@ -30,6 +30,8 @@ namespace {
 constexpr double kTickInterval = 1.0 / 30;
 constexpr int kMaximumTrackRetries = 10;
 constexpr double kWaitingCheck = 0.05;
+// How many times, 0.1 s apart, a seek's repeated render waits for a draw in flight.
+constexpr int kRepeatTries = 20;
 
 // Player views alive in the process: the process-wide caches are emptied
 // only when the last one goes.
@@ -325,15 +327,28 @@ void VEPlayerRenderView::seekToTime(double time, int64_t state)
         }
     } else if (state == 3) {
         renderForTime(t);
-        QPointer<VEPlayerRenderView> self(this);
-        // The repeat is for this time only: after a newer seek it would put
-        // an older picture back.
-        foundation::after(0.1, foundation::DispatchQueue::main(), [self, t] {
-            if (self && !self->hasNextRender() && self->m_currentTime == t)
-                self->renderForTime(t, false);
-        });
+        repeatRenderForTime(t, kRepeatTries);
     }
     m_currentTime = t;
+}
+
+void VEPlayerRenderView::repeatRenderForTime(double time, int triesLeft)
+{
+    QPointer<VEPlayerRenderView> self(this);
+    // The repeat is for this time only: after a newer seek it would put
+    // an older picture back. The on-screen view drops a frame that comes
+    // while it draws, so the repeat waits until no draw is in flight: on a
+    // loaded machine a draw outlasts the first wait, and the seek's picture
+    // would never be shown.
+    foundation::after(0.1, foundation::DispatchQueue::main(), [self, time, triesLeft] {
+        if (!self || self->hasNextRender() || self->m_currentTime != time)
+            return;
+        if (triesLeft > 1 && self->m_metalView && self->m_metalView->isDrawing()) {
+            self->repeatRenderForTime(time, triesLeft - 1);
+            return;
+        }
+        self->renderForTime(time, false);
+    });
 }
 
 void VEPlayerRenderView::keepWaiting(std::function<void()> request)

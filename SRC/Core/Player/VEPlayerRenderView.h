@@ -118,6 +118,8 @@ private:
     void removeTimer();
     void updateTracks(const QList<std::shared_ptr<VETrackItem>>& tracks, int attempt);
     void keepWaiting(std::function<void()> request);
+    // Renders `time` once more after a seek, when the on-screen view has no draw in flight.
+    void repeatRenderForTime(double time, int triesLeft);
     static void runWaitingWhenFree(const std::weak_ptr<Shared>& shared);
 
     VEPlayerRenderViewDelegate* m_delegate = nullptr;
