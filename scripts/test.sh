@@ -1,32 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test tree with AddressSanitizer and
-# UndefinedBehaviorSanitizer, builds the fuzz targets with clang when it is
-# there, and runs the whole suite through CTest; then builds and runs the
-# platform layer's suites under ThreadSanitizer.
+# Installs what is missing, builds the test tree and the fuzz targets with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite
+# and the fuzz targets through CTest; then builds and runs the platform
+# layer's suites under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 JOBS=$(nproc)
-FUZZ_ARGS=()
-if command -v clang++ >/dev/null 2>&1; then
-  FUZZ_BUILD=build/fuzz
-  # libFuzzer's usual -O1; line tables are all its stack traces need. clang's
-  # precompiled headers more than halve this tree's compile time.
-  cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTAVLO_BUILD_TESTS=OFF -DTAVLO_BUILD_FUZZ=ON -DTAVLO_PCH=ON >/dev/null
-  cmake --build "$FUZZ_BUILD" --target fuzzers -j "$JOBS"
-  FUZZ_ARGS=(-DTAVLO_FUZZ_BIN_DIR="$PWD/$FUZZ_BUILD/bin")
-fi
-
-# -g1: line tables and function names, all that sanitizer reports need; full
-# debug information would cost a fifth more compile time and twice the link.
-# Precompiled headers take a third or more off most compiles here too.
+# One clang tree with AddressSanitizer and UndefinedBehaviorSanitizer builds
+# the suites and the fuzz targets (libFuzzer), so the engine is compiled once
+# for both; clang compiles it in well under half gcc's time. Line tables are
+# all that sanitizer reports need. Precompiled headers take a third or more
+# off most compiles.
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON "${FUZZ_ARGS[@]}" >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
@@ -36,7 +26,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
 # The platform layer's suites once more under ThreadSanitizer, in a tree of
-# their own that builds nothing above the platform layer. The shader module and
+# their own that builds nothing above the platform layer. It stays with gcc:
+# clang 14's ThreadSanitizer runtime fails its own check in a child process
+# that QProcess starts. The shader module and
 # the generated resources are built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
