@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev lld
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libplist-dev
   libpugixml-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
