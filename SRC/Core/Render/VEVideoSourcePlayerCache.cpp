@@ -17,8 +17,10 @@ std::shared_ptr<VEPlayerCacheObject> VEPlayerCacheObject::objectWithPlayer(
 
 VEVideoSourcePlayerCache* VEVideoSourcePlayerCache::defaultCache()
 {
-    static VEVideoSourcePlayerCache cache;
-    return &cache;
+    // Never destroyed: a reader freed on a decode queue while the process
+    // ends still parks its player here after static destruction has begun.
+    static VEVideoSourcePlayerCache* cache = new VEVideoSourcePlayerCache;
+    return cache;
 }
 
 void VEVideoSourcePlayerCache::addPlayer(const std::shared_ptr<VEVideoSourcePlayer>& player, const QString& path,
