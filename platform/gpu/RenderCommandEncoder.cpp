@@ -525,6 +525,26 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
     bool straight = target->sampleCount() == 1 && !prepared.empty();
     for (const PreparedDraw& d : prepared)
         straight = straight && replacesTarget(d.attachment);
+    // The pass's draws into a target of this size, for the threads it gets:
+    // each draw by its function, the area it covers (to 1/256 of the target)
+    // and whether it reads the texture along diagonals.
+    std::vector<uint64_t> parts = {target->width(), target->height(), target->sampleCount(), clears};
+    const double unit = std::max(1.0, double(target->width()) * target->height() / 256.0);
+    for (const PreparedDraw& d : prepared) {
+        double area = 0;
+        bool diagonal = false;
+        for (const Triangle& t : d.triangles) {
+            const Triangle::Edge& e = t.edges[0];
+            const Triangle::Edge& f = t.edges[1];
+            area += std::fabs(double(e.x1 - e.x0) * (f.y1 - f.y0) - double(f.x1 - f.x0) * (e.y1 - e.y0)) / 2;
+            for (uint32_t k = 0; k < d.varyingCount; ++k)
+                diagonal = diagonal || (t.ab[k] != 0 && t.ab[TAVLO_MAX_VARYINGS + k] != 0);
+        }
+        parts.push_back(reinterpret_cast<uintptr_t>(d.fragmentFn));
+        parts.push_back(uint64_t(std::min(area / unit, 1e6)));
+        parts.push_back(diagonal);
+    }
+    const uint64_t work = workKey(parts);
     Executor::shared().parallelRows(target->height(), 16, [&](uint32_t begin, uint32_t end) {
         std::vector<float> rgba;
         if (straight) {
@@ -535,7 +555,7 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
             clearRows(target, pixel, begin, end);
         for (const PreparedDraw& d : prepared)
             rasteriseRows(d, target, format, int(begin), int(end), rgba);
-    }, target->bytesPerRow());
+    }, target->bytesPerRow(), work);
 }
 
 void resolve(const TexturePtr& source, const TexturePtr& destination, CommandBuffer* owner)

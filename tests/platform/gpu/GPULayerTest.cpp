@@ -5,6 +5,7 @@
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Executor.h"
 #include "platform/gpu/Fence.h"
 #include "platform/gpu/Library.h"
 #include "platform/gpu/RenderCommandEncoder.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -182,6 +184,34 @@ TEST(ComputeTest, DispatchCoversEveryRowOfALargeGrid)
     buffer->waitUntilCompleted();
     EXPECT_EQ(bytesOf(out), pattern);
     EXPECT_GE(device->workerCount(), 1u);
+}
+
+// Work named by a key gets threads by the time it took before: every row is
+// still run exactly once, on the first call (spread over every band) and on
+// the later ones (on as few threads as its time calls for).
+TEST(ExecutorTest, NamedWorkRunsEveryRowOnceWhateverThreadsItGets)
+{
+    auto& executor = gpu::Executor::shared();
+    const uint32_t rows = 1013;
+    const uint64_t key = gpu::workKey({7, rows, 3});
+    EXPECT_NE(key, 0u);
+    EXPECT_NE(key, gpu::workKey({7, rows, 4}));
+    for (int call = 0; call < 3; ++call) {
+        std::vector<std::atomic<int>> runs(rows);
+        executor.parallelRows(rows, 3, [&](uint32_t begin, uint32_t end) {
+            for (uint32_t y = begin; y < end; ++y)
+                runs[y].fetch_add(1);
+        }, 640, key);
+        for (uint32_t y = 0; y < rows; ++y)
+            ASSERT_EQ(runs[y].load(), 1) << "row " << y << ", call " << call;
+    }
+    // Threads by the work's time: one below twice a thread's share, all of them for much.
+    const uint32_t workers = 8;
+    EXPECT_EQ(gpu::Executor::threadsForWork(0, workers), 1u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(399'000, workers), 1u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(1'000'000, workers), 5u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, workers), workers);
+    EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, 1), 1u);
 }
 
 gpu::RenderPipelineStatePtr quadPipeline(uint32_t samples, bool additive)
