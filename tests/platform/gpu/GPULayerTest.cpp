@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -63,6 +64,32 @@ TEST(ShaderLibraryTest, LoadsByFileAndAnswersNoneForAMissingOne)
     EXPECT_GT(library->functionNames().size(), 50);
     // A vertex function is no kernel.
     EXPECT_FALSE(device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("VEDrawObject_vertex_func")), &error));
+}
+
+// Large textures (memory in 2 MB pages) start as zero bytes and keep what is
+// written at their far end, as small ones do; a mipmapped one's levels too.
+TEST(TextureTest, LargeTexturesStartClearAndHoldTheirPixels)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    for (const bool mipmapped : {false, true}) {
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 1283, 1031, mipmapped);
+        d.usage = 7;
+        auto t = device->newTexture(d);
+        ASSERT_TRUE(t);
+        const uint32_t levels = t->mipmapLevelCount();
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint32_t w = t->levelWidth(level), h = t->levelHeight(level);
+            std::vector<uint8_t> bytes(size_t(w) * h * 4, 1);
+            t->getBytes(bytes.data(), size_t(w) * 4, gpu::Region::make2D(0, 0, w, h), level);
+            ASSERT_EQ(std::count(bytes.begin(), bytes.end(), uint8_t(0)), std::ptrdiff_t(bytes.size())) << level;
+            const uint8_t pixel[4] = {9, 8, 7, uint8_t(level)};
+            t->replaceRegion(gpu::Region::make2D(w - 1, h - 1, 1, 1), level, pixel, 4);
+            uint8_t back[4] = {};
+            t->getBytes(back, 4, gpu::Region::make2D(w - 1, h - 1, 1, 1), level);
+            EXPECT_EQ(std::vector<uint8_t>(back, back + 4), std::vector<uint8_t>(pixel, pixel + 4)) << level;
+        }
+        EXPECT_EQ(levels > 1, mipmapped);
+    }
 }
 
 TEST(TextureTest, RegionsAndBufferBackedTextures)
