@@ -15,6 +15,7 @@
 #include <hwy/targets.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -74,8 +75,10 @@ gpu::TexturePtr upload(const Picture& p, gpu::PixelFormat format)
 using Bindings = std::vector<std::pair<uint32_t, gpu::TexturePtr>>;
 using Params = std::vector<std::pair<uint32_t, std::vector<float>>>;
 
-// Runs the kernel over a BGRA output of w × h and reads it back.
-std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params)
+// Runs the kernel over an output of w × h (BGRA, or RGBA for kernels that
+// read their output again) and reads it back as BGRA.
+std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params,
+                               gpu::PixelFormat outFormat = gpu::PixelFormat::BGRA8Unorm)
 {
     auto device = VEMetalShared::sharedDevice();
     auto pipeline = device->newComputePipelineState(
@@ -83,7 +86,9 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
     EXPECT_TRUE(pipeline) << name;
     if (!pipeline)
         return {};
-    auto out = solidTexture(w, h, {1, 2, 3, 4});
+    auto out = outFormat == gpu::PixelFormat::BGRA8Unorm
+                 ? solidTexture(w, h, {1, 2, 3, 4})
+                 : upload(Picture{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 3)}, outFormat);
     auto buffer = device->newCommandQueue()->commandBuffer();
     auto encoder = buffer->computeCommandEncoder();
     encoder->setComputePipelineState(pipeline);
@@ -96,7 +101,11 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
     encoder->endEncoding();
     buffer->commit();
     buffer->waitUntilCompleted();
-    return readTexture(out);
+    std::vector<uint8_t> bytes = readTexture(out);
+    if (outFormat == gpu::PixelFormat::RGBA8Unorm)
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            std::swap(bytes[i], bytes[i + 2]);
+    return bytes;
 }
 
 // Every byte within `tolerance`; answers how many differ at all.
@@ -198,12 +207,38 @@ TEST_P(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
         {"MetalImageCustomFilter01", {{1, rect}, {7, {0.8f}}}},
         {"MetalImageCustomFilter02", {{0, adjustLayout}, {1, rect}, {7, {0.55f}}}},
         {"MetalImageCustomFilter03", {{0, {0.05f, 0.3f}}, {1, rect}, {7, {1.0f}}}},
+        {"MetalImageBrightnessFilter", {{0, {0.13f}}}},
+        {"MetalImageBrightnessFilter", {{0, {-0.27f}}}},
+        {"VEMetalImageHighLightShadowFilter", {{0, {0.65f}}, {1, {0.3f}}}},
+        {"VEMetalImageHighLightShadowFilter", {{0, {0.1f}}, {1, {0.9f}}}},
     };
     const Picture picture = randomPicture(61, 35, 17);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kernel);
         const auto fast = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, c.params);
         const auto general = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, c.params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
+// The iOS-style blur's colour step runs in place on the blurred bytes of a
+// BGRA output; an RGBA output takes the general path. The blur is one tap
+// (a copy), so the step alone is compared, over a picture split into bands.
+TEST_P(KernelFastPathTest, IOSBlurColourStepMatchesTheGeneralPath)
+{
+    const uint32_t w = 47, h = 301;
+    const Picture picture = randomPicture(w, h, 23);
+    for (const auto& [saturation, range] : {std::pair{0.8f, 0.6f}, std::pair{1.7f, 0.15f}}) {
+        SCOPED_TRACE(testing::Message() << "saturation " << saturation << ", range " << range);
+        int32_t oneTap = 0;
+        float radiusBits;
+        std::memcpy(&radiusBits, &oneTap, 4);
+        const Params params = {{0, {radiusBits, 0, 1, 1, saturation, range}}};
+        const auto fast = runKernel("MetalImageiOSBlurFilter", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}},
+                                    params);
+        const auto general = runKernel("MetalImageiOSBlurFilter", w, h,
+                                       {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params,
+                                       gpu::PixelFormat::RGBA8Unorm);
         EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
     }
 }
