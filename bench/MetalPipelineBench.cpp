@@ -106,7 +106,7 @@ Timing timeFrames(const std::function<void()>& frame, bool fixedCount = true)
         if (fixedFrames > 0 && frames >= fixedFrames)
             break;
         frame();
-        if (++frames >= 400)
+        if (++frames >= 400 && fixedFrames == 0)
             break;
     }
     return Timing{(processCpuMs() - cpu0) / frames, (wallMs() - wall0) / frames};

@@ -388,13 +388,23 @@ TEST_P(KernelFastPathTest, TailoringMatchesTheGeneralPath)
     }
 }
 
+void checkYCbCrRows(uint32_t w, uint32_t h);
+
 // YCbCr planes of the output's size take the row loop for their layout; the
 // same planes into an RGBA output take the general path. Random samples,
 // odd sizes (the last chroma sample covers one pixel), every matrix and range.
 TEST_P(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
 {
-    const uint32_t w = 45, h = 23, cw = (w + 1) / 2, ch = (h + 1) / 2;
-    std::mt19937 rng(29);
+    // A narrow frame (the row loops' first vector and a tail) and a wide one (many vectors).
+    for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{45, 23}, std::pair<uint32_t, uint32_t>{203, 9}})
+        checkYCbCrRows(w, h);
+}
+
+void checkYCbCrRows(uint32_t w, uint32_t h)
+{
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::mt19937 rng(29 + w);
     auto plane = [&](uint32_t pw, uint32_t ph, gpu::PixelFormat format, uint32_t bytesPerPixel) {
         std::vector<uint8_t> bytes(size_t(pw) * ph * bytesPerPixel);
         for (auto& b : bytes)
