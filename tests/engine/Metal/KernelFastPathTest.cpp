@@ -323,6 +323,11 @@ TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         {"turned", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         {"turned a quarter", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 90, 1, true, 0},
         {"turned, wider than a strip", 613, 97, 200, 60, QRectF(20, 5, 560, 80), 4, 0.7f, true, 0},
+        // Pictures of few rows, where most pixels read the last row (whose
+        // pair of rows starts one row up) and a picture of one row.
+        {"turned and enlarged", 150, 110, 23, 9, QRectF(10, 12, 130, 85), 7, 1, true, 0},
+        {"turned, two rows", 160, 100, 90, 2, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
+        {"turned, one row", 160, 100, 90, 1, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         // The corner of a picture of over 2^23 texels, past the indices a float
         // holds exactly. A ramp: this far out the two samplers' positions differ
         // by a hundredth of a texel, which on noise is more than a level.
