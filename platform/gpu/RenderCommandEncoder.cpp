@@ -487,9 +487,10 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
     }
     // Spans are shaded in draw order, so where they overlap the later draw's
     // pixels stay. A turned picture is read along diagonals, so a band's rows
-    // are shaded a column strip at a time: the texels a strip of 64 columns
-    // reads stay in the first-level cache for the strip's next rows.
-    constexpr int kStrip = 64;
+    // are shaded a column strip at a time: the texels a strip of 256 columns
+    // reads stay in the core's cache for the strip's next rows. (Narrower
+    // strips cost more in calls a span than they save in the cache.)
+    constexpr int kStrip = 256;
     const int strip = diagonal ? kStrip : std::max(width, 1);
     for (int x0 = 0; x0 < width; x0 += strip) {
         const int x1 = std::min(width, x0 + strip);
