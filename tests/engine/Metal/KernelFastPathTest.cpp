@@ -7,12 +7,16 @@
 
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
 
+#include "platform/gpu/Buffer.h"
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Library.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -70,6 +74,27 @@ gpu::TexturePtr upload(const Picture& p, gpu::PixelFormat format)
             std::swap(bytes[i], bytes[i + 2]);
     t->replaceRegion(gpu::Region::make2D(0, 0, p.width, p.height), 0, bytes.data(), size_t(p.width) * 4);
     return t;
+}
+
+// A BGRA texture over bytes of exactly the picture's size that end where
+// an unreadable page begins, so a read past its last row or column faults
+// (the shaders are not built with the address sanitizer).
+gpu::TexturePtr overOwnBytes(const Picture& p)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = p.bgra.size(), mapped = (size + page - 1) / page * page + page;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(base, MAP_FAILED);
+    if (base == MAP_FAILED)
+        return nullptr;
+    EXPECT_EQ(mprotect(static_cast<uint8_t*>(base) + mapped - page, page, PROT_NONE), 0);
+    uint8_t* bytes = static_cast<uint8_t*>(base) + (mapped - page - size);
+    std::memcpy(bytes, p.bgra.data(), size);
+    auto buffer = VEMetalShared::sharedDevice()->newBufferWithBytesNoCopy(
+        bytes, size, gpu::ResourceOptionsDefault, [base, mapped](void*, size_t) { munmap(base, mapped); });
+    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, p.width, p.height, false);
+    d.usage = 7;
+    return buffer->newTexture(d, 0, size_t(p.width) * 4);
 }
 
 using Bindings = std::vector<std::pair<uint32_t, gpu::TexturePtr>>;
@@ -348,7 +373,9 @@ TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
             node->setFrame(c.frame);
             node->setRotate(c.degrees);
             FrameWaiter waiter;
-            EXPECT_TRUE(renderOnce(node, upload(picture, format), waiter));
+            // The fast paths read the picture over bytes of its exact size.
+            const auto texture = format == gpu::PixelFormat::BGRA8Unorm ? overOwnBytes(picture) : upload(picture, format);
+            EXPECT_TRUE(renderOnce(node, texture, waiter));
             return waiter.bytes();
         };
         const auto fast = place(gpu::PixelFormat::BGRA8Unorm);
