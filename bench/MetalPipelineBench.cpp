@@ -16,8 +16,10 @@
 //   case=NAME ms=T x_floor=R [x_peer=R peer_ms=T] wall_ms=T
 // and a last summary line of key=value pairs.
 //
-// Options: --quick runs fewer frames per case; --case=NAME runs the cases
-// whose name contains NAME; --no-peer leaves the peers out (for profiling).
+// Options: --quick runs fewer frames per case; --frames=N runs exactly N
+// timed frames per case (for profiles and counts of context switches);
+// --case=NAME runs the cases whose name contains NAME; --no-peer leaves the
+// peers out (for profiling).
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
@@ -55,6 +57,7 @@ extern "C" {
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -67,6 +70,7 @@ namespace {
 constexpr uint32_t kWidth = 1920, kHeight = 1080;
 bool quick = false;
 bool peers = true;
+int fixedFrames = 0;
 
 // CPU time of the whole process (all threads), in milliseconds.
 double processCpuMs()
@@ -89,17 +93,20 @@ struct Timing {
 
 // Runs `frame` a few times to warm up, then for at least a fixed number of
 // frames and a fixed time; answers the mean CPU and wall time of one frame.
-Timing timeFrames(const std::function<void()>& frame)
+Timing timeFrames(const std::function<void()>& frame, bool fixedCount = true)
 {
+    const int fixedFrames = fixedCount ? ::fixedFrames : 0;
     for (int i = 0; i < 3; ++i)
         frame();
-    const int minFrames = quick ? 5 : 20;
-    const double minMs = quick ? 150 : 600;
+    const int minFrames = fixedFrames > 0 ? fixedFrames : quick ? 5 : 20;
+    const double minMs = fixedFrames > 0 ? 0 : quick ? 150 : 600;
     const double cpu0 = processCpuMs(), wall0 = wallMs();
     int frames = 0;
     while (frames < minFrames || wallMs() - wall0 < minMs) {
+        if (fixedFrames > 0 && frames >= fixedFrames)
+            break;
         frame();
-        if (++frames >= 400)
+        if (++frames >= 400 && fixedFrames == 0)
             break;
     }
     return Timing{(processCpuMs() - cpu0) / frames, (wallMs() - wall0) / frames};
@@ -584,14 +591,18 @@ int main(int argc, char** argv)
             quick = true;
         else if (arg == "--no-peer")
             peers = false;
+        else if (arg.rfind("--frames=", 0) == 0)
+            fixedFrames = std::max(1, std::atoi(arg.c_str() + 9));
         else if (arg.rfind("--case=", 0) == 0)
             filterName = arg.substr(7);
     }
     Report report;
     {
         CopyOnAllCores copy;
-        report.floorMs = timeFrames([&] { copy.run(); }).cpuMs;
-        report.line("floor", Timing{report.floorMs, timeFrames([&] { copy.run(); }).wallMs}, nullptr);
+        // The floor keeps its own count of frames, so counts per frame of a
+        // case are those of the case.
+        report.floorMs = timeFrames([&] { copy.run(); }, false).cpuMs;
+        report.line("floor", Timing{report.floorMs, timeFrames([&] { copy.run(); }, false).wallMs}, nullptr);
     }
     double memoryFloorMs = 0;
     if (selected("floor_memory")) {

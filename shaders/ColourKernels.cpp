@@ -3,105 +3,12 @@
 // (unpremultiplied) colour; the row loop premultiplies again.
 
 #include "ColourRows.h"
+#include "ColourSteps.h"
 #include "ShaderCommon.h"
-
 
 using namespace shaders;
 
 namespace {
-
-// A single-sample BGRA8 texture of exactly w × h, read and written straight.
-bool isDirect(const TavloTexture& t, uint32_t w, uint32_t h)
-{
-    return bound(t) && t.width == w && t.height == h && t.sampleCount == 1
-        && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM;
-}
-
-// A colour step that is affine on straight colour, out = c · a + add, with c
-// and out as (r, g, b) in 0...1.
-struct Affine {
-    float a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // [input][output]
-    float add[3] = {0, 0, 0};
-
-    // The step mixed with the picture by `k`: c + (step(c) − c) · k.
-    Affine mixed(float k) const
-    {
-        Affine m;
-        for (int i = 0; i < 3; ++i) {
-            for (int o = 0; o < 3; ++o)
-                m.a[i][o] = (i == o ? 1.0f : 0.0f) + (a[i][o] - (i == o ? 1.0f : 0.0f)) * k;
-            m.add[i] = add[i] * k;
-        }
-        return m;
-    }
-    // Then `(v + offset − 0.5) · scale + 0.5` on each channel.
-    Affine then(float scale, float offset) const
-    {
-        Affine m;
-        for (int o = 0; o < 3; ++o) {
-            for (int i = 0; i < 3; ++i)
-                m.a[i][o] = a[i][o] * scale;
-            m.add[o] = (add[o] + offset - 0.5f) * scale + 0.5f;
-        }
-        return m;
-    }
-};
-
-// The step straight on premultiplied BGRA bytes, for the common case of an
-// input texture of the output's size. On premultiplied colour the step is
-// `c · a + add · alpha`, so no division is needed; results are clamped to
-// [0, alpha] as the general path clamps before premultiplying. With `rect`
-// (x, y, width, height as fractions from the top left) the step applies to
-// the pixels whose centres lie inside it and the others are copied, as the
-// general path passes them through. Answers false when the textures do not
-// fit that case.
-bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const Affine& f, const float* rect = nullptr)
-{
-    const TavloTexture& in = args->textures[1];
-    const TavloTexture& out = args->textures[0];
-    const OutputRows rows = outputRows(args, y0, y1);
-    if (!isDirect(in, rows.width, rows.height) || !isDirect(out, rows.width, rows.height))
-        return false;
-    // Coefficients in byte order: output byte (B, G, R) from input bytes B, G, R and alpha, levels in and out.
-    static constexpr int kRgbOf[3] = {2, 1, 0};
-    float coef[4][3] = {};  // [input byte][output byte]
-    for (int oc = 0; oc < 3; ++oc) {
-        for (int ic = 0; ic < 3; ++ic)
-            coef[ic][oc] = f.a[kRgbOf[ic]][kRgbOf[oc]];
-        coef[3][oc] = f.add[kRgbOf[oc]];
-    }
-    // The columns inside the rectangle, by the general path's test of each centre.
-    uint32_t xBegin = 0, xEnd = rows.width;
-    if (rect) {
-        auto inside = [&](uint32_t x) {
-            const float u = (float(x) + 0.5f) / float(rows.width);
-            return u >= rect[0] && u <= rect[0] + rect[2];
-        };
-        xBegin = 0;
-        while (xBegin < rows.width && !inside(xBegin))
-            ++xBegin;
-        xEnd = xBegin;
-        while (xEnd < rows.width && inside(xEnd))
-            ++xEnd;
-    }
-    for (uint32_t y = rows.begin; y < rows.end; ++y) {
-        const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
-        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
-        uint32_t lo = xBegin, hi = xEnd;
-        if (rect) {
-            const float v = (float(y) + 0.5f) / float(rows.height);
-            if (!(v >= rect[1] && v <= rect[1] + rect[3]))
-                lo = hi = 0;
-        }
-        if (lo > 0)
-            std::memcpy(dst, src, size_t(lo) * 4);
-        if (hi > lo)
-            affineRowBGRA(src + size_t(lo) * 4, dst + size_t(lo) * 4, hi - lo, coef);
-        if (hi < rows.width)
-            std::memcpy(dst + size_t(hi) * 4, src + size_t(hi) * 4, size_t(rows.width - hi) * 4);
-    }
-    return true;
-}
 
 struct ColorMatrix {
     float m[4][4];  // m[row][column]: colour row vector (r, g, b, 1) times m
@@ -216,7 +123,7 @@ TAVLO_KERNEL void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32
     const TavloTexture& in = a->textures[1];
     const TavloTexture& out = a->textures[0];
     const OutputRows rows = outputRows(a, y0, y1);
-    if (isDirect(in, rows.width, rows.height) && isDirect(out, rows.width, rows.height)) {
+    if (isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
         for (uint32_t y = rows.begin; y < rows.end; ++y)
             whiteBalanceRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow,
                                 rows.width, temperature, tint);
@@ -363,7 +270,7 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
     // runs straight on the bytes.
     if (table.width == 512 && table.height == 512 && table.sampleCount == 1
         && table.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && table.bytesPerRow % 4 == 0
-        && isDirect(in, rows.width, rows.height) && isDirect(out, rows.width, rows.height)) {
+        && isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
         for (uint32_t y = rows.begin; y < rows.end; ++y)
             lookupRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
                           table.bytes, table.bytesPerRow, intensity);

@@ -7,6 +7,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "hwy/contrib/math/math-inl.h"
 #include "shaders/HighwayHelpers-inl.h"
 #include "shaders/ColourRows.h"
 
@@ -421,6 +422,74 @@ void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
     }
 }
 
+// The general path's arithmetic, a vector of pixels at a time: the powers
+// through the logarithm and exponential (a few units in the last place of
+// a float), each curve's square from its power.
+void HighlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float shadowPower, float highlightPower)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    using VF = hn::Vec<decltype(df)>;
+    using VU = hn::Vec<decltype(du)>;
+    const size_t N = hn::Lanes(df);
+    const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f);
+    const VF se = hn::Set(df, shadowPower), he = hn::Set(df, highlightPower);
+    const VF keepShadow = hn::Set(df, 0.76f), keepHighlight = hn::Set(df, 0.8f);
+    const VF redGreen = hn::Set(df, 0.3f), blueShare = hn::Set(df, 0.4f);
+    const VU byteMask = hn::Set(du, 0xFFu), alphaMask = hn::Set(du, 0xFF000000u);
+    auto channel = [&](VU w, int bits) {
+        return hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(w, bits), byteMask)));
+    };
+    // v^p for v > 0; 0 elsewhere (where the caller does not use it or v is 0).
+    auto power = [&](VF v, VF p) {
+        const auto positive = hn::Gt(v, zero);
+        const VF safe = hn::IfThenElse(positive, v, one);
+        return hn::IfThenElseZero(positive, hn::Exp(df, hn::Mul(hn::Log(df, safe), p)));
+    };
+    alignas(64) uint32_t in[64];
+    alignas(64) uint32_t out[64];
+    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
+        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
+        const bool whole = m == N;
+        if (!whole) {
+            std::memset(in, 0, sizeof(in));
+            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
+        }
+        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+        const VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
+        const VF a = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
+        // The straight luminance from the premultiplied levels.
+        const VF inv = hn::IfThenElseZero(hn::Gt(a, zero), hn::Div(one, a));
+        const VF l = hn::Mul(hn::MulAdd(blueShare, b, hn::Mul(redGreen, hn::Add(r, g))), inv);
+        const VF p = power(l, se);
+        const VF shadow = hn::Min(hn::Max(hn::Sub(hn::NegMulAdd(keepShadow, hn::Mul(p, p), p), l), zero), one);
+        const VF t = hn::Sub(one, l);
+        const VF q = power(t, he);
+        const VF lifted = hn::Sub(hn::Sub(one, hn::NegMulAdd(keepHighlight, hn::Mul(q, q), q)), l);
+        // Past white (colour above its alpha) the curve has no value and holds at −1, as the general path's does.
+        const VF highlight = hn::IfThenElse(hn::Lt(t, zero), hn::Set(df, -1.0f),
+                                            hn::Min(zero, hn::Max(hn::Set(df, -1.0f), lifted)));
+        const auto lit = hn::Gt(l, zero);
+        const VF k = hn::IfThenElse(lit, hn::Div(hn::Add(hn::Add(l, shadow), highlight), hn::IfThenElse(lit, l, one)), one);
+        // Levels out, held to [0, alpha] and rounded.
+        const VF top = hn::Add(a, half);
+        auto level = [&](VF c) {
+            return hn::BitCast(du, TruncatePositive(df, hn::Min(hn::Max(hn::MulAdd(c, k, half), half), top)));
+        };
+        VU word = hn::And(pixels, alphaMask);
+        word = hn::Or(word, level(b));
+        word = hn::Or(word, hn::ShiftLeft<8>(level(g)));
+        word = hn::Or(word, hn::ShiftLeft<16>(level(r)));
+        if (whole) {
+            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+        } else {
+            hn::Store(word, du, out);
+            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
+        }
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -431,6 +500,12 @@ namespace shaders {
 HWY_EXPORT(AffineRowBGRA);
 HWY_EXPORT(LookupRowBGRA);
 HWY_EXPORT(WhiteBalanceRowBGRA);
+HWY_EXPORT(HighlightShadowRowBGRA);
+
+void highlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float shadowPower, float highlightPower)
+{
+    HWY_DYNAMIC_DISPATCH(HighlightShadowRowBGRA)(src, dst, n, shadowPower, highlightPower);
+}
 
 void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Row loops of the colour kernels on BGRA bytes, eight (or sixteen) pixels
 // at once, built for each processor the SIMD library knows and picked at run
-// time: the colour nodes' affine step, the look-up table and the white balance.
+// time: the colour nodes' affine step, the look-up table, the white balance
+// and highlights and shadows.
 
 #include <cstdint>
 
@@ -27,5 +28,12 @@ void lookupRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* 
 // colour along the I-Q axis, the temperature mixes it towards a warm overlay;
 // on straight colour, premultiplied again.
 void whiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float temperature, float tint);
+
+// Highlights and shadows of `n` premultiplied BGRA pixels: the luminance l =
+// 0.3 r + 0.3 g + 0.4 b of the straight colour moves by the shadow curve
+// l^s − 0.76 l^2s − l (held to 0...1) and the highlight curve 1 − ((1 − l)^h
+// − 0.8 (1 − l)^2h) − l (held to −1...0), with s = `shadowPower` and h =
+// `highlightPower`; the colour keeps its ratios and is premultiplied again.
+void highlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float shadowPower, float highlightPower);
 
 } // namespace shaders

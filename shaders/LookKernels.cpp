@@ -3,6 +3,8 @@
 // that share another family's arithmetic run that family's kernel with their
 // own bindings.
 
+#include "ColourRows.h"
+#include "ColourSteps.h"
 #include "ShaderCommon.h"
 
 using namespace shaders;
@@ -88,6 +90,17 @@ TAVLO_KERNEL void MetalImageiOSBlurFilter(const TavloComputeArgs* a, uint32_t y0
     const float range = paramAt<float>(a->buffers, 0, 20, 0);
     TavloComputeArgs self = *a;
     self.textures[1] = a->textures[0];
+    // Affine on straight colour: c · s + l · (1 − s − range) + range / 2,
+    // run in place on the blurred bytes where they allow.
+    static constexpr float kLuma[3] = {0.2125f, 0.7154f, 0.0721f};
+    Affine step;
+    for (int i = 0; i < 3; ++i) {
+        for (int o = 0; o < 3; ++o)
+            step.a[i][o] = (i == o ? saturation : 0.0f) + kLuma[i] * (1 - saturation - range);
+        step.add[i] = 0.5f * range;
+    }
+    if (affineBytes(&self, y0, y1, step))
+        return;
     pointKernel(&self, y0, y1, [&](float* p, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             float* q = p + x * 4;
@@ -103,6 +116,10 @@ TAVLO_KERNEL void MetalImageiOSBlurFilter(const TavloComputeArgs* a, uint32_t y0
 TAVLO_KERNEL void MetalImageBrightnessFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const float brightness = param<float>(a->buffers, 0, 0);
+    Affine step;
+    step.add[0] = step.add[1] = step.add[2] = brightness;
+    if (affineBytes(a, y0, y1, step))
+        return;
     pointKernel(a, y0, y1, [&](float* p, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t i = 0; i < n * 4; i += 4)
             p[i] += brightness, p[i + 1] += brightness, p[i + 2] += brightness;
@@ -118,6 +135,15 @@ TAVLO_KERNEL void VEMetalImageHighLightShadowFilter(const TavloComputeArgs* a, u
     const float shadows = param<float>(a->buffers, 0, 0);
     const float highlights = param<float>(a->buffers, 1, 1);
     const float se = 1.0f / (shadows + 1.0f), he = 1.0f / (2.0f - highlights);
+    const TavloTexture& in = a->textures[1];
+    const TavloTexture& out = a->textures[0];
+    const OutputRows rows = outputRows(a, y0, y1);
+    if (isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
+        for (uint32_t y = rows.begin; y < rows.end; ++y)
+            highlightShadowRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow,
+                                   rows.width, se, he);
+        return;
+    }
     pointKernel(a, y0, y1, [&](float* p, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             float* q = p + x * 4;

@@ -120,6 +120,13 @@ void TexturedSpanFloat(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     }
 }
 
+// The nearest integer to a float of moderate size, inline (lround is a
+// library call, which a span of a few dozen pixels notices).
+HWY_INLINE int64_t nearest(float v)
+{
+    return int64_t(v + (v >= 0.0f ? 0.5f : -0.5f));
+}
+
 #if HWY_TARGET <= HWY_AVX2
 // The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
 // adding 2^23 (cheaper than a checked conversion).
@@ -135,8 +142,10 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
 // with 14 fractional bits. Each pixel reads two texel pairs (64-bit loads of
 // horizontal neighbours, one per row); the left and right texel of each
 // channel are put side by side as 16-bit values, so one multiply-add of pairs
-// weights a row of two pixels at once, and the rows are added and rounded
-// once at the end.
+// weights a row of two pixels at once (four with AVX-512), and the rows are
+// added and rounded once at the end. The two rows are always neighbours (the
+// last row's pair starts one row up, with all the weight below), so one
+// index finds both.
 void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
                        float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
@@ -146,6 +155,26 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     using VI = hn::Vec<decltype(di)>;
     constexpr size_t N = hn::MaxLanes(df);
     static_assert(N == 8 || N == 16, "eight or sixteen lanes");
+    const uint8_t* texels = bytes;
+    const int32_t stride = int32_t(bytesPerRow / 4);
+
+    const VF zero = hn::Zero(df);
+    const VF one = hn::Set(df, 1.0f);
+    const VF half = hn::Set(df, 0.5f);
+    const VF w = hn::Set(df, float(width)), h = hn::Set(df, float(height));
+    const VF lastX = hn::Set(df, float(width - 1)), lastY = hn::Set(df, float(height - 1));
+    const VF lastPair = hn::Set(df, float(width - 2)), lastRowPair = hn::Set(df, float(height - 2));
+    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
+    const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
+    const VF strideF = hn::Set(df, float(stride));
+    const VF scale = hn::Set(df, alpha * 16384.0f);
+    // Within each pixel's eight bytes (left texel, right texel) the channels
+    // of the two side by side: B B G G R R A A.
+    const __m128i sideBySide = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+#if HWY_TARGET <= HWY_AVX3
+    const __m256i sideBySide2 = _mm256_broadcastsi128_si256(sideBySide);
+    const __m512i round16 = _mm512_set1_epi32(1 << 13);
+#else
     const hn::FixedTag<int32_t, 8> d8;
     using V8 = hn::Vec<decltype(d8)>;
     // The lower eight lanes of a full vector.
@@ -155,27 +184,12 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         else
             return hn::LowerHalf(d8, v);
     };
-    const uint8_t* texels = bytes;
-    const int32_t stride = int32_t(bytesPerRow / 4);
-
-    const VF zero = hn::Zero(df);
-    const VF one = hn::Set(df, 1.0f);
-    const VF half = hn::Set(df, 0.5f);
-    const VF w = hn::Set(df, float(width)), h = hn::Set(df, float(height));
-    const VF lastX = hn::Set(df, float(width - 1)), lastY = hn::Set(df, float(height - 1));
-    const VF lastPair = hn::Set(df, float(width - 2));
-    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
-    const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
-    const VF strideF = hn::Set(df, float(stride));
-    const VF scale = hn::Set(df, alpha * 16384.0f);
     const __m256i round = _mm256_set1_epi32(1 << 13);
-    // Within each pixel's eight bytes (left texel, right texel) the channels
-    // of the two side by side: B B G G R R A A.
-    const __m128i sideBySide = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     // Packing two rounds of four pixels leaves them in the order 0 2 4 6 1 3 5 7.
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     // Lanes j and j + 1 spread over the two halves of eight.
     const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
+#endif
 
     // Two rows on, in bytes: a turned picture's rows start on new lines of
     // the texture, which the processor does not see coming.
@@ -183,10 +197,11 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     if (rowStep) {
         const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
         if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
-            ahead = int64_t(std::lround(rows)) * int64_t(bytesPerRow) + int64_t(std::lround(columns)) * 4;
+            ahead = nearest(rows) * int64_t(bytesPerRow) + nearest(columns) * 4;
     }
     alignas(64) uint8_t tail[N * 4];
-    alignas(64) int32_t top[N], bottom[N];
+    alignas(64) int32_t top[N];
+    const uint8_t* below = texels + bytesPerRow;
     for (uint32_t i = 0; i < count; i += uint32_t(N)) {
         const VF index = hn::Add(hn::Set(df, float(i)), lane);
         const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
@@ -195,10 +210,11 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         // Max first also turns NaN into 0, as the general sampler does.
         x = hn::Min(hn::Max(x, zero), lastX);
         y = hn::Min(hn::Max(y, zero), lastY);
-        // The pair read starts one short of the last column, where the fraction is 1.
+        // The pair read starts one short of the last column, where the
+        // fraction is 1; so do the two rows, and the lower row is always
+        // the next one.
         const VF x0 = hn::Min(hn::Floor(x), lastPair);
-        const VF y0 = hn::Floor(y);
-        const VF y1 = hn::Min(hn::Add(y0, one), lastY);
+        const VF y0 = hn::Min(hn::Floor(y), lastRowPair);
         const VF fx = hn::Sub(x, x0), fy = hn::Sub(y, y0);
         const VF gx = hn::Mul(hn::Sub(one, fx), scale), hx = hn::Mul(fx, scale);
         const VF gy = hn::Sub(one, fy);
@@ -206,10 +222,38 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
         const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
         const VI lower = hn::Or(SmallToInt(df, hn::Mul(gx, fy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, fy))));
         hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y0, strideF, x0))), di, top);
-        hn::Store(hn::ShiftLeft<2>(SmallToInt(df, hn::MulAdd(y1, strideF, x0))), di, bottom);
         if (ahead != 0)
             for (size_t j = 0; j < N; j += 4)
-                __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(texels) + uintptr_t(bottom[j] + ahead)));
+                __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(below) + uintptr_t(top[j] + ahead)));
+        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
+        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
+#if HWY_TARGET <= HWY_AVX3
+        // Sixteen lanes: four pixels a step, k, k + 4, k + 8 and k + 12, one
+        // to each 128-bit quarter, where an in-lane shuffle finds their
+        // weights (the weights of pixels 4q to 4q + 3 are quarter q's); the
+        // four steps then pack into the sixteen pixels in order.
+        auto quad = [&](auto which) {
+            constexpr int k = decltype(which)::value;
+            auto texelPairs = [&](const uint8_t* rows) {
+                const __m128i a = _mm_castpd_si128(_mm_loadh_pd(
+                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k]))),
+                    reinterpret_cast<const double*>(rows + top[k + 4])));
+                const __m128i b = _mm_castpd_si128(_mm_loadh_pd(
+                    _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + top[k + 8]))),
+                    reinterpret_cast<const double*>(rows + top[k + 12])));
+                return _mm512_cvtepu8_epi16(
+                    _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1), sideBySide2));
+            };
+            constexpr _MM_PERM_ENUM spreadK = _MM_PERM_ENUM(k * 0x55);
+            const __m512i upperSum = _mm512_madd_epi16(texelPairs(texels), _mm512_shuffle_epi32(upper.raw, spreadK));
+            const __m512i lowerSum = _mm512_madd_epi16(texelPairs(below), _mm512_shuffle_epi32(lower.raw, spreadK));
+            return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(upperSum, lowerSum), round16), 14);
+        };
+        const __m512i sixteen = _mm512_packus_epi16(
+            _mm512_packs_epi32(quad(std::integral_constant<int, 0>()), quad(std::integral_constant<int, 1>())),
+            _mm512_packs_epi32(quad(std::integral_constant<int, 2>()), quad(std::integral_constant<int, 3>())));
+        _mm512_storeu_si512(o, sixteen);
+#else
         // Two pixels, j and j + 1, one to each 128-bit half.
         auto pair = [&](int j) {
             const auto at = hn::IndicesFromVec(di, hn::Add(spread, hn::Set(di, j)));
@@ -217,22 +261,21 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
                 _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + top[j]))),
                 reinterpret_cast<const double*>(texels + top[j + 1])));
             const __m128i c = _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + bottom[j]))),
-                reinterpret_cast<const double*>(texels + bottom[j + 1])));
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + top[j]))),
+                reinterpret_cast<const double*>(below + top[j + 1])));
             const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
                                                        low8(hn::TableLookupLanes(upper, at)).raw);
             const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
                                                        low8(hn::TableLookupLanes(lower, at)).raw);
             return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
         };
-        const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
-        uint8_t* o = m == N ? out + size_t(i) * 4 : tail;
         for (int j = 0; j < int(N); j += 8) {
             const __m256i first = _mm256_packs_epi32(pair(j), pair(j + 2));
             const __m256i second = _mm256_packs_epi32(pair(j + 4), pair(j + 6));
             const __m256i eight = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), inOrder);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + size_t(j) * 4), eight);
         }
+#endif
         if (m < N)
             std::memcpy(out + size_t(i) * 4, tail, size_t(m) * 4);
     }
@@ -243,9 +286,11 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
                       float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
 {
 #if HWY_TARGET <= HWY_AVX2
-    // The weights fit 16 bits for opacities up to 1, and texel indices up
-    // to 2^23 are exact in the floats they are worked out in.
-    if (width >= 2 && alpha >= 0.0f && alpha <= 1.0f && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
+    // The pairs need two columns and two rows. The weights fit 16 bits for
+    // opacities up to 1, and texel indices up to 2^23 are exact in the
+    // floats they are worked out in.
+    if (width >= 2 && height >= 2 && alpha >= 0.0f && alpha <= 1.0f
+        && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
         TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out, rowStep);
         return;
     }
@@ -352,7 +397,7 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     y = y > 0.0f ? y : 0.0f;
     y = y < float(height - 1) ? y : float(height - 1);
     const uint32_t y0 = uint32_t(y), y1 = std::min(y0 + 1, height - 1);
-    const uint16_t wy = uint16_t(std::lround((y - float(y0)) * 256.0f));
+    const uint16_t wy = uint16_t((y - float(y0)) * 256.0f + 0.5f);  // rounded: the weight is not negative
 
     // The columns the span reads: x is monotonic along it.
     auto column = [&](uint32_t i) {

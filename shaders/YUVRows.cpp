@@ -12,6 +12,7 @@
 #include "shaders/YUVRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 HWY_BEFORE_NAMESPACE();
@@ -116,9 +117,163 @@ void YuvRow(const T* luma, const T* cb, const T* cr, bool interleaved, uint32_t 
 #endif
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The coefficients of the 8-bit row loop in fixed point: each term of a
+// channel in 1/64 of a level, luma from y·128 times a 15-bit fraction of
+// its weight over 2 (weights up to 2), chroma from (c − 128)·256 times a
+// 15-bit fraction of its weight over 4 (up to 4); the luma offset and the
+// rounding half folded into one constant. Matrices whose red takes no Cb
+// and blue no Cr (every standard one) and whose three luma weights agree.
+struct FixedDecode {
+    int16_t luma, constant;
+    int16_t redV, greenU, greenV, blueU;
+};
+
+bool fixedDecode(const YuvDecode& d, FixedDecode& f)
+{
+    const float levels = 255.0f;
+    const float lumaWeight = d.m[0] * d.lumaScale;
+    if (d.m[1] != d.m[0] || d.m[2] != d.m[0] || d.m[3] != 0.0f || d.m[8] != 0.0f)
+        return false;
+    // Levels of a chroma sample: (c − 128) · weight; of a luma sample: (y − offset) · weight.
+    const float chroma[4] = {d.m[6] * d.chromaScale, d.m[4] * d.chromaScale, d.m[7] * d.chromaScale,
+                             d.m[5] * d.chromaScale};
+    if (!(std::fabs(lumaWeight) < 1.99f) || std::fabs(d.chromaCentre * levels - 128.0f) > 1e-3f)
+        return false;
+    for (float c : chroma)
+        if (!(std::fabs(c) < 3.99f))
+            return false;
+    f.luma = int16_t(std::nearbyint(lumaWeight * 16384.0f));
+    const float offset = d.lumaOffset * levels * lumaWeight * 64.0f;
+    if (!(std::fabs(offset) < 16384.0f))
+        return false;
+    f.constant = int16_t(std::nearbyint(32.0f - offset));
+    int16_t* out[4] = {&f.redV, &f.greenU, &f.greenV, &f.blueU};
+    for (int i = 0; i < 4; ++i)
+        *out[i] = int16_t(std::nearbyint(chroma[i] * 8192.0f));
+    return true;
+}
+
+// Opaque BGRA from 8-bit planes in 16-bit fixed point, a vector of 16-bit
+// lanes of pixels at a time; answers how many pixels it did (whole vectors
+// whose chroma lies inside the row), the rest left to the float loop. Sums
+// that leave the 16-bit range saturate, which the clamp to a byte hides.
+uint32_t YuvRowFixed(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, bool interleaved, uint32_t w,
+                     const FixedDecode& f, uint8_t* out)
+{
+    const hn::ScalableTag<int16_t> d16;
+    const hn::RebindToUnsigned<decltype(d16)> du16;
+    const hn::RepartitionToWide<decltype(du16)> du32;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const hn::Rebind<uint8_t, decltype(du32)> d8Quarter;
+    using V16 = hn::Vec<decltype(d16)>;
+    const size_t N = hn::Lanes(d16);
+    const V16 lumaWeight = hn::Set(d16, f.luma), constant = hn::Set(d16, f.constant);
+    const V16 redV = hn::Set(d16, f.redV), greenU = hn::Set(d16, f.greenU), greenV = hn::Set(d16, f.greenV),
+              blueU = hn::Set(d16, f.blueU);
+    const auto centre = hn::Set(du16, 0x8000);
+    const auto lowHalf = hn::Set(du32, 0xFFFFu);
+    const auto opaque = hn::Set(d8, 255);
+    // Chroma samples (c, as 32-bit lanes) spread over both 16-bit halves,
+    // then (c − 128) · 256.
+    auto centred = [&](hn::Vec<decltype(du32)> twice) {
+        return hn::BitCast(d16, hn::Xor(hn::ShiftLeft<8>(hn::BitCast(du16, twice)), centre));
+    };
+    const uint32_t cw = (w + 1) / 2;
+    uint32_t x = 0;
+#if HWY_TARGET == HWY_AVX3
+    // Chroma straight from its bytes: each sample (of a pair, interleaved)
+    // widened to a 32-bit lane, moved to the high byte of both its halves and
+    // recentred; the pixels packed to bytes and put in order with two byte
+    // shuffles, two interleaves and two lane permutes.
+    {
+        auto spread = [](int byte) {
+            const char b = char(byte);
+            return _mm512_broadcast_i32x4(_mm_setr_epi8(-128, b, -128, b, -128, char(b + 4), -128, char(b + 4), -128,
+                                                        char(b + 8), -128, char(b + 8), -128, char(b + 12), -128,
+                                                        char(b + 12)));
+        };
+        const __m512i spreadFirst = spread(0), spreadSecond = spread(1);
+        const __m512i toCentre = _mm512_set1_epi32(int32_t(0x80008000u));
+        // Within each 128-bit lane: bytes of the first eight (B or R), then
+        // of the second (G or A), taken alternately.
+        const __m512i alternate = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
+        const __m512i firstHalves = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+        const __m512i secondHalves = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+        const __m512i alpha = _mm512_set1_epi16(255);
+        auto centred = [&](__m512i dwords, __m512i spreadOf) {
+            return V16{_mm512_xor_si512(_mm512_shuffle_epi8(dwords, spreadOf), toCentre)};
+        };
+        for (; x + N <= w && (interleaved ? x + N <= 2 * cw : x / 2 + N / 2 <= cw); x += uint32_t(N)) {
+            V16 u, v;
+            if (interleaved) {
+                const __m512i pairs = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + x)));
+                u = centred(pairs, spreadFirst), v = centred(pairs, spreadSecond);
+            } else {
+                u = centred(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x / 2))), spreadFirst);
+                v = centred(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x / 2))), spreadFirst);
+            }
+            const V16 y = V16{_mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma + x))), 7)};
+            const V16 base = hn::Add(hn::MulFixedPoint15(y, lumaWeight), constant);
+            const V16 green = hn::Add(hn::MulFixedPoint15(u, greenU), hn::MulFixedPoint15(v, greenV));
+            const __m512i r = _mm512_srai_epi16(hn::SaturatedAdd(base, hn::MulFixedPoint15(v, redV)).raw, 6);
+            const __m512i g = _mm512_srai_epi16(hn::SaturatedAdd(base, green).raw, 6);
+            const __m512i b = _mm512_srai_epi16(hn::SaturatedAdd(base, hn::MulFixedPoint15(u, blueU)).raw, 6);
+            // Lane k: pixels 8k ... 8k + 7 as (B, G) and (R, A) byte pairs.
+            const __m512i bg = _mm512_shuffle_epi8(_mm512_packus_epi16(b, g), alternate);
+            const __m512i ra = _mm512_shuffle_epi8(_mm512_packus_epi16(r, alpha), alternate);
+            const __m512i low = _mm512_unpacklo_epi16(bg, ra), high = _mm512_unpackhi_epi16(bg, ra);
+            uint8_t* o = out + size_t(x) * 4;
+            _mm512_storeu_si512(o, _mm512_permutex2var_epi64(low, firstHalves, high));
+            _mm512_storeu_si512(o + 64, _mm512_permutex2var_epi64(low, secondHalves, high));
+        }
+        return x;
+    }
+#endif
+    for (; x + N <= w && (interleaved ? x + N <= 2 * cw : x / 2 + N / 2 <= cw); x += uint32_t(N)) {
+        V16 u, v;
+        if (interleaved) {
+            // Pairs (Cb, Cr) as 32-bit lanes, each sample spread over its lane.
+            const auto pairs = hn::BitCast(du32, hn::PromoteTo(du16, hn::LoadU(d8, cb + x)));
+            const auto first = hn::And(pairs, lowHalf), second = hn::ShiftRight<16>(pairs);
+            u = centred(hn::Or(first, hn::ShiftLeft<16>(first)));
+            v = centred(hn::Or(second, hn::ShiftLeft<16>(second)));
+        } else {
+            const auto first = hn::PromoteTo(du32, hn::LoadU(d8Quarter, cb + x / 2));
+            const auto second = hn::PromoteTo(du32, hn::LoadU(d8Quarter, cr + x / 2));
+            u = centred(hn::Or(first, hn::ShiftLeft<16>(first)));
+            v = centred(hn::Or(second, hn::ShiftLeft<16>(second)));
+        }
+        const V16 y = hn::BitCast(d16, hn::ShiftLeft<7>(hn::PromoteTo(du16, hn::LoadU(d8, luma + x))));
+        const V16 base = hn::Add(hn::MulFixedPoint15(y, lumaWeight), constant);
+        const V16 green = hn::Add(hn::MulFixedPoint15(u, greenU), hn::MulFixedPoint15(v, greenV));
+        auto toByte = [&](V16 sum) { return hn::DemoteTo(d8, hn::ShiftRight<6>(sum)); };
+        const auto r = toByte(hn::SaturatedAdd(base, hn::MulFixedPoint15(v, redV)));
+        const auto g = toByte(hn::SaturatedAdd(base, green));
+        const auto b = toByte(hn::SaturatedAdd(base, hn::MulFixedPoint15(u, blueU)));
+        hn::StoreInterleaved4(b, g, r, opaque, d8, out + size_t(x) * 4);
+    }
+    return x;
+}
+#endif
+
 void YuvRow8(const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, bool interleaved, uint32_t w,
              const YuvDecode& d, uint8_t* out)
 {
+#if HWY_TARGET != HWY_SCALAR
+    FixedDecode f;
+    if (fixedDecode(d, f)) {
+        const uint32_t done = YuvRowFixed(luma, cb, cr, interleaved, w, f, out);
+        if (done >= w)
+            return;
+        // The rest (done is even) through the float loop.
+        luma += done, out += size_t(done) * 4, w -= done;
+        if (interleaved)
+            cb += done;
+        else
+            cb += done / 2, cr += done / 2;
+    }
+#endif
     YuvRow(luma, cb, cr, interleaved, w, d, out);
 }
 

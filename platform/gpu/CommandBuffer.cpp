@@ -124,14 +124,36 @@ void CommandBuffer::fail(const QString& reason)
         error_ = reason.isEmpty() ? QStringLiteral("failed") : reason;
 }
 
+namespace {
+
+// What unsupported work has been logged, once per kind for the process.
+struct LoggedUnsupported {
+    std::mutex mutex;
+    std::set<QString> kinds;
+};
+
+LoggedUnsupported& loggedUnsupported()
+{
+    static LoggedUnsupported* logged = new LoggedUnsupported();  // kept to the end of the process
+    return *logged;
+}
+
+} // namespace
+
+void CommandBuffer::forgetLoggedUnsupportedForTesting()
+{
+    LoggedUnsupported& logged = loggedUnsupported();
+    std::lock_guard<std::mutex> lock(logged.mutex);
+    logged.kinds.clear();
+}
+
 void CommandBuffer::failUnsupported(const QString& what)
 {
-    static std::mutex loggedMutex;
-    static std::set<QString> logged;
+    LoggedUnsupported& logged = loggedUnsupported();
     bool first;
     {
-        std::lock_guard<std::mutex> lock(loggedMutex);
-        first = logged.insert(what).second;
+        std::lock_guard<std::mutex> lock(logged.mutex);
+        first = logged.kinds.insert(what).second;
     }
     if (first)
         foundation::log("GPU", QStringLiteral("not implemented: %1").arg(what), foundation::LogLevel::Error);

@@ -67,6 +67,9 @@ public:
     // first time for each `what` it is written to the log as an error, and
     // the buffer fails.
     void failUnsupported(const QString& what);
+    // Forgets which unsupported work has been logged, so a test that runs
+    // more than once in a process sees its first time again.
+    static void forgetLoggedUnsupportedForTesting();
     // Called by the executor.
     void execute();
     void runCompletedHandlers();

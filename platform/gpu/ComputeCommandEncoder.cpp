@@ -160,9 +160,11 @@ void ComputeCommandEncoder::dispatchThreadgroups(Threads threadgroups, Threads t
         const uint64_t rowBytes = uint64_t(d->gridWidth) * (d->textures[0] ? std::max(1u, d->textures[0]->pixelBytes()) : 4u);
         for (uint32_t pass = 0; pass < passes; ++pass) {
             args.pass = pass;
+            // The kernel's pass over this grid, for the threads it gets.
+            const uint64_t work = workKey({reinterpret_cast<uintptr_t>(f.entry), pass, d->gridWidth, d->gridHeight});
             Executor::shared().parallelRows(d->gridHeight, 8, [&](uint32_t begin, uint32_t end) {
                 kernel(&args, begin, end);
-            }, rowBytes);
+            }, rowBytes, work);
         }
     });
 }

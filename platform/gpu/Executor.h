@@ -8,6 +8,8 @@
 #include "platform/gpu/GPUTypes.h"
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace gpu {
 
@@ -19,8 +21,15 @@ public:
     // Runs fn(begin, end) over [0, rows) in bands of at least `minimumBand`
     // rows, on the pool and the calling thread. `bytesPerRow`, the output a
     // row writes, keeps bands of small work large enough to pay for a thread.
+    // `workKey` names the work (a kernel over a grid, say): the time its
+    // bands took the last time it ran decides how many threads it gets, so
+    // work too light to pay for waking a thread stays on fewer of them. With
+    // 0 every call is spread as far as its bands go.
     void parallelRows(uint32_t rows, uint32_t minimumBand, const std::function<void(uint32_t, uint32_t)>& fn,
-                      uint64_t bytesPerRow = 0);
+                      uint64_t bytesPerRow = 0, uint64_t workKey = 0);
+    // How many threads work of `busyNanoseconds` (the time its bands take
+    // one after another) is spread over, at most `workers`.
+    static uint32_t threadsForWork(uint64_t busyNanoseconds, uint32_t workers);
     uint32_t workerCount() const;
 
     struct State;
@@ -29,5 +38,9 @@ private:
     Executor();
     State* state_;
 };
+
+// A key for parallelRows made of the numbers that name a piece of work; never 0.
+uint64_t workKey(std::initializer_list<uint64_t> parts);
+uint64_t workKey(const std::vector<uint64_t>& parts);
 
 } // namespace gpu

@@ -487,9 +487,10 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
     }
     // Spans are shaded in draw order, so where they overlap the later draw's
     // pixels stay. A turned picture is read along diagonals, so a band's rows
-    // are shaded a column strip at a time: the texels a strip of 64 columns
-    // reads stay in the first-level cache for the strip's next rows.
-    constexpr int kStrip = 64;
+    // are shaded a column strip at a time: the texels a strip of 256 columns
+    // reads stay in the core's cache for the strip's next rows. (Narrower
+    // strips cost more in calls a span than they save in the cache.)
+    constexpr int kStrip = 256;
     const int strip = diagonal ? kStrip : std::max(width, 1);
     for (int x0 = 0; x0 < width; x0 += strip) {
         const int x1 = std::min(width, x0 + strip);
@@ -525,6 +526,26 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
     bool straight = target->sampleCount() == 1 && !prepared.empty();
     for (const PreparedDraw& d : prepared)
         straight = straight && replacesTarget(d.attachment);
+    // The pass's draws into a target of this size, for the threads it gets:
+    // each draw by its function, the area it covers (to 1/256 of the target)
+    // and whether it reads the texture along diagonals.
+    std::vector<uint64_t> parts = {target->width(), target->height(), target->sampleCount(), clears};
+    const double unit = std::max(1.0, double(target->width()) * target->height() / 256.0);
+    for (const PreparedDraw& d : prepared) {
+        double area = 0;
+        bool diagonal = false;
+        for (const Triangle& t : d.triangles) {
+            const Triangle::Edge& e = t.edges[0];
+            const Triangle::Edge& f = t.edges[1];
+            area += std::fabs(double(e.x1 - e.x0) * (f.y1 - f.y0) - double(f.x1 - f.x0) * (e.y1 - e.y0)) / 2;
+            for (uint32_t k = 0; k < d.varyingCount; ++k)
+                diagonal = diagonal || (t.ab[k] != 0 && t.ab[TAVLO_MAX_VARYINGS + k] != 0);
+        }
+        parts.push_back(reinterpret_cast<uintptr_t>(d.fragmentFn));
+        parts.push_back(uint64_t(std::min(area / unit, 1e6)));
+        parts.push_back(diagonal);
+    }
+    const uint64_t work = workKey(parts);
     Executor::shared().parallelRows(target->height(), 16, [&](uint32_t begin, uint32_t end) {
         std::vector<float> rgba;
         if (straight) {
@@ -535,7 +556,7 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
             clearRows(target, pixel, begin, end);
         for (const PreparedDraw& d : prepared)
             rasteriseRows(d, target, format, int(begin), int(end), rgba);
-    }, target->bytesPerRow());
+    }, target->bytesPerRow(), work);
 }
 
 void resolve(const TexturePtr& source, const TexturePtr& destination, CommandBuffer* owner)

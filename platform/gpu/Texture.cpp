@@ -2,6 +2,8 @@
 
 #include "platform/gpu/Buffer.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -9,6 +11,44 @@ namespace gpu {
 
 namespace {
 std::atomic<uint64_t> nextIdentity{1};
+
+// Textures of at least this many bytes take their memory straight from the
+// system in whole 2 MB pages where it gives them: kernels and the
+// rasteriser read turned pictures along diagonals, which with 4 KB pages
+// meets a new page every row or two.
+constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kLargeTexture = 2 * kLargePage;
+
+// Zero-filled memory of `length` bytes, 2 MB aligned; none when the system
+// gives none.
+uint8_t* mapLarge(size_t length)
+{
+    const size_t rounded = (length + kLargePage - 1) & ~(kLargePage - 1);
+    void* p = mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    // Trimmed to a 2 MB boundary at both ends.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    const uintptr_t end = start + rounded + kLargePage;
+    if (end > aligned + rounded)
+        munmap(reinterpret_cast<void*>(aligned + rounded), end - (aligned + rounded));
+    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+    return reinterpret_cast<uint8_t*>(aligned);
+}
+
+} // namespace
+
+void Texture::Storage::operator()(uint8_t* bytes) const
+{
+    if (!bytes)
+        return;
+    if (mapped)
+        munmap(bytes, (length + kLargePage - 1) & ~(kLargePage - 1));
+    else
+        delete[] bytes;
 }
 
 Texture::Texture(const TextureDescriptor& descriptor, DevicePtr device)
@@ -35,7 +75,9 @@ Texture::Texture(const TextureDescriptor& descriptor, DevicePtr device)
         h = std::max<uint32_t>(1, h / 2);
     }
     // Fresh memory starts as zero bytes, so a new texture is transparent black.
-    storage_.reset(new uint8_t[std::max<size_t>(total, 1)]());
+    const size_t length = std::max<size_t>(total, 1);
+    uint8_t* bytes = length >= kLargeTexture ? mapLarge(length) : nullptr;
+    storage_ = std::unique_ptr<uint8_t[], Storage>(bytes ? bytes : new uint8_t[length](), Storage{length, bytes != nullptr});
     for (size_t i = 0; i < levels_.size(); ++i)
         levels_[i].bytes = storage_.get() + offsets[i];
 }

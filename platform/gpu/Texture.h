@@ -66,7 +66,14 @@ private:
         uint32_t height = 0;
     };
     std::vector<Level> levels_;
-    std::unique_ptr<uint8_t[]> storage_;
+    // The pixels: zero-filled memory of the texture's own, in large pages
+    // where the texture is large (see Texture.cpp).
+    struct Storage {
+        void operator()(uint8_t* bytes) const;
+        size_t length;
+        bool mapped;
+    };
+    std::unique_ptr<uint8_t[], Storage> storage_;
 };
 
 } // namespace gpu

@@ -8,6 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/Log.h"
+#include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
 #include "platform/media/PixelBuffer.h"
@@ -45,6 +46,35 @@ void upload(const gpu::TexturePtr& texture, const QByteArray& bytes, size_t rowB
 {
     texture->replaceRegion(gpu::Region::make2D(0, 0, texture->width(), texture->height()), 0, bytes.constData(),
                            rowBytes);
+}
+
+// A plane texture over the bytes of `bytes` itself, or none when they cannot
+// be taken as they are: bytes the array does not own (raw data, which their
+// owner may change at any time) or samples off their alignment. The texture
+// holds a reference to the array's bytes for its life; a caller that writes to
+// its array afterwards gets bytes of its own (copy on write), so a frame
+// already handed on stays as it was.
+gpu::TexturePtr wrappedPlane(const gpu::TexturePtr& slot, const QByteArray& bytes, gpu::PixelFormat format,
+                             uint32_t width, uint32_t height, size_t rowBytes)
+{
+    const uint32_t sample = gpu::bytesPerPixel(format);
+    // A second reference to the same bytes (raw data has no block of its own).
+    QByteArray held = bytes;
+    if (!held.data_ptr().isMutable() || sample == 0 || reinterpret_cast<uintptr_t>(bytes.constData()) % sample != 0)
+        return nullptr;
+    // The same bytes again: the texture over them still shows them.
+    if (slot && slot->buffer() && slot->contents() == reinterpret_cast<const uint8_t*>(bytes.constData())
+        && slot->width() == width && slot->height() == height && slot->pixelFormat() == format
+        && slot->bytesPerRow() == rowBytes)
+        return slot;
+    gpu::BufferPtr buffer = VEMetalShared::sharedDevice()->newBufferWithBytesNoCopy(
+        const_cast<char*>(bytes.constData()), size_t(bytes.size()), gpu::ResourceOptionsDefault,
+        [held = std::move(held)](void*, size_t) { (void)held; });
+    if (!buffer)
+        return nullptr;
+    gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(format, width, height, false);
+    d.usage = kPlaneUsage;
+    return buffer->newTexture(d, 0, rowBytes);
 }
 
 } // namespace
@@ -258,16 +288,23 @@ void VEMetalImageInput::loadTextureTextureSize(const QSizeF& size, const QByteAr
     outputSize_ = QSizeF(w, h);
     const gpu::PixelFormat one = k == 1 ? gpu::PixelFormat::R8Unorm : gpu::PixelFormat::R16Unorm;
     const gpu::PixelFormat two = k == 1 ? gpu::PixelFormat::RG8Unorm : gpu::PixelFormat::RG16Unorm;
-    yTexture_ = planeTexture(yTexture_, one, w, h, kPlaneUsage);
-    upload(yTexture_, yData, size_t(w) * k);
+    // Each plane is taken over the caller's bytes where it can be, and
+    // copied into a texture of the source's own otherwise.
+    auto load = [&](gpu::TexturePtr& slot, const QByteArray& bytes, gpu::PixelFormat format, uint32_t width,
+                    uint32_t height, size_t rowBytes) {
+        if (gpu::TexturePtr wrapped = wrappedPlane(slot, bytes, format, width, height, rowBytes)) {
+            slot = wrapped;
+            return;
+        }
+        slot = planeTexture(slot, format, width, height, kPlaneUsage);
+        upload(slot, bytes, rowBytes);
+    };
+    load(yTexture_, yData, one, w, h, size_t(w) * k);
     if (planar) {
-        uTexture_ = planeTexture(uTexture_, one, w2, h2, kPlaneUsage);
-        vTexture_ = planeTexture(vTexture_, one, w2, h2, kPlaneUsage);
-        upload(uTexture_, uData, size_t(w2) * k);
-        upload(vTexture_, vData, size_t(w2) * k);
+        load(uTexture_, uData, one, w2, h2, size_t(w2) * k);
+        load(vTexture_, vData, one, w2, h2, size_t(w2) * k);
     } else {
-        uTexture_ = planeTexture(uTexture_, two, w2, h2, kPlaneUsage);
-        upload(uTexture_, uData, size_t(w2) * 2 * k);
+        load(uTexture_, uData, two, w2, h2, size_t(w2) * 2 * k);
         vTexture_.reset();
     }
     colorSpace_ = colorSpace.resolvedForSize(int(w), int(h));

@@ -77,7 +77,10 @@ public:
     // Planes of a w × h frame: Y of w × h samples; with V, U and V of
     // ⌈w/2⌉ × ⌈h/2⌉ samples each; without V, U interleaved Cb, Cr pairs of
     // that size. A Y block of 2 × w × h bytes means 16-bit samples (native
-    // order) in every plane. Rows are packed.
+    // order) in every plane. Rows are packed. The planes' textures are made
+    // over the arrays' own bytes (no copy) and keep a reference to them, so
+    // writing to an array afterwards does not change a frame handed on; bytes
+    // an array does not own (raw data) are copied.
     void loadTextureTextureSize(const QSizeF& size, const QByteArray& yData, const QByteArray& uData,
                                 const QByteArray& vData, const VEYUVColorSpace& colorSpace = {});
     void updateTextureTextureSize(const QSizeF& size, const QByteArray& yData, const QByteArray& uData,

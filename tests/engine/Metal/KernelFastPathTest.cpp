@@ -7,6 +7,7 @@
 
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
 
+#include "platform/gpu/Buffer.h"
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Library.h"
@@ -14,7 +15,11 @@
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -71,11 +76,34 @@ gpu::TexturePtr upload(const Picture& p, gpu::PixelFormat format)
     return t;
 }
 
+// A BGRA texture over bytes of exactly the picture's size that end where
+// an unreadable page begins, so a read past its last row or column faults
+// (the shaders are not built with the address sanitizer).
+gpu::TexturePtr overOwnBytes(const Picture& p)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size = p.bgra.size(), mapped = (size + page - 1) / page * page + page;
+    void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(base, MAP_FAILED);
+    if (base == MAP_FAILED)
+        return nullptr;
+    EXPECT_EQ(mprotect(static_cast<uint8_t*>(base) + mapped - page, page, PROT_NONE), 0);
+    uint8_t* bytes = static_cast<uint8_t*>(base) + (mapped - page - size);
+    std::memcpy(bytes, p.bgra.data(), size);
+    auto buffer = VEMetalShared::sharedDevice()->newBufferWithBytesNoCopy(
+        bytes, size, gpu::ResourceOptionsDefault, [base, mapped](void*, size_t) { munmap(base, mapped); });
+    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, p.width, p.height, false);
+    d.usage = 7;
+    return buffer->newTexture(d, 0, size_t(p.width) * 4);
+}
+
 using Bindings = std::vector<std::pair<uint32_t, gpu::TexturePtr>>;
 using Params = std::vector<std::pair<uint32_t, std::vector<float>>>;
 
-// Runs the kernel over a BGRA output of w × h and reads it back.
-std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params)
+// Runs the kernel over an output of w × h (BGRA, or RGBA for kernels that
+// read their output again) and reads it back as BGRA.
+std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const Bindings& textures, const Params& params,
+                               gpu::PixelFormat outFormat = gpu::PixelFormat::BGRA8Unorm)
 {
     auto device = VEMetalShared::sharedDevice();
     auto pipeline = device->newComputePipelineState(
@@ -83,7 +111,9 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
     EXPECT_TRUE(pipeline) << name;
     if (!pipeline)
         return {};
-    auto out = solidTexture(w, h, {1, 2, 3, 4});
+    auto out = outFormat == gpu::PixelFormat::BGRA8Unorm
+                 ? solidTexture(w, h, {1, 2, 3, 4})
+                 : upload(Picture{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 3)}, outFormat);
     auto buffer = device->newCommandQueue()->commandBuffer();
     auto encoder = buffer->computeCommandEncoder();
     encoder->setComputePipelineState(pipeline);
@@ -96,7 +126,11 @@ std::vector<uint8_t> runKernel(const char* name, uint32_t w, uint32_t h, const B
     encoder->endEncoding();
     buffer->commit();
     buffer->waitUntilCompleted();
-    return readTexture(out);
+    std::vector<uint8_t> bytes = readTexture(out);
+    if (outFormat == gpu::PixelFormat::RGBA8Unorm)
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            std::swap(bytes[i], bytes[i + 2]);
+    return bytes;
 }
 
 // Every byte within `tolerance`; answers how many differ at all.
@@ -198,12 +232,38 @@ TEST_P(KernelFastPathTest, ColourStepsMatchTheGeneralPath)
         {"MetalImageCustomFilter01", {{1, rect}, {7, {0.8f}}}},
         {"MetalImageCustomFilter02", {{0, adjustLayout}, {1, rect}, {7, {0.55f}}}},
         {"MetalImageCustomFilter03", {{0, {0.05f, 0.3f}}, {1, rect}, {7, {1.0f}}}},
+        {"MetalImageBrightnessFilter", {{0, {0.13f}}}},
+        {"MetalImageBrightnessFilter", {{0, {-0.27f}}}},
+        {"VEMetalImageHighLightShadowFilter", {{0, {0.65f}}, {1, {0.3f}}}},
+        {"VEMetalImageHighLightShadowFilter", {{0, {0.1f}}, {1, {0.9f}}}},
     };
     const Picture picture = randomPicture(61, 35, 17);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kernel);
         const auto fast = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}}, c.params);
         const auto general = runKernel(c.kernel, 61, 35, {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, c.params);
+        EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
+    }
+}
+
+// The iOS-style blur's colour step runs in place on the blurred bytes of a
+// BGRA output; an RGBA output takes the general path. The blur is one tap
+// (a copy), so the step alone is compared, over a picture split into bands.
+TEST_P(KernelFastPathTest, IOSBlurColourStepMatchesTheGeneralPath)
+{
+    const uint32_t w = 47, h = 301;
+    const Picture picture = randomPicture(w, h, 23);
+    for (const auto& [saturation, range] : {std::pair{0.8f, 0.6f}, std::pair{1.7f, 0.15f}}) {
+        SCOPED_TRACE(testing::Message() << "saturation " << saturation << ", range " << range);
+        int32_t oneTap = 0;
+        float radiusBits;
+        std::memcpy(&radiusBits, &oneTap, 4);
+        const Params params = {{0, {radiusBits, 0, 1, 1, saturation, range}}};
+        const auto fast = runKernel("MetalImageiOSBlurFilter", w, h, {{1, upload(picture, gpu::PixelFormat::BGRA8Unorm)}},
+                                    params);
+        const auto general = runKernel("MetalImageiOSBlurFilter", w, h,
+                                       {{1, upload(picture, gpu::PixelFormat::RGBA8Unorm)}}, params,
+                                       gpu::PixelFormat::RGBA8Unorm);
         EXPECT_LT(compareBytes(fast, general, 1), int(fast.size() / 100));
     }
 }
@@ -288,6 +348,11 @@ TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
         {"turned", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         {"turned a quarter", 160, 100, 90, 50, QRectF(20, 15, 120, 70), 90, 1, true, 0},
         {"turned, wider than a strip", 613, 97, 200, 60, QRectF(20, 5, 560, 80), 4, 0.7f, true, 0},
+        // Pictures of few rows, where most pixels read the last row (whose
+        // pair of rows starts one row up) and a picture of one row.
+        {"turned and enlarged", 150, 110, 23, 9, QRectF(10, 12, 130, 85), 7, 1, true, 0},
+        {"turned, two rows", 160, 100, 90, 2, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
+        {"turned, one row", 160, 100, 90, 1, QRectF(20, 15, 120, 70), 10, 0.8f, true, 0},
         // The corner of a picture of over 2^23 texels, past the indices a float
         // holds exactly. A ramp: this far out the two samplers' positions differ
         // by a hundredth of a texel, which on noise is more than a level.
@@ -308,7 +373,9 @@ TEST_P(KernelFastPathTest, PlacementMatchesTheGeneralPath)
             node->setFrame(c.frame);
             node->setRotate(c.degrees);
             FrameWaiter waiter;
-            EXPECT_TRUE(renderOnce(node, upload(picture, format), waiter));
+            // The fast paths read the picture over bytes of its exact size.
+            const auto texture = format == gpu::PixelFormat::BGRA8Unorm ? overOwnBytes(picture) : upload(picture, format);
+            EXPECT_TRUE(renderOnce(node, texture, waiter));
             return waiter.bytes();
         };
         const auto fast = place(gpu::PixelFormat::BGRA8Unorm);
@@ -353,13 +420,23 @@ TEST_P(KernelFastPathTest, TailoringMatchesTheGeneralPath)
     }
 }
 
+void checkYCbCrRows(uint32_t w, uint32_t h);
+
 // YCbCr planes of the output's size take the row loop for their layout; the
 // same planes into an RGBA output take the general path. Random samples,
 // odd sizes (the last chroma sample covers one pixel), every matrix and range.
 TEST_P(KernelFastPathTest, YCbCrRowsMatchTheGeneralPath)
 {
-    const uint32_t w = 45, h = 23, cw = (w + 1) / 2, ch = (h + 1) / 2;
-    std::mt19937 rng(29);
+    // A narrow frame (the row loops' first vector and a tail) and a wide one (many vectors).
+    for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{45, 23}, std::pair<uint32_t, uint32_t>{203, 9}})
+        checkYCbCrRows(w, h);
+}
+
+void checkYCbCrRows(uint32_t w, uint32_t h)
+{
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    std::mt19937 rng(29 + w);
     auto plane = [&](uint32_t pw, uint32_t ph, gpu::PixelFormat format, uint32_t bytesPerPixel) {
         std::vector<uint8_t> bytes(size_t(pw) * ph * bytesPerPixel);
         for (auto& b : bytes)

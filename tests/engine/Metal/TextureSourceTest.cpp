@@ -193,6 +193,61 @@ TEST(TextureSourceTest, PlaneBlocksGiveTexturesOfTheirDepth)
     EXPECT_TRUE(input->isYUVTexture());
 }
 
+// The bytes of a texture's rows, packed.
+QByteArray textureBytes(const gpu::TexturePtr& t)
+{
+    const size_t row = size_t(t->width()) * t->pixelBytes();
+    QByteArray bytes(qsizetype(row * t->height()), Qt::Uninitialized);
+    t->getBytes(bytes.data(), row, gpu::Region::make2D(0, 0, t->width(), t->height()), 0);
+    return bytes;
+}
+
+QByteArray ramp(qsizetype n, int seed)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = char((i * 7 + seed) % 251);
+    return bytes;
+}
+
+TEST(TextureSourceTest, PlanesAreTakenOverTheCallersBytesAndKeptAsHandedOn)
+{
+    auto input = VEMetalImageInput::init();
+    const int w = 7, h = 5, cw = 4, ch = 3;
+    QByteArray y = ramp(w * h, 3), u = ramp(cw * ch, 40), v = ramp(cw * ch, 90);
+    const QByteArray yBefore = QByteArray(y.constData(), y.size()), uBefore(u.constData(), u.size());
+    input->loadTextureTextureSize(QSizeF(w, h), y, u, v);
+    ASSERT_TRUE(input->yTexture());
+    // No copy: the luma texture reads the array's own bytes.
+    EXPECT_EQ(input->yTexture()->contents(), reinterpret_cast<const uint8_t*>(y.constData()));
+    EXPECT_EQ(input->yTexture()->bytesPerRow(), size_t(w));
+    EXPECT_EQ(input->uTexture()->width(), uint32_t(cw));
+
+    // The caller writes to its arrays: the frame handed on stays as it was.
+    y[0] = char(1);
+    y[w * h - 1] = char(2);
+    u.fill(char(77));
+    EXPECT_EQ(textureBytes(input->yTexture()), yBefore);
+    EXPECT_EQ(textureBytes(input->uTexture()), uBefore);
+
+    // Bytes the array does not own are copied: changing them later changes nothing.
+    std::vector<char> raw(size_t(w * h), char(60));
+    input->loadTextureTextureSize(QSizeF(w, h), QByteArray::fromRawData(raw.data(), qsizetype(raw.size())), u, v);
+    std::fill(raw.begin(), raw.end(), char(61));
+    EXPECT_EQ(textureBytes(input->yTexture()), QByteArray(w * h, char(60)));
+    EXPECT_EQ(textureBytes(input->uTexture()), QByteArray(cw * ch, char(77)));
+
+    // 16-bit samples off their alignment are copied too, and read the same.
+    QByteArray y16 = ramp(w * h * 2 + 1, 5), uv16 = ramp(cw * ch * 4 + 1, 9);
+    y16.remove(0, 1);
+    uv16.remove(0, 1);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(y16.constData()) % 2, 1u);  // removing the first byte moves the start
+    input->loadTextureTextureSize(QSizeF(w, h), y16, uv16, QByteArray());
+    EXPECT_EQ(input->yTexture()->pixelFormat(), gpu::PixelFormat::R16Unorm);
+    EXPECT_EQ(textureBytes(input->yTexture()), y16);
+    EXPECT_EQ(textureBytes(input->uTexture()), uv16);
+}
+
 TEST(TextureSourceTest, RGBABytesAndImages)
 {
     auto input = VEMetalImageInput::init();

@@ -134,6 +134,9 @@ TEST(CommandBufferFailureTest, UnimplementedWorkFailsTheBufferAndIsLoggedOnce)
              blit->endEncoding();
          }},
     };
+    // Each kind is logged once a process: start from none logged, so the
+    // test holds when it runs again in the same process.
+    gpu::CommandBuffer::forgetLoggedUnsupportedForTesting();
     auto queue = device()->newCommandQueue();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "platform/gpu/ComputeCommandEncoder.h"
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Executor.h"
 #include "platform/gpu/Fence.h"
 #include "platform/gpu/Library.h"
 #include "platform/gpu/RenderCommandEncoder.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -61,6 +64,32 @@ TEST(ShaderLibraryTest, LoadsByFileAndAnswersNoneForAMissingOne)
     EXPECT_GT(library->functionNames().size(), 50);
     // A vertex function is no kernel.
     EXPECT_FALSE(device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("VEDrawObject_vertex_func")), &error));
+}
+
+// Large textures (memory in 2 MB pages) start as zero bytes and keep what is
+// written at their far end, as small ones do; a mipmapped one's levels too.
+TEST(TextureTest, LargeTexturesStartClearAndHoldTheirPixels)
+{
+    auto device = gpu::Device::createSystemDefaultDevice();
+    for (const bool mipmapped : {false, true}) {
+        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 1283, 1031, mipmapped);
+        d.usage = 7;
+        auto t = device->newTexture(d);
+        ASSERT_TRUE(t);
+        const uint32_t levels = t->mipmapLevelCount();
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint32_t w = t->levelWidth(level), h = t->levelHeight(level);
+            std::vector<uint8_t> bytes(size_t(w) * h * 4, 1);
+            t->getBytes(bytes.data(), size_t(w) * 4, gpu::Region::make2D(0, 0, w, h), level);
+            ASSERT_EQ(std::count(bytes.begin(), bytes.end(), uint8_t(0)), std::ptrdiff_t(bytes.size())) << level;
+            const uint8_t pixel[4] = {9, 8, 7, uint8_t(level)};
+            t->replaceRegion(gpu::Region::make2D(w - 1, h - 1, 1, 1), level, pixel, 4);
+            uint8_t back[4] = {};
+            t->getBytes(back, 4, gpu::Region::make2D(w - 1, h - 1, 1, 1), level);
+            EXPECT_EQ(std::vector<uint8_t>(back, back + 4), std::vector<uint8_t>(pixel, pixel + 4)) << level;
+        }
+        EXPECT_EQ(levels > 1, mipmapped);
+    }
 }
 
 TEST(TextureTest, RegionsAndBufferBackedTextures)
@@ -182,6 +211,34 @@ TEST(ComputeTest, DispatchCoversEveryRowOfALargeGrid)
     buffer->waitUntilCompleted();
     EXPECT_EQ(bytesOf(out), pattern);
     EXPECT_GE(device->workerCount(), 1u);
+}
+
+// Work named by a key gets threads by the time it took before: every row is
+// still run exactly once, on the first call (spread over every band) and on
+// the later ones (on as few threads as its time calls for).
+TEST(ExecutorTest, NamedWorkRunsEveryRowOnceWhateverThreadsItGets)
+{
+    auto& executor = gpu::Executor::shared();
+    const uint32_t rows = 1013;
+    const uint64_t key = gpu::workKey({7, rows, 3});
+    EXPECT_NE(key, 0u);
+    EXPECT_NE(key, gpu::workKey({7, rows, 4}));
+    for (int call = 0; call < 3; ++call) {
+        std::vector<std::atomic<int>> runs(rows);
+        executor.parallelRows(rows, 3, [&](uint32_t begin, uint32_t end) {
+            for (uint32_t y = begin; y < end; ++y)
+                runs[y].fetch_add(1);
+        }, 640, key);
+        for (uint32_t y = 0; y < rows; ++y)
+            ASSERT_EQ(runs[y].load(), 1) << "row " << y << ", call " << call;
+    }
+    // Threads by the work's time: one below twice a thread's share, all of them for much.
+    const uint32_t workers = 8;
+    EXPECT_EQ(gpu::Executor::threadsForWork(0, workers), 1u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(399'000, workers), 1u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(1'000'000, workers), 5u);
+    EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, workers), workers);
+    EXPECT_EQ(gpu::Executor::threadsForWork(50'000'000, 1), 1u);
 }
 
 gpu::RenderPipelineStatePtr quadPipeline(uint32_t samples, bool additive)

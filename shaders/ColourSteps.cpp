@@ -1,0 +1,57 @@
+// The colour steps on bytes shared by the colour and look kernels.
+
+#include "ColourSteps.h"
+
+#include "ColourRows.h"
+
+namespace shaders {
+
+bool affineBytes(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const Affine& f, const float* rect)
+{
+    const TavloTexture& in = args->textures[1];
+    const TavloTexture& out = args->textures[0];
+    const OutputRows rows = outputRows(args, y0, y1);
+    if (!isDirectBGRA(in, rows.width, rows.height) || !isDirectBGRA(out, rows.width, rows.height))
+        return false;
+    // Coefficients in byte order: output byte (B, G, R) from input bytes B, G, R and alpha, levels in and out.
+    static constexpr int kRgbOf[3] = {2, 1, 0};
+    float coef[4][3] = {};  // [input byte][output byte]
+    for (int oc = 0; oc < 3; ++oc) {
+        for (int ic = 0; ic < 3; ++ic)
+            coef[ic][oc] = f.a[kRgbOf[ic]][kRgbOf[oc]];
+        coef[3][oc] = f.add[kRgbOf[oc]];
+    }
+    // The columns inside the rectangle, by the general path's test of each centre.
+    uint32_t xBegin = 0, xEnd = rows.width;
+    if (rect) {
+        auto inside = [&](uint32_t x) {
+            const float u = (float(x) + 0.5f) / float(rows.width);
+            return u >= rect[0] && u <= rect[0] + rect[2];
+        };
+        xBegin = 0;
+        while (xBegin < rows.width && !inside(xBegin))
+            ++xBegin;
+        xEnd = xBegin;
+        while (xEnd < rows.width && inside(xEnd))
+            ++xEnd;
+    }
+    for (uint32_t y = rows.begin; y < rows.end; ++y) {
+        const uint8_t* src = in.bytes + size_t(y) * in.bytesPerRow;
+        uint8_t* dst = out.bytes + size_t(y) * out.bytesPerRow;
+        uint32_t lo = xBegin, hi = xEnd;
+        if (rect) {
+            const float v = (float(y) + 0.5f) / float(rows.height);
+            if (!(v >= rect[1] && v <= rect[1] + rect[3]))
+                lo = hi = 0;
+        }
+        if (lo > 0)
+            std::memcpy(dst, src, size_t(lo) * 4);
+        if (hi > lo)
+            affineRowBGRA(src + size_t(lo) * 4, dst + size_t(lo) * 4, hi - lo, coef);
+        if (hi < rows.width)
+            std::memcpy(dst + size_t(hi) * 4, src + size_t(hi) * 4, size_t(rows.width - hi) * 4);
+    }
+    return true;
+}
+
+} // namespace shaders
