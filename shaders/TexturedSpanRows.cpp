@@ -397,7 +397,7 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     y = y > 0.0f ? y : 0.0f;
     y = y < float(height - 1) ? y : float(height - 1);
     const uint32_t y0 = uint32_t(y), y1 = std::min(y0 + 1, height - 1);
-    const uint16_t wy = uint16_t((y - float(y0)) * 256.0f + 0.5f);  // rounded: the weight is not negative
+    const uint16_t wy = uint16_t(std::lround((y - float(y0)) * 256.0f));
 
     // The columns the span reads: x is monotonic along it.
     auto column = [&](uint32_t i) {
