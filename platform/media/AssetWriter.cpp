@@ -319,10 +319,13 @@ bool AssetWriter::startWriting()
             enc->bit_rate = v.averageBitRate;
         if (v.maxKeyFrameInterval > 0)
             enc->gop_size = v.maxKeyFrameInterval;
-        // The encoder works on frames of its own threads, one a core, so an
-        // append hands the picture over and returns while earlier pictures
-        // are still being coded (libx265 keeps its own pool of the same size).
-        enc->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+        // The encoder works on frames of its own threads, so an append hands
+        // the picture over and returns while earlier pictures are still being
+        // coded. libx264 picks its own count (half as many again as cores, with
+        // look-ahead threads), which keeps the cores busier than one a core;
+        // the others get one a core (libx265 keeps its own pool of that size).
+        enc->thread_count =
+            v.codec == VideoCodecType::H264 ? 0 : int(std::max(1u, std::thread::hardware_concurrency()));
         enc->thread_type = FF_THREAD_FRAME;
         if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
