@@ -7,13 +7,15 @@
 #include "platform/foundation/MediaTime.h"
 #include "platform/gpu/GPUTypes.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 
 #include <functional>
 #include <memory>
+
+// Named only: the sources that draw or read pictures include these.
+class QByteArray;
+class QImage;
 
 namespace media {
 class PixelBuffer;

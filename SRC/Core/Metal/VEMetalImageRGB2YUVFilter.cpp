@@ -13,6 +13,8 @@
 #include "platform/gpu/Texture.h"
 #include "platform/media/PixelBuffer.h"
 
+#include <QImage>
+
 #include <cmath>
 #include <cstring>
 
