@@ -3,12 +3,12 @@
 // place and never written: the export renders a copy whose writes are off.
 // Beside it, in the same run, ffmpeg's own command line (the installed
 // program, else the tree's in-process ffmpeg) encodes a composition of the
-// same size, rate, length and settings (two layers: test bars, a second
-// picture scaled into a corner at partial opacity), so the two times can be
-// compared. Where the project's first two tracks hold video clips, the peer
-// decodes those same files for its two layers, from the clips' in-points and
-// with the decoder threads the engine's readers use, in place of the test
-// sources.
+// same size, rate, length and settings (two layers: the adjusted picture, a
+// second at half size in the top right corner at partial opacity, a title
+// box), so the two times can be compared. Its layers are the project's own
+// media on its first two tracks: video clips decoded from their in-points
+// with the decoder threads the engine's readers use, pictures shown still
+// for the whole length; a track with neither takes a test source.
 //
 //   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
 //
@@ -142,17 +142,25 @@ int main(int argc, char** argv)
         // A layer's input: the project's clip on that track, else a test
         // source of the project's length (the in-process run stops when its
         // inputs end).
-        const peerclips::Clips clips = peerclips::ofProject(project);
+        const peerclips::Clips clips = peerclips::withPicturesOfProject(project);
         const QString threads = QString::number(peerclips::decodeThreads());
         auto layer = [&](const peerclips::Clip& clip, const QString& testSource) -> QStringList {
             if (clip.isEmpty())
                 return {"-f", "lavfi", "-i", QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
                                                  .arg(testSource, w, h, rate, duration)};
+            // A picture is decoded once; the graph repeats it (see stillLoop).
+            if (clip.still)
+                return {"-i", QStringLiteral("file:") + clip.path};
             QStringList input{"-threads", threads};
             if (clip.fileTimeAt(0) > 0)
                 input << "-ss" << QString::number(clip.fileTimeAt(0), 'f', 6);
             // "file:" keeps a colon in the name from reading as a protocol.
             return input << "-i" << QStringLiteral("file:") + clip.path;
+        };
+        // A still layer repeats its one picture at the project's rate, as the
+        // project shows it, instead of decoding the file again for each frame.
+        auto stillLoop = [&](const peerclips::Clip& clip) {
+            return clip.still ? QStringLiteral("loop=loop=-1:size=1:start=0,setpts=N/(%1*TB),").arg(rate) : QString();
         };
         QStringList command{"-nostdin", "-v", "error", "-y"};
         command << layer(clips.first, QStringLiteral("testsrc2")) << layer(clips.second, QStringLiteral("smptehdbars"));
@@ -160,9 +168,15 @@ int main(int argc, char** argv)
             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(duration),
             "-filter_complex",
             // The picture at the project's size (a test source has it already).
-            QStringLiteral("[0:v]scale=%1:%2,eq=brightness=0.05:saturation=1.2[base];[1:v]scale=%3:%4,format=yuva420p,"
-                           "colorchannelmixer=aa=0.6[corner];[base][corner]overlay=W-w-40:H-h-40,format=yuv420p[v]")
-                .arg(w, h, QString::number(int(size.width()) / 4), QString::number(int(size.height()) / 4)),
+            // The project's composition: the adjusted picture, the second at half
+            // size in the top right corner at 60 %, a title box for the first 5 s.
+            // Composed in 4:2:0 throughout (the corner with an alpha plane), the
+            // cheapest way the graph can do it.
+            QStringLiteral("[0:v]%6scale=%1:%2,eq=saturation=1.33:brightness=0.1[base];[1:v]%7scale=%3:%4,"
+                           "format=yuva420p,colorchannelmixer=aa=0.6[corner];[base][corner]overlay=x=%3:y=0,"
+                           "drawbox=x=100:y=%5:w=900:h=160:color=white@0.8:t=fill:enable='lt(t,5)',format=yuv420p[v]")
+                .arg(w, h, QString::number(int(size.width()) / 2), QString::number(int(size.height()) / 2),
+                     QString::number(int(size.height()) - 300), stillLoop(clips.first), stillLoop(clips.second)),
             "-map", "[v]", "-map", "2:a", "-t", duration,
             "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
             "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",

@@ -4,6 +4,7 @@
 // picture and the layer over it), and the decoder threads the engine's video
 // readers open a software decoder with.
 
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEVideoSource.h"
 
@@ -20,7 +21,8 @@ extern "C" {
 namespace peerclips {
 
 struct Clip {
-    QString path; // empty: the track has no video clip
+    QString path; // empty: the track has no video clip (nor a picture, where asked)
+    bool still = false; // a picture shown for the clip's length
     double trim = 0;  // seconds into the file where the clip starts
     double start = 0; // where the clip starts on the time line
     bool isEmpty() const { return path.isEmpty(); }
@@ -37,7 +39,19 @@ inline Clip videoClipOnTrack(const VEProject& project, int64_t track)
     for (const auto& source : project.fetchSourcesAtTrackIndex(track))
         if (const auto video = std::dynamic_pointer_cast<VEVideoSource>(source))
             if (QFileInfo(video->filePath()).isFile())
-                return Clip{QFileInfo(video->filePath()).absoluteFilePath(), video->trimLocation(), video->startTime()};
+                return Clip{QFileInfo(video->filePath()).absoluteFilePath(), false, video->trimLocation(),
+                            video->startTime()};
+    return {};
+}
+
+// The first picture clip on the track, for a peer that encodes what the
+// project shows (a still encodes very differently from moving test bars).
+inline Clip pictureOnTrack(const VEProject& project, int64_t track)
+{
+    for (const auto& source : project.fetchSourcesAtTrackIndex(track))
+        if (const auto picture = std::dynamic_pointer_cast<VEImageSource>(source))
+            if (QFileInfo(picture->filePath()).isFile())
+                return Clip{QFileInfo(picture->filePath()).absoluteFilePath(), true, 0, picture->startTime()};
     return {};
 }
 
@@ -45,6 +59,17 @@ inline Clips ofProject(const std::shared_ptr<VEProject>& project)
 {
     auto hold = project->readLock();
     return Clips{videoClipOnTrack(*project, 0), videoClipOnTrack(*project, 1)};
+}
+
+// As ofProject, a track without a video clip taking its first picture.
+inline Clips withPicturesOfProject(const std::shared_ptr<VEProject>& project)
+{
+    auto hold = project->readLock();
+    auto on = [&](int64_t track) {
+        const Clip video = videoClipOnTrack(*project, track);
+        return video.isEmpty() ? pictureOnTrack(*project, track) : video;
+    };
+    return Clips{on(0), on(1)};
 }
 
 // As the engine's video readers: one more thread than cores, at most 16.
