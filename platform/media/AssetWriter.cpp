@@ -639,7 +639,8 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
-        if (media::openLocalInput(paths[i], &sources[i].input) < 0 || avformat_find_stream_info(sources[i].input, nullptr) < 0)
+        if (media::openLocalInput(paths[i], &sources[i].input) < 0
+            || avformat_find_stream_info(sources[i].input, nullptr) < 0)
             return QStringLiteral("%1 cannot be read").arg(QFileInfo(paths[i]).fileName());
         sources[i].stream = av_find_best_stream(sources[i].input, kinds[i], -1, -1, nullptr, 0);
         if (sources[i].stream < 0)
