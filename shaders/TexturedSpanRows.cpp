@@ -380,8 +380,9 @@ void ScaledLinePairs(const uint16_t* line, int32_t first, int32_t last, uint32_t
 // fixed point (the row weight to 1/256), then each pixel blends its two
 // columns of that line with 15-bit weights. Rounded once at the end, the
 // bytes stay within one level of the float sampler.
+// `line` is the caller's scratch for the blended line.
 void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
-                    float du, uint32_t count, float alpha, uint8_t* out)
+                    float du, uint32_t count, float alpha, uint8_t* out, std::vector<uint16_t>& line)
 {
     if (count == 0)
         return;
@@ -420,7 +421,6 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
 #endif
     // Row blend: a·256 + (b − a)·wy, exact in 16 bits (wrapping arithmetic
     // lands on the true value, which is at most 255·256).
-    thread_local std::vector<uint16_t> line;
     if (line.size() < channels + 64)
         line.resize(channels + 64);
     const uint8_t* ra = bytes + size_t(y0) * bytesPerRow + size_t(first) * 4;
@@ -528,7 +528,15 @@ void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
 void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                     float du, uint32_t count, float alpha, uint8_t* out)
 {
-    HWY_DYNAMIC_DISPATCH(ScaledSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, count, alpha, out);
+    // The scratch line is found here, in code built for the baseline
+    // processor, and never in the per-target loops. A thread-local's address
+    // comes from a call to __tls_get_addr, which clang (14 at least) takes to
+    // leave xmm16-xmm31 alone, so AVX-512 code may keep values there across
+    // it; but a thread's first access allocates and clears its block, and the
+    // AVX-512 string functions that do it use those registers (under the
+    // address sanitizer every thread's first span lost its opacity so).
+    thread_local std::vector<uint16_t> line;
+    HWY_DYNAMIC_DISPATCH(ScaledSpanBGRA)(bytes, width, height, bytesPerRow, u0, v0, du, count, alpha, out, line);
 }
 
 } // namespace shaders
