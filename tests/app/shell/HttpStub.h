@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
+
 struct StubRequest {
     QByteArray method;
     QByteArray target;
@@ -41,7 +43,9 @@ public:
 private:
     void serve(QTcpSocket* socket)
     {
-        auto* buffer = new QByteArray;
+        // Owned by the connection, so a request that never completes (a client
+        // that gives up) takes its bytes with its socket.
+        auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             const int end = buffer->indexOf("\r\n\r\n");
@@ -68,7 +72,6 @@ private:
             reply += "Content-Length: " + QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
             socket->write(reply);
             socket->disconnectFromHost();
-            delete buffer;
             QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         });
