@@ -94,6 +94,9 @@ QString makeProjectFolder(const QString& folder, const QString& id)
     project->save();
     writeFile(folder + QStringLiteral("/texture/a.png"), QByteArray("not really a picture"));
     project->clear();
+    // The edits above scheduled rewrites of their own; they are on disk
+    // before the caller packs or reads the folder.
+    project->flushScheduledSaves();
     return id;
 }
 
