@@ -282,11 +282,17 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         m_isUpdating = true;
         if (status == VESourceReaderStatusEncoder && !complention)
             m_isUpdating = false;
-        auto offer = [this, vt, review, complention] {
-            auto frame = currentFrame();
+        // Queued without waiting, the offer may run after the reader is gone,
+        // so it holds the reader only weakly.
+        std::weak_ptr<VESourceReader> weak = weak_from_this();
+        auto offer = [weak, vt, review, complention] {
+            const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+            if (!self)
+                return;
+            auto frame = self->currentFrame();
             if (!(frame && vt <= frame->position() && frame->position() <= vt + 1.0 / 30))
                 frame.reset();
-            checkPixBuffer(frame, vt, review, complention);
+            self->checkPixBuffer(frame, vt, review, complention);
         };
         if (status == VESourceReaderStatusEncoder)
             syncRunDecodeVideoQueue(offer);
