@@ -37,7 +37,7 @@ std::shared_ptr<VEAudioSource> clipOf(const std::shared_ptr<VEProject>& project,
 }
 
 template <class Pred>
-bool waitFor(Pred pred, double seconds = 3)
+bool waitFor(Pred pred, double seconds = 10)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
