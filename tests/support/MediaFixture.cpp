@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QUuid>
 
 #include <cmath>
@@ -127,6 +128,15 @@ bool canEncode(VideoCodec codec)
 double frameTime(const Options& options, int n)
 {
     return static_cast<double>(frameTicks(options, n)) / options.fps;
+}
+
+int frameNumberOfBGRA(const uint8_t* bgra, int bytesPerRow, int width, int height)
+{
+    if (!bgra)
+        return -1;
+    const QImage grey = QImage(bgra, width, height, static_cast<qsizetype>(bytesPerRow), QImage::Format_ARGB32)
+                            .convertToFormat(QImage::Format_Grayscale8);
+    return frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(), grey.height());
 }
 
 int frameNumberOf(const uint8_t* luma, int bytesPerRow, int width, int height)

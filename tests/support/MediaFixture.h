@@ -64,6 +64,9 @@ bool canEncode(VideoCodec codec);
 // The frame number shown by a decoded picture of the pattern (its luma plane),
 // or -1 when the picture does not carry one.
 int frameNumberOf(const uint8_t* luma, int bytesPerRow, int width, int height);
+// The same for a BGRA picture (premultiplied bytes B, G, R, A), seen as grey;
+// -1 for no bytes.
+int frameNumberOfBGRA(const uint8_t* bgra, int bytesPerRow, int width, int height);
 
 // Presentation time in seconds of frame n of a fixture written with these options.
 double frameTime(const Options& options, int n);

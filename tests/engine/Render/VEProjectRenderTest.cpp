@@ -40,10 +40,8 @@ Pixel bgra(const QColor& c)
 int frameNumberOfPicture(CompletionWaiter& waiter)
 {
     const std::vector<uint8_t> bytes = waiter.bytes();
-    const QImage grey = QImage(bytes.data(), int(waiter.width()), int(waiter.height()), int(waiter.width()) * 4,
-                               QImage::Format_ARGB32)
-                            .convertToFormat(QImage::Format_Grayscale8);
-    return mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height());
+    return mediafixture::frameNumberOfBGRA(bytes.data(), int(waiter.width()) * 4, int(waiter.width()),
+                                           int(waiter.height()));
 }
 
 class ProjectRenderTest : public ::testing::Test {

@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QDateTime>
-#include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,11 +43,8 @@ int frameNumberOfBuffer(const media::PixelBufferPtr& buffer)
 {
     if (!buffer)
         return -1;
-    const QImage image(buffer->baseAddress(), buffer->width(), buffer->height(),
-                       static_cast<qsizetype>(buffer->bytesPerRow()), QImage::Format_ARGB32);
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    return mediafixture::frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(),
-                                       grey.height());
+    return mediafixture::frameNumberOfBGRA(buffer->baseAddress(), int(buffer->bytesPerRow()), buffer->width(),
+                                           buffer->height());
 }
 
 } // namespace

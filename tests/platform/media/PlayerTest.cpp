@@ -4,7 +4,6 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +32,8 @@ int frameNumberOf(const PixelBufferPtr& buffer)
 {
     if (!buffer)
         return -1;
-    const QImage image(buffer->baseAddress(), buffer->width(), buffer->height(),
-                       static_cast<qsizetype>(buffer->bytesPerRow()), QImage::Format_ARGB32);
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    return mediafixture::frameNumberOf(grey.constBits(), static_cast<int>(grey.bytesPerLine()), grey.width(),
-                                       grey.height());
+    return mediafixture::frameNumberOfBGRA(buffer->baseAddress(), int(buffer->bytesPerRow()), buffer->width(),
+                                           buffer->height());
 }
 
 bool sameBytes(const PixelBufferPtr& a, const PixelBufferPtr& b)
