@@ -137,6 +137,17 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
     return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
 }
 
+// The lower eight lanes of a vector of 32-bit integers (the vector itself
+// when it has eight).
+template <class V>
+HWY_INLINE hn::Vec<hn::FixedTag<int32_t, 8>> LowerEight(V v)
+{
+    if constexpr (hn::MaxLanes(hn::DFromV<V>()) == 8)
+        return v;
+    else
+        return hn::LowerHalf(hn::FixedTag<int32_t, 8>(), v);
+}
+
 // The float sampler's positions and weights, a vector of pixels at a time
 // (eight or sixteen), the opacity folded into the weights, in fixed point
 // with 14 fractional bits. Each pixel reads two texel pairs (64-bit loads of
@@ -175,15 +186,6 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     const __m256i sideBySide2 = _mm256_broadcastsi128_si256(sideBySide);
     const __m512i round16 = _mm512_set1_epi32(1 << 13);
 #else
-    const hn::FixedTag<int32_t, 8> d8;
-    using V8 = hn::Vec<decltype(d8)>;
-    // The lower eight lanes of a full vector.
-    auto low8 = [&](auto v) -> V8 {
-        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
-            return v;
-        else
-            return hn::LowerHalf(d8, v);
-    };
     const __m256i round = _mm256_set1_epi32(1 << 13);
     // Packing two rounds of four pixels leaves them in the order 0 2 4 6 1 3 5 7.
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -264,9 +266,9 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
                 _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + top[j]))),
                 reinterpret_cast<const double*>(below + top[j + 1])));
             const __m256i upperSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(a, sideBySide)),
-                                                       low8(hn::TableLookupLanes(upper, at)).raw);
+                                                       LowerEight(hn::TableLookupLanes(upper, at)).raw);
             const __m256i lowerSum = _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_shuffle_epi8(c, sideBySide)),
-                                                       low8(hn::TableLookupLanes(lower, at)).raw);
+                                                       LowerEight(hn::TableLookupLanes(lower, at)).raw);
             return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(upperSum, lowerSum), round), 14);
         };
         for (int j = 0; j < int(N); j += 8) {
@@ -315,14 +317,6 @@ void ScaledLinePairs(const uint16_t* line, int32_t first, int32_t last, uint32_t
     using VI = hn::Vec<decltype(di)>;
     constexpr size_t N = hn::MaxLanes(df);
     static_assert(N == 8 || N == 16, "eight or sixteen lanes");
-    const hn::FixedTag<int32_t, 8> d8;
-    using V8 = hn::Vec<decltype(d8)>;
-    auto low8 = [&](auto v) -> V8 {
-        if constexpr (hn::MaxLanes(hn::DFromV<decltype(v)>()) == 8)
-            return v;
-        else
-            return hn::LowerHalf(d8, v);
-    };
     const uint8_t* base = reinterpret_cast<const uint8_t*>(line);
     const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f);
     const VF w = hn::Set(df, float(width)), lastX = hn::Set(df, float(width - 1));
@@ -357,7 +351,7 @@ void ScaledLinePairs(const uint16_t* line, int32_t first, int32_t last, uint32_t
                 _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j]))),
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[j + 1])), 1);
             const __m256i sum = _mm256_madd_epi16(_mm256_shuffle_epi8(texels, sideBySide),
-                                                  low8(hn::TableLookupLanes(weights, which)).raw);
+                                                  LowerEight(hn::TableLookupLanes(weights, which)).raw);
             return _mm256_srai_epi32(_mm256_add_epi32(sum, round), 21);
         };
         const uint32_t m = std::min<uint32_t>(uint32_t(N), count - i);
