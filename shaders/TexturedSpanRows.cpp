@@ -128,13 +128,18 @@ HWY_INLINE int64_t nearest(float v)
 }
 
 #if HWY_TARGET <= HWY_AVX2
-// The nearest integer to v, for v in [0, 2^23]: the float's mantissa after
-// adding 2^23 (cheaper than a checked conversion).
+// The nearest integer to v (ties to even), for v well inside the 32-bit
+// range: one conversion under the default rounding, without the checks a
+// general conversion makes for out-of-range values.
 template <class DF>
-HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF df, hn::Vec<DF> v)
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> SmallToInt(DF, hn::Vec<DF> v)
 {
-    const hn::RebindToSigned<DF> di;
-    return hn::Sub(hn::BitCast(di, hn::Add(v, hn::Set(df, 8388608.0f))), hn::Set(di, 0x4B000000));
+#if HWY_TARGET <= HWY_AVX3
+    if constexpr (hn::MaxLanes(DF()) == 16)
+        return hn::Vec<hn::RebindToSigned<DF>>{_mm512_cvtps_epi32(v.raw)};
+    else
+#endif
+        return hn::Vec<hn::RebindToSigned<DF>>{_mm256_cvtps_epi32(v.raw)};
 }
 
 // The lower eight lanes of a vector of 32-bit integers (the vector itself
@@ -156,9 +161,13 @@ HWY_INLINE hn::Vec<hn::FixedTag<int32_t, 8>> LowerEight(V v)
 // weights a row of two pixels at once (four with AVX-512), and the rows are
 // added and rounded once at the end. The two rows are always neighbours (the
 // last row's pair starts one row up, with all the weight below), so one
-// index finds both.
-void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0,
-                       float v0, float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)
+// index finds both. Without `kClamp` the span's texel positions are known
+// to lie inside the picture's last column and row pair, so they are not
+// clamped.
+template <bool kClamp>
+void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float startX,
+                       float startY, float stepX, float stepY, uint32_t count, float alpha, uint8_t* out,
+                       int64_t ahead)
 {
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
@@ -171,12 +180,11 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
 
     const VF zero = hn::Zero(df);
     const VF one = hn::Set(df, 1.0f);
-    const VF half = hn::Set(df, 0.5f);
-    const VF w = hn::Set(df, float(width)), h = hn::Set(df, float(height));
     const VF lastX = hn::Set(df, float(width - 1)), lastY = hn::Set(df, float(height - 1));
     const VF lastPair = hn::Set(df, float(width - 2)), lastRowPair = hn::Set(df, float(height - 2));
-    const VF lane = hn::ConvertTo(df, hn::Iota(di, 0));
-    const VF stepU = hn::Set(df, du), stepV = hn::Set(df, dv);
+    const VF lanes = hn::Set(df, float(N));
+    const VF x0s = hn::Set(df, startX), y0s = hn::Set(df, startY);
+    const VF stepXs = hn::Set(df, stepX), stepYs = hn::Set(df, stepY);
     const VF strideF = hn::Set(df, float(stride));
     const VF scale = hn::Set(df, alpha * 16384.0f);
     // Within each pixel's eight bytes (left texel, right texel) the channels
@@ -193,32 +201,29 @@ void TexturedSpanFixed(const uint8_t* bytes, uint32_t width, uint32_t height, ui
     const VI spread = hn::ShiftRight<2>(hn::And(hn::Iota(di, 0), hn::Set(di, 7)));
 #endif
 
-    // Two rows on, in bytes: a turned picture's rows start on new lines of
-    // the texture, which the processor does not see coming.
-    int64_t ahead = 0;
-    if (rowStep) {
-        const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
-        if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
-            ahead = nearest(rows) * int64_t(bytesPerRow) + nearest(columns) * 4;
-    }
     alignas(64) uint8_t tail[N * 4];
     alignas(64) int32_t top[N];
     const uint8_t* below = texels + bytesPerRow;
-    for (uint32_t i = 0; i < count; i += uint32_t(N)) {
-        const VF index = hn::Add(hn::Set(df, float(i)), lane);
-        const VF u = hn::MulAdd(index, stepU, hn::Set(df, u0));
-        const VF v = hn::MulAdd(index, stepV, hn::Set(df, v0));
-        VF x = hn::Sub(hn::Mul(u, w), half), y = hn::Sub(hn::Mul(v, h), half);
-        // Max first also turns NaN into 0, as the general sampler does.
-        x = hn::Min(hn::Max(x, zero), lastX);
-        y = hn::Min(hn::Max(y, zero), lastY);
-        // The pair read starts one short of the last column, where the
-        // fraction is 1; so do the two rows, and the lower row is always
-        // the next one.
-        const VF x0 = hn::Min(hn::Floor(x), lastPair);
-        const VF y0 = hn::Min(hn::Floor(y), lastRowPair);
+    VF index = hn::ConvertTo(df, hn::Iota(di, 0));
+    for (uint32_t i = 0; i < count; i += uint32_t(N), index = hn::Add(index, lanes)) {
+        VF x = hn::MulAdd(index, stepXs, x0s), y = hn::MulAdd(index, stepYs, y0s);
+        VF x0, y0;
+        // The last round's lanes past the span are clamped too.
+        if (kClamp || count - i < N) {
+            // Max first also turns NaN into 0, as the general sampler does.
+            x = hn::Min(hn::Max(x, zero), lastX);
+            y = hn::Min(hn::Max(y, zero), lastY);
+            // The pair read starts one short of the last column, where the
+            // fraction is 1; so do the two rows, and the lower row is always
+            // the next one.
+            x0 = hn::Min(hn::Floor(x), lastPair);
+            y0 = hn::Min(hn::Floor(y), lastRowPair);
+        } else {
+            x0 = hn::Floor(x);
+            y0 = hn::Floor(y);
+        }
         const VF fx = hn::Sub(x, x0), fy = hn::Sub(y, y0);
-        const VF gx = hn::Mul(hn::Sub(one, fx), scale), hx = hn::Mul(fx, scale);
+        const VF hx = hn::Mul(fx, scale), gx = hn::NegMulAdd(fx, scale, scale);
         const VF gy = hn::Sub(one, fy);
         // Each row's (left, right) weights as the two 16-bit halves of a lane.
         const VI upper = hn::Or(SmallToInt(df, hn::Mul(gx, gy)), hn::ShiftLeft<16>(SmallToInt(df, hn::Mul(hx, gy))));
@@ -293,7 +298,29 @@ void TexturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
     // floats they are worked out in.
     if (width >= 2 && height >= 2 && alpha >= 0.0f && alpha <= 1.0f
         && uint64_t(bytesPerRow / 4) * height <= (uint64_t(1) << 23)) {
-        TexturedSpanFixed(bytes, width, height, bytesPerRow, u0, v0, du, dv, count, alpha, out, rowStep);
+        // Texel positions, pixel i's at start + i · step.
+        const float startX = u0 * float(width) - 0.5f, stepX = du * float(width);
+        const float startY = v0 * float(height) - 0.5f, stepY = dv * float(height);
+        // Two rows on, in bytes: a turned picture's rows start on new lines
+        // of the texture, which the processor does not see coming.
+        int64_t ahead = 0;
+        if (rowStep) {
+            const float rows = 2.0f * rowStep[1] * float(height), columns = 2.0f * rowStep[0] * float(width);
+            if (std::fabs(rows) < 65536.0f && std::fabs(columns) < 65536.0f)
+                ahead = nearest(rows) * int64_t(bytesPerRow) + nearest(columns) * 4;
+        }
+        // The positions are affine in i and rounding keeps their order, so
+        // when the first and last lie where a pair and the row below are
+        // whole, so does every one between (NaN fails the test).
+        auto inside = [](float p, uint32_t size) { return p >= 0.0f && p < float(size - 1); };
+        const float lastI = float(count - 1);
+        if (count > 0 && inside(startX, width) && inside(startY, height) && inside(std::fma(lastI, stepX, startX), width)
+            && inside(std::fma(lastI, stepY, startY), height))
+            TexturedSpanFixed<false>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, count, alpha,
+                                     out, ahead);
+        else
+            TexturedSpanFixed<true>(bytes, width, height, bytesPerRow, startX, startY, stepX, stepY, count, alpha,
+                                    out, ahead);
         return;
     }
 #endif

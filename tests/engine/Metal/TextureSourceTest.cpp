@@ -5,6 +5,7 @@
 
 #include "platform/media/PixelBuffer.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "platform/media/PixelBuffer.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace metaltest;
