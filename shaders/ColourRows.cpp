@@ -19,6 +19,34 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Runs `shade` (a vector of BGRA words to the words written) along a row of
+// `n` pixels. The last, partial vector reads zeros past the row's end and
+// writes only the row's own pixels.
+template <class DU, class Shade>
+HWY_INLINE void ForEachPixelVector(DU du, const uint8_t* src, uint8_t* dst, uint32_t n, const Shade& shade)
+{
+    const size_t N = hn::Lanes(du);
+    alignas(64) uint32_t in[64];
+    alignas(64) uint32_t out[64];
+    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
+        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
+        const bool whole = m == N;
+        if (!whole) {
+            std::memset(in, 0, sizeof(in));
+            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
+        }
+        const auto pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4))
+                                  : hn::Load(du, in);
+        const auto word = shade(pixels);
+        if (whole) {
+            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
+        } else {
+            hn::Store(word, du, out);
+            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
+        }
+    }
+}
+
 void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coef[4][3])
 {
     const hn::ScalableTag<float> df;
@@ -26,7 +54,6 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
     const hn::RebindToUnsigned<decltype(df)> du;
     using VF = hn::Vec<decltype(df)>;
     using VU = hn::Vec<decltype(du)>;
-    const size_t N = hn::Lanes(df);
     const auto half = hn::Set(df, 0.5f);
     const auto byteMask = hn::Set(du, 0xFFu);
     const auto alphaMask = hn::Set(du, 0xFF000000u);
@@ -37,16 +64,7 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
     auto channel = [&](VU w, int shift) {
         return hn::ConvertTo(df, hn::BitCast(di, hn::And(hn::ShiftRightSame(w, shift), byteMask)));
     };
-    alignas(64) uint32_t in[64];
-    alignas(64) uint32_t out[64];
-    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
-        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
-        const bool whole = m == N;
-        if (!whole) {
-            std::memset(in, 0, sizeof(in));
-            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
-        }
-        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+    ForEachPixelVector(du, src, dst, n, [&](const VU pixels) {
         const VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
         const VF a = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
         // Rounded by adding a half and cutting, so the clamp to [0, alpha] moves up by the half too.
@@ -60,13 +78,8 @@ void AffineRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, const float coe
             v = hn::Min(hn::Max(v, half), top);
             word = hn::Or(word, hn::ShiftLeftSame(hn::BitCast(du, TruncatePositive(df, v)), o * 8));
         }
-        if (whole) {
-            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        } else {
-            hn::Store(word, du, out);
-            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
-        }
-    }
+        return word;
+    });
 }
 
 // The table in floats, the general path's arithmetic in its order, on any
@@ -79,7 +92,6 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
     const hn::RebindToUnsigned<decltype(df)> du;
     using VF = hn::Vec<decltype(df)>;
     using VU = hn::Vec<decltype(du)>;
-    const size_t N = hn::Lanes(df);
     const uint32_t* words = reinterpret_cast<const uint32_t*>(table);
     const int32_t stride = int32_t(tableRowBytes / 4);
 
@@ -138,18 +150,7 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
         return hn::BitCast(du, TruncatePositive(df, v));
     };
 
-    alignas(64) uint32_t in[64];
-    alignas(64) uint32_t out[64];
-    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
-        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
-        // The last, partial vector goes through a padded copy.
-        const bool whole = m == N;
-        if (!whole) {
-            std::memset(in, 0, sizeof(in));
-            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
-        }
-        const auto pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4))
-                                  : hn::Load(du, in);
+    ForEachPixelVector(du, src, dst, n, [&](const VU pixels) {
         auto b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
         const auto alpha = channel(pixels, 24);
         // Straight colour, as the general path divides it out.
@@ -184,13 +185,8 @@ HWY_INLINE void LookupFloat(DF df, const uint8_t* src, uint8_t* dst, uint32_t n,
         word = hn::Or(word, hn::ShiftLeft<8>(toByte(g)));
         word = hn::Or(word, hn::ShiftLeft<16>(toByte(r)));
         word = hn::Or(word, hn::ShiftLeft<24>(toByte(a)));
-        if (whole) {
-            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        } else {
-            hn::Store(word, du, out);
-            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
-        }
-    }
+        return word;
+    });
 }
 
 #if HWY_TARGET <= HWY_AVX2
@@ -353,7 +349,6 @@ void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
     const hn::RebindToUnsigned<decltype(df)> du;
     using VF = hn::Vec<decltype(df)>;
     using VU = hn::Vec<decltype(du)>;
-    const size_t N = hn::Lanes(df);
     const VF k = hn::Set(df, 1.0f / 255.0f);
     const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f), two = hn::Set(df, 2.0f);
     const VF k255 = hn::Set(df, 255.0f);
@@ -375,16 +370,7 @@ void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
         const VF overlay = hn::IfThenElse(hn::Lt(v, half), low, high);
         return hn::Add(v, hn::Mul(hn::Sub(overlay, v), amount));
     };
-    alignas(64) uint32_t in[64];
-    alignas(64) uint32_t out[64];
-    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
-        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
-        const bool whole = m == N;
-        if (!whole) {
-            std::memset(in, 0, sizeof(in));
-            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
-        }
-        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+    ForEachPixelVector(du, src, dst, n, [&](const VU pixels) {
         VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
         const VF alpha = channel(pixels, 24);
         const auto opaque = hn::Ge(alpha, one);
@@ -413,13 +399,8 @@ void WhiteBalanceRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float tem
         word = hn::Or(word, hn::ShiftLeft<8>(toByte(g)));
         word = hn::Or(word, hn::ShiftLeft<16>(toByte(r)));
         word = hn::Or(word, hn::ShiftLeft<24>(toByte(a)));
-        if (whole) {
-            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        } else {
-            hn::Store(word, du, out);
-            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
-        }
-    }
+        return word;
+    });
 }
 
 // The general path's arithmetic, a vector of pixels at a time: the powers
@@ -432,7 +413,6 @@ void HighlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float 
     const hn::RebindToUnsigned<decltype(df)> du;
     using VF = hn::Vec<decltype(df)>;
     using VU = hn::Vec<decltype(du)>;
-    const size_t N = hn::Lanes(df);
     const VF zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f);
     const VF se = hn::Set(df, shadowPower), he = hn::Set(df, highlightPower);
     const VF keepShadow = hn::Set(df, 0.76f), keepHighlight = hn::Set(df, 0.8f);
@@ -447,16 +427,7 @@ void HighlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float 
         const VF safe = hn::IfThenElse(positive, v, one);
         return hn::IfThenElseZero(positive, hn::Exp(df, hn::Mul(hn::Log(df, safe), p)));
     };
-    alignas(64) uint32_t in[64];
-    alignas(64) uint32_t out[64];
-    for (uint32_t x = 0; x < n; x += uint32_t(N)) {
-        const uint32_t m = uint32_t(std::min<size_t>(N, n - x));
-        const bool whole = m == N;
-        if (!whole) {
-            std::memset(in, 0, sizeof(in));
-            std::memcpy(in, src + size_t(x) * 4, size_t(m) * 4);
-        }
-        const VU pixels = whole ? hn::LoadU(du, reinterpret_cast<const uint32_t*>(src + size_t(x) * 4)) : hn::Load(du, in);
+    ForEachPixelVector(du, src, dst, n, [&](const VU pixels) {
         const VF b = channel(pixels, 0), g = channel(pixels, 8), r = channel(pixels, 16);
         const VF a = hn::ConvertTo(df, hn::BitCast(di, hn::ShiftRight<24>(pixels)));
         // The straight luminance from the premultiplied levels.
@@ -481,13 +452,8 @@ void HighlightShadowRowBGRA(const uint8_t* src, uint8_t* dst, uint32_t n, float 
         word = hn::Or(word, level(b));
         word = hn::Or(word, hn::ShiftLeft<8>(level(g)));
         word = hn::Or(word, hn::ShiftLeft<16>(level(r)));
-        if (whole) {
-            hn::StoreU(word, du, reinterpret_cast<uint32_t*>(dst + size_t(x) * 4));
-        } else {
-            hn::Store(word, du, out);
-            std::memcpy(dst + size_t(x) * 4, out, size_t(m) * 4);
-        }
-    }
+        return word;
+    });
 }
 
 } // namespace HWY_NAMESPACE
