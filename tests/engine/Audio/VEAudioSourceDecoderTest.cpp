@@ -187,8 +187,13 @@ TEST(AudioSourceDecoder, DecodesAheadAtMostFortyChunks)
     decoder->readShortSamples(block.data(), 256 * 18);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(decoder->cachedChunkCount(), 19);
+    // This read starts decoding and then takes its chunk; when the refill
+    // reaches forty before the read takes it (a reader held up), 39 stay.
     decoder->readShortSamples(block.data(), 1);
-    ASSERT_TRUE(waitFor([&] { return decoder->cachedChunkCount() == 40 && !decoder->isDecoding(); }));
+    ASSERT_TRUE(waitFor([&] { return decoder->cachedChunkCount() >= 39 && !decoder->isDecoding(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(decoder->cachedChunkCount(), 39);
+    EXPECT_LE(decoder->cachedChunkCount(), 40);
 }
 
 TEST(AudioSourceDecoder, SeparatedVideoSoundReadsAsSilenceWithoutMoving)
