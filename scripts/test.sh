@@ -20,7 +20,13 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# intercept_tls_get_addr=0: clang 14's runtime guesses that a thread-local
+# block of a loaded module carries the header glibc dropped in 2.25, when
+# the block happens to start 16 bytes into a page, and records a range read
+# from the two words before it. The leak check's tracer then faults on that
+# range at exit ("Tracer caught signal 11"), failing a test that passed. The
+# blocks stay reachable through the thread's own descriptor.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
