@@ -120,15 +120,10 @@ TAVLO_KERNEL void MetalImageWhiteBalanceFilter(const TavloComputeArgs* a, uint32
 {
     const float temperature = param<float>(a->buffers, 0, 0);
     const float tint = param<float>(a->buffers, 1, 0);
-    const TavloTexture& in = a->textures[1];
-    const TavloTexture& out = a->textures[0];
-    const OutputRows rows = outputRows(a, y0, y1);
-    if (isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
-        for (uint32_t y = rows.begin; y < rows.end; ++y)
-            whiteBalanceRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow,
-                                rows.width, temperature, tint);
+    if (directRowsBGRA(a, y0, y1, [&](const uint8_t* src, uint8_t* dst, uint32_t width) {
+            whiteBalanceRowBGRA(src, dst, width, temperature, tint);
+        }))
         return;
-    }
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {
             float* q = p + x * 4;
@@ -263,19 +258,14 @@ TAVLO_KERNEL void MetalImageLookupFilter(const TavloComputeArgs* a, uint32_t y0,
         pointKernel(a, y0, y1, [](float*, uint32_t, uint32_t, uint32_t) {});
         return;
     }
-    const TavloTexture& in = a->textures[1];
-    const TavloTexture& out = a->textures[0];
-    const OutputRows rows = outputRows(a, y0, y1);
     // The usual case, a 512 × 512 table and a picture of the output's size,
     // runs straight on the bytes.
     if (table.width == 512 && table.height == 512 && table.sampleCount == 1
         && table.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && table.bytesPerRow % 4 == 0
-        && isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
-        for (uint32_t y = rows.begin; y < rows.end; ++y)
-            lookupRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width,
-                          table.bytes, table.bytesPerRow, intensity);
+        && directRowsBGRA(a, y0, y1, [&](const uint8_t* src, uint8_t* dst, uint32_t width) {
+               lookupRowBGRA(src, dst, width, table.bytes, table.bytesPerRow, intensity);
+           }))
         return;
-    }
     const float tw = float(table.width), th = float(table.height);
     pointKernel(a, y0, y1, [&](float* p, uint32_t w, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < w; ++x) {

@@ -38,6 +38,23 @@ struct Affine {
     }
 };
 
+// Runs `row(src, dst, width)` over the rows [y0, y1) of the output when the
+// input (slot 1) and the output (slot 0) are both BGRA bytes of the output's
+// size, the case a row loop on bytes serves. Answers false, having done
+// nothing, when they are not.
+template <class Row>
+bool directRowsBGRA(const TavloComputeArgs* args, uint32_t y0, uint32_t y1, const Row& row)
+{
+    const TavloTexture& in = args->textures[1];
+    const TavloTexture& out = args->textures[0];
+    const OutputRows rows = outputRows(args, y0, y1);
+    if (!isDirectBGRA(in, rows.width, rows.height) || !isDirectBGRA(out, rows.width, rows.height))
+        return false;
+    for (uint32_t y = rows.begin; y < rows.end; ++y)
+        row(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow, rows.width);
+    return true;
+}
+
 // The step straight on premultiplied BGRA bytes, for the common case of an
 // input texture of the output's size. On premultiplied colour the step is
 // `c · a + add · alpha`, so no division is needed; results are clamped to

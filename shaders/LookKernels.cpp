@@ -135,15 +135,10 @@ TAVLO_KERNEL void VEMetalImageHighLightShadowFilter(const TavloComputeArgs* a, u
     const float shadows = param<float>(a->buffers, 0, 0);
     const float highlights = param<float>(a->buffers, 1, 1);
     const float se = 1.0f / (shadows + 1.0f), he = 1.0f / (2.0f - highlights);
-    const TavloTexture& in = a->textures[1];
-    const TavloTexture& out = a->textures[0];
-    const OutputRows rows = outputRows(a, y0, y1);
-    if (isDirectBGRA(in, rows.width, rows.height) && isDirectBGRA(out, rows.width, rows.height)) {
-        for (uint32_t y = rows.begin; y < rows.end; ++y)
-            highlightShadowRowBGRA(in.bytes + size_t(y) * in.bytesPerRow, out.bytes + size_t(y) * out.bytesPerRow,
-                                   rows.width, se, he);
+    if (directRowsBGRA(a, y0, y1, [&](const uint8_t* src, uint8_t* dst, uint32_t width) {
+            highlightShadowRowBGRA(src, dst, width, se, he);
+        }))
         return;
-    }
     pointKernel(a, y0, y1, [&](float* p, uint32_t n, uint32_t, uint32_t) {
         for (uint32_t x = 0; x < n; ++x) {
             float* q = p + x * 4;
