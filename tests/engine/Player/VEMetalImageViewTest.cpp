@@ -33,6 +33,19 @@ gpu::TexturePtr solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r)
     return t;
 }
 
+// A view that fits its pictures, filling `window` (resized to w × h), shown.
+std::shared_ptr<VEMetalImageView> fittedViewFilling(QWidget& window, int w, int h)
+{
+    window.resize(w, h);
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, w, h), &window);
+    view->setMetalContentMode(1);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view.get());
+    window.show();
+    return view;
+}
+
 bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
 {
     QElapsedTimer timer;
@@ -142,13 +155,7 @@ TEST(MetalImageViewTest, WindowShowsAPushedFrame)
 {
     // A 3:1 frame, green over blue, through a pass-through node into a 300 × 200 view (fit).
     QWidget window;
-    window.resize(300, 200);
-    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 300, 200), &window);
-    view->setMetalContentMode(1);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view.get());
-    window.show();
+    auto view = fittedViewFilling(window, 300, 200);
     ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(510, 340); }));
 
     auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 90, 30, false);
@@ -208,13 +215,7 @@ QImage fittedDrawable(VEMetalImageView& view)
 TEST(MetalImageViewTest, PaintsShowTheLastPresentedFrameFitted)
 {
     QWidget window;
-    window.resize(173, 97);
-    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 173, 97), &window);
-    view->setMetalContentMode(1);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view.get());
-    window.show();
+    auto view = fittedViewFilling(window, 173, 97);
     ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(294, 165); }));
 
     // Horizontal and vertical ramps in a 61 x 29 frame, so every fitted pixel differs from its neighbours.
