@@ -17,20 +17,28 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
-gpu::TexturePtr solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r)
+// A w × h BGRA texture whose pixel (x, y) `pixel` fills, four bytes at p.
+gpu::TexturePtr textureOf(uint32_t w, uint32_t h, const std::function<void(uint32_t x, uint32_t y, uint8_t* p)>& pixel)
 {
     auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, w, h, false);
     d.usage = 7;
     auto t = VEMetalShared::sharedDevice()->newTexture(d);
     std::vector<uint8_t> bytes(size_t(w) * h * 4);
-    for (size_t i = 0; i < bytes.size(); i += 4)
-        bytes[i] = b, bytes[i + 1] = g, bytes[i + 2] = r, bytes[i + 3] = 255;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            pixel(x, y, &bytes[(size_t(y) * w + x) * 4]);
     t->replaceRegion(gpu::Region::make2D(0, 0, w, h), 0, bytes.data(), size_t(w) * 4);
     return t;
+}
+
+gpu::TexturePtr solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r)
+{
+    return textureOf(w, h, [&](uint32_t, uint32_t, uint8_t* p) { p[0] = b, p[1] = g, p[2] = r, p[3] = 255; });
 }
 
 // A view that fits its pictures, filling `window` (resized to w × h), shown.
@@ -158,16 +166,9 @@ TEST(MetalImageViewTest, WindowShowsAPushedFrame)
     auto view = fittedViewFilling(window, 300, 200);
     ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(510, 340); }));
 
-    auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 90, 30, false);
-    d.usage = 7;
-    auto frame = VEMetalShared::sharedDevice()->newTexture(d);
-    std::vector<uint8_t> bytes(90 * 30 * 4);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 90; ++x) {
-            uint8_t* p = &bytes[size_t(y * 90 + x) * 4];
-            p[0] = y < 15 ? 0 : 220, p[1] = y < 15 ? 200 : 0, p[2] = 0, p[3] = 255;
-        }
-    frame->replaceRegion(gpu::Region::make2D(0, 0, 90, 30), 0, bytes.data(), 90 * 4);
+    auto frame = textureOf(90, 30, [](uint32_t, uint32_t y, uint8_t* p) {
+        p[0] = y < 15 ? 0 : 220, p[1] = y < 15 ? 200 : 0, p[2] = 0, p[3] = 255;
+    });
     auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
     node->updateOutputSize(QSizeF(90, 30));
     node->addTarget(view, 0);
@@ -220,17 +221,9 @@ TEST(MetalImageViewTest, PaintsShowTheLastPresentedFrameFitted)
 
     // Horizontal and vertical ramps in a 61 x 29 frame, so every fitted pixel differs from its neighbours.
     auto ramp = [](int shift) {
-        auto d = gpu::TextureDescriptor::texture2DDescriptor(gpu::PixelFormat::BGRA8Unorm, 61, 29, false);
-        d.usage = 7;
-        auto t = VEMetalShared::sharedDevice()->newTexture(d);
-        std::vector<uint8_t> bytes(61 * 29 * 4);
-        for (int y = 0; y < 29; ++y)
-            for (int x = 0; x < 61; ++x) {
-                uint8_t* p = &bytes[size_t(y * 61 + x) * 4];
-                p[0] = uint8_t(x * 4 + shift), p[1] = uint8_t(y * 8), p[2] = uint8_t(255 - x * 3 - shift), p[3] = 255;
-            }
-        t->replaceRegion(gpu::Region::make2D(0, 0, 61, 29), 0, bytes.data(), 61 * 4);
-        return t;
+        return textureOf(61, 29, [shift](uint32_t x, uint32_t y, uint8_t* p) {
+            p[0] = uint8_t(int(x) * 4 + shift), p[1] = uint8_t(y * 8), p[2] = uint8_t(255 - int(x) * 3 - shift), p[3] = 255;
+        });
     };
     auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
     node->updateOutputSize(QSizeF(61, 29));
