@@ -836,9 +836,13 @@ void VEProjectRender::updateForAddSource(const std::shared_ptr<VESource>& source
 
 void VEProjectRender::clear()
 {
-    for (const auto& layer : m_layerRenders)
-        layer->clear();
-    m_layerRenders.clear();
+    // On the render queue, as every other change to the layers: a frame in
+    // flight there finishes with the layers it is reading.
+    syncRunRenderVideoQueue([this] {
+        for (const auto& layer : m_layerRenders)
+            layer->clear();
+        m_layerRenders.clear();
+    });
 }
 
 void VEProjectRender::screenShotWithComplention(const std::function<void(const QImage&)>& complention)

@@ -166,6 +166,7 @@ public:
 
     // The normal refresh rate holds on this platform.
     static bool canUseNormalRefreshRate() { return true; }
+    // Drops the layers, after any frame the render queue is composing from them.
     void clear();
     // The current time at the project's full size, as an image.
     void screenShotWithComplention(const std::function<void(const QImage&)>& complention);

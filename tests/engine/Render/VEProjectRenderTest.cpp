@@ -559,4 +559,34 @@ TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCov
     EXPECT_TRUE(near(colour.pixel(60, 8), bgra(kBackground)));
 }
 
+// A player closing clears the render's layers on the main thread while a
+// play tick may still be composing a frame from them on another: the clear
+// waits for that frame, and frames after it compose the background alone.
+TEST_F(ProjectRenderTest, ClearingWaitsForAFrameInFlight)
+{
+    buildProject();
+    for (int round = 0; round < 10; ++round) {
+        auto render = VEProjectRender::renderForProject(project, endNode());
+        ASSERT_EQ(render->layerRenders().size(), 3u);
+        std::atomic<bool> stop{false};
+        std::atomic<int> frames{0};
+        std::thread ticks([&] {
+            while (!stop) {
+                render->encoderForTime(5, nullptr, false, nullptr);
+                ++frames;
+            }
+        });
+        while (frames < 1 + round % 3)
+            std::this_thread::yield();
+        render->clear();
+        EXPECT_TRUE(render->layerRenders().empty());
+        const int cleared = frames;
+        while (frames < cleared + 2)
+            std::this_thread::yield();
+        stop = true;
+        ticks.join();
+    }
+    metaltest::drainGPU();
+}
+
 } // namespace
