@@ -1,3 +1,4 @@
+#include "platform/foundation/FileMode.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -196,6 +198,26 @@ TEST(FileUtils, SafeNamesAndContainment)
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/y/../z.txt"), QStringLiteral("/x/y")));
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/yz/a"), QStringLiteral("/x/y")));
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/y"), QStringLiteral("/x/y")));
+}
+
+TEST(FileUtils, DefaultModeFollowsTheUmask)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString path = QDir(folder).filePath(QStringLiteral("made-private.bin"));
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tmpXXXXXX")));
+    const int fd = mkstemp(pattern.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::rename(pattern.constData(), QFile::encodeName(path).constData()), 0);
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(027)}) {
+        const mode_t old = ::umask(mask);
+        EXPECT_EQ(defaultNewFileMode(), 0666u & ~unsigned(mask));
+        ASSERT_TRUE(applyDefaultFileMode(path));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~unsigned(mask)) << std::oct << mask;
+        ::umask(old);
+    }
 }
 
 TEST(PropertyList, DatesBefore2001WithAFractionReadBackExactly)
