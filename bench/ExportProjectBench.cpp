@@ -10,7 +10,11 @@
 // with the decoder threads the engine's readers use, pictures shown still
 // for the whole length; a track with neither takes a test source.
 //
-//   bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]
+//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME]
+//
+// RATE is read as ffmpeg reads "-b:v": bits per second with an optional SI
+// suffix ("8M", "8000k" and "8000000" are the same rate); anything else, or
+// a rate under 1 kb/s, is refused.
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 //            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
@@ -40,6 +44,7 @@
 
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavutil/eval.h>
 }
 
 namespace {
@@ -60,6 +65,19 @@ double childrenCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// A rate as ffmpeg's "-b:v" takes it, in kb/s; 0 when the text is not one.
+int kilobitsOfRate(const QString& text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.isEmpty())
+        return 0;
+    char* tail = nullptr;
+    const double bits = av_strtod(bytes.constData(), &tail);
+    if (tail != bytes.constData() + bytes.size() || !std::isfinite(bits) || bits < 1000 || bits > 1e12)
+        return 0;
+    return int(std::lround(bits / 1000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,18 +85,31 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate KBPS] [--x264-preset NAME]\n");
+        std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME]\n");
         return 2;
     }
     const QString folder = args[1];
     const QString output = args[2];
     int kbps = 0;
     QString preset;
-    for (int i = 3; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--video-bitrate")
-            kbps = args[i + 1].toInt();
-        else if (args[i] == "--x264-preset")
+    for (int i = 3; i < args.size(); i += 2) {
+        if (i + 1 == args.size()) {
+            std::fprintf(stderr, "%s needs a value\n", qPrintable(args[i]));
+            return 2;
+        }
+        if (args[i] == "--video-bitrate") {
+            kbps = kilobitsOfRate(args[i + 1]);
+            if (kbps <= 0) {
+                std::fprintf(stderr, "cannot read the rate \"%s\" (say 8M, 8000k or 8000000)\n",
+                             qPrintable(args[i + 1]));
+                return 2;
+            }
+        } else if (args[i] == "--x264-preset") {
             preset = args[i + 1];
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i]));
+            return 2;
+        }
     }
 
     auto opened = VEProject::initWithFilePath(folder);
