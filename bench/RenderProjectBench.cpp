@@ -5,7 +5,7 @@
 // the first, the second scaled to a corner at partial opacity, a title box)
 // and hands out the same planes.
 //
-//   bench_render_project FOLDER [--from S] [--to S] [--size WxH]
+//   bench_render_project FOLDER [--from S] [--to S] [--size WxH] [--load N]
 //       opens the project folder in place (it is never written) and renders it.
 //   bench_render [--seconds S] [--size WxH]
 //       builds its own two-track 1080p25 project of 20 s in a scratch folder
@@ -17,14 +17,19 @@
 //   --video (with either form of bench_render)
 //       the same project with H.264 clips (made at run time, a key frame
 //       every second) in place of the two pictures.
+//   --load N (with any form)
+//       after the plain run, renders the range again and runs the peer again
+//       while N threads of the benchmark's own keep cores busy, so the two
+//       sides are compared with and without a background load in one run.
 // Whenever the project's first two tracks hold video clips (the --video
 // fixture, or a folder's own), libavfilter decodes those same files from the
 // same point, with the decoder threads the engine's readers use; a track
 // without one is a colour source in the peer.
 //
 // Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F cpu_ms=C ffmpeg_cpu_ms=C2
-// (cpu_ms: the process's CPU time per frame, all threads, over each side's run;
-// steadier than the wall time on a shared machine).
+//            [load=N load_fps=F load_ffmpeg_fps=F load_cpu_ms=C load_ffmpeg_cpu_ms=C2]
+// (cpu_ms: the process's CPU time per frame, all threads but the load's, over
+// each side's run; steadier than the wall time on a shared machine).
 
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
@@ -53,10 +58,12 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -76,6 +83,42 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
+
+// Threads that keep cores busy with arithmetic until stopped, as other
+// programs on a shared machine do; their processor time is kept apart.
+class BusyLoad {
+public:
+    explicit BusyLoad(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile double x = 1;
+                while (!stop_.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 4096; ++k)
+                        x = x * 1.0000001 + 1e-9;
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                std::lock_guard<std::mutex> lock(mutex_);
+                cpuSeconds_ += double(t.tv_sec) + t.tv_nsec / 1e9;
+            });
+    }
+    // Stops the threads and returns their processor time.
+    double stop()
+    {
+        stop_ = true;
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+        return cpuSeconds_;
+    }
+    ~BusyLoad() { stop(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    double cpuSeconds_ = 0;
+    std::vector<std::thread> threads_;
+};
 
 double peakRssMb()
 {
@@ -298,6 +341,7 @@ int main(int argc, char** argv)
     const bool ownFixture = QFileInfo(args.value(0)).fileName() == QLatin1String("bench_render");
     QString folder, keep;
     bool video = false;
+    int load = 0;
     double from = 0, to = -1;
     QSizeF size;
     for (int i = 1; i < args.size(); ++i) {
@@ -312,6 +356,8 @@ int main(int argc, char** argv)
             keep = args[++i];
         else if (args[i] == QLatin1String("--video"))
             video = true;
+        else if (args[i] == QLatin1String("--load") && i + 1 < args.size())
+            load = std::max(0, args[++i].toInt());
         else
             folder = args[i];
     }
@@ -332,7 +378,7 @@ int main(int argc, char** argv)
         }
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_render_project FOLDER [--from S] [--to S] [--size WxH]\n");
+        std::fprintf(stderr, "usage: bench_render_project FOLDER [--from S] [--to S] [--size WxH] [--load N]\n");
         return 2;
     }
     auto project = VEProject::initWithFilePath(folder);
@@ -392,32 +438,61 @@ int main(int argc, char** argv)
     }
     const int first = int(std::ceil(from * fps - 1e-9));
     const int last = int(std::ceil(to * fps - 1e-9));
-    int frames = 0, lost = 0;
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = processCpuSeconds();
-    for (int i = first; i < last; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(frame.mutex);
-            frame.arrived = false;
+    const peerclips::Clips peer = peerclips::ofProject(project);
+    struct Run {
+        int frames = 0, lost = 0;
+        double seconds = 0, cpu = 0, peerFps = 0, peerCpu = 0;
+    };
+    // The range through the render, then the same picture through the peer,
+    // with `busy` threads of load running over each.
+    auto run = [&](int busy) {
+        Run r;
+        auto ownLoad = std::make_unique<BusyLoad>(busy);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = processCpuSeconds();
+        for (int i = first; i < last; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(frame.mutex);
+                frame.arrived = false;
+            }
+            render->encoderForTime(i / fps, nullptr, true, complention);
+            std::unique_lock<std::mutex> lock(frame.mutex);
+            if (frame.done.wait_for(lock, std::chrono::seconds(5), [&] { return frame.arrived; }))
+                ++r.frames;
+            else
+                ++r.lost;
         }
-        render->encoderForTime(i / fps, nullptr, true, complention);
-        std::unique_lock<std::mutex> lock(frame.mutex);
-        if (frame.done.wait_for(lock, std::chrono::seconds(5), [&] { return frame.arrived; }))
-            ++frames;
-        else
-            ++lost;
+        r.seconds = timer.nsecsElapsed() / 1e9;
+        r.cpu = processCpuSeconds() - cpuStart - ownLoad->stop();
+        auto peerLoad = std::make_unique<BusyLoad>(busy);
+        const double peerStart = processCpuSeconds();
+        r.peerFps = ffmpegFps(renderSize, std::max(r.frames, 1), peer, first / fps);
+        r.peerCpu = processCpuSeconds() - peerStart - peerLoad->stop();
+        return r;
+    };
+    const Run plain = run(0);
+    const double ours = plain.seconds > 0 ? plain.frames / plain.seconds : 0;
+    std::printf("render: %d frames of %gx%g in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", plain.frames,
+                renderSize.width(), renderSize.height(), plain.seconds, plain.lost, ours, plain.peerFps);
+    QString loaded;
+    int lost = plain.lost;
+    if (load > 0) {
+        const Run busy = run(load);
+        const double busyFps = busy.seconds > 0 ? busy.frames / busy.seconds : 0;
+        std::printf("with %d busy threads: %d frames in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", load,
+                    busy.frames, busy.seconds, busy.lost, busyFps, busy.peerFps);
+        loaded = QStringLiteral(" load=%1 load_fps=%2 load_ffmpeg_fps=%3 load_cpu_ms=%4 load_ffmpeg_cpu_ms=%5")
+                     .arg(load)
+                     .arg(busyFps, 0, 'f', 2)
+                     .arg(busy.peerFps, 0, 'f', 2)
+                     .arg(1000 * busy.cpu / std::max(busy.frames, 1), 0, 'f', 2)
+                     .arg(1000 * busy.peerCpu / std::max(busy.frames, 1), 0, 'f', 2);
+        lost += busy.lost;
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const double cpu = processCpuSeconds() - cpuStart;
-    const double ours = seconds > 0 ? frames / seconds : 0;
-    const double peerStart = processCpuSeconds();
-    const double theirs = ffmpegFps(renderSize, std::max(frames, 1), peerclips::ofProject(project), first / fps);
-    const double peerCpu = processCpuSeconds() - peerStart;
-    std::printf("render: %d frames of %gx%g in %.3f s (%d lost), %.1f fps; libavfilter %.1f fps\n", frames,
-                renderSize.width(), renderSize.height(), seconds, lost, ours, theirs);
-    std::printf("frames=%d seconds=%.3f fps=%.2f peak_rss_mb=%.1f ffmpeg_fps=%.2f cpu_ms=%.2f ffmpeg_cpu_ms=%.2f\n",
-                frames, seconds, ours, peakRssMb(), theirs, 1000 * cpu / std::max(frames, 1),
-                1000 * peerCpu / std::max(frames, 1));
+    std::printf("frames=%d seconds=%.3f fps=%.2f peak_rss_mb=%.1f ffmpeg_fps=%.2f cpu_ms=%.2f ffmpeg_cpu_ms=%.2f%s\n",
+                plain.frames, plain.seconds, ours, peakRssMb(), plain.peerFps,
+                1000 * plain.cpu / std::max(plain.frames, 1), 1000 * plain.peerCpu / std::max(plain.frames, 1),
+                qPrintable(loaded));
     return lost ? 1 : 0;
 }

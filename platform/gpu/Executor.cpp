@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+#include <sched.h>
 
 namespace gpu {
 
@@ -60,6 +65,8 @@ private:
 // nothing to do and never touches the (by then returned) caller's function.
 struct RowJob {
     const std::function<void(uint32_t, uint32_t)>* fn = nullptr;
+    // Every job's band time, for the cores the passes have been getting.
+    std::atomic<uint64_t>* passNanoseconds = nullptr;
     uint32_t rows = 0;
     uint32_t band = 1;
     uint32_t bands = 0;
@@ -84,17 +91,105 @@ struct RowJob {
         }
         if (ran == 0)
             return;
-        const auto busy = std::chrono::steady_clock::now() - start;
+        const auto busy = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+        passNanoseconds->fetch_add(busy, std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(mutex);
-        busyNanoseconds += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(busy).count());
+        busyNanoseconds += busy;
         finished += ran;
         if (finished == bands)
             done.notify_all();
     }
 };
 
+// The cores a pass can count on: the idle time of the cores this process may
+// run on, plus the time the passes themselves took, over the last tenth of a
+// second or so (from /proc/stat). Threads busy elsewhere, in this process or
+// another, are not counted, so a pass does not wake helpers that would only
+// wait for a core while the others wait for their bands.
+class FreeCores {
+public:
+    explicit FreeCores(const cpu_set_t& allowed, uint32_t cores) : allowed_(allowed), cores_(cores), free_(cores) {}
+
+    uint32_t now(std::atomic<uint64_t>& passNanoseconds)
+    {
+        const int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (at - lastSample_.load(std::memory_order_relaxed) >= kSampleNanoseconds && mutex_.try_lock()) {
+            sample(at, passNanoseconds.load(std::memory_order_relaxed));
+            mutex_.unlock();
+        }
+        return free_.load(std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr int64_t kSampleNanoseconds = 100'000'000;
+
+    void sample(int64_t at, uint64_t passes)
+    {
+        uint64_t idle = 0, total = 0;
+        if (!readTicks(idle, total)) {
+            lastSample_.store(at, std::memory_order_relaxed);
+            return;
+        }
+        if (sampled_ && total > total_ && at > lastSample_.load(std::memory_order_relaxed)) {
+            const double idleCores = double(idle - idle_) / double(total - total_) * cores_;
+            const double passCores = double(passes - passes_) / double(at - lastSample_.load(std::memory_order_relaxed));
+            // At least two while there are two, so a machine busy with other
+            // work still gets a second thread to compete for its share.
+            const double cores = std::round(idleCores + passCores);
+            free_.store(uint32_t(std::clamp(cores, double(std::min(2u, cores_)), double(cores_))),
+                        std::memory_order_relaxed);
+        }
+        sampled_ = true;
+        idle_ = idle;
+        total_ = total;
+        passes_ = passes;
+        lastSample_.store(at, std::memory_order_relaxed);
+    }
+
+    // Idle and total ticks of the allowed cores.
+    bool readTicks(uint64_t& idle, uint64_t& total)
+    {
+        FILE* file = std::fopen("/proc/stat", "re");
+        if (!file)
+            return false;
+        char line[512];
+        bool any = false;
+        while (std::fgets(line, sizeof line, file)) {
+            if (std::strncmp(line, "cpu", 3) != 0)
+                break;
+            unsigned cpu = 0;
+            unsigned long long v[8] = {};
+            if (std::sscanf(line, "cpu%u %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &v[0], &v[1], &v[2], &v[3],
+                            &v[4], &v[5], &v[6], &v[7])
+                    != 9
+                || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed_))
+                continue; // the summary line, or a core this process may not use
+            for (unsigned long long t : v)
+                total += t;
+            idle += v[3] + v[4]; // idle and waiting for input
+            any = true;
+        }
+        std::fclose(file);
+        return any;
+    }
+
+    cpu_set_t allowed_;
+    uint32_t cores_;
+    std::atomic<uint32_t> free_;
+    std::atomic<int64_t> lastSample_{0};
+    std::mutex mutex_;
+    bool sampled_ = false;
+    uint64_t idle_ = 0, total_ = 0, passes_ = 0;
+};
+
 struct Executor::State {
     uint32_t workers = 1;
+    std::unique_ptr<FreeCores> freeCores;
+    std::atomic<uint64_t> passNanoseconds{0};
     std::unique_ptr<SerialWorker> completion;
     std::unique_ptr<SerialWorker> executor;
     // The last time each named work took, for the threads it gets next time.
@@ -158,7 +253,18 @@ Executor& Executor::shared()
 
 Executor::Executor() : state_(new State())
 {
-    state_->workers = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on, which a taskset or a container may
+    // make fewer than the machine's.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        state_->workers = uint32_t(CPU_COUNT(&allowed));
+    } else {
+        state_->workers = std::max(1u, std::thread::hardware_concurrency());
+        for (uint32_t i = 0; i < state_->workers && i < CPU_SETSIZE; ++i)
+            CPU_SET(i, &allowed);
+    }
+    state_->freeCores = std::make_unique<FreeCores>(allowed, state_->workers);
     state_->completion = std::make_unique<SerialWorker>([](const CommandBufferPtr& b) { b->runCompletedHandlers(); });
     state_->executor = std::make_unique<SerialWorker>([s = state_](const CommandBufferPtr& b) {
         b->execute();
@@ -176,40 +282,59 @@ uint32_t Executor::workerCount() const
     return state_->workers;
 }
 
+uint32_t Executor::freeWorkerCount()
+{
+    return state_->freeCores->now(state_->passNanoseconds);
+}
+
 void Executor::parallelRows(uint32_t rows, uint32_t minimumBand, const std::function<void(uint32_t, uint32_t)>& fn,
                             uint64_t bytesPerRow, uint64_t workKey)
 {
     if (rows == 0)
         return;
-    const uint32_t workers = state_->workers;
-    // Four bands per core balance uneven rows; a band is never smaller than
-    // about kMinimumBandBytes of output, so small work wakes fewer threads
-    // and tiny work stays on the calling thread.
-    constexpr uint64_t kMinimumBandBytes = 96 * 1024;
+    // The threads this pass gets: no more than the cores free now, and for
+    // named work no more than its last time calls for.
+    uint32_t threads = std::min(state_->workers, freeWorkerCount());
+    if (workKey != 0) {
+        std::lock_guard<std::mutex> lock(state_->costsMutex);
+        const auto known = state_->costs.find(workKey);
+        if (known != state_->costs.end())
+            threads = std::min(threads, threadsForWork(known->second, state_->workers));
+    }
+    // Small bands, eight a thread, taken one at a time from the job's shared
+    // count: a thread that is slow to start or is put off its core holds up
+    // at most one small band while the others take the rest. A band is never
+    // smaller than about kMinimumBandBytes of output, so tiny work stays on
+    // the calling thread.
+    constexpr uint64_t kMinimumBandBytes = 32 * 1024;
+    constexpr uint32_t kBandsPerThread = 8;
     uint32_t band = std::max<uint32_t>(1, minimumBand);
     if (bytesPerRow > 0)
         band = std::max<uint32_t>(band, uint32_t(std::min<uint64_t>(rows, (kMinimumBandBytes + bytesPerRow - 1) / bytesPerRow)));
-    band = std::max<uint32_t>(band, (rows + workers * 4 - 1) / (workers * 4));
-    if (workers == 1 || rows <= band) {
+    band = std::max<uint32_t>(band, (rows + threads * kBandsPerThread - 1) / (threads * kBandsPerThread));
+    if (threads == 1 || rows <= band) {
+        // Timed all the same: the first run of named work tells the next how
+        // many threads it pays for.
+        const auto start = std::chrono::steady_clock::now();
         fn(0, rows);
+        const uint64_t busy = uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        state_->passNanoseconds.fetch_add(busy, std::memory_order_relaxed);
+        rememberCost(workKey, busy);
         return;
     }
     auto job = std::make_shared<RowJob>();
     job->fn = &fn;
+    job->passNanoseconds = &state_->passNanoseconds;
     job->rows = rows;
     job->band = band;
     job->bands = (rows + band - 1) / band;
     // The helpers come from the global queue's pool, the process's one set of
     // workers, so GPU work and queued blocks share the cores instead of each
     // having a thread per core. The calling thread takes bands too, so the
-    // job finishes even when every pool thread is busy elsewhere.
-    uint32_t helpers = std::min(workers - 1, job->bands - 1);
-    if (workKey != 0) {
-        std::lock_guard<std::mutex> lock(state_->costsMutex);
-        const auto known = state_->costs.find(workKey);
-        if (known != state_->costs.end())
-            helpers = std::min(helpers, threadsForWork(known->second, workers) - 1);
-    }
+    // job finishes even when every pool thread is busy elsewhere; a helper
+    // that starts after the last band is taken finds nothing and returns.
+    const uint32_t helpers = std::min(threads - 1, job->bands - 1);
     auto pool = foundation::DispatchQueue::global();
     for (uint32_t i = 0; i < helpers; ++i)
         pool->async([job] { job->runBands(); });
@@ -218,12 +343,17 @@ void Executor::parallelRows(uint32_t rows, uint32_t minimumBand, const std::func
     job->done.wait(lock, [&] { return job->finished == job->bands; });
     const uint64_t busy = job->busyNanoseconds;
     lock.unlock();
-    if (workKey != 0) {
-        std::lock_guard<std::mutex> costsLock(state_->costsMutex);
-        if (state_->costs.size() >= kMaximumCosts && !state_->costs.count(workKey))
-            state_->costs.clear();
-        state_->costs[workKey] = busy;
-    }
+    rememberCost(workKey, busy);
+}
+
+void Executor::rememberCost(uint64_t workKey, uint64_t busyNanoseconds)
+{
+    if (workKey == 0)
+        return;
+    std::lock_guard<std::mutex> lock(state_->costsMutex);
+    if (state_->costs.size() >= kMaximumCosts && !state_->costs.count(workKey))
+        state_->costs.clear();
+    state_->costs[workKey] = busyNanoseconds;
 }
 
 } // namespace gpu

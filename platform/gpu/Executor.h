@@ -3,7 +3,7 @@
 // committed command buffers in commit order and a completion thread that runs
 // their completion handlers in the same order. A dispatch's rows are shared
 // with the threads of the global queue, the process's one pool sized to the
-// cores.
+// cores; a pass takes no more of them than there are cores free.
 
 #include "platform/gpu/GPUTypes.h"
 
@@ -19,8 +19,9 @@ public:
 
     void submit(const CommandBufferPtr& buffer);
     // Runs fn(begin, end) over [0, rows) in bands of at least `minimumBand`
-    // rows, on the pool and the calling thread. `bytesPerRow`, the output a
-    // row writes, keeps bands of small work large enough to pay for a thread.
+    // rows, on the pool and the calling thread, which take the bands one by
+    // one from a shared count. `bytesPerRow`, the output a row writes, keeps
+    // bands of small work large enough to pay for a thread.
     // `workKey` names the work (a kernel over a grid, say): the time its
     // bands took the last time it ran decides how many threads it gets, so
     // work too light to pay for waking a thread stays on fewer of them. With
@@ -30,12 +31,17 @@ public:
     // How many threads work of `busyNanoseconds` (the time its bands take
     // one after another) is spread over, at most `workers`.
     static uint32_t threadsForWork(uint64_t busyNanoseconds, uint32_t workers);
+    // The cores this process may run on.
     uint32_t workerCount() const;
+    // The threads a pass may take now: the cores this process may run on that
+    // were idle or running passes lately (at least two, where there are two).
+    uint32_t freeWorkerCount();
 
     struct State;
 
 private:
     Executor();
+    void rememberCost(uint64_t workKey, uint64_t busyNanoseconds);
     State* state_;
 };
 
