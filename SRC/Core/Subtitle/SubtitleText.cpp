@@ -7,10 +7,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace subtitletext {
@@ -37,23 +39,102 @@ std::optional<QString> decodeWith(QStringConverter::Encoding encoding, QByteArra
     return text;
 }
 
-// Decodes through ICU's converter of the given charset name.
+// Decodes through ICU's converter of the given charset name; none when the
+// bytes are not valid in it (a byte sequence it does not define, or one
+// without a character), so a wrong guess is never papered over.
 std::optional<QString> decodeWithIcu(const char* charset, QByteArrayView bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(charset, &status), ucnv_close);
     if (U_FAILURE(status) || !converter)
         return std::nullopt;
-    if (bytes.size() > std::numeric_limits<int32_t>::max() / 2)
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status) || bytes.size() > std::numeric_limits<int32_t>::max() / 2)
         return std::nullopt;
     const int32_t length = static_cast<int32_t>(bytes.size());
     std::vector<UChar> out(static_cast<size_t>(length) * 2 + 16);
-    status = U_ZERO_ERROR;
     const int32_t written = ucnv_toUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
                                           bytes.data(), length, &status);
     if (U_FAILURE(status) || written < 0)
         return std::nullopt;
     return QString(reinterpret_cast<const QChar*>(out.data()), written);
+}
+
+// UTF-16 without a byte-order mark, told by where the zero bytes fall: the
+// digits, times and line ends of a subtitle file are ASCII, whose other byte
+// is zero. Text with zero bytes is never taken for UTF-8.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(const QByteArray& bytes)
+{
+    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const qsizetype pairs = bytes.size() / 2;
+    if (oddZeros * 4 >= pairs && evenZeros * 8 <= oddZeros)
+        return QStringConverter::Utf16LE;
+    if (evenZeros * 4 >= pairs && oddZeros * 8 <= evenZeros)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The legacy East Asian encodings users' subtitle files come in, in the
+// order that breaks a tie. `common` tells whether a two-byte character of
+// the encoding lies in its block of frequent characters (the first level of
+// GB2312 hanzi, Big5's frequent characters, Japanese kana and first-level
+// kanji, Korean hangul).
+struct EastAsian {
+    const char* charset;
+    bool (*common)(unsigned char lead, unsigned char trail);
+    bool halfWidthKana = false; // 0xA1-0xDF stand alone
+};
+
+const EastAsian kEastAsian[] = {
+    {"GB18030", [](unsigned char l, unsigned char t) { return l >= 0xB0 && l <= 0xD7 && t >= 0xA1 && t <= 0xFE; }},
+    {"Big5", [](unsigned char l, unsigned char t) {
+         return l >= 0xA4 && l <= 0xC6 && ((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE));
+     }},
+    {"Shift_JIS", [](unsigned char l, unsigned char t) {
+         return (l == 0x82 && t >= 0x9F && t <= 0xF1) || (l == 0x83 && t >= 0x40 && t <= 0x96) ||
+                (l >= 0x88 && l <= 0x98 && t >= 0x40);
+     },
+     true},
+    {"EUC-JP", [](unsigned char l, unsigned char t) {
+         return (l == 0xA4 || l == 0xA5 || (l >= 0xB0 && l <= 0xCF)) && t >= 0xA1 && t <= 0xFE;
+     }},
+    {"EUC-KR", [](unsigned char l, unsigned char t) { return l >= 0xB0 && l <= 0xC8 && t >= 0xA1 && t <= 0xFE; }},
+};
+
+// The share of the non-ASCII bytes that form frequent characters when the
+// bytes are read as pairs of that encoding (single bytes above 0x7F, such as
+// half-width katakana, count as not frequent).
+double commonShare(const EastAsian& encoding, const QByteArray& bytes)
+{
+    qsizetype high = 0, common = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80)
+            continue;
+        ++high;
+        if (i + 1 < bytes.size()) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (trail >= 0x40 && !(encoding.halfWidthKana && lead >= 0xA1 && lead <= 0xDF)) {
+                ++high;
+                common += encoding.common(lead, trail) ? 2 : 0;
+                ++i;
+            }
+        }
+    }
+    return high > 0 ? double(common) / double(high) : 0;
+}
+
+// Single-byte charsets, which decode any bytes: a last resort after the
+// multi-byte readings.
+bool isSingleByte(std::string_view charset)
+{
+    return charset.starts_with("ISO-8859") || charset.starts_with("windows-") || charset.starts_with("KOI8");
 }
 
 } // namespace
@@ -70,22 +151,48 @@ std::optional<QString> decodeDetectingEncoding(const QByteArray& bytes)
         return decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
     if (startsWith(bytes, {0xFE, 0xFF}))
         return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    if (const auto utf16 = unmarkedUtf16(bytes))
+        if (auto text = decodeWith(*utf16, bytes))
+            return text;
     if (auto utf8 = decodeWith(QStringConverter::Utf8, bytes))
         return utf8;
 
-    // Not Unicode with a mark and not UTF-8: ask ICU which legacy charset the
-    // bytes most likely are in.
+    // A legacy encoding. The East Asian ones are tried first: of those that
+    // decode the bytes without a fault, the one whose characters are most
+    // often frequent ones wins (ties in the table's order), provided at
+    // least half the bytes above ASCII form frequent characters. Western
+    // text seldom decodes in them at all and then as rare characters, while
+    // short Chinese text is often a valid Latin text too.
+    const EastAsian* best = nullptr;
+    double bestShare = 0;
+    std::optional<QString> bestText;
+    for (const EastAsian& encoding : kEastAsian) {
+        const double share = commonShare(encoding, bytes);
+        if (share < 0.5 || share <= bestShare)
+            continue;
+        if (auto text = decodeWithIcu(encoding.charset, bytes)) {
+            best = &encoding;
+            bestShare = share;
+            bestText = std::move(text);
+        }
+    }
+    if (best)
+        return bestText;
+
+    // Otherwise the single-byte charset ICU's detector ranks first (its
+    // statistics tell Western, Cyrillic and Greek text apart).
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), ucsdet_close);
-    if (U_FAILURE(status) || !detector || bytes.size() > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    ucsdet_setText(detector.get(), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
-    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
-    if (U_SUCCESS(status) && match) {
-        const char* name = ucsdet_getName(match, &status);
-        if (U_SUCCESS(status) && name)
-            if (auto text = decodeWithIcu(name, bytes))
-                return text;
+    if (U_SUCCESS(status) && detector && bytes.size() <= std::numeric_limits<int32_t>::max()) {
+        ucsdet_setText(detector.get(), bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
+        int32_t count = 0;
+        const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+        for (int32_t i = 0; U_SUCCESS(status) && matches && i < count; ++i) {
+            const char* name = ucsdet_getName(matches[i], &status);
+            if (U_SUCCESS(status) && name && isSingleByte(name))
+                if (auto text = decodeWithIcu(name, bytes))
+                    return text;
+        }
     }
     // Every byte is a character in Latin-1, so a text always results.
     return QString::fromLatin1(bytes);
@@ -229,9 +336,12 @@ int64_t wholeMilliseconds(double seconds)
 
 QString assTime(double seconds)
 {
-    const int64_t ms = wholeMilliseconds(seconds);
-    return QString::asprintf("%d:%02d:%02d.%03d", static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                             static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
+    // Hundredths, the format's own field: every ASS reader takes the digits
+    // after the point as centiseconds, so "2.500" would read as 7 s. Rounded
+    // from the whole milliseconds and kept within the hour field's range.
+    const int64_t cs = std::min((wholeMilliseconds(seconds) + 5) / 10, wholeMilliseconds(1e12) / 10);
+    return QString::asprintf("%d:%02d:%02d.%02d", static_cast<int>(cs / 360000), static_cast<int>(cs / 6000 % 60),
+                             static_cast<int>(cs / 100 % 60), static_cast<int>(cs % 100));
 }
 
 QString srtTime(double seconds)

@@ -46,7 +46,7 @@ double clockTime(QStringView text);
 // Whole milliseconds of a time, never negative, never beyond 999 hours' worth
 // of a 32-bit field.
 int64_t wholeMilliseconds(double seconds);
-// "H:MM:SS.mmm" (ASS events).
+// "H:MM:SS.cc" (ASS events: hundredths, rounded).
 QString assTime(double seconds);
 // "HH:MM:SS,mmm" (SubRip).
 QString srtTime(double seconds);

@@ -7,6 +7,7 @@
 #include "Core/Subtitle/YVSubtitleSRT.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -34,11 +35,18 @@ QList<YVSubtitleItemPtr> itemsOfKind(const QList<YVSubtitleItemPtr>& items)
     return copies;
 }
 
-// One text line of a SubRip block: line ends inside become the block's own
-// line breaks, and empty lines go so the text cannot end its block.
-QString srtLines(const QString& text)
+// One text line of a SubRip block, which holds a text and a second line.
+// Line ends inside become blanks, so the text neither ends its block nor
+// adds lines a reader would drop; a line that readers would take for a time
+// line (digits first, an arrow later) starts with a zero-width space, so it
+// cannot open a block of its own either.
+QString srtLine(const QString& text)
 {
-    return withLineBreaks(text, kCRLF, true);
+    static const QRegularExpression timeLine(QStringLiteral("^\\s*[0-9].*-->"));
+    QString line = withLineBreaks(text, QStringLiteral(" "), true);
+    if (timeLine.match(line).hasMatch())
+        line.prepend(QChar(0x200B));
+    return line;
 }
 
 QString lrcLine(const QString& text)
@@ -184,8 +192,8 @@ QString YVSubtitle::srtString() const
     int n = 0;
     for (const YVSubtitleItemPtr& item : itemList()) {
         text += QString::number(++n) + kCRLF + srtTime(item->start()) + QStringLiteral(" --> ") + srtTime(item->end())
-            + kCRLF + srtLines(item->text()) + kCRLF;
-        const QString second = srtLines(item->subText());
+            + kCRLF + srtLine(item->text()) + kCRLF;
+        const QString second = srtLine(item->subText());
         if (!second.isEmpty())
             text += second + kCRLF;
         text += kCRLF;
@@ -195,15 +203,16 @@ QString YVSubtitle::srtString() const
 
 QString YVSubtitle::lrcString() const
 {
-    return lrcStringWith(itemList(), QStringLiteral("utf8"), title(), {}, {}, {}, 0);
+    return lrcStringWith(itemList(), title(), {}, {}, {}, 0);
 }
 
-QString YVSubtitle::lrcStringWith(const QList<YVSubtitleItemPtr>& items, const QString& encoding, const QString& ti,
-                                  const QString& ar, const QString& al, const QString& by, float offset)
+QString YVSubtitle::lrcStringWith(const QList<YVSubtitleItemPtr>& items, const QString& ti, const QString& ar,
+                                  const QString& al, const QString& by, float offset)
 {
+    // No line naming the encoding: the text is UTF-8, and LRC readers expect
+    // the file to open with a tag.
     const QString offsetText = QString::asprintf("%.0f", std::isfinite(offset) ? static_cast<double>(offset) : 0.0);
-    QString text = (encoding.isEmpty() ? QStringLiteral("utf8") : lrcLine(encoding)) + u'\n';
-    text += QStringLiteral("[ti:") + lrcLine(ti) + QStringLiteral("]\n");
+    QString text = QStringLiteral("[ti:") + lrcLine(ti) + QStringLiteral("]\n");
     text += QStringLiteral("[ar:") + lrcLine(ar) + QStringLiteral("]\n");
     text += QStringLiteral("[al:") + lrcLine(al) + QStringLiteral("]\n");
     text += QStringLiteral("[by:") + lrcLine(by) + QStringLiteral("]\n");

@@ -83,8 +83,8 @@ protected:
     // The end of the last item, 0 without items.
     double lastItemEnd() const;
     // Shared by the generic and the LRC kind's writer.
-    static QString lrcStringWith(const QList<YVSubtitleItemPtr>& items, const QString& encoding, const QString& ti,
-                                 const QString& ar, const QString& al, const QString& by, float offset);
+    static QString lrcStringWith(const QList<YVSubtitleItemPtr>& items, const QString& ti, const QString& ar,
+                                 const QString& al, const QString& by, float offset);
 
     int32_t m_type = TypeNone;
     std::optional<QList<YVSubtitleItemPtr>> m_items;

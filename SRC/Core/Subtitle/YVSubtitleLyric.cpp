@@ -34,10 +34,13 @@ void YVSubtitleLyric::decodeLRCText(const std::optional<QString>& text)
         return;
     }
     const QStringList lines = splitLines(*text);
-    info.encoding = text->isEmpty() ? QString() : lines.first();
+    // A first line naming the encoding is the old writers' habit; one that
+    // begins with "[" is a tag or a lyric like any other.
+    const bool namesEncoding = !text->isEmpty() && !lines.first().startsWith(u'[');
+    info.encoding = namesEncoding ? lines.first() : QString();
 
     std::shared_ptr<YVSubtitleItemLRC> previous;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = namesEncoding ? 1 : 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const qsizetype close = line.indexOf(u']');
         if (close <= 0)
@@ -83,6 +86,5 @@ void YVSubtitleLyric::decodeLRCText(const std::optional<QString>& text)
 QString YVSubtitleLyric::lrcString() const
 {
     const YVSubtitleLyricInfo info = m_titleInfo.value_or(YVSubtitleLyricInfo());
-    return lrcStringWith(itemList(), m_titleInfo ? info.encoding : QString(), info.ti, info.ar, info.al, info.by,
-                         m_titleInfo ? info.offset : 0);
+    return lrcStringWith(itemList(), info.ti, info.ar, info.al, info.by, m_titleInfo ? info.offset : 0);
 }

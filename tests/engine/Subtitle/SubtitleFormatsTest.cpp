@@ -163,14 +163,14 @@ TEST(SubtitleASS, WritingEventsAndHeaders)
     item->setSubText(QStringLiteral("B"));
     item->setSubBold(true);
     auto rounded = std::make_shared<YVSubtitleItemASS>();
-    rounded->setStart(1.9996);   // rounds to whole milliseconds: never "0:00:01.1000"
+    rounded->setStart(1.9996);   // rounds to hundredths, the field ASS readers take: never "0:00:01.100"
     rounded->setEnd(59.99951);
     // Line ends in a text become ASS's own break and cannot start an event line.
     rounded->setText(QStringLiteral("one\nDialogue: 0,0:00:00.00,9:00:00.00,,,0,0,0,,forged\r\ntwo"));
     document.setItems(QList<YVSubtitleItemPtr>{item, rounded});
 
-    EXPECT_EQ(document.stringForIndex(0), QStringLiteral("Dialogue: 0,1:02:03.500,1:02:05.250,*Default,NTP,0,0,0,,A\\N{\\b1}B"));
-    EXPECT_EQ(document.stringForIndex(1), QStringLiteral("Dialogue: 0,0:00:02.000,0:01:00.000,*Default,NTP,0,0,0,,"
+    EXPECT_EQ(document.stringForIndex(0), QStringLiteral("Dialogue: 0,1:02:03.50,1:02:05.25,*Default,NTP,0,0,0,,A\\N{\\b1}B"));
+    EXPECT_EQ(document.stringForIndex(1), QStringLiteral("Dialogue: 0,0:00:02.00,0:01:00.00,*Default,NTP,0,0,0,,"
                                                          "one\\NDialogue: 0,0:00:00.00,9:00:00.00,,,0,0,0,,forged\\Ntwo"));
     EXPECT_EQ(document.stringForIndex(2), QStringLiteral(""));
 
@@ -260,14 +260,21 @@ TEST(SubtitleSRT, WritingTimesAndTexts)
     EXPECT_EQ(document.srtString(), QStringLiteral(""));
     document.setItems(QList<YVSubtitleItemPtr>{make(1.5, 62.25, QStringLiteral("Hi")),
                                                make(5.7, 3725.3, QStringLiteral("A"), QStringLiteral("B")),
-                                               make(1.9996, 2.0, QStringLiteral("a\n\n2\n00:00:00,000 --> 09:00:00,000\r\nforged"))});
+                                               make(1.9996, 2.0, QStringLiteral("a\n\n2\n00:00:00,000 --> 09:00:00,000\r\nforged")),
+                                               make(7, 8, QStringLiteral("7"), QStringLiteral(" 00:00:05,000 --> 00:00:06,000"))});
+    // A text and its second line are one line each (the format holds two),
+    // and a line that reads as a time line opens with a zero-width space:
+    // no text starts a block of its own, for any reader.
     EXPECT_EQ(document.srtString(),
               QStringLiteral("1\r\n00:00:01,500 --> 00:01:02,250\r\nHi\r\n\r\n"
                              "2\r\n00:00:05,700 --> 01:02:05,300\r\nA\r\nB\r\n\r\n"
-                             "3\r\n00:00:02,000 --> 00:00:02,000\r\na\r\n2\r\n00:00:00,000 --> 09:00:00,000\r\nforged\r\n\r\n"));
-    // The forged text stays inside its own block.
+                             "3\r\n00:00:02,000 --> 00:00:02,000\r\na 2 00:00:00,000 --> 09:00:00,000 forged\r\n\r\n"
+                             "4\r\n00:00:07,000 --> 00:00:08,000\r\n7\r\n\u200B 00:00:05,000 --> 00:00:06,000\r\n\r\n"));
+    // Read back: every item, with all of its text.
     const auto back = YVSubtitleSRT::subtitleInfoWithSRTFilePath(writeFile(QStringLiteral("written.srt"), document.srtData()));
-    EXPECT_EQ(back->itemList().size(), 3);
+    ASSERT_EQ(back->itemList().size(), 4);
+    EXPECT_EQ(back->itemList()[2]->text(), QStringLiteral("a 2 00:00:00,000 --> 09:00:00,000 forged"));
+    EXPECT_EQ(back->itemList()[3]->subText(), QStringLiteral("\u200B 00:00:05,000 --> 00:00:06,000"));
 }
 
 // ---- LRC ------------------------------------------------------------------------------------
@@ -295,18 +302,25 @@ TEST(SubtitleLRC, TagsLinesAndSeveralStamps)
     EXPECT_DOUBLE_EQ(items[4]->end(), 2.0); // the next line's start, even when earlier
     EXPECT_EQ(items[5]->end(), YVSubtitleLyric::kOpenEnd);
 
-    // The first line is always the encoding, even a tag.
-    const auto lost = YVSubtitleLyric::subtitleInfoWithLRCFilePath(
-        writeFile(QStringLiteral("lost.lrc"), "[ti:Song]\n[00:01.00]x\n"));
-    EXPECT_EQ(lost->titleInfo()->encoding, QStringLiteral("[ti:Song]"));
-    EXPECT_TRUE(lost->titleInfo()->ti.isNull());
+    // A first line that begins with "[" is a tag or a lyric, not the encoding.
+    const auto plain = YVSubtitleLyric::subtitleInfoWithLRCFilePath(
+        writeFile(QStringLiteral("plain.lrc"), "[00:00.50]First\n[00:01.00]x\n"));
+    EXPECT_TRUE(plain->titleInfo()->encoding.isEmpty());
+    ASSERT_EQ(plain->itemList().size(), 2);
+    EXPECT_EQ(plain->itemList()[0]->text(), QStringLiteral("First"));
+    EXPECT_DOUBLE_EQ(plain->itemList()[0]->start(), 0.5);
+    const auto tagged = YVSubtitleLyric::subtitleInfoWithLRCFilePath(
+        writeFile(QStringLiteral("tagged.lrc"), "[ti:Song]\n[00:01.00]x\n"));
+    EXPECT_EQ(tagged->titleInfo()->ti, QStringLiteral("Song"));
+    EXPECT_EQ(tagged->itemList().size(), 1);
 }
 
 TEST(SubtitleLRC, Writing)
 {
     const auto document = YVSubtitleLyric::subtitleInfoWithLRCFilePath(
         writeFile(QStringLiteral("write.lrc"), "utf8\n[ti:Song]\n[ar:Singer]\n[00:01.00]One\n[00:05.50]Two\n"));
-    EXPECT_EQ(document->lrcString(), QStringLiteral("utf8\n[ti:Song]\n[ar:Singer]\n[al:]\n[by:]\n[offset:0]\n"
+    // No line naming the encoding: the text opens with its first tag.
+    EXPECT_EQ(document->lrcString(), QStringLiteral("[ti:Song]\n[ar:Singer]\n[al:]\n[by:]\n[offset:0]\n"
                                                     "[00:1.00]One\n[00:5.50]Two\n\noffset=0\n"));
     auto item = std::make_shared<YVSubtitleItemLRC>();
     item->setStart(125.25);
@@ -314,7 +328,7 @@ TEST(SubtitleLRC, Writing)
     YVSubtitleLyric lyric;
     lyric.setItems(QList<YVSubtitleItemPtr>{item});
     const QString text = lyric.lrcString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("utf8\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[ti:]\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\n[02:5.25]a [00:00.00]forged\n"))) << text.toStdString();
     EXPECT_EQ(subtitletext::lrcTime(59.999), QStringLiteral("01:0.00"));
 }

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ucnv.h>
+
+#include <vector>
+
 using namespace subtitletest;
 
 namespace {
@@ -48,6 +52,18 @@ std::vector<Timed> timed(const std::shared_ptr<YVSubtitle>& document)
     for (const auto& item : document->itemList())
         out.push_back({item->start(), item->end(), item->text(), item->subText()});
     return out;
+}
+
+// The text in a legacy charset, through ICU's converter.
+QByteArray encoded(const QString& text, const char* charset)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(charset, &status);
+    std::vector<char> out(size_t(text.size()) * 4 + 16);
+    const int32_t n = ucnv_fromUChars(converter, out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &status);
+    ucnv_close(converter);
+    return U_SUCCESS(status) ? QByteArray(out.data(), n) : QByteArray();
 }
 
 } // namespace
@@ -176,6 +192,38 @@ TEST(YVSubtitle, EncodingsAreDetectedAndDecoded)
         // Every writer produces UTF-8 without a byte-order mark.
         EXPECT_FALSE(document->data().startsWith("\xEF\xBB\xBF")) << c.name;
     }
+
+    // Files as users' programs save them: the legacy Chinese, Japanese and
+    // Western charsets and UTF-16 without a mark, for short cues (which the
+    // charset statistics cannot tell apart) and longer ones.
+    struct Legacy {
+        const char* charset;
+        QString text;
+    } legacy[] = {
+        {"GBK", QStringLiteral("字幕")},
+        {"GBK", QStringLiteral("你好世界")},
+        {"GBK", QStringLiteral("你好，世界。这是一个测试字幕，我们明天见。")},
+        {"Big5", QStringLiteral("字幕測試")},
+        {"Big5", QStringLiteral("謝謝你們")},
+        {"Big5", QStringLiteral("這是一個測試字幕，謝謝你們，我們明天見。")},
+        {"Shift_JIS", QStringLiteral("字幕です")},
+        {"Shift_JIS", QStringLiteral("こんにちは、これはテストの字幕です。")},
+        {"ISO-8859-1", QStringLiteral("Größe")},
+        {"ISO-8859-1", QStringLiteral("déjà vu")},
+        {"UTF-16LE", QStringLiteral("你好，世界")},
+        {"UTF-16BE", QStringLiteral("Ça été très élégant")},
+    };
+    for (const Legacy& c : legacy) {
+        const QString file = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,500\r\n%1\r\n\r\n"
+                                            "2\r\n00:00:03,000 --> 00:00:04,000\r\nEnd\r\n\r\n")
+                                 .arg(c.text);
+        const QByteArray bytes = encoded(file, c.charset);
+        ASSERT_FALSE(bytes.isEmpty()) << c.charset;
+        const auto document = YVSubtitle::subtitleInfoWithFilePath(writeFile(QStringLiteral("legacy.srt"), bytes));
+        ASSERT_EQ(document->itemList().size(), 2) << c.charset << " " << c.text.toStdString();
+        EXPECT_EQ(document->itemList()[0]->text(), c.text) << c.charset;
+    }
+
     // Lyric files are UTF-8 only: anything else reads as no items.
     const auto lyric = YVSubtitle::subtitleInfoWithFilePath(
         writeFile(QStringLiteral("latin1.lrc"), QStringLiteral("utf8\n[00:01.00]déjà\n").toLatin1()));
