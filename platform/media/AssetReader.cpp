@@ -1,5 +1,6 @@
 #include "platform/media/AssetReader.h"
 
+#include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
 #include "platform/media/PixelBufferPool.h"
 
@@ -192,11 +193,10 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
             av_channel_layout_uninit(&track.codec->ch_layout);
             av_channel_layout_default(&track.codec->ch_layout, count);
         }
-        const int made = swr_alloc_set_opts2(&track.resampler, &out, AV_SAMPLE_FMT_S16, settings_.audioSampleRate,
-                                             &track.codec->ch_layout, track.codec->sample_fmt,
-                                             track.codec->sample_rate, 0, nullptr);
+        const bool made = makeResampler(&track.resampler, &out, AV_SAMPLE_FMT_S16, settings_.audioSampleRate,
+                                        &track.codec->ch_layout, track.codec->sample_fmt, track.codec->sample_rate);
         av_channel_layout_uninit(&out);
-        if (made < 0 || swr_init(track.resampler) < 0)
+        if (!made)
             return false;
     }
     return true;

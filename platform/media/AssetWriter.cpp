@@ -1,16 +1,23 @@
 #include "platform/media/AssetWriter.h"
 
+#include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
+
+#include "platform/foundation/FileMode.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -519,10 +526,8 @@ bool AssetWriter::appendAudioSamples(const void* samples, int frames, bool isFlo
             av_channel_layout_from_mask(&in, AV_CH_LAYOUT_5POINT1);
         else
             av_channel_layout_default(&in, channels);
-        const bool made = swr_alloc_set_opts2(&d->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &in,
-                                              isFloat ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, sampleRate, 0,
-                                              nullptr) >= 0 &&
-                          swr_init(d->resampler) >= 0;
+        const bool made = makeResampler(&d->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &in,
+                                        isFloat ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, sampleRate);
         av_channel_layout_uninit(&in);
         if (!made) {
             std::lock_guard lock(m_mutex);
@@ -746,17 +751,87 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
 
 namespace {
 
+// A file or folder of ours whose maker's lock is free and which has not been
+// touched for this long belongs to a run that was killed: nothing will finish
+// or remove it. The grace covers the moment between making a file and locking it.
+constexpr qint64 kStaleAfterSeconds = 10;
+
+// Takes the maker's lock on `path` (a file or a folder); -1 when it is held
+// elsewhere or cannot be opened.
+int takeLock(const QByteArray& path, bool folder)
+{
+    const int fd = ::open(path.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes what a killed run of ours left in `folder` under the pattern: only
+// entries owned by this user, unlocked, and older than the grace.
+void removeStale(const QString& folder, const QRegularExpression& pattern, bool folders)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList((folders ? QDir::Dirs : QDir::Files) | QDir::Hidden |
+                                                             QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::System);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& entry : entries) {
+        if (!pattern.match(entry.fileName()).hasMatch() || entry.ownerId() != ::getuid())
+            continue;
+        if (entry.lastModified().secsTo(now) < kStaleAfterSeconds)
+            continue;
+        const QByteArray local = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = takeLock(local, folders);
+        if (fd < 0)
+            continue;
+        if (folders)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            ::unlink(local.constData());
+        ::close(fd);
+    }
+}
+
 // The folders this process made. They hold only this process's temporary
 // files, so they go, with whatever is still in them, when the process ends.
+// Each stays locked while the process lives, which tells a later run that it
+// is not stale.
 struct PrivateFolders {
     std::mutex mutex;
     QMap<QString, QString> made;
+    QList<int> locks;
     ~PrivateFolders()
     {
         for (const QString& folder : std::as_const(made))
             QDir(folder).removeRecursively();
+        for (const int fd : std::as_const(locks))
+            ::close(fd);
     }
 };
+
+// The hidden siblings being written, each with the descriptor that holds its lock.
+struct PartialFiles {
+    std::mutex mutex;
+    QMap<QString, int> locks;
+
+    void release(const QString& path)
+    {
+        std::lock_guard guard(mutex);
+        const auto it = locks.find(path);
+        if (it == locks.end())
+            return;
+        ::close(*it);
+        locks.erase(it);
+    }
+};
+
+PartialFiles& partialFiles()
+{
+    static PartialFiles files;
+    return files;
+}
 
 } // namespace
 
@@ -767,9 +842,17 @@ QString privateTemporaryFolder(const QString& name)
     const auto it = folders.made.constFind(name);
     if (it != folders.made.constEnd() && QFileInfo(*it).isDir())
         return *it;
-    QByteArray pattern = QFile::encodeName(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-XXXXXX")));
+    const QString temporary = QDir::tempPath();
+    if (it == folders.made.constEnd())
+        removeStale(temporary, QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(name) +
+                                       QStringLiteral("-[A-Za-z0-9]{6}$")),
+                    true);
+    QByteArray pattern = QFile::encodeName(QDir(temporary).filePath(name + QStringLiteral("-XXXXXX")));
     if (!mkdtemp(pattern.data()))
         return {};
+    const int fd = takeLock(pattern, true);
+    if (fd >= 0)
+        folders.locks.append(fd);
     const QString folder = QFile::decodeName(pattern);
     folders.made.insert(name, folder);
     return folder;
@@ -792,13 +875,44 @@ QString makeHiddenSiblingFile(const QString& destination)
 {
     const QFileInfo info(destination);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    QByteArray pattern = QFile::encodeName(
-        info.absoluteDir().filePath(QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".XXXXXX") + suffix));
+    const QString base = QStringLiteral(".") + info.completeBaseName() + QStringLiteral(".");
+    removeStale(info.absolutePath(), QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("[A-Za-z0-9]{6}") +
+                                   QRegularExpression::escape(suffix) + QStringLiteral("$")),
+                false);
+    QByteArray pattern = QFile::encodeName(info.absoluteDir().filePath(base + QStringLiteral("XXXXXX") + suffix));
     const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
     if (fd < 0)
         return {};
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    const QString path = QFile::decodeName(pattern);
+    // The descriptor stays open, holding the lock, until the file is put in
+    // place or discarded.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::lock_guard guard(partialFiles().mutex);
+        partialFiles().locks.insert(path, fd);
+    } else {
+        ::close(fd);
+    }
+    return path;
+}
+
+bool moveIntoPlace(const QString& partial, const QString& destination)
+{
+    if (partial.isEmpty())
+        return false;
+    const QByteArray from = QFile::encodeName(partial);
+    const bool moved = foundation::applyDefaultFileMode(partial) &&
+                       ::rename(from.constData(), QFile::encodeName(destination).constData()) == 0;
+    if (moved)
+        partialFiles().release(partial);
+    return moved;
+}
+
+void discardPartialFile(const QString& partial)
+{
+    if (partial.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(partial).constData());
+    partialFiles().release(partial);
 }
 
 } // namespace media

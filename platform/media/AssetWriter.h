@@ -103,7 +103,8 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
 
 // A private folder of the user's for temporary files ("<tmp>/<name>-XXXXXX",
 // mode 0700, unpredictable name), made on first use and removed with its
-// contents when the process ends; empty when none can be made.
+// contents when the process ends; empty when none can be made. The first use
+// of a name also removes that name's folders left by a run that was killed.
 QString privateTemporaryFolder(const QString& name);
 // A new unpredictable file path in that folder with the given extension; the
 // file is created empty with mode 0600 so no one else can take the name.
@@ -111,6 +112,13 @@ QString makePrivateTemporaryFile(const QString& folder, const QString& extension
 // A new hidden, unpredictable sibling of `destination` with its extension
 // (".<name>.XXXXXX.<ext>"), created empty so a file can be written there and
 // renamed over the destination once complete; empty when none can be made.
+// The siblings of the same destination that a killed run left are removed
+// first. Finish with moveIntoPlace() or discardPartialFile().
 QString makeHiddenSiblingFile(const QString& destination);
+// Puts a complete partial file in place of `destination` in one step, with
+// the mode the umask gives a new file (not the 0600 it was made with).
+bool moveIntoPlace(const QString& partial, const QString& destination);
+// Removes a partial file that will not be completed.
+void discardPartialFile(const QString& partial);
 
 } // namespace media

@@ -195,12 +195,18 @@ VEAudioFrames AudioMerge::audioBytecontrolWithFrames(const VEAudioFrames& frames
         blocks.push_back(static_cast<const int16_t*>(frame->data()));
         counts.push_back(frame->data() ? frame->dataLength() : 0);
     }
+    // Each frame is stamped with the time of its first sample. The samples
+    // left in the store by the last call come before the new blocks, so the
+    // first frame starts that much earlier; spreading the frames evenly over
+    // the blocks' span instead would stamp them late and the sound would be
+    // picked up to a frame early.
+    const double rate = m_control.sampleRate;
+    const double queued = rate > 0 ? double(av_audio_fifo_size(m_control.fifo)) / rate : 0;
     std::vector<QByteArray> cut = audio_byte_control_cut_frames(&m_control, blocks.data(), counts.data(), int(blocks.size()));
-    const float first = float(frames.front()->position());
-    const float last = float(frames.back()->position() + frames.back()->duration());
-    const float step = (last - first) / float(std::max<size_t>(cut.size(), 1));
+    const double first = frames.front()->position() - queued;
+    const double step = audio_byte_control_frame_duration(&m_control);
     for (size_t j = 0; j < cut.size(); ++j)
-        result.push_back(frameOf(std::move(cut[j]), double(float(j) * step + first), step));
+        result.push_back(frameOf(std::move(cut[j]), first + double(j) * step, step));
     return result;
 }
 

@@ -3,6 +3,9 @@
 #include "Core/Export/VevuAssetEncoder.h"
 #include "Core/Project/VEVideoGeneral.h"
 
+#include "platform/media/AudioResampler.h"
+#include "platform/media/AssetWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +85,7 @@ bool VEAssetWrite::exportWithPath(const QString& path, const QSizeF& outputSize,
                           : audioCodec == "AC3"        ? media::AudioFormat::AC3
                                                        : media::AudioFormat::AAC;
         settings.sampleRate = sampleRate;
-        settings.channels = channel == "Mono" ? 1 : 2;
+        settings.channels = media::channelCountForLayoutName(channel.toStdString());
         settings.bitRate = int64_t(audioBitRate) * 1000;
         m_writter->addAudioInput(settings);
     }
@@ -122,7 +125,7 @@ void VEAssetWrite::finishedWithCompletionHandler(const std::function<void(const 
     const QString audioError = m_audioWriter ? m_audioWriter->endWrite() : QString();
     if (error.isEmpty()) {
         if (m_isHadAudioTrack) {
-            if (::rename(QFile::encodeName(m_partialPath).constData(), QFile::encodeName(m_exportPath).constData()) != 0)
+            if (!media::moveIntoPlace(m_partialPath, m_exportPath))
                 error = QStringLiteral("the file cannot be put in place");
         } else {
             if (!audioError.isEmpty())
@@ -132,15 +135,14 @@ void VEAssetWrite::finishedWithCompletionHandler(const std::function<void(const 
                 error = QStringLiteral("the file cannot be made");
             if (error.isEmpty())
                 error = media::joinTracks(m_tempVideoPath, m_tempAudioPath, partial, m_fileType);
-            if (error.isEmpty() &&
-                ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_exportPath).constData()) != 0)
+            if (error.isEmpty() && !media::moveIntoPlace(partial, m_exportPath))
                 error = QStringLiteral("the file cannot be put in place");
-            if (!partial.isEmpty())
-                QFile::remove(partial);
+            if (!error.isEmpty())
+                media::discardPartialFile(partial);
         }
     }
-    if (m_isHadAudioTrack)
-        QFile::remove(m_partialPath);
+    if (m_isHadAudioTrack && !error.isEmpty())
+        media::discardPartialFile(m_partialPath);
     removeTemporaryFiles();
     if (handler)
         handler(error);
@@ -152,8 +154,8 @@ void VEAssetWrite::cancel()
         m_writter->cancelWriting();
     if (m_audioWriter)
         m_audioWriter->cancel();
-    if (m_isHadAudioTrack && !m_partialPath.isEmpty())
-        QFile::remove(m_partialPath);
+    if (m_isHadAudioTrack)
+        media::discardPartialFile(m_partialPath);
     removeTemporaryFiles();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Export/FFmpegLocalFile.h"
 
+#include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
 
 #include <algorithm>
@@ -113,18 +114,6 @@ bool encodeAndWrite(VECodecSession* s, AVCodecContext* encoder, AVStream* stream
     }
     av_packet_free(&packet);
     return ok;
-}
-
-bool channelLayoutFromName(const std::string& name, AVChannelLayout* layout)
-{
-    if (name == "Stereo")
-        av_channel_layout_from_mask(layout, AV_CH_LAYOUT_STEREO);
-    else if (name == "5.1 Surround")
-        av_channel_layout_from_mask(layout, AV_CH_FRONT_LEFT | AV_CH_FRONT_RIGHT | AV_CH_FRONT_CENTER |
-                                                AV_CH_LOW_FREQUENCY | AV_CH_SIDE_LEFT | AV_CH_SIDE_RIGHT);
-    else
-        av_channel_layout_from_mask(layout, AV_CH_LAYOUT_MONO);
-    return true;
 }
 
 bool fail(VECodecSession* s, VECodecSessionCallback callback, void* owner, const std::string& text,
@@ -602,7 +591,7 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
             av_channel_layout_from_mask(&layout, AV_CH_LAYOUT_STEREO);
             rate = 11025;
         } else {
-            channelLayoutFromName(s->channelLayoutName, &layout);
+            media::channelLayoutForLayoutName(s->channelLayoutName, &layout);
         }
         // A rate the encoder cannot take is replaced by its nearest one; the
         // resampler converts to it, so the samples always match the label.
@@ -621,11 +610,8 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
         avcodec_parameters_from_context(s->outputAudioStream->codecpar, enc);
         s->fifo = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, 4096);
         if (s->audioDecoder) {
-            if (swr_alloc_set_opts2(&s->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
-                                    &s->audioDecoder->ch_layout, s->audioDecoder->sample_fmt,
-                                    s->audioDecoder->sample_rate, 0, nullptr) < 0 ||
-                swr_init(s->resampler) < 0)
-                swr_free(&s->resampler);
+            media::makeResampler(&s->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate,
+                                 &s->audioDecoder->ch_layout, s->audioDecoder->sample_fmt, s->audioDecoder->sample_rate);
         }
     }
 
@@ -754,9 +740,8 @@ bool codec_session_encode_samples(VECodecSession* s, const int16_t* samples, int
         swr_free(&s->resampler);
         AVChannelLayout in{};
         av_channel_layout_default(&in, channels);
-        const bool made = swr_alloc_set_opts2(&s->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &in,
-                                              AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr) >= 0 &&
-                          swr_init(s->resampler) >= 0;
+        const bool made = media::makeResampler(&s->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &in,
+                                               AV_SAMPLE_FMT_S16, sampleRate);
         av_channel_layout_uninit(&in);
         if (!made) {
             swr_free(&s->resampler);

@@ -120,6 +120,7 @@ void VEQuickSingleFileConvert::convertFileWithOutputPath(const QString& outputPa
     m_completionHandler = std::move(completion);
     m_completed = false;
     m_isCancel = false;
+    m_lastProgress = 0;
     if (!m_hasEncodeInfo) {
         m_inputPathEncodeInfo = VEConvert::initWithInputPath(m_inputPath, nullptr)->inputEncodeInfo();
         m_hasEncodeInfo = true;
@@ -164,10 +165,20 @@ void VEQuickSingleFileConvert::convertFileWithOutputPath(const QString& outputPa
     m_queue->async([self, frameRate, sampleRate] { self->runDecodeAndWrite(frameRate, sampleRate); });
 }
 
+void VEQuickSingleFileConvert::reportProgress(float progress)
+{
+    if (!m_progressHandler || m_completed || !(progress > m_lastProgress.load()))
+        return;
+    m_lastProgress = std::min(progress, 0.99f);
+    m_progressHandler(m_lastProgress);
+}
+
 void VEQuickSingleFileConvert::complete(bool finished, const QVariantMap& error)
 {
     if (m_completed.exchange(true))
         return;
+    if (finished && m_progressHandler)
+        m_progressHandler(1.0f);
     if (m_completionHandler)
         m_completionHandler(finished, error);
 }
@@ -182,8 +193,8 @@ void VEQuickSingleFileConvert::runStreamCopy(const QString& outputPath, const QS
         m_inputPath, outputPath, copyAudio ? QString() : audioCodec, int(sampleRate), int(audioBitRate), channel,
         FFMpegTimeRange::seconds(m_rangeStart, m_rangeDuration > 0 ? m_rangeDuration : 0),
         [weak](float p) {
-            if (auto self = weak.lock(); self && self->m_progressHandler)
-                self->m_progressHandler(p);
+            if (auto self = weak.lock())
+                self->reportProgress(p);
         },
         [weak](const std::optional<FFMpegError>& error) {
             auto self = weak.lock();
@@ -222,10 +233,7 @@ void VEQuickSingleFileConvert::runDecodeAndWrite(float frameRate, int64_t sample
     const float soundEnd = ranged ? float(m_rangeDuration) : duration;
     const QString track = merge.newTrackIdWithSource(std::make_shared<VESource>());
 
-    const auto report = [this](float p) {
-        if (m_progressHandler)
-            m_progressHandler(p);
-    };
+    const auto report = [this](float p) { reportProgress(p); };
     float t = 0;
     while (duration >= t) {
         if (m_isCancel) {
@@ -239,7 +247,7 @@ void VEQuickSingleFileConvert::runDecodeAndWrite(float frameRate, int64_t sample
         merge.addAudioDatas(reader.readNextAudioWithMaxTime(2.0f / fps), track);
         writeAudioData(merge, int(sampleRate), soundEnd, writer);
         t += 1.0f / fps;
-        report(t / duration * 0.9f);
+        report(std::min(t / duration, 1.0f) * 0.9f);
     }
     if (m_isCancel) {
         writer.cancel();
@@ -250,7 +258,7 @@ void VEQuickSingleFileConvert::runDecodeAndWrite(float frameRate, int64_t sample
     const float span = float(double(soundEnd) - from);
     while (merge.location() < soundEnd && merge.frameDuration() > 0) {
         writeAudioData(merge, int(sampleRate), soundEnd, writer);
-        report(0.9f + 0.1f * float(merge.location() - from) / span);
+        report(0.9f + 0.09f * std::min(float(merge.location() - from) / span, 1.0f));
     }
     reader.stop();
     auto self = shared_from_this();

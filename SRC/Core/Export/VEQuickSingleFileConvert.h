@@ -78,6 +78,9 @@ private:
                        const QString& channel);
     void runDecodeAndWrite(float frameRate, int64_t sampleRate);
     void complete(bool finished, const QVariantMap& error);
+    // Hands on a progress value that never falls and stays below 1 until
+    // the conversion has succeeded.
+    void reportProgress(float progress);
 
     QString m_inputPath;
     QVariantMap m_inputPathEncodeInfo;
@@ -88,6 +91,7 @@ private:
     CompletionHandler m_completionHandler;
     std::atomic<bool> m_isCancel{false};
     std::atomic<bool> m_completed{false};
+    std::atomic<float> m_lastProgress{0};
     std::shared_ptr<FFMpegCommand> m_command;
     std::shared_ptr<VEAssetWrite> m_assetWrite;
     std::shared_ptr<VEAssetDecode> m_decode;

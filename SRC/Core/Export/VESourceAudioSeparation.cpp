@@ -86,21 +86,17 @@ void separateAudioWithVideoPath(const std::shared_ptr<VESource>& source, const Q
         // The new file replaces an old one only once it is complete.
         QString error;
         const QFileInfo target(exportPath);
-        QByteArray pattern =
-            QFile::encodeName(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + ".XXXXXX.m4a"));
-        const int fd = QFileInfo(videoPath).absoluteFilePath() == target.absoluteFilePath()
-                           ? -1
-                           : mkstemps(pattern.data(), 4);
-        if (fd < 0) {
+        const QString partial = QFileInfo(videoPath).absoluteFilePath() == target.absoluteFilePath()
+                                    ? QString()
+                                    : media::makeHiddenSiblingFile(exportPath);
+        if (partial.isEmpty()) {
             error = QStringLiteral("the output cannot be made");
         } else {
-            ::close(fd);
-            const QString partial = QFile::decodeName(pattern);
             error = media::joinTracks(QString(), videoPath, partial, media::FileType::QuickTimeMovie);
-            if (error.isEmpty() &&
-                ::rename(pattern.constData(), QFile::encodeName(exportPath).constData()) != 0)
+            if (error.isEmpty() && !media::moveIntoPlace(partial, exportPath))
                 error = QStringLiteral("the output cannot be put in place");
-            QFile::remove(partial);
+            if (!error.isEmpty())
+                media::discardPartialFile(partial);
         }
         if (!error.isEmpty())
             foundation::log("VESource", error, foundation::LogLevel::Error);

@@ -10,6 +10,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/AudioResampler.h"
 #include "platform/media/GifWriter.h"
 #include "platform/media/PixelBufferPool.h"
 
@@ -36,12 +37,6 @@ constexpr int kMaximumQueued = 6;      // pictures copied and waiting for the as
 QVariantMap makeError(const QString& domain, const QString& message)
 {
     return {{QStringLiteral("domain"), domain}, {QStringLiteral("code"), 0}, {QStringLiteral("message"), message}};
-}
-
-// Puts the finished file in place of the destination in one step.
-bool moveIntoPlace(const QString& partial, const QString& destination)
-{
-    return ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) == 0;
 }
 
 } // namespace
@@ -218,7 +213,7 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     m_exportSize = size;
     m_outputPath = path;
     m_decodeSampleRate = m_encodeSampleRate = sampleRate;
-    m_channels = channel == "Mono" ? 1 : channel == "Stereo" ? 2 : 6;
+    m_channels = media::channelCountForLayoutName(channel.toStdString());
     // The project render and the mixer are made for the settled size, rate and channels.
     if (!m_hasSources)
         m_sources = defaultSources();
@@ -364,7 +359,8 @@ void VevuVideoExport::runLoop()
     // write theirs between the frames, the session after them).
     const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
     std::shared_ptr<foundation::DispatchSemaphore> audioDone;
-    if (hasAudio && m_assetWrite && !m_isExportGif) {
+    m_audioBesidePictures = hasAudio && m_assetWrite && !m_isExportGif;
+    if (m_audioBesidePictures) {
         audioDone = std::make_shared<foundation::DispatchSemaphore>(0);
         // The track opens here, so a cancel always finds its file.
         m_assetWrite->startAudioSession();
@@ -389,7 +385,7 @@ void VevuVideoExport::runLoop()
             if (done != last) {
                 last = done;
                 still.restart();
-                doProgressWithCurrentProgress(float(std::min(m_videoShare + (0.99 - m_videoShare) * done, 0.99)));
+                doProgressWithCurrentProgress(workDone(1.0));
             } else if (still.elapsed() > qint64(kWriterWait * 1000)) {
                 return false;
             }
@@ -484,7 +480,7 @@ void VevuVideoExport::runLoop()
             },
             [weak = std::weak_ptr<VevuVideoExport>(self)](float join) {
                 if (auto strong = weak.lock())
-                    strong->doProgressWithCurrentProgress(std::min(0.99f + (1 - 0.99f) * join, 1.0f));
+                    strong->doProgressWithCurrentProgress(0.99f + 0.009f * std::clamp(join, 0.0f, 1.0f));
             });
         return;
     }
@@ -643,11 +639,10 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
             (void)index;
         }
         frameLock.unlock();
-        const double share = self->m_videoShare;
         const double duration = self->m_duration;
-        foundation::DispatchQueue::main()->async([weak = std::weak_ptr<VevuVideoExport>(self), t, share, duration] {
+        foundation::DispatchQueue::main()->async([weak = std::weak_ptr<VevuVideoExport>(self), t, duration] {
             if (auto strong = weak.lock())
-                strong->doProgressWithCurrentProgress(float(std::min(duration > 0 ? t / duration * share : 1.0, 1.0)));
+                strong->doProgressWithCurrentProgress(strong->workDone(duration > 0 ? t / duration : 1.0));
         });
         {
             std::lock_guard requestLock(request->mutex);
@@ -723,6 +718,14 @@ void VevuVideoExport::encodeAudio(double time, int64_t frames)
 
 // ---- Progress and ending -------------------------------------------------------------------
 
+float VevuVideoExport::workDone(double videoFraction) const
+{
+    double done = std::clamp(videoFraction, 0.0, 1.0) * m_videoShare;
+    if (m_audioBesidePictures)
+        done += (0.99 - m_videoShare) * m_audioProgress.load();
+    return float(std::min(done, 0.99));
+}
+
 void VevuVideoExport::doProgressWithCurrentProgress(float progress)
 {
     if (m_isCancel || !m_progressHandler)
@@ -745,8 +748,7 @@ void VevuVideoExport::doProgressWithCurrentProgress(float progress)
 
 void VevuVideoExport::removeOutput()
 {
-    if (!m_partialPath.isEmpty())
-        QFile::remove(m_partialPath);
+    media::discardPartialFile(m_partialPath);
 }
 
 void VevuVideoExport::callCompletion(bool finished, const QVariantMap& error, bool onMainQueue)
@@ -773,7 +775,7 @@ void VevuVideoExport::finishOnSuccess()
 {
     if (m_isCancel)
         return;
-    if (!moveIntoPlace(m_partialPath, m_outputPath)) {
+    if (!media::moveIntoPlace(m_partialPath, m_outputPath)) {
         removeOutput();
         return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the file cannot be put in place"));
     }
@@ -860,7 +862,7 @@ void VevuVideoExport::reportCallback(void* owner, int finished, int failed, cons
         self->callCompletion(false, makeError(QStringLiteral("vadadIRE"), text), true);
     } else if (finished && self->m_isNeedProgress) {
         // The separation's end.
-        if (!moveIntoPlace(self->m_partialPath, self->m_outputPath)) {
+        if (!media::moveIntoPlace(self->m_partialPath, self->m_outputPath)) {
             self->removeOutput();
             self->callCompletion(false, makeError(QStringLiteral("vadadIRE"), QStringLiteral("the file cannot be put in place")),
                                  true);

@@ -163,6 +163,9 @@ private:
     void runLoop();
     struct FrameRequest;
     bool renderAndWrite(double t, int64_t index);
+    // The progress for pictures done up to `videoFraction` of the length,
+    // with the sound written beside them counted at its own share.
+    float workDone(double videoFraction) const;
     std::shared_ptr<media::PixelBuffer> copyForWriter(const VevuExportFrame& frame);
     void submitFrame(double t, const std::shared_ptr<media::PixelBuffer>& buffer);
     void runAudioPhase();
@@ -231,6 +234,7 @@ private:
     double m_duration = 0;
     double m_audioTime = 0;
     std::atomic<double> m_audioProgress{0}; // share of the sound written beside the pictures
+    bool m_audioBesidePictures = false;     // the asset writer's sound thread runs
     std::shared_ptr<foundation::DispatchQueue> m_audioQueue;
     int64_t m_blockLength = 1024;
     double m_blockDuration = 0;

@@ -4,6 +4,7 @@
 #include "Core/Render/VEMediaDecoder.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
 
 #include <QStringList>
@@ -361,14 +362,9 @@ bool VEMediaDecoder::configureResampler(int format, int rate, const AVChannelLay
     resamplerMask_ = mask;
     AVChannelLayout out;
     av_channel_layout_default(&out, outputChannels);
-    const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate, const_cast<AVChannelLayout*>(layout),
-                                         static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+    const bool made = media::makeResampler(&resampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate, layout, format, rate);
     av_channel_layout_uninit(&out);
-    if (made < 0 || !resampler_ || swr_init(resampler_) < 0) {
-        swr_free(&resampler_);
-        return false;
-    }
-    return true;
+    return made;
 }
 
 std::pair<double, double> VEMediaDecoder::media_decoder_stream_timing(const AVStream* stream, double* frameRateOut,

@@ -4,6 +4,7 @@
 
 #include "Core/Render/VEMediaDecoder.h"
 
+#include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
 
 #include <algorithm>
@@ -276,12 +277,8 @@ void VEMediaDecoder::collectAudioPacket(AVPacket* packet)
         if (!listResampler_) {
             AVChannelLayout out;
             av_channel_layout_default(&out, outputChannels);
-            if (swr_alloc_set_opts2(&listResampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate,
-                                    &listAudioFrame_->ch_layout, static_cast<AVSampleFormat>(listAudioFrame_->format),
-                                    listAudioFrame_->sample_rate, 0, nullptr)
-                    < 0
-                || swr_init(listResampler_) < 0)
-                swr_free(&listResampler_);
+            media::makeResampler(&listResampler_, &out, AV_SAMPLE_FMT_S16, outputSampleRate, &listAudioFrame_->ch_layout,
+                                 listAudioFrame_->format, listAudioFrame_->sample_rate);
             av_channel_layout_uninit(&out);
         }
         int frames = 0;

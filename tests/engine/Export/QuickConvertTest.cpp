@@ -142,17 +142,24 @@ TEST(AudioMerge, FetchesOneFramePerTrackAtItsLocationAndRecutsBlocks)
     EXPECT_DOUBLE_EQ(positions[0], 0.031);
     EXPECT_DOUBLE_EQ(positions[1], 0.05);
 
-    // 3 x 1500 samples cut into 1024-sample frames: 4 frames, 404 samples wait.
+    // 3 x 1500 samples cut into 1024-sample frames: 4 frames, 404 samples
+    // wait. Each frame carries the time of its first sample at 44.1 kHz,
+    // whatever span the blocks claim.
+    const double frame = 1024.0 / 44100.0;
     const VEAudioFrames cut =
         merge.audioBytecontrolWithFrames({block(1500, 1.0, 0.5, 0), block(1500, 1.5, 0.5, 1500), block(1500, 2.0, 0.5, 3000)});
     ASSERT_EQ(cut.size(), 4u);
     for (size_t j = 0; j < cut.size(); ++j) {
         EXPECT_EQ(cut[j]->dataLength(), 1024);
-        EXPECT_NEAR(cut[j]->position(), 1.0 + 0.375 * double(j), 1e-6);
+        EXPECT_NEAR(cut[j]->position(), 1.0 + frame * double(j), 1e-6);
+        EXPECT_NEAR(cut[j]->duration(), frame, 1e-6);
         EXPECT_EQ(static_cast<const int16_t*>(cut[j]->data())[0], int16_t(1024 * j));
     }
+    // The waiting samples open the next frame, which starts that much
+    // before the new block.
     const VEAudioFrames rest = merge.audioBytecontrolWithFrames({block(620, 2.5, 0.2, 4500)});
     ASSERT_EQ(rest.size(), 1u);
+    EXPECT_NEAR(rest[0]->position(), 2.5 - 404.0 / 44100.0, 1e-6);
     EXPECT_EQ(static_cast<const int16_t*>(rest[0]->data())[0], 4096);
     EXPECT_EQ(static_cast<const int16_t*>(rest[0]->data())[1023], 5119);
     EXPECT_TRUE(merge.audioBytecontrolWithFrames({}).empty());

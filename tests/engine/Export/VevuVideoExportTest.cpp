@@ -444,9 +444,54 @@ TEST(VevuVideoExport, AFullDiskFailsTheExportAndKeepsTheOldFile)
         EXPECT_FALSE(result.finished);
         EXPECT_EQ(result.error.value("domain").toString(), "vadadIRE");
         EXPECT_FALSE(result.error.value("message").toString().isEmpty());
+        // The progress never claimed the work was done.
+        for (const auto& [p, remaining] : result.progress)
+            EXPECT_LT(p, 1.0f);
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("old"));
+    }
+}
+
+// Progress rises through the phases by their shares: the pictures to 0.9 in
+// proportion to the frame times and the sound after them to 0.99 (AVI), the
+// pictures with the sound between them to 0.99 (Matroska), and the pictures
+// with the asset writer's sound beside them together (MP4, whose steps
+// follow the two threads' timing); 1 comes with the success alone.
+TEST(VevuVideoExport, ProgressRisesThroughThePhasesByTheirShares)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    struct Case {
+        const char* name;
+        const char* video;
+        const char* audio;
+        double videoShare; // 0: the sound counts beside the pictures
+    };
+    for (const Case& c : {Case{"phases.avi", "MPEG-4", "MPEG Audio", 0.9}, Case{"phases.mkv", "H264", "AAC", 0.99},
+                          Case{"phases.mp4", "H264", "AAC", 0}}) {
+        SCOPED_TRACE(c.name);
+        constexpr double kDuration = 1.5;
+        constexpr float kFps = 20;
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, kDuration));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 90}));
+        const Result result = run(exporter, folder.filePath(c.name), {160, 90}, kFps, c.video, c.audio, 44100);
+        ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+        ASSERT_GE(result.progress.size(), 10u);
+        EXPECT_FLOAT_EQ(result.progress.back().first, 1.0f);
+        for (size_t i = 0; i + 1 < result.progress.size(); ++i) {
+            const double p = result.progress[i].first;
+            EXPECT_LE(p, result.progress[i + 1].first) << i;
+            EXPECT_LT(p, 1.0) << i;
+            if (c.videoShare > 0 && p <= c.videoShare - 1e-4) {
+                // A frame's time over the length, at the pictures' share.
+                const double frames = p / c.videoShare * kDuration * kFps;
+                EXPECT_NEAR(frames, std::round(frames), 1e-3) << i << ": " << p;
+            } else if (c.videoShare > 0) {
+                EXPECT_LE(p, 0.99 + 1e-6) << i;
+            }
+        }
     }
 }

@@ -1,12 +1,17 @@
 #include "platform/media/AssetWriter.h"
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +23,39 @@ mode_t modeOf(const QString& path)
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
+}
+
+// Runs `work` in a child process and returns what it answered; empty when
+// it failed. The child ends normally (static clean-up runs) or, with
+// `killed`, as a killed run would, without any clean-up.
+QByteArray inChild(const std::function<QByteArray()>& work, bool killed)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        close(fds[0]);
+        const QByteArray answer = work();
+        const bool ok = !answer.isEmpty() && write(fds[1], answer.constData(), size_t(answer.size())) == answer.size();
+        close(fds[1]);
+        if (killed)
+            _exit(ok ? 0 : 1);
+        std::exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    QByteArray answer;
+    char buffer[1024];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, int(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return answer;
 }
 
 } // namespace
@@ -43,30 +81,101 @@ TEST(PrivateTemporaryFiles, FolderIsPrivateAndKeptPerNameFilesAreUnpredictableAn
 
 TEST(PrivateTemporaryFiles, FoldersGoWithTheirContentsWhenTheProcessEnds)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const QString folder = media::privateTemporaryFolder(QStringLiteral("PrivateFilesEndTest"));
-        const QString file = media::makePrivateTemporaryFile(folder, QStringLiteral("ass"));
-        const QByteArray line = QFile::encodeName(folder);
-        const bool ok = !file.isEmpty() && write(fds[1], line.constData(), size_t(line.size())) == line.size();
-        close(fds[1]);
-        std::exit(ok ? 0 : 1);  // a normal end, which runs the static clean-up
-    }
-    close(fds[1]);
-    QByteArray folder;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        folder.append(buffer, int(n));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QByteArray folder = inChild(
+        [] {
+            const QString folder = media::privateTemporaryFolder(QStringLiteral("PrivateFilesEndTest"));
+            const QString file = media::makePrivateTemporaryFile(folder, QStringLiteral("ass"));
+            return file.isEmpty() ? QByteArray() : QFile::encodeName(folder);
+        },
+        false);
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(folder)));
+}
+
+namespace {
+
+// Sets a file's or folder's times back, as if it was last touched a minute ago.
+void age(const QString& path)
+{
+    const struct timeval old[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    utimes(QFile::encodeName(path).constData(), old);
+}
+
+QStringList hiddenFilesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(PrivateTemporaryFiles, WhatAKilledRunLeftIsRemovedAtTheNextStart)
+{
+    const QString destination = QDir(testsupport::makeTempFolder()).filePath("movie.final.mp4");
+    const QString folder = QFileInfo(destination).absolutePath();
+    // A run that dies without any clean-up, half way through an export.
+    const QByteArray answer = inChild(
+        [&destination] {
+            const QString partial = media::makeHiddenSiblingFile(destination);
+            const QString temporary = media::privateTemporaryFolder(QStringLiteral("StaleFilesTest"));
+            const QString piece = media::makePrivateTemporaryFile(temporary, QStringLiteral("mp4"));
+            return partial.isEmpty() || piece.isEmpty() ? QByteArray()
+                                                        : QFile::encodeName(partial + QLatin1Char('\n') + temporary);
+        },
+        true);
+    ASSERT_FALSE(answer.isEmpty());
+    const QStringList left = QFile::decodeName(answer).split(QLatin1Char('\n'));
+    ASSERT_EQ(left.size(), 2);
+    const QString stale = left[0], staleFolder = left[1];
+    ASSERT_TRUE(QFileInfo::exists(stale) && QFileInfo(staleFolder).isDir());
+    EXPECT_TRUE(QFileInfo(stale).fileName().startsWith(QStringLiteral(".movie.final.")));
+
+    // A sibling of this process being written, a stale-looking file of
+    // another destination, one of a pattern that is not ours, and one made a
+    // moment ago by someone who has not locked it yet: all kept.
+    const QString live = media::makeHiddenSiblingFile(destination);
+    ASSERT_FALSE(live.isEmpty());
+    const QStringList others{QStringLiteral(".other.Ab3dEf.mp4"), QStringLiteral(".movie.final.toolong.mp4"),
+                             QStringLiteral(".movie.final.Zz9yX8.mov")};
+    for (const QString& name : others)
+        QFile(QDir(folder).filePath(name)).open(QIODevice::WriteOnly);
+    const QString fresh = QDir(folder).filePath(QStringLiteral(".movie.final.Fr3shX.mp4"));
+    QFile(fresh).open(QIODevice::WriteOnly);
+    for (const QString& path : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (QDir(folder).filePath(path) != fresh)
+            age(QDir(folder).filePath(path));
+    age(staleFolder);
+
+    const QString next = media::makeHiddenSiblingFile(destination);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    QStringList expected = others + QStringList{QFileInfo(live).fileName(), QFileInfo(next).fileName(),
+                                                QFileInfo(fresh).fileName()};
+    expected.sort();
+    EXPECT_EQ(hiddenFilesOf(folder), expected);
+
+    const QString mine = media::privateTemporaryFolder(QStringLiteral("StaleFilesTest"));
+    EXPECT_FALSE(QFileInfo::exists(staleFolder));
+    EXPECT_TRUE(QFileInfo(mine).isDir());
+    media::discardPartialFile(live);
+    media::discardPartialFile(next);
+    EXPECT_FALSE(QFileInfo::exists(live));
+}
+
+TEST(PrivateTemporaryFiles, AFinishedFileTakesTheModeTheUmaskGivesANewFile)
+{
+    const QString destination = QDir(testsupport::makeTempFolder()).filePath("out.mov");
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        const QString partial = media::makeHiddenSiblingFile(destination);
+        ASSERT_FALSE(partial.isEmpty());
+        EXPECT_EQ(modeOf(partial), mode_t(0600));
+        const mode_t previous = umask(mask);
+        const bool moved = media::moveIntoPlace(partial, destination);
+        umask(previous);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(modeOf(destination), mode_t(0666 & ~mask)) << std::oct << mask;
+        EXPECT_FALSE(QFileInfo::exists(partial));
+    }
+    EXPECT_FALSE(media::moveIntoPlace(QString(), destination));
 }

@@ -3,12 +3,13 @@
 #include "FFMpegCommandManager.h"
 #include "ffmpeg_run.h"
 
-#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/AssetWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -60,13 +61,18 @@ QString audioPart(const QString& codecName, int sampleRate, int bitRate, const Q
            QString::number(bitRate) + "k" + kSep + "-ac" + kSep + QString::number(channels) + kSep;
 }
 
-// A private folder for the pieces of a chained conversion.
+// A private folder for the pieces of a chained conversion, inside the
+// process's own temporary folder so that what a killed run leaves is removed
+// by the next one.
 QString makePrivateFolder()
 {
-    QByteArray templ = (foundation::AppFolders::temporary() + "/ffmpeg-run-XXXXXX").toLocal8Bit();
+    const QString parent = media::privateTemporaryFolder(QStringLiteral("ffmpeg-run"));
+    if (parent.isEmpty())
+        return {};
+    QByteArray templ = QFile::encodeName(parent + "/XXXXXX");
     if (!mkdtemp(templ.data()))
         return {};
-    return QString::fromLocal8Bit(templ);
+    return QFile::decodeName(templ);
 }
 
 // One serial queue per label for the life of the process.
