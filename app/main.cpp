@@ -2,6 +2,7 @@
 #include "shell/AppActions.h"
 #include "shell/AppDelegate.h"
 #include "shell/EditorLink.h"
+#include "shell/GeneralSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectStoreLink.h"
 #include "shell/ReportExceptionApplication.h"
@@ -9,7 +10,9 @@
 #include "shell/ViewController.h"
 
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/AppFolders.h"
 
+#include <QIcon>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -20,6 +23,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window carries the icon the desktop entry names: the theme's, else our own drawing.
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("tavlo-editor"),
+        QIcon(foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg")))));
+    GeneralSettings::defaults().installLanguageTable();
     // Opening or creating a project shows the engine's editor on it.
     EditorLink::installEngineEditor();
 

@@ -3,15 +3,20 @@
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
 
+#include "Core/Project/VEAspectRatio.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,7 +108,7 @@ QString CreateProjectItem::tooltipOfType(int64_t type)
     if (type == 10)
         return localized("Create 21:9 Project(Movie)");
     const QString ratio = ratioText(type);
-    return ratio.isEmpty() ? QString() : localized(QStringLiteral("Create %1 Project").arg(ratio).toUtf8().constData());
+    return ratio.isEmpty() ? QString() : localized("Create %1 Project").arg(ratio);
 }
 
 void CreateProjectItem::setRatioType(int64_t type)
@@ -117,8 +122,37 @@ void CreateProjectItem::setRatioType(int64_t type)
         button->setObjectName(used ? images[i] : QString());
         button->setToolTip(used ? images[i] : QString());
     }
-    m_typeImg->setText(ratioText(type));
+    m_typeImg->setPixmap(QPixmap::fromImage(ratioPreview(type, devicePixelRatioF())));
     updateLanguage();
+}
+
+QImage CreateProjectItem::ratioPreview(int64_t type, qreal devicePixelRatio)
+{
+    constexpr int kBox = 60;
+    const qreal scale = std::max<qreal>(1, devicePixelRatio);
+    QImage image(int(kBox * scale), int(kBox * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    VEAspectRatio ratio;
+    ratio.setAspectRatioType(type);
+    const QSizeF canvas = ratio.videoSize();
+    if (canvas.isEmpty())
+        return image;
+    // The canvas fitted into the box, less a margin for the outline.
+    const QSizeF shape = canvas.scaled(QSizeF(kBox - 6, kBox - 6), Qt::KeepAspectRatio);
+    const QRectF frame(QPointF((kBox - shape.width()) / 2, (kBox - shape.height()) / 2), shape);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    painter.setBrush(QColor(255, 255, 255, 25));
+    painter.drawRoundedRect(frame, 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, kBox, kBox), Qt::AlignCenter, ratioText(type));
+    return image;
 }
 
 void CreateProjectItem::setIsMouseIn(bool in)

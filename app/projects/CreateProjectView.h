@@ -2,6 +2,7 @@
 // The start window's create area: a default tile and five aspect-preset
 // tiles. A click reports an aspect-ratio type through `createHander`; the
 // start window then makes and opens the project.
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
     // The platform icons a preset shows, left to right.
     static std::vector<QString> platformImagesOfType(int64_t type);
     static QString tooltipOfType(int64_t type);
+    // The tile's picture: the canvas of the type in its own shape, its ratio inside.
+    static QImage ratioPreview(int64_t type, qreal devicePixelRatio = 1);
     const std::vector<QPushButton*>& typeButtons() const { return m_typeButtons; }
     QWidget* subTypeView() const { return m_subTypeView; }
 

@@ -7,7 +7,9 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileUtils.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -103,7 +105,42 @@ void EditorProjectManager::setup()
     QDir().mkpath(m_projectDirectory);
     m_index = loadList(m_defaults.arrayForKey(kIndexKey));
     m_recent = loadList(m_defaults.arrayForKey(kRecentKey));
-    loadUnSavedProject();
+    removeStaleTemporaries();
+}
+
+void EditorProjectManager::removeStaleTemporaries() const
+{
+    // Only the folders our packages are written in, and there only names of our own pattern.
+    QStringList folders{GeneralSettings::defaults().defaultProjectPath(), temporaryCopyFolder()};
+    for (const ProjectInfoList* list : {&m_index, &m_recent})
+        for (const auto& record : *list)
+            if (record && !record->zipPath.isEmpty())
+                folders << folderOf(record->zipPath);
+    folders.removeDuplicates();
+    for (const QString& folder : folders)
+        ProjectPackage::removeStaleTemporaries(folder);
+}
+
+QString EditorProjectManager::unpackToScratch(const QString& packagePath)
+{
+    m_lastOpenFailureReason.clear();
+    const QString scratch = makeScratchFolder();
+    if (scratch.isEmpty())
+        return {};
+    ProjectPackage::ReadFailure failure = ProjectPackage::ReadFailure::None;
+    QString error;
+    if (!ProjectPackage::unzipFile(packagePath, scratch, {}, ProjectPackage::Limits{}, &error, &failure)
+        || !QFileInfo(scratch).isDir()) {
+        foundation::log("EditorProjectManager", QStringLiteral("cannot open %1: %2").arg(packagePath, error),
+                        foundation::LogLevel::Error);
+        if (failure == ProjectPackage::ReadFailure::TooLarge)
+            m_lastOpenFailureReason = GeneralSettings::defaults().localizedString(
+                QStringLiteral("The package unpacks to far more data than a project holds, so it was not opened."));
+        removeFolder(scratch);
+        return {};
+    }
+    ProjectPackage::repairNestedLayout(scratch);
+    return scratch;
 }
 
 void EditorProjectManager::save()
@@ -263,14 +300,9 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
     if (!foundation::isRegularFile(path))
         return nullptr;
     const QString packagePath = QFileInfo(path).absoluteFilePath();
-    const QString scratch = makeScratchFolder();
+    const QString scratch = unpackToScratch(packagePath);
     if (scratch.isEmpty())
         return nullptr;
-    if (!ProjectPackage::unzipFile(packagePath, scratch) || !QFileInfo(scratch).isDir()) {
-        removeFolder(scratch);
-        return nullptr;
-    }
-    ProjectPackage::repairNestedLayout(scratch);
     auto project = VEProject::initWithFilePath(scratch, false);
     if (!project) {
         removeFolder(scratch);
@@ -407,14 +439,10 @@ bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& pa
     if (!foundation::isRegularFile(path))
         return false;
     const QString packagePath = QFileInfo(path).absoluteFilePath();
-    const QString scratch = makeScratchFolder();
+    const QString scratch = unpackToScratch(packagePath);
     if (scratch.isEmpty())
         return false;
-    std::shared_ptr<VEProject> project;
-    if (ProjectPackage::unzipFile(packagePath, scratch)) {
-        ProjectPackage::repairNestedLayout(scratch);
-        project = VEProject::initWithFilePath(scratch, false);
-    }
+    std::shared_ptr<VEProject> project = VEProject::initWithFilePath(scratch, false);
     if (!project) {
         removeFolder(scratch);
         return false;
@@ -567,8 +595,10 @@ bool EditorProjectManager::unzipFileWithPath(const QString& path, const QString&
 
 // ---- Crash recovery ---------------------------------------------------------------------------------
 
-void EditorProjectManager::loadUnSavedProject()
+std::vector<EditorProjectManager::Recovery> EditorProjectManager::planRecovery()
 {
+    std::vector<Recovery> jobs;
+    QStringList reserved;
     const QFileInfoList folders =
         QDir(m_projectDirectory).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : folders) {
@@ -578,27 +608,34 @@ void EditorProjectManager::loadUnSavedProject()
         auto project = VEProject::initWithFilePath(folder, false);
         if (!project)
             continue;
-        // The name the project had: recorded by the editor, else the folder's
-        // own name (folders named after their project), else a new one.
-        QString name = ProjectEditorState::recordedProjectName(folder);
-        if (!isValidProjectName(name))
-            name = item.fileName() != project->projectID() && isValidProjectName(item.fileName())
-                ? item.fileName()
-                : validProjectNameWithOriginalName(QStringLiteral("Untitled"), true);
         const QString projectID = project->projectID();
-        QString packagePath = defaultPackagePath(name);
-        // A package there is replaced only when it is this project's own.
-        const bool own = std::any_of(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
-            return sameFile(r->zipPath, packagePath) && r->projectID == projectID;
+        QString name;
+        QString packagePath;
+        // A project the index knows goes back to the package the index names
+        // for it, also after a rename; its folder must still be there.
+        const auto known = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+            return r->projectID == projectID && !r->zipPath.isEmpty() && QFileInfo(folderOf(r->zipPath)).isDir();
         });
-        if (QFileInfo::exists(packagePath) && !own) {
-            name = validProjectNameWithOriginalName(name, true);
+        if (known != m_index.end()) {
+            packagePath = (*known)->zipPath;
+            name = baseName(packagePath);
+        } else {
+            // The name the project had: recorded by the editor, else the
+            // folder's own name (folders named after their project), else a new one.
+            name = ProjectEditorState::recordedProjectName(folder);
+            if (!isValidProjectName(name))
+                name = item.fileName() != projectID && isValidProjectName(item.fileName())
+                    ? item.fileName()
+                    : validProjectNameWithOriginalName(QStringLiteral("Untitled"), true);
             packagePath = defaultPackagePath(name);
+            // A package there is replaced only when it is this project's own;
+            // two folders recovered together never share one.
+            while (QFileInfo::exists(packagePath) || reserved.contains(packagePath)) {
+                name = validProjectNameWithOriginalName(name, true);
+                packagePath = defaultPackagePath(name);
+            }
         }
-        const auto noted = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
-            return r->projectName == name && r->projectID == projectID;
-        });
-        const ProjectInfoRecord notedRecord = noted != m_index.end() ? *noted : nullptr;
+        reserved << packagePath;
 
         ProjectEditorState& state = ProjectEditorState::of(*project);
         state.didSaved = QStringLiteral("YES");
@@ -606,16 +643,65 @@ void EditorProjectManager::loadUnSavedProject()
         state.zipPath = packagePath;
         ProjectEditorState::load_MediaSourceInfo(*project);
         ProjectEditorState::save_MediaSourceInfo(*project);
-        if (!ProjectPackage::zipFolder(folder, packagePath)) {
-            project->clear();
-            continue;
-        }
-        removeFolder(folder);
-        unSave_tempProject(project);
-        if (notedRecord)
-            m_index.erase(std::remove(m_index.begin(), m_index.end(), notedRecord), m_index.end());
-        m_index.push_back(ProjectInfo_ZipModel::saveInfoWithProject(*project));
+        jobs.push_back({folder, packagePath, project});
+    }
+    return jobs;
+}
+
+bool EditorProjectManager::packRecovery(const Recovery& job)
+{
+    if (!ProjectPackage::zipFolder(job.folder, job.packagePath))
+        return false;
+    removeFolder(job.folder);
+    return true;
+}
+
+void EditorProjectManager::finishRecovery(const Recovery& job, bool packed)
+{
+    if (packed) {
+        unSave_tempProject(job.project);
+        // One record per id: the recovered package's.
+        const QString projectID = job.project->projectID();
+        m_index.erase(std::remove_if(m_index.begin(), m_index.end(),
+                                     [&](const ProjectInfoRecord& r) { return r->projectID == projectID; }),
+                      m_index.end());
+        m_index.push_back(ProjectInfo_ZipModel::saveInfoWithProject(*job.project));
         save();
-        project->clear();
+    }
+    job.project->clear();
+}
+
+void EditorProjectManager::loadUnSavedProject()
+{
+    for (const Recovery& job : planRecovery())
+        finishRecovery(job, packRecovery(job));
+}
+
+void EditorProjectManager::recoverUnSavedProjects(std::function<void(int done, int total)> progress,
+                                                  std::function<void()> finished)
+{
+    auto jobs = std::make_shared<std::vector<Recovery>>(planRecovery());
+    const int total = int(jobs->size());
+    if (total == 0) {
+        if (finished)
+            finished();
+        return;
+    }
+    if (progress)
+        progress(0, total);
+    // The store lives as long as the process: the worker's blocks may reach it.
+    auto queue = foundation::DispatchQueue::serial(QStringLiteral("projectRecovery"));
+    for (int i = 0; i < total; ++i) {
+        queue->async([this, jobs, i, total, progress, finished] {
+            const bool packed = packRecovery((*jobs)[size_t(i)]);
+            foundation::DispatchQueue::main()->async([this, jobs, i, total, packed, progress, finished] {
+                finishRecovery((*jobs)[size_t(i)], packed);
+                postUpdate();
+                if (progress)
+                    progress(i + 1, total);
+                if (i + 1 == total && finished)
+                    finished();
+            });
+        });
     }
 }

@@ -15,12 +15,14 @@
 // another project's package, record, working folder or thumbnail.
 //
 // Main thread only; every operation is synchronous except the thumbnail of
-// a save, which may follow on the main queue.
+// a save, which may follow on the main queue, and `recoverUnSavedProjects`,
+// which packs on a worker of its own.
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,9 +58,21 @@ public:
     EditorProjectManager(const EditorProjectManager&) = delete;
     EditorProjectManager& operator=(const EditorProjectManager&) = delete;
 
-    // Makes the folders, loads both lists and packs what a crash left behind.
+    // Makes the folders, loads both lists and removes the hidden temporaries
+    // that interrupted saves left beside the packages it knows.
     void setup();
+    // Packs what a crash left behind in working folders, each into the
+    // package the index names for its id (else a free name in the project
+    // folder), and keeps one index record per id. `loadUnSavedProject` does
+    // it at once; `recoverUnSavedProjects` packs on a worker and reports
+    // the count at the start and each folder done (main queue), then the
+    // end, which comes also when there is nothing to recover.
     void loadUnSavedProject();
+    void recoverUnSavedProjects(std::function<void(int done, int total)> progress, std::function<void()> finished);
+
+    // Why the last package open or registration failed, for its message;
+    // empty when the package was only unreadable.
+    QString lastOpenFailureReason() const { return m_lastOpenFailureReason; }
 
     // Writes both lists to the user defaults.
     void save();
@@ -111,6 +125,18 @@ public:
     QString temporaryCopyFolder() const;
 
 private:
+    struct Recovery {
+        QString folder;
+        QString packagePath;
+        std::shared_ptr<VEProject> project;
+    };
+    std::vector<Recovery> planRecovery();
+    static bool packRecovery(const Recovery& job);
+    void finishRecovery(const Recovery& job, bool packed);
+    void removeStaleTemporaries() const;
+    // Unpacks into a new scratch folder; empty, with the reason noted, on failure.
+    QString unpackToScratch(const QString& packagePath);
+
     QString workingFolderForID(const QString& projectID) const;
     // A new folder of the store's own for unpacking.
     QString makeScratchFolder() const;
@@ -126,4 +152,5 @@ private:
     ProjectInfoList m_recent;
     QString m_projectDirectory;
     QString m_projectThumbImgPath;
+    QString m_lastOpenFailureReason;
 };

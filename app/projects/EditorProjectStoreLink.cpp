@@ -135,6 +135,17 @@ QString EditorProjectStoreLink::zipPathOfProject(const std::shared_ptr<VEProject
     return project ? ProjectEditorState::of(*project).zipPath : QString();
 }
 
+QString EditorProjectStoreLink::openFailureReason()
+{
+    return EditorProjectManager::manager().lastOpenFailureReason();
+}
+
+void EditorProjectStoreLink::recoverLeftProjects(std::function<void(int done, int total)> progress,
+                                                 std::function<void()> finished)
+{
+    EditorProjectManager::manager().recoverUnSavedProjects(std::move(progress), std::move(finished));
+}
+
 void EditorProjectStoreLink::discardProject(const std::shared_ptr<VEProject>& project)
 {
     if (!project)

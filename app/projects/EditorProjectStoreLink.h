@@ -16,6 +16,9 @@ public:
     std::shared_ptr<VEProject> createProjectWithName(const QString& name) override;
     std::shared_ptr<VEProject> projectWithZipFilePath(const QString& path) override;
     QString zipPathOfProject(const std::shared_ptr<VEProject>& project) override;
+    QString openFailureReason() override;
+    void recoverLeftProjects(std::function<void(int done, int total)> progress,
+                             std::function<void()> finished) override;
     void discardProject(const std::shared_ptr<VEProject>& project) override;
     CreateAreaView* makeCreateView(QWidget* parent) override;
     ProjectsAreaView* makeProjectsView(QWidget* parent) override;

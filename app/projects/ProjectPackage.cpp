@@ -1,12 +1,18 @@
 #include "projects/ProjectPackage.h"
 
+#include "platform/foundation/FileMode.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -169,26 +175,6 @@ void syncFolder(const QString& path)
     }
 }
 
-// Makes the folders of `relative` below `root`, refusing to pass through a
-// link or a file.
-bool makeFoldersSafely(const QString& root, const QStringList& parts, QString* error)
-{
-    QString path = root;
-    for (const QString& part : parts) {
-        path += QLatin1Char('/') + part;
-        const QFileInfo info(path);
-        if (info.isSymLink() || (info.exists() && !info.isDir())) {
-            setError(error, QStringLiteral("%1 is in the way of a folder").arg(path));
-            return false;
-        }
-        if (!info.exists() && !QDir().mkdir(path)) {
-            setError(error, QStringLiteral("cannot create %1").arg(path));
-            return false;
-        }
-    }
-    return true;
-}
-
 struct UnzipCloser {
     unzFile file;
     ~UnzipCloser()
@@ -242,6 +228,12 @@ bool ProjectPackage::zipFolder(const QString& folder, const QString& packagePath
     } else {
         setError(error, QStringLiteral("cannot create the archive %1").arg(temporary));
     }
+    // The temporary was made private; the package gets the mode any new
+    // file of the user's gets.
+    if (ok && !foundation::applyDefaultFileMode(temporary)) {
+        setError(error, QStringLiteral("cannot set the mode of %1").arg(temporary));
+        ok = false;
+    }
     if (ok && !syncFile(temporary)) {
         setError(error, QStringLiteral("cannot flush %1").arg(temporary));
         ok = false;
@@ -285,9 +277,187 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
     return unzipFile(packagePath, targetFolder, password, Limits{}, error);
 }
 
-bool ProjectPackage::unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password,
-                               const Limits& limits, QString* error)
+namespace {
+
+QString sizeText(int64_t bytes)
 {
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// What one read has made below its target, so a refused read takes it away
+// again: files it created or rewrote, then folders it created, last first.
+class MadeItems {
+public:
+    void file(const QString& path) { m_items.push_back({path, false}); }
+    void folder(const QString& path) { m_items.push_back({path, true}); }
+    void removeAll()
+    {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+            if (it->folder)
+                QDir().rmdir(it->path);
+            else
+                QFile::remove(it->path);
+        }
+        m_items.clear();
+    }
+
+private:
+    struct Item {
+        QString path;
+        bool folder;
+    };
+    std::vector<Item> m_items;
+};
+
+// Makes the folders of `parts` below `root`, refusing to pass through a link
+// or a file.
+bool makeFoldersSafely(const QString& root, const QStringList& parts, MadeItems& made, QString* error)
+{
+    QString path = root;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) {
+            setError(error, QStringLiteral("%1 is in the way of a folder").arg(path));
+            return false;
+        }
+        if (!info.exists()) {
+            if (!QDir().mkdir(path)) {
+                setError(error, QStringLiteral("cannot create %1").arg(path));
+                return false;
+            }
+            made.folder(path);
+        }
+    }
+    return true;
+}
+
+// The byte budget of one read: the configured cap, and never more than half
+// of what the target's file system has free.
+int64_t totalBudget(const QString& root, const ProjectPackage::Limits& limits)
+{
+    const QStorageInfo storage(root);
+    const int64_t available = storage.isValid() ? storage.bytesAvailable() : -1;
+    return available >= 0 ? std::min<int64_t>(limits.maxTotalBytes, available / 2) : limits.maxTotalBytes;
+}
+
+bool overRatio(int64_t unpacked, int64_t stored, const ProjectPackage::Limits& limits)
+{
+    return unpacked > limits.ratioFloorBytes && unpacked > std::max<int64_t>(stored, 1) * limits.maxRatio;
+}
+
+using ReadFailure = ProjectPackage::ReadFailure;
+
+// Writes every entry below `root`, counting what each entry really yields.
+ReadFailure extractEntries(unzFile archive, const QString& root, const ProjectPackage::Limits& limits, int64_t budget,
+                           MadeItems& made, std::vector<char>& buffer, QString* error)
+{
+    int64_t totalBytes = 0;
+    int status = unzGoToFirstFile(archive);
+    while (status == UNZ_OK) {
+        unz_file_info64 info{};
+        char name[4096];
+        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof name) {
+            setError(error, QStringLiteral("unreadable entry"));
+            return ReadFailure::Unreadable;
+        }
+        const QString entryName = QString::fromUtf8(name, static_cast<qsizetype>(info.size_filename));
+        if ((info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK) {
+            setError(error, QStringLiteral("link entry %1 refused").arg(entryName));
+            return ReadFailure::Unsafe;
+        }
+        bool isFolder = false;
+        const std::optional<QString> normalized = ProjectPackage::normalizedEntryPath(entryName, &isFolder);
+        if (!normalized || (normalized->isEmpty() && !isFolder)) {
+            setError(error, QStringLiteral("entry %1 leaves the target").arg(entryName));
+            return ReadFailure::Unsafe;
+        }
+        const QString& relative = *normalized;
+        if (!relative.isEmpty()) {
+            QStringList parts = relative.split(QLatin1Char('/'));
+            if (!isFolder)
+                parts.removeLast();
+            if (!makeFoldersSafely(root, parts, made, error))
+                return ReadFailure::Unsafe;
+        }
+        if (!relative.isEmpty() && !isFolder) {
+            const QString path = root + QLatin1Char('/') + relative;
+            const QFileInfo existing(path);
+            if (existing.isSymLink() || existing.isDir()) {
+                setError(error, QStringLiteral("%1 is in the way of a file").arg(path));
+                return ReadFailure::Unsafe;
+            }
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                setError(error, QStringLiteral("cannot create %1").arg(path));
+                return ReadFailure::Unreadable;
+            }
+            made.file(path);
+            if (unzOpenCurrentFile(archive) != UNZ_OK) {
+                setError(error, QStringLiteral("cannot open entry %1").arg(entryName));
+                return ReadFailure::Unreadable;
+            }
+            // The directory's sizes were checked; the data must keep to them.
+            const int64_t stated = int64_t(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(INT64_MAX / 2)));
+            ReadFailure failed = ReadFailure::None;
+            int64_t entryBytes = 0;
+            for (;;) {
+                const int n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (n == 0)
+                    break;
+                if (n < 0) {
+                    setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+                    failed = ReadFailure::Unreadable;
+                    break;
+                }
+                entryBytes += n;
+                totalBytes += n;
+                if (entryBytes > stated || totalBytes > budget
+                    || overRatio(entryBytes, int64_t(info.compressed_size), limits)) {
+                    setError(error, QStringLiteral("entry %1 unpacks to more than its directory states or allows")
+                                        .arg(entryName));
+                    failed = ReadFailure::TooLarge;
+                    break;
+                }
+                if (out.write(buffer.data(), n) != n) {
+                    setError(error, QStringLiteral("cannot write %1").arg(path));
+                    failed = ReadFailure::Unreadable;
+                    break;
+                }
+            }
+            // A checksum that does not match shows up when the entry is closed.
+            const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
+            if (failed == ReadFailure::None && !closed) {
+                setError(error, QStringLiteral("entry %1 fails its checksum").arg(entryName));
+                failed = ReadFailure::Unreadable;
+            }
+            if (failed == ReadFailure::None && !out.flush())
+                failed = ReadFailure::Unreadable;
+            if (failed != ReadFailure::None)
+                return failed;
+            const QDateTime modified = entryDate(info.tmu_date);
+            if (modified.isValid())
+                out.setFileTime(modified, QFileDevice::FileModificationTime);
+            out.close();
+        }
+        status = unzGoToNextFile(archive);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) {
+        setError(error, QStringLiteral("the archive's directory is damaged"));
+        return ReadFailure::Unreadable;
+    }
+    return ReadFailure::None;
+}
+
+} // namespace
+
+bool ProjectPackage::unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password,
+                               const Limits& limits, QString* error, ReadFailure* failure)
+{
+    ReadFailure ignored = ReadFailure::None;
+    ReadFailure& why = failure ? *failure : ignored;
+    why = ReadFailure::Unreadable;
     if (!password.isEmpty()) {
         setError(error, kNoPasswords);
         return false;
@@ -302,95 +472,43 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
         return false;
     }
     const QString root = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
-    if (QFileInfo(root).isSymLink() || !QDir().mkpath(root)) {
+    if (QFileInfo(root).isSymLink()) {
         setError(error, QStringLiteral("cannot create %1").arg(root));
         return false;
     }
 
-    int64_t entries = 0;
-    int64_t totalBytes = 0;
+    // The directory first: counts, sizes and ratios as the archive states
+    // them, before a byte is written.
     std::vector<char> buffer(kChunk);
+    int64_t entries = 0;
+    int64_t declaredTotal = 0;
     int status = unzGoToFirstFile(archive.file);
     while (status == UNZ_OK) {
         if (++entries > limits.maxEntries) {
+            why = ReadFailure::TooLarge;
             setError(error, QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
             return false;
         }
         unz_file_info64 info{};
-        char name[4096];
-        if (unzGetCurrentFileInfo64(archive.file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
-            || info.size_filename >= sizeof name) {
+        if (unzGetCurrentFileInfo64(archive.file, &info, buffer.data(), buffer.size(), nullptr, 0, nullptr, 0)
+            != UNZ_OK) {
             setError(error, QStringLiteral("unreadable entry %1").arg(entries));
             return false;
         }
-        const QString entryName = QString::fromUtf8(name, static_cast<qsizetype>(info.size_filename));
-        if ((info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK) {
-            setError(error, QStringLiteral("link entry %1 refused").arg(entryName));
+        const int64_t unpacked = int64_t(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(INT64_MAX / 2)));
+        if (overRatio(unpacked, int64_t(info.compressed_size), limits)) {
+            why = ReadFailure::TooLarge;
+            setError(error, QStringLiteral("entry %1 unpacks to %2 from %3, more than %4 times its size")
+                                .arg(entries)
+                                .arg(sizeText(unpacked), sizeText(int64_t(info.compressed_size)))
+                                .arg(limits.maxRatio));
             return false;
         }
-        bool isFolder = false;
-        const std::optional<QString> normalized = normalizedEntryPath(entryName, &isFolder);
-        if (!normalized || (normalized->isEmpty() && !isFolder)) {
-            setError(error, QStringLiteral("entry %1 leaves the target").arg(entryName));
+        declaredTotal += unpacked;
+        if (declaredTotal > limits.maxTotalBytes) {
+            why = ReadFailure::TooLarge;
+            setError(error, QStringLiteral("the archive unpacks to more than %1").arg(sizeText(limits.maxTotalBytes)));
             return false;
-        }
-        const QString& relative = *normalized;
-        if (!relative.isEmpty()) {
-            QStringList parts = relative.split(QLatin1Char('/'));
-            if (!isFolder)
-                parts.removeLast();
-            if (!makeFoldersSafely(root, parts, error))
-                return false;
-            if (!isFolder) {
-                const QString path = root + QLatin1Char('/') + relative;
-                const QFileInfo existing(path);
-                if (existing.isSymLink() || existing.isDir()) {
-                    setError(error, QStringLiteral("%1 is in the way of a file").arg(path));
-                    return false;
-                }
-                QFile out(path);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    setError(error, QStringLiteral("cannot create %1").arg(path));
-                    return false;
-                }
-                if (unzOpenCurrentFile(archive.file) != UNZ_OK) {
-                    setError(error, QStringLiteral("cannot open entry %1").arg(entryName));
-                    return false;
-                }
-                bool ok = true;
-                for (;;) {
-                    const int n = unzReadCurrentFile(archive.file, buffer.data(), static_cast<unsigned>(buffer.size()));
-                    if (n == 0)
-                        break;
-                    if (n < 0) {
-                        setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
-                        ok = false;
-                        break;
-                    }
-                    totalBytes += n;
-                    if (totalBytes > limits.maxTotalBytes) {
-                        setError(error, QStringLiteral("the archive unpacks to more than %1 bytes")
-                                            .arg(limits.maxTotalBytes));
-                        ok = false;
-                        break;
-                    }
-                    if (out.write(buffer.data(), n) != n) {
-                        setError(error, QStringLiteral("cannot write %1").arg(path));
-                        ok = false;
-                        break;
-                    }
-                }
-                // A checksum that does not match shows up when the entry is closed.
-                const bool closed = unzCloseCurrentFile(archive.file) == UNZ_OK;
-                if (ok && !closed)
-                    setError(error, QStringLiteral("entry %1 fails its checksum").arg(entryName));
-                if (!ok || !closed || !out.flush())
-                    return false;
-                const QDateTime modified = entryDate(info.tmu_date);
-                if (modified.isValid())
-                    out.setFileTime(modified, QFileDevice::FileModificationTime);
-                out.close();
-            }
         }
         status = unzGoToNextFile(archive.file);
     }
@@ -398,7 +516,61 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
         setError(error, QStringLiteral("the archive's directory is damaged"));
         return false;
     }
+
+    MadeItems made;
+    if (!QFileInfo::exists(root)) {
+        // The missing folders up to the target are ours too.
+        QStringList missing;
+        for (QString at = root; !QFileInfo::exists(at) && at != QFileInfo(at).absolutePath();
+             at = QFileInfo(at).absolutePath())
+            missing.prepend(at);
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder)) {
+                setError(error, QStringLiteral("cannot create %1").arg(root));
+                made.removeAll();
+                return false;
+            }
+            made.folder(folder);
+        }
+    } else if (!QFileInfo(root).isDir()) {
+        setError(error, QStringLiteral("cannot create %1").arg(root));
+        return false;
+    }
+    const int64_t budget = totalBudget(root, limits);
+    if (declaredTotal > budget) {
+        why = ReadFailure::TooLarge;
+        setError(error, QStringLiteral("the archive unpacks to %1, more than half the free space")
+                            .arg(sizeText(declaredTotal)));
+        made.removeAll();
+        return false;
+    }
+    why = extractEntries(archive.file, root, limits, budget, made, buffer, error);
+    if (why != ReadFailure::None) {
+        made.removeAll();
+        return false;
+    }
     return true;
+}
+
+int ProjectPackage::removeStaleTemporaries(const QString& folder, int olderThanSeconds)
+{
+    // QTemporaryFile fills the six X of the writer's template with letters and digits.
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tvpj\\.[A-Za-z0-9]{6}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
+    int removed = 0;
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& item : items) {
+        if (item.isSymLink() || !item.isFile() || !pattern.match(item.fileName()).hasMatch())
+            continue;
+        if (item.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(item.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void ProjectPackage::repairNestedLayout(const QString& folder)

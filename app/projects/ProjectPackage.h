@@ -13,7 +13,14 @@
 // Reading accepts "/" and "\" as separators and refuses, as a failure of the
 // whole read, any entry that would leave the target after normalising, link
 // entries, and archives beyond the entry and size limits. It never creates a
-// link and never writes through one.
+// link and never writes through one. Sizes are checked against the archive's
+// directory before anything is written and again while unpacking (a
+// directory may understate them); a refused or failed read removes what it
+// had written.
+//
+// The temporary of an interrupted write stays behind as a hidden
+// ".NAME.tvpj.XXXXXX" beside the package; `removeStaleTemporaries` clears
+// those of one folder.
 #include <QString>
 
 #include <cstdint>
@@ -24,9 +31,19 @@ public:
     struct Limits {
         // Entries of one archive, folders included.
         int64_t maxEntries = 100000;
-        // Bytes written out, all entries together.
-        int64_t maxTotalBytes = int64_t(16) << 30;
+        // Bytes written out, all entries together. The read also leaves at
+        // least half of the target's free space free.
+        int64_t maxTotalBytes = int64_t(8) << 30;
+        // An entry unpacking to more than `ratioFloorBytes` may grow at most
+        // `maxRatio` times its stored size. Project content (property lists,
+        // pictures, media) stays far below it; deflate's own limit is about
+        // 1030 to 1, which only runs of one byte reach.
+        int64_t ratioFloorBytes = int64_t(1) << 20;
+        int64_t maxRatio = 200;
     };
+
+    // Why a read failed, for the message the user sees.
+    enum class ReadFailure { None, Unreadable, Unsafe, TooLarge };
 
     // Packs the content of `folder` into the package at `packagePath`. False,
     // with the old package untouched, when the folder cannot be read or the
@@ -41,7 +58,13 @@ public:
     static bool unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password = {},
                           QString* error = nullptr);
     static bool unzipFile(const QString& packagePath, const QString& targetFolder, const QString& password,
-                          const Limits& limits, QString* error = nullptr);
+                          const Limits& limits, QString* error = nullptr, ReadFailure* failure = nullptr);
+
+    // Removes the hidden temporaries an interrupted write left in `folder`:
+    // regular files named ".NAME.tvpj.XXXXXX" (six letters or digits) whose
+    // last change is older than `olderThanSeconds`, so a write still running
+    // in another process keeps its own. Returns how many went.
+    static int removeStaleTemporaries(const QString& folder, int olderThanSeconds = 120);
 
     // The item path an entry name stands for ("\" and "/" both separate,
     // leading separators and "." parts dropped; the empty text for the folder

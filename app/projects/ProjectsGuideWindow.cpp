@@ -136,6 +136,7 @@ void ProjectsGuideWindow::showPlayImage(bool playing)
     const QString file = foundation::Resources::pathForResource(image, QStringLiteral("png"));
     if (!file.isEmpty()) {
         m_playBtn->setIcon(QIcon(file));
+        m_playBtn->setIconSize(QSize(28, 28));
         m_playBtn->setText(QString());
     } else {
         m_playBtn->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));

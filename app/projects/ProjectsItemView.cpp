@@ -58,13 +58,34 @@ void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(name);
     painter->setPen(Qt::white);
     const QRect nameRect(option.rect.x(), box.bottom() + 4, option.rect.width(), 18);
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(record->projectName, Qt::ElideRight, nameRect.width()));
+    if (!m_editing.isValid() || m_editing != index)
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(record->projectName, Qt::ElideRight, nameRect.width()));
     painter->setFont(option.font);
     painter->setPen(QColor(255, 255, 255, 153));
     painter->drawText(QRect(option.rect.x(), nameRect.bottom() + 1, option.rect.width(), 16),
                       Qt::AlignLeft | Qt::AlignVCenter, ProjectInfoCell::dateText(record->modifyTime));
     painter->restore();
+}
+
+QWidget* ProjectsItemView::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) {
+        editor->setAutoFillBackground(true);
+        editor->setStyleSheet(QStringLiteral("background: #262626; color: white; border: 1px solid #C04CF8;"
+                                             " border-radius: 3px; padding: 0 2px;"));
+        m_editing = index;
+    }
+    return editor;
+}
+
+void ProjectsItemView::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (m_editing == index)
+        m_editing = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 QSize ProjectsItemView::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -5,6 +5,7 @@
 // items through this delegate from the browser's model.
 #include "projects/ProjectInfo_ZipModel.h"
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class ProjectsItemView : public QStyledItemDelegate {
@@ -26,4 +27,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    // The name field of a rename: opaque, so the old name does not show through.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+private:
+    // The item whose name is being edited: its name is not drawn under the field.
+    mutable QPersistentModelIndex m_editing;
 };

@@ -67,13 +67,23 @@ QList<QVariantMap> ProjectsModel::validatedColumnInfo(const QVariant& stored)
 std::vector<ProjectInfoRecord> ProjectsModel::shownRecords(const std::vector<ProjectInfoRecord>& index,
                                                            const QString& search, bool ascending)
 {
-    std::vector<ProjectInfoRecord> shown;
-    for (const auto& record : index) {
+    // Times are whole seconds: of two saved in one second, the later in the
+    // index (the store appends each save) is the newer.
+    std::vector<std::pair<size_t, ProjectInfoRecord>> kept;
+    for (size_t i = 0; i < index.size(); ++i) {
+        const auto& record = index[i];
         if (search.isEmpty() || (!record->projectName.isNull() && record->projectName.contains(search, Qt::CaseSensitive)))
-            shown.push_back(record);
+            kept.emplace_back(i, record);
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const ProjectInfoRecord& a, const ProjectInfoRecord& b) { return a->modifyTime > b->modifyTime; });
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        if (a.second->modifyTime != b.second->modifyTime)
+            return a.second->modifyTime > b.second->modifyTime;
+        return a.first > b.first;
+    });
+    std::vector<ProjectInfoRecord> shown;
+    shown.reserve(kept.size());
+    for (auto& [position, record] : kept)
+        shown.push_back(std::move(record));
     if (ascending)
         std::reverse(shown.begin(), shown.end());
     return shown;

@@ -181,17 +181,22 @@ void ProjectsView::buildViews()
         "QTableView { border: 1px solid rgba(255,255,255,51); border-radius: 6px; background: rgba(0,0,0,51);"
         " color: rgba(255,255,255,153); selection-background-color: #C04CF8; selection-color: white; }"
         " QHeaderView { background: #262626; } QHeaderView::section { background: #262626; color: rgba(255,255,255,153); border: none;"
-        " border-right: 1px solid rgba(255,255,255,20); padding: 4px; }"));
+        " border-right: 1px solid rgba(255,255,255,20); padding: 4px; }"
+        " QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+        " QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+        " QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 4px; min-height: 24px; min-width: 24px; }"
+        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setFirstSectionMovable(false);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    for (int i = 0; i < m_model->columns().size(); ++i) {
-        const double width = m_model->columns()[i].value(QStringLiteral("width")).toString().toDouble();
-        header->setSectionResizeMode(i, QHeaderView::Fixed);
-        header->resizeSection(i, std::max(1, int(width) - 17));
-    }
+    // The name takes what the other columns leave; they are as wide as their
+    // title or widest value, so no header is cut in any language.
+    header->setMinimumSectionSize(60);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     // Only the name column sorts, and always by modification time.
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (m_model->columns().value(logical).value(QStringLiteral("identifier")) == QLatin1String("ProjectColumn_Name_key"))
@@ -353,8 +358,11 @@ void ProjectsView::openProjectWithModel(const ProjectInfoRecord& record)
     auto project = EditorProjectManager::manager().projectWithZipFilePath(record->zipPath);
     if (!m_openHander)
         return;
+    const QString reason = EditorProjectManager::manager().lastOpenFailureReason();
     if (project)
         m_openHander(project);
+    else if (!reason.isEmpty())
+        m_alert(tr_("Can't Open The Project"), reason);
     else
         m_alert(tr_("Can't Find The Project"), tr_("The project has been moved or renamed. It cannot be opened."));
 }

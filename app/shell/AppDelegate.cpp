@@ -17,7 +17,11 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
+
+#include <memory>
 
 AppDelegate& AppDelegate::shared()
 {
@@ -38,6 +42,7 @@ void AppDelegate::applicationDidFinishLaunching()
     window_->showNormal();
     if (QWidget* focus = window_->focusWidget())
         focus->clearFocus();
+    recoverLeftProjects();
     // The service's secret is a setting of the installation; nothing is built in.
     const QString secret = foundation::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("AnalyticsSecret"));
     AnalyticsService::shared().start(secret, true, true);
@@ -70,6 +75,34 @@ void AppDelegate::applicationDidFinishLaunching()
         }
     });
     AnalyticsService::shared().startDefault();
+}
+
+void AppDelegate::recoverLeftProjects()
+{
+    // The start window is up first; what a crash left is packed behind it.
+    auto dialog = std::make_shared<QPointer<QProgressDialog>>();
+    QPointer<MainWindow> window(window_);
+    ProjectStoreLink::current().recoverLeftProjects(
+        [dialog, window](int done, int total) {
+            if (!*dialog && window && done < total) {
+                GeneralSettings& settings = GeneralSettings::defaults();
+                auto* made = new QProgressDialog(settings.localizedString(QStringLiteral("Recovering unsaved projects…")),
+                                                 QString(), 0, total, window);
+                made->setWindowTitle(settings.localizedString(QStringLiteral("Recovering Projects")));
+                made->setAttribute(Qt::WA_DeleteOnClose);
+                made->setMinimumDuration(0);
+                made->setAutoClose(false);
+                made->setAutoReset(false);
+                made->show();
+                *dialog = made;
+            }
+            if (*dialog)
+                (*dialog)->setValue(done);
+        },
+        [dialog] {
+            if (*dialog)
+                (*dialog)->close();
+        });
 }
 
 void AppDelegate::fetchSysConfigInfo()
@@ -133,8 +166,12 @@ void AppDelegate::terminate()
     deciding = true;
     const int reply = applicationShouldTerminate();
     deciding = false;
-    if (reply == 1)
-        QCoreApplication::quit();
+    if (reply != 1)
+        return;
+    if (exitHandler_)
+        exitHandler_();
+    else
+        QCoreApplication::exit(0);
 }
 
 QMenu* AppDelegate::applicationDockMenu()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include "shell/MainWindow.h"
 #include "shell/ViewController.h"
 
@@ -23,12 +25,18 @@ public:
 
     void applicationDidFinishLaunching();
     void fetchSysConfigInfo();
+    // Packs the projects a crash left behind, with a progress window while it runs.
+    void recoverLeftProjects();
     void loadGuideWindow();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // 0 cancels the quit, 1 ends the process now.
     int applicationShouldTerminate();
-    // A quit request: ends the event loop when the decision allows it.
+    // A quit request: ends the event loop when the decision allows it. The
+    // loop is left directly, not through Qt's quit, which first closes every
+    // window and gives up when one declines (the start window only hides).
     void terminate();
+    // What ends the event loop; tests watch it instead of ending their own.
+    void setExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
     // The Dock menu while a screen recording runs; none otherwise. The caller owns it.
     QMenu* applicationDockMenu();
     // Files handed to the application (its command line or a second instance).
@@ -49,4 +57,5 @@ private:
     QPointer<ViewController> viewController_;
     bool checkUpdate_ = false;
     int configRequests_ = 0;
+    std::function<void()> exitHandler_;
 };

@@ -184,8 +184,12 @@ GeneralSettingWindow::GeneralSettingWindow()
     languagePopView_->addItems(languages());
     languagePopView_->setStyleSheet(QStringLiteral("QComboBox { background: #3a3a3a; color: white; border-radius: 4px;"
                                                    " padding: 2px 8px; }"));
+    // The pop-up is as wide as its longest language, not the window.
+    languagePopView_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    languagePopView_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     general->addWidget(languageLbl_);
-    general->addWidget(languagePopView_, 1);
+    general->addWidget(languagePopView_);
+    general->addStretch(1);
     general->setAlignment(Qt::AlignTop);
 
     fileLocationView_ = new QWidget(right);

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QTime>
+#include <QCoreApplication>
 #include <QTranslator>
 
 #include <atomic>
@@ -54,7 +55,7 @@ const QString kSimplified = QStringLiteral("简体中文");
 const QString kTraditional = QStringLiteral("繁體中文");
 
 // The "Localizable" table of one language folder, loaded once.
-const QTranslator* tableOfFolder(const QString& folder)
+QTranslator* tableOfFolder(const QString& folder)
 {
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<QTranslator>> tables;
@@ -77,6 +78,13 @@ QString lookUp(const QString& folder, const QString& key)
     const QTranslator* table = tableOfFolder(folder);
     const QString text = table ? table->translate("Localizable", key.toUtf8().constData()) : QString();
     return text.isEmpty() ? key : text;
+}
+
+QString languageFolder(const QString& name)
+{
+    return name == kSimplified    ? QStringLiteral("zh-Hans")
+           : name == kTraditional ? QStringLiteral("zh-Hant")
+                                  : QStringLiteral("en");
 }
 
 // The language folder the system's preferred languages choose among the three.
@@ -217,17 +225,30 @@ QString GeneralSettings::language() const
 void GeneralSettings::setLanguage(const QString& language)
 {
     setValue(kLanguageKey, language.isNull() ? QVariant() : QVariant(language));
+    installLanguageTable();
 }
 
 QString GeneralSettings::localizedString(const QString& key, const QString&) const
 {
     if (key.isNull())
         return QString(QLatin1String(""));
-    const QString name = language();
-    const QString folder = name == kSimplified    ? QStringLiteral("zh-Hans")
-                           : name == kTraditional ? QStringLiteral("zh-Hant")
-                                                  : QStringLiteral("en");
-    return lookUp(folder, key);
+    return lookUp(languageFolder(language()), key);
+}
+
+void GeneralSettings::installLanguageTable() const
+{
+    // The engine's views look their texts up through Qt's own translation.
+    static QTranslator* installed = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    QTranslator* wanted = tableOfFolder(languageFolder(language()));
+    if (wanted == installed)
+        return;
+    if (installed)
+        QCoreApplication::removeTranslator(installed);
+    if (wanted)
+        QCoreApplication::installTranslator(wanted);
+    installed = wanted;
 }
 
 QString GeneralSettings::bundleLocalizedString(const QString& key)

@@ -45,7 +45,11 @@ public:
 
     // Interface language: "English", "简体中文" or "繁體中文".
     QString language() const;
+    // Also installs the language's table into the application.
     void setLanguage(const QString& language);
+    // Puts the chosen language's table into the application's translation,
+    // where the engine's views look their texts up.
+    void installLanguageTable() const;
     // The text of the key in the interface language; a key the table lacks answers itself.
     QString localizedString(const QString& key, const QString& desc = {}) const;
     // The text of the key in the system's own language (the bundle's localization).

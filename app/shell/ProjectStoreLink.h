@@ -69,6 +69,17 @@ public:
     // The project of a package; none when it cannot be read.
     virtual std::shared_ptr<VEProject> projectWithZipFilePath(const QString& path) = 0;
     virtual QString zipPathOfProject(const std::shared_ptr<VEProject>& project) = 0;
+    // Why the last package could not be opened, when there is more to say
+    // than that it cannot be read.
+    virtual QString openFailureReason() { return {}; }
+    // Packs what a crash left behind off the main thread; `progress` and
+    // `finished` come on the main queue, `finished` also when nothing was left.
+    virtual void recoverLeftProjects(std::function<void(int done, int total)> progress, std::function<void()> finished)
+    {
+        (void)progress;
+        if (finished)
+            finished();
+    }
     // Drops an unpacked project that will not be opened, with its working folder.
     virtual void discardProject(const std::shared_ptr<VEProject>&) {}
     virtual CreateAreaView* makeCreateView(QWidget* parent) = 0;

@@ -11,9 +11,29 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::nameFor(unsigned userID, const QString& runtimeFolder, const QString& display)
+{
+    // A display such as "localhost:10.0" or "wayland-0" becomes a plain part of a file name.
+    QString session = display.isEmpty() ? QStringLiteral("nodisplay") : display;
+    for (QChar& c : session) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    const QString name = QStringLiteral("tavlo-editor-%1-%2").arg(userID).arg(session.left(40));
+    // The runtime folder is the user's own, made per login: a full path there.
+    // Without one, Qt's name in the temporary folder keeps the user and display apart.
+    const QFileInfo folder(runtimeFolder);
+    if (!runtimeFolder.isEmpty() && folder.isAbsolute() && folder.isDir())
+        return folder.absoluteFilePath() + QLatin1Char('/') + name;
+    return name;
+}
+
 QString SingleInstance::defaultName()
 {
-    return QStringLiteral("tavlo-editor-%1").arg(getuid());
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    return nameFor(getuid(), qEnvironmentVariable("XDG_RUNTIME_DIR"), display);
 }
 
 bool SingleInstance::handToRunningInstance(const QStringList& paths)

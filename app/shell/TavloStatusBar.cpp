@@ -1,5 +1,7 @@
 #include "shell/TavloStatusBar.h"
 
+#include "uikit/Localized.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/AppActions.h"
 #include "shell/BundleInfo.h"
@@ -21,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QCursor>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -107,6 +110,7 @@ TavloStatusBar::TavloStatusBar()
 
     auto addRow = [this](const QString& name, const char* title, std::function<void()> command) {
         QAction* added = menu_->addAction(GeneralSettings::defaults().localizedString(QString::fromUtf8(title)));
+        added->setData(QString::fromUtf8(title));
         rows_.insert(name, added);
         if (command)
             connect(added, &QAction::triggered, this, std::move(command));
@@ -152,6 +156,15 @@ TavloStatusBar::TavloStatusBar()
     connect(screenRecordPauseBtn_, &QPushButton::clicked, this, [this] { screenPauseAction(); });
     connect(screenRecordStartBtn_, &QPushButton::clicked, this, [this] { stopRecordAction(screenRecordStartBtn_); });
     mainControlView_->adjustSize();
+
+    // A left click opens the same menu as a right click: many trays send only the activation.
+    connect(mainItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            menu_->popup(QCursor::pos());
+    });
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { relabelRows(); }, nullptr, this);
 
     auto* watch = new AppearanceWatch([this] { updateIcon(); });
     watch->setParent(this);
@@ -274,6 +287,16 @@ void TavloStatusBar::setRecordtype(int mask)
         ->setEnabled(!(mask & 4) && (!iOSDevices_.isEmpty() || !AKAirplayManager::manager().connectClients().isEmpty()));
     MainMenu::menu().item(QStringLiteral("pause_ScreenRecordItems"))->setVisible(screenRecording_);
     MainMenu::menu().item(QStringLiteral("stop_screenRecordItems"))->setVisible(screenRecording_);
+}
+
+void TavloStatusBar::relabelRows()
+{
+    for (QAction* rowItem : std::as_const(rows_)) {
+        const QString key = rowItem->data().toString();
+        if (!key.isEmpty())
+            rowItem->setText(GeneralSettings::defaults().localizedString(key));
+    }
+    updateIcon();
 }
 
 bool TavloStatusBar::canStartScreenRecording() const

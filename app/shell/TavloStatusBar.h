@@ -82,6 +82,8 @@ public:
     void exit();
     // Whether the screen-recording row may be used now.
     bool canStartScreenRecording() const;
+    // The rows' texts again in the chosen language.
+    void relabelRows();
 
     // "%02lu:%02lu:%02lu" of whole seconds, hours not wrapped.
     static QString timeText(qint64 seconds);

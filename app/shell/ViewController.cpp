@@ -149,6 +149,17 @@ void ViewController::LerminateReplyHandle()
                 self->showVEConnectWindow();
             return;
         }
+        // An open editor closes first, asking about unsaved changes; a
+        // cancelled close keeps it on screen and the process running.
+        if (EditorWindow* editor = EditorLink::currentEditViewController()) {
+            editor->closeWindowWithComplention([](bool closed) {
+                if (!closed)
+                    return;
+                TLMediaModel::model().setTerminateReply(1);
+                AppActions::terminate();
+            });
+            return;
+        }
         TLMediaModel::model().setTerminateReply(1);
         AppActions::terminate();
     });
@@ -222,7 +233,7 @@ void ViewController::createProject(int aspectType)
     EditorLink::editComplention([self, aspectType](EditorWindow* editor) {
         if (!self)
             return;
-        std::shared_ptr<VEProject> project = ProjectStoreLink::current().createProjectWithName(QStringLiteral("Untitled"));
+        std::shared_ptr<VEProject> project = ProjectStoreLink::current().createProjectWithName(lt("Untitled"));
         if (!project) {
             QMessageBox::warning(self->window_, lt("New Project"), lt("The project folder cannot be created."));
             editor->closeEditor();
@@ -237,6 +248,8 @@ void ViewController::createProject(int aspectType)
         project->addTrackAtIndex(0, 2);
         project->addTrackAtIndex(1, 1);
         project->addTrackAtIndex(2, 1);
+        // The working folder holds the chosen shape before the editor opens, so a crash keeps it too.
+        project->save();
         editor->setProject(project);
         self->window_->hide();
         editor->setCloseHandle([self] {
@@ -316,8 +329,10 @@ void ViewController::returnToStart()
 void ViewController::reportUnreadablePackage(const QString& path)
 {
     emit packageFailed(path);
+    const QString reason = ProjectStoreLink::current().openFailureReason();
     auto* box = new QMessageBox(QMessageBox::Warning, lt("Can't Open The Project"),
-                                lt("The project package cannot be read.") + QStringLiteral("\n") + path,
+                                (reason.isEmpty() ? lt("The project package cannot be read.") : reason)
+                                    + QStringLiteral("\n") + path,
                                 QMessageBox::Ok, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -346,10 +361,8 @@ void ViewController::openDocument(const QString& path)
         reportUnreadablePackage(path);
         return;
     }
-    EditorLink::editComplention([project](EditorWindow* editor) {
-        editor->setProject(project);
-        editor->setCloseHandle([] {});
-    });
+    // As from the browser: the start window steps aside and comes back when the editor closes.
+    openProject(project);
 }
 
 void ViewController::fileOpen()

@@ -63,7 +63,8 @@ QStringList Resources::searchFolders()
         folders << env;
     if (QCoreApplication::instance()) {
         const QString appDir = QCoreApplication::applicationDirPath();
-        folders << appDir + QStringLiteral("/resources") << appDir + QStringLiteral("/../resources");
+        folders << appDir + QStringLiteral("/resources") << appDir + QStringLiteral("/../resources")
+                << QDir::cleanPath(appDir + QStringLiteral("/../share/tavlo-editor/resources"));
     }
 #ifdef TAVLO_BUILD_RESOURCES_DIR
     folders << QStringLiteral(TAVLO_BUILD_RESOURCES_DIR);

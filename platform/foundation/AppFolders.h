@@ -23,7 +23,8 @@ public:
 };
 
 // Resources loaded by name at run time: resources/ beside the executable
-// (or one level up), then the build tree, then the source tree.
+// (or one level up), an installed copy's share/tavlo-editor/resources, then
+// the build tree, then the source tree.
 class Resources {
 public:
     // Full path of the resource, or an empty string when none is found.

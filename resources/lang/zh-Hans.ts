@@ -159,5 +159,1121 @@
         <source>Hide</source>
         <translation>隐藏</translation>
     </message>
+    <message>
+        <source>%@ Recording(%02lu:%02lu:%02lu)</source>
+        <translation>%@ 录制中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>%@ min(s) %@ sec(s) left</source>
+        <translation>剩余 %@ 分 %@ 秒</translation>
+    </message>
+    <message>
+        <source>%d hour(s) %@ min(s) %@ sec(s) left</source>
+        <translation>剩余 %d 小时 %@ 分 %@ 秒</translation>
+    </message>
+    <message>
+        <source>%d sec(s) left</source>
+        <translation>剩余 %d 秒</translation>
+    </message>
+    <message>
+        <source>About Tavlo Editor</source>
+        <translation>关于 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation>接受</translation>
+    </message>
+    <message>
+        <source>Add Mark</source>
+        <translation>添加标记</translation>
+    </message>
+    <message>
+        <source>All project files will be moved to the Trash.</source>
+        <translation>所有项目文件将被移到废纸篓。</translation>
+    </message>
+    <message>
+        <source>Anticlockwise</source>
+        <translation>逆时针</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete all projects?</source>
+        <translation>确定要删除所有项目吗？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the selected project?</source>
+        <translation>确定要删除所选项目吗？</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio</source>
+        <translation>画面比例</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Audio Encoder</source>
+        <translation>音频编码</translation>
+    </message>
+    <message>
+        <source>Audio Recording(%02lu:%02lu:%02lu)</source>
+        <translation>录音中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>Audio Table</source>
+        <translation>音频表</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Bounce</source>
+        <translation>弹跳</translation>
+    </message>
+    <message>
+        <source>Bring All to Front</source>
+        <translation>全部移到前面</translation>
+    </message>
+    <message>
+        <source>Camera Recording(%02lu:%02lu:%02lu)</source>
+        <translation>摄像头录制中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>Can't Find The Project</source>
+        <translation>找不到该项目</translation>
+    </message>
+    <message>
+        <source>Can't Open The Project</source>
+        <translation>无法打开该项目</translation>
+    </message>
+    <message>
+        <source>Check for Updates...</source>
+        <translation>检查更新...</translation>
+    </message>
+    <message>
+        <source>Clear In</source>
+        <translation>清除入点</translation>
+    </message>
+    <message>
+        <source>Clear In &amp; Out</source>
+        <translation>清除入点和出点</translation>
+    </message>
+    <message>
+        <source>Clear Out</source>
+        <translation>清除出点</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>关闭项目</translation>
+    </message>
+    <message>
+        <source>Contextual Menu</source>
+        <translation>快捷菜单</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>拷贝</translation>
+    </message>
+    <message>
+        <source>Create %1 Project</source>
+        <translation>创建 %1 项目</translation>
+    </message>
+    <message>
+        <source>Create 21:9 Project(Movie)</source>
+        <translation>创建 21:9 项目(电影)</translation>
+    </message>
+    <message>
+        <source>Create New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message>
+        <source>Date Created</source>
+        <translation>创建日期</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>修改日期</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>Do you want to change the project's settings to match this media?</source>
+        <translation>是否更改项目设置以匹配此媒体？</translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>Edit Recent</source>
+        <translation>编辑最近录制</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>Enter Full Screen</source>
+        <translation>进入全屏幕</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>渐隐</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>适合</translation>
+    </message>
+    <message>
+        <source>Folder Name</source>
+        <translation>文件夹名称</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>General Questions</source>
+        <translation>常见问题</translation>
+    </message>
+    <message>
+        <source>Get Info</source>
+        <translation>显示简介</translation>
+    </message>
+    <message>
+        <source>Give a suggestion</source>
+        <translation>提建议</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>Heavy</source>
+        <translation>特粗</translation>
+    </message>
+    <message>
+        <source>Hide / Show Track</source>
+        <translation>隐藏/显示轨道</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>隐藏其他</translation>
+    </message>
+    <message>
+        <source>Hide Tavlo Editor</source>
+        <translation>隐藏 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Hide Track</source>
+        <translation>隐藏轨道</translation>
+    </message>
+    <message>
+        <source>Hide/Show Track</source>
+        <translation>隐藏/显示轨道</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Keep Project Settings</source>
+        <translation>保持项目设置</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Learn More</source>
+        <translation>了解更多</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Link / Remove Link</source>
+        <translation>链接/取消链接</translation>
+    </message>
+    <message>
+        <source>Lock / Unlock Track</source>
+        <translation>锁定/解锁轨道</translation>
+    </message>
+    <message>
+        <source>Lock Track</source>
+        <translation>锁定轨道</translation>
+    </message>
+    <message>
+        <source>Mark In</source>
+        <translation>标记入点</translation>
+    </message>
+    <message>
+        <source>Mark In (I)</source>
+        <translation>标记入点 (I)</translation>
+    </message>
+    <message>
+        <source>Mark Out</source>
+        <translation>标记出点</translation>
+    </message>
+    <message>
+        <source>Mark Out (O)</source>
+        <translation>标记出点 (O)</translation>
+    </message>
+    <message>
+        <source>Match to Media</source>
+        <translation>匹配媒体</translation>
+    </message>
+    <message>
+        <source>Media Duration</source>
+        <translation>媒体时长</translation>
+    </message>
+    <message>
+        <source>Media Info</source>
+        <translation>媒体信息</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中等</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>单声道</translation>
+    </message>
+    <message>
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+    <message>
+        <source>My Project</source>
+        <translation>我的项目</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>New Audio Recording</source>
+        <translation>新建录音</translation>
+    </message>
+    <message>
+        <source>New Camera Recording</source>
+        <translation>新建摄像头录制</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>New Screen Recording</source>
+        <translation>新建屏幕录制</translation>
+    </message>
+    <message>
+        <source>Next Frame</source>
+        <translation>下一帧</translation>
+    </message>
+    <message>
+        <source>No Project Files at Present</source>
+        <translation>暂无项目文件</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>在线帮助</translation>
+    </message>
+    <message>
+        <source>Open Viewer</source>
+        <translation>打开检视器</translation>
+    </message>
+    <message>
+        <source>Open Viewer to use more advanced features. Double-click the clip on the track, or click the Viewer to open it.</source>
+        <translation>打开检视器可使用更多高级功能。双击轨道上的片段，或点击检视器将其打开。</translation>
+    </message>
+    <message>
+        <source>Open in Finder</source>
+        <translation>在文件管理器中打开</translation>
+    </message>
+    <message>
+        <source>Or drag a transition to the beginning/ending of a clip</source>
+        <translation>或将转场拖到片段的开头/结尾</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Pause Screen Recording</source>
+        <translation>暂停屏幕录制</translation>
+    </message>
+    <message>
+        <source>Play / Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>Play Full Screen</source>
+        <translation>全屏播放</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>Please try a name with fewer characters or no punctuation.</source>
+        <translation>请尝试使用字符更少或不含标点的名称。</translation>
+    </message>
+    <message>
+        <source>Previous Frame</source>
+        <translation>上一帧</translation>
+    </message>
+    <message>
+        <source>Project Duration</source>
+        <translation>项目时长</translation>
+    </message>
+    <message>
+        <source>Project Info</source>
+        <translation>项目信息</translation>
+    </message>
+    <message>
+        <source>Project Management</source>
+        <translation>项目管理</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>项目名称</translation>
+    </message>
+    <message>
+        <source>Project Settings</source>
+        <translation>项目设置</translation>
+    </message>
+    <message>
+        <source>Propose a New Feature</source>
+        <translation>提议新功能</translation>
+    </message>
+    <message>
+        <source>Quick Start</source>
+        <translation>快速入门</translation>
+    </message>
+    <message>
+        <source>Rate Us</source>
+        <translation>给我们评分</translation>
+    </message>
+    <message>
+        <source>Recent Projects</source>
+        <translation>最近的项目</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>Record Audio</source>
+        <translation>录制音频</translation>
+    </message>
+    <message>
+        <source>Record Camera</source>
+        <translation>录制摄像头</translation>
+    </message>
+    <message>
+        <source>Record Screen</source>
+        <translation>录制屏幕</translation>
+    </message>
+    <message>
+        <source>Record Video</source>
+        <translation>录制视频</translation>
+    </message>
+    <message>
+        <source>Record iOS</source>
+        <translation>录制 iOS 设备</translation>
+    </message>
+    <message>
+        <source>Recording is not available in this version.</source>
+        <translation>此版本不提供录制功能。</translation>
+    </message>
+    <message>
+        <source>Recovering Projects</source>
+        <translation>正在恢复项目</translation>
+    </message>
+    <message>
+        <source>Recovering unsaved projects…</source>
+        <translation>正在恢复未保存的项目…</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Remove All Key Frames</source>
+        <translation>移除所有关键帧</translation>
+    </message>
+    <message>
+        <source>Remove All Marks</source>
+        <translation>移除所有标记</translation>
+    </message>
+    <message>
+        <source>Remove In</source>
+        <translation>移除入点</translation>
+    </message>
+    <message>
+        <source>Remove In &amp; Out</source>
+        <translation>移除入点和出点</translation>
+    </message>
+    <message>
+        <source>Remove Key Frame</source>
+        <translation>移除关键帧</translation>
+    </message>
+    <message>
+        <source>Remove Mark</source>
+        <translation>移除标记</translation>
+    </message>
+    <message>
+        <source>Remove Out</source>
+        <translation>移除出点</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Rename Failed</source>
+        <translation>重命名失败</translation>
+    </message>
+    <message>
+        <source>Rename Project</source>
+        <translation>重命名项目</translation>
+    </message>
+    <message>
+        <source>Rename failed. Another file with the same name already exists.</source>
+        <translation>重命名失败。已存在同名文件。</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <translation>已重命名</translation>
+    </message>
+    <message>
+        <source>Renamed Successfully</source>
+        <translation>重命名成功</translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <translation>重新打开</translation>
+    </message>
+    <message>
+        <source>Report a Bug</source>
+        <translation>报告问题</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Resume Screen Recording</source>
+        <translation>继续屏幕录制</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Ripple Delete</source>
+        <translation>波纹删除</translation>
+    </message>
+    <message>
+        <source>Rock 1</source>
+        <translation>摇摆 1</translation>
+    </message>
+    <message>
+        <source>Rock 2</source>
+        <translation>摇摆 2</translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Scroll to Down</source>
+        <translation>滚动到底部</translation>
+    </message>
+    <message>
+        <source>Scroll to Left</source>
+        <translation>滚动到最左</translation>
+    </message>
+    <message>
+        <source>Scroll to Right</source>
+        <translation>滚动到最右</translation>
+    </message>
+    <message>
+        <source>Scroll to Top</source>
+        <translation>滚动到顶部</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Semibold</source>
+        <translation>半粗</translation>
+    </message>
+    <message>
+        <source>Separate Video and Audio</source>
+        <translation>分离音视频</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>服务</translation>
+    </message>
+    <message>
+        <source>Shake</source>
+        <translation>抖动</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>全部显示</translation>
+    </message>
+    <message>
+        <source>Show Main Window</source>
+        <translation>显示主窗口</translation>
+    </message>
+    <message>
+        <source>Show Project in Finder</source>
+        <translation>在文件管理器中显示项目</translation>
+    </message>
+    <message>
+        <source>Show Track</source>
+        <translation>显示轨道</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>在文件管理器中显示</translation>
+    </message>
+    <message>
+        <source>Show/Hide Viewer</source>
+        <translation>显示/隐藏检视器</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Some projects could not be added</source>
+        <translation>部分项目无法添加</translation>
+    </message>
+    <message>
+        <source>Sound Channel</source>
+        <translation>声道</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>空格</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>立体声</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stop Screen Recording</source>
+        <translation>停止屏幕录制</translation>
+    </message>
+    <message>
+        <source>Tavlo Editor Project (*.tvpj)</source>
+        <translation>Tavlo Editor 项目 (*.tvpj)</translation>
+    </message>
+    <message>
+        <source>The folder "%1" cannot be read.</source>
+        <translation>无法读取文件夹“%1”。</translation>
+    </message>
+    <message>
+        <source>The package unpacks to far more data than a project holds, so it was not opened.</source>
+        <translation>该项目包解压后的数据远超项目所能容纳的大小，因此未打开。</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>无法保存该项目。</translation>
+    </message>
+    <message>
+        <source>The project files will be moved to the Trash.</source>
+        <translation>项目文件将被移到废纸篓。</translation>
+    </message>
+    <message>
+        <source>The project folder cannot be created.</source>
+        <translation>无法创建项目文件夹。</translation>
+    </message>
+    <message>
+        <source>The project has been moved or renamed. It cannot be opened.</source>
+        <translation>该项目已被移动或重命名，无法打开。</translation>
+    </message>
+    <message>
+        <source>The project package cannot be read.</source>
+        <translation>无法读取该项目包。</translation>
+    </message>
+    <message>
+        <source>The resolution or frame rate of this media does not match the settings of this project.</source>
+        <translation>此媒体的分辨率或帧率与本项目的设置不符。</translation>
+    </message>
+    <message>
+        <source>There is no recording to edit.</source>
+        <translation>没有可编辑的录制。</translation>
+    </message>
+    <message>
+        <source>To add a transition, drag it between the two clips that you want to connect</source>
+        <translation>要添加转场，请将其拖到要连接的两个片段之间</translation>
+    </message>
+    <message>
+        <source>To apply a filter / a special effect on video, drag it to the video track or drag it on video directly</source>
+        <translation>要为视频应用滤镜/特效，请将其拖到视频轨道或直接拖到视频上</translation>
+    </message>
+    <message>
+        <source>To apply an animation, drag it onto a text or a sticker</source>
+        <translation>要应用动画，请将其拖到文字或贴纸上</translation>
+    </message>
+    <message>
+        <source>To apply text or sticker on video, drag it on the video track</source>
+        <translation>要在视频上添加文字或贴纸，请将其拖到视频轨道上</translation>
+    </message>
+    <message>
+        <source>Twinkle</source>
+        <translation>闪烁</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Unable to recover after deletion</source>
+        <translation>删除后无法恢复</translation>
+    </message>
+    <message>
+        <source>Unlock Track</source>
+        <translation>解锁轨道</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Video Encoder</source>
+        <translation>视频编码</translation>
+    </message>
+    <message>
+        <source>Video+Audio</source>
+        <translation>视频+音频</translation>
+    </message>
+    <message>
+        <source>Watch Tutorial</source>
+        <translation>观看教程</translation>
+    </message>
+    <message>
+        <source>We would appreciate your input! Please take one minute to give us a great review on the App Store to help other people make a right decision.</source>
+        <translation>感谢您的反馈！请花一分钟给我们一个好评，帮助其他人做出正确的选择。</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavlo Editor</source>
+        <translation>欢迎使用 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavlo Editor! We'd like to introduce you how to use Tavlo Editor, a professional and easy-to-use video editing software!</source>
+        <translation>欢迎使用 Tavlo Editor！下面为您介绍如何使用这款专业易用的视频编辑软件！</translation>
+    </message>
+    <message>
+        <source>When the settings of the media file do not match the settings of this project. Do you want to change the media's settings to this project?</source>
+        <translation>媒体文件的设置与本项目的设置不符。是否将媒体的设置更改为本项目的设置？</translation>
+    </message>
+    <message>
+        <source>You have successfully subscribed!</source>
+        <translation>订阅成功！</translation>
+    </message>
+    <message>
+        <source>Your project has been modified, do you want to save the changes? If you do not save it, all changes will be lost.</source>
+        <translation>您的项目已被修改，是否保存更改？如果不保存，所有更改都将丢失。</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom In Timeline</source>
+        <translation>放大时间线</translation>
+    </message>
+    <message>
+        <source>Zoom Level</source>
+        <translation>缩放级别</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom Out Timeline</source>
+        <translation>缩小时间线</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit</source>
+        <translation>缩放至适合</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit Timeline</source>
+        <translation>时间线缩放至适合</translation>
+    </message>
+    <message>
+        <source>iOS Device Recording(%02lu:%02lu:%02lu)</source>
+        <translation>iOS 设备录制中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>%1x</source>
+        <translation>%1 倍</translation>
+    </message>
+    <message>
+        <source>Add Above The Current Track</source>
+        <translation>在当前轨道上方添加</translation>
+    </message>
+    <message>
+        <source>Add Audio Track</source>
+        <translation>添加音频轨道</translation>
+    </message>
+    <message>
+        <source>Add Below The Current Track</source>
+        <translation>在当前轨道下方添加</translation>
+    </message>
+    <message>
+        <source>Add Link</source>
+        <translation>添加链接</translation>
+    </message>
+    <message>
+        <source>Add Video Track</source>
+        <translation>添加视频轨道</translation>
+    </message>
+    <message>
+        <source>Audio Track</source>
+        <translation>音频轨道</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>混合</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>Clip Info</source>
+        <translation>片段信息</translation>
+    </message>
+    <message>
+        <source>Clock Wipe</source>
+        <translation>时钟擦除</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>Cross Zoom</source>
+        <translation>交叉缩放</translation>
+    </message>
+    <message>
+        <source>Delete Clip</source>
+        <translation>删除片段</translation>
+    </message>
+    <message>
+        <source>Delete Empty Track</source>
+        <translation>删除空轨道</translation>
+    </message>
+    <message>
+        <source>Delete Key Frame</source>
+        <translation>删除关键帧</translation>
+    </message>
+    <message>
+        <source>Delete Track</source>
+        <translation>删除轨道</translation>
+    </message>
+    <message>
+        <source>Detach Audio</source>
+        <translation>分离音频</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>详细</translation>
+    </message>
+    <message>
+        <source>Edit Clip</source>
+        <translation>编辑片段</translation>
+    </message>
+    <message>
+        <source>Fade Zoom In</source>
+        <translation>渐变放大</translation>
+    </message>
+    <message>
+        <source>Fade Zoom Out</source>
+        <translation>渐变缩小</translation>
+    </message>
+    <message>
+        <source>Fade to Black</source>
+        <translation>渐隐到黑色</translation>
+    </message>
+    <message>
+        <source>Fade to White</source>
+        <translation>渐隐到白色</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>滤镜</translation>
+    </message>
+    <message>
+        <source>Fit the project into the timeline</source>
+        <translation>让项目适合时间线</translation>
+    </message>
+    <message>
+        <source>Hide Clip</source>
+        <translation>隐藏片段</translation>
+    </message>
+    <message>
+        <source>Horizontal Blur</source>
+        <translation>水平模糊</translation>
+    </message>
+    <message>
+        <source>Inhibit</source>
+        <translation>禁止</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>Link or unlink the selected clips</source>
+        <translation>链接或取消链接所选片段</translation>
+    </message>
+    <message>
+        <source>Mark In &amp; Out</source>
+        <translation>标记入点和出点</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>马赛克</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Play Video</source>
+        <translation>播放视频</translation>
+    </message>
+    <message>
+        <source>Remove Animation</source>
+        <translation>移除动画</translation>
+    </message>
+    <message>
+        <source>Remove Filter</source>
+        <translation>移除滤镜</translation>
+    </message>
+    <message>
+        <source>Remove Link</source>
+        <translation>移除链接</translation>
+    </message>
+    <message>
+        <source>Remove Transition</source>
+        <translation>移除转场</translation>
+    </message>
+    <message>
+        <source>Separate the clip's sound</source>
+        <translation>分离片段的声音</translation>
+    </message>
+    <message>
+        <source>Show Clip</source>
+        <translation>显示片段</translation>
+    </message>
+    <message>
+        <source>Show the timeline in detail</source>
+        <translation>详细显示时间线</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Split the clip at the playhead</source>
+        <translation>在播放头处分割片段</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>聚光灯</translation>
+    </message>
+    <message>
+        <source>Stickers</source>
+        <translation>贴纸</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>时间线</translation>
+    </message>
+    <message>
+        <source>Transitions</source>
+        <translation>转场</translation>
+    </message>
+    <message>
+        <source>Typewriter</source>
+        <translation>打字机</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>取消静音</translation>
+    </message>
+    <message>
+        <source>Vertical Blur</source>
+        <translation>垂直模糊</translation>
+    </message>
+    <message>
+        <source>Video Track</source>
+        <translation>视频轨道</translation>
+    </message>
+    <message>
+        <source>Wipe Left</source>
+        <translation>向左擦除</translation>
+    </message>
+    <message>
+        <source>Wipe Right</source>
+        <translation>向右擦除</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>帧率</translation>
+    </message>
 </context>
 </TS>

@@ -159,5 +159,1121 @@
         <source>Hide</source>
         <translation>隱藏</translation>
     </message>
+    <message>
+        <source>%@ Recording(%02lu:%02lu:%02lu)</source>
+        <translation>%@ 錄製中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>%@ min(s) %@ sec(s) left</source>
+        <translation>剩餘 %@ 分 %@ 秒</translation>
+    </message>
+    <message>
+        <source>%d hour(s) %@ min(s) %@ sec(s) left</source>
+        <translation>剩餘 %d 小時 %@ 分 %@ 秒</translation>
+    </message>
+    <message>
+        <source>%d sec(s) left</source>
+        <translation>剩餘 %d 秒</translation>
+    </message>
+    <message>
+        <source>About Tavlo Editor</source>
+        <translation>關於 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation>接受</translation>
+    </message>
+    <message>
+        <source>Add Mark</source>
+        <translation>新增標記</translation>
+    </message>
+    <message>
+        <source>All project files will be moved to the Trash.</source>
+        <translation>所有專案檔案將被移到垃圾桶。</translation>
+    </message>
+    <message>
+        <source>Anticlockwise</source>
+        <translation>逆時針</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete all projects?</source>
+        <translation>確定要刪除所有專案嗎？</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the selected project?</source>
+        <translation>確定要刪除所選專案嗎？</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio</source>
+        <translation>畫面比例</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音訊</translation>
+    </message>
+    <message>
+        <source>Audio Encoder</source>
+        <translation>音訊編碼</translation>
+    </message>
+    <message>
+        <source>Audio Recording(%02lu:%02lu:%02lu)</source>
+        <translation>錄音中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>Audio Table</source>
+        <translation>音訊表</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>Bounce</source>
+        <translation>彈跳</translation>
+    </message>
+    <message>
+        <source>Bring All to Front</source>
+        <translation>全部移到前面</translation>
+    </message>
+    <message>
+        <source>Camera Recording(%02lu:%02lu:%02lu)</source>
+        <translation>攝影機錄製中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>Can't Find The Project</source>
+        <translation>找不到該專案</translation>
+    </message>
+    <message>
+        <source>Can't Open The Project</source>
+        <translation>無法打開該專案</translation>
+    </message>
+    <message>
+        <source>Check for Updates...</source>
+        <translation>檢查更新...</translation>
+    </message>
+    <message>
+        <source>Clear In</source>
+        <translation>清除入點</translation>
+    </message>
+    <message>
+        <source>Clear In &amp; Out</source>
+        <translation>清除入點和出點</translation>
+    </message>
+    <message>
+        <source>Clear Out</source>
+        <translation>清除出點</translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation>順時針</translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation>關閉專案</translation>
+    </message>
+    <message>
+        <source>Contextual Menu</source>
+        <translation>快捷選單</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>轉換</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>拷貝</translation>
+    </message>
+    <message>
+        <source>Create %1 Project</source>
+        <translation>建立 %1 專案</translation>
+    </message>
+    <message>
+        <source>Create 21:9 Project(Movie)</source>
+        <translation>建立 21:9 專案(電影)</translation>
+    </message>
+    <message>
+        <source>Create New Project</source>
+        <translation>新建專案</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪下</translation>
+    </message>
+    <message>
+        <source>Date Created</source>
+        <translation>建立日期</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>修改日期</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>全部刪除</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>取消全選</translation>
+    </message>
+    <message>
+        <source>Do you want to change the project's settings to match this media?</source>
+        <translation>是否更改專案設定以符合此媒體？</translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
+        <translation>不儲存</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>時長</translation>
+    </message>
+    <message>
+        <source>Edit Recent</source>
+        <translation>編輯最近錄製</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>結束時間</translation>
+    </message>
+    <message>
+        <source>Enter Full Screen</source>
+        <translation>進入全螢幕</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>漸隱</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>適合</translation>
+    </message>
+    <message>
+        <source>Folder Name</source>
+        <translation>檔案夾名稱</translation>
+    </message>
+    <message>
+        <source>Frame Rate</source>
+        <translation>影格速率</translation>
+    </message>
+    <message>
+        <source>General Questions</source>
+        <translation>常見問題</translation>
+    </message>
+    <message>
+        <source>Get Info</source>
+        <translation>顯示簡介</translation>
+    </message>
+    <message>
+        <source>Give a suggestion</source>
+        <translation>提建議</translation>
+    </message>
+    <message>
+        <source>Heartbeat</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>Heavy</source>
+        <translation>特粗</translation>
+    </message>
+    <message>
+        <source>Hide / Show Track</source>
+        <translation>隱藏/顯示軌道</translation>
+    </message>
+    <message>
+        <source>Hide Others</source>
+        <translation>隱藏其他</translation>
+    </message>
+    <message>
+        <source>Hide Tavlo Editor</source>
+        <translation>隱藏 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Hide Track</source>
+        <translation>隱藏軌道</translation>
+    </message>
+    <message>
+        <source>Hide/Show Track</source>
+        <translation>隱藏/顯示軌道</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>匯入</translation>
+    </message>
+    <message>
+        <source>Keep Project Settings</source>
+        <translation>保持專案設定</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>鍵盤快速鍵</translation>
+    </message>
+    <message>
+        <source>Learn More</source>
+        <translation>了解更多</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Link / Remove Link</source>
+        <translation>連結/取消連結</translation>
+    </message>
+    <message>
+        <source>Lock / Unlock Track</source>
+        <translation>鎖定/解鎖軌道</translation>
+    </message>
+    <message>
+        <source>Lock Track</source>
+        <translation>鎖定軌道</translation>
+    </message>
+    <message>
+        <source>Mark In</source>
+        <translation>標記入點</translation>
+    </message>
+    <message>
+        <source>Mark In (I)</source>
+        <translation>標記入點 (I)</translation>
+    </message>
+    <message>
+        <source>Mark Out</source>
+        <translation>標記出點</translation>
+    </message>
+    <message>
+        <source>Mark Out (O)</source>
+        <translation>標記出點 (O)</translation>
+    </message>
+    <message>
+        <source>Match to Media</source>
+        <translation>符合媒體</translation>
+    </message>
+    <message>
+        <source>Media Duration</source>
+        <translation>媒體時長</translation>
+    </message>
+    <message>
+        <source>Media Info</source>
+        <translation>媒體資訊</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中等</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>分鐘</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>單聲道</translation>
+    </message>
+    <message>
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+    <message>
+        <source>My Project</source>
+        <translation>我的專案</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>New Audio Recording</source>
+        <translation>新增錄音</translation>
+    </message>
+    <message>
+        <source>New Camera Recording</source>
+        <translation>新增攝影機錄製</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建專案</translation>
+    </message>
+    <message>
+        <source>New Screen Recording</source>
+        <translation>新增螢幕錄製</translation>
+    </message>
+    <message>
+        <source>Next Frame</source>
+        <translation>下一影格</translation>
+    </message>
+    <message>
+        <source>No Project Files at Present</source>
+        <translation>暫無專案檔案</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>線上說明</translation>
+    </message>
+    <message>
+        <source>Open Viewer</source>
+        <translation>打開檢視器</translation>
+    </message>
+    <message>
+        <source>Open Viewer to use more advanced features. Double-click the clip on the track, or click the Viewer to open it.</source>
+        <translation>打開檢視器可使用更多進階功能。雙擊軌道上的片段，或點擊檢視器將其打開。</translation>
+    </message>
+    <message>
+        <source>Open in Finder</source>
+        <translation>在檔案管理器中打開</translation>
+    </message>
+    <message>
+        <source>Or drag a transition to the beginning/ending of a clip</source>
+        <translation>或將轉場拖到片段的開頭/結尾</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>貼上</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>Pause Screen Recording</source>
+        <translation>暫停螢幕錄製</translation>
+    </message>
+    <message>
+        <source>Play / Pause</source>
+        <translation>播放/暫停</translation>
+    </message>
+    <message>
+        <source>Play Full Screen</source>
+        <translation>全螢幕播放</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>播放/暫停</translation>
+    </message>
+    <message>
+        <source>Please try a name with fewer characters or no punctuation.</source>
+        <translation>請嘗試使用字元更少或不含標點的名稱。</translation>
+    </message>
+    <message>
+        <source>Previous Frame</source>
+        <translation>上一影格</translation>
+    </message>
+    <message>
+        <source>Project Duration</source>
+        <translation>專案時長</translation>
+    </message>
+    <message>
+        <source>Project Info</source>
+        <translation>專案資訊</translation>
+    </message>
+    <message>
+        <source>Project Management</source>
+        <translation>專案管理</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>專案名稱</translation>
+    </message>
+    <message>
+        <source>Project Settings</source>
+        <translation>專案設定</translation>
+    </message>
+    <message>
+        <source>Propose a New Feature</source>
+        <translation>提議新功能</translation>
+    </message>
+    <message>
+        <source>Quick Start</source>
+        <translation>快速入門</translation>
+    </message>
+    <message>
+        <source>Rate Us</source>
+        <translation>給我們評分</translation>
+    </message>
+    <message>
+        <source>Recent Projects</source>
+        <translation>最近的專案</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>錄製</translation>
+    </message>
+    <message>
+        <source>Record Audio</source>
+        <translation>錄製音訊</translation>
+    </message>
+    <message>
+        <source>Record Camera</source>
+        <translation>錄製攝影機</translation>
+    </message>
+    <message>
+        <source>Record Screen</source>
+        <translation>錄製螢幕</translation>
+    </message>
+    <message>
+        <source>Record Video</source>
+        <translation>錄製影片</translation>
+    </message>
+    <message>
+        <source>Record iOS</source>
+        <translation>錄製 iOS 裝置</translation>
+    </message>
+    <message>
+        <source>Recording is not available in this version.</source>
+        <translation>此版本不提供錄製功能。</translation>
+    </message>
+    <message>
+        <source>Recovering Projects</source>
+        <translation>正在恢復專案</translation>
+    </message>
+    <message>
+        <source>Recovering unsaved projects…</source>
+        <translation>正在恢復未儲存的專案…</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>常規</translation>
+    </message>
+    <message>
+        <source>Remove All Key Frames</source>
+        <translation>移除所有關鍵影格</translation>
+    </message>
+    <message>
+        <source>Remove All Marks</source>
+        <translation>移除所有標記</translation>
+    </message>
+    <message>
+        <source>Remove In</source>
+        <translation>移除入點</translation>
+    </message>
+    <message>
+        <source>Remove In &amp; Out</source>
+        <translation>移除入點和出點</translation>
+    </message>
+    <message>
+        <source>Remove Key Frame</source>
+        <translation>移除關鍵影格</translation>
+    </message>
+    <message>
+        <source>Remove Mark</source>
+        <translation>移除標記</translation>
+    </message>
+    <message>
+        <source>Remove Out</source>
+        <translation>移除出點</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>Rename Failed</source>
+        <translation>重新命名失敗</translation>
+    </message>
+    <message>
+        <source>Rename Project</source>
+        <translation>重新命名專案</translation>
+    </message>
+    <message>
+        <source>Rename failed. Another file with the same name already exists.</source>
+        <translation>重新命名失敗。已存在同名檔案。</translation>
+    </message>
+    <message>
+        <source>Renamed</source>
+        <translation>已重新命名</translation>
+    </message>
+    <message>
+        <source>Renamed Successfully</source>
+        <translation>重新命名成功</translation>
+    </message>
+    <message>
+        <source>Reopen</source>
+        <translation>重新打開</translation>
+    </message>
+    <message>
+        <source>Report a Bug</source>
+        <translation>回報問題</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解析度</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>繼續</translation>
+    </message>
+    <message>
+        <source>Resume Screen Recording</source>
+        <translation>繼續螢幕錄製</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Ripple Delete</source>
+        <translation>波紋刪除</translation>
+    </message>
+    <message>
+        <source>Rock 1</source>
+        <translation>搖擺 1</translation>
+    </message>
+    <message>
+        <source>Rock 2</source>
+        <translation>搖擺 2</translation>
+    </message>
+    <message>
+        <source>Sample Rate</source>
+        <translation>取樣率</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存為</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>另存為...</translation>
+    </message>
+    <message>
+        <source>Scroll to Down</source>
+        <translation>捲動到底部</translation>
+    </message>
+    <message>
+        <source>Scroll to Left</source>
+        <translation>捲動到最左</translation>
+    </message>
+    <message>
+        <source>Scroll to Right</source>
+        <translation>捲動到最右</translation>
+    </message>
+    <message>
+        <source>Scroll to Top</source>
+        <translation>捲動到頂部</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>Semibold</source>
+        <translation>半粗</translation>
+    </message>
+    <message>
+        <source>Separate Video and Audio</source>
+        <translation>分離音訊與影片</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>服務</translation>
+    </message>
+    <message>
+        <source>Shake</source>
+        <translation>抖動</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>全部顯示</translation>
+    </message>
+    <message>
+        <source>Show Main Window</source>
+        <translation>顯示主視窗</translation>
+    </message>
+    <message>
+        <source>Show Project in Finder</source>
+        <translation>在檔案管理器中顯示專案</translation>
+    </message>
+    <message>
+        <source>Show Track</source>
+        <translation>顯示軌道</translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation>在檔案管理器中顯示</translation>
+    </message>
+    <message>
+        <source>Show/Hide Viewer</source>
+        <translation>顯示/隱藏檢視器</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Some projects could not be added</source>
+        <translation>部分專案無法新增</translation>
+    </message>
+    <message>
+        <source>Sound Channel</source>
+        <translation>聲道</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>空白鍵</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>開始時間</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>立體聲</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Stop Screen Recording</source>
+        <translation>停止螢幕錄製</translation>
+    </message>
+    <message>
+        <source>Tavlo Editor Project (*.tvpj)</source>
+        <translation>Tavlo Editor 專案 (*.tvpj)</translation>
+    </message>
+    <message>
+        <source>The folder "%1" cannot be read.</source>
+        <translation>無法讀取檔案夾「%1」。</translation>
+    </message>
+    <message>
+        <source>The package unpacks to far more data than a project holds, so it was not opened.</source>
+        <translation>該專案包解壓後的資料遠超專案所能容納的大小，因此未打開。</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>無法儲存該專案。</translation>
+    </message>
+    <message>
+        <source>The project files will be moved to the Trash.</source>
+        <translation>專案檔案將被移到垃圾桶。</translation>
+    </message>
+    <message>
+        <source>The project folder cannot be created.</source>
+        <translation>無法建立專案檔案夾。</translation>
+    </message>
+    <message>
+        <source>The project has been moved or renamed. It cannot be opened.</source>
+        <translation>該專案已被移動或重新命名，無法打開。</translation>
+    </message>
+    <message>
+        <source>The project package cannot be read.</source>
+        <translation>無法讀取該專案包。</translation>
+    </message>
+    <message>
+        <source>The resolution or frame rate of this media does not match the settings of this project.</source>
+        <translation>此媒體的解析度或影格速率與本專案的設定不符。</translation>
+    </message>
+    <message>
+        <source>There is no recording to edit.</source>
+        <translation>沒有可編輯的錄製。</translation>
+    </message>
+    <message>
+        <source>To add a transition, drag it between the two clips that you want to connect</source>
+        <translation>要新增轉場，請將其拖到要連接的兩個片段之間</translation>
+    </message>
+    <message>
+        <source>To apply a filter / a special effect on video, drag it to the video track or drag it on video directly</source>
+        <translation>要為影片套用濾鏡/特效，請將其拖到影片軌道或直接拖到影片上</translation>
+    </message>
+    <message>
+        <source>To apply an animation, drag it onto a text or a sticker</source>
+        <translation>要套用動畫，請將其拖到文字或貼紙上</translation>
+    </message>
+    <message>
+        <source>To apply text or sticker on video, drag it on the video track</source>
+        <translation>要在影片上加入文字或貼紙，請將其拖到影片軌道上</translation>
+    </message>
+    <message>
+        <source>Twinkle</source>
+        <translation>閃爍</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Unable to recover after deletion</source>
+        <translation>刪除後無法恢復</translation>
+    </message>
+    <message>
+        <source>Unlock Track</source>
+        <translation>解鎖軌道</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>影片</translation>
+    </message>
+    <message>
+        <source>Video Encoder</source>
+        <translation>影片編碼</translation>
+    </message>
+    <message>
+        <source>Video+Audio</source>
+        <translation>影片+音訊</translation>
+    </message>
+    <message>
+        <source>Watch Tutorial</source>
+        <translation>觀看教學</translation>
+    </message>
+    <message>
+        <source>We would appreciate your input! Please take one minute to give us a great review on the App Store to help other people make a right decision.</source>
+        <translation>感謝您的回饋！請花一分鐘給我們一個好評，幫助其他人做出正確的選擇。</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavlo Editor</source>
+        <translation>歡迎使用 Tavlo Editor</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavlo Editor! We'd like to introduce you how to use Tavlo Editor, a professional and easy-to-use video editing software!</source>
+        <translation>歡迎使用 Tavlo Editor！下面為您介紹如何使用這款專業易用的影片編輯軟體！</translation>
+    </message>
+    <message>
+        <source>When the settings of the media file do not match the settings of this project. Do you want to change the media's settings to this project?</source>
+        <translation>媒體檔案的設定與本專案的設定不符。是否將媒體的設定更改為本專案的設定？</translation>
+    </message>
+    <message>
+        <source>You have successfully subscribed!</source>
+        <translation>訂閱成功！</translation>
+    </message>
+    <message>
+        <source>Your project has been modified, do you want to save the changes? If you do not save it, all changes will be lost.</source>
+        <translation>您的專案已被修改，是否儲存更改？如果不儲存，所有更改都將遺失。</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>縮放</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom In Timeline</source>
+        <translation>放大時間軸</translation>
+    </message>
+    <message>
+        <source>Zoom Level</source>
+        <translation>縮放級別</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Zoom Out Timeline</source>
+        <translation>縮小時間軸</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit</source>
+        <translation>縮放至適合</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit Timeline</source>
+        <translation>時間軸縮放至適合</translation>
+    </message>
+    <message>
+        <source>iOS Device Recording(%02lu:%02lu:%02lu)</source>
+        <translation>iOS 裝置錄製中(%02lu:%02lu:%02lu)</translation>
+    </message>
+    <message>
+        <source>%1x</source>
+        <translation>%1 倍</translation>
+    </message>
+    <message>
+        <source>Add Above The Current Track</source>
+        <translation>在目前軌道上方新增</translation>
+    </message>
+    <message>
+        <source>Add Audio Track</source>
+        <translation>新增音訊軌道</translation>
+    </message>
+    <message>
+        <source>Add Below The Current Track</source>
+        <translation>在目前軌道下方新增</translation>
+    </message>
+    <message>
+        <source>Add Link</source>
+        <translation>新增連結</translation>
+    </message>
+    <message>
+        <source>Add Video Track</source>
+        <translation>新增影片軌道</translation>
+    </message>
+    <message>
+        <source>Audio Track</source>
+        <translation>音訊軌道</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <translation>混合</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>Clip Info</source>
+        <translation>片段資訊</translation>
+    </message>
+    <message>
+        <source>Clock Wipe</source>
+        <translation>時鐘擦除</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>裁剪</translation>
+    </message>
+    <message>
+        <source>Cross Zoom</source>
+        <translation>交叉縮放</translation>
+    </message>
+    <message>
+        <source>Delete Clip</source>
+        <translation>刪除片段</translation>
+    </message>
+    <message>
+        <source>Delete Empty Track</source>
+        <translation>刪除空軌道</translation>
+    </message>
+    <message>
+        <source>Delete Key Frame</source>
+        <translation>刪除關鍵影格</translation>
+    </message>
+    <message>
+        <source>Delete Track</source>
+        <translation>刪除軌道</translation>
+    </message>
+    <message>
+        <source>Detach Audio</source>
+        <translation>分離音訊</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>詳細</translation>
+    </message>
+    <message>
+        <source>Edit Clip</source>
+        <translation>編輯片段</translation>
+    </message>
+    <message>
+        <source>Fade Zoom In</source>
+        <translation>漸變放大</translation>
+    </message>
+    <message>
+        <source>Fade Zoom Out</source>
+        <translation>漸變縮小</translation>
+    </message>
+    <message>
+        <source>Fade to Black</source>
+        <translation>漸隱到黑色</translation>
+    </message>
+    <message>
+        <source>Fade to White</source>
+        <translation>漸隱到白色</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>濾鏡</translation>
+    </message>
+    <message>
+        <source>Fit the project into the timeline</source>
+        <translation>讓專案適合時間軸</translation>
+    </message>
+    <message>
+        <source>Hide Clip</source>
+        <translation>隱藏片段</translation>
+    </message>
+    <message>
+        <source>Horizontal Blur</source>
+        <translation>水平模糊</translation>
+    </message>
+    <message>
+        <source>Inhibit</source>
+        <translation>禁止</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>連結</translation>
+    </message>
+    <message>
+        <source>Link or unlink the selected clips</source>
+        <translation>連結或取消連結所選片段</translation>
+    </message>
+    <message>
+        <source>Mark In &amp; Out</source>
+        <translation>標記入點和出點</translation>
+    </message>
+    <message>
+        <source>Mosaic</source>
+        <translation>馬賽克</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
+        <source>Play Video</source>
+        <translation>播放影片</translation>
+    </message>
+    <message>
+        <source>Remove Animation</source>
+        <translation>移除動畫</translation>
+    </message>
+    <message>
+        <source>Remove Filter</source>
+        <translation>移除濾鏡</translation>
+    </message>
+    <message>
+        <source>Remove Link</source>
+        <translation>移除連結</translation>
+    </message>
+    <message>
+        <source>Remove Transition</source>
+        <translation>移除轉場</translation>
+    </message>
+    <message>
+        <source>Separate the clip's sound</source>
+        <translation>分離片段的聲音</translation>
+    </message>
+    <message>
+        <source>Show Clip</source>
+        <translation>顯示片段</translation>
+    </message>
+    <message>
+        <source>Show the timeline in detail</source>
+        <translation>詳細顯示時間軸</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>Split the clip at the playhead</source>
+        <translation>在播放頭處分割片段</translation>
+    </message>
+    <message>
+        <source>Spotlight</source>
+        <translation>聚光燈</translation>
+    </message>
+    <message>
+        <source>Stickers</source>
+        <translation>貼紙</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>時間軸</translation>
+    </message>
+    <message>
+        <source>Transitions</source>
+        <translation>轉場</translation>
+    </message>
+    <message>
+        <source>Typewriter</source>
+        <translation>打字機</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>取消靜音</translation>
+    </message>
+    <message>
+        <source>Vertical Blur</source>
+        <translation>垂直模糊</translation>
+    </message>
+    <message>
+        <source>Video Track</source>
+        <translation>影片軌道</translation>
+    </message>
+    <message>
+        <source>Wipe Left</source>
+        <translation>向左擦除</translation>
+    </message>
+    <message>
+        <source>Wipe Right</source>
+        <translation>向右擦除</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>影格速率</translation>
+    </message>
 </context>
 </TS>

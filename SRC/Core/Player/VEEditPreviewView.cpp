@@ -1,11 +1,16 @@
 #include "Core/Player/VEEditPreviewView.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+
 #include "Core/Player/VEBaseButton.h"
 #include "Core/Player/VEColorConfig.h"
 #include "Core/Player/VEEditToolItem.h"
 #include "Core/Player/VEEditToolItemButton.h"
 #include "Core/Player/VEEditToolPopButtonItem.h"
 #include "Core/Player/VEFrameTransitionTool.h"
+#include "Core/Player/VEEditToolItemPopButton.h"
+#include "Core/Player/VEEditToolView.h"
 #include "Core/Player/VEPreviewPlayerToolView.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
@@ -54,6 +59,15 @@ void VEEditPreviewView::setProject(const std::shared_ptr<VEProject>& project)
 {
     m_project = project;
     m_playerPreviewView->setProject(project);
+    // The aspect pop-up shows the project's own shape, or nothing for a
+    // shape it has no entry for (21:9), never a shape the project lacks.
+    const QString aspect = project && project->aspectRatio()
+        ? aspectTextWithType(project->aspectRatio()->aspectRatioType())
+        : QString();
+    const auto& tools = m_bottomToolView->toolView()->itemViews();
+    if (auto* pop = kToolAspect < tools.size() ? qobject_cast<VEEditToolItemPopButton*>(tools[kToolAspect]) : nullptr;
+        pop && project)
+        pop->popButton()->setCurrentIndex(pop->popButton()->findText(aspect));
     // The player places the picture for a project it has: the zoom comes after it.
     if (project) {
         // The stored zoom stands; a project that never had one is fitted into the pane.
@@ -177,13 +191,23 @@ void VEEditPreviewView::toolButtonDidSelect(int64_t tag)
     }
 }
 
+QString VEEditPreviewView::moveModeText()
+{
+    return QCoreApplication::translate("Localizable", "Move");
+}
+
+QString VEEditPreviewView::cropModeText()
+{
+    return QCoreApplication::translate("Localizable", "Crop");
+}
+
 void VEEditPreviewView::toolPopButtonDidSelect(int64_t tag, const QString& text)
 {
     switch (tag) {
     case kToolMode:
-        if (text == QStringLiteral("移动"))
+        if (text == moveModeText())
             setEditHandleModelState(2);
-        else if (text == QStringLiteral("裁剪"))
+        else if (text == cropModeText())
             setEditHandleModelState(3);
         break;
     case kToolRate:
@@ -255,6 +279,14 @@ int64_t VEEditPreviewView::aspectTypeWithText(const QString& text)
     if (text == QStringLiteral("3:4"))
         return 5;
     return 2;
+}
+
+QString VEEditPreviewView::aspectTextWithType(int64_t type)
+{
+    for (const char* text : {"1:1", "16:9", "9:16", "4:3", "3:4"})
+        if (aspectTypeWithText(QLatin1String(text)) == type)
+            return QLatin1String(text);
+    return {};
 }
 
 double VEEditPreviewView::leadingNumber(const QString& text)

@@ -123,8 +123,13 @@ public:
     // ---- Rules ----------------------------------------------------------------------------
     // The aspect type of an entry text: "1:1" 1, "16:9" 2, "9:16" 3, "4:3" 4, "3:4" 5, anything else 2.
     static int64_t aspectTypeWithText(const QString& text);
+    // The aspect pop-up's entry of a shape type; empty for a shape it lacks.
+    static QString aspectTextWithType(int64_t type);
     // The number an entry text starts with ("0.5 倍" 0.5, "25%" 25); 0 when it starts with none.
     static double leadingNumber(const QString& text);
+    // The entries of the mode pop-up in the interface's language.
+    static QString moveModeText();
+    static QString cropModeText();
     // Re-places the clips of the project from the old canvas size to the new one:
     // each is scaled to fit the new canvas and keeps its offset from the centre, scaled.
     // Clips without a size are left where they are.

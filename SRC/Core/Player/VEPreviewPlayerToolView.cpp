@@ -1,11 +1,13 @@
 #include "Core/Player/VEPreviewPlayerToolView.h"
 
+#include "Core/Player/VEEditPreviewView.h"
 #include "Core/Player/VEEditToolButtonItem.h"
 #include "Core/Player/VEEditToolPopButtonItem.h"
 #include "Core/Player/VEEditToolVolumeItem.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 
 namespace {
@@ -60,16 +62,15 @@ void VEPreviewPlayerToolView::resizeEvent(QResizeEvent* event)
 VEEditToolView::Items VEPreviewPlayerToolView::fetchItems()
 {
     VEEditToolView::Items items;
-    // The texts are shown as they stand, untranslated.
-    items.push_back(popItem(0, 8, {QStringLiteral("移动"), QStringLiteral("裁剪")}, 0));
+    // Through the interface's string tables, so each language shows its own words.
+    items.push_back(popItem(0, 8, {VEEditPreviewView::moveModeText(), VEEditPreviewView::cropModeText()}, 0));
     items.push_back(buttonItem(1, 96, "ic_palyer_play_nor", "ic_palyer_stop_sel"));
     items.push_back(buttonItem(2, 124, "ic_player_slowput_nor"));
     items.push_back(buttonItem(3, 152, "ic_playrer_quickput_nor"));
-    items.push_back(popItem(4, 180,
-                            {QStringLiteral("0.1 倍"), QStringLiteral("0.25 倍"), QStringLiteral("0.5 倍"),
-                             QStringLiteral("0.75 倍"), QStringLiteral("1 倍"), QStringLiteral("2 倍"),
-                             QStringLiteral("4 倍"), QStringLiteral("8 倍"), QStringLiteral("16 倍")},
-                            4));
+    QStringList rates;
+    for (const char* rate : {"0.1", "0.25", "0.5", "0.75", "1", "2", "4", "8", "16"})
+        rates << QCoreApplication::translate("Localizable", "%1x").arg(QLatin1String(rate));
+    items.push_back(popItem(4, 180, rates, 4));
     items.push_back(popItem(5, 268,
                             {QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                              QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")},

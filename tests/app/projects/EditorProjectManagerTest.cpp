@@ -52,6 +52,7 @@ protected:
     {
         store = std::make_unique<EditorProjectManager>(root + QStringLiteral("/support"), *defaults);
         store->setup();
+        store->loadUnSavedProject();
     }
 
     std::shared_ptr<VEProject> keep(std::shared_ptr<VEProject> project)
@@ -473,4 +474,90 @@ TEST_F(Store, DiscardingCopiesAndTemporaryCopies)
     EXPECT_FALSE(QFileInfo::exists(fresh->projectPath()));
     EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
     EXPECT_EQ(updates, 0);
+}
+
+TEST_F(Store, RecoveryAfterARenameWritesTheRenamedPackageAndKeepsOneRecordPerId)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+    const QString id = project->projectID();
+    const QString saved = ProjectEditorState::of(*project).zipPath;
+    auto reopened = keep(store->projectWithZipFilePath(saved));
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->projectID(), id);
+    ASSERT_TRUE(writeFile(reopened->projectPath() + QStringLiteral("/since-open.txt"), "edited"));
+    ASSERT_FALSE(store->renameProjectInfo_ZipModel(store->N_Version_ProjectsInfo().front(), QStringLiteral("Voyage")));
+    for (auto& p : opened)
+        p->clear();
+    opened.clear();
+
+    restart();
+    const QString renamed = projects + QStringLiteral("/Voyage.tvpj");
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    ASSERT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+    EXPECT_EQ(store->N_Version_ProjectsInfo().front()->projectID, id);
+    EXPECT_EQ(store->N_Version_ProjectsInfo().front()->zipPath, renamed);
+    const auto entries = listArchive(renamed);
+    EXPECT_TRUE(names(entries).contains(QStringLiteral("/since-open.txt")));
+}
+
+TEST_F(Store, RecoveryOnTheWorkerReportsProgressAndAnnouncesEachPackage)
+{
+    for (const QString& name : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})
+        ASSERT_TRUE(keep(store->zip_CreateProjectWithName(name)));
+    for (auto& p : opened)
+        p->clear();
+    opened.clear();
+
+    store = std::make_unique<EditorProjectManager>(root + QStringLiteral("/support"), *defaults);
+    store->setup();
+    // Setting up packs nothing: the start window comes first.
+    EXPECT_TRUE(store->N_Version_ProjectsInfo().empty());
+    updates = 0;
+    std::vector<std::pair<int, int>> steps;
+    bool finished = false;
+    store->recoverUnSavedProjects([&](int done, int total) { steps.emplace_back(done, total); },
+                                  [&] { finished = true; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished; }, 60));
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    QStringList recovered = indexNames();
+    recovered.sort();
+    EXPECT_EQ(recovered, (QStringList{"Alpha 1", "Beta 1", "Gamma 1"}));
+    EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(QDir(store->projectDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+
+    // Nothing left: the end comes at once.
+    finished = false;
+    steps.clear();
+    store->recoverUnSavedProjects([&](int done, int total) { steps.emplace_back(done, total); },
+                                  [&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(Store, AStartRemovesTheHiddenTemporariesOfKilledSaves)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+    // A package of the index in a folder of its own, and the default folder.
+    const QString elsewhere = root + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::rename(projects + QStringLiteral("/Trip 1.tvpj"), elsewhere + QStringLiteral("/Trip 1.tvpj")));
+    store->N_Version_ProjectsInfo().front()->zipPath = elsewhere + QStringLiteral("/Trip 1.tvpj");
+    store->save();
+    const QStringList left{projects + QStringLiteral("/.Trip 2.tvpj.a1B2c3"),
+                           elsewhere + QStringLiteral("/.Trip 1.tvpj.Zz09Yx")};
+    const QString foreign = root + QStringLiteral("/Unknown/.Other.tvpj.a1B2c3");
+    for (const QString& path : left + QStringList{foreign}) {
+        ASSERT_TRUE(writeFile(path, "PK partial"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    restart();
+    for (const QString& path : left)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    // A folder the store never wrote in is not its to clean.
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Trip 1.tvpj")));
 }

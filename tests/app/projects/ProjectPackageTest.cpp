@@ -339,3 +339,107 @@ TEST(ProjectPackage, ASaveKilledPartWayLeavesTheOldPackageLoadable)
     EXPECT_FALSE(QFileInfo::exists(opened + QStringLiteral("/recording.bin")));
     project->clear();
 }
+
+TEST(ProjectPackage, ArchivesThatUnpackBeyondTheirBoundsAreRefusedAndLeaveNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        ProjectPackage::Limits limits;
+        bool accepted;
+    };
+    QByteArray noise(600, '\0');
+    QRandomGenerator gen(5);
+    gen.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ProjectPackage::Limits capped;
+    capped.maxTotalBytes = 1100;
+    const std::vector<Case> cases = {
+        // Three MiB of zeros stored in about three KiB: a thousand to one.
+        {"high-ratio entry", {{"/data.plist", "d"}, {"/media/zeros.bin", QByteArray(3 << 20, '\0')}}, {}, false},
+        // Small entries may compress as well as they like.
+        {"small high-ratio entry", {{"/data.plist", "d"}, {"/zeros.bin", QByteArray(1 << 20, '\0')}}, {}, true},
+        {"total over the cap", {{"/data.plist", "d"}, {"/a/n1", noise}, {"/a/n2", noise}}, capped, false},
+        {"total at the cap", {{"/a/n1", noise}, {"/a/n2", noise.left(500)}}, capped, true},
+    };
+    for (const Case& c : cases) {
+        const QString root = testsupport::makeTempFolder(QStringLiteral("bomb"));
+        const QString package = root + QStringLiteral("/p.tvpj");
+        ASSERT_TRUE(writeArchive(package, c.entries)) << c.what;
+        // A target that exists keeps what it held; one that did not stays away.
+        ASSERT_TRUE(writeFile(root + QStringLiteral("/t/keep.txt"), "kept"));
+        QString error;
+        ProjectPackage::ReadFailure failure = ProjectPackage::ReadFailure::None;
+        const bool ok = ProjectPackage::unzipFile(package, root + QStringLiteral("/t"), {}, c.limits, &error, &failure);
+        const bool fresh = ProjectPackage::unzipFile(package, root + QStringLiteral("/u/v"), {}, c.limits);
+        EXPECT_EQ(ok, c.accepted) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(fresh, c.accepted) << c.what;
+        if (c.accepted)
+            continue;
+        EXPECT_EQ(failure, ProjectPackage::ReadFailure::TooLarge) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(folderItems(root + QStringLiteral("/t")), QStringList{"keep.txt"}) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/u"))) << c.what;
+    }
+}
+
+TEST(ProjectPackage, AReadFailingPartWayRemovesWhatItWrote)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("partway"));
+    QByteArray noise(4000, '\0');
+    QRandomGenerator gen(9);
+    gen.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(writeArchive(root + QStringLiteral("/p.tvpj"),
+                             {{"/", {}}, {"/media/", {}}, {"/media/first.txt", "first"}, {"/data.plist", "old"},
+                              {"/zz", noise}}));
+    QByteArray bytes = readFile(root + QStringLiteral("/p.tvpj"));
+    const qsizetype at = bytes.indexOf("/zz") + 200;
+    bytes[at] = char(bytes[at] ^ 0x5a);
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/p.tvpj"), bytes));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/t/keep.txt"), "kept"));
+    ProjectPackage::ReadFailure failure = ProjectPackage::ReadFailure::None;
+    EXPECT_FALSE(ProjectPackage::unzipFile(root + QStringLiteral("/p.tvpj"), root + QStringLiteral("/t"), {},
+                                           ProjectPackage::Limits{}, nullptr, &failure));
+    EXPECT_EQ(failure, ProjectPackage::ReadFailure::Unreadable);
+    EXPECT_EQ(folderItems(root + QStringLiteral("/t")), QStringList{"keep.txt"});
+}
+
+TEST(ProjectPackage, APackageGetsTheModeOfANewFile)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("mode"));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/w/data.plist"), "d"));
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        const mode_t saved = ::umask(mask);
+        const QString package = root + QStringLiteral("/P%1.tvpj").arg(mask, 0, 8);
+        const bool ok = ProjectPackage::zipFolder(root + QStringLiteral("/w"), package);
+        ::umask(saved);
+        ASSERT_TRUE(ok);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST(ProjectPackage, OnlyStaleTemporariesOfOurPatternAreRemoved)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("stale"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const QStringList stale{".Trip.tvpj.Ab12Cd", ".My Project 2.TVPJ.000000"};
+    const QStringList kept{".Trip.tvpj.Ab12",   ".notes.txt.Ab12Cd", "Trip.tvpj", ".Trip.tvpj.Ab-2Cd",
+                           "x.Trip.tvpj.Ab12Cd"};
+    for (const QString& name : stale + kept) {
+        ASSERT_TRUE(writeFile(root + QLatin1Char('/') + name, "PK"));
+        setModified(root + QLatin1Char('/') + name, old);
+    }
+    // A write still running in another process: fresh, so it stays.
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/.Busy.tvpj.Xy34Zw"), "PK"));
+    // A folder of that name is nobody's temporary file.
+    QDir().mkpath(root + QStringLiteral("/.Dir.tvpj.Qq11Rr"));
+
+    EXPECT_EQ(ProjectPackage::removeStaleTemporaries(root), stale.size());
+    QStringList expected = kept;
+    expected << ".Busy.tvpj.Xy34Zw" << ".Dir.tvpj.Qq11Rr/";
+    expected.sort();
+    QStringList left = folderItems(root);
+    left.sort();
+    EXPECT_EQ(left, expected);
+}

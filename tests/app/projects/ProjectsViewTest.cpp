@@ -102,8 +102,9 @@ TEST(ProjectsModel, FilterAndSort)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"", false, {"", "trip two", "Big Trip", "Trip", "Beach"}},
-        {"", true, {"Beach", "Trip", "Big Trip", "trip two", ""}},
+        // "Trip" and "Beach" share a second: "Beach", later in the index, is newer.
+        {"", false, {"", "trip two", "Big Trip", "Beach", "Trip"}},
+        {"", true, {"Trip", "Beach", "Big Trip", "trip two", ""}},
         {"Trip", false, {"Big Trip", "Trip"}},
         {"trip", false, {"trip two"}},
         {"TRIP", false, {}},

@@ -10,16 +10,29 @@
 #include "projects/RenameWindow.h"
 #include "projects/TLMediaSource.h"
 #include "shell/BundleInfo.h"
+#include "shell/GeneralSettingWindow.h"
 #include "shell/GeneralSettings.h"
+#include "shell/RateWindow.h"
+#include "shell/UserConnectWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ViewController.h"
 
 #include "support/TestSupport.h"
 
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "uikit/Localized.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +62,76 @@ bool showsSomething(const QImage& image)
         }
     }
     return false;
+}
+
+// Every text a person sees in the window: labels, buttons, fields' hints,
+// pop-up entries, list headers, menu rows and the window's title.
+QStringList shownTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (w != window && !w->isVisibleTo(window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        if (auto* field = qobject_cast<QLineEdit*>(w))
+            texts << field->placeholderText();
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                texts << view->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            for (QAction* action : bar->actions()) {
+                texts << action->text();
+                if (action->menu())
+                    for (QAction* row : action->menu()->actions())
+                        if (row->isVisible())
+                            texts << row->text();
+            }
+        }
+    }
+    return texts;
+}
+
+// Texts holding a word of English: two or more Latin letters in a row,
+// apart from the program's name, format names and units that stay as they are
+// and the language pop-up's "English", which names itself as each language does.
+QStringList englishIn(const QStringList& texts)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList kept{"Tavlo", "Editor", "iOS", "USB", "H264", "AAC", "HEVC", "MP4", "MOV", "fps", "tvpj",
+                                  "Ctrl", "Shift", "Alt", "Esc", "Space", "kHz", "Hz", "px", "kB", "KB", "MB", "GB", "English"};
+    QStringList found;
+    for (QString text : texts) {
+        // Paths and names are the user's own.
+        if (text.startsWith(QLatin1Char('/')))
+            continue;
+        text.remove(tags);
+        text.remove(QLatin1Char('&'));
+        auto matches = word.globalMatch(text);
+        while (matches.hasNext()) {
+            if (!kept.contains(matches.next().captured())) {
+                found << text;
+                break;
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+std::string listed(const QStringList& texts)
+{
+    return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
@@ -129,6 +212,116 @@ TEST(ProjectsWindows, EveryWindowOpensAndPaints)
         prompt->close();
         testsupport::pumpMainFor(0.05);
     }
+    ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+}
+
+TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
+{
+    BundleInfo::main().contentServerBase = QStringLiteral("http://127.0.0.1:9");
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("chinese"));
+    GeneralSettings::defaults().setDefaultProjectPath(folder);
+    // As the preferences window does: the setting, then the notification every view relabels on.
+    auto chooseLanguage = [](const QString& language) {
+        GeneralSettings::defaults().setLanguage(language);
+        foundation::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+    };
+    chooseLanguage(QStringLiteral("简体中文"));
+    auto& store = EditorProjectManager::manager();
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+    for (const char* name : {"假日", "采访"}) {
+        auto project = store.zip_CreateProjectWithName(QString::fromUtf8(name));
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(store.zip_SaveProject(project, true));
+        project->clear();
+    }
+    ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    {
+        MainWindow window;
+        ViewController controller(&window);
+        window.resize(1180, 720);
+        window.show();
+        auto* browser = window.findChild<ProjectsView*>();
+        ASSERT_TRUE(browser);
+        browser->setIsThumbnailMode(true);
+        browser->reloadData();
+        shoot(&window, "zh-start-window-grid");
+        EXPECT_TRUE(englishIn(shownTexts(&window)).isEmpty()) << "start window" << ": " << listed(englishIn(shownTexts(&window)));
+        browser->setIsThumbnailMode(false);
+        browser->reloadData();
+        shoot(&window, "zh-start-window-list");
+        EXPECT_TRUE(englishIn(shownTexts(&window)).isEmpty()) << "list" << ": " << listed(englishIn(shownTexts(&window)));
+
+        QMenu* menu = nullptr;
+        for (QAbstractItemView* view : browser->findChildren<QAbstractItemView*>()) {
+            if (view->isVisible() && !menu)
+                menu = browser->contextMenuAt(view->visualRect(view->model()->index(0, 0)).center());
+        }
+        ASSERT_TRUE(menu);
+        QStringList rows;
+        for (QAction* action : menu->actions())
+            rows << action->text();
+        EXPECT_TRUE(englishIn(rows).isEmpty()) << "context menu" << ": " << listed(englishIn(rows));
+
+        std::unique_ptr<RenameWindow> rename(RenameWindow::window());
+        rename->setName(QStringLiteral("假日 1"));
+        rename->show();
+        shoot(rename.get(), "zh-rename");
+        EXPECT_TRUE(englishIn(shownTexts(rename.get())).isEmpty()) << "rename" << ": " << listed(englishIn(shownTexts(rename.get())));
+        rename->close();
+
+        ProjectShorcutWindow* shortcuts = ProjectShorcutWindow::window();
+        shortcuts->show();
+        shoot(shortcuts, "zh-keyboard-shortcuts");
+        EXPECT_TRUE(englishIn(shownTexts(shortcuts)).isEmpty()) << "shortcuts" << ": " << listed(englishIn(shownTexts(shortcuts)));
+        shortcuts->close();
+
+        ProjectInfoWindow* info = ProjectInfoWindow::infoWindow();
+        info->setProject_zipModel(store.N_Version_ProjectsInfo().front());
+        info->showInWindow(&window);
+        shoot(info, "zh-project-info");
+        EXPECT_TRUE(englishIn(shownTexts(info)).isEmpty()) << "project info" << ": " << listed(englishIn(shownTexts(info)));
+        info->close();
+
+        auto project = VEProject::init();
+        project->setFps(25);
+        ProjectSettingWindow* settings = ProjectSettingWindow::window();
+        settings->setProject(project);
+        settings->showInWindow(&window);
+        shoot(settings, "zh-project-settings");
+        EXPECT_TRUE(englishIn(shownTexts(settings)).isEmpty()) << "project settings" << ": " << listed(englishIn(shownTexts(settings)));
+        settings->hidden();
+        project->clear();
+
+        std::unique_ptr<ImportMediaAlertWindow> prompt(ImportMediaAlertWindow::alertWindow());
+        prompt->setKeepSettingStr(ImportMediaAlertWindow::descriptionOf(QSizeF(1920, 1080), 25));
+        prompt->setMatchVideoStr(ImportMediaAlertWindow::descriptionOf(QSizeF(1280, 720), 29.97));
+        prompt->show();
+        shoot(prompt.get(), "zh-import-mismatch");
+        EXPECT_TRUE(englishIn(shownTexts(prompt.get())).isEmpty()) << "import prompt" << ": " << listed(englishIn(shownTexts(prompt.get())));
+        prompt->close();
+
+        for (QWidget* other : std::initializer_list<QWidget*>{GeneralSettingWindow::window(), UserConnectWindow::window(),
+                                                              RateWindow::window()}) {
+            other->show();
+            const QByteArray name = other->metaObject()->className();
+            shoot(other, ("zh-" + name).constData());
+            EXPECT_TRUE(englishIn(shownTexts(other)).isEmpty()) << name.constData() << ": "
+                                                                << listed(englishIn(shownTexts(other)));
+            other->hide();
+        }
+
+        QWidget* welcome = ProjectStoreLink::current().welcomeWindow();
+        welcome->show();
+        shoot(welcome, "zh-welcome");
+        EXPECT_TRUE(englishIn(shownTexts(welcome)).isEmpty()) << "welcome" << ": " << listed(englishIn(shownTexts(welcome)));
+        welcome->close();
+        testsupport::pumpMainFor(0.05);
+    }
+    chooseLanguage(QStringLiteral("English"));
     ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());
     store.N_Version_ProjectsInfo().clear();
     store.temp_ProjectsInfo().clear();

@@ -402,3 +402,31 @@ TEST(CreateProjectView, TilesReportTheirTypeOncePerSecond)
     EXPECT_FALSE(view.grab().isNull());
     testsupport::pumpMainFor(1.1);
 }
+
+TEST(CreateProjectView, EachTilePicturesItsCanvasShape)
+{
+    // The outline's bounding box in the 60-point picture, drawn at twice the density.
+    auto outline = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 150)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const struct {
+        int64_t type;
+        double ratio;
+    } cases[] = {{2, 16.0 / 9}, {3, 9.0 / 16}, {1, 1.0}, {4, 4.0 / 3}, {10, 21.0 / 9}};
+    for (const auto& c : cases) {
+        const QImage image = CreateProjectItem::ratioPreview(c.type, 2);
+        ASSERT_EQ(image.size(), QSize(120, 120)) << c.type;
+        const QRect box = outline(image);
+        ASSERT_FALSE(box.isEmpty()) << c.type;
+        EXPECT_NEAR(double(box.width()) / box.height(), c.ratio, 0.08 * c.ratio) << c.type;
+        // The longer side nearly fills the picture, centred.
+        EXPECT_GE(std::max(box.width(), box.height()), 104) << c.type;
+        EXPECT_NEAR(box.center().x(), 60, 2) << c.type;
+        EXPECT_NEAR(box.center().y(), 60, 2) << c.type;
+    }
+}

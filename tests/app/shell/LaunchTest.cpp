@@ -5,6 +5,8 @@
 #include "shell/AnalyticsService.h"
 #include "shell/BundleInfo.h"
 #include "shell/EditorLink.h"
+#include "shell/MainMenu.h"
+#include "shell/TavloStatusBar.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectStoreLink.h"
 #include "shell/ShellServices.h"
@@ -119,6 +121,87 @@ TEST(Launch, QuitTable)
     model.setTerminateReply(0);
     launch.controller.LerminateReplyHandle();
     EXPECT_EQ(AppDelegate::shared().applicationShouldTerminate(), 1);
+}
+
+namespace {
+// An editor whose user cancels the save question.
+class CancellingEditor : public EditorWindow {
+public:
+    void closeWindowWithComplention(std::function<void(bool)> completion) override
+    {
+        ++asked;
+        if (completion)
+            completion(false);
+    }
+    static inline int asked = 0;
+};
+} // namespace
+
+TEST(Launch, EveryQuitEndsTheProcessOrLeavesAWindowShowing)
+{
+    Launch launch;
+    launch.window.show();
+    int exits = 0;
+    AppDelegate::shared().setExitHandler([&exits] { ++exits; });
+    TLMediaModel& model = TLMediaModel::model();
+    auto quitFromMenu = [] { MainMenu::menu().item(QStringLiteral("quitAPPItem"))->trigger(); };
+    auto quitFromTray = [] { TavloStatusBar::statusBar().exit(); };
+
+    // The first quit shows the newsletter prompt over the start window, which stays.
+    store().removeObject(QStringLiteral("UserConnectWindowShowKey"));
+    model.setTerminateReply(0);
+    launch.controller.LerminateReplyHandle();
+    quitFromMenu();
+    EXPECT_EQ(exits, 0);
+    ASSERT_TRUE(model.connectWindow());
+    EXPECT_TRUE(model.connectWindow()->isVisible());
+    EXPECT_TRUE(launch.window.isVisible());
+    model.connectWindow()->close();
+    // The prompt's first showing records itself (an earlier test made the window already).
+    store().setObject(QStringLiteral("YES"), QStringLiteral("UserConnectWindowShowKey"));
+
+    struct Path {
+        const char* what;
+        std::function<void()> quit;
+    };
+    const std::vector<Path> paths = {{"menu", quitFromMenu}, {"tray", quitFromTray}};
+    for (const Path& path : paths) {
+        // From the start window: the process ends.
+        exits = 0;
+        model.setTerminateReply(0);
+        launch.controller.LerminateReplyHandle();
+        path.quit();
+        EXPECT_EQ(exits, 1) << path.what;
+
+        // With an editor open: the editor closes and the process ends.
+        exits = 0;
+        launch.controller.createProject(1);
+        waitFor([] { return EditorLink::currentEditViewController() != nullptr; });
+        ASSERT_TRUE(EditorLink::currentEditViewController()) << path.what;
+        launch.controller.LerminateReplyHandle();
+        path.quit();
+        EXPECT_EQ(exits, 1) << path.what;
+        EXPECT_EQ(EditorLink::currentEditViewController(), nullptr) << path.what;
+        spin(50);
+        launch.controller.returnToStart();
+    }
+
+    // An editor whose close is cancelled stays on screen, and nothing ends.
+    EditorLink::setFactory([] { return new CancellingEditor; });
+    exits = 0;
+    launch.controller.createProject(1);
+    waitFor([] { return EditorLink::currentEditViewController() != nullptr; });
+    EditorWindow* editor = EditorLink::currentEditViewController();
+    ASSERT_TRUE(editor);
+    launch.controller.LerminateReplyHandle();
+    quitFromMenu();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(CancellingEditor::asked, 1);
+    EXPECT_TRUE(editor->isVisible());
+    EditorLink::setFactory({});
+    editor->closeEditor();
+    spin(50);
+    AppDelegate::shared().setExitHandler({});
 }
 
 TEST(Launch, ReopenAndDockMenu)

@@ -112,6 +112,9 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
     window->loadGeneralSettingViews();
     EXPECT_EQ(window->languagePopView()->currentText(), QStringLiteral("繁體中文"));
     settings.setLanguage(QString());
+    // Every view that relabelled for the test goes back to the default language.
+    foundation::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
 }
 
 TEST(GuideWindow, GuidesBuildTheirPanelsAndClose)

@@ -116,13 +116,13 @@ TEST(VEEditPreviewView, EntryTextsSetModeRateAndZoom)
     };
     double rate = 1, scale = view.scale();
     int64_t mode = 2;
-    for (const Case& c : {Case{VEEditPreviewView::kToolRate, "16 倍", 16, -1, -1},
-                          Case{VEEditPreviewView::kToolRate, "0.25 倍", 0.25, -1, -1},
+    for (const Case& c : {Case{VEEditPreviewView::kToolRate, "16x", 16, -1, -1},
+                          Case{VEEditPreviewView::kToolRate, "0.25x", 0.25, -1, -1},
                           Case{VEEditPreviewView::kToolZoom, "150%", -1, 1.5, -1},
                           Case{VEEditPreviewView::kToolZoom, "25%", -1, 0.25, -1},
-                          Case{VEEditPreviewView::kToolMode, "裁剪", -1, -1, 3},
-                          Case{VEEditPreviewView::kToolMode, "旋转", -1, -1, -1},
-                          Case{VEEditPreviewView::kToolMode, "移动", -1, -1, 2}}) {
+                          Case{VEEditPreviewView::kToolMode, "Crop", -1, -1, 3},
+                          Case{VEEditPreviewView::kToolMode, "Spin", -1, -1, -1},
+                          Case{VEEditPreviewView::kToolMode, "Move", -1, -1, 2}}) {
         view.toolPopButtonDidSelect(c.tag, c.text);
         if (c.rate >= 0)
             rate = c.rate;

@@ -396,7 +396,7 @@ TEST(VEPreviewPlayerToolView, StartsWithItsEntriesChosenAndTheVolumeFull)
         int view;
         const char* shown;
         int count;
-    } pops[] = {{0, "移动", 2}, {4, "1 倍", 9}, {5, "100%", 6}, {6, "16:9", 5}};
+    } pops[] = {{0, "Move", 2}, {4, "1x", 9}, {5, "100%", 6}, {6, "16:9", 5}};
     for (const auto& p : pops) {
         auto* view = qobject_cast<VEEditToolItemPopButton*>(bar.toolView()->itemViews()[p.view]);
         ASSERT_NE(view, nullptr) << p.view;
@@ -404,7 +404,7 @@ TEST(VEPreviewPlayerToolView, StartsWithItsEntriesChosenAndTheVolumeFull)
         EXPECT_EQ(view->popButton()->count(), p.count);
     }
     auto* rate = qobject_cast<VEEditToolItemPopButton*>(bar.toolView()->itemViews()[4]);
-    EXPECT_EQ(rate->items().last(), QStringLiteral("16 倍"));
+    EXPECT_EQ(rate->items().last(), QStringLiteral("16x"));
     auto* zoom = qobject_cast<VEEditToolItemPopButton*>(bar.toolView()->itemViews()[5]);
     EXPECT_EQ(zoom->items().at(4), QStringLiteral("150%"));
     auto* volume = qobject_cast<VEEditToolItemVolume*>(bar.toolView()->itemViews()[8]);
