@@ -1,8 +1,8 @@
 #pragma once
 // What a bench's FFmpeg peer decodes so that it reads the project's own
 // media: the first video clip on each of the project's first two tracks (the
-// picture and the layer over it), and the decoder threads the engine's video
-// readers open a software decoder with.
+// picture and the layer over it), and the decoder threads of ffmpeg's own
+// default.
 
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
@@ -72,7 +72,7 @@ inline Clips withPicturesOfProject(const std::shared_ptr<VEProject>& project)
     return Clips{on(0), on(1)};
 }
 
-// As the engine's video readers: one more thread than cores, at most 16.
+// ffmpeg's own default ("auto"): one more thread than cores, at most 16.
 inline int decodeThreads()
 {
     const int cpus = av_cpu_count();

@@ -23,7 +23,7 @@
 //       sides are compared with and without a background load in one run.
 // Whenever the project's first two tracks hold video clips (the --video
 // fixture, or a folder's own), libavfilter decodes those same files from the
-// same point, with the decoder threads the engine's readers use; a track
+// same point, with ffmpeg's own decoder threads; a track
 // without one is a colour source in the peer.
 //
 // Last line: frames=N seconds=T fps=F peak_rss_mb=M ffmpeg_fps=F cpu_ms=C ffmpeg_cpu_ms=C2

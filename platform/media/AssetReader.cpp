@@ -11,7 +11,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -161,10 +160,8 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
     if (!track.codec || avcodec_parameters_to_context(track.codec, stream->codecpar) < 0)
         return false;
     track.codec->pkt_timebase = stream->time_base;
-    if (video) {
-        const int cpus = av_cpu_count();
-        track.codec->thread_count = std::clamp(cpus + 1, 1, 16);
-    }
+    if (video)
+        track.codec->thread_count = softwareDecodeThreads(track.codec->width, track.codec->height);
     if (avcodec_open2(track.codec, decoder, nullptr) < 0)
         return false;
     track.frame = av_frame_alloc();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/hwcontext.h>
 }
 
@@ -136,6 +138,13 @@ QString hardwareDecodeDeviceName()
     std::call_once(hardwareOnce, findHardware);
     const char* name = av_hwdevice_get_type_name(hardwareType);
     return name ? QString::fromLatin1(name) : QString();
+}
+
+int softwareDecodeThreads(int width, int height)
+{
+    const int64_t pixels = int64_t(std::max(width, 0)) * std::max(height, 0);
+    const int wanted = int(pixels / (int64_t(4) << 20)) + 1;
+    return std::clamp(wanted, 1, std::max(1, av_cpu_count() / 2));
 }
 
 } // namespace media

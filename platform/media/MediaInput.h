@@ -41,4 +41,12 @@ AVBufferRef* createHardwareDecodeDevice();
 // The name of the hardware device type in use ("vaapi"), or empty.
 QString hardwareDecodeDeviceName();
 
+// The frame threads of a software video decoder for pictures of that size:
+// one up to a little over 1080p, one more for each further 4 Mpixels, at most
+// half the cores. Each frame thread holds a picture of its own in flight and
+// waits on the others' rows; an export runs two decoders and the encoder's
+// threads at once, so a thread a core per decoder oversubscribes the machine
+// and costs far more processor time than it saves in wall time.
+int softwareDecodeThreads(int width, int height);
+
 } // namespace media

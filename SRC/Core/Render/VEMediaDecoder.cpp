@@ -19,7 +19,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/hwcontext.h>
 #include <libswresample/swresample.h>
@@ -196,8 +195,7 @@ bool VEMediaDecoder::openVideoCodec()
         diagnose(QStringLiteral("[%1] 解码器为图片格式!\n").arg(QString::fromLatin1(decoder->name)));
         return false;
     }
-    const int cpus = av_cpu_count();
-    const int threads = cpus > 15 ? 16 : cpus > 0 ? cpus + 1 : 1;
+    const int threads = media::softwareDecodeThreads(stream->codecpar->width, stream->codecpar->height);
 
     // Hardware first for the codecs the machine's video engine decodes, then
     // software; the device is the machine's VAAPI render node when it has one.

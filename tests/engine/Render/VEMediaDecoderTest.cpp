@@ -156,14 +156,14 @@ TEST(VEMediaDecoder, OpensEveryFixtureWithItsFacts)
     }
 }
 
-TEST(VEMediaDecoder, SoftwareDecodingUsesTheCoresAndHardwareFallsBackToSoftware)
+TEST(VEMediaDecoder, SoftwareDecodingOfASmallPictureTakesOneThreadAndHardwareFallsBackToSoftware)
 {
     VEMediaDecoder hardware;
     hardware.useHardwareDecoding = true;
     ASSERT_TRUE(hardware.media_decoder_open(fixture("h264_mp4"), 2, 44100));
     EXPECT_FALSE(hardware.videoUnavailable);
     if (hardware.hardwareDeviceName().isEmpty()) {
-        EXPECT_GT(hardware.videoThreadCount(), 1);
+        EXPECT_EQ(hardware.videoThreadCount(), 1);
     } else {
         EXPECT_EQ(hardware.videoThreadCount(), 1);
     }
@@ -175,8 +175,7 @@ TEST(VEMediaDecoder, SoftwareDecodingUsesTheCoresAndHardwareFallsBackToSoftware)
     software.useHardwareDecoding = false;
     ASSERT_TRUE(software.media_decoder_open(fixture("mpeg4_avi"), 2, 44100));
     EXPECT_TRUE(software.hardwareDeviceName().isEmpty());
-    EXPECT_GT(software.videoThreadCount(), 1);
-    EXPECT_LE(software.videoThreadCount(), 16);
+    EXPECT_EQ(software.videoThreadCount(), 1);
 }
 
 TEST(VEMediaDecoder, FrameAtATimeShowsThePatternOfThatTime)
