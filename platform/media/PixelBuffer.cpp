@@ -86,7 +86,8 @@ PixelBufferPtr PixelBuffer::create(int width, int height, PixelFormatType format
     if (!buffer->layOut(width, height, format, bytesPerRowAlignment))
         return nullptr;
     if (!memory || capacity < buffer->size_) {
-        memory.reset(new uint8_t[buffer->size_]());
+        // Not cleared: a pool's buffers are written whole by their users, as reused ones are.
+        memory.reset(new uint8_t[buffer->size_]);
         capacity = buffer->size_;
     }
     buffer->memory_ = std::move(memory);

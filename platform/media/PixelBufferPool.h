@@ -25,7 +25,7 @@ public:
     static std::shared_ptr<PixelBufferPool> create(const PixelBufferPoolAttributes& attributes);
 
     // A buffer of the pool's shape, on reused memory when some is free. The
-    // contents of a reused buffer are whatever its last user left.
+    // contents of a reused buffer are whatever its last user left; a new one is not cleared either.
     PixelBufferPtr createPixelBuffer();
     const PixelBufferPoolAttributes& attributes() const { return attributes_; }
     // Blocks waiting for reuse.

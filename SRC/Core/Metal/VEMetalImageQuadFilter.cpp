@@ -38,10 +38,13 @@ gpu::Fences VEMetalImageQuadFilter::renderToTextureAtTime(const foundation::Medi
     updateParams();
     auto* pool = VEMetalTextureCache::defaultTextureCache();
     const uint32_t usage = gpu::TextureUsageShaderRead | gpu::TextureUsageShaderWrite | gpu::TextureUsageRenderTarget;
-    gpu::TexturePtr output = isVisiable(outputSize_)
-                                 ? pool->fetchTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
-                                                             gpu::StorageMode::Managed, usage, needMipmapped())
-                                 : nullptr;
+    // The pass clears the whole output itself; only mipmap levels below it need a cleared texture.
+    gpu::TexturePtr output;
+    if (isVisiable(outputSize_))
+        output = needMipmapped() ? pool->fetchTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
+                                                             gpu::StorageMode::Managed, usage, true)
+                                 : pool->fetchOverwrittenTextureForSize(outputSize_, gpu::PixelFormat::BGRA8Unorm,
+                                                                        gpu::StorageMode::Managed, usage, false);
     rpd_ = gpu::RenderPassDescriptor();
     rpd_.colorAttachments[0].texture = output;
     rpd_.colorAttachments[0].loadAction = gpu::LoadAction::Clear;
