@@ -10,14 +10,20 @@
 // with the decoder threads the engine's readers use, pictures shown still
 // for the whole length; a track with neither takes a test source.
 //
-//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME]
+//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode] [--load N]
 //
 // RATE is read as ffmpeg reads "-b:v": bits per second with an optional SI
 // suffix ("8M", "8000k" and "8000000" are the same rate); anything else, or
 // a rate under 1 kb/s, is refused.
 //
+// With --load N, N busy threads run beside both sides for the whole run
+// (a machine whose cores are partly taken).
+// With --peer transcode the peer is ffmpeg's plain transcode of the first
+// video clip's file instead (the same codecs, rates and length): the figure
+// for a one-clip project.
+//
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
-//            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
+//            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S load=N
 // (CPU time of every thread over each side's run; the program peer's is its
 // children's time.)
 
@@ -36,7 +42,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <cstdio>
@@ -78,6 +88,44 @@ int kilobitsOfRate(const QString& text)
     return int(std::lround(bits / 1000));
 }
 
+// Threads that only spin until the bench ends: a machine whose cores are
+// partly taken. Their own CPU time is left out of the process's figures.
+class BusyLoad {
+public:
+    explicit BusyLoad(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile uint64_t n = 0;
+                while (on_.load(std::memory_order_relaxed))
+                    n = n + 1;
+            });
+    }
+    ~BusyLoad()
+    {
+        on_ = false;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    // The CPU time the busy threads have taken so far, in seconds.
+    double cpuSeconds() const
+    {
+        double sum = 0;
+        for (const std::thread& t : threads_) {
+            clockid_t clock{};
+            timespec spent{};
+            if (pthread_getcpuclockid(const_cast<std::thread&>(t).native_handle(), &clock) == 0 &&
+                clock_gettime(clock, &spent) == 0)
+                sum += double(spent.tv_sec) + spent.tv_nsec / 1e9;
+        }
+        return sum;
+    }
+
+private:
+    std::atomic<bool> on_{true};
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,13 +133,16 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME]\n");
+        std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] "
+                             "[--peer transcode] [--load N]\n");
         return 2;
     }
     const QString folder = args[1];
     const QString output = args[2];
     int kbps = 0;
     QString preset;
+    bool transcodePeer = false;
+    int load = 0;
     for (int i = 3; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
             std::fprintf(stderr, "%s needs a value\n", qPrintable(args[i]));
@@ -106,11 +157,16 @@ int main(int argc, char** argv)
             }
         } else if (args[i] == "--x264-preset") {
             preset = args[i + 1];
+        } else if (args[i] == "--peer" && args[i + 1] == "transcode") {
+            transcodePeer = true;
+        } else if (args[i] == "--load") {
+            load = std::max(0, args[i + 1].toInt());
         } else {
             std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i]));
             return 2;
         }
     }
+    const BusyLoad busy(load);
 
     auto opened = VEProject::initWithFilePath(folder);
     if (!opened) {
@@ -135,7 +191,7 @@ int main(int argc, char** argv)
     QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = processCpuSeconds() - busy.cpuSeconds();
     // The first report comes with the first frame: the launch's share of the time.
     double firstFrame = -1;
     auto progress = [&](float, float) {
@@ -152,7 +208,7 @@ int main(int argc, char** argv)
     if (!done)
         loop.exec();
     const double seconds = timer.elapsed() / 1000.0;
-    const double cpuSeconds = processCpuSeconds() - cpuStart;
+    const double cpuSeconds = processCpuSeconds() - busy.cpuSeconds() - cpuStart;
     if (!finished) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
         return 1;
@@ -212,10 +268,16 @@ int main(int argc, char** argv)
             "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
             "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
             scratch.filePath("peer.mp4")};
+        if (transcodePeer && !clips.first.isEmpty() && !clips.first.still)
+            command = QStringList{"-nostdin", "-v", "error", "-y"} << layer(clips.first, QString())
+                      << QStringList{"-t", duration, "-c:v", "libx264", "-preset",
+                                     preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
+                                     QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
+                                     scratch.filePath("peer.mp4")};
         const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
-        const double ownStart = processCpuSeconds(), childStart = childrenCpuSeconds();
+        const double ownStart = processCpuSeconds() - busy.cpuSeconds(), childStart = childrenCpuSeconds();
         if (!ffmpeg.isEmpty()) {
             QProcess process;
             process.setProgram(ffmpeg);
@@ -238,15 +300,15 @@ int main(int argc, char** argv)
             argv.push_back(nullptr);
             if (ffmpeg_command_main(int(bytes.size()), argv.data(), "bench_export_project") == 0) {
                 ffmpegSeconds = peer.elapsed() / 1000.0;
-                ffmpegCpu = processCpuSeconds() - ownStart;
+                ffmpegCpu = processCpuSeconds() - busy.cpuSeconds() - ownStart;
                 peerKind = "in-process";
             }
         }
     }
     std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
-                "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f\n",
+                "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f load=%d\n",
                 static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
                 ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind, cpuSeconds, ffmpegCpu,
-                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame);
+                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, load);
     return 0;
 }
