@@ -338,9 +338,12 @@ TEST(VEVideoSourceReader, PreDecodingFetchesTheNextTenFramesAhead)
     reader->setCurrentTime(1.2);
     reader->preDecodeNextFrame();
     reader->cancelPreDecode();
+    // A busy machine may let the run fetch a frame or two before the cancel;
+    // none comes after it.
+    const size_t atCancel = reader->cacheFrames().size();
     testsupport::pumpMainFor(0.3);
     EXPECT_FALSE(reader->isPreDecoding());
-    EXPECT_LE(reader->cacheFrames().size(), 1u) << "a cancelled run schedules nothing further";
+    EXPECT_EQ(reader->cacheFrames().size(), atCancel) << "a cancelled run schedules nothing further";
     reader->freeSource();
     EXPECT_TRUE(reader->cacheFrames().empty());
     VEVideoSourcePlayerCache::defaultCache()->clearAllPlayer();
