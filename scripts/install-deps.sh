@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
+  # the peer the command runner's tests run the same command lines through
+  ffmpeg
   qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev desktop-file-utils shared-mime-info
 )
 

@@ -120,11 +120,15 @@ TEST(FFMpegCommandText, AudioCodecNames)
 
 TEST(FFMpegCommandHooks, StatusLineTimeAndProgress)
 {
-    EXPECT_EQ(ffmpegStatusLineSeconds("frame=  10 fps=0.0 q=-1.0 size=   1kB time=00:01:05.40 bitrate=1.0kbits/s", 1024), 65);
-    EXPECT_EQ(ffmpegStatusLineSeconds("size=      12kB time=00:00:03.52 bitrate= 27.9kbits/s speed=88x", 1024), 3);
+    EXPECT_DOUBLE_EQ(ffmpegStatusLineSeconds("frame=  10 fps=0.0 q=-1.0 size=   1kB time=00:01:05.40 bitrate=1.0kbits/s", 1024), 65.4);
+    EXPECT_DOUBLE_EQ(ffmpegStatusLineSeconds("size=      12kB time=00:00:03.52 bitrate= 27.9kbits/s speed=88x", 1024), 3.52);
+    // Past an hour, and past 99 hours.
+    EXPECT_DOUBLE_EQ(ffmpegStatusLineSeconds("size=  9000kB time=01:02:03.50 bitrate= 19.8kbits/s", 1024), 3723.5);
+    EXPECT_DOUBLE_EQ(ffmpegStatusLineSeconds("time=100:00:00.25 bitrate=N/A", 1024), 360000.25);
     EXPECT_EQ(ffmpegStatusLineSeconds("size=N/A time=-00:00:01.00 bitrate=N/A", 1024), 0);
     EXPECT_EQ(ffmpegStatusLineSeconds("no time here", 1024), -1);
     EXPECT_EQ(ffmpegStatusLineSeconds("time=00:0", 1024), -1);
+    EXPECT_EQ(ffmpegStatusLineSeconds("time=:01:02.00", 1024), -1);
 
     auto cmd = FFMpegCommand::create();
     const QString tag = FFMpegCommandManager::defaultManager().registerCommand(cmd);
@@ -133,11 +137,17 @@ TEST(FFMpegCommandHooks, StatusLineTimeAndProgress)
     EXPECT_EQ(cmd->duration(), 131);
     char line[1024] = "size=  1kB time=00:01:05.40 bitrate=1.0kbits/s";
     ffmpeg_progress_hook(line, t.constData());
-    EXPECT_FLOAT_EQ(cmd->process(), 66.0f / 131.0f);
+    EXPECT_FLOAT_EQ(cmd->process(), float(66.4 / 131.0));
     EXPECT_TRUE(cmd->isProcess());
     char late[1024] = "size=  1kB time=00:09:00.00 bitrate=1.0kbits/s";
     ffmpeg_progress_hook(late, t.constData());
     EXPECT_FLOAT_EQ(cmd->process(), 1.0f); // clamped
+    // 1:02:03.5 of a two-hour input.
+    ffmpeg_duration_hook(7200000000, t.constData());
+    char hour[1024] = "size=  9000kB time=01:02:03.50 bitrate= 19.8kbits/s";
+    ffmpeg_progress_hook(hour, t.constData());
+    EXPECT_FLOAT_EQ(cmd->process(), float(3724.5 / 7201.0));
+    ffmpeg_duration_hook(130500000, t.constData());
     ffmpeg_duration_hook(INT64_MIN, t.constData()); // a later input without duration keeps the divisor
     EXPECT_EQ(cmd->duration(), 131);
     ffmpeg_duration_hook(10000000, t.constData()); // exactly 10 s -> 11: the last known input decides

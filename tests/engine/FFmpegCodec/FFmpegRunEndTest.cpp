@@ -14,8 +14,11 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using runhelpers::run;
 
@@ -96,4 +99,30 @@ TEST_F(FFmpegRunEndTest, StopsReadingOnceEveryOutputHasFinished)
         ASSERT_TRUE(p.ok) << c.name;
         EXPECT_NEAR(p.duration, c.duration, 0.1) << c.name;
     }
+}
+
+// A run whose writing fails part way (a full disk) ends with status 1 and
+// says so; one whose complex graph names an input that is not there ends
+// before the transcode with its reason, and leaves nothing allocated (the
+// test build's leak check sees to that).
+TEST_F(FFmpegRunEndTest, FailedRunsEndWithStatusOneAndTheirReason)
+{
+    const std::string out = dir + "/full.mkv";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 20000;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const int status = run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", kPicture, "-t", "5", "-c:v", "mpeg4",
+                            "-q:v", "1", out});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(status, 1) << g_messages;
+    EXPECT_NE(g_messages.find("Conversion failed!"), std::string::npos) << g_messages;
+
+    g_messages.clear();
+    EXPECT_EQ(run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", kPicture, "-filter_complex",
+                   "[0:v]split[a][b];[5:v][b]overlay[o]", "-map", "[o]", "-map", "[a]", dir + "/graph.mkv"}),
+              1);
+    EXPECT_NE(g_messages.find("Invalid file index 5"), std::string::npos) << g_messages;
 }

@@ -77,7 +77,7 @@ void ffmpeg_duration_hook(int64_t duration, const char* tag)
     command->setDuration(duration / 1000000 + 1);
 }
 
-int64_t ffmpegStatusLineSeconds(const char* line, size_t size)
+double ffmpegStatusLineSeconds(const char* line, size_t size)
 {
     if (!line)
         return -1;
@@ -94,30 +94,45 @@ int64_t ffmpegStatusLineSeconds(const char* line, size_t size)
     const char* end = line + len;
     if (p < end && *p == '-')
         return 0; // a negative time counts as the start
-    auto digits = [&](const char* at, int* out) {
-        if (at + 2 > end || at[0] < '0' || at[0] > '9' || at[1] < '0' || at[1] > '9')
+    // Hours of any length (a run past 99 hours prints three digits), then
+    // two-digit minutes and seconds, then the hundredths.
+    const auto isDigit = [&](const char* at) { return at < end && *at >= '0' && *at <= '9'; };
+    int64_t hours = 0;
+    const char* at = p;
+    for (; isDigit(at) && at - p < 9; ++at)
+        hours = hours * 10 + (*at - '0');
+    if (at == p || at >= end || *at != ':')
+        return -1;
+    const auto twoDigits = [&](const char* from, int* out) {
+        if (!isDigit(from) || !isDigit(from + 1))
             return false;
-        *out = (at[0] - '0') * 10 + (at[1] - '0');
+        *out = (from[0] - '0') * 10 + (from[1] - '0');
         return true;
     };
-    int h, m, s;
-    if (!digits(p, &h) || p + 3 > end || !digits(p + 3, &m) || p + 6 > end || !digits(p + 6, &s))
+    int minutes = 0, seconds = 0;
+    if (!twoDigits(at + 1, &minutes) || at + 3 >= end || at[3] != ':' || !twoDigits(at + 4, &seconds))
         return -1;
-    return int64_t(h) * 3600 + m * 60 + s;
+    double fraction = 0;
+    if (at + 6 < end && at[6] == '.') {
+        double scale = 0.1;
+        for (const char* f = at + 7; isDigit(f); ++f, scale /= 10)
+            fraction += (*f - '0') * scale;
+    }
+    return double(hours) * 3600 + minutes * 60 + seconds + fraction;
 }
 
 void ffmpeg_progress_hook(char* line, const char* tag)
 {
     if (!tag)
         return;
-    const int64_t t = ffmpegStatusLineSeconds(line, 1024);
+    const double t = ffmpegStatusLineSeconds(line, 1024);
     if (t < 0)
         return;
     auto command = FFMpegCommandManager::defaultManager().commandForTag(QString::fromUtf8(tag));
     if (!command)
         return;
     const int64_t d = command->duration();
-    const double fraction = d > 0 ? double(t + 1) / double(d) : 0.0;
+    const double fraction = d > 0 ? (t + 1) / double(d) : 0.0;
     command->setProcess(float(fraction));
 }
 

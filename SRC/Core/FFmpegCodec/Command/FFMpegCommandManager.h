@@ -41,5 +41,6 @@ void ffmpeg_progress_hook(char* line, const char* tag);
 // Marks where a fatal error leaves a run.
 void ffmpeg_exit_hook();
 
-// Reads the whole seconds of the "time=" value of a status line; -1 without one.
-int64_t ffmpegStatusLineSeconds(const char* line, size_t size);
+// Reads the "time=" value of a status line in seconds, its hundredths
+// included ("01:02:03.50" is 3723.5); -1 without one.
+double ffmpegStatusLineSeconds(const char* line, size_t size);

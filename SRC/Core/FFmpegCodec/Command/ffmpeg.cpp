@@ -357,6 +357,8 @@ void set_encoder_id(OutputStream* ost)
 const char* const kForcedKeyframesConstNames[] = {"n", "n_forced", "prev_forced_n", "prev_forced_t", "t", nullptr};
 enum { FKF_N, FKF_N_FORCED, FKF_PREV_FORCED_N, FKF_PREV_FORCED_T, FKF_T };
 
+} // namespace
+
 // "expr:EXPR", "source", or a list of times where "chapters[+offset]" stands
 // for the start of every chapter of the output file.
 void parse_forced_key_frames(OutputStream* ost)
@@ -431,6 +433,8 @@ bool forced_key_frame(OutputStream* ost, const AVFrame* frame)
     return ost->forced_keyframes_source && frame->key_frame;
 }
 
+namespace {
+
 // Opens the encoder of a stream once its filter graph is configured.
 int init_output_stream_encode(OutputStream* ost)
 {
@@ -463,10 +467,22 @@ int init_output_stream_encode(OutputStream* ost)
         enc_ctx->framerate = fr;
         // Frame-rate mode: automatic gives a constant rate for muxers that
         // cannot store variable rates, and passes timestamps through otherwise.
+        // A constant rate from an input of one stream, or with the input's
+        // own stamps kept, keeps a late start rather than repeating the
+        // first picture up to it.
         ost->vsync_method = g_opt.video_sync_method;
         if (ost->vsync_method == -1) {
-            const int fflags = fileOf(ost)->ctx->oformat->flags;
-            ost->vsync_method = (fflags & AVFMT_VARIABLE_FPS) ? ((fflags & AVFMT_NOTIMESTAMPS) ? 0 : 2) : 1;
+            const AVOutputFormat* format = fileOf(ost)->ctx->oformat;
+            const int fflags = format->flags;
+            ost->vsync_method = !strcmp(format->name, "avi") ? VSYNC_VFR
+                                : (fflags & AVFMT_VARIABLE_FPS)
+                                    ? ((fflags & AVFMT_NOTIMESTAMPS) ? VSYNC_PASSTHROUGH : VSYNC_VFR)
+                                    : VSYNC_CFR;
+            const InputFile* in = ist ? g_run.input_files[size_t(ist->file_index)].get() : nullptr;
+            if (ost->vsync_method == VSYNC_CFR && in && in->ctx->nb_streams == 1 && in->input_ts_offset == 0)
+                ost->vsync_method = VSYNC_VSCFR;
+            if (ost->vsync_method == VSYNC_CFR && g_opt.copy_ts)
+                ost->vsync_method = VSYNC_VSCFR;
         }
         // The encoder counts in frames: rate control spends its bit budget per
         // time-base unit, so a finer time base would starve every frame.
@@ -488,7 +504,8 @@ int init_output_stream_encode(OutputStream* ost)
         if (!enc_ctx->bits_per_raw_sample && ist && ist->dec_ctx)
             enc_ctx->bits_per_raw_sample =
                 FFMIN(ist->dec_ctx->bits_per_raw_sample, av_pix_fmt_desc_get(enc_ctx->pix_fmt)->comp[0].depth);
-        if (av_q2d(enc_ctx->time_base) < 0.001 && ost->vsync_method == 1)
+        if (av_q2d(enc_ctx->time_base) < 0.001 &&
+            (ost->vsync_method == VSYNC_CFR || ost->vsync_method == VSYNC_VSCFR))
             rlog(AV_LOG_WARNING, "Frame rate very high for a muxer not efficiently supporting it.\nPlease consider "
                                  "specifying a lower framerate, a different muxer or -vsync 2\n");
         parse_forced_key_frames(ost);
@@ -511,9 +528,6 @@ int init_output_stream_encode(OutputStream* ost)
     av_dict_copy(&opts, ost->encoder_opts, 0);
     if (!av_dict_get(opts, "threads", nullptr, 0))
         av_dict_set(&opts, "threads", "auto", 0);
-    if (ost->enc->type == AVMEDIA_TYPE_AUDIO && !av_dict_get(opts, "b", nullptr, 0) &&
-        !av_dict_get(opts, "ab", nullptr, 0))
-        av_dict_set(&opts, "b", "128000", 0);
     int ret = avcodec_open2(enc_ctx, ost->enc, &opts);
     if (ret < 0) {
         rlog(AV_LOG_ERROR,
@@ -665,8 +679,25 @@ void do_video_stats(OutputStream* ost, int frame_size)
     fprintf(f, "type= %c\n", av_get_picture_type_char(AVPictureType(ost->pict_type)));
 }
 
+// Whether the stream's next output time is still inside the file's
+// recording time (-t); a stream past it is closed.
+bool check_recording_time(OutputStream* ost)
+{
+    const OutputFile* of = fileOf(ost);
+    if (of->recording_time != INT64_MAX &&
+        av_compare_ts(ost->sync_opts - (ost->first_pts == AV_NOPTS_VALUE ? 0 : ost->first_pts),
+                      ost->enc_ctx->time_base, of->recording_time, AV_TIME_BASE_Q) >= 0) {
+        close_output_stream(ost);
+        return false;
+    }
+    return true;
+}
+
 // Frame-rate conversion: a frame (time in encoder units, fractional) is
-// dropped, sent once or repeated, by the stream's frame-rate mode.
+// dropped, sent once or repeated, by the stream's frame-rate mode. At a
+// constant rate a gap before the frame is filled with the previous picture,
+// and a stream that starts late repeats its first one from the start unless
+// the mode keeps the late start.
 void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync_ipts)
 {
     if (!frame) {
@@ -677,23 +708,37 @@ void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync
         close_output_stream(ost);
         return;
     }
-    int64_t nb_frames = 1;
-    const double duration = 1.0;
+    int64_t nb_frames = 1, nb0_frames = 0;
+    double duration = 1.0;
     double delta0 = sync_ipts - double(ost->sync_opts);
     double delta = delta0 + duration;
-    switch (ost->vsync_method) {
-    case 1: // constant rate
+    const int mode = ost->vsync_method;
+    if (delta0 < 0 && delta > 0 && mode != VSYNC_PASSTHROUGH && mode != VSYNC_DROP) {
+        // The frame starts a little before its slot: it is clipped to it.
+        sync_ipts = double(ost->sync_opts);
+        duration += delta0;
+        delta0 = 0;
+    }
+    switch (mode) {
+    case VSYNC_VSCFR:
         if (ost->frame_number == 0 && delta0 >= 0.5) {
-            // The stream starts late: keep its start instead of repeating the first frame.
-            ost->sync_opts = llrint(sync_ipts);
             delta = duration;
+            delta0 = 0;
+            ost->sync_opts = llrint(sync_ipts);
         }
-        if (delta < -1.1)
+        [[fallthrough]];
+    case VSYNC_CFR:
+        if (g_opt.frame_drop_threshold != 0 && delta < g_opt.frame_drop_threshold && ost->frame_number)
             nb_frames = 0;
-        else if (delta > 1.1)
+        else if (delta < -1.1)
+            nb_frames = 0;
+        else if (delta > 1.1) {
             nb_frames = llrintf(float(delta));
+            if (delta0 > 1.1)
+                nb0_frames = llrintf(float(delta0 - 0.6));
+        }
         break;
-    case 2: // variable rate
+    case VSYNC_VFR:
         if (delta <= -0.6)
             nb_frames = 0;
         else if (delta > 0.6)
@@ -704,6 +749,7 @@ void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync
         break;
     }
     nb_frames = FFMIN(nb_frames, ost->max_frames - ost->frame_number);
+    nb0_frames = FFMIN(nb0_frames, nb_frames);
     if (nb_frames == 0) {
         g_run.nb_frames_drop++;
         rlog(AV_LOG_VERBOSE, "*** drop!\n");
@@ -714,9 +760,17 @@ void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync
         rlog(AV_LOG_VERBOSE, "*** %d dup!\n", int(nb_frames - 1));
     }
     for (int64_t i = 0; i < nb_frames && !(ost->finished & ENCODER_FINISHED); i++) {
-        frame->pts = ost->sync_opts;
-        encode_video_frame(of, ost, frame);
+        AVFrame* picture = i < nb0_frames && ost->last_frame && ost->last_frame->buf[0] ? ost->last_frame : frame;
+        picture->pts = ost->sync_opts;
+        if (!check_recording_time(ost))
+            return;
+        encode_video_frame(of, ost, picture);
         ost->sync_opts++;
+    }
+    if (ost->last_frame) {
+        av_frame_unref(ost->last_frame);
+        if (av_frame_ref(ost->last_frame, frame) < 0)
+            av_frame_unref(ost->last_frame);
     }
 }
 
@@ -777,6 +831,11 @@ void do_audio_out(OutputFile* of, OutputStream* ost, AVFrame* frame)
             close_output_stream(ost);
             return;
         }
+        if (!check_recording_time(ost))
+            return;
+        if (frame->pts == AV_NOPTS_VALUE || g_opt.audio_sync_method < 0)
+            frame->pts = ost->sync_opts;
+        ost->sync_opts = frame->pts + frame->nb_samples;
         ost->frames_encoded++;
         ost->samples_encoded += uint64_t(frame->nb_samples);
         ost->frame_number++;
@@ -835,11 +894,19 @@ int reap_filters(int flush)
             }
             double float_pts = double(ost->sync_opts);
             if (frame->pts != AV_NOPTS_VALUE) {
+                // The frame's time in encoder units with the fraction kept:
+                // both terms in a finer time base, so an output start between
+                // two frames leaves the first one half a slot late (and the
+                // constant rate repeats it), and nudged off exact halves.
                 int64_t start_time = (of->start_time == AV_NOPTS_VALUE) ? 0 : of->start_time;
                 AVRational filter_tb = av_buffersink_get_time_base(sink);
                 AVRational tb = ost->enc_ctx->time_base;
-                float_pts = double(frame->pts) * av_q2d(filter_tb) / av_q2d(tb) -
-                            double(av_rescale_q(start_time, AV_TIME_BASE_Q, tb));
+                const int extra_bits = av_clip(29 - av_log2(unsigned(tb.den)), 0, 16);
+                AVRational fine = tb;
+                fine.den <<= extra_bits;
+                float_pts = double(av_rescale_q(frame->pts, filter_tb, fine) - av_rescale_q(start_time, AV_TIME_BASE_Q, fine));
+                float_pts /= double(1 << extra_bits);
+                float_pts += FFSIGN(float_pts) * 1.0 / (1 << 17);
                 frame->pts = av_rescale_q(frame->pts, filter_tb, tb) - av_rescale_q(start_time, AV_TIME_BASE_Q, tb);
             }
             if (av_buffersink_get_type(sink) == AVMEDIA_TYPE_VIDEO)

@@ -601,36 +601,55 @@ bool filtergraph_is_simple(const FilterGraph* fg)
     return fg->graph_desc.empty();
 }
 
+namespace {
+
+// The parser's lists of open pads, freed however the function that holds
+// them ends: a bad stream specifier ends the run with an exception.
+struct PadLists {
+    AVFilterInOut* inputs = nullptr;
+    AVFilterInOut* outputs = nullptr;
+    PadLists() = default;
+    PadLists(const PadLists&) = delete;
+    PadLists& operator=(const PadLists&) = delete;
+    ~PadLists()
+    {
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+    }
+};
+
+struct GraphFree {
+    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+};
+
+} // namespace
+
 int init_complex_filtergraph(FilterGraph* fg)
 {
-    AVFilterInOut *inputs = nullptr, *outputs = nullptr;
-    AVFilterGraph* graph = avfilter_graph_alloc();
+    // Parsed once to learn the graph's inputs and outputs, then dropped.
+    std::unique_ptr<AVFilterGraph, GraphFree> graph(avfilter_graph_alloc());
     if (!graph)
         return AVERROR(ENOMEM);
     graph->nb_threads = 1;
-    int ret = avfilter_graph_parse2(graph, fg->graph_desc.c_str(), &inputs, &outputs);
-    if (ret < 0) {
-        avfilter_graph_free(&graph);
+    PadLists pads;
+    int ret = avfilter_graph_parse2(graph.get(), fg->graph_desc.c_str(), &pads.inputs, &pads.outputs);
+    if (ret < 0)
         return ret;
-    }
-    for (AVFilterInOut* cur = inputs; cur; cur = cur->next)
+    for (AVFilterInOut* cur = pads.inputs; cur; cur = cur->next)
         init_input_filter(fg, cur);
-    for (AVFilterInOut* cur = outputs; cur;) {
+    while (AVFilterInOut* cur = pads.outputs) {
         auto ofilter = std::make_unique<OutputFilter>();
         ofilter->graph = fg;
         ofilter->type = avfilter_pad_get_type(cur->filter_ctx->output_pads, cur->pad_idx);
         ofilter->name = describe_filter_link(cur, 0);
         ofilter->linklabel = cur->name ? cur->name : "";
-        AVFilterInOut* next = cur->next;
+        pads.outputs = cur->next;
         cur->next = nullptr;
         // Keep only what is needed after the temporary graph is gone.
         cur->filter_ctx = nullptr;
         ofilter->out_tmp = cur;
         fg->outputs.push_back(std::move(ofilter));
-        cur = next;
     }
-    avfilter_inout_free(&inputs);
-    avfilter_graph_free(&graph);
     return 0;
 }
 
@@ -667,7 +686,7 @@ void init_output_filter(OutputFilter* ofilter, OptionsContext* o, int file_index
 
 int configure_filtergraph(FilterGraph* fg)
 {
-    AVFilterInOut *inputs = nullptr, *outputs = nullptr;
+    PadLists pads;
     bool simple = filtergraph_is_simple(fg);
     std::string graph_desc = simple ? fg->outputs[0]->ost->avfilter : fg->graph_desc;
 
@@ -697,12 +716,12 @@ int configure_filtergraph(FilterGraph* fg)
             av_opt_set(fg->graph, "threads", t->value, 0);
     }
 
-    if ((ret = avfilter_graph_parse2(fg->graph, graph_desc.c_str(), &inputs, &outputs)) < 0)
+    if ((ret = avfilter_graph_parse2(fg->graph, graph_desc.c_str(), &pads.inputs, &pads.outputs)) < 0)
         goto fail;
 
-    if (simple && (!inputs || inputs->next || !outputs || outputs->next)) {
-        const char* num_inputs = !inputs ? "0" : inputs->next ? ">1" : "1";
-        const char* num_outputs = !outputs ? "0" : outputs->next ? ">1" : "1";
+    if (simple && (!pads.inputs || pads.inputs->next || !pads.outputs || pads.outputs->next)) {
+        const char* num_inputs = !pads.inputs ? "0" : pads.inputs->next ? ">1" : "1";
+        const char* num_outputs = !pads.outputs ? "0" : pads.outputs->next ? ">1" : "1";
         rlog(AV_LOG_ERROR,
              "Simple filtergraph '%s' was expected to have exactly 1 input and 1 output. However, it had %s input(s) "
              "and %s output(s). Please adjust, or use a complex filtergraph (-filter_complex) instead.\n",
@@ -713,7 +732,7 @@ int configure_filtergraph(FilterGraph* fg)
 
     {
         size_t i = 0;
-        for (AVFilterInOut* cur = inputs; cur; cur = cur->next, i++) {
+        for (AVFilterInOut* cur = pads.inputs; cur; cur = cur->next, i++) {
             if (i >= fg->inputs.size()) {
                 ret = AVERROR(EINVAL);
                 goto fail;
@@ -722,7 +741,7 @@ int configure_filtergraph(FilterGraph* fg)
                 goto fail;
         }
         i = 0;
-        for (AVFilterInOut* cur = outputs; cur; cur = cur->next, i++) {
+        for (AVFilterInOut* cur = pads.outputs; cur; cur = cur->next, i++) {
             if (i >= fg->outputs.size()) {
                 ret = AVERROR(EINVAL);
                 goto fail;
@@ -731,17 +750,12 @@ int configure_filtergraph(FilterGraph* fg)
                 goto fail;
         }
     }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-
     if ((ret = avfilter_graph_config(fg->graph, nullptr)) < 0)
         goto fail;
     fg->reconfiguration = 1;
     return 0;
 
 fail:
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
     avfilter_graph_free(&fg->graph);
     for (auto& i : fg->inputs)
         i->filter = nullptr;

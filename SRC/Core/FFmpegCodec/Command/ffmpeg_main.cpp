@@ -77,6 +77,7 @@ void ffmpeg_cleanup(int ret)
     for (auto& ost : g_run.output_streams) {
         av_bsf_free(&ost->bsf_ctx);
         av_frame_free(&ost->filtered_frame);
+        av_frame_free(&ost->last_frame);
         av_packet_free(&ost->pkt);
         for (AVPacket* p : ost->queued)
             av_packet_free(&p);

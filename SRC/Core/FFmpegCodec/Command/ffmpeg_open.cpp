@@ -578,6 +578,7 @@ OutputStream* new_output_stream(OptionsContext* o, AVFormatContext* oc, enum AVM
     }
     ost->enc_ctx->codec_type = type;
     ost->filtered_frame = av_frame_alloc();
+    ost->last_frame = av_frame_alloc();
     ost->pkt = av_packet_alloc();
 
     if (ost->enc)
@@ -1126,6 +1127,11 @@ int open_output_file(OptionsContext* o, const char* filename, const char*)
     if (o->recording_time != INT64_MAX)
         oc->duration = o->recording_time;
     oc->interrupt_callback = int_cb;
+    // -muxdelay and -muxpreload: the muxer's largest demux-decode delay and
+    // its initial delay (MPEG-TS and PS shift every stamp by it).
+    oc->max_delay = int(o->mux_max_delay * AV_TIME_BASE);
+    if (o->mux_preload)
+        av_dict_set_int(&of->opts, "preload", int64_t(o->mux_preload * AV_TIME_BASE), 0);
 
     // Outputs of complex graphs without a label get their streams here.
     for (auto& fg : g_run.filtergraphs) {

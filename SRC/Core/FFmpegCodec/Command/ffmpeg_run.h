@@ -216,6 +216,11 @@ struct InputFile {
 
 enum OSTFinished { ENCODER_FINISHED = 1, MUXER_FINISHED = 2 };
 
+// Frame-rate modes: the -vsync numbers, and the two the automatic choice adds
+// (a constant rate that keeps a late start instead of repeating the first
+// picture, and dropping every stamp).
+enum VideoSync { VSYNC_PASSTHROUGH = 0, VSYNC_CFR = 1, VSYNC_VFR = 2, VSYNC_VSCFR = 0xfe, VSYNC_DROP = 0xff };
+
 struct OutputStream {
     int file_index = 0;
     int index = 0;
@@ -225,13 +230,14 @@ struct OutputStream {
     int stream_copy = 0;
     int64_t frame_number = 0;
     int64_t sync_opts = 0;   // next output time in encoder units
-    int vsync_method = -1;   // frame-rate mode chosen when the encoder opens
+    int vsync_method = -1;   // frame-rate mode chosen when the encoder opens (VideoSync)
     int64_t first_pts = AV_NOPTS_VALUE;
     int64_t last_mux_dts = AV_NOPTS_VALUE;
     AVBSFContext* bsf_ctx = nullptr;
     const AVCodec* enc = nullptr;
     AVCodecContext* enc_ctx = nullptr;
     AVFrame* filtered_frame = nullptr;
+    AVFrame* last_frame = nullptr;   // the picture last sent, repeated to fill a gap
     AVPacket* pkt = nullptr;
     int64_t max_frames = INT64_MAX;
     AVDictionary* encoder_opts = nullptr;
@@ -375,6 +381,11 @@ const SpecifierOpt* matchPerType(SpecifierList& list, const char* letter);
 // The whole content of a file, or an empty text after "Error opening file %s.".
 std::string readWholeFile(const char* name);
 void resetOptionsContext(OptionsContext* o, OptionGroup* g);
+
+// -force_key_frames: the stream's times or expression read from its text,
+// and whether a frame is one of them.
+void parse_forced_key_frames(OutputStream* ost);
+bool forced_key_frame(OutputStream* ost, const AVFrame* frame);
 
 // Filter graphs.
 int init_simple_filtergraph(InputStream* ist, OutputStream* ost);
