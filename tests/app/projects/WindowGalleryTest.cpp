@@ -10,6 +10,7 @@
 #include "projects/RenameWindow.h"
 #include "projects/TLMediaSource.h"
 #include "shell/BundleInfo.h"
+#include "shell/EditorLink.h"
 #include "shell/GeneralSettingWindow.h"
 #include "shell/GeneralSettings.h"
 #include "shell/RateWindow.h"
@@ -313,6 +314,19 @@ TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
                                                                 << listed(englishIn(shownTexts(other)));
             other->hide();
         }
+
+        // A tile opens the engine's editor on a new project.
+        EditorLink::installEngineEditor();
+        controller.createProject(3);
+        testsupport::pumpMainUntil([] { return EditorLink::currentEditViewController() != nullptr; });
+        if (EditorWindow* editor = EditorLink::currentEditViewController()) {
+            editor->resize(1280, 760);
+            shoot(editor, "zh-editor");
+            EXPECT_TRUE(englishIn(shownTexts(editor)).isEmpty()) << "editor: " << listed(englishIn(shownTexts(editor)));
+            editor->closeWindowWithComplention({});
+            testsupport::pumpMainFor(0.1);
+        }
+        EditorLink::setFactory({});
 
         QWidget* welcome = ProjectStoreLink::current().welcomeWindow();
         welcome->show();
