@@ -34,8 +34,9 @@ QPoint centreOf(ProjectsGuideWindow* guide, QWidget* child)
 
 } // namespace
 
-// The tree ships no tutorial movie: the window shows its text and button, and nothing plays.
-TEST(ProjectsGuideWindow, WithoutTheMovieTheWindowShowsAndNothingPlays)
+// The tree ships the tutorial movie and the button's pictures: the window
+// opens on the movie's first picture with the play picture over it.
+TEST(ProjectsGuideWindow, TheShippedMovieAndPicturesShow)
 {
     ProjectsGuideWindow* guide = ProjectsGuideWindow::guideWindow();
     EXPECT_EQ(ProjectsGuideWindow::guideWindow(), guide);
@@ -45,16 +46,23 @@ TEST(ProjectsGuideWindow, WithoutTheMovieTheWindowShowsAndNothingPlays)
     EXPECT_EQ(guide->thanksBtn()->text(), QStringLiteral("Watch Tutorial"));
     EXPECT_TRUE(guide->hasTrackingArea());
     ASSERT_TRUE(guide->systemPlayView());
-    EXPECT_EQ(guide->systemPlayView()->totalTime(), 0);
-    guide->thanksBtnClicked();
-    guide->playBtnClicked();
-    EXPECT_FALSE(guide->systemPlayView()->isPlaying());
+    EXPECT_GT(guide->systemPlayView()->totalTime(), 8);
+    EXPECT_LT(guide->systemPlayView()->totalTime(), 20);
     EXPECT_EQ(guide->playBtn()->objectName(), QStringLiteral("project_guide_play"));
+    EXPECT_FALSE(guide->playBtn()->icon().isNull());
+    EXPECT_TRUE(guide->playBtn()->text().isEmpty());
     EXPECT_TRUE(guide->playBtn()->isVisible());
     shoot(guide, "projects-guide");
-    // The panel paints its own colour where the movie would be.
+    // The movie's first picture (the start window, its purple button) stands where the panel's own colour was.
     const QImage shot = guide->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(centreOf(guide, guide->playContendView()) + QPoint(120, 60)), QColor(0x1f, 0x1f, 0x1f));
+    bool purple = false;
+    const QRect area(guide->playContendView()->mapTo(guide, QPoint(0, 0)), guide->playContendView()->size());
+    for (int y = area.top(); y < area.bottom() && !purple; y += 2)
+        for (int x = area.left(); x < area.right() && !purple; x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            purple = c.red() > 150 && c.blue() > 180 && c.green() < 110;
+        }
+    EXPECT_TRUE(purple);
     guide->hide();
 }
 
