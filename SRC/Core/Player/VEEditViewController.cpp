@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // Set while a sound separation runs anywhere in the process; main thread only.
@@ -158,6 +159,14 @@ void VEEditViewController::deleteTracks(const TrackList& tracks)
 
 void VEEditViewController::deleteSources(const SourceList& sources)
 {
+    // A deleted clip leaves the selection at once, whatever the service reports:
+    // the edit buttons must never act on a clip the project no longer holds.
+    SourceList kept;
+    for (const auto& source : m_currentSources)
+        if (std::find(sources.begin(), sources.end(), source) == sources.end())
+            kept.push_back(source);
+    if (kept.size() != m_currentSources.size())
+        setCurrentSources(kept);
     QPointer<VEEditViewController> self(this);
     VEProjectEditManager::projectEditManager().deleteSources(
         sources, false,
@@ -200,7 +209,8 @@ void VEEditViewController::sourceTrim(const std::shared_ptr<VESource>& source, d
 
 void VEEditViewController::cutSource(const std::shared_ptr<VESource>& source, double time)
 {
-    if (!source || !m_project)
+    // A clip that left the project has nothing to cut: its piece would come back as a new clip.
+    if (!belongsToProject(source))
         return;
     const double local = time - source->startTime();
     // A split lies strictly inside the clip: at its start or end, or outside, there is nothing to cut.
@@ -236,7 +246,7 @@ bool VEEditViewController::canSeparateAudio(const std::shared_ptr<VESource>& sou
 
 void VEEditViewController::separateVideoSource(const std::shared_ptr<VESource>& source)
 {
-    if (!canSeparateAudio(source))
+    if (!canSeparateAudio(source) || !belongsToProject(source))
         return;
     g_separatingAudio = true;
     m_editCenterToolView->updateState();
@@ -252,8 +262,8 @@ void VEEditViewController::separateVideoSource(const std::shared_ptr<VESource>& 
         std::shared_ptr<VEAudioSource> audio;
         if (!path.isEmpty())
             audio = std::dynamic_pointer_cast<VEAudioSource>(VESource::sourceWithFilePath(path));
-        if (!self || !video || !audio || !self->m_project) {
-            // Nothing to add: the next separation may run.
+        if (!self || !audio || !self->belongsToProject(video)) {
+            // Nothing to add (also for a video deleted meanwhile): the next separation may run.
             g_separatingAudio = false;
             if (self)
                 self->m_editCenterToolView->updateState();
@@ -355,19 +365,42 @@ void VEEditViewController::zoomStep(int direction)
 
 // ---- Edit strip --------------------------------------------------------------------------------
 
+bool VEEditViewController::belongsToProject(const std::shared_ptr<VESource>& source) const
+{
+    if (!source || !m_project)
+        return false;
+    const VESourceList present = m_project->allSources();
+    return std::find(present.begin(), present.end(), source) != present.end();
+}
+
+bool VEEditViewController::currentSourcesBelongToProject()
+{
+    const bool all = std::all_of(m_currentSources.begin(), m_currentSources.end(),
+                                 [this](const auto& source) { return belongsToProject(source); });
+    if (!all) {
+        // Clips removed behind the editor's back leave the selection; the press acts on nothing.
+        SourceList kept;
+        std::copy_if(m_currentSources.begin(), m_currentSources.end(), std::back_inserter(kept),
+                     [this](const auto& source) { return belongsToProject(source); });
+        setCurrentSources(kept);
+    }
+    return all;
+}
+
 void VEEditViewController::editToolButtonDidSelect(int64_t tag)
 {
     switch (tag) {
     case VEEditViewCenterToolView::kTagSplit:
-        if (m_currentSources.size() == 1)
+        if (m_currentSources.size() == 1 && currentSourcesBelongToProject())
             cutSource(m_currentSources.front(), m_currentTime);
         break;
     case VEEditViewCenterToolView::kTagSeparateAudio:
-        if (m_currentSources.size() == 1)
+        if (m_currentSources.size() == 1 && currentSourcesBelongToProject())
             separateVideoSource(m_currentSources.front());
         break;
     case VEEditViewCenterToolView::kTagLink:
-        addSourceLink(m_currentSources);
+        if (currentSourcesBelongToProject())
+            addSourceLink(m_currentSources);
         break;
     case VEEditViewCenterToolView::kTagFit:
         m_trackView->trackAutoFit();

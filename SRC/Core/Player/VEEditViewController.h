@@ -114,6 +114,9 @@ protected:
 private:
     void layoutPanes();
     void markSaved();
+    bool belongsToProject(const std::shared_ptr<VESource>& source) const;
+    // Whether every selected clip is still in the project; those that are not leave the selection.
+    bool currentSourcesBelongToProject();
 
     VEEditTrackView* m_trackView = nullptr;
     VEEditPreviewView* m_previewView = nullptr;

@@ -276,3 +276,30 @@ TEST(VEEditViewController, WritesTheProjectOnlyWhenItChanged)
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->assetClips().size(), 2u) << "the split is on disk";
 }
+
+TEST(VEEditViewController, EditButtonsActOnlyOnClipsStillInTheProject)
+{
+    Editor e;
+    e.controller->editTrackViewTimeChange(e.controller->trackView(), 2, 3);
+    // Deleted through the timeline: the clip leaves the selection, Split has nothing to cut.
+    e.controller->setCurrentSources({e.a});
+    e.controller->editTrackViewDeleteSources(e.controller->trackView(), {e.a});
+    EXPECT_TRUE(e.controller->currentSources().empty());
+    EXPECT_TRUE(e.controller->editCenterToolView()->currentSources().empty());
+    // Removed behind the editor's back while selected: the buttons leave it alone too.
+    e.controller->setCurrentSources({e.c});
+    e.project->removeSources({e.c}, VEProject::kHandleTypeOverwrite);
+    const auto clips = e.project->allSources();
+    for (int64_t tag : {VEEditViewCenterToolView::kTagSplit, VEEditViewCenterToolView::kTagSeparateAudio,
+                        VEEditViewCenterToolView::kTagLink}) {
+        e.controller->editToolButtonDidSelect(tag);
+        EXPECT_EQ(e.project->allSources(), clips) << tag;
+        EXPECT_FALSE(VEEditViewController::isSeparatingAudio());
+    }
+    EXPECT_TRUE(e.controller->currentSources().empty()) << "the removed clip left the selection";
+    // A clip still in the project splits as before.
+    e.controller->setCurrentSources({e.b});
+    e.controller->editTrackViewTimeChange(e.controller->trackView(), 6, 3);
+    e.controller->editToolButtonDidSelect(VEEditViewCenterToolView::kTagSplit);
+    EXPECT_EQ(e.project->allSources().size(), clips.size() + 1);
+}
