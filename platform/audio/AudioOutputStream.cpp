@@ -238,8 +238,17 @@ std::unique_ptr<AudioOutputStream> AudioOutputStream::open(const StreamFormat& f
         return std::make_unique<SilentStream>(format, std::move(callback));
     auto connection = std::make_unique<PulseConnection>();
     if (!connection->isReady()) {
-        if (deviceID.isEmpty())
+        if (deviceID.isEmpty()) {
+            // Said once a process: every player opens its stream again on each play.
+            static std::once_flag told;
+            std::call_once(told, [&] {
+                foundation::log("audio",
+                                QStringLiteral("no sound server answers (%1): sound goes to the silent device")
+                                    .arg(connection->error()),
+                                foundation::LogLevel::Info);
+            });
             return std::make_unique<SilentStream>(format, std::move(callback));
+        }
         if (error)
             *error = QStringLiteral("sound device \"%1\" cannot be reached: %2").arg(deviceID, connection->error());
         return nullptr;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
+#include "Core/Audio/VEAudioOutput.h"
 #include "Core/Player/VEBaseButton.h"
 #include "Core/Player/VEColorConfig.h"
 #include "Core/Player/VEEditToolItem.h"
@@ -38,11 +39,15 @@ VEEditPreviewView::VEEditPreviewView(QWidget* parent) : QWidget(parent)
     QPalette palette = m_bottomToolView->palette();
     palette.setColor(QPalette::Window, VEColorConfig::config().backgroundColor1());
     m_bottomToolView->setPalette(palette);
-    // initData: the pane starts in move mode; the player keeps its own mode until told.
-    m_editHandleModelState = 2;
     // initUI
     m_playerPreviewView->setDelegate(this);
     m_bottomToolView->setDelegate(this);
+    // initData: the pane starts in move mode, and the player's handles start
+    // in the mode the tool bar's mode entry shows, so a drag on the canvas acts at once.
+    setEditHandleModelState(2);
+    for (const auto& item : m_bottomToolView->toolView()->items())
+        if (const auto* pop = dynamic_cast<const VEEditToolPopButtonItem*>(item.get()); pop && item->tag() == kToolMode)
+            editToolViewPopButtonDidSelectItem(m_bottomToolView->toolView(), item, pop->selectIndex());
     layoutPanes();
 }
 
@@ -135,6 +140,10 @@ void VEEditPreviewView::play()
 {
     m_playerPreviewView->play();
     showPlayState();
+    // The stream is opened by the play: only now is it known where the sound goes.
+    if (playState() == 1)
+        if (const VEAudioOutput* output = m_playerPreviewView->playerView()->audioOutput())
+            m_bottomToolView->setSoundDeviceAvailable(!output->isSilentDevice());
 }
 
 void VEEditPreviewView::pause()

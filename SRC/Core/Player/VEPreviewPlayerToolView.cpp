@@ -7,8 +7,14 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 
+#include "Core/Player/VEColorConfig.h"
+#include "Core/Player/VEFontConfig.h"
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +51,21 @@ VEPreviewPlayerToolView::VEPreviewPlayerToolView(QWidget* parent) : QWidget(pare
     m_toolView = new VEEditToolView(fetchItems(), this);
     m_toolView->setGeometry(rect());
     m_toolView->setDelegate(m_delegate);
+    m_soundNotice = new QLabel(QStringLiteral("No sound device is available"), this);
+    m_soundNotice->setObjectName(QStringLiteral("VEPreviewSoundNotice"));
+    m_soundNotice->setFont(VEFontConfig::config().subTitle2());
+    QPalette palette = m_soundNotice->palette();
+    palette.setColor(QPalette::WindowText, VEColorConfig::config().titleColor2());
+    m_soundNotice->setPalette(palette);
+    m_soundNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_soundNotice->hide();
+}
+
+void VEPreviewPlayerToolView::setSoundDeviceAvailable(bool available)
+{
+    m_soundNotice->setVisible(!available);
+    if (!available)
+        m_soundNotice->raise();
 }
 
 void VEPreviewPlayerToolView::setDelegate(VEEditToolViewDelegate* delegate)
@@ -57,6 +78,9 @@ void VEPreviewPlayerToolView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_toolView->setGeometry(rect());
+    // Right of the last item (the volume button ends at 492).
+    const int left = 500;
+    m_soundNotice->setGeometry(left, 0, std::max(0, width() - left - 12), height());
 }
 
 VEEditToolView::Items VEPreviewPlayerToolView::fetchItems()

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class VEEditToolViewDelegate;
 
 class VEPreviewPlayerToolView : public QWidget {
@@ -25,10 +26,16 @@ public:
     // (x, 10, width, 20).
     static VEEditToolView::Items fetchItems();
 
+    // At the bar's right end, the notice that playback has no sound device
+    // (it runs on the silent one); hidden while a device plays.
+    void setSoundDeviceAvailable(bool available);
+    QLabel* soundNoticeLabel() const { return m_soundNotice; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     VEEditToolViewDelegate* m_delegate = nullptr;
     VEEditToolView* m_toolView;
+    QLabel* m_soundNotice = nullptr;
 };

@@ -15,6 +15,8 @@
 #include "support/TestSupport.h"
 
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,10 +192,21 @@ TEST(VEEditPreviewView, PlayButtonTogglesAndSnapshotReports)
     auto project = wideProject();
     project->setDuration(30);
     view.setProject(project);
+    // No sound server answers: playback runs on the silent device, and the tool bar says so.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/tavlo-no-sound");
+    QLabel* notice = view.bottomToolView()->soundNoticeLabel();
+    EXPECT_TRUE(notice->isHidden()) << "nothing is said before playback";
     view.toolButtonDidSelect(VEEditPreviewView::kToolPlay);
     EXPECT_EQ(view.playState(), 1);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QStringLiteral("No sound device is available"));
     view.toolButtonDidSelect(VEEditPreviewView::kToolPlay);
     EXPECT_NE(view.playState(), 1);
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
     view.toolButtonDidSelect(VEEditPreviewView::kToolSnapshot);
     EXPECT_EQ(recorder.shots, 1);
     view.setDelegate(nullptr);

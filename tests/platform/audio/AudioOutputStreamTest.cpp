@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutputStream.h"
+#include "platform/foundation/Log.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 
@@ -91,11 +92,21 @@ TEST(AudioOutputStream, WithoutServerTheDefaultIsSilent)
     EXPECT_TRUE(devices[0].isDefault);
     EXPECT_TRUE(AudioDevices::defaultOutputDevice().isSilent);
 
+    // The first default stream of the process tells the log, once, where the sound goes.
+    QStringList told;
+    foundation::setLogSink([&](const char* category, const QString& message, foundation::LogLevel) {
+        if (QLatin1String(category) == QLatin1String("audio"))
+            told.append(message);
+    });
     Tone tone;
     QString error;
     auto stream = AudioOutputStream::open({48000, 2, SampleFormat::Int16}, tone.callback(), &error);
     ASSERT_TRUE(stream);
     EXPECT_TRUE(stream->isSilent());
+    EXPECT_TRUE(AudioOutputStream::open({44100, 1, SampleFormat::Float32}, tone.callback(), &error)->isSilent());
+    foundation::setLogSink({});
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("silent device")));
     // A named device that cannot be reached, and bad formats, are errors, not crashes.
     EXPECT_FALSE(AudioOutputStream::open({48000, 2, SampleFormat::Float32}, {}, &error, QStringLiteral("hdmi-out")));
     EXPECT_TRUE(error.contains(QStringLiteral("hdmi-out")));
