@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -228,6 +229,16 @@ void VEMetalImageView::setDrawableSize(const QSize& size)
 void VEMetalImageView::layoutDrawable()
 {
     setDrawableSize(QSize(int(std::nearbyint(width() * 1.7)), int(std::nearbyint(height() * 1.7))));
+    Lock lock(mutex_);
+    // Nothing handed in yet: nothing to draw again, and no failure either.
+    if (!inputTexture1_)
+        return;
+    // A draw in flight would drop the request, and the picture would stay
+    // at the old drawable's size, stretched: the redraw follows that draw.
+    if (pHasReceivedFirstFrame_) {
+        relayoutPending_ = true;
+        return;
+    }
     processImageWithHander(nullptr);
 }
 
@@ -467,8 +478,19 @@ gpu::Fences VEMetalImageView::renderToTextureAtTime(const foundation::MediaTime&
 
 void VEMetalImageView::endDraw()
 {
-    Lock lock(mutex_);
-    pHasReceivedFirstFrame_ = pHasReceivedSecondFrame_ = pHasReceivedThirdFrame_ = false;
+    bool redraw = false;
+    {
+        Lock lock(mutex_);
+        pHasReceivedFirstFrame_ = pHasReceivedSecondFrame_ = pHasReceivedThirdFrame_ = false;
+        redraw = std::exchange(relayoutPending_, false);
+    }
+    if (!redraw)
+        return;
+    std::weak_ptr<VEMetalImageOutputProtocal> weak = weak_from_this();
+    foundation::DispatchQueue::main()->async([weak] {
+        if (auto self = std::static_pointer_cast<VEMetalImageView>(weak.lock()))
+            self->layoutDrawable();
+    });
 }
 
 void VEMetalImageView::draw(const gpu::TexturePtr& texture, const gpu::Fences& fences, const VEMetalImageHander& hander)
@@ -487,9 +509,12 @@ void VEMetalImageView::draw(const gpu::TexturePtr& texture, const gpu::Fences& f
         drawable = slot;
     }
     if (!drawable) {
+        // A view not laid out yet has no drawable: the frame it keeps is drawn by its layout pass.
+        const bool laidOut = size.width() > 0 && size.height() > 0;
         endDraw();
         pool()->unlockTexture(texture);
-        foundation::log("Metal", QStringLiteral("Metal Image View 渲染失败 1"), foundation::LogLevel::Error);
+        if (laidOut)
+            foundation::log("Metal", QStringLiteral("Metal Image View 渲染失败 1"), foundation::LogLevel::Error);
         return;
     }
     updateParamsForTexture(texture);

@@ -53,7 +53,8 @@ public:
     QSize drawableSize();
     void setDrawableSize(const QSize& size);
     // The layout pass (run on every resize): the drawable at 1.7 times the
-    // widget's size, the last frame drawn again.
+    // widget's size, the last frame handed in drawn again (after the draw in
+    // flight, if there is one).
     void layoutDrawable();
 
     // Snapshots of the last texture handed in.
@@ -161,6 +162,8 @@ private:
     bool firstFrameCheckDisabled_ = false, secondFrameCheckDisabled_ = false, thirdFrameCheckDisabled_ = false;
     bool pFirstFrameCheckDisabled_ = false, pSecondFrameCheckDisabled_ = false, pThirdFrameCheckDisabled_ = false;
     bool hasSetFirstTexture_ = false;
+    // A layout pass came while a draw was in flight: the last frame is drawn again after it.
+    bool relayoutPending_ = false;
     int64_t metalContentMode_ = 0;
     QColor bgColor_ = Qt::black;
     gpu::RenderPipelineStatePtr rps_;

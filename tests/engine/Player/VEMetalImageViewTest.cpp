@@ -4,6 +4,7 @@
 #include "Core/Metal/VEMetalShared.h"
 #include "Core/Player/VEMetalImageView.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
@@ -260,3 +261,49 @@ TEST(MetalImageViewTest, PaintsShowTheLastPresentedFrameFitted)
 }
 
 } // namespace
+
+// A layout pass while a frame is still being drawn (a view laid out again
+// right after its first frame came): the frame is drawn again at the new
+// size once that draw is done, not left stretched from the old drawable.
+// Without any frame a layout pass draws nothing and reports no failure.
+TEST(MetalImageViewTest, ALayoutDuringADrawDrawsTheLastFrameAgainAfterIt)
+{
+    QWidget window;
+    auto view = fittedViewFilling(window, 100, 30);
+    ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(170, 51); }));
+    QStringList errors;
+    foundation::setLogSink([&](const char*, const QString& message, foundation::LogLevel level) {
+        if (level == foundation::LogLevel::Error)
+            errors.append(message);
+    });
+    window.resize(130, 40);
+    ASSERT_TRUE(pumpUntil([&] { return view->drawableSize() == QSize(221, 68); }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    // A 16:9 frame, red left and blue right.
+    auto frame = textureOf(64, 36, [](uint32_t x, uint32_t, uint8_t* p) {
+        p[0] = x < 32 ? 0 : 230, p[1] = 0, p[2] = x < 32 ? 230 : 0, p[3] = 255;
+    });
+    {
+        metaltest::ExecutorHold hold;
+        view->setInputTexture(frame, 0, nullptr);
+        view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), nullptr);
+        ASSERT_TRUE(view->isDrawing());
+        window.resize(320, 180);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        metaltest::drainGPU();
+        return view->drawableSize() == QSize(544, 306) && !view->isDrawing() && view->data().size() == 544 * 306 * 4;
+    }));
+    metaltest::drainGPU();
+    QApplication::processEvents();
+    // The 16:9 frame fills the 16:9 view: red at the left edge, blue at the right, no black bands.
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(shown.pixelColor(4, 90).red(), 200);
+    EXPECT_GT(shown.pixelColor(315, 90).blue(), 200);
+    EXPECT_EQ(shown, fittedDrawable(*view));
+    foundation::setLogSink({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    view->setParent(nullptr);
+}
