@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -87,8 +88,22 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
 
 void VEThumbView::setWidthOfSeconds(double value)
 {
+    // A new zoom shows other times: their pictures are asked for, not only looked up.
+    const bool zoomed = value != m_widthOfSeconds;
     m_widthOfSeconds = value;
-    updateImageWithState(2);
+    updateImageWithState(zoomed ? 3 : 2);
+}
+
+void VEThumbView::showEvent(QShowEvent* event)
+{
+    BottomLeftView::showEvent(event);
+    // A strip is made and given its clip before it shows, when it has no
+    // visible part to fill; it fills once it is laid out on screen.
+    QPointer<VEThumbView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->updateImageWithState(3);
+    });
 }
 
 void VEThumbView::setFrame(const QRectF& newFrame)

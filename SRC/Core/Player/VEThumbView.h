@@ -9,8 +9,9 @@
 // is "%.1f" of the media time trim + speed × t.
 //
 // States of a refresh: 1 and 2 lay out from the caches, 3 also asks the
-// reader for the missing frames. Main thread; the reader's handler runs on
-// its own thread and touches only the two locked dictionaries.
+// reader for the missing frames; a strip asks when it shows and at a new
+// zoom. Main thread; the reader's handler runs on its own thread and touches
+// only the two locked dictionaries.
 
 #include "platform/ui/BottomLeftView.h"
 
@@ -81,6 +82,9 @@ public:
     int memoryCacheCount() const;
     bool hasThumbInfo(const QString& key) const;
     void updateImageViewData();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QSizeF fetchThumSize() const;

@@ -123,11 +123,13 @@ void VETrackVideoSourceCell::setWidthOfSeconds(double value)
 
 void VETrackVideoSourceCell::setFrame(const QRectF& frame)
 {
-    if (frame.size() != this->frame().size())
-        updateThumbWithState(3);
+    const bool resized = frame.size() != this->frame().size();
     VETrackSourceKindCell::setFrame(frame);
     const QRectF b = contentView()->bounds();
     m_thumbView->setFrame(QRectF(0, 22, b.width(), std::max(0.0, b.height() - 44)));
+    // Asked for once the strip has its new frame: the pictures are those of the part now shown.
+    if (resized)
+        updateThumbWithState(3);
 }
 
 void VETrackVideoSourceCell::reloadData()

@@ -232,10 +232,10 @@ TEST(VETrackSourceCells, ColoursAlphaAndStrip)
     const int atScale = cell->thumbView()->refreshCount();
     cell->setFrame(QRectF(60, 0, 200, 76));
     EXPECT_EQ(cell->thumbView()->refreshCount(), atScale) << "same size, another origin";
-    // A new width: the cell's request for frames (3), then the strip lays its
-    // cells out again for its own new frame (2).
+    // A new width: the strip lays its cells out for its own new frame (2),
+    // then the cell asks for the frames of the part that now shows (3).
     cell->setFrame(QRectF(60, 0, 260, 76));
     EXPECT_EQ(cell->thumbView()->refreshCount(), atScale + 2);
-    EXPECT_EQ(cell->thumbView()->lastState(), 2);
+    EXPECT_EQ(cell->thumbView()->lastState(), 3);
     cell->setParent(nullptr);
 }
