@@ -14,6 +14,9 @@
 
 namespace {
 
+// The least free room between two labels.
+constexpr double kLabelGap = 6;
+
 // The surface the ticks are drawn on; it follows the visible part of the ruler.
 class TickView : public ui::BottomLeftView {
 public:
@@ -260,14 +263,23 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     const QFont font = VEFontConfig::config().subTitle2();
     QPalette palette;
     palette.setColor(QPalette::WindowText, VEColorConfig::config().timelineLableColor());
+    int widest = 0;
     for (int64_t i = 0; i < count; ++i) {
         QLabel* label = m_textViews[size_t(i)];
         const float x = float(double(first + i) * stepPx - visible.x());
         label->setText(labelForTime(double(first + i) * bigStep, m_fps));
         label->setFont(font);
         label->setPalette(palette);
-        ui::setBottomLeftFrame(label, QRectF(x - 3, 22, label->width(), 17));
+        // As wide as its text, so that the labels' frames show what they cover.
+        const int width = label->sizeHint().width();
+        widest = std::max(widest, width);
+        ui::setBottomLeftFrame(label, QRectF(x - 3, 22, width, 17));
     }
+    // A label on every big tick that leaves room for one; counted from time
+    // zero, so the labelled ticks stay put while the ruler scrolls.
+    const int64_t every = std::max<int64_t>(1, int64_t(std::ceil((widest + kLabelGap) / stepPx)));
+    for (int64_t i = 0; i < count; ++i)
+        m_textViews[size_t(i)]->setVisible((first + i) % every == 0);
 }
 
 QPointF VEEditorTimeLineView::localPositionForEvent(QMouseEvent* event) const

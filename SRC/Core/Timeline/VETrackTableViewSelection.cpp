@@ -106,6 +106,11 @@ void VETrackTableView::selectedSourceCellWithCell(VETrackTableViewSourceCell* ce
         for (const auto& c : m_multiSelectedSourceCellArray)
             if (c && c != cell)
                 deselectSourceCell(c);
+        // Also the cells drawn selected that the list lost track of (a cell
+        // laid out again after a trim or a move is not the one listed).
+        for (auto& [path, shown] : m_cachedSourceCells)
+            if (shown && shown != cell && shown->isSelected())
+                deselectSourceCell(shown);
         m_multiSelectedSourceCellArray.clear();
         m_multiSelectedSourceCellArray.push_back(cell);
         cell->setSelected(true);

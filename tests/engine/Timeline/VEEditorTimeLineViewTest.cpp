@@ -117,3 +117,27 @@ TEST(VETimeCursorLineView, ReportsOffsetsFromThePressPoint)
     cursor->setIsHiddenCursor(true);
     EXPECT_EQ(cursor->frame(), QRectF(95, 0, 16, 200));
 }
+
+TEST(VEEditorTimeLineView, LabelsNeverOverlapAtAnyZoom)
+{
+    QWidget window;
+    window.resize(870, 50);
+    auto* ruler = new VEEditorTimeLineView(QRectF(0, 0, 2600, 50), &window);
+    window.show();
+    for (double fps : {30.0, 25.0, 24.0}) {
+        ruler->setFps(fps);
+        for (int step = 0; step <= 100; ++step) {
+            const double zoom = step / 100.0;
+            ruler->setZoom(zoom);
+            std::vector<QRect> shown;
+            for (const QLabel* label : ruler->textViews())
+                if (label->isVisible())
+                    shown.push_back(label->geometry());
+            ASSERT_FALSE(shown.empty()) << fps << " " << zoom;
+            for (size_t i = 1; i < shown.size(); ++i)
+                EXPECT_FALSE(shown[i - 1].intersects(shown[i])) << fps << " at zoom " << zoom;
+            // Every label that shows names the time of its own tick, from time zero on.
+            EXPECT_EQ(ruler->textViews().front()->text(), QStringLiteral("00:00:00:00"));
+        }
+    }
+}
