@@ -51,7 +51,7 @@ VEPreviewPlayerToolView::VEPreviewPlayerToolView(QWidget* parent) : QWidget(pare
     m_toolView = new VEEditToolView(fetchItems(), this);
     m_toolView->setGeometry(rect());
     m_toolView->setDelegate(m_delegate);
-    m_soundNotice = new QLabel(QStringLiteral("No sound device is available"), this);
+    m_soundNotice = new QLabel(QCoreApplication::translate("Localizable", "No sound device is available"), this);
     m_soundNotice->setObjectName(QStringLiteral("VEPreviewSoundNotice"));
     m_soundNotice->setFont(VEFontConfig::config().subTitle2());
     QPalette palette = m_soundNotice->palette();
