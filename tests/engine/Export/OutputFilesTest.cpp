@@ -3,6 +3,8 @@
 // sound's level for mono and stereo sources, the sound's sync, and the
 // progress reported on the way.
 
+#include "Core/Export/VEConvert.h"
+#include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEQuickSingleFileConvert.h"
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
@@ -107,13 +109,19 @@ void exportProject(const std::shared_ptr<VEProject>& project, const QString& pat
     waitFor(outcome);
 }
 
-// The decode-and-write conversion (another picture size than the source's).
-void convert(const QString& source, const QString& path, const QString& audioCodec, int sampleRate, Outcome& outcome)
+// The decode-and-write conversion (another picture size than the source's),
+// or with `streamCopy` the runner's stream copy of the picture (the
+// source's own size, rate and bit rate) with the sound encoded anew.
+void convert(const QString& source, const QString& path, const QString& audioCodec, int sampleRate, Outcome& outcome,
+             bool streamCopy = false)
 {
     auto conversion = VEQuickSingleFileConvert::initWithInputPath(source);
+    const QVariantMap facts = VEConvert::initWithInputPath(source, nullptr)->inputEncodeInfo();
+    const QSizeF size = streamCopy ? facts.value(EncodeInfoVideoSize).toSizeF() : QSizeF(48, 20);
+    const int64_t kbps = streamCopy ? facts.value(EncodeInfoVideoBitRate).toLongLong() : 300;
     bool supported = false;
     conversion->convertFileWithOutputPath(
-        path, "H264", {48, 20}, 25, 300, audioCodec, sampleRate, "Stereo", 128,
+        path, "H264", size, 25, kbps, audioCodec, sampleRate, "Stereo", 128,
         [&outcome](float p) { outcome.onProgress(p); },
         [&outcome](bool finished, const QVariantMap& error) { outcome.onCompletion(finished, error); },
         [&supported](bool yes) { supported = yes; });
@@ -254,6 +262,7 @@ mediafixture::Options clipOptions(int channels)
     o.height = 40;
     o.frames = 30; // 1.2 s
     o.channels = channels;
+    o.videoCodec = mediafixture::VideoCodec::H264;
     return o;
 }
 
@@ -262,17 +271,20 @@ struct Target {
     bool project; // a project export, else the quick conversion
     const char* audioCodec;
     int sampleRate;
+    bool streamCopy = false; // the conversion's runner path
 };
 
 // Every way a file is written: the project export through the asset writer
 // (MP4) and through the codec session (Matroska), the quick conversion with
-// its sound beside the pictures (44.1 kHz) and joined afterwards (48 kHz).
+// its sound beside the pictures (44.1 kHz) and joined afterwards (48 kHz),
+// and its stream copy through the runner.
 const Target kTargets[] = {
     {"export.mp4", true, "AAC", 48000},
     {"export.mkv", true, "AAC", 48000},
     {"convert.mp4", false, "AAC", 44100},
     {"convert.mov", false, "Linear PCM", 44100},
     {"joined.mov", false, "AAC", 48000},
+    {"copied.mp4", false, "AAC", 48000, true}, // another rate: the sound is encoded anew
 };
 
 void write(const Target& target, const QString& source, const QString& path, Outcome& outcome)
@@ -282,7 +294,7 @@ void write(const Target& target, const QString& source, const QString& path, Out
         ASSERT_TRUE(project);
         exportProject(project, path, outcome);
     } else {
-        convert(source, path, target.audioCodec, target.sampleRate, outcome);
+        convert(source, path, target.audioCodec, target.sampleRate, outcome, target.streamCopy);
     }
 }
 
@@ -341,7 +353,7 @@ TEST(OutputFiles, TheQuickConversionKeepsTheSoundInSync)
     ASSERT_FALSE(source.isEmpty());
     const double wrap = 30000.0 / o.sampleRate;
     for (const Target& target : kTargets) {
-        if (target.project)
+        if (target.project || target.streamCopy)
             continue;
         SCOPED_TRACE(target.name);
         const QString path = QDir(testsupport::makeTempFolder()).filePath(target.name);
@@ -363,5 +375,33 @@ TEST(OutputFiles, TheQuickConversionKeepsTheSoundInSync)
         // Within one block of the encoder: 1024 samples of AAC, a millisecond of PCM.
         const double block = QByteArray(target.audioCodec) == "AAC" ? 1024.0 / sound.rate : 0.001;
         EXPECT_NEAR(double(at) / sound.rate, wrap, block) << "the step at " << double(at) / sound.rate;
+    }
+}
+
+// A 44.1 kHz 16-bit clip in a 48 kHz export through the asset writer: the
+// sound keeps its pitch (440 Hz, counted by its rising zero crossings) and
+// ends with the project, within one audio block of the picture.
+TEST(OutputFiles, AProjectExportResamplesToItsRateAndEndsWithThePicture)
+{
+    const QString source = mediafixture::make("rate", "mp4", clipOptions(2));
+    ASSERT_FALSE(source.isEmpty());
+    for (const char* name : {"rate.mp4", "rate.mov"}) {
+        SCOPED_TRACE(name);
+        auto project = projectOf(source);
+        ASSERT_TRUE(project);
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(name);
+        Outcome outcome;
+        exportProject(project, path, outcome);
+        ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
+        const Sound sound = soundOf(path);
+        ASSERT_EQ(sound.rate, 48000);
+        ASSERT_FALSE(sound.channels.empty());
+        const auto& c = sound.channels[0];
+        EXPECT_NEAR(double(c.size()) / sound.rate, kLength, 1024.0 / sound.rate);
+        int rising = 0;
+        const size_t from = size_t(0.2 * sound.rate), to = size_t(1.0 * sound.rate);
+        for (size_t i = from + 1; i < to && i < c.size(); ++i)
+            rising += c[i - 1] < 0 && c[i] >= 0;
+        EXPECT_NEAR(rising / 0.8, 440.0, 2.5);
     }
 }

@@ -52,13 +52,41 @@ QString rangePart(const FFMpegTimeRange& range)
     return {};
 }
 
-QString audioPart(const QString& codecName, int sampleRate, int bitRate, const QString& channel)
+// The channels of the file's first sound stream; 0 when it cannot be read.
+int soundChannelsOf(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return 0;
+    AVFormatContext* ctx = nullptr;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&ctx, QFile::encodeName(path).constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (opened < 0)
+        return 0;
+    int channels = 0;
+    if (avformat_find_stream_info(ctx, nullptr) >= 0) {
+        const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (index >= 0)
+            channels = ctx->streams[index]->codecpar->ch_layout.nb_channels;
+    }
+    avformat_close_input(&ctx);
+    return channels;
+}
+
+// The sound's options. A mono source made stereo is two copies of its one
+// channel, as everywhere else in the program, not the -3 dB pair that
+// ffmpeg's own up-mix gives.
+QString audioPart(const QString& codecName, int sampleRate, int bitRate, const QString& channel, const QString& in)
 {
     if (codecName.isEmpty())
         return "-acodec" + kSep + "copy" + kSep;
     const int channels = channel == QLatin1String("Mono") ? 1 : 2;
-    return "-acodec" + kSep + codecName + kSep + "-ar" + kSep + QString::number(sampleRate) + kSep + "-ab" + kSep +
-           QString::number(bitRate) + "k" + kSep + "-ac" + kSep + QString::number(channels) + kSep;
+    QString part = "-acodec" + kSep + codecName + kSep + "-ar" + kSep + QString::number(sampleRate) + kSep + "-ab" +
+                   kSep + QString::number(bitRate) + "k" + kSep + "-ac" + kSep + QString::number(channels) + kSep;
+    if (channels == 2 && soundChannelsOf(in) == 1)
+        part += "-af" + kSep + "pan=stereo|c0=c0|c1=c0" + kSep;
+    return part;
 }
 
 // A private folder for the pieces of a chained conversion, inside the
@@ -251,14 +279,14 @@ QString FFMpegCommand::speedConvertCommand(const QString& in, const QString& out
     else if (name == QLatin1String("pcm"))
         name = QStringLiteral("pcm_s16le");
     return "ffmpeg" + kSep + "-i" + kSep + in + kSep + "-vcodec" + kSep + "copy" + kSep + rangePart(range) +
-           audioPart(codec.isEmpty() ? QString() : name, sampleRate, bitRate, channel) + "-y" + kSep + out;
+           audioPart(codec.isEmpty() ? QString() : name, sampleRate, bitRate, channel, in) + "-y" + kSep + out;
 }
 
 QString FFMpegCommand::convertAudioCommand(const QString& in, const QString& out, const QString& codec, int sampleRate,
                                            int bitRate, const QString& channel, const FFMpegTimeRange& range)
 {
     return "ffmpeg" + kSep + "-i" + kSep + in + kSep + rangePart(range) +
-           audioPart(codec.isEmpty() ? QString() : audioCodecString(codec), sampleRate, bitRate, channel) + "-y" +
+           audioPart(codec.isEmpty() ? QString() : audioCodecString(codec), sampleRate, bitRate, channel, in) + "-y" +
            kSep + out;
 }
 
