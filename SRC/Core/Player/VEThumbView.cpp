@@ -99,11 +99,7 @@ void VEThumbView::showEvent(QShowEvent* event)
     BottomLeftView::showEvent(event);
     // A strip is made and given its clip before it shows, when it has no
     // visible part to fill; it fills once it is laid out on screen.
-    QPointer<VEThumbView> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->updateImageWithState(3);
-    });
+    QTimer::singleShot(0, this, [this] { updateImageWithState(3); });
 }
 
 void VEThumbView::setFrame(const QRectF& newFrame)

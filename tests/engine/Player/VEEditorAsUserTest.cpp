@@ -41,7 +41,6 @@
 #include "ShotSupport.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsView>
 #include <QLabel>
@@ -53,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 using namespace rendertest;
