@@ -165,8 +165,8 @@ private:
     mode_t m_previous;
 };
 
-// The first audio stream decoded to float, each channel placed by the
-// frames' time stamps at the stream's own rate.
+// The first audio stream decoded to float at the stream's own rate, from
+// the first frame's time stamp on.
 struct Sound {
     int rate = 0;
     std::vector<std::vector<float>> channels;
@@ -205,10 +205,18 @@ Sound soundOf(const QString& path)
     sound.channels.resize(size_t(decoder->ch_layout.nb_channels));
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    int64_t next = INT64_MIN;
     const auto take = [&] {
         while (avcodec_receive_frame(decoder, frame) >= 0) {
+            // The first frame is placed by its time stamp, the others follow
+            // it as a player plays them: Matroska and FLV stamp in whole
+            // milliseconds, which would put each frame up to half a
+            // millisecond off.
             const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-            const int64_t first = av_rescale_q(pts, stream->time_base, AVRational{1, sound.rate});
+            if (next == INT64_MIN)
+                next = av_rescale_q(pts, stream->time_base, AVRational{1, sound.rate});
+            const int64_t first = next;
+            next += frame->nb_samples;
             const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
             const int n = frame->ch_layout.nb_channels;
             for (int c = 0; c < n && c < int(sound.channels.size()); ++c) {
@@ -378,14 +386,13 @@ TEST(OutputFiles, TheQuickConversionKeepsTheSoundInSync)
     }
 }
 
-// A 44.1 kHz 16-bit clip in a 48 kHz export through the asset writer: the
-// sound keeps its pitch (440 Hz, counted by its rising zero crossings) and
-// ends with the project, within one audio block of the picture.
+// A 44.1 kHz 16-bit clip in a 48 kHz export: the sound keeps its pitch (440 Hz, counted by its rising zero crossings) in
+// MP4, Matroska and FLV, and in MP4 ends with the project, within one audio block of the picture.
 TEST(OutputFiles, AProjectExportResamplesToItsRateAndEndsWithThePicture)
 {
     const QString source = mediafixture::make("rate", "mp4", clipOptions(2));
     ASSERT_FALSE(source.isEmpty());
-    for (const char* name : {"rate.mp4", "rate.mov"}) {
+    for (const char* name : {"rate.mp4", "rate.mkv", "rate.flv"}) {
         SCOPED_TRACE(name);
         auto project = projectOf(source);
         ASSERT_TRUE(project);
@@ -397,7 +404,10 @@ TEST(OutputFiles, AProjectExportResamplesToItsRateAndEndsWithThePicture)
         ASSERT_EQ(sound.rate, 48000);
         ASSERT_FALSE(sound.channels.empty());
         const auto& c = sound.channels[0];
-        EXPECT_NEAR(double(c.size()) / sound.rate, kLength, 1024.0 / sound.rate);
+        // MP4 names the encoder's priming in its edit list and the demuxer drops it; Matroska and FLV carry no such
+        // mark, so their decoded sound is a block longer and only its pitch is compared.
+        if (QString::fromLatin1(name).endsWith(".mp4"))
+            EXPECT_NEAR(double(c.size()) / sound.rate, kLength, 1024.0 / sound.rate);
         int rising = 0;
         const size_t from = size_t(0.2 * sound.rate), to = size_t(1.0 * sound.rate);
         for (size_t i = from + 1; i < to && i < c.size(); ++i)
