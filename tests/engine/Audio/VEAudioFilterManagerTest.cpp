@@ -72,6 +72,34 @@ TEST(AudioFilterManager, LevelFadesAndMasterVolumeScaleTheBlock)
     }
 }
 
+// A 2 s fade-out at the end of the 6.5 s clip, read by the chain away from its middle: full at its start, linear in the
+// time left, silent at the clip's end; a head fade elsewhere does not reach into it.
+TEST(AudioFilterManager, AFadeOutScalesTheBlockByTheTimeLeft)
+{
+    struct Case {
+        float time;
+        float level;
+    };
+    for (const Case& c : {Case{4.0f, 1.0f}, Case{4.5f, 1.0f}, Case{5.0f, 0.75f}, Case{5.9f, 0.3f}, Case{6.3f, 0.1f},
+                          Case{6.5f, 0.0f}}) {
+        Fixture fx;
+        fx.sound().setVolume(0.8f);
+        fx.clip->setAudioHeadTransitionEnabled(true);
+        fx.clip->setAudioHeadTransitionDuration(0.5f);
+        fx.clip->setAudioTailTransitionEnabled(true);
+        fx.clip->setAudioTailTransitionDuration(2.0f);
+        fx.chain->setCurrentTime(c.time);
+        std::vector<float> floats = {0.5f, -0.25f, 0.125f, 1.0f};
+        fx.chain->processFloatSamples(floats.data(), 2);
+        EXPECT_NEAR(floats[0], 0.5f * 0.8f * c.level, 1e-5f) << c.time;
+        EXPECT_NEAR(floats[1], -0.25f * 0.8f * c.level, 1e-5f) << c.time;
+        std::vector<int16_t> shorts = {20000, -12000, 3, 32767};
+        fx.chain->processShortSamples(shorts.data(), 2);
+        EXPECT_NEAR(shorts[0], 20000 * 0.8 * c.level, 1.0) << c.time;
+        EXPECT_NEAR(shorts[1], -12000 * 0.8 * c.level, 1.0) << c.time;
+    }
+}
+
 TEST(AudioFilterManager, ByteBlocksFollowTheLevelToo)
 {
     Fixture fx;
