@@ -415,3 +415,66 @@ TEST(OutputFiles, AProjectExportResamplesToItsRateAndEndsWithThePicture)
         EXPECT_NEAR(rising / 0.8, 440.0, 2.5);
     }
 }
+
+// The sound's packet times in seconds, in file order.
+static std::vector<double> audioPacketTimes(const QString& path)
+{
+    std::vector<double> times;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) != 0)
+        return times;
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    while (index >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE)
+            times.push_back(double(packet->pts) * av_q2d(format->streams[index]->time_base));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return times;
+}
+
+// At 25 fps and 48 kHz the 15th, 30th and 45th AAC blocks start exactly on a frame time (0.32, 0.64, 0.96 s). In
+// Matroska and FLV, where the blocks are written between the frames, each such block is written once and in its place:
+// the packets follow one another a block apart, and the 440 Hz tone goes on without a step.
+TEST(OutputFiles, AnAudioBlockOnAFrameTimeKeepsItsPlaceInMatroskaAndFlv)
+{
+    const QString source = mediafixture::make("onframe", "mp4", clipOptions(2));
+    ASSERT_FALSE(source.isEmpty());
+    const double block = 1024.0 / 48000.0;
+    for (const char* name : {"onframe.mkv", "onframe.flv"}) {
+        SCOPED_TRACE(name);
+        auto project = projectOf(source);
+        ASSERT_TRUE(project);
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(name);
+        Outcome outcome;
+        exportProject(project, path, outcome);
+        ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
+
+        const std::vector<double> times = audioPacketTimes(path);
+        ASSERT_GE(times.size(), size_t(50));
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], block, 0.0011) << "packet " << i << " at " << times[i];
+        for (const double onFrame : {0.32, 0.64, 0.96}) {
+            const auto near = std::count_if(times.begin(), times.end(), [&](double t) {
+                return std::abs(t - times.front() - onFrame) < 0.0011;
+            });
+            EXPECT_EQ(near, 1) << onFrame;
+        }
+
+        const Sound sound = soundOf(path);
+        ASSERT_FALSE(sound.channels.empty());
+        const auto& c = sound.channels[0];
+        double peak = 0, step = 0;
+        for (size_t i = size_t(0.2 * sound.rate) + 1; i < size_t(1.1 * sound.rate) && i < c.size(); ++i) {
+            peak = std::max(peak, double(std::abs(c[i])));
+            step = std::max(step, double(std::abs(c[i] - c[i - 1])));
+        }
+        ASSERT_GT(peak, 0.05);
+        // A sine's largest step between samples is its peak times 2π·440/48000 (0.058); a lost or repeated block
+        // would make a step of up to twice the peak.
+        EXPECT_LT(step / peak, 0.1);
+    }
+}
