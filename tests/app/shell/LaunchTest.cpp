@@ -267,6 +267,31 @@ TEST(StartWindow, APackageThatCannotBeReadIsReportedAndOpensNoEditor)
     }
 }
 
+TEST(StartWindow, ACommandLineOpenBehavesAsOpeningFromTheBrowser)
+{
+    auto link = std::make_unique<MemoryProjectStoreLink>();
+    MemoryProjectStoreLink* store = link.get();
+    ProjectStoreLink::install(std::move(link));
+    store->addPackage(QStringLiteral("/work/Trip.tvpj"), [] {
+        auto project = VEProject::init();
+        project->setProjectName(QStringLiteral("Trip"));
+        return project;
+    });
+    Launch launch;
+    launch.window.show();
+    AppDelegate::shared().openFiles({QStringLiteral("/work/Trip.tvpj")});
+    waitFor([] { return EditorLink::currentEditViewController() && EditorLink::currentEditViewController()->project(); });
+    EditorWindow* editor = EditorLink::currentEditViewController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->project()->projectName(), QStringLiteral("Trip"));
+    // The start window steps aside, and comes back when the editor closes.
+    EXPECT_FALSE(launch.window.isVisible());
+    editor->close();
+    waitFor([&launch] { return launch.window.isVisible(); });
+    EXPECT_TRUE(launch.window.isVisible());
+    ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());
+}
+
 TEST(StartWindow, BannerEntriesOnNow)
 {
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-05-10 12:00:30"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
