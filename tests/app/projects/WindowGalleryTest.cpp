@@ -130,6 +130,21 @@ QStringList englishIn(const QStringList& texts)
     return found;
 }
 
+// A store whose index holds only saved projects of these names.
+bool saveProjects(std::initializer_list<const char*> names)
+{
+    auto& store = EditorProjectManager::manager();
+    store.N_Version_ProjectsInfo().clear();
+    store.temp_ProjectsInfo().clear();
+    for (const char* name : names) {
+        auto project = store.zip_CreateProjectWithName(QString::fromUtf8(name));
+        if (!project || !store.zip_SaveProject(project, true))
+            return false;
+        project->clear();
+    }
+    return true;
+}
+
 std::string listed(const QStringList& texts)
 {
     return texts.join(QStringLiteral(" | ")).toStdString();
@@ -143,14 +158,7 @@ TEST(ProjectsWindows, EveryWindowOpensAndPaints)
     const QString folder = testsupport::makeTempFolder(QStringLiteral("gallery"));
     GeneralSettings::defaults().setDefaultProjectPath(folder);
     auto& store = EditorProjectManager::manager();
-    store.N_Version_ProjectsInfo().clear();
-    store.temp_ProjectsInfo().clear();
-    for (const char* name : {"Holiday", "Interview", "Clip"}) {
-        auto project = store.zip_CreateProjectWithName(QString::fromUtf8(name));
-        ASSERT_TRUE(project);
-        ASSERT_TRUE(store.zip_SaveProject(project, true));
-        project->clear();
-    }
+    ASSERT_TRUE(saveProjects({"Holiday", "Interview", "Clip"}));
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     {
         MainWindow window;
@@ -231,14 +239,7 @@ TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
     };
     chooseLanguage(QStringLiteral("简体中文"));
     auto& store = EditorProjectManager::manager();
-    store.N_Version_ProjectsInfo().clear();
-    store.temp_ProjectsInfo().clear();
-    for (const char* name : {"假日", "采访"}) {
-        auto project = store.zip_CreateProjectWithName(QString::fromUtf8(name));
-        ASSERT_TRUE(project);
-        ASSERT_TRUE(store.zip_SaveProject(project, true));
-        project->clear();
-    }
+    ASSERT_TRUE(saveProjects({"假日", "采访"}));
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     {
         MainWindow window;
