@@ -1,4 +1,5 @@
 #include "projects/ProjectsView.h"
+#include "uikit/Localized.h"
 
 #include "projects/EditorProjectManager.h"
 #include "shell/GeneralSettings.h"
@@ -79,10 +80,9 @@ ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
         box->open();
     };
     m_alert = [this](const QString& message, const QString& informative) {
-        auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, this);
+        QMessageBox* box = uikit::warningBox(message, message, this);
         box->setInformativeText(informative);
         box->setWindowModality(Qt::WindowModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     };
     m_reveal = &ProjectsView::revealInFileManager;

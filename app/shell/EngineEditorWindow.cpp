@@ -1,4 +1,5 @@
 #include "shell/EngineEditorWindow.h"
+#include "uikit/Localized.h"
 
 #include "Core/Player/VEColorConfig.h"
 #include "Core/Player/VEEditPreviewView.h"
@@ -187,9 +188,7 @@ void EngineEditorWindow::closeWindowWithComplention(std::function<void(bool)> co
                 // Nothing was packed: the editor stays open with the project as it is.
                 state.didSaved = previous;
                 self->m_controller->setProject(project);
-                auto* box = new QMessageBox(QMessageBox::Warning, lt("Save"),
-                                            lt("The project could not be saved."), QMessageBox::Ok, self);
-                box->setAttribute(Qt::WA_DeleteOnClose);
+                QMessageBox* box = uikit::warningBox(lt("Save"), lt("The project could not be saved."), self);
                 box->setWindowModality(Qt::WindowModal);
                 box->open();
                 if (completion)

@@ -1,4 +1,5 @@
 #include "shell/ProjectStoreLink.h"
+#include "uikit/Localized.h"
 
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
@@ -108,12 +109,11 @@ void ProjectsAreaView::openProjectWithModel(const ProjectIndexRecord& record)
 {
     std::shared_ptr<VEProject> project = ProjectStoreLink::current().projectWithZipFilePath(record.zipPath);
     if (!project) {
-        QMessageBox box(QMessageBox::Warning, localized("Can't Find The Project"),
-                        localized("The project has been moved or renamed. It cannot be opened."), QMessageBox::Ok,
-                        window());
-        box.setWindowModality(Qt::WindowModal);
-        box.open();
-        box.exec();
+        QMessageBox* box = uikit::warningBox(localized("Can't Find The Project"),
+                                             localized("The project has been moved or renamed. It cannot be opened."),
+                                             window());
+        box->setWindowModality(Qt::WindowModal);
+        box->exec();
         return;
     }
     if (openHander_)

@@ -330,11 +330,9 @@ void ViewController::reportUnreadablePackage(const QString& path)
 {
     emit packageFailed(path);
     const QString reason = ProjectStoreLink::current().openFailureReason();
-    auto* box = new QMessageBox(QMessageBox::Warning, lt("Can't Open The Project"),
-                                (reason.isEmpty() ? lt("The project package cannot be read.") : reason)
-                                    + QStringLiteral("\n") + path,
-                                QMessageBox::Ok, window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = uikit::warningBox(
+        lt("Can't Open The Project"),
+        (reason.isEmpty() ? lt("The project package cannot be read.") : reason) + QStringLiteral("\n") + path, window_);
     box->open();
 }
 

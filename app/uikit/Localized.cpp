@@ -1,5 +1,7 @@
 #include "uikit/Localized.h"
 
+#include <QMessageBox>
+
 namespace uikit {
 
 namespace {
@@ -19,6 +21,14 @@ QString localizedString(const QString& key, const QString& desc)
 void setLocalizedStringProvider(LocalizedStringProvider lookup)
 {
     provider() = std::move(lookup);
+}
+
+QMessageBox* warningBox(const QString& title, const QString& text, QWidget* parent)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box->addButton(localizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
 }
 
 } // namespace uikit

@@ -7,12 +7,19 @@
 
 #include <functional>
 
+class QMessageBox;
+class QWidget;
+
 namespace uikit {
 
 using LocalizedStringProvider = std::function<QString(const QString& key, const QString& desc)>;
 
 QString localizedString(const QString& key, const QString& desc = {});
 void setLocalizedStringProvider(LocalizedStringProvider provider);
+
+// A warning whose one button reads "OK" in the interface language (Qt's own
+// standard buttons are not in the string tables); it deletes itself when closed.
+QMessageBox* warningBox(const QString& title, const QString& text, QWidget* parent);
 
 // The notification posted when the interface language changes.
 inline const char* const kLocalizedLanguageUpdateNotificationKey = "kLocalizedLanguageUpdateNotificationKey";
