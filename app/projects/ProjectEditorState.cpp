@@ -1,9 +1,18 @@
 #include "projects/ProjectEditorState.h"
 
+#include "projects/TLMediaSource.h"
+
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 #include <memory>
 #include <unordered_map>
@@ -14,6 +23,27 @@ const QString kMediaSourceFile = QStringLiteral("mediaSource.plist");
 const QString kFolderInfoFile = QStringLiteral("folderInfo.plist");
 const QString kDidSavedKey = QStringLiteral("didSaved");
 const QString kProjectNameKey = QStringLiteral("zip_projectName");
+const QString kMediaSourcesKey = QStringLiteral("mediaSourcesKey");
+const QString kShowFetchAlertKey = QStringLiteral("showFetchAlertKey");
+const QString kDidExportKey = QStringLiteral("project_didExport");
+const QString kEditTimeKey = QStringLiteral("project_editTime");
+const QString kEditorInfoKey = QStringLiteral("EditorInfo");
+const QString kProjectMediaFolderID = QStringLiteral("0000000000000000");
+
+// Ids from the file name files of the folder: "/", "\\" or ".." would lead elsewhere.
+bool isPlainName(const QString& id)
+{
+    return !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !id.contains(QLatin1String(".."));
+}
+
+// Sets or drops one text entry: an unset field writes no key.
+void putText(QVariantMap& info, const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        info.remove(key);
+    else
+        info.insert(key, value);
+}
 
 struct Entry {
     std::weak_ptr<const VEProject> owner;
@@ -47,12 +77,36 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
 {
     ProjectEditorState& state = of(project);
     const QDir folder(project.projectPath());
+    state.mediaSources.clear();
     if (auto info = foundation::PropertyList::readDictionary(folder.filePath(kMediaSourceFile))) {
         state.m_mediaSourceInfo = *info;
         const QString saved = info->value(kDidSavedKey).toString();
         if (!saved.isEmpty())
             state.didSaved = saved;
+        for (const QVariant& entry : info->value(kMediaSourcesKey).toList()) {
+            auto item = TLMediaSource::initWithDict(entry.toMap());
+            if (!isPlainName(item->mediaSourceID))
+                continue;
+            const QString thumbnail = thumbnailPath(project, item->mediaSourceID);
+            if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) {
+                item->thumbImg_FilePath = thumbnail;
+                item->thumbImg = QImage(thumbnail);
+            }
+            if (item->folderID.isEmpty())
+                item->folderID = kProjectMediaFolderID;
+            state.mediaSources.push_back(item);
+        }
+        if (info->contains(kShowFetchAlertKey))
+            state.showFetchAlert = info->value(kShowFetchAlertKey).toString();
+        if (info->contains(kDidExportKey))
+            state.project_didExport = info->value(kDidExportKey).toString();
+        state.project_editTime =
+            info->contains(kEditTimeKey) ? info->value(kEditTimeKey).toString() : QStringLiteral("0");
+        if (info->contains(kEditorInfoKey))
+            state.editorInfo = EditorInfo::initWithInfo(info->value(kEditorInfoKey).toMap());
     }
+    if (!state.editorInfo)
+        state.editorInfo = EditorInfo();
     if (auto folders = foundation::PropertyList::readFile(folder.filePath(kFolderInfoFile)))
         state.m_folderInfo = *folders;
 }
@@ -71,6 +125,15 @@ bool ProjectEditorState::save_MediaSourceInfo(VEProject& project)
         info.remove(kProjectNameKey);
     else
         info.insert(kProjectNameKey, state.zip_projectName);
+    QVariantList items;
+    for (const auto& item : state.mediaSources)
+        items.append(item->savedInfo());
+    info.insert(kMediaSourcesKey, items);
+    putText(info, kShowFetchAlertKey, state.showFetchAlert);
+    putText(info, kDidExportKey, state.project_didExport);
+    putText(info, kEditTimeKey, state.project_editTime);
+    if (state.editorInfo)
+        info.insert(kEditorInfoKey, state.editorInfo->info());
     state.m_mediaSourceInfo = info;
     return foundation::PropertyList::writeFile(info, QDir(project.projectPath()).filePath(kMediaSourceFile));
 }
@@ -89,4 +152,119 @@ QString ProjectEditorState::recordedProjectName(const QString& folder)
     if (auto info = foundation::PropertyList::readDictionary(QDir(folder).filePath(kMediaSourceFile)))
         return info->value(kProjectNameKey).toString();
     return {};
+}
+
+EditorInfo EditorInfo::initWithInfo(const QVariantMap& info)
+{
+    EditorInfo editor;
+    editor.timelineValue = info.contains(QStringLiteral("TimelineValue"))
+        ? info.value(QStringLiteral("TimelineValue")).toString().toFloat()
+        : 0.5F;
+    editor.projectCurrentTime = info.value(QStringLiteral("ProjectCurrentTime")).toString().toFloat();
+    editor.libraryPath = info.value(QStringLiteral("libraryPath")).toString();
+    return editor;
+}
+
+QVariantMap EditorInfo::info() const
+{
+    return {{QStringLiteral("TimelineValue"), QString::asprintf("%f", timelineValue)},
+            {QStringLiteral("ProjectCurrentTime"), QString::asprintf("%f", projectCurrentTime)},
+            {QStringLiteral("libraryPath"), libraryPath}};
+}
+
+QString ProjectEditorState::thumbnailPath(const VEProject& project, const QString& mediaSourceID)
+{
+    if (mediaSourceID.isEmpty() || !isPlainName(mediaSourceID) || project.projectPath().isEmpty())
+        return {};
+    return QStringLiteral("%1/%2_thumb.png").arg(project.projectPath(), mediaSourceID);
+}
+
+bool ProjectEditorState::isInsideProjectFolder(const VEProject& project, const QString& path)
+{
+    if (project.projectPath().isEmpty() || path.isEmpty())
+        return false;
+    const QString folder = QFileInfo(project.projectPath()).canonicalFilePath();
+    // The file's folder resolved, so neither ".." nor a linked folder leads out.
+    const QFileInfo file(path);
+    const QString parent = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || parent.isEmpty() || file.fileName() == QLatin1String("..")
+        || file.fileName() == QLatin1String("."))
+        return false;
+    return parent == folder || parent.startsWith(folder + QLatin1Char('/'));
+}
+
+namespace {
+
+void postListUpdate()
+{
+    foundation::NotificationCenter::defaultCenter().post(TLMediaSource::kListUpdateNotification);
+}
+
+} // namespace
+
+bool ProjectEditorState::deleteMeidaSource(VEProject& project, const std::shared_ptr<TLMediaSource>& item)
+{
+    ProjectEditorState& state = of(project);
+    auto it = std::find(state.mediaSources.begin(), state.mediaSources.end(), item);
+    if (!item || it == state.mediaSources.end())
+        return false;
+    if (QFileInfo::exists(item->thumbImg_FilePath) && isInsideProjectFolder(project, item->thumbImg_FilePath))
+        QFile::remove(item->thumbImg_FilePath);
+    state.mediaSources.erase(it);
+    postListUpdate();
+    return save_MediaSourceInfo(project);
+}
+
+bool ProjectEditorState::deleteAllMediaSource(VEProject& project)
+{
+    of(project).mediaSources.clear();
+    postListUpdate();
+    return save_MediaSourceInfo(project);
+}
+
+bool ProjectEditorState::deleteMediaSourceWithPath(VEProject& project, const QString& path)
+{
+    const auto& items = of(project).mediaSources;
+    auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item->filePath == path; });
+    return it != items.end() && deleteMeidaSource(project, *it);
+}
+
+namespace {
+
+// Deletes the entries of each folder that nothing named in `used` keeps.
+void removeUnused(VEProject& project, const QStringList& folders)
+{
+    QSet<QString> used;
+    for (const auto& source : project.allSources()) {
+        used.insert(QFileInfo(source->filePath()).fileName());
+        used.insert(source->sourceID());
+    }
+    // A media item still lists the file even when no clip uses it now.
+    for (const auto& item : ProjectEditorState::of(project).mediaSources)
+        used.insert(QFileInfo(item->filePath).fileName());
+    const QDir root(project.projectPath());
+    for (const QString& name : folders) {
+        const QDir folder(root.filePath(name));
+        if (project.projectPath().isEmpty() || !folder.exists())
+            continue;
+        const auto entries = folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        for (const QFileInfo& entry : entries) {
+            if (!used.contains(entry.fileName()))
+                QFile::remove(entry.filePath());
+        }
+    }
+}
+
+} // namespace
+
+void ProjectEditorState::removeUnUsedThirdSources(VEProject& project)
+{
+    removeUnused(project, {QStringLiteral("texture"), QStringLiteral("GIPHYModel/texture"),
+                           QStringLiteral("UnsplashModel/texture"), QStringLiteral("PexelsModel/texture"),
+                           QStringLiteral("PixabayModel/texture")});
+}
+
+void ProjectEditorState::removeUnsUsedThirdSoundSources(VEProject& project)
+{
+    removeUnused(project, {QStringLiteral("EditorSound"), QStringLiteral("SeparateAudio")});
 }

@@ -10,7 +10,23 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 class VEProject;
+struct TLMediaSource;
+
+// The editor's state of a project: the tool bar's time-slider value, the
+// playhead and the library folder.
+struct EditorInfo {
+    float timelineValue = 0.5F;
+    float projectCurrentTime = 0;
+    QString libraryPath;
+
+    static EditorInfo initWithInfo(const QVariantMap& info);
+    QVariantMap info() const;
+};
 
 class ProjectEditorState {
 public:
@@ -24,15 +40,39 @@ public:
     QString editor_DataPlist_MD5String;
     // Unset, or "YES" once the project has a package.
     QString didSaved;
+    // The media bin's items in their order.
+    std::vector<std::shared_ptr<TLMediaSource>> mediaSources;
+    std::optional<EditorInfo> editorInfo;
+    // "YES" once asked whether the canvas follows an added video; once exported.
+    QString showFetchAlert;
+    QString project_didExport;
+    // Whole seconds spent editing, as text.
+    QString project_editTime;
 
     // The state of a live project, made empty on first use.
     static ProjectEditorState& of(const VEProject& project);
 
-    // Reads "mediaSource.plist" of the project folder; a stored "didSaved"
-    // replaces the current value.
+    // Reads "mediaSource.plist" of the project folder: the media list and
+    // the editor's fields (a stored "didSaved" replaces the current value).
+    // The file is outside input: an item whose id would name a path ("/",
+    // "\\" or "..") is left out.
     static void load_MediaSourceInfo(VEProject& project);
-    // Writes "mediaSource.plist" atomically.
+    // Writes "mediaSource.plist" atomically; false when it could not.
     static bool save_MediaSourceInfo(VEProject& project);
+    // Removes one item (its thumbnail file too) or all items (thumbnails
+    // stay), posts "TLMediaSourceListUpdateNoti" and saves the list.
+    static bool deleteMeidaSource(VEProject& project, const std::shared_ptr<TLMediaSource>& item);
+    static bool deleteAllMediaSource(VEProject& project);
+    static bool deleteMediaSourceWithPath(VEProject& project, const QString& path);
+    // Deletes the sticker copies and stock downloads ("texture" and the
+    // stock folders' "texture"), then the sound files ("EditorSound",
+    // "SeparateAudio"), that no clip and no media item uses.
+    static void removeUnUsedThirdSources(VEProject& project);
+    static void removeUnsUsedThirdSoundSources(VEProject& project);
+    // "<folder>/<id>_thumb.png", or empty for an id that is not a plain name.
+    static QString thumbnailPath(const VEProject& project, const QString& mediaSourceID);
+    // Whether the path lies inside the project's working folder.
+    static bool isInsideProjectFolder(const VEProject& project, const QString& path);
     // Writes "mediaSource.plist" and the media folder file "folderInfo.plist".
     static bool saveEditorInfo(VEProject& project);
 

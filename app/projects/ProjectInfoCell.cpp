@@ -1,7 +1,7 @@
 #include "projects/ProjectInfoCell.h"
 
 #include "shell/GeneralSettings.h"
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "projects/ProjectInfoWindow.h"
 
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 
 #include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"

@@ -1,14 +1,20 @@
 #pragma once
-// One item of the editor's media bin, as far as the info window shows and
-// renames it. The media bin fills in the rest.
+// One item of the editor's media bin: what the info window shows and
+// renames, and what the project's "mediaSource.plist" keeps of it. The
+// media bin fills in the rest.
+#include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
+#include <memory>
 
 struct TLMediaSource {
+    QString mediaSourceID;
     QString fileName;
     QString filePath;
+    QString folderID;
     // 1 video, 2 image, 3 audio.
     int32_t sourceType = 0;
     double sourceDuration = 0;
@@ -18,6 +24,16 @@ struct TLMediaSource {
     QString audioEncode_Type;
     int sampleRate = 0;
     QString audio_Channel;
+    // Never saved: derived from the id when the project loads.
+    QString thumbImg_FilePath;
+    QImage thumbImg;
+    // The saved dictionary as it was read; `savedInfo` writes it back with
+    // the fields above in place of their keys.
+    QVariantMap storedInfo;
+
+    static std::shared_ptr<TLMediaSource> initWithDict(const QVariantMap& dictionary);
+    QVariantMap savedInfo() const;
 
     static inline const QString kInfoUpdateNotification = QStringLiteral("TLMediaSourceInfoUpdateNoti");
+    static inline const QString kListUpdateNotification = QStringLiteral("TLMediaSourceListUpdateNoti");
 };

@@ -1,7 +1,7 @@
 #include "shell/MainMenu.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 #include "shell/ActionRouter.h"
 #include "shell/AppActions.h"
 #include "shell/GeneralSettings.h"

@@ -6,7 +6,7 @@
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsItemView.h"
 #include "projects/ProjectsModel.h"
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 
 #include "PackageFixtures.h"
 #include "support/TestSupport.h"
@@ -176,7 +176,7 @@ TEST_F(Browser, RenameOutcomesAndOneUndoStep)
     auto other = savedProject(QStringLiteral("Other"));
     const QString first = trip->zipPath;
     auto& undo = VEUndoRedoManager::shareInstance();
-    undo.clear();
+    undo.clearActions();
 
     EXPECT_EQ(ProjectInfoCell::commitRename(trip, QString()), std::nullopt);
     EXPECT_EQ(ProjectInfoCell::commitRename(trip, trip->projectName), std::nullopt);
@@ -198,7 +198,7 @@ TEST_F(Browser, RenameOutcomesAndOneUndoStep)
     undo.redo();
     EXPECT_EQ(trip->projectName, "Holiday");
     EXPECT_TRUE(QFileInfo::exists(folder + "/Holiday.tvpj"));
-    undo.clear();
+    undo.clearActions();
 }
 
 TEST_F(Browser, ShowsTheIndexAndOpenRecentShowsFiveOfEight)

@@ -281,10 +281,9 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
 }
 
 #include "projects/TLMediaSource.h"
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QUndoStack>
 
 // Each kind of rename in the info window is one step of the undo history; refusals and no-ops are none.
 TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
@@ -298,7 +297,7 @@ TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
     project->clear();
     auto record = store.N_Version_ProjectsInfo().back();
     VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
-    history.clear();
+    history.clearActions();
 
     ProjectInfoWindow* window = ProjectInfoWindow::infoWindow();
     window->setProject_zipModel(record);
@@ -314,7 +313,7 @@ TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
         window->editName();
         window->nameField()->setText(QString::fromUtf8(c.text));
         window->applyEditedName();
-        EXPECT_EQ(history.stack().count(), c.steps) << c.text;
+        EXPECT_EQ(history.undoCount(), c.steps) << c.text;
         EXPECT_EQ(record->projectName, c.name) << c.text;
     }
     history.undo();
@@ -325,7 +324,7 @@ TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
     EXPECT_TRUE(QFileInfo::exists(folder + "/Walk.tvpj"));
     window->close();
 
-    history.clear();
+    history.clearActions();
     auto clip = std::make_shared<TLMediaSource>();
     clip->fileName = QStringLiteral("clip.mov");
     clip->filePath = folder + "/clip.mov";
@@ -337,13 +336,13 @@ TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
         window->editName();
         window->nameField()->setText(QString::fromUtf8(c.text));
         window->applyEditedName();
-        EXPECT_EQ(history.stack().count(), c.steps) << c.text;
+        EXPECT_EQ(history.undoCount(), c.steps) << c.text;
         EXPECT_EQ(clip->fileName, c.name) << c.text;
     }
-    QVariantList posted;
+    std::vector<VEUndoRedoModel> posted;
     foundation::NotificationCenter::defaultCenter().addObserver(
         VEUndoRedoManager::kUndoRedoNotification,
-        [&posted](const foundation::Notification& note) { posted << std::any_cast<QVariantMap>(note.object); },
+        [&posted](const foundation::Notification& note) { posted.push_back(*note.objectAs<VEUndoRedoModel>()); },
         nullptr, &posted);
     history.undo();
     EXPECT_EQ(clip->fileName, "clip.mov");
@@ -351,12 +350,12 @@ TEST(ProjectInfoWindow, RenameOutcomesAreOneUndoStepEach)
     EXPECT_EQ(clip->fileName, "holiday.mov");
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(&posted);
     ASSERT_EQ(posted.size(), 2);
-    EXPECT_EQ(posted[0].toMap().value("state").toInt(), 1);
-    EXPECT_EQ(posted[1].toMap().value("state").toInt(), 2);
-    EXPECT_EQ(posted[1].toMap().value("kind").toInt(), 3);
-    EXPECT_EQ(posted[1].toMap().value("projectHandleType").toInt(), 2);
+    EXPECT_EQ(posted[0].undoRedoState, 1);
+    EXPECT_EQ(posted[1].undoRedoState, 2);
+    EXPECT_EQ(posted[1].undoRedoModelType, 3);
+    EXPECT_EQ(posted[1].undoRedoModelProjectHandleType, 2);
     window->close();
-    history.clear();
+    history.clearActions();
     store.N_Version_ProjectsInfo().clear();
     store.temp_ProjectsInfo().clear();
 }

@@ -2,11 +2,10 @@
 
 #include "shell/ProjectStoreLink.h"
 #include "shell/ShellServices.h"
-#include "projects/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -105,16 +104,19 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
 {
     MainMenu& menu = MainMenu::menu();
     VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
-    history.clear();
+    history.clearActions();
     EXPECT_FALSE(menu.item(QStringLiteral("undoItem"))->isEnabled());
-    int value = 0;
-    struct SetValue : QUndoCommand {
-        int& target;
-        explicit SetValue(int& value) : target(value) {}
-        void undo() override { target = 0; }
-        void redo() override { target = 5; }
+    // A step that sets the value and files its opposite, as history steps do.
+    struct SetValue {
+        static void to(int& target, int next)
+        {
+            const int present = target;
+            VEUndoRedoManager::shareInstance().registerUndo([&target, present] { to(target, present); });
+            target = next;
+        }
     };
-    history.stack().push(new SetValue(value));
+    int value = 5;
+    history.registerUndo([&value] { SetValue::to(value, 0); });
     foundation::NotificationCenter::defaultCenter().post(VEUndoRedoManager::kStatusChangeNotification);
     EXPECT_TRUE(menu.item(QStringLiteral("undoItem"))->isEnabled());
     EXPECT_FALSE(menu.item(QStringLiteral("redoItem"))->isEnabled());
@@ -140,7 +142,7 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
     EXPECT_TRUE(menu.item(QStringLiteral("redoItem"))->isEnabled());
     menu.redoItemClicked();
     EXPECT_EQ(value, 5);
-    history.clear();
+    history.clearActions();
 }
 
 TEST(MainMenu, DevicesAndTrackItems)

@@ -1,0 +1,166 @@
+#include "projects/ProjectEditorState.h"
+#include "projects/TLMediaSource.h"
+
+#include "EditFixture.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+using editfixture::makeProject;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QVariantMap item(const QString& id, const QString& path, const QString& folder = QString())
+{
+    QVariantMap d{{QStringLiteral("kMediaSourceIDKey"), id},
+                  {QStringLiteral("kMediaSourceFilePathKey"), path},
+                  {QStringLiteral("kMediaSourceFileNameKey"), QFileInfo(path).fileName()},
+                  {QStringLiteral("kMediaSourceDurationKey"), QStringLiteral("2.500000")}};
+    if (!folder.isEmpty())
+        d.insert(QStringLiteral("kMediaSourceFolderIDKey"), folder);
+    return d;
+}
+
+class MediaList : public editfixture::HistoryTest {};
+
+} // namespace
+
+TEST_F(MediaList, SavesAndLoadsTheListAndTheEditorFields)
+{
+    auto project = makeProject(1, 2);
+    const QString folder = project->projectPath();
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{QStringLiteral("mediaSourcesKey"),
+                     QVariantList{item("m2", folder + "/b.mov", "0000000000000002"), item("m1", folder + "/a.png")}},
+                    {QStringLiteral("EditorInfo"), QVariantMap{{QStringLiteral("ProjectCurrentTime"), "12.5"}}}},
+        folder + "/mediaSource.plist"));
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto& state = ProjectEditorState::of(*project);
+    ASSERT_EQ(state.mediaSources.size(), 2u);
+    EXPECT_EQ(state.mediaSources[0]->mediaSourceID, "m2");
+    EXPECT_EQ(state.mediaSources[0]->folderID, "0000000000000002");
+    EXPECT_EQ(state.mediaSources[1]->folderID, "0000000000000000"); // no folder: "Project Media"
+    EXPECT_EQ(state.project_editTime, "0");
+    ASSERT_TRUE(state.editorInfo);
+    EXPECT_FLOAT_EQ(state.editorInfo->projectCurrentTime, 12.5F);
+    EXPECT_FLOAT_EQ(state.editorInfo->timelineValue, 0.5F);
+
+    state.mediaSources[1]->fileName = QStringLiteral("renamed");
+    state.showFetchAlert = QStringLiteral("YES");
+    ASSERT_TRUE(ProjectEditorState::save_MediaSourceInfo(*project));
+    state.mediaSources.clear();
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    ASSERT_EQ(state.mediaSources.size(), 2u);
+    EXPECT_EQ(state.mediaSources[1]->fileName, "renamed");
+    EXPECT_EQ(state.mediaSources[1]->storedInfo.value("kMediaSourceDurationKey"), "2.500000");
+    EXPECT_EQ(state.showFetchAlert, "YES");
+
+    // A folder the file cannot be written to: the save says so.
+    project->setProjectPath(folder + "/mediaSource.plist/inside");
+    EXPECT_FALSE(ProjectEditorState::save_MediaSourceInfo(*project));
+}
+
+TEST_F(MediaList, CraftedIdsAndThumbnailPathsNeverReachOutsideTheFolder)
+{
+    const QString parent = testsupport::makeTempFolder(QStringLiteral("crafted"));
+    const QString folder = parent + "/work";
+    QDir().mkpath(folder);
+    auto project = makeProject(1, 2);
+    project->setProjectPath(folder);
+    const QString outside = parent + "/evil_thumb.png";
+    const QString deeper = parent + "/x/a/b_thumb.png";
+    touch(outside);
+    touch(deeper);
+    touch(folder + "/ok_thumb.png");
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{QStringLiteral("mediaSourcesKey"),
+                     QVariantList{item("../evil", parent + "/m.mov"), item("a/b", parent + "/n.mov"),
+                                  item("..\\evil", parent + "/o.mov"), item("ok", folder + "/p.mov")}}},
+        folder + "/mediaSource.plist"));
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto& state = ProjectEditorState::of(*project);
+    ASSERT_EQ(state.mediaSources.size(), 1u);
+    EXPECT_EQ(state.mediaSources[0]->thumbImg_FilePath, folder + "/ok_thumb.png");
+
+    // A thumbnail path that another part set outside the folder is never deleted.
+    auto stray = std::make_shared<TLMediaSource>();
+    stray->mediaSourceID = QStringLiteral("stray");
+    stray->filePath = parent + "/q.mov";
+    stray->thumbImg_FilePath = folder + "/../evil_thumb.png";
+    state.mediaSources.push_back(stray);
+    EXPECT_TRUE(ProjectEditorState::deleteMediaSourceWithPath(*project, parent + "/q.mov"));
+    EXPECT_TRUE(ProjectEditorState::deleteMediaSourceWithPath(*project, folder + "/p.mov"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/ok_thumb.png"));
+
+    // Nor does an undone media deletion write a thumbnail there.
+    stray->thumbImg = QImage(4, 3, QImage::Format_RGB32);
+    stray->thumbImg_FilePath = parent + "/written_thumb.tiff";
+    history.deleteMediaSources({stray}, project);
+    endPass();
+    history.undo();
+    EXPECT_FALSE(QFileInfo::exists(parent + "/written_thumb.tiff"));
+    EXPECT_EQ(state.mediaSources.size(), 1u);
+    history.redo();
+    EXPECT_TRUE(state.mediaSources.empty());
+
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(deeper));
+    EXPECT_EQ(QDir(parent).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"evil_thumb.png"});
+}
+
+TEST_F(MediaList, UndoOfAMediaDeletionRewritesTheThumbnailAndRedoDeletesIt)
+{
+    auto project = makeProject(1, 2);
+    auto& state = ProjectEditorState::of(*project);
+    auto media = std::make_shared<TLMediaSource>();
+    media->mediaSourceID = QStringLiteral("m7");
+    media->thumbImg = QImage(6, 4, QImage::Format_RGB32);
+    media->thumbImg.fill(Qt::red);
+    media->thumbImg_FilePath = ProjectEditorState::thumbnailPath(*project, media->mediaSourceID);
+    history.deleteMediaSources({media}, project);
+    endPass();
+    history.undo();
+    ASSERT_EQ(state.mediaSources.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(media->thumbImg_FilePath));
+    EXPECT_EQ(QImage(media->thumbImg_FilePath).size(), QSize(6, 4));
+    history.redo();
+    EXPECT_TRUE(state.mediaSources.empty());
+    EXPECT_FALSE(QFileInfo::exists(media->thumbImg_FilePath));
+    state.mediaSources.clear();
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    EXPECT_TRUE(state.mediaSources.empty()); // the replay wrote the list
+}
+
+TEST_F(MediaList, CleanUpKeepsFilesThatAClipOrAMediaItemUses)
+{
+    auto project = makeProject(1, 2);
+    const QString texture = project->projectPath() + "/texture";
+    for (const char* name : {"used.png", "listed.png", "idname", "stale.png"})
+        touch(texture + "/" + name);
+    touch(project->projectPath() + "/SeparateAudio/stale.m4a");
+    auto clip = editfixture::clipOn(project, 1, 0.5, 2);
+    clip->setFilePath(texture + "/used.png");
+    auto named = editfixture::clipOn(project, 2, 0.5, 2);
+    named->setSourceID(QStringLiteral("idname"));
+    auto media = std::make_shared<TLMediaSource>();
+    media->filePath = texture + "/listed.png";
+    ProjectEditorState::of(*project).mediaSources = {media};
+    ProjectEditorState::removeUnUsedThirdSources(*project);
+    ProjectEditorState::removeUnsUsedThirdSoundSources(*project);
+    QStringList left = QDir(texture).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"idname", "listed.png", "used.png"}));
+    EXPECT_FALSE(QFileInfo::exists(project->projectPath() + "/SeparateAudio/stale.m4a"));
+}
