@@ -16,8 +16,8 @@
 // suffix ("8M", "8000k" and "8000000" are the same rate); anything else, or
 // a rate under 1 kb/s, is refused.
 //
-// With --load N, N busy threads run beside both sides for the whole run
-// (a machine whose cores are partly taken).
+// With --load N, N busy threads run beside each side while it runs (their
+// own time left out of its figures): a machine whose cores are partly taken.
 // With --peer transcode the peer is ffmpeg's plain transcode of the first
 // video clip's file instead (the same codecs, rates and length): the figure
 // for a one-clip project.
@@ -31,6 +31,7 @@
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
 #include "Core/Project/VEProject.h"
 
+#include "BusyLoad.h"
 #include "PeerClips.h"
 
 #include <QCoreApplication>
@@ -43,10 +44,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
-#include <pthread.h>
+#include <memory>
 #include <sys/resource.h>
 #include <time.h>
 #include <cstdio>
@@ -88,44 +87,6 @@ int kilobitsOfRate(const QString& text)
     return int(std::lround(bits / 1000));
 }
 
-// Threads that only spin until the bench ends: a machine whose cores are
-// partly taken. Their own CPU time is left out of the process's figures.
-class BusyLoad {
-public:
-    explicit BusyLoad(int threads)
-    {
-        for (int i = 0; i < threads; ++i)
-            threads_.emplace_back([this] {
-                volatile uint64_t n = 0;
-                while (on_.load(std::memory_order_relaxed))
-                    n = n + 1;
-            });
-    }
-    ~BusyLoad()
-    {
-        on_ = false;
-        for (std::thread& t : threads_)
-            t.join();
-    }
-    // The CPU time the busy threads have taken so far, in seconds.
-    double cpuSeconds() const
-    {
-        double sum = 0;
-        for (const std::thread& t : threads_) {
-            clockid_t clock{};
-            timespec spent{};
-            if (pthread_getcpuclockid(const_cast<std::thread&>(t).native_handle(), &clock) == 0 &&
-                clock_gettime(clock, &spent) == 0)
-                sum += double(spent.tv_sec) + spent.tv_nsec / 1e9;
-        }
-        return sum;
-    }
-
-private:
-    std::atomic<bool> on_{true};
-    std::vector<std::thread> threads_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,7 +127,6 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const BusyLoad busy(load);
 
     auto opened = VEProject::initWithFilePath(folder);
     if (!opened) {
@@ -191,7 +151,8 @@ int main(int argc, char** argv)
     QEventLoop loop;
     QElapsedTimer timer;
     timer.start();
-    const double cpuStart = processCpuSeconds() - busy.cpuSeconds();
+    const double cpuStart = processCpuSeconds();
+    auto ownLoad = std::make_unique<benchload::BusyLoad>(load);
     // The first report comes with the first frame: the launch's share of the time.
     double firstFrame = -1;
     auto progress = [&](float, float) {
@@ -208,7 +169,8 @@ int main(int argc, char** argv)
     if (!done)
         loop.exec();
     const double seconds = timer.elapsed() / 1000.0;
-    const double cpuSeconds = processCpuSeconds() - busy.cpuSeconds() - cpuStart;
+    const double ownLoadCpu = ownLoad->stop();
+    const double cpuSeconds = processCpuSeconds() - cpuStart - ownLoadCpu;
     if (!finished) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
         return 1;
@@ -277,7 +239,8 @@ int main(int argc, char** argv)
         const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
-        const double ownStart = processCpuSeconds() - busy.cpuSeconds(), childStart = childrenCpuSeconds();
+        const double ownStart = processCpuSeconds(), childStart = childrenCpuSeconds();
+        auto peerLoad = std::make_unique<benchload::BusyLoad>(load);
         if (!ffmpeg.isEmpty()) {
             QProcess process;
             process.setProgram(ffmpeg);
@@ -300,7 +263,8 @@ int main(int argc, char** argv)
             argv.push_back(nullptr);
             if (ffmpeg_command_main(int(bytes.size()), argv.data(), "bench_export_project") == 0) {
                 ffmpegSeconds = peer.elapsed() / 1000.0;
-                ffmpegCpu = processCpuSeconds() - busy.cpuSeconds() - ownStart;
+                const double peerLoadCpu = peerLoad->stop();
+                ffmpegCpu = processCpuSeconds() - ownStart - peerLoadCpu;
                 peerKind = "in-process";
             }
         }

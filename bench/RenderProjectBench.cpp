@@ -45,6 +45,7 @@
 
 #include "support/MediaFixture.h"
 
+#include "BusyLoad.h"
 #include "PeerClips.h"
 
 #include <QDir>
@@ -83,42 +84,6 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
-
-// Threads that keep cores busy with arithmetic until stopped, as other
-// programs on a shared machine do; their processor time is kept apart.
-class BusyLoad {
-public:
-    explicit BusyLoad(int threads)
-    {
-        for (int i = 0; i < threads; ++i)
-            threads_.emplace_back([this] {
-                volatile double x = 1;
-                while (!stop_.load(std::memory_order_relaxed))
-                    for (int k = 0; k < 4096; ++k)
-                        x = x * 1.0000001 + 1e-9;
-                timespec t{};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-                std::lock_guard<std::mutex> lock(mutex_);
-                cpuSeconds_ += double(t.tv_sec) + t.tv_nsec / 1e9;
-            });
-    }
-    // Stops the threads and returns their processor time.
-    double stop()
-    {
-        stop_ = true;
-        for (auto& t : threads_)
-            t.join();
-        threads_.clear();
-        return cpuSeconds_;
-    }
-    ~BusyLoad() { stop(); }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    double cpuSeconds_ = 0;
-    std::vector<std::thread> threads_;
-};
 
 double peakRssMb()
 {
@@ -447,7 +412,7 @@ int main(int argc, char** argv)
     // with `busy` threads of load running over each.
     auto run = [&](int busy) {
         Run r;
-        auto ownLoad = std::make_unique<BusyLoad>(busy);
+        auto ownLoad = std::make_unique<benchload::BusyLoad>(busy);
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = processCpuSeconds();
@@ -465,7 +430,7 @@ int main(int argc, char** argv)
         }
         r.seconds = timer.nsecsElapsed() / 1e9;
         r.cpu = processCpuSeconds() - cpuStart - ownLoad->stop();
-        auto peerLoad = std::make_unique<BusyLoad>(busy);
+        auto peerLoad = std::make_unique<benchload::BusyLoad>(busy);
         const double peerStart = processCpuSeconds();
         r.peerFps = ffmpegFps(renderSize, std::max(r.frames, 1), peer, first / fps);
         r.peerCpu = processCpuSeconds() - peerStart - peerLoad->stop();
