@@ -198,6 +198,18 @@ TEST(FFmpegAgainstSystem, TheRunnersOutputsMatchTheSystemCommands)
         {"-t cut", {"-i", "IN", "-t", "2", "-c:v", "mpeg4", "-q:v", "5", "-threads", "1", "-an", "-y", "OUT"}, "mp4",
          true},
         {"keep range", keepArgs, "mp4", false},
+        // The constant-rate mode duplicates (30 fps from 25) and drops (10 fps), and -frame_drop_threshold drops
+        // frames that fall behind their slot.
+        {"constant rate up",
+         {"-i", "IN", "-r", "30", "-vsync", "cfr", "-c:v", "mpeg4", "-q:v", "5", "-threads", "1", "-an", "-y", "OUT"},
+         "mp4", true},
+        {"constant rate down",
+         {"-i", "IN", "-r", "10", "-c:v", "mpeg4", "-q:v", "5", "-threads", "1", "-an", "-f", "avi", "-y", "OUT"}, "avi",
+         true},
+        {"frame drop threshold",
+         {"-i", "IN", "-r", "30", "-vsync", "cfr", "-frame_drop_threshold", "-1.1", "-c:v", "mpeg4", "-q:v", "5",
+          "-threads", "1", "-an", "-y", "OUT"},
+         "mp4", true},
     };
     int n = 0;
     for (const Line& line : lines) {

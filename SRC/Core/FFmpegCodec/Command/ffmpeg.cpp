@@ -693,12 +693,38 @@ bool check_recording_time(OutputStream* ost)
     return true;
 }
 
+// A filtered picture's length in encoder units, as ffmpeg 5.1 reckons it: one
+// slot of the graph's frame rate, at most one of the output's -r, or the
+// source packet's own length when no filter stands between them; a 25 fps
+// source in a 10 fps output lasts 0.4 of a slot, so the constant rate drops
+// frames rather than keeping each.
+double videoFrameDuration(const OutputStream* ost, AVFilterContext* sink, const AVFrame* frame)
+{
+    const AVRational tb = ost->enc_ctx->time_base;
+    double duration = 1.0;
+    const AVRational rate = av_buffersink_get_frame_rate(sink);
+    if (rate.num > 0 && rate.den > 0)
+        duration = 1 / (av_q2d(rate) * av_q2d(tb));
+    const InputStream* ist = ost->source_index >= 0 && size_t(ost->source_index) < g_run.input_streams.size()
+                                 ? g_run.input_streams[size_t(ost->source_index)].get()
+                                 : nullptr;
+    if (ist && ist->st->start_time != AV_NOPTS_VALUE && ost->frame_rate.num)
+        duration = FFMIN(duration, 1 / (av_q2d(ost->frame_rate) * av_q2d(tb)));
+    const bool complexGraph = !g_run.filtergraphs.empty() && !g_run.filtergraphs[0]->graph_desc.empty();
+    if ((ost->avfilter.empty() || ost->avfilter == "null") && !complexGraph && ist) {
+        const long packet = lrint(double(frame->pkt_duration) * av_q2d(ist->st->time_base) / av_q2d(tb));
+        if (packet > 0)
+            duration = double(packet);
+    }
+    return duration;
+}
+
 // Frame-rate conversion: a frame (time in encoder units, fractional) is
 // dropped, sent once or repeated, by the stream's frame-rate mode. At a
 // constant rate a gap before the frame is filled with the previous picture,
 // and a stream that starts late repeats its first one from the start unless
 // the mode keeps the late start.
-void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync_ipts)
+void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync_ipts, double duration)
 {
     if (!frame) {
         encode_video_frame(of, ost, nullptr);
@@ -709,7 +735,6 @@ void do_video_out(OutputFile* of, OutputStream* ost, AVFrame* frame, double sync
         return;
     }
     int64_t nb_frames = 1, nb0_frames = 0;
-    double duration = 1.0;
     double delta0 = sync_ipts - double(ost->sync_opts);
     double delta = delta0 + duration;
     const int mode = ost->vsync_method;
@@ -881,7 +906,7 @@ int reap_filters(int flush)
                 else if (flush && ret == AVERROR_EOF && !ost->eof_sent && !(ost->finished & ENCODER_FINISHED)) {
                     ost->eof_sent = true;
                     if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
-                        do_video_out(of, ost, nullptr, 0);
+                        do_video_out(of, ost, nullptr, 0, 1);
                     else
                         do_audio_out(of, ost, nullptr);
                     ost->finished |= ENCODER_FINISHED;
@@ -910,7 +935,7 @@ int reap_filters(int flush)
                 frame->pts = av_rescale_q(frame->pts, filter_tb, tb) - av_rescale_q(start_time, AV_TIME_BASE_Q, tb);
             }
             if (av_buffersink_get_type(sink) == AVMEDIA_TYPE_VIDEO)
-                do_video_out(of, ost, frame, float_pts);
+                do_video_out(of, ost, frame, float_pts, videoFrameDuration(ost, sink, frame));
             else
                 do_audio_out(of, ost, frame);
             av_frame_unref(frame);
@@ -2184,7 +2209,7 @@ int transcode(const char* tag)
         if (ost->encoding_needed && ost->initialized && !ost->eof_sent) {
             ost->eof_sent = true;
             if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
-                do_video_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr, 0);
+                do_video_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr, 0, 1);
             else if (ost->enc_ctx->codec_type == AVMEDIA_TYPE_AUDIO)
                 do_audio_out(g_run.output_files[size_t(ost->file_index)].get(), ost, nullptr);
         } else if (ost->stream_copy && ost->initialized && !(ost->finished & ENCODER_FINISHED) &&
