@@ -68,7 +68,13 @@ struct VEProject::SaveState {
     bool snapshotQueued = false; // a snapshot waits on the main queue
     Completions waiting;         // requests that snapshot will serve
     bool writerQueued = false;   // a write waits on the writer queue
-    QVariantMap latest;          // what that write will write
+    // What that write will write: the project itself, read by the writer
+    // under the read lock, or a dictionary taken already (by a flush or a
+    // clear, which cannot wait for the writer).
+    std::shared_ptr<VEProject> latestProject;
+    uint64_t latestClears = 0; // the project's clears when it was handed over
+    std::optional<QVariantMap> latest;
+    bool reading = false; // the writer is reading the project
     QString latestFolder;
     Completions latestCompletions;
 };
@@ -284,13 +290,14 @@ void VEProject::clear()
 {
     // A rewrite still waiting for its snapshot writes what the project held
     // before it was emptied, not an empty project.
-    takeScheduledSnapshot();
+    takeScheduledSnapshot(true);
     clearLists();
 }
 
 void VEProject::clearLists()
 {
     EditLock lock(*this);
+    ++m_clears;
     m_assetClips.clear();
     m_annotations.clear();
     m_sourceLibrary.clear();
@@ -384,69 +391,137 @@ void VEProject::scheduleSave(std::function<void(bool)> complete)
     foundation::DispatchQueue::main()->async([project = shared_from_this()] { project->takeScheduledSnapshot(); });
 }
 
-std::optional<QVariantMap> VEProject::saveSnapshot()
+bool VEProject::stampSaveTimes()
 {
     if (m_writesDisabled)
-        return std::nullopt;
+        return false;
     EditLock lock(*this);
     m_modifyTime = nowSeconds();
     m_modifyVersion = m_modifyTime;
-    if (m_projectPath.isEmpty())
+    // Made here, under the edit lock, so the writer's read of it changes nothing.
+    (void)coverImageName();
+    return !m_projectPath.isEmpty();
+}
+
+std::optional<QVariantMap> VEProject::saveSnapshot()
+{
+    if (!stampSaveTimes())
         return std::nullopt;
+    auto lock = readLock();
     return projectDictionary();
 }
 
-void VEProject::takeScheduledSnapshot()
+void VEProject::takeScheduledSnapshot(bool now)
 {
     const auto state = m_saveState;
     SaveState::Completions completions;
+    bool waiting = false;
     {
         std::lock_guard lock(state->mutex);
-        if (!state->snapshotQueued)
-            return; // taken already, by a flush or by clear()
+        waiting = state->snapshotQueued;
         state->snapshotQueued = false;
         completions.swap(state->waiting);
     }
-    {
+    if (waiting) {
         std::lock_guard queued(gQueuedMutex);
         const auto self = weak_from_this();
         std::erase_if(gQueuedProjects, [&](const std::weak_ptr<VEProject>& other) {
             return other.expired() || (!other.owner_before(self) && !self.owner_before(other));
         });
     }
-    auto snapshot = saveSnapshot();
-    if (!snapshot) {
-        callAll(completions, false);
-        return;
+    if (now) {
+        // The dictionary is taken here and now: by a flush, which may not
+        // wait for a writer that wants the lock this thread may hold, and by
+        // a clear, which must not let the writer read the emptied project.
+        // A hand-over the writer has not finished is taken here too.
+        bool handedOver = false;
+        {
+            std::lock_guard lock(state->mutex);
+            handedOver = state->latestProject != nullptr || state->reading;
+        }
+        if (!waiting && !handedOver)
+            return;
+        auto snapshot = saveSnapshot();
+        std::unique_lock lock(state->mutex);
+        state->latestProject.reset();
+        if (!snapshot) {
+            completions.insert(completions.end(), state->latestCompletions.begin(), state->latestCompletions.end());
+            state->latestCompletions.clear();
+            lock.unlock();
+            callAll(completions, false);
+            return;
+        }
+        state->latest = std::move(*snapshot);
+    } else {
+        if (!waiting)
+            return; // taken already, by a flush or by clear()
+        if (!stampSaveTimes()) {
+            callAll(completions, false);
+            return;
+        }
+        // The main queue only stamps the times: the writer reads the project
+        // under the read lock, so a large project does not hold up the
+        // window for its whole dictionary.
+        std::lock_guard lock(state->mutex);
+        state->latestProject = shared_from_this();
+        state->latestClears = m_clears;
+        state->latest.reset();
     }
     std::lock_guard lock(state->mutex);
-    state->latest = std::move(*snapshot);
     state->latestFolder = m_projectPath;
     state->latestCompletions.insert(state->latestCompletions.end(), completions.begin(), completions.end());
     if (state->writerQueued)
         return;
     state->writerQueued = true;
-    writerQueue()->async([state] {
-        QVariantMap dictionary;
-        QString folder;
-        SaveState::Completions served;
+    writerQueue()->async([state] { writeLatest(state); });
+}
+
+void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
+{
+    std::shared_ptr<VEProject> project;
+    uint64_t clears = 0;
+    std::optional<QVariantMap> dictionary;
+    QString folder;
+    SaveState::Completions served;
+    {
+        std::lock_guard lock(state->mutex);
+        state->writerQueued = false;
+        project.swap(state->latestProject);
+        state->reading = project != nullptr;
+        clears = state->latestClears;
+        dictionary.swap(state->latest);
+        folder.swap(state->latestFolder);
+        served.swap(state->latestCompletions);
+    }
+    if (project) {
+        {
+            auto lock = project->readLock();
+            // A clear since the hand-over took its own snapshot of what the
+            // project held, written next; this one would be of the emptied project.
+            if (project->m_clears == clears)
+                dictionary = project->projectDictionary();
+        }
         {
             std::lock_guard lock(state->mutex);
-            state->writerQueued = false;
-            dictionary.swap(state->latest);
-            folder.swap(state->latestFolder);
-            served.swap(state->latestCompletions);
+            state->reading = false;
         }
-        const bool ok = writeDataFile(dictionary, folder);
-        if (std::any_of(served.begin(), served.end(), [](const auto& complete) { return bool(complete); }))
-            foundation::DispatchQueue::main()->async([served = std::move(served), ok] { callAll(served, ok); });
-    });
+        // The project is let go on the main queue, where its owners live.
+        foundation::DispatchQueue::main()->async([project = std::move(project)] {});
+        if (!dictionary) {
+            std::lock_guard lock(state->mutex);
+            state->latestCompletions.insert(state->latestCompletions.begin(), served.begin(), served.end());
+            return;
+        }
+    }
+    const bool ok = dictionary && writeDataFile(*dictionary, folder);
+    if (std::any_of(served.begin(), served.end(), [](const auto& complete) { return bool(complete); }))
+        foundation::DispatchQueue::main()->async([served = std::move(served), ok] { callAll(served, ok); });
 }
 
 void VEProject::flushScheduledSaves()
 {
-    takeScheduledSnapshot();
-    writerQueue()->sync([] {});
+    takeScheduledSnapshot(true);
+    waitForWriter();
 }
 
 void VEProject::flushAllScheduledSaves()
@@ -458,7 +533,16 @@ void VEProject::flushAllScheduledSaves()
     }
     for (const auto& weak : projects)
         if (auto project = weak.lock())
-            project->takeScheduledSnapshot();
+            project->takeScheduledSnapshot(true);
+    writerQueue()->sync([] {});
+}
+
+void VEProject::waitForWriter() const
+{
+    // A writer reading this project waits for the edit lock this thread
+    // holds: it finishes once the edit ends.
+    if (m_writer.load() == std::this_thread::get_id())
+        return;
     writerQueue()->sync([] {});
 }
 

@@ -380,6 +380,7 @@ public:
     static constexpr double kDefaultClipDuration = 4.0;
 
 private:
+    struct SaveState;
     // Clip-list helpers of the clip operations.
     void appendToClipList(const std::shared_ptr<VESource>& source);
     bool eraseFromClipList(const std::shared_ptr<VESource>& source);
@@ -396,16 +397,26 @@ private:
     // Renumbers a track and the clips of its clip list.
     static void setTrackIndexFollowingClips(VETrackItem& track, int64_t index);
     void scheduleSave(std::function<void(bool)> complete = {});
-    // Runs on the main queue: takes the snapshot a scheduled rewrite waits for.
-    void takeScheduledSnapshot();
+    // Runs on the main queue: hands the project to the writer, which reads it
+    // under the read lock; with `now` the dictionary is taken on the calling
+    // thread instead (a flush, a clear).
+    void takeScheduledSnapshot(bool now = false);
+    // The writer queue's part: the dictionary (when not taken already) and the file.
+    static void writeLatest(const std::shared_ptr<SaveState>& state);
+    // Waits for the writer queue unless this thread holds the edit lock.
+    void waitForWriter() const;
+    // Stamps the modification times; false when the project has nowhere to write.
+    bool stampSaveTimes();
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or
     // nothing when the project has nowhere to write.
     std::optional<QVariantMap> saveSnapshot();
 
-    struct SaveState;
     std::shared_ptr<SaveState> m_saveState;
+    // Clears so far (under the edit lock): a writer handed the project before
+    // a clear does not write the emptied project.
+    uint64_t m_clears = 0;
 
     mutable std::shared_mutex m_mutex;
     mutable std::atomic<std::thread::id> m_writer{};

@@ -1,12 +1,15 @@
-// Scheduled rewrites of "data.plist" (snapshot on the main queue, write on the
-// writer queue), the flush at quit, and opening folders whose files are not
-// regular files.
+// Scheduled rewrites of "data.plist" (requested on the main queue, read and
+// written on the writer queue), the flush at quit, the file's exact text, and
+// opening folders whose files are not regular files.
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectBackground.h"
 #include "Core/Project/VEProjectManager.h"
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VETIFFData.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VEVideoSource.h"
 
 #include "support/TestSupport.h"
@@ -63,7 +66,7 @@ std::shared_ptr<VEProject> settledProject(QString& folder)
 
 } // namespace
 
-TEST(VEProjectSaving, TheSnapshotIsTakenOnTheMainQueueAndWrittenBehindIt)
+TEST(VEProjectSaving, TheRewriteIsRequestedOnTheMainQueueAndWrittenBehindIt)
 {
     QString folder;
     auto project = settledProject(folder);
@@ -76,7 +79,8 @@ TEST(VEProjectSaving, TheSnapshotIsTakenOnTheMainQueueAndWrittenBehindIt)
     EXPECT_TRUE(results.empty()) << "nothing is written before the main queue runs";
     EXPECT_EQ(savedClips(folder), 0);
 
-    // The turn that takes the snapshot; an edit after it is not in this write.
+    // The turn that hands the project to the writer; an edit after it is
+    // written by this write or by the one it schedules.
     QCoreApplication::processEvents();
     addClip(*project, 6);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return results.size() == 3; }));
@@ -126,6 +130,63 @@ TEST(VEProjectSaving, TheLastEditIsWrittenAtQuitAndOnClose)
     dropped.reset();
     VEProject::flushAllScheduledSaves();
     EXPECT_EQ(savedClips(other), 1);
+}
+
+// A flush inside an edit (the edit lock held) cannot wait for a writer that
+// reads the project: it takes the dictionary itself and returns.
+TEST(VEProjectSaving, AFlushInsideAnEditReturnsAndWritesTheEdit)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    addClip(*project, 0);
+    QCoreApplication::processEvents(); // handed to the writer
+    {
+        VEProject::EditLock edit(*project);
+        addClip(*project, 3);
+        project->flushScheduledSaves();
+    }
+    project->flushScheduledSaves();
+    testsupport::pumpMainFor(0.02);
+    EXPECT_EQ(savedClips(folder), 2);
+}
+
+// The file's text is the writer's form of the project's dictionary, byte for
+// byte, and once a project has been opened and written (a new clip's empty
+// transitions read back as default ones), opening it again reads the same text.
+TEST(VEProjectSaving, TheFileIsTheDictionaryByteForByteAndReadsBackToTheSameText)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    project->addTrack();
+    auto video = addClip(*project, 1.5);
+    video->transformParameter()->setOpacity(0.35f);
+    auto text = std::make_shared<VETextSource>();
+    text->setText(QStringLiteral("Über <&> \"quotes\"\tand a tab"));
+    text->setDuration(2.5);
+    project->addSource(text, 0.5, 1, VEProject::kHandleTypeOverwrite, {});
+    auto picture = std::make_shared<VEImageSource>();
+    picture->setDuration(3);
+    project->addSource(picture, 4, 0, VEProject::kHandleTypeOverwrite, {});
+    project->addSourceToLibrary(video);
+    auto fileText = [&] {
+        QFile file(dataFile(folder));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto textOf = [](const VEProject& p) {
+        return foundation::PropertyList::toData(p.projectDictionary(), foundation::PlistFormat::Xml);
+    };
+    ASSERT_TRUE(project->save());
+    EXPECT_EQ(fileText(), textOf(*project));
+
+    auto opened = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->allSources().size(), 3u);
+    ASSERT_TRUE(opened->save());
+    const QByteArray written = fileText();
+    EXPECT_EQ(written, textOf(*opened));
+    auto again = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(textOf(*again), written);
 }
 
 TEST(VEProjectSaving, ReadersAlwaysFindACompleteFile)
