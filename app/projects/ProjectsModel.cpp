@@ -102,6 +102,7 @@ void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
 {
     beginResetModel();
     m_records = std::move(records);
+    m_thumbnails.clear();
     endResetModel();
 }
 
@@ -154,10 +155,17 @@ QVariant ProjectsModel::data(const QModelIndex& index, int role) const
         return index.column() == 0 ? record->zipPath : QVariant();
     case RecordRole:
         return QVariant::fromValue(record);
-    case ThumbnailRole:
-        if (!QFileInfo::exists(record->zipPath))
-            return QImage();
-        return EditorProjectManager::manager().projectThumbImageWithID(record->projectID);
+    case ThumbnailRole: {
+        const QString key = record->projectID + QLatin1Char('\n') + record->zipPath;
+        auto cached = m_thumbnails.constFind(key);
+        if (cached == m_thumbnails.constEnd()) {
+            const QImage image = QFileInfo::exists(record->zipPath)
+                ? EditorProjectManager::manager().projectThumbImageWithID(record->projectID)
+                : QImage();
+            cached = m_thumbnails.insert(key, image);
+        }
+        return *cached;
+    }
     default:
         return {};
     }

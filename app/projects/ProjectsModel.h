@@ -5,6 +5,7 @@
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QImage>
 #include <QVariantMap>
 
@@ -54,5 +55,8 @@ signals:
 
 private:
     std::vector<ProjectInfoRecord> m_records;
+    // Thumbnails read once per load of the records, the first time an item
+    // paints: a thousand projects must not mean a thousand reads per paint.
+    mutable QHash<QString, QImage> m_thumbnails;
     QList<QVariantMap> m_columns;
 };

@@ -160,6 +160,8 @@ void ProjectsView::buildViews()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setItemDelegate(new ProjectsItemView(m_grid));
+    // Every item has the delegate's one size: the layout asks once, not once an item.
+    m_grid->setUniformItemSizes(true);
     m_grid->setModel(m_model);
     m_grid->setModelColumn(0);
     m_grid->setContextMenuPolicy(Qt::NoContextMenu);
@@ -197,6 +199,8 @@ void ProjectsView::buildViews()
     header->setMinimumSectionSize(60);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Fitting reads the first rows only: a long list costs no more than a short one.
+    header->setResizeContentsPrecision(40);
     // Only the name column sorts, and always by modification time.
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (m_model->columns().value(logical).value(QStringLiteral("identifier")) == QLatin1String("ProjectColumn_Name_key"))
