@@ -1,0 +1,96 @@
+#include "editor/EditorStoreCloseServices.h"
+
+#include "Core/Project/VEProject.h"
+#include "projects/EditorProjectManager.h"
+#include "projects/ProjectEditorState.h"
+#include "shell/GeneralSettings.h"
+#include "uikit/Localized.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+void EditorStoreCloseServices::deleteProject(const std::shared_ptr<VEProject>& project)
+{
+    EditorProjectManager::manager().deleteProject(project);
+}
+
+bool EditorStoreCloseServices::packProject(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return false;
+    ProjectEditorState::saveEditorInfo(*project);
+    project->save();
+    return EditorProjectManager::manager().zip_SaveProject(project, true);
+}
+
+void EditorStoreCloseServices::dropWorkingFolder(const std::shared_ptr<VEProject>& project)
+{
+    EditorProjectManager::manager().zip_UnSavedProject(project);
+}
+
+void EditorStoreCloseServices::dropTemporaryCopy(const std::shared_ptr<VEProject>& project)
+{
+    EditorProjectManager::manager().unSave_tempProject(project);
+}
+
+void EditorStoreCloseServices::askSaveOrDiscard(QWidget* window, std::function<void(Answer)> reply)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(),
+                                uikit::localizedString(QStringLiteral(
+                                    "Your project has been modified, do you want to save the changes? If you do "
+                                    "not save it, all changes will be lost.")),
+                                QMessageBox::NoButton, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton* save = box->addButton(uikit::localizedString(QStringLiteral("Save")), QMessageBox::AcceptRole);
+    box->addButton(uikit::localizedString(QStringLiteral(" Cancel ")), QMessageBox::RejectRole);
+    QPushButton* discard =
+        box->addButton(uikit::localizedString(QStringLiteral("Don't Save")), QMessageBox::DestructiveRole);
+    box->setDefaultButton(save);
+    QObject::connect(box, &QMessageBox::finished, box, [box, save, discard, reply] {
+        QAbstractButton* clicked = box->clickedButton();
+        reply(clicked == save ? Answer::Save : clicked == discard ? Answer::DontSave : Answer::Cancel);
+    });
+    box->open();
+}
+
+void EditorStoreCloseServices::askSavePath(QWidget* window, const QString& folder, const QString& name,
+                                           std::function<void(std::optional<QString>)> reply)
+{
+    auto* panel = new QFileDialog(window, uikit::localizedString(QStringLiteral("Save as")), folder);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setNameFilter(QStringLiteral("*.") + EditorProjectManager::kPackageExtension);
+    panel->setDefaultSuffix(EditorProjectManager::kPackageExtension);
+    panel->selectFile(name);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, reply](int result) {
+        const QStringList chosen = panel->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            reply(chosen.first());
+        else
+            reply(std::nullopt);
+    });
+    panel->open();
+}
+
+void EditorStoreCloseServices::reportSaveFailure(QWidget* window)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, uikit::localizedString(QStringLiteral("Save")),
+                                uikit::localizedString(QStringLiteral("The project could not be saved.")),
+                                QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+QString EditorStoreCloseServices::defaultProjectPath() const
+{
+    return GeneralSettings::defaults().defaultProjectPath();
+}
+
+void EditorStoreCloseServices::setDefaultProjectPath(const QString& folder)
+{
+    GeneralSettings::defaults().setDefaultProjectPath(folder);
+}
