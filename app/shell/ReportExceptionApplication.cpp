@@ -2,9 +2,14 @@
 
 #include "shell/AnalyticsService.h"
 
+#include "platform/foundation/NumericLocale.h"
+
 #include <exception>
 
-ReportExceptionApplication::ReportExceptionApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ReportExceptionApplication::ReportExceptionApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    foundation::keepCNumericLocale();
+}
 
 bool ReportExceptionApplication::notify(QObject* receiver, QEvent* event)
 {

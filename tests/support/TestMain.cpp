@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/foundation/NumericLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
 
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // As the application does: numbers in files keep the C conventions.
+    foundation::keepCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
 

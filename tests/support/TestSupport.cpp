@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QThread>
 #include <QUuid>
 
@@ -47,6 +48,17 @@ QString makeTempFolder(const QString& prefix)
         prefix + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces));
     QDir().mkpath(path);
     return path;
+}
+
+QString testFontFamily()
+{
+    static const QString family = [] {
+        const QString file = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
 }
 
 } // namespace testsupport

@@ -21,4 +21,11 @@ QString sandboxFolder();
 // A fresh, empty folder inside the sandbox.
 QString makeTempFolder(const QString& prefix = QStringLiteral("tmp"));
 
+// The family of the font that tests drawing text draw with: DejaVu Sans,
+// which the set-up installs, loaded by file, so that what a test draws does
+// not depend on the fonts the machine has or on what its font configuration
+// makes of a family name. Empty when the file is missing: the test asserts
+// that it is not.
+QString testFontFamily();
+
 } // namespace testsupport

@@ -223,18 +223,31 @@ TEST_F(TextSourceReaderTest, DrawsOnlyWhenWhatItShowsChanges)
 
 TEST_F(TextSourceReaderTest, DrawsTheTextInItsColourFromTheTopLeft)
 {
-    clip->textParameter()->setTextColor(QColor(255, 255, 255));
+    clip->textParameter()->setTextColor(QColor(255, 200, 40));
+    const QString family = testsupport::testFontFamily();
+    ASSERT_FALSE(family.isEmpty()) << "DejaVuSans.ttf (fonts-dejavu-core) cannot be loaded";
     QFont font = clip->fetchAtttribute().font;
+    font.setFamily(family);
     font.setPointSizeF(30);
     clip->textParameter()->setTextFont(font);
     clip->setText(QString(8, QChar(0x2588))); // full blocks
     reader->update();
     const QImage bitmap = reader->bitmap();
     int lit = 0;
+    int otherColour = 0;
     for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            lit += bitmap.pixelColor(x, y).alpha() > 200;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const QColor c = bitmap.pixelColor(x, y);
+            lit += c.alpha() > 200;
+            otherColour += c.alpha() > 200 && c.rgb() != QColor(255, 200, 40).rgb();
+        }
     EXPECT_GT(lit, bitmap.width() * bitmap.height() / 4);
+    EXPECT_EQ(otherColour, 0);
+    // The first block starts at the frame's left edge.
+    int litInFirstColumns = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        litInFirstColumns += bitmap.pixelColor(1, y).alpha() > 200;
+    EXPECT_GT(litInFirstColumns, 0);
     // A frame of zero size still gives a picture: one transparent pixel.
     clip->setBaseFrame(QRectF(0, 0, 0, 0));
     reader->update();

@@ -1,0 +1,12 @@
+#include "platform/foundation/NumericLocale.h"
+
+#include <clocale>
+
+namespace foundation {
+
+void keepCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace foundation
