@@ -105,16 +105,22 @@ void VEEditPreviewView::setAspect(int64_t aspect)
 {
     m_aspect = aspect;
     if (m_project) {
-        const QSizeF oldSize = m_project->videoSize();
-        std::shared_ptr<VEAspectRatio> ratio = m_project->aspectRatio();
-        if (!ratio) {
-            ratio = std::make_shared<VEAspectRatio>();
-            m_project->setAspectRatio(ratio);
+        QSizeF newSize;
+        {
+            // The render thread reads the ratio and the clips' frames for
+            // every frame: they change together under the exclusive hold.
+            VEProject::EditLock lock(*m_project);
+            const QSizeF oldSize = m_project->videoSize();
+            std::shared_ptr<VEAspectRatio> ratio = m_project->aspectRatio();
+            if (!ratio) {
+                ratio = std::make_shared<VEAspectRatio>();
+                m_project->setAspectRatio(ratio);
+            }
+            ratio->setAspectRatioType(aspect);
+            ratio->setIsCustomVideoSize(false);
+            newSize = m_project->videoSize();
+            updateProjectAspect(m_project, newSize, oldSize);
         }
-        ratio->setAspectRatioType(aspect);
-        ratio->setIsCustomVideoSize(false);
-        const QSizeF newSize = m_project->videoSize();
-        updateProjectAspect(m_project, newSize, oldSize);
         const QRectF fit = VEFrameTransitionTool::fetchFitRectWithFatherSize(playerAreaSize(), newSize);
         if (fit.width() > 0 && newSize.width() > 0)
             setScale(fit.width() / newSize.width());

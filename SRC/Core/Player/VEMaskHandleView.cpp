@@ -43,6 +43,8 @@ void VEMaskHandleView::baseFrameToMaskRect()
     const double y = ((f.height() * 0.5 + f.y() - h0 * 0.5) / h0) / scaleY;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scaleX) || !std::isfinite(scaleY))
         return;
+    // The render thread reads the mask for every frame.
+    VEProject::EditLock lock(*project);
     mask->setScaleX(static_cast<float>(scaleX));
     mask->setScaleY(static_cast<float>(scaleY));
     mask->setX(static_cast<float>(x));

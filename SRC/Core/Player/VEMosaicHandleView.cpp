@@ -2,8 +2,10 @@
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Project/VEProject.h"
 
 #include <cmath>
+#include <optional>
 
 VEMosaicHandleView::VEMosaicHandleView(QGraphicsItem* parent) : VESourceView(parent) {}
 
@@ -32,6 +34,10 @@ void VEMosaicHandleView::baseFrameToMosaicRect()
     const double startY = 1 - s * f.y() / preview.height() - height;
     if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(startX) || !std::isfinite(startY))
         return;
+    // The render thread reads the region for every frame.
+    std::optional<VEProject::EditLock> hold;
+    if (const auto project = mosaic->project())
+        hold.emplace(*project);
     mosaic->setWidth(static_cast<float>(width));
     mosaic->setHeight(static_cast<float>(height));
     mosaic->setStartX(static_cast<float>(startX));

@@ -209,6 +209,14 @@ void VESourceView::captureBegin()
     m_beginScale = any->transform()->scale;
 }
 
+std::optional<VEProject::EditLock> VESourceView::holdProject() const
+{
+    const auto project = m_source ? m_source->project() : nullptr;
+    if (!project)
+        return std::nullopt;
+    return std::optional<VEProject::EditLock>(std::in_place, *project);
+}
+
 void VESourceView::saveProject()
 {
     if (m_source)
@@ -220,31 +228,35 @@ void VESourceView::changePositionKeyframe(const QRectF& r, int64_t state)
 {
     if (!m_source)
         return;
-    if (state == 1)
-        captureBegin();
-    const double t = clipTime();
-    const auto point = pointAt(VEKeyFramesParameter::kKindAll);
-    const QRectF c = point->tailor()->tailor;
-    const QSizeF size = m_source->baseFrame().size();
-    if (m_handleModelState == 2) {
-        const QPointF sc = point->transform()->scale;
-        const QPointF position(r.x() - size.width() * c.x() * sc.x(), r.y() - size.height() * c.y() * sc.y());
-        if (finite(position)) {
-            point->transform()->position = position;
-            KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kTransformKeyframe, point, false);
-        }
-    } else if (m_handleModelState == 3) {
-        const QRectF base = m_source->baseFrame();
-        // No window is derived from a zero scale or an empty clip.
-        if (m_beginScale.x() != 0 && m_beginScale.y() != 0 && size.width() != 0 && size.height() != 0) {
-            const QRectF n((r.x() - base.x()) / m_beginScale.x() / size.width(),
-                           (r.y() - base.y()) / m_beginScale.y() / size.height(), c.width(), c.height());
-            const auto crop = cropFilterOf(*m_source);
-            if (finite(n) && crop && supportsTransform()) {
-                crop->setCropType(2);
-                crop->setCropRect(n);
-                point->tailor()->tailor = frameLimitWithRect(n);
-                KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kCropKeyframe, point, false);
+    {
+        const auto hold = holdProject();
+        if (state == 1)
+            captureBegin();
+        const double t = clipTime();
+        const auto point = pointAt(VEKeyFramesParameter::kKindAll);
+        const QRectF c = point->tailor()->tailor;
+        const QSizeF size = m_source->baseFrame().size();
+        if (m_handleModelState == 2) {
+            const QPointF sc = point->transform()->scale;
+            const QPointF position(r.x() - size.width() * c.x() * sc.x(), r.y() - size.height() * c.y() * sc.y());
+            if (finite(position)) {
+                point->transform()->position = position;
+                KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kTransformKeyframe, point,
+                                                         false);
+            }
+        } else if (m_handleModelState == 3) {
+            const QRectF base = m_source->baseFrame();
+            // No window is derived from a zero scale or an empty clip.
+            if (m_beginScale.x() != 0 && m_beginScale.y() != 0 && size.width() != 0 && size.height() != 0) {
+                const QRectF n((r.x() - base.x()) / m_beginScale.x() / size.width(),
+                               (r.y() - base.y()) / m_beginScale.y() / size.height(), c.width(), c.height());
+                const auto crop = cropFilterOf(*m_source);
+                if (finite(n) && crop && supportsTransform()) {
+                    crop->setCropType(2);
+                    crop->setCropRect(n);
+                    point->tailor()->tailor = frameLimitWithRect(n);
+                    KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kCropKeyframe, point, false);
+                }
             }
         }
     }
@@ -256,32 +268,35 @@ void VESourceView::changeScaleKeyframe(const QRectF& r, int64_t state)
 {
     if (!m_source)
         return;
-    const double t = clipTime();
-    const double m = m_scale * 50.0;
-    const double w = std::max(m, r.width());
-    const double h = std::max(m, r.height());
-    const auto point = pointAt(VEKeyFramesParameter::kKindTransform);
-    const QSizeF size = m_source->baseFrame().size();
-    if (m_handleModelState == 3) {
-        const QPointF sc = point->transform()->scale;
-        const auto crop = cropFilterOf(*m_source);
-        if (sc.x() != 0 && sc.y() != 0 && size.width() != 0 && size.height() != 0 && crop && supportsTransform()) {
-            QRectF& tailor = point->tailor()->tailor;
-            const QRectF n(tailor.x(), tailor.y(), w / sc.x() / size.width(), h / sc.y() / size.height());
-            if (finite(n)) {
-                crop->setCropType(2);
-                tailor = n;
-                KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kCropKeyframe, point, false);
+    {
+        const auto hold = holdProject();
+        const double t = clipTime();
+        const double m = m_scale * 50.0;
+        const double w = std::max(m, r.width());
+        const double h = std::max(m, r.height());
+        const auto point = pointAt(VEKeyFramesParameter::kKindTransform);
+        const QSizeF size = m_source->baseFrame().size();
+        if (m_handleModelState == 3) {
+            const QPointF sc = point->transform()->scale;
+            const auto crop = cropFilterOf(*m_source);
+            if (sc.x() != 0 && sc.y() != 0 && size.width() != 0 && size.height() != 0 && crop && supportsTransform()) {
+                QRectF& tailor = point->tailor()->tailor;
+                const QRectF n(tailor.x(), tailor.y(), w / sc.x() / size.width(), h / sc.y() / size.height());
+                if (finite(n)) {
+                    crop->setCropType(2);
+                    tailor = n;
+                    KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kCropKeyframe, point, false);
+                }
             }
-        }
-    } else {
-        const QRectF c = point->tailor()->tailor;
-        if (c.width() != 0 && c.height() != 0 && size.width() != 0 && size.height() != 0) {
-            const QPointF scale(w / c.width() / size.width(), h / c.height() / size.height());
-            if (finite(scale)) {
-                point->transform()->scale = scale;
-                KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kTransformKeyframe, point,
-                                                         false);
+        } else {
+            const QRectF c = point->tailor()->tailor;
+            if (c.width() != 0 && c.height() != 0 && size.width() != 0 && size.height() != 0) {
+                const QPointF scale(w / c.width() / size.width(), h / c.height() / size.height());
+                if (finite(scale)) {
+                    point->transform()->scale = scale;
+                    KeyValuesModel::setKeyFrameParameterTime(t, *m_source, KeyValuesModel::kTransformKeyframe, point,
+                                                             false);
+                }
             }
         }
     }
@@ -293,11 +308,14 @@ void VESourceView::changeRotateKeyframe(double degrees, int64_t state)
 {
     if (!m_source)
         return;
-    if (std::isfinite(degrees)) {
-        const auto point = pointAt(VEKeyFramesParameter::kKindTransform);
-        point->transform()->rotate = degrees;
-        KeyValuesModel::setKeyFrameParameterTime(clipTime(), *m_source, KeyValuesModel::kTransformKeyframe, point,
-                                                 false);
+    {
+        const auto hold = holdProject();
+        if (std::isfinite(degrees)) {
+            const auto point = pointAt(VEKeyFramesParameter::kKindTransform);
+            point->transform()->rotate = degrees;
+            KeyValuesModel::setKeyFrameParameterTime(clipTime(), *m_source, KeyValuesModel::kTransformKeyframe, point,
+                                                     false);
+        }
     }
     if (state == 3)
         saveProject();
@@ -307,6 +325,7 @@ void VESourceView::changeAnchorKeyframe(const QPointF& anchor)
 {
     if (!m_source || !finite(anchor))
         return;
+    const auto hold = holdProject();
     const auto point = pointAt(VEKeyFramesParameter::kKindTransform);
     point->transform()->anchor = anchor;
     KeyValuesModel::setKeyFrameParameterTime(clipTime(), *m_source, KeyValuesModel::kTransformKeyframe, point, false);

@@ -11,8 +11,10 @@
 // nothing. Main thread only.
 
 #include "Core/Player/VEBaseSourceView.h"
+#include "Core/Project/VEProject.h"
 
 #include <memory>
+#include <optional>
 
 class VEKeyFramesPoint;
 class VESource;
@@ -101,6 +103,9 @@ private:
     QPointF transformScaleAt() const;
     void captureBegin();
     void saveProject();
+    // The edit hold on the clip's project, for the gestures' writes: the
+    // render thread reads the keyframes and the crop for every frame.
+    std::optional<VEProject::EditLock> holdProject() const;
     void reportMove(int64_t state);
     void reportScale(int64_t state);
     void reportRotate(int64_t state);

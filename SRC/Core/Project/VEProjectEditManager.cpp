@@ -399,6 +399,9 @@ void VEProjectEditManager::trimSource(const std::shared_ptr<VESource>& source, d
     bool ok = false;
     // A trim to no length, or one reaching before the media, is refused.
     if (project && source && duration > 0 && trimTime >= 0 && std::isfinite(startTime)) {
+        // The audio and render threads read the three times together: they
+        // change under the same exclusive hold as the move that follows.
+        VEProject::EditLock lock(*project);
         source->setStartTime(startTime);
         source->setDuration(duration);
         source->setTrimLocation(trimTime);
