@@ -58,6 +58,33 @@ double ratio(double part, double whole)
 
 } // namespace
 
+// Every entry takes the project's read lock before the layer's own mutex.
+// The project render calls in holding the read lock; a layer that held its
+// mutex while it waited for the read lock would deadlock against it as soon
+// as an edit queues for the exclusive hold, which keeps new readers out.
+class VELayerRender::Hold {
+public:
+    Hold(VELayerRender& layer, const std::shared_ptr<VEProject>& project)
+        : m_read(project)
+        , m_lock(layer.m_mutex)
+    {
+    }
+    explicit Hold(VELayerRender& layer)
+        : Hold(layer, layer.trackProject())
+    {
+    }
+
+private:
+    VERenderReadLock m_read;
+    Lock m_lock;
+};
+
+std::shared_ptr<VEProject> VELayerRender::trackProject()
+{
+    Lock lock(m_mutex);
+    return m_trackItem ? m_trackItem->project() : nullptr;
+}
+
 VELayerRender::VELayerRender() = default;
 VELayerRender::~VELayerRender() = default;
 
@@ -104,7 +131,7 @@ std::shared_ptr<VELayerRender> VELayerRender::renderForProject(const std::shared
 
 void VELayerRender::setTrackItem(const std::shared_ptr<VETrackItem>& track)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this, track ? track->project() : nullptr);
     if (track == m_trackItem) {
         updateSources();
         return;
@@ -115,14 +142,14 @@ void VELayerRender::setTrackItem(const std::shared_ptr<VETrackItem>& track)
 
 void VELayerRender::setCurrentTime(double time)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_currentTime = time;
     updateSources();
 }
 
 void VELayerRender::setRenderSize(const QSizeF& size)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_renderSize = size;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node)
@@ -133,7 +160,7 @@ void VELayerRender::setRenderSize(const QSizeF& size)
 
 void VELayerRender::setFps(double fps)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_fps = fps;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node)
@@ -142,7 +169,7 @@ void VELayerRender::setFps(double fps)
 
 void VELayerRender::setRate(double rate)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_rate = rate;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node)
@@ -151,7 +178,7 @@ void VELayerRender::setRate(double rate)
 
 void VELayerRender::setIsPreview(bool preview)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_isPreview = preview;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node)
@@ -233,8 +260,7 @@ void VELayerRender::ensureTransitionNode()
 
 void VELayerRender::reloadSources()
 {
-    Lock lock(m_mutex);
-    VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
+    const Hold hold(*this);
     selectSources();
     m_transformFilter.reset();
     ensureTransitionNode();
@@ -253,8 +279,7 @@ void VELayerRender::reloadSources()
 
 void VELayerRender::updateSources()
 {
-    Lock lock(m_mutex);
-    VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
+    const Hold hold(*this);
     QHash<QString, std::shared_ptr<VESourceRender>> existing;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node && node->source())
@@ -286,7 +311,7 @@ void VELayerRender::updateSources()
 
 bool VELayerRender::updateForSource(const std::shared_ptr<VESource>& source)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     const bool held = source && (source == m_preSource || source == m_currentSource || source == m_nextSource);
     updateSources();
     return held;
@@ -294,7 +319,7 @@ bool VELayerRender::updateForSource(const std::shared_ptr<VESource>& source)
 
 bool VELayerRender::updateForSourceID(const QString& sourceID)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     bool held = false;
     for (const auto& clip : {m_preSource, m_currentSource, m_nextSource})
         if (clip && clip->sourceID() == sourceID)
@@ -305,7 +330,7 @@ bool VELayerRender::updateForSourceID(const QString& sourceID)
 
 void VELayerRender::clear()
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     m_preSource = m_currentSource = m_nextSource = nullptr;
     for (const auto& node : {m_preRender, m_currentRender, m_nextRender})
         if (node)
@@ -352,7 +377,7 @@ VELayerRender::Windows VELayerRender::windows() const
 
 VEMetalImageOutputPtr VELayerRender::appendRenderPipelForTime(double time, const VEMetalImageOutputPtr& input)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     setCurrentTime(time);
     return appendRenderPipelForInput(input);
 }
@@ -475,8 +500,7 @@ VEMetalImageOutputPtr VELayerRender::buildTransition()
 
 VEMetalImageOutputPtr VELayerRender::appendRenderPipelForInput(const VEMetalImageOutputPtr& input)
 {
-    Lock lock(m_mutex);
-    VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
+    const Hold hold(*this);
     m_input = input;
     m_output = input;
     m_arrangement = 0;
@@ -518,7 +542,7 @@ VEMetalImageOutputPtr VELayerRender::appendRenderPipelForInput(const VEMetalImag
 
 void VELayerRender::renderForTime(double time, const VEFrameComplention& complention)
 {
-    Lock lock(m_mutex);
+    const Hold hold(*this);
     if (std::fabs(time - m_currentTime) > 0.001)
         setCurrentTime(time);
     render(0, complention);
@@ -526,8 +550,7 @@ void VELayerRender::renderForTime(double time, const VEFrameComplention& complen
 
 std::vector<std::shared_ptr<VESourceRender>> VELayerRender::askedRenders()
 {
-    Lock lock(m_mutex);
-    VERenderReadLock hold(m_trackItem ? m_trackItem->project() : nullptr);
+    const Hold hold(*this);
     if (!trackDraws() || !m_currentSource || !m_currentRender || m_currentSource->sourceType() == VESourceTypeFilter)
         return {};
     const Windows w = windows();
@@ -543,7 +566,7 @@ void VELayerRender::render(int32_t mode, const VEFrameComplention& complention)
     std::vector<std::shared_ptr<VESourceRender>> asked;
     double time = 0;
     {
-        Lock lock(m_mutex);
+        const Hold hold(*this);
         asked = askedRenders();
         if (asked.empty())
             return;

@@ -113,6 +113,10 @@ public:
     char arrangement() const { return m_arrangement; }
 
 private:
+    // The project's read lock, then the layer's mutex: see the source.
+    class Hold;
+    std::shared_ptr<VEProject> trackProject();
+
     void selectSources();
     std::shared_ptr<VESourceRender> makeRender(const std::shared_ptr<VESource>& source, bool withPreview) const;
     void ensureTransitionNode();

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 bool sameAttributes(const VETextAttributes& a, const VETextAttributes& b)
@@ -36,22 +38,27 @@ bool VETextSourceReader::sameDrawing(const Drawn& a, const Drawn& b)
         && (!a.hasBorder || sameAttributes(a.borderAttributes, b.borderAttributes));
 }
 
+// The project's read lock comes before the reader's mutex, as everywhere in
+// the render: the frame graph calls in holding the read lock.
 void VETextSourceReader::setCurrentTime(double time)
 {
+    VERenderReadLock hold(m_source.get());
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     VESourceReader::setCurrentTime(time);
 }
 
 void VETextSourceReader::updateWithComplention(const Complention& complention)
 {
-    std::unique_lock<std::recursive_mutex> lock(m_mutex);
-    const double t = m_currentTime;
+    std::unique_lock<std::recursive_mutex> lock(m_mutex, std::defer_lock);
     Drawn next;
     QSizeF size(0, 0);
     QColor field = QColor(Qt::transparent);
     double thickness = 0;
-    if (auto* clip = dynamic_cast<VETextSource*>(m_source.get())) {
-        VERenderReadLock hold(clip);
+    auto* clip = dynamic_cast<VETextSource*>(m_source.get());
+    std::optional<VERenderReadLock> hold(std::in_place, clip);
+    lock.lock();
+    const double t = m_currentTime;
+    if (clip) {
         next.text = VESourceAnimation::visibleTextForTime(*clip, t).value_or(QString());
         next.attributes = clip->fetchAtttributeWithScale(1.0, false);
         const auto style = clip->textParameter();
@@ -64,6 +71,8 @@ void VETextSourceReader::updateWithComplention(const Complention& complention)
         if (style && style->fieldColor().isValid())
             field = style->fieldColor();
     }
+    // What is drawn is copied: the drawing itself keeps no edit waiting.
+    hold.reset();
     const int w = std::max(0, int(size.width()));
     const int h = std::max(0, int(size.height()));
     const QSizeF whole(w, h);

@@ -102,6 +102,18 @@ void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
     });
 }
 
+std::shared_ptr<VEVideoSourcePlayer> VEVideoSourceReader::player() const
+{
+    std::lock_guard lock(m_playerMutex);
+    return m_player;
+}
+
+void VEVideoSourceReader::setPlayer(std::shared_ptr<VEVideoSourcePlayer> player)
+{
+    std::lock_guard lock(m_playerMutex);
+    m_player = std::move(player);
+}
+
 bool VEVideoSourceReader::openPlayer(const QString& path, double start)
 {
     auto player = VEVideoSourcePlayerCache::defaultCache()->playerForPath(path, m_renderSize, start);
@@ -111,7 +123,7 @@ bool VEVideoSourceReader::openPlayer(const QString& path, double start)
     // A player taken from the cache and then dropped does not go back.
     if (!player || !player->isAppleSupportDecoder() || m_useFFmpegDecoder)
         return false;
-    m_player = player;
+    setPlayer(player);
     m_orientation = player->orientation();
     m_videoDuration = player->duration();
     clearAllCacheFrames();
@@ -134,7 +146,7 @@ bool VEVideoSourceReader::openPlayer(const QString& path, double start)
 
 void VEVideoSourceReader::startSeek(double start, bool fromCache)
 {
-    auto player = m_player;
+    auto player = this->player();
     if (!player || m_willFree || m_readerStatus == VESourceReaderStatusReview)
         return;
     // The start seek only places a player nobody has asked for a picture
@@ -185,7 +197,8 @@ void VEVideoSourceReader::updateSource()
 
 bool VEVideoSourceReader::isVisiable()
 {
-    return m_videoDecode != nullptr || (m_player && m_player->duration() > 0);
+    const auto player = this->player();
+    return m_videoDecode != nullptr || (player && player->duration() > 0);
 }
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::currentFrame() const
@@ -251,7 +264,7 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         bool covered = false;
         if (m_videoDecode) {
             covered = m_videoTime <= vt + kTimeEpsilon && vt + kTimeEpsilon < m_decodeVideoEndTime;
-        } else if (m_player && m_readerStatus != VESourceReaderStatusEncoder) {
+        } else if (player() && m_readerStatus != VESourceReaderStatusEncoder) {
             const auto frame = currentFrame();
             covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
         }
@@ -271,13 +284,13 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
     if (m_willFree)
         return;
     const int32_t status = m_readerStatus;
-    if (m_player && encoder && shown) {
+    if (player() && encoder && shown) {
         m_isUpdating = complention != nullptr;
         const double playTime = m_currentTime;
         syncRunDecodeVideoQueue([this, vt, playTime, complention] { encoderStep(vt, playTime, complention); });
         return;
     }
-    if (m_player) {
+    if (player()) {
         const bool review = status == VESourceReaderStatusReview;
         m_isUpdating = true;
         if (status == VESourceReaderStatusEncoder && !complention)
@@ -394,7 +407,7 @@ void VEVideoSourceReader::encoderStep(double vt, double playTime, const Complent
     // Not decoded ahead (the first frame, a jump): read later on this queue,
     // so the render goes on to its other clips meanwhile.
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    const auto player = m_player;
+    const auto player = this->player();
     m_decodeVideoQueue->async([weak, player, vt, next, complention] {
         const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
         if (!self || self->m_willFree)
@@ -415,7 +428,7 @@ void VEVideoSourceReader::decodeAhead(double vt)
     if (vt < 0 || m_willFree || !m_decodeVideoQueue)
         return;
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    const auto player = m_player;
+    const auto player = this->player();
     m_decodeVideoQueue->async([weak, player, vt] {
         const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
         if (!self || self->m_willFree)
@@ -451,7 +464,7 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
                 self->checkPixBuffer(fetched, vt, review, complention);
                 return;
             }
-            if (self->m_player && self->m_player->status() == 1)
+            if (const auto player = self->player(); player && player->status() == 1)
                 self->m_videoStartTime = self->m_videoStartTime + 1.0 / std::max(15.0, self->m_fps);
             // Tried again shortly, up to the end of the media.
             if (self->m_videoStartTime > std::max(self->m_videoDuration.load(), vt))
@@ -626,7 +639,7 @@ void VEVideoSourceReader::loadFirstPicture()
             if (self && !self->m_willFree && !self->localInput())
                 self->decoderStep(vt, VESourceReaderStatusNormal, nullptr);
         });
-    } else if (m_player && !m_isUpdating) {
+    } else if (player() && !m_isUpdating) {
         // The player's fetch delivers on its own threads; an update under way delivers as well.
         update();
     }
@@ -651,7 +664,7 @@ void VEVideoSourceReader::setCurrentTime(double time)
     const bool jump = shown && m_readerStatus != VESourceReaderStatusReview && d <= 0.01
                       && (m_currentTime > 0.01 || m_isPreviewSeek);
     m_currentTime = d;
-    if (jump && !m_isUpdating && m_player) {
+    if (jump && !m_isUpdating && player()) {
         m_isPreviewSeek = false;
         {
             std::lock_guard lock(m_frameMutex);
@@ -800,16 +813,15 @@ void VEVideoSourceReader::freeSource()
             }
         });
     }
-    if (m_player) {
+    if (auto player = this->player()) {
         // Parked for a reader opened again on the same file.
-        auto player = m_player;
         const QString path = m_path;
         const double time = videoTimeForPlayTime(m_currentTime);
         const QSizeF size = m_renderSize;
         asyncRunDecodeVideoQueue([player, path, time, size] {
             VEVideoSourcePlayerCache::defaultCache()->addPlayer(player, path, time, size);
         });
-        m_player.reset();
+        setPlayer(nullptr);
     }
     {
         std::lock_guard lock(m_aheadMutex);
@@ -852,7 +864,7 @@ double VEVideoSourceReader::toleranceAfter(bool tolerance) const
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t)
 {
     stopTimer();
-    auto player = m_player;
+    auto player = this->player();
     if (!player || player->status() != 1)
         return nullptr;
     std::lock_guard lock(m_playerItemOutput);
@@ -871,7 +883,7 @@ void VEVideoSourceReader::previewForTime(double t,
                                          const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
 {
     stopTimer();
-    auto player = m_player;
+    auto player = this->player();
     if (!player || player->status() != 1) {
         if (complention)
             complention(nullptr);
@@ -899,7 +911,7 @@ void VEVideoSourceReader::previewForTime(double t,
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::seekForTime(double t, bool tolerance)
 {
     stopTimer();
-    auto player = m_player;
+    auto player = this->player();
     if (!player || player->status() != 1)
         return nullptr;
     const double after = localInput() ? toleranceAfter(tolerance) : 1.0;
@@ -920,7 +932,7 @@ void VEVideoSourceReader::seekForTime(double t, bool tolerance,
                                       const std::function<void(std::shared_ptr<VEPixelBufferFrame>)>& complention)
 {
     stopTimer();
-    auto player = m_player;
+    auto player = this->player();
     if (!player || player->status() != 1) {
         if (complention)
             complention(nullptr);
@@ -1007,7 +1019,7 @@ void VEVideoSourceReader::preDecode(double v, uint64_t generation)
 {
     if (generation != m_preDecodeGeneration.load() || m_willFree)
         return;
-    if (!m_player) {
+    if (!player()) {
         m_isPreDecoding = false;
         return;
     }
@@ -1100,7 +1112,7 @@ void VEVideoSourceReader::stopTimerOnMain()
         timer = std::move(m_timer);
         m_timer.reset();
     }
-    if (auto player = m_player) {
+    if (auto player = this->player()) {
         player->setRate(0);
         player->pause();
         player->setRate(0);
@@ -1172,7 +1184,7 @@ void VEVideoSourceReader::imageGeneratorStep()
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
     const bool shown = localInput() != nullptr;
-    if (!shown && !m_videoDecode && !m_player) {
+    if (!shown && !m_videoDecode && !player()) {
         // Nothing can ever be shown (the file is missing or unreadable): the
         // sequence ends with the time-out error at once.
         ImageGeneratorHander handler;

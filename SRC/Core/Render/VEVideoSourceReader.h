@@ -135,7 +135,9 @@ public:
     void stopTimer();
 
     // ---- State ----
-    std::shared_ptr<VEVideoSourcePlayer> player() const { return m_player; }
+    // A copy taken under the reader's lock: a fetch completion on the
+    // player's thread may read it while `freeSource` lets the player go.
+    std::shared_ptr<VEVideoSourcePlayer> player() const;
     std::shared_ptr<VEPixelBufferFrame> currentFrame() const;
     VEMediaDecoder* videoDecode() const { return m_videoDecode; }
     double videoTime() const { return m_videoTime.load(); }
@@ -180,7 +182,9 @@ private:
     void deliverPicture(const QImage& image, float time);
 
     VEMediaDecoder* m_videoDecode = nullptr;
-    std::shared_ptr<VEVideoSourcePlayer> m_player;
+    void setPlayer(std::shared_ptr<VEVideoSourcePlayer> player);
+    mutable std::mutex m_playerMutex;
+    std::shared_ptr<VEVideoSourcePlayer> m_player; // under m_playerMutex
     std::shared_ptr<VEVideoSourceGeneralReader> m_generalReader;
     QString m_path;
     std::mutex m_playerItemOutput; // held around every player fetch
