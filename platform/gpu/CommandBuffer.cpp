@@ -99,10 +99,24 @@ void CommandBuffer::waitUntilScheduled()
     changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Scheduled; });
 }
 
+namespace {
+
+// Set on the completion thread while it runs a buffer's handlers.
+thread_local bool t_inCompletedHandlers = false;
+
+} // namespace
+
 void CommandBuffer::waitUntilCompleted()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Completed; });
+    // A synchronous commit reads what its completed handlers leave behind, so
+    // the wait lasts until they have run. A handler that waits runs on the
+    // completion thread, where the handlers of the buffer it waits for come
+    // after its own: it waits for the work alone.
+    if (t_inCompletedHandlers)
+        changed_.wait(lock, [&] { return status_ >= CommandBufferStatus::Completed; });
+    else
+        changed_.wait(lock, [&] { return completedHandlersDone_; });
 }
 
 CommandBufferStatus CommandBuffer::status() const
@@ -187,6 +201,7 @@ void CommandBuffer::execute()
 void CommandBuffer::runCompletedHandlers()
 {
     auto self = shared_from_this();
+    t_inCompletedHandlers = true;
     // Handlers may add handlers; those run in the same round, after them.
     for (;;) {
         std::vector<Handler> handlers;
@@ -194,13 +209,15 @@ void CommandBuffer::runCompletedHandlers()
             std::lock_guard<std::mutex> lock(mutex_);
             if (completedHandlers_.empty()) {
                 completedHandlersDone_ = true;
-                return;
+                break;
             }
             handlers.swap(completedHandlers_);
         }
         for (auto& h : handlers)
             h(self);
     }
+    t_inCompletedHandlers = false;
+    changed_.notify_all();
 }
 
 } // namespace gpu

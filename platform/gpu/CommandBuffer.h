@@ -47,7 +47,8 @@ public:
     void addCompletedHandler(Handler handler);
     // Returns once the executor has taken the buffer in order (at once after commit).
     void waitUntilScheduled();
-    // Returns once the buffer's work has run.
+    // Returns once the buffer's work and its completed handlers have run; in
+    // a completed handler (on the completion thread), once its work has run.
     void waitUntilCompleted();
 
     // Completed, or Error when a command failed (see error()).

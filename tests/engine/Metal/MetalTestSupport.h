@@ -15,10 +15,13 @@
 
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,54 +64,61 @@ inline Pixel pixelAt(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t
 }
 
 // Counts handler calls and keeps the last node and texture; wait() blocks until `count` calls.
+// The handler keeps what it writes alive: after a wait that timed out it may
+// still run, once the waiter and its test are gone.
 class FrameWaiter {
 public:
     VEMetalImageHander hander()
     {
-        return [this](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++calls_;
-            node_ = node;
-            texture_ = texture;
+        return [state = state_](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
+            std::vector<uint8_t> bytes = texture ? readTexture(texture) : std::vector<uint8_t>();
+            std::lock_guard<std::mutex> lock(state->mutex);
+            ++state->calls;
+            state->node = node;
+            state->texture = texture;
             if (texture)
-                bytes_ = readTexture(texture);
-            cv_.notify_all();
+                state->bytes = std::move(bytes);
+            state->cv.notify_all();
         };
     }
     bool wait(int count = 1, double seconds = 10)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return calls_ >= count; });
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        return state_->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return state_->calls >= count; });
     }
     int calls()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return calls_;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->calls;
     }
     VEMetalImageOutputPtr node()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return node_;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->node;
     }
     gpu::TexturePtr texture()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return texture_;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->texture;
     }
     // The output's pixels as they were when the handler ran.
     std::vector<uint8_t> bytes()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return bytes_;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->bytes;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    int calls_ = 0;
-    VEMetalImageOutputPtr node_;
-    gpu::TexturePtr texture_;
-    std::vector<uint8_t> bytes_;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int calls = 0;
+        VEMetalImageOutputPtr node;
+        gpu::TexturePtr texture;
+        std::vector<uint8_t> bytes;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Waits until every completion handler committed so far has run: buffers
@@ -117,17 +127,23 @@ inline void drainGPU()
 {
     auto queue = VEMetalShared::sharedDevice()->newCommandQueue();
     auto buffer = queue->commandBuffer();
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    buffer->addCompletedHandler([&](const gpu::CommandBufferPtr&) {
-        std::lock_guard<std::mutex> lock(m);
-        done = true;
-        cv.notify_all();
+    // Shared with the handler: after a time-out it still runs, later, and
+    // must not write into the stack of whatever test runs by then.
+    struct Wait {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    const auto wait = std::make_shared<Wait>();
+    buffer->addCompletedHandler([wait](const gpu::CommandBufferPtr&) {
+        std::lock_guard<std::mutex> lock(wait->m);
+        wait->done = true;
+        wait->cv.notify_all();
     });
     buffer->commit();
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+    std::unique_lock<std::mutex> lock(wait->m);
+    if (!wait->cv.wait_for(lock, std::chrono::seconds(10), [&] { return wait->done; }))
+        ADD_FAILURE() << "the GPU did not finish its work in 10 s";
 }
 
 // Holds the executor until release(): work committed meanwhile stays in flight.

@@ -126,11 +126,13 @@ TEST(MetalImageViewTest, OneDrawInFlightAndSnapshots)
     view->setDrawableSize(QSize(68, 34));
     view->setMetalContentMode(1);
     const auto red = solid(8, 4, 0, 0, 255);
-    std::atomic<int> calls{0};
-    auto hander = [&](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& t) {
-        EXPECT_EQ(node.get(), static_cast<VEMetalImageOutputProtocal*>(view.get()));
+    // Captured by value: a late completion must not write into a later test.
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    const auto* viewNode = static_cast<VEMetalImageOutputProtocal*>(view.get());
+    auto hander = [calls, viewNode, red](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& t) {
+        EXPECT_EQ(node.get(), viewNode);
         EXPECT_EQ(t, red);
-        ++calls;
+        ++*calls;
     };
     // Drawn on the main thread, here; with the GPU held, the second request
     // finds the first draw in flight and is dropped.
@@ -143,12 +145,12 @@ TEST(MetalImageViewTest, OneDrawInFlightAndSnapshots)
         view->setInputTexture(red, 0, nullptr);
         view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
     }
-    ASSERT_TRUE(pumpUntil([&] { return calls >= 1 && !view->isDrawing(); }));
+    ASSERT_TRUE(pumpUntil([&] { return *calls >= 1 && !view->isDrawing(); }));
     metaltest::drainGPU();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(*calls, 1);
     // A request after completion draws again, with the texture last handed in.
     view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
-    ASSERT_TRUE(pumpUntil([&] { return calls >= 2 && !view->isDrawing(); }));
+    ASSERT_TRUE(pumpUntil([&] { return *calls >= 2 && !view->isDrawing(); }));
     // The drawable: the 2:1 picture fills the 2:1 drawable.
     const QByteArray bytes = view->data();
     ASSERT_EQ(bytes.size(), 68 * 34 * 4);
@@ -173,11 +175,11 @@ TEST(MetalImageViewTest, WindowShowsAPushedFrame)
     auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
     node->updateOutputSize(QSizeF(90, 30));
     node->addTarget(view, 0);
-    std::atomic<bool> shown{false};
+    const auto shown = std::make_shared<std::atomic<bool>>(false);
     node->setInputTexture(frame, 0, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0),
-                                [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { shown = true; });
-    ASSERT_TRUE(pumpUntil([&] { return shown.load() && !view->isDrawing(); }));
+                                [shown](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { *shown = true; });
+    ASSERT_TRUE(pumpUntil([&] { return shown->load() && !view->isDrawing(); }));
     QApplication::processEvents();
     const QImage grabbed = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray path = qgetenv("TAVLO_VIEW_SNAPSHOT"); !path.isEmpty())
@@ -230,11 +232,12 @@ TEST(MetalImageViewTest, PaintsShowTheLastPresentedFrameFitted)
     node->updateOutputSize(QSizeF(61, 29));
     node->addTarget(view, 0);
     auto present = [&](const gpu::TexturePtr& frame) {
-        std::atomic<bool> shown{false};
+        // Shared with the handler, which may run after a wait that timed out.
+        const auto shown = std::make_shared<std::atomic<bool>>(false);
         node->setInputTexture(frame, 0, nullptr);
         node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0),
-                                    [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { shown = true; });
-        return pumpUntil([&] { return shown.load() && !view->isDrawing(); });
+                                    [shown](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) { *shown = true; });
+        return pumpUntil([&] { return shown->load() && !view->isDrawing(); });
     };
     auto shown = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
 

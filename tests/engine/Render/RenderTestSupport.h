@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace rendertest {
@@ -65,64 +66,70 @@ inline std::shared_ptr<VETransition> transition(int32_t type, double duration, i
     return t;
 }
 
-// Collects frame completions.
+// Collects frame completions. The completion keeps what it writes alive: a
+// frame that comes after a wait timed out must not write into a later test.
 class CompletionWaiter {
 public:
     VEFrameComplention complention()
     {
-        return [this](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture, double time) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_calls;
-            m_node = node;
-            m_time = time;
-            m_bytes.clear();
-            m_width = 0;
+        return [state = m_state](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture, double time) {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            ++state->calls;
+            state->node = node;
+            state->time = time;
+            state->bytes.clear();
+            state->width = 0;
             if (texture) {
-                m_bytes = metaltest::readTexture(texture);
-                m_width = texture->width();
-                m_height = texture->height();
+                state->bytes = metaltest::readTexture(texture);
+                state->width = texture->width();
+                state->height = texture->height();
             }
-            m_y = node ? node->yData() : QByteArray();
-            m_u = node ? node->uData() : QByteArray();
-            m_cv.notify_all();
+            state->y = node ? node->yData() : QByteArray();
+            state->u = node ? node->uData() : QByteArray();
+            state->cv.notify_all();
         };
     }
     bool wait(int count = 1, double seconds = 10)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_calls >= count; });
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        return m_state->cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                                    [&] { return m_state->calls >= count; });
     }
-    int calls()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_calls;
-    }
+    int calls() { return read(&Seen::calls); }
     Pixel pixel(uint32_t x, uint32_t y)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return metaltest::pixelAt(m_bytes, m_width, x, y);
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return metaltest::pixelAt(m_state->bytes, m_state->width, x, y);
     }
-    std::vector<uint8_t> bytes()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bytes;
-    }
-    uint32_t width() { return m_width; }
-    uint32_t height() { return m_height; }
-    double time() { return m_time; }
-    VEMetalImageOutputPtr node() { return m_node; }
-    QByteArray yData() { return m_y; }
-    QByteArray uData() { return m_u; }
+    std::vector<uint8_t> bytes() { return read(&Seen::bytes); }
+    uint32_t width() { return read(&Seen::width); }
+    uint32_t height() { return read(&Seen::height); }
+    double time() { return read(&Seen::time); }
+    VEMetalImageOutputPtr node() { return read(&Seen::node); }
+    QByteArray yData() { return read(&Seen::y); }
+    QByteArray uData() { return read(&Seen::u); }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    int m_calls = 0;
-    VEMetalImageOutputPtr m_node;
-    double m_time = -1;
-    std::vector<uint8_t> m_bytes;
-    uint32_t m_width = 0, m_height = 0;
-    QByteArray m_y, m_u;
+    struct Seen {
+        int calls = 0;
+        VEMetalImageOutputPtr node;
+        double time = -1;
+        std::vector<uint8_t> bytes;
+        uint32_t width = 0, height = 0;
+        QByteArray y, u;
+    };
+    struct State : Seen {
+        std::mutex mutex;
+        std::condition_variable cv;
+    };
+    // One value the last completion left, read under the lock.
+    template <class T>
+    T read(T Seen::*field)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return static_cast<Seen&>(*m_state).*field;
+    }
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // Whether two stored pixels differ by at most `tolerance` in every channel.

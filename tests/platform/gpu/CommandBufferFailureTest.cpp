@@ -17,9 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -198,6 +202,33 @@ TEST(CommandBufferFailureTest, HandlersAddedWhileOrAfterHandlersRunAreCalled)
     std::unique_lock<std::mutex> lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return calls.size() >= 4; }));
     EXPECT_EQ(calls.back(), 4);
+}
+
+TEST(CommandBufferFailureTest, WaitingForCompletionOutlastsTheCompletedHandlers)
+{
+    // Shared with the handlers, which outlive a failed test.
+    struct Seen {
+        std::atomic<bool> slowHandlerDone{false};
+        std::atomic<bool> innerWorkDone{false};
+    };
+    const auto seen = std::make_shared<Seen>();
+    const auto queue = device()->newCommandQueue();
+    auto buffer = queue->commandBuffer();
+    buffer->addCompletedHandler([seen, queue](const gpu::CommandBufferPtr&) {
+        // A synchronous commit inside a handler: its handlers queue behind
+        // this one on the completion thread, so the wait covers the work alone.
+        auto inner = queue->commandBuffer();
+        inner->addCompletedHandler([seen](const gpu::CommandBufferPtr&) {});
+        inner->commit();
+        inner->waitUntilCompleted();
+        seen->innerWorkDone = inner->status() == gpu::CommandBufferStatus::Completed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        seen->slowHandlerDone = true;
+    });
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_TRUE(seen->slowHandlerDone) << "waitUntilCompleted returned before the completed handlers ran";
+    EXPECT_TRUE(seen->innerWorkDone);
 }
 
 } // namespace
