@@ -13,6 +13,11 @@ size_t alignUp(size_t value, size_t alignment)
 
 } // namespace
 
+YCbCrMatrix untaggedYCbCrMatrix(int width, int height)
+{
+    return width >= 1280 || height >= 720 ? YCbCrMatrix::ITU_R_709 : YCbCrMatrix::ITU_R_601;
+}
+
 bool PixelBuffer::layOut(int width, int height, PixelFormatType format, int bytesPerRowAlignment)
 {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)

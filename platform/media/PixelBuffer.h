@@ -32,6 +32,12 @@ enum class PixelFormatType : uint32_t {
 // How a buffer's YCbCr values turn into RGB; producers that know it tag the buffer.
 enum class YCbCrMatrix : uint8_t { Unspecified = 0, ITU_R_601 = 1, ITU_R_709 = 2, ITU_R_2020 = 3 };
 
+// The matrix of a picture that names none, as players choose it: BT.709 from
+// HD sizes up (1280 wide or 720 high), BT.601 below. Every path that turns
+// YCbCr into RGB takes this one rule, so a file looks the same whichever
+// decoder reads it.
+YCbCrMatrix untaggedYCbCrMatrix(int width, int height);
+
 class PixelBuffer;
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
 

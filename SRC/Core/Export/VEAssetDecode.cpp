@@ -181,7 +181,8 @@ std::shared_ptr<VEPixelBufferFrame> VEAssetDecode::wrapCurrentFrame()
         const int sw = int(r.width), sh = int(r.height);
         m_scaler = sws_getCachedContext(m_scaler, sw, sh, r.fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P, w, h,
                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        media::PixelBufferPtr buffer = media::PixelBuffer::create(w, h, media::PixelFormatType::BGRA32);
+        // libswscale writes BGRA rows in blocks of 16 pixels: rows of a multiple of 64 bytes hold them.
+        media::PixelBufferPtr buffer = media::PixelBuffer::create(w, h, media::PixelFormatType::BGRA32, 64);
         if (m_scaler && buffer) {
             const uint8_t* planes[3] = {r.planeY, r.planeU, r.planeV};
             const int lines[3] = {int(r.lineY), int(r.lineU), int(r.lineV)};

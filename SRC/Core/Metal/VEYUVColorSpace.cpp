@@ -6,7 +6,7 @@ VEYUVColorSpace VEYUVColorSpace::resolvedForSize(int width, int height) const
 {
     VEYUVColorSpace resolved = *this;
     if (resolved.matrix == Unspecified)
-        resolved.matrix = width >= 1280 || height >= 720 ? BT709 : BT601;
+        resolved.matrix = media::untaggedYCbCrMatrix(width, height) == media::YCbCrMatrix::ITU_R_709 ? BT709 : BT601;
     return resolved;
 }
 

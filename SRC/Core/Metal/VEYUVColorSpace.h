@@ -20,8 +20,8 @@ struct VEYUVColorSpace {
     Matrix matrix = Unspecified;
     bool fullRange = false;
 
-    // The matrix to use for a picture of this size: the named one, else BT.709
-    // for pictures at least 1280 wide or 720 high, BT.601 below.
+    // The matrix to use for a picture of this size: the named one, else the
+    // media layer's rule for untagged pictures (media::untaggedYCbCrMatrix).
     VEYUVColorSpace resolvedForSize(int width, int height) const;
     // The range from the buffer's format, the matrix from its tag.
     static VEYUVColorSpace ofPixelBuffer(const media::PixelBuffer& buffer);

@@ -110,6 +110,7 @@ public:
     double probeFrameRate = 0;     // average, else real, else 25; at most 60
     double duration = 0;           // container duration in seconds, with fraction
     double keyFrameInterval = 0;   // packets of the first group of pictures
+    bool probeDecodedPicture = false; // the video stream gave at least one picture
     int32_t audioCodecId = 0;
     int32_t sampleRate = 0;
     int32_t channels = 0;
@@ -358,6 +359,8 @@ private:
     // that end before the target wait undecoded in the ring and are dropped
     // at the next key packet.
     bool decodeForward(double target, bool firstFrame, bool keepPending, bool abortImmune, bool* aborted);
+    // How far before a time a seek starts so that it reaches a key frame (seconds).
+    double seekLead() const;
     bool seekVideo(bool accurate, double t, bool abortImmune);
     bool resyncAudio(bool accurate, double t);
     // Receives the frames the video decoder has ready; each becomes current.

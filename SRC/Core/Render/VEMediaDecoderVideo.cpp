@@ -2,6 +2,7 @@
 
 #include "Core/Render/VEMediaDecoder.h"
 
+#include "platform/media/FrameColour.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelBufferPool.h"
 
@@ -23,6 +24,8 @@ namespace {
 // Frame edges are sums of doubles: a time within a microsecond of a frame's
 // end belongs to the next frame.
 constexpr double kTimeEpsilon = 1e-6;
+// Bytes past a packed picture libswscale may write into.
+constexpr size_t kScalerPadding = 64;
 
 int32_t matrixOf(const AVFrame* frame)
 {
@@ -33,27 +36,6 @@ int32_t matrixOf(const AVFrame* frame)
     case AVCOL_SPC_BT2020_NCL:
     case AVCOL_SPC_BT2020_CL: return 2020;
     default: return 0;
-    }
-}
-
-bool isFullRange(const AVFrame* frame)
-{
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    return frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P
-           || format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
-}
-
-// The full-range formats read as their limited-range twins, so the scaler
-// copies the levels as they are (the record says which range they are in).
-AVPixelFormat withoutRangeTag(AVPixelFormat format)
-{
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: return format;
     }
 }
 
@@ -316,6 +298,21 @@ bool VEMediaDecoder::media_decoder_seek_video_default(double t)
     return seekVideo(!videoUnavailable, t, false);
 }
 
+double VEMediaDecoder::seekLead() const
+{
+    // Program and transport streams have no index of key frames: a seek
+    // lands on the packet whose decoding stamp holds the time, mostly not
+    // a key frame, and a stream's first pictures are decoded before they
+    // are shown. Going back a second and the decoder's reorder delay
+    // reaches the key frame before the time; the decoder hands out
+    // nothing before a key frame, and decoding on finds the picture.
+    if (!videoFormat_ || !(videoFormat_->iformat->flags & AVFMT_TS_DISCONT))
+        return 0;
+    const AVStream* stream = videoFormat_->streams[videoStream_];
+    const double interval = frameRate > 0 ? 1.0 / frameRate : 0.04;
+    return 1.0 + (stream->codecpar->video_delay + 1) * interval;
+}
+
 bool VEMediaDecoder::seekVideo(bool accurate, double t, bool abortImmune)
 {
     if (abortRequested_ && !abortImmune)
@@ -342,7 +339,7 @@ bool VEMediaDecoder::seekVideo(bool accurate, double t, bool abortImmune)
         if (!there) {
             if (!accurate || t - s > 2.0 || t < s || !hasVideoFrame_) {
                 const double base = videoTimeBase_ > 0 ? videoTimeBase_ : 0.04;
-                const auto stamp = videoStartPts_ + static_cast<int64_t>(std::max(0.0, t) / base);
+                const auto stamp = videoStartPts_ + static_cast<int64_t>((std::max(0.0, t) - seekLead()) / base);
                 if (av_seek_frame(videoFormat_, videoStream_, stamp, AVSEEK_FLAG_BACKWARD) < 0)
                     av_seek_frame(videoFormat_, videoStream_, videoStartPts_, AVSEEK_FLAG_BACKWARD);
                 flushVideoDecoder();
@@ -383,7 +380,7 @@ VEFrameData VEMediaDecoder::media_decoder_take_video_frame()
                                                    : (frameRate > 0 ? 1.0 / frameRate : 0.04);
     record.width = static_cast<int32_t>(videoWidth);
     record.height = static_cast<int32_t>(videoHeight);
-    record.fullRange = isFullRange(frame);
+    record.fullRange = media::isFullRangeFrame(frame);
     record.colorMatrix = matrixOf(frame);
     const int width = record.width;
     const int height = record.height;
@@ -434,7 +431,10 @@ VEFrameData VEMediaDecoder::media_decoder_take_video_frame()
     }
 
     // Any other layout or size: one scaling pass into 4:2:0 at the open-time size.
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, withoutRangeTag(format), width, height,
+    // Full-range formats read as their limited-range twins, so the scaler
+    // copies the levels as they are (the record says which range they are in).
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height,
+                                   static_cast<AVPixelFormat>(media::withoutRangeTag(format)), width, height,
                                    AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_ || !allocatePlanes(record, width, height))
         return record;
@@ -476,10 +476,12 @@ VEFrameData VEMediaDecoder::media_decoder_take_rgb_frame()
     const int width = record.width;
     const int height = record.height;
     rgbScaler_ = sws_getCachedContext(rgbScaler_, frame->width, frame->height,
-                                      withoutRangeTag(static_cast<AVPixelFormat>(frame->format)), width, height,
+                                      static_cast<AVPixelFormat>(media::withoutRangeTag(frame->format)), width, height,
                                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     const size_t bytes = static_cast<size_t>(width) * height * 3;
-    auto* pixels = static_cast<uint8_t*>(std::malloc(bytes));
+    // libswscale writes packed RGB rows in blocks of pixels: a row's overrun
+    // lands on the next row before that is written, the last row's in the padding.
+    auto* pixels = static_cast<uint8_t*>(std::malloc(bytes + kScalerPadding));
     if (!rgbScaler_ || !pixels) {
         std::free(pixels);
         return record;
