@@ -41,6 +41,15 @@ bool Player::openReaderLocked()
         reader_.reset();
         return false;
     }
+    // A file whose container opens but that gives no picture (an index
+    // without its media data, a stream the decoder refuses) is no movie.
+    // The first pictures are the ones a fetch at the start finds.
+    current_ = reader_->nextVideoFrame();
+    next_ = current_ ? reader_->nextVideoFrame() : nullptr;
+    if (!current_) {
+        reader_.reset();
+        return false;
+    }
     duration_ = reader_->duration();
     naturalSize_ = reader_->naturalSize();
     rotation_ = reader_->rotation();

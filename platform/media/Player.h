@@ -36,7 +36,8 @@ class Player : public std::enable_shared_from_this<Player> {
 public:
     enum class Status { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
 
-    // A player for the file; its status says whether it opened.
+    // A player for the file; its status says whether it opened and gave a
+    // first picture (a file without one fails).
     static std::shared_ptr<Player> create(const QString& path);
     ~Player();
 

@@ -31,14 +31,17 @@ std::mutex& cacheMutex()
     return mutex;
 }
 
-// What the decoder measures of a media file; values it cannot measure stay 0.
-QVariantMap measure(const QString& path, bool audioOnly)
+// What the decoder measures of a media file; values it cannot measure stay
+// 0. None when the file holds nothing to play: no container, no video stream
+// that gives a picture (sound for an audio file).
+std::optional<QVariantMap> measure(const QString& path, bool audioOnly)
 {
     VEMediaDecoder decoder;
     decoder.videoUnavailable = audioOnly;
-    // Every field is read whatever the probe answers: a failure leaves zeros.
-    decoder.media_decoder_probe(path);
+    const bool probed = decoder.media_decoder_probe(path).isEmpty();
     decoder.media_decoder_close();
+    if (!probed || (audioOnly ? !decoder.hasAudio : !decoder.probeDecodedPicture))
+        return std::nullopt;
     const double duration = decoder.duration;
     const double frameRate = decoder.probeFrameRate;
     int angle = decoder.rotationDegrees % 360;
@@ -204,15 +207,22 @@ QVariantMap VEMediaProbe::inputSourceInfo()
     const QString extension = QFileInfo(m_inputPath).suffix().toLower();
     if (catalogue->imageFormat().contains(extension)) {
         // Pictures are measured every time and not kept.
+        // A picture the loader cannot read gives an empty answer.
         QImageReader reader(m_inputPath);
         reader.setDecideFormatFromContent(true);
-        const QSize size = QFileInfo(m_inputPath).isFile() ? reader.size() : QSize();
-        return {{QStringLiteral("BaseInfoVideoSize"), stringFromSize(size.isValid() ? QSizeF(size) : QSizeF(0, 0))}};
+        const QSize size = QFileInfo(m_inputPath).isFile() && reader.canRead() ? reader.size() : QSize();
+        if (!size.isValid() || size.isEmpty())
+            return {};
+        return {{QStringLiteral("BaseInfoVideoSize"), stringFromSize(QSizeF(size))}};
     }
-    const QVariantMap info = measure(m_inputPath, !catalogue->supportVideoExtensions().contains(extension));
-    m_inputSourceInfo = info;
-    save.writePlist(info, m_identifier.isEmpty() ? key : m_identifier);
-    return info;
+    // A file that cannot be read gives an empty answer, and it is not kept:
+    // the file may be complete the next time it is asked about.
+    const std::optional<QVariantMap> info = measure(m_inputPath, !catalogue->supportVideoExtensions().contains(extension));
+    if (!info)
+        return {};
+    m_inputSourceInfo = *info;
+    save.writePlist(*info, m_identifier.isEmpty() ? key : m_identifier);
+    return *info;
 }
 
 void VEMediaProbe::fetchInputSourceEncodeInfo(const std::function<void(const QVariantMap&)>& handler)

@@ -104,6 +104,7 @@ VevuExportSources VevuVideoExport::defaultSources()
         // Ready: the render idle and the first clips showing their pictures
         // (the launch bounds the wait itself; 2 s ends the checking).
         s.whenReady = [render](std::function<void()> ready) { render->callWhenSourcesReady(2.0, std::move(ready)); };
+        s.unreadableClips = [render] { return render->unreadableClips(); };
         s.prepare = [render](std::function<void()> done) {
             render->previewForTime(0, [done](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) { done(); });
         };

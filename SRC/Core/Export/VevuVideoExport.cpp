@@ -336,7 +336,7 @@ void VevuVideoExport::runAudioPhase()
     if (m_sources.updateAudio)
         m_sources.updateAudio();
     double time = 0;
-    while (m_duration > time && !m_isCancel && m_assetWrite->errorText().isEmpty()) {
+    while (m_duration > time && !m_isCancel && !m_failed && m_assetWrite->errorText().isEmpty()) {
         encodeAudio(time, m_blockLength);
         time += m_blockDuration;
         m_audioProgress = std::min(time / m_duration, 1.0);
@@ -400,7 +400,17 @@ void VevuVideoExport::runLoop()
             const double t = double(k) / double(m_exportFps);
             if (!(m_duration > t))
                 break;
-            renderAndWrite(t, k);
+            const bool arrived = renderAndWrite(t, k);
+            // A frame that did not come, or came without a clip that cannot
+            // be read, ends the export: the file would be short or wrong.
+            const QStringList unreadable = m_sources.unreadableClips ? m_sources.unreadableClips() : QStringList();
+            if (!arrived || !unreadable.isEmpty()) {
+                std::lock_guard failure(m_failureMutex);
+                m_failure = !unreadable.isEmpty()
+                                ? QStringLiteral("The clip \"%1\" cannot be read").arg(unreadable.join(QStringLiteral("\", \"")))
+                                : QStringLiteral("The frame at %1 s did not render").arg(t, 0, 'f', 2);
+                m_failed = true;
+            }
             if (!writerFailure().isEmpty())
                 break;
         }

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -83,6 +84,8 @@ struct VevuExportSources {
     std::function<void(float* samples, int frames, int channels, int sampleRate)> readAudio;
     // Empties the shared caches (texture pool, parked players and decoders).
     std::function<void()> clearCaches;
+    // The clips of the last frame rendered whose files exist but hold nothing to show.
+    std::function<QStringList()> unreadableClips;
 };
 
 class VevuVideoExport : public std::enable_shared_from_this<VevuVideoExport> {

@@ -97,6 +97,8 @@ bool VEImageSourceReader::isVisiable()
 void VEImageSourceReader::load(const QImage& image, bool makeNew)
 {
     ++m_loadCount;
+    // Only files reach here: a clip without one has its picture set.
+    m_unreadable = image.isNull();
     const auto input = localInput();
     if (makeNew || !input)
         setLocalInput(VEMetalImageInput::initWithImage(image));

@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 
 class VEImageSourceReader : public VESourceReader {
@@ -24,6 +25,7 @@ public:
     void updateSource() override { updateSourceWithTime(m_currentTime, false); }
     void resetSource() override { updateSourceWithTime(m_currentTime, true); }
     bool isVisiable() override;
+    bool isUnreadable() override { return m_unreadable; }
 
     // Works from the current time whatever the time given.
     void updateSourceWithTime(double time, bool isReset);
@@ -44,4 +46,6 @@ private:
     double m_tempTime = 0;
     QImage m_currentImage;
     int64_t m_loadCount = 0;
+    // The file is there but gave no picture.
+    std::atomic<bool> m_unreadable{false};
 };

@@ -506,7 +506,7 @@ VEMetalImageOutputPtr VELayerRender::appendRenderPipelForInput(const VEMetalImag
     m_arrangement = 0;
     if (!trackDraws())
         return m_output;
-    if (!m_currentSource || !m_currentRender || !m_currentSource->isFileExist()
+    if (!m_currentSource || !m_currentRender || !m_currentSource->isFileExist() || m_currentRender->isUnreadable()
         || m_currentSource->sourceType() == VESourceTypeFilter) {
         if (m_currentSource && m_currentRender && m_currentSource->sourceType() == VESourceTypeFilter)
             m_output = m_currentRender->appendRenderPipelForTime(m_currentTime - m_currentSource->startTime(), input);
@@ -548,10 +548,19 @@ void VELayerRender::renderForTime(double time, const VEFrameComplention& complen
     render(0, complention);
 }
 
+std::shared_ptr<VESource> VELayerRender::unreadableSource()
+{
+    const Hold hold(*this);
+    if (!trackDraws() || !m_currentSource || !m_currentRender || !m_currentRender->isUnreadable())
+        return nullptr;
+    return m_currentSource;
+}
+
 std::vector<std::shared_ptr<VESourceRender>> VELayerRender::askedRenders()
 {
     const Hold hold(*this);
-    if (!trackDraws() || !m_currentSource || !m_currentRender || m_currentSource->sourceType() == VESourceTypeFilter)
+    if (!trackDraws() || !m_currentSource || !m_currentRender || m_currentSource->sourceType() == VESourceTypeFilter
+        || m_currentRender->isUnreadable())
         return {};
     const Windows w = windows();
     if (w.head && w.blend && w.headPartner && m_preRender)

@@ -86,6 +86,9 @@ public:
     // The clip nodes a render request at the current time asks for their
     // pictures (the current clip, and its partner in a shared transition).
     std::vector<std::shared_ptr<VESourceRender>> askedRenders();
+    // The clip at the current time when its file cannot be read: the layer
+    // draws nothing for it, as for a missing file.
+    std::shared_ptr<VESource> unreadableSource();
 
     std::shared_ptr<VESource> preSource() const { return m_preSource; }
     std::shared_ptr<VESource> currentSource() const { return m_currentSource; }

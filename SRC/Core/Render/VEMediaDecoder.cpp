@@ -505,6 +505,7 @@ QString VEMediaDecoder::media_decoder_probe(const char* path)
             if (packet->stream_index == index && avcodec_send_packet(probeVideoCodec_, packet) == 0) {
                 bool second = false;
                 while (!second && avcodec_receive_frame(probeVideoCodec_, frame) == 0) {
+                    probeDecodedPicture = true;
                     if (frame->key_frame && ++keys == 2)
                         second = true;
                     av_frame_unref(frame);
@@ -513,6 +514,12 @@ QString VEMediaDecoder::media_decoder_probe(const char* path)
                     ++counted;
             }
             av_packet_unref(packet);
+        }
+        // A short file may still hold its only pictures in the decoder.
+        if (!probeDecodedPicture && avcodec_send_packet(probeVideoCodec_, nullptr) == 0
+            && avcodec_receive_frame(probeVideoCodec_, frame) == 0) {
+            probeDecodedPicture = true;
+            av_frame_unref(frame);
         }
         av_frame_free(&frame);
         av_packet_free(&packet);

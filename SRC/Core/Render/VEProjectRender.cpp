@@ -486,6 +486,23 @@ std::vector<std::shared_ptr<VESourceReader>> VEProjectRender::readersWithoutPict
     return waiting;
 }
 
+void VEProjectRender::noteUnreadableClips()
+{
+    QStringList names;
+    for (const auto& layer : m_layerRenders)
+        if (const auto clip = layer->unreadableSource())
+            names.append(QFileInfo(clip->filePath()).fileName());
+    names.removeDuplicates();
+    std::lock_guard lock(m_unreadableMutex);
+    m_unreadableClips = names;
+}
+
+QStringList VEProjectRender::unreadableClips() const
+{
+    std::lock_guard lock(m_unreadableMutex);
+    return m_unreadableClips;
+}
+
 void VEProjectRender::awaitPictures(const std::vector<std::shared_ptr<VESourceReader>>& readers,
                                     std::function<void()> then)
 {
@@ -620,6 +637,8 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
         // built again. A clip still without one then is drawn without.
         if (renderType != RenderTypePlay)
             waiting = readersWithoutPicture(awaited);
+        if (renderType == RenderTypeExport)
+            noteUnreadableClips();
     }
     if (!waiting.empty()) {
         awaitPictures(waiting, [weak, time, renderType, waterMark, isNeedYUV, given, ticket] {

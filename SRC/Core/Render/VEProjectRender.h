@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -111,6 +112,9 @@ public:
     // after that it calls `then` anyway. Runs `then` on a render or timer thread.
     void callWhenSourcesReady(double limit, std::function<void()> then);
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
+    // The file names of the clips of the last export frame whose files
+    // exist but hold nothing to show; the frame was composed without them.
+    QStringList unreadableClips() const;
 
     // The render size for a project shown in a view: the project's size
     // scaled to fit the view, each side to whole pixels (ties to even).
@@ -189,6 +193,8 @@ private:
     // The readers the layers ask for this frame that have no picture yet
     // (render queue, graph built); with `giveUp` none, and those are not waited for again.
     std::vector<std::shared_ptr<VESourceReader>> readersWithoutPicture(bool giveUp);
+    // Notes the clips of this export frame that cannot show (render queue, graph built).
+    void noteUnreadableClips();
     // Calls `then` on a global thread once every reader has a picture, or after the wait's bound.
     void awaitPictures(const std::vector<std::shared_ptr<VESourceReader>>& readers, std::function<void()> then);
     // Raises the flag for work that is never shed (rebuilds, snapshots).
@@ -236,6 +242,8 @@ private:
     std::shared_ptr<VESourceRender> m_waterMarkRender;
     std::shared_ptr<VEMetalImageTrackMixFilter> m_waterMarkBlendFilter;
     std::optional<VEYUVColorSpace> m_exportColorSpace;
+    mutable std::mutex m_unreadableMutex;
+    QStringList m_unreadableClips;
     // Readers whose first picture did not come within the wait (render queue only).
     std::vector<std::weak_ptr<VESourceReader>> m_picturesGivenUp;
 };

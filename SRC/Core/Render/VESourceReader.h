@@ -98,6 +98,10 @@ public:
     double duration() const;
     // Whether the reader has a picture to show.
     virtual bool isVisiable() { return false; }
+    // Whether the clip's file exists but holds nothing this reader can show
+    // (a damaged or empty file, one without pictures). Such a clip is ready
+    // with nothing: frames compose without it.
+    virtual bool isUnreadable() { return false; }
 
     virtual void update() {}
     virtual void updateSource() {}

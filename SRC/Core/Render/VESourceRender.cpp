@@ -137,6 +137,11 @@ double VESourceRender::startTime() const
     return m_source ? m_source->startTime() : 0;
 }
 
+bool VESourceRender::isUnreadable() const
+{
+    return m_sourceReader && m_sourceReader->isUnreadable();
+}
+
 double VESourceRender::duration() const
 {
     return m_source ? m_source->duration() : 0;

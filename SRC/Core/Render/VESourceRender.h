@@ -73,6 +73,8 @@ public:
     static foundation::MediaTime frameTime(double seconds);
 
     std::shared_ptr<VESourceReader> sourceReader() const { return m_sourceReader; }
+    // The clip's file exists but holds nothing its reader can show.
+    bool isUnreadable() const;
     std::shared_ptr<VEFiltersManager> filtersManager() const { return m_filtersManager; }
     VEMetalImageOutputPtr input() const { return m_input; }
     VEMetalImageOutputPtr output() const { return m_output; }

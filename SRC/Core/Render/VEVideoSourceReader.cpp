@@ -93,7 +93,8 @@ void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
         globalDecodeVideoQueue();
         const double start = videoTimeForPlayTime(0);
         if (!openPlayer(path, start))
-            openFFmpeg(path, false);
+            openFFmpeg(path, false, start);
+        m_unreadable = !player() && !m_videoDecode;
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
     foundation::after(0.3, foundation::DispatchQueue::main(), [weak] {
@@ -164,12 +165,15 @@ void VEVideoSourceReader::startSeek(double start, bool fromCache)
     }
 }
 
-void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware)
+void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware, double start)
 {
     auto* decoder = new VEMediaDecoder();
     decoder->audioFifoFrameSize = 1024;
     decoder->useHardwareDecoding = hardware;
-    if (!decoder->media_decoder_open(path, 2, 44100) || decoder->videoUnavailable) {
+    // A file whose stream gives no picture is no video: the picture for the
+    // clip's start is decoded now, and the first update finds it there.
+    if (!decoder->media_decoder_open(path, 2, 44100) || decoder->videoUnavailable
+        || !decoder->media_decoder_seek_video(true, start) || decoder->media_decoder_current_video_time() < 0) {
         decoder->media_decoder_close();
         delete decoder;
         return;
@@ -183,7 +187,6 @@ void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware)
         counter.media_decoder_close();
     }
     m_videoDuration = duration;
-    decoder->media_decoder_next_video_frame();
     m_videoDecode = decoder;
 }
 
@@ -198,7 +201,7 @@ void VEVideoSourceReader::updateSource()
 bool VEVideoSourceReader::isVisiable()
 {
     const auto player = this->player();
-    return m_videoDecode != nullptr || (player && player->duration() > 0);
+    return !m_unreadable && (m_videoDecode != nullptr || (player && player->duration() > 0));
 }
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::currentFrame() const

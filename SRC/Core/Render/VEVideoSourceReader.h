@@ -70,6 +70,7 @@ public:
     // Moves the reader to a play time; a jump back to the start re-seeks.
     void setCurrentTime(double time) override;
     bool isVisiable() override;
+    bool isUnreadable() override { return m_unreadable; }
     void freeSource() override;
     void clear() override { freeSource(); }
 
@@ -149,7 +150,7 @@ public:
 
 private:
     VEVideoSourceReader() = default;
-    void openFFmpeg(const QString& path, bool hardware);
+    void openFFmpeg(const QString& path, bool hardware, double start);
     bool openPlayer(const QString& path, double startTime);
     void startSeek(double startTime, bool fromCache);
     // The player path's frame selection and delivery.
@@ -185,6 +186,8 @@ private:
     void setPlayer(std::shared_ptr<VEVideoSourcePlayer> player);
     mutable std::mutex m_playerMutex;
     std::shared_ptr<VEVideoSourcePlayer> m_player; // under m_playerMutex
+    // The file is there, but neither path opened it or gave a picture (set once, at opening).
+    std::atomic<bool> m_unreadable{false};
     std::shared_ptr<VEVideoSourceGeneralReader> m_generalReader;
     QString m_path;
     std::mutex m_playerItemOutput; // held around every player fetch

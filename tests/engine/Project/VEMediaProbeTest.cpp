@@ -88,14 +88,11 @@ TEST(VEMediaProbe, ReportsRotationAndMeasuresPicturesWithoutCaching)
     EXPECT_EQ(probe(picture).value("BaseInfoVideoSize").toString(), "{31.000,20.000}");
 }
 
-TEST(VEMediaProbe, AMissingFileGivesZerosAndNoNames)
+TEST(VEMediaProbe, AMissingFileGivesAnEmptyAnswerThatIsNotKept)
 {
-    const QVariantMap info = probe(QStringLiteral("/nonexistent/missing_clip.mov"));
-    EXPECT_EQ(info.value("BaseInfoVideoSize").toString(), "{0.000,0.000}");
-    EXPECT_FALSE(info.contains("BaseInfoDuration"));
-    EXPECT_FALSE(info.contains("BaseInfoVideoCodec"));
-    EXPECT_FALSE(info.contains("BaseInfoAudioCodec"));
-    EXPECT_FALSE(info.value("BaseInfoContainAudio").toBool());
+    const QString path = QStringLiteral("/nonexistent/missing_clip.mov");
+    EXPECT_TRUE(probe(path).isEmpty());
+    EXPECT_FALSE(VEMediaInfoSave::defaultInfoSave().readPlistWithIdentifier(VEMediaProbe::pathKey(path)));
 }
 
 TEST(VEConvertManager, ExtensionListsEndAsTheCatalogueSays)
