@@ -350,8 +350,15 @@ bool AssetWriter::startWriting()
         }
         const int opened = avcodec_open2(enc, codec, &options);
         av_dict_free(&options);
-        if (opened < 0)
-            return failWith(QStringLiteral("the video encoder cannot be opened: %1").arg(averror(opened)));
+        if (opened < 0) {
+            // Say what the encoder was asked for: 4:2:0 encoders take even sides only.
+            const bool halves = pixel == AV_PIX_FMT_YUV420P && (v.width % 2 || v.height % 2);
+            return failWith(QStringLiteral("the %1 encoder cannot be opened for %2 x %3 pictures: %4%5")
+                                .arg(QLatin1String(encoderName))
+                                .arg(v.width)
+                                .arg(v.height)
+                                .arg(averror(opened), halves ? QStringLiteral(" (4:2:0 needs even sides)") : QString()));
+        }
         avcodec_parameters_from_context(d->videoStream->codecpar, enc);
         d->videoStream->time_base = enc->time_base;
         d->videoStream->avg_frame_rate = rate;

@@ -564,8 +564,13 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
         }
         const int opened = avcodec_open2(enc, codec, &options);
         av_dict_free(&options);
-        if (opened < 0)
-            return fail(s, callback, owner, "FFmpeg open video encoder failed");
+        if (opened < 0) {
+            char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(opened, reason, sizeof reason);
+            return fail(s, callback, owner,
+                        "FFmpeg open video encoder failed: " + std::string(codec->name) + " at "
+                            + std::to_string(enc->width) + " x " + std::to_string(enc->height) + ": " + reason);
+        }
         avcodec_parameters_from_context(s->outputVideoStream->codecpar, enc);
         s->outputVideoStream->avg_frame_rate = fps;
     }

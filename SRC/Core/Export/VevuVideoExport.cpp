@@ -205,6 +205,10 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         const bool forSession = !m_isExportGif && !m_isSystemSupport;
         size = fitSize(m_project ? m_project->videoSize() : QSizeF(), outputSize, videoCodec, m_disableAutoSize,
                        forSession);
+        // The encoders code 4:2:0 pictures, whose sides are even: an odd
+        // canvas gives up its last column or row rather than the export.
+        if (!m_isExportGif)
+            size = QSizeF(std::floor(size.width() / 2) * 2, std::floor(size.height() / 2) * 2);
         if (!VEVideoGeneral::isNormalSize(size)) {
             callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export size error")), false);
             return;

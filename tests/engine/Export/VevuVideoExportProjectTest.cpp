@@ -200,3 +200,55 @@ TEST(VevuVideoExportProject, AClipWithSoundExportsToMatroska)
 {
     exportsTheClip({"movie.mkv", "H264", "AAC", "h264", "aac"});
 }
+
+// 4:2:0 encoders take even sides only: a canvas of 161 x 91 exports at
+// 160 x 90 through the asset writer, and at even sides through the
+// session, instead of failing in the encoder.
+TEST(VevuVideoExportProject, AnOddCanvasExportsAtEvenSides)
+{
+    mediafixture::Options o;
+    o.width = 96;
+    o.height = 40;
+    o.frames = 10;
+    const QString clipPath = mediafixture::make("odd", "mp4", o);
+    ASSERT_FALSE(clipPath.isEmpty());
+    const QSizeF odd(161, 91);
+    auto project = VEProject::init();
+    project->setVideoSize(odd);
+    auto clip = VESource::sourceWithFilePath(clipPath);
+    ASSERT_TRUE(clip);
+    {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setDuration(0.4);
+        project->setDuration(0.4);
+    }
+    for (const char* name : {"odd.mp4", "odd.mkv"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(name);
+        Outcome outcome;
+        auto exporter = VevuVideoExport::initWithProject(project);
+        exporter->setDisableAutoSize(true);
+        exporter->exportWithPath(path, odd, 25, "H264", 800, "AAC", 128, 48000, "Stereo", [](float, float) {},
+                                 [&outcome](bool finished, const QVariantMap& error) {
+                                     ++outcome.calls;
+                                     outcome.finished = finished;
+                                     outcome.message = error.value("message").toString();
+                                 });
+        QDeadlineTimer deadline(60000);
+        while (outcome.calls == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
+        const exporttest::MediaFacts facts = exporttest::readBack(path);
+        ASSERT_TRUE(facts.opened);
+        if (std::string(name) == "odd.mp4") {
+            EXPECT_EQ(facts.width, 160);
+            EXPECT_EQ(facts.height, 90);
+        }
+        // The session widens the rows to whole blocks of 32 and keeps the shape.
+        EXPECT_EQ(facts.width % 2, 0);
+        EXPECT_EQ(facts.height % 2, 0);
+        EXPECT_EQ(facts.videoFrames, 10);
+    }
+}
