@@ -114,6 +114,16 @@ QByteArray pictureFileBytes(const QString& path)
 
 QImage VEImageSource::imageWithPath(const QString& path)
 {
+    return readPicture(path, false);
+}
+
+QImage VEImageSource::pictureWithPath(const QString& path)
+{
+    return readPicture(path, true);
+}
+
+QImage VEImageSource::readPicture(const QString& path, bool limitSides)
+{
     QByteArray bytes = pictureFileBytes(path);
     if (bytes.isEmpty())
         return {};
@@ -121,19 +131,24 @@ QImage VEImageSource::imageWithPath(const QString& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-
-QImage VEImageSource::pictureWithPath(const QString& path)
-{
-    QImage picture = imageWithPath(path);
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w > kMaximumSide || h > kMaximumSide) {
+    // A large picture (a phone's 48 megapixels) is decoded already scaled:
+    // at its full size it passes the image loader's allocation limit and
+    // would not load at all.
+    const QSize size = reader.size();
+    const int w = size.width();
+    const int h = size.height();
+    const bool scaled = limitSides && (w > kMaximumSide || h > kMaximumSide);
+    QSize target;
+    if (scaled) {
         const float scale = static_cast<float>(std::min(double(kMaximumSide) / w, double(kMaximumSide) / h));
-        picture = picture.scaled(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        target = QSize(std::max(1, static_cast<int>(std::lround(w * scale))),
+                       std::max(1, static_cast<int>(std::lround(h * scale))));
+        reader.setScaledSize(target);
     }
+    QImage picture = reader.read();
+    // A loader that reads without the scaled size still gives the picture at its own.
+    if (scaled && !picture.isNull() && picture.size() != target)
+        picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
 }
 

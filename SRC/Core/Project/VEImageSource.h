@@ -73,6 +73,8 @@ public:
     static bool isGifPath(const QString& path);
 
 private:
+    // The picture of a file, at most kMaximumSide on a side when `limitSides`.
+    static QImage readPicture(const QString& path, bool limitSides);
     // One pass over the file: the timing, and the frames when asked for.
     void readGif(const QString& path, bool keepFrames);
 
