@@ -202,6 +202,18 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
 
     const int32_t type = sourceType();
     m_isFileExist = isMediaFileAt(m_filePath) || (type != VESourceTypeVideo && type != VESourceTypeAudio);
+    // A clip stored without its picture size takes the one a new clip of
+    // the file gets: the stored facts' size, else the file's own. Without
+    // it the clip's frame falls back to one pixel.
+    if ((type == VESourceTypeVideo || type == VESourceTypeImage) && !(m_originalSize.width() > 0 && m_originalSize.height() > 0)) {
+        const QSizeF known = info()->originalSize();
+        if (known.width() > 0 && known.height() > 0)
+            m_originalSize = known;
+        else if (isMediaFileAt(m_filePath))
+            VEMediaProbe::fetchFileEncodeInfoFromPath(m_filePath, [this](const QVariantMap& answer) {
+                m_originalSize = pictureSizeOf(answer);
+            });
+    }
 }
 
 QString VESource::relocatedFilePath(const QString& storedPath, const QString& projectFolder)
@@ -516,6 +528,16 @@ QRectF VESource::frameWithDataSize(const QSizeF& size) const
 
 // ---- Media facts ----------------------------------------------------------------------
 
+QSizeF VESource::pictureSizeOf(const QVariantMap& answer)
+{
+    const QVariant sizeEntry = answer.value(QStringLiteral("BaseInfoVideoSize"));
+    QSizeF size = sizeEntry.typeId() == QMetaType::QSizeF ? sizeEntry.toSizeF() : sizeValue(stringValue(sizeEntry));
+    const int angle = intValue(answer.value(QStringLiteral("BaseInfoVideoAngle")));
+    if (angle == 90 || angle == 270)
+        size.transpose();
+    return size;
+}
+
 void VESource::fetchSourceBaseInfo()
 {
     if (!m_filePath.isEmpty())
@@ -533,12 +555,7 @@ void VESource::fetchSourceBaseInfoWithFilePath(const QString& path)
     facts->setIsContainAudio(boolValue(answer.value(QStringLiteral("BaseInfoContainAudio"))));
     facts->setFps(floatValue(answer.value(QStringLiteral("BaseInfoFrameRate"))));
     facts->setOriginalDuration(floatValue(answer.value(QStringLiteral("BaseInfoDuration"))));
-    const QVariant sizeEntry = answer.value(QStringLiteral("BaseInfoVideoSize"));
-    QSizeF size = sizeEntry.typeId() == QMetaType::QSizeF ? sizeEntry.toSizeF() : sizeValue(stringValue(sizeEntry));
-    const int angle = intValue(answer.value(QStringLiteral("BaseInfoVideoAngle")));
-    if (angle == 90 || angle == 270)
-        size.transpose();
-    facts->setOriginalSize(size);
+    facts->setOriginalSize(pictureSizeOf(answer));
     facts->setVideoCodec(stringValue(answer.value(QStringLiteral("BaseInfoVideoCodec"))));
     facts->setAudioCodec(stringValue(answer.value(QStringLiteral("BaseInfoAudioCodec"))));
     facts->setAudioChannel(intValue(answer.value(QStringLiteral("BaseInfoNumberChannels"))));

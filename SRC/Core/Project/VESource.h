@@ -253,6 +253,8 @@ protected:
     std::optional<QVariantMap> parameterFileDictionary() const;
 
 private:
+    // The picture size of a probe's answer, turned upright.
+    static QSizeF pictureSizeOf(const QVariantMap& answer);
     QString m_filePath;
     QString m_sourceID;
     int32_t m_subType = 0;

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <sys/stat.h>
 
@@ -163,6 +164,43 @@ TEST(VESource, MissingKeysAndMistypedValues)
     EXPECT_TRUE(read->comments().empty());
     EXPECT_TRUE(read->isFileExist()); // not a video or audio clip
     EXPECT_TRUE(VESource().transitionParameter()->isSupportTransition());
+}
+
+// A clip stored without its picture size takes the file's, as a new clip of
+// the file does, so its frame fits the canvas instead of a pixel at its corner.
+TEST(VESource, AClipStoredWithoutItsPictureSizeTakesTheFiles)
+{
+    mediafixture::Options options;
+    options.width = 96;
+    options.height = 56;
+    options.audio = false;
+    const QString video = mediafixture::make("unsized", "mp4", options);
+    ASSERT_FALSE(video.isEmpty());
+    const QString picture = QDir(testsupport::makeTempFolder()).filePath("unsized.png");
+    ASSERT_TRUE(QImage(96, 56, QImage::Format_ARGB32).save(picture));
+    auto project = VEProject::init();
+    project->setVideoSize(QSizeF(192, 80));
+    struct Row {
+        const char* name;
+        QVariantMap stored;
+    };
+    const Row rows[] = {
+        {"video, empty facts", {{"type", 1}, {"path", video}, {"duration", 1.0}, {"info", QVariantMap{}}}},
+        {"video, no facts", {{"type", 1}, {"path", video}, {"duration", 1.0}}},
+        {"picture, empty facts", {{"type", 2}, {"path", picture}, {"duration", 1.0}, {"info", QVariantMap{}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto read = VESource::sourceWithParameterDictionary(row.stored, QString());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->originalSize(), QSizeF(96, 56));
+        read->setProject(project);
+        // Fitted: the 80 rows set the scale, 96 x 56 becomes 137.1 x 80, centred.
+        const QRectF frame = read->baseFrame();
+        EXPECT_NEAR(frame.width(), 96 * 80 / 56.0, 1e-3);
+        EXPECT_NEAR(frame.height(), 80, 1e-9);
+        EXPECT_NEAR(frame.x(), (192 - 96 * 80 / 56.0) / 2, 1e-3);
+    }
 }
 
 TEST(VESource, RelocatesAMissingFileByTheLongestMatchingTail)
