@@ -300,7 +300,7 @@ bool write(const QString& path, const Options& o)
                           gifFrame->linesize);
                 out = gifFrame;
             }
-            out->pts = frameTicks(o, n);
+            out->pts = frameTicks(o, n) + std::llround(o.videoStart * o.fps);
             if (o.variableFrameRate)
                 out->pkt_duration = frameTicks(o, n + 1) - frameTicks(o, n);
             video.next++;

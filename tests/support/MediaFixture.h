@@ -34,6 +34,10 @@ struct Options {
     AudioCodec audioCodec = AudioCodec::Default;
     // Frames from one key frame to the next.
     int gop = 5;
+    // The first picture's stamp, in seconds (whole frame intervals), as
+    // camera files start a second or more in; times of the pictures
+    // (frameTime) count from it.
+    double videoStart = 0;
     // Full-range (JPEG) levels: the bright bars are 255 and the dark 0 instead of 235 and 16.
     bool fullRange = false;
     // Variable frame rate: frame n lasts two frame intervals when n is odd,

@@ -360,6 +360,51 @@ TEST(VEVideoSourceReader, EveryFrameTimeShowsItsOwnFrameOnBothPaths)
     }
 }
 
+// Camera files start their pictures a second or more in (MPEG-TS keeps the
+// stamps, MP4 writes the offset as an edit list): clip times count from the
+// first picture, for the first frame, a step ahead, a jump back and a seek
+// far on.
+TEST(VEVideoSourceReader, AStreamThatStartsLateShowsEachFrameAtItsOwnTime)
+{
+    Options o;
+    o.videoCodec = VideoCodec::H264;
+    o.width = 96;
+    o.height = 40;
+    o.frames = 50;
+    o.audio = false;
+    o.videoStart = 1.4;
+    struct Route {
+        const char* extension;
+        bool ffmpeg;
+    };
+    for (const Route route : {Route{"mp4", false}, Route{"mp4", true}, Route{"ts", true}}) {
+        SCOPED_TRACE(testing::Message() << route.extension << (route.ffmpeg ? " through the decoder" : " through the player"));
+        const auto clip = clipOf(mediafixture::make("late", route.extension, o));
+        ASSERT_TRUE(clip);
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(96, 40), 0, route.ffmpeg));
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->player() == nullptr, route.ffmpeg);
+        reader->setFps(25);
+        for (int k : {0, 1, 13, 5, 37, 24}) {
+            reader->setCurrentTime(k / 25.0);
+            std::atomic<int> calls{0};
+            std::shared_ptr<VEMetalImageInput> shown;
+            std::mutex mutex;
+            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
+                                                     const VEMetalImageOutputPtr&) {
+                std::lock_guard lock(mutex);
+                shown = input;
+                ++calls;
+            });
+            ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(frameNumberOfInput(shown), k) << "at " << k / 25.0;
+        }
+        reader->freeSource();
+    }
+}
+
 TEST(VEVideoSourceReader, AFirstPictureIsHandedOverWhileOtherThreadsLookForIt)
 {
     const auto clip = clipOf(clipFile("handover", 72, 40));
