@@ -298,6 +298,29 @@ TEST_F(ProjectRenderTest, ComposesTracksTransitionsAPictureInPictureAndATitle)
     }
 }
 
+// A picture in picture scaled by 1.5 across and 0.75 down keeps its frame's
+// corner and spans its base frame's width and height times those factors.
+TEST_F(ProjectRenderTest, APictureInPictureScaledUnequallySpansItsScaledFrame)
+{
+    imageClip(project, solidPicture(16, 9, kBlue), 0, 4);
+    {
+        VEProject::EditLock edit(*project);
+        project->addTrack();
+    }
+    // y up: the base frame is 24 x 16 at (10, 6), so 36 x 12 once scaled.
+    auto pip = imageClip(project, solidPicture(7, 5, kGreen), 0, 4, 1, QRectF(10, 6, 24, 16));
+    pip->transformParameter()->setScalePoint(QPointF(1.5, 0.75));
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter waiter;
+    render->encoderForTime(1, nullptr, false, waiter.complention());
+    ASSERT_TRUE(waiter.wait());
+    // Rows from the top: 48 - 18 = 30 to 41; columns 10 to 45.
+    for (const auto& [x, y] : {std::pair{10u, 30u}, std::pair{45u, 30u}, std::pair{10u, 41u}, std::pair{45u, 41u}})
+        EXPECT_TRUE(near(waiter.pixel(x, y), bgra(kGreen))) << "inside at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{9u, 35u}, std::pair{46u, 35u}, std::pair{27u, 29u}, std::pair{27u, 42u}})
+        EXPECT_TRUE(near(waiter.pixel(x, y), bgra(kBlue))) << "outside at " << x << ", " << y;
+}
+
 TEST_F(ProjectRenderTest, AYUVExportWithoutWatermarkCompletesEveryFrame)
 {
     buildProject();
