@@ -133,6 +133,13 @@ TEST(EditsUnderLoadTest, TrimsMovesAndDeletesWhileARenderAndAnAudioPullRun)
         testsupport::pumpMainFor(0.004);
         ++round;
     }
+    // On a loaded machine the edits can all be done before the first frame
+    // or block comes: keep both threads going until each has made progress,
+    // so what is checked is that neither is stalled, not how fast it runs.
+    QElapsedTimer settling;
+    settling.start();
+    while ((frames.load() == 0 || blocks.load() == 0) && settling.elapsed() < 60 * 1000)
+        testsupport::pumpMainFor(0.05);
     stop = true;
     audio.join();
     video.join();
