@@ -1,6 +1,8 @@
 #include "editing/ProjectEditManager.h"
 
 #include "editing/VEUndoRedoManager.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/TLMediaSource.h"
 #include "shell/TLTrackEventManager.h"
 
 #include "Core/Parameters/VEAnimation.h"
@@ -41,17 +43,6 @@ void refuse(const ProjectEditManager::SourceCompletion& completed)
         completed(false, {}, nullptr, std::nullopt);
 }
 
-// The new clip ends where the next clip of the track starts, if that is sooner.
-void shortenAgainstTrack(VESource& source, VETrackItem& track)
-{
-    for (const auto& clip : track.sources()) {
-        if (clip->startTime() > source.startTime()) {
-            source.setDuration(std::min(source.duration(), clip->startTime() - source.startTime()));
-            return;
-        }
-    }
-}
-
 // A clip conflicts with a new one of span [s, e] when s lies within it (both
 // ends count) or when it starts inside the span; a new audio clip that would
 // end exactly where a clip begins conflicts too, a new video clip does not.
@@ -62,35 +53,32 @@ bool conflicts(const VESource& clip, double s, double e, bool audio)
     return clip.startTime() > s && (audio ? clip.startTime() <= e : clip.startTime() < e);
 }
 
-// The placement rectangle of a new clip, by the first rule that fits it.
-void place(VESource& source, int32_t subType, const VEProject& project)
+// The editor's placement where it differs from the engine's, applied after
+// the engine placed the clip: a mask covers the 16:9 frame of the canvas's
+// shorter side (not the canvas), and a GIF shows at its own picture size.
+void placeByEditorRules(VESource& source, const VEProject& project)
 {
-    const QSizeF canvas = project.videoSize();
-    if (auto* text = dynamic_cast<VETextSource*>(&source)) {
-        const double scale = project.scale() > 0 ? project.scale() : 1.0;
-        const QSizeF laidOut = text->textSizeWithScale(scale);
-        const QSizeF size(laidOut.width() / scale, laidOut.height() / scale);
-        source.setBaseFrame(QRectF(
-            QPointF((canvas.width() - size.width()) * 0.5, (canvas.height() - size.height()) * 0.5), size));
-        source.setOriginalSize(size);
-    } else if (subType == VESourceSubTypeMask) {
+    if (dynamic_cast<VETextSource*>(&source))
+        return;
+    if (source.subType() == VESourceSubTypeMask) {
+        const QSizeF canvas = project.videoSize();
         const double h = std::min(canvas.width(), canvas.height());
         const QSizeF size(h / 9 * 16, h);
         source.setBaseFrame(source.frameWithDataSize(size));
         source.setOriginalSize(size);
-    } else if (subType == VESourceSubTypeMosaic) {
-        source.setBaseFrame(source.frameWithDataSize(QSizeF(200, 200)));
-        source.setOriginalSize(QSizeF(200, 200));
-    } else if (subType == VESourceSubTypeGif) {
-        source.setBaseFrame(source.frameWithDataSize(QSizeF(200, 200)));
-        if (QFileInfo(source.filePath()).suffix().toLower() == QLatin1String("gif")) {
-            const QSize size = QImageReader(source.filePath()).size();
-            if (size.isValid())
-                source.setBaseFrame(source.frameWithDataSize(QSizeF(size)));
-        }
-    } else {
-        source.setBaseFrame(source.fetchBaseFrame());
+    } else if (source.subType() == VESourceSubTypeGif
+               && QFileInfo(source.filePath()).suffix().toLower() == QLatin1String("gif")) {
+        const QSize size = QImageReader(source.filePath()).size();
+        if (size.isValid())
+            source.setBaseFrame(source.frameWithDataSize(QSizeF(size)));
     }
+}
+
+// The engine names every new clip, an empty name too; the editor keeps the
+// clip's own name when none is given.
+QString nameFor(const VESource& source, const QString& assetName)
+{
+    return assetName.isEmpty() ? source.info()->assetName() : assetName;
 }
 
 // The engine's three lists of one placing operation, kept for the step.
@@ -150,44 +138,67 @@ void ProjectEditManager::postSources(const SourceList& sources, int64_t type) co
 
 // ---- Placing new clips --------------------------------------------------------------------
 
-void ProjectEditManager::addSourceWithSource(const std::shared_ptr<VESource>& source,
-                                             const std::shared_ptr<VETrackItem>& trackItem, int32_t subType,
-                                             double startTime, const QString& assetName, bool isUndoRedo,
-                                             const SourceCompletion& completed)
+void ProjectEditManager::placeWithEngine(const std::shared_ptr<VESource>& source,
+                                         const std::shared_ptr<VETrackItem>& trackItem, double startTime,
+                                         bool isUndoRedo, const SourceCompletion& completed, const EngineMaker& make)
 {
     const auto project = currentProject();
     if (!source || !project) {
         refuse(completed);
         return;
     }
-    source->setTrackIndex(trackItem ? trackItem->trackIndex() : 0);
-    source->setStartTime(startTime);
-    source->setSubType(subType);
-    if (!assetName.isEmpty())
-        source->info()->setAssetName(assetName);
-    if (source->duration() == 0)
-        source->setDuration(VEProjectEditManager::kDefaultSourceDuration);
-    place(*source, subType, *project);
-
-    if (trackItem) {
-        shortenAgainstTrack(*source, *trackItem);
-        addSource(source, isUndoRedo, completed);
-        return;
-    }
-    const int64_t kind = source->sourceType() == VESourceTypeAudio ? VETrackTypeAudio : VETrackTypeVideo;
-    const auto free = needAddTrack(kind, startTime, source->duration());
-    const int64_t newIndex = kind == VETrackTypeAudio ? 0 : static_cast<int64_t>(project->tracks().size());
-    const auto track = free ? free : addAutoTrack(kind, newIndex, startTime, source->duration(), {});
+    // The engine's own track search looks at the start only; the editor's
+    // looks at the clip's whole span, so the engine is always handed a track.
+    auto track = trackItem;
+    std::shared_ptr<VETrackItem> madeTrack;
     if (!track) {
+        const int64_t kind = source->sourceType() == VESourceTypeAudio ? VETrackTypeAudio : VETrackTypeVideo;
+        const double duration =
+            source->duration() == 0 ? VEProjectEditManager::kDefaultSourceDuration : source->duration();
+        track = needAddTrack(kind, startTime, duration);
+        if (!track) {
+            const int64_t newIndex = kind == VETrackTypeAudio ? 0 : static_cast<int64_t>(project->tracks().size());
+            madeTrack = addAutoTrack(kind, newIndex, startTime, duration, {});
+            if (!madeTrack) {
+                refuse(completed);
+                return;
+            }
+            track = madeTrack;
+        }
+    }
+    bool ok = false;
+    SourceList clips;
+    QVariantMap changes;
+    {
+        VEProject::EditLock lock(*project);
+        make(track, [&](bool success, const SourceList& made, const std::shared_ptr<VETrackItem>&,
+                        const std::optional<QVariantMap>& set) {
+            ok = success;
+            clips = made;
+            changes = set.value_or(QVariantMap());
+        });
+        if (ok)
+            placeByEditorRules(*source, *project);
+        settleTracks(*project);
+    }
+    if (!ok) {
         refuse(completed);
         return;
     }
-    source->setTrackIndex(track->trackIndex());
-    shortenAgainstTrack(*source, *track);
-    if (free)
-        addSource(source, isUndoRedo, completed);
-    else
-        addSource(source, track, isUndoRedo, completed);
+    // Undoing an insert that needed a new track removes the track too.
+    finishInsert(clips, madeTrack, changes, isUndoRedo, completed);
+}
+
+void ProjectEditManager::addSourceWithSource(const std::shared_ptr<VESource>& source,
+                                             const std::shared_ptr<VETrackItem>& trackItem, int32_t subType,
+                                             double startTime, const QString& assetName, bool isUndoRedo,
+                                             const SourceCompletion& completed)
+{
+    placeWithEngine(source, trackItem, startTime, isUndoRedo, completed,
+                    [&](const std::shared_ptr<VETrackItem>& track, const SourceCompletion& done) {
+                        engine().addSourceWithSource(source, track, subType, startTime, nameFor(*source, assetName),
+                                                     false, done);
+                    });
 }
 
 void ProjectEditManager::addSourceWithFilePath(const QString& filePath, const std::shared_ptr<VETrackItem>& trackItem,
@@ -195,11 +206,21 @@ void ProjectEditManager::addSourceWithFilePath(const QString& filePath, const st
                                                bool isUndoRedo, const SourceCompletion& completed)
 {
     const auto source = VESource::sourceWithFilePath(filePath);
-    if (!source) {
+    const auto project = currentProject();
+    if (!source || !project) {
         refuse(completed);
         return;
     }
-    addSourceWithSource(source, trackItem, subType, startTime, assetName, isUndoRedo, completed);
+    // Without a name the clip takes the one the media list shows for the file.
+    QString name = assetName;
+    if (name.isEmpty()) {
+        const auto& media = ProjectEditorState::of(*project).mediaSources;
+        const auto it = std::find_if(media.begin(), media.end(),
+                                     [&](const auto& item) { return item && item->filePath == filePath; });
+        if (it != media.end())
+            name = (*it)->fileName;
+    }
+    addSourceWithSource(source, trackItem, subType, startTime, name, isUndoRedo, completed);
 }
 
 void ProjectEditManager::addTextureSourceWithFillePath(const QString& filePath,
@@ -253,22 +274,25 @@ void ProjectEditManager::addTextSourceWithSource(const std::shared_ptr<VETextSou
         refuse(completed);
         return;
     }
-    // The clip's own animation: later edits of it must not reach the caller's.
-    source->setAnimation(animation ? animation->copy() : std::make_shared<VEAnimation>());
-    source->setText(QStringLiteral("TEXT"));
-    addSourceWithSource(source, trackItem, source->subType(), startTime, assetName, isUndoRedo, completed);
+    // Without an animation the text starts with none (the engine would keep
+    // whatever the clip had).
+    if (!animation)
+        source->setAnimation(std::make_shared<VEAnimation>());
+    placeWithEngine(source, trackItem, startTime, isUndoRedo, completed,
+                    [&](const std::shared_ptr<VETrackItem>& track, const SourceCompletion& done) {
+                        engine().addTextSourceWithSource(source, track, animation, startTime,
+                                                         nameFor(*source, assetName), false, done);
+                    });
 }
 
 void ProjectEditManager::addAudioWithSource(const std::shared_ptr<VESource>& source,
                                             const std::shared_ptr<VETrackItem>& trackItem, bool isUndoRedo,
                                             const SourceCompletion& completed)
 {
-    if (!source) {
-        refuse(completed);
-        return;
-    }
-    addSourceWithSource(source, trackItem, VESourceSubTypeVideo, source->startTime(), source->info()->assetName(),
-                        isUndoRedo, completed);
+    placeWithEngine(source, trackItem, source ? source->startTime() : 0, isUndoRedo, completed,
+                    [&](const std::shared_ptr<VETrackItem>& track, const SourceCompletion& done) {
+                        engine().addAudioWithSource(source, track, false, done);
+                    });
 }
 
 void ProjectEditManager::addMosaicFilterWithStartTime(double startTime, bool isUndoRedo,
@@ -287,6 +311,8 @@ void ProjectEditManager::addFilterWithSource(const std::shared_ptr<VESource>& so
         refuse(completed);
         return;
     }
+    // The engine's filter maker gives an effect clip the video role; the
+    // editor keeps the filter's own.
     if (!source) {
         addSourceWithSource(filterSource, trackItem, filterSource->subType(), filterSource->startTime(), QString(),
                             isUndoRedo, completed);
@@ -385,6 +411,12 @@ void ProjectEditManager::addSources(const SourceList& sources, const std::shared
                                        const std::optional<QVariantMap>& set) { changes = set.value_or(QVariantMap()); });
         settleTracks(*project);
     }
+    finishInsert(clips, trackItem, changes, isUndoRedo, completed);
+}
+
+void ProjectEditManager::finishInsert(const SourceList& clips, const std::shared_ptr<VETrackItem>& trackItem,
+                                      const QVariantMap& changes, bool isUndoRedo, const SourceCompletion& completed)
+{
     auto& history = VEUndoRedoManager::shareInstance();
     if (trackItem) {
         if (isUndoRedo)

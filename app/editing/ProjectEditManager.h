@@ -148,7 +148,19 @@ public:
     static void settleTracks(VEProject& project);
 
 private:
+    // One of the engine's clip makers, handed the track the clip goes on.
+    using EngineMaker = std::function<void(const std::shared_ptr<VETrackItem>& track, const SourceCompletion& done)>;
+
     ProjectEditManager() = default;
+    // Chooses the track of a new clip (the given one, a free one over the
+    // clip's span, else a new one while the limits allow), lets the engine's
+    // maker prepare and insert the clip there, re-places it by the editor's
+    // rules, and records and announces the insert.
+    void placeWithEngine(const std::shared_ptr<VESource>& source, const std::shared_ptr<VETrackItem>& trackItem,
+                         double startTime, bool isUndoRedo, const SourceCompletion& completed,
+                         const EngineMaker& make);
+    void finishInsert(const SourceList& clips, const std::shared_ptr<VETrackItem>& trackItem,
+                      const QVariantMap& changes, bool isUndoRedo, const SourceCompletion& completed);
     void postSources(const SourceList& sources, int64_t type) const;
 
     VEProjectEditManager& engine() const { return VEProjectEditManager::projectEditManager(); }

@@ -430,27 +430,26 @@ void VEUndoRedoManager::deleteSourceLinkGroup(const std::shared_ptr<VESourceGrou
 
 void VEUndoRedoManager::backAddSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group)
 {
-    registerUndo([group] { shareInstance().backDeleteSourceLinkGroup(group); });
-    if (const auto links = currentLinks(); links && group) {
-        VEProject::EditLock lock(*VEProjectManager::defaultManager()->currentProject());
-        links->addSourceGroup(group);
-    }
-    auto model = record(3);
-    model->undoRedoModelProjectHandleType = 5;
-    model->data = group;
-    post(model);
-    updateStatus();
+    replayLinkGroup(group, true);
 }
 
 void VEUndoRedoManager::backDeleteSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group)
 {
-    registerUndo([group] { shareInstance().backAddSourceLinkGroup(group); });
+    replayLinkGroup(group, false);
+}
+
+void VEUndoRedoManager::replayLinkGroup(const std::shared_ptr<VESourceGroup>& group, bool add)
+{
+    registerUndo([group, add] { shareInstance().replayLinkGroup(group, !add); });
     if (const auto links = currentLinks(); links && group) {
         VEProject::EditLock lock(*VEProjectManager::defaultManager()->currentProject());
-        links->deleteGroupWithGroup(group);
+        if (add)
+            links->addSourceGroup(group);
+        else
+            links->deleteGroupWithGroup(group);
     }
     auto model = record(3);
-    model->undoRedoModelProjectHandleType = 6;
+    model->undoRedoModelProjectHandleType = add ? 5 : 6;
     model->data = group;
     post(model);
     updateStatus();

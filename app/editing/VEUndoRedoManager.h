@@ -313,6 +313,9 @@ private:
     void postValueStep(int64_t type, std::any data);
     void replay(std::deque<Group>& from, std::deque<Group>& to, Replay direction);
     void installBoundary();
+    // Puts a link group back into the clip-link model or takes it out, and
+    // files the opposite.
+    void replayLinkGroup(const std::shared_ptr<VESourceGroup>& group, bool add);
 
     std::deque<Group> m_undo;
     std::deque<Group> m_redo;

@@ -1,5 +1,7 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoReplay.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/TLMediaSource.h"
 
 #include "EditFixture.h"
 
@@ -8,6 +10,8 @@
 #include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VESourceInfo.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -329,6 +333,76 @@ TEST_F(EditService, StickerCopiesIntoTheTextureFolderAndAFailedCopyFailsTheClip)
                                             [&](bool success, auto...) { ok = success; });
     EXPECT_FALSE(ok);
     EXPECT_EQ(project->allSources().size(), 1u);
+}
+
+TEST_F(EditService, MakersKeepTheEditorsNamesRolesAndAnimations)
+{
+    auto project = makeProject(2, 2, QSizeF(1280, 720));
+    clipOn<VEAudioSource>(project, 1, 0, 3); // the topmost audio track is busy at 2.5 s
+
+    // A text without animation starts with none, whatever it had, and keeps its own name.
+    auto text = std::make_shared<VETextSource>();
+    text->info()->setAssetName(QStringLiteral("Title"));
+    text->animation()->setAnimationType(1);
+    text->animation()->setInAnimationTypeBaseType(3);
+    service().addTextSourceWithSource(text, project->tracks()[3], nullptr, 1.5, QString(), false, {});
+    EXPECT_EQ(text->text(), QStringLiteral("TEXT"));
+    EXPECT_EQ(text->info()->assetName(), QStringLiteral("Title"));
+    EXPECT_EQ(text->animation()->inAnimationTypeBaseType(), 0);
+    EXPECT_EQ(text->trackIndex(), 3);
+
+    // Separated sound goes at its own start on the free audio track below.
+    auto sound = std::make_shared<VEAudioSource>();
+    sound->setDuration(2);
+    sound->setStartTime(2.5);
+    sound->setSubType(VESourceSubTypeMusic);
+    service().addAudioWithSource(sound, nullptr, false, {});
+    EXPECT_EQ(sound->trackIndex(), 0);
+    EXPECT_EQ(sound->startTime(), 2.5);
+    EXPECT_EQ(sound->subType(), VESourceSubTypeVideo);
+
+    // An effect clip keeps the filter's own role (and its placement).
+    auto filter = std::make_shared<VEFilterSource>();
+    filter->setSubType(VESourceSubTypeMosaic);
+    filter->setStartTime(0.5);
+    filter->info()->setAssetName(QStringLiteral("Blur"));
+    service().addFilterWithSource(nullptr, filter, nullptr, false, {});
+    EXPECT_EQ(filter->subType(), VESourceSubTypeMosaic);
+    EXPECT_EQ(filter->baseFrame(), QRectF(540, 260, 200, 200));
+    EXPECT_EQ(filter->info()->assetName(), QStringLiteral("Blur"));
+
+    // A file added without a name shows as the media list names it.
+    const QString picture = QDir(project->projectPath()).filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(QImage(64, 36, QImage::Format_RGB32).save(picture));
+    auto item = std::make_shared<TLMediaSource>();
+    item->filePath = picture;
+    item->fileName = QStringLiteral("Holiday");
+    ProjectEditorState::of(*project).mediaSources = {std::make_shared<TLMediaSource>(), item};
+    std::shared_ptr<VESource> made;
+    service().addSourceWithFilePath(picture, nullptr, VESourceSubTypeImage, 6.5, QString(), false,
+                                    [&](bool ok, const auto& clips, auto...) {
+                                        if (ok)
+                                            made = clips.front();
+                                    });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->info()->assetName(), QStringLiteral("Holiday"));
+}
+
+TEST_F(EditService, LinkGroupStepsPutTheGroupBackAndTakeItOutAgain)
+{
+    auto project = makeProject(1, 2);
+    auto group = std::make_shared<VESourceGroup>();
+    auto& links = project->sourceLink()->linkArray();
+    const size_t before = links.size();
+    history.deleteSourceLinkGroup(group);
+    endPass();
+    history.undo();
+    ASSERT_EQ(links.size(), before + 1);
+    EXPECT_EQ(links.back(), group);
+    history.redo();
+    EXPECT_EQ(links.size(), before);
+    history.undo();
+    EXPECT_EQ(links.size(), before + 1);
 }
 
 TEST_F(EditService, TrackOperations)
