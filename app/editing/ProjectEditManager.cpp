@@ -11,6 +11,7 @@
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/VEContainer.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProjectManager.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -95,20 +97,52 @@ struct Changes {
     }
 };
 
+// The tracks the clips lie on.
+std::set<int64_t> tracksOf(const ProjectEditManager::SourceList& clips)
+{
+    std::set<int64_t> tracks;
+    for (const auto& clip : clips) {
+        if (clip)
+            tracks.insert(clip->trackIndex());
+    }
+    return tracks;
+}
+
 } // namespace
 
 void ProjectEditManager::settleTracks(VEProject& project)
 {
-    // The video and effect lists in time order and every track's list with
-    // its clips' positions in it, the same whichever engine operation ran
-    // last, so that an undone edit saves as the project was.
-    VEProject::EditLock lock(project);
-    if (!project.assetClips().empty())
-        project.updateSourceOrder(project.assetClips().front());
-    if (!project.filterSources().empty())
-        project.updateSourceOrder(project.filterSources().front());
+    std::set<int64_t> every;
     for (const auto& track : project.tracks())
-        track->resetSources();
+        every.insert(track->trackIndex());
+    settleTracks(project, every);
+}
+
+void ProjectEditManager::settleTracks(VEProject& project, const std::set<int64_t>& touched)
+{
+    // The video and effect lists in time order and every track's clips
+    // numbered by their place on the track, the same whichever engine
+    // operation ran last (the engine numbers a whole list when it sorts it),
+    // so that an undone edit saves as the project was. Only the tracks the
+    // edit touched are gathered again; the others keep their lists.
+    VEProject::EditLock lock(project);
+    auto inOrder = [](const auto& list) {
+        return std::is_sorted(list.begin(), list.end(),
+                              [](const auto& a, const auto& b) { return a->startTime() < b->startTime(); });
+    };
+    if (!project.assetClips().empty() && !inOrder(project.assetClips()))
+        project.updateSourceOrder(project.assetClips().front());
+    if (!project.filterSources().empty() && !inOrder(project.filterSources()))
+        project.updateSourceOrder(project.filterSources().front());
+    for (const auto& track : project.tracks()) {
+        if (touched.count(track->trackIndex())) {
+            track->resetSources();
+            continue;
+        }
+        const auto& clips = track->sources();
+        for (size_t i = 0; i < clips.size(); ++i)
+            clips[i]->container()->setIndex(static_cast<int64_t>(i));
+    }
 }
 
 ProjectEditManager& ProjectEditManager::projectEditManager()
@@ -179,7 +213,7 @@ void ProjectEditManager::placeWithEngine(const std::shared_ptr<VESource>& source
         });
         if (ok)
             placeByEditorRules(*source, *project);
-        settleTracks(*project);
+        settleTracks(*project, {source->trackIndex()});
     }
     if (!ok) {
         refuse(completed);
@@ -409,7 +443,7 @@ void ProjectEditManager::addSources(const SourceList& sources, const std::shared
         engine().addSources(clips, trackItem, false,
                             [&changes](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
                                        const std::optional<QVariantMap>& set) { changes = set.value_or(QVariantMap()); });
-        settleTracks(*project);
+        settleTracks(*project, tracksOf(clips));
     }
     finishInsert(clips, trackItem, changes, isUndoRedo, completed);
 }
@@ -442,7 +476,7 @@ void ProjectEditManager::deleteSources(const SourceList& sources, bool isUndoRed
     {
         VEProject::EditLock lock(*project);
         project->removeSources(sources, VEProject::kHandleTypeOverwrite);
-        settleTracks(*project);
+        settleTracks(*project, tracksOf(sources));
     }
     if (completed)
         completed(true, sources, nullptr, std::nullopt);
@@ -460,9 +494,13 @@ void ProjectEditManager::moveSource(const std::shared_ptr<VESource>& source, con
     bool moved = false;
     {
         VEProject::EditLock lock(*project);
+        SourceList moving = multiSources;
+        moving.push_back(source);
+        auto touched = tracksOf(moving);
         moved = project->moveSource(source, multiSources, startTime, trackIndex, toTrackIndex,
                                     VEProject::kHandleTypeOverwrite, true, changes.keep());
-        settleTracks(*project);
+        touched.merge(tracksOf(moving));
+        settleTracks(*project, touched);
     }
     if (!moved) {
         // The engine refuses a move that would take a clip off the tracks.
@@ -496,7 +534,7 @@ void ProjectEditManager::trimSource(const std::shared_ptr<VESource>& source, dou
                                 trimmed = ok;
                                 set = changes.value_or(QVariantMap());
                             });
-        settleTracks(*project);
+        settleTracks(*project, {source->trackIndex()});
     }
     if (!trimmed) {
         refuse(completed);
@@ -539,7 +577,7 @@ void ProjectEditManager::deleteRippleSource(const std::shared_ptr<VESource>& gap
     {
         VEProject::EditLock lock(*project);
         project->deleteRippleSource(gap, changes.keep());
-        settleTracks(*project);
+        settleTracks(*project, {gap->trackIndex()});
     }
     if (isUndoRedo)
         VEUndoRedoManager::shareInstance().deleteRippleSource(gap, changes.set.changed);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class VEAnimation;
@@ -146,6 +147,9 @@ public:
 
     // Rebuilds every track's clip list of the project.
     static void settleTracks(VEProject& project);
+    // Rebuilds the clip lists of the tracks at the indexes, renumbers the
+    // clips of the others and re-sorts the project's lists only when out of order.
+    static void settleTracks(VEProject& project, const std::set<int64_t>& touched);
 
 private:
     // One of the engine's clip makers, handed the track the clip goes on.

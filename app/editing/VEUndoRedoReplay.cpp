@@ -314,5 +314,7 @@ void VEUndoRedoReplay::apply(const VEUndoRedoModel& model)
     } else if (model.undoRedoModelType == 3 && model.undoRedoModelProjectHandleType == 3) {
         replayEmptyTracks(*project, model.dataAs<TrackList>());
     }
-    ProjectEditManager::settleTracks(*project);
+    // The steps and the service gather the tracks they change again; what
+    // is left is the numbering and the order of the project's lists.
+    ProjectEditManager::settleTracks(*project, {});
 }
