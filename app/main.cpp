@@ -1,3 +1,4 @@
+#include "editor/EditViewController.h"
 #include "projects/EditorProjectStoreLink.h"
 #include "shell/AppActions.h"
 #include "shell/AppDelegate.h"
@@ -28,8 +29,8 @@ int main(int argc, char** argv)
         QStringLiteral("tavlo-editor"),
         QIcon(foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg")))));
     GeneralSettings::defaults().installLanguageTable();
-    // Opening or creating a project shows the engine's editor on it.
-    EditorLink::installEngineEditor();
+    // Opening or creating a project shows the editor window on it.
+    EditViewController::installAsShellEditor();
 
     // Project packages given on the command line (the desktop entry's %F).
     QStringList files;

@@ -2,16 +2,35 @@
 
 #include "editor/EditCloseServices.h"
 #include "editor/EditLayout.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditToolRules.h"
 #include "editor/EditWindow.h"
 #include "editor/EditorStoreCloseServices.h"
+#include "editor/EnginePanes.h"
+#include "editor/TopBarView.h"
 
+#include "Core/Player/VEEditPreviewView.h"
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
-#include "projects/ProjectEditorState.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Timeline/VEEditTrackView.h"
+#include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
+#include "projects/ProjectEditorState.h"
+#include "shell/APPGuideManager.h"
+#include "shell/AppActions.h"
+#include "shell/ShellServices.h"
 #include "shell/TLTrackEventManager.h"
+#include "shell/UserConnectWindow.h"
 #include "uikit/Localized.h"
 #include "uikit/PercentageSliderView.h"
+#include "uikit/TimeMarker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +41,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
-// Until the timeline lands, its stand-in shows a fixed stretch of time.
-constexpr double kStandInVisibleDuration = 30;
-constexpr int kTopBarHeight = 52;
-constexpr int kToolBarHeight = 42;
 constexpr int kScrollBarHeight = 14;
 constexpr int kStartTimelineHeight = 300;
+constexpr double kZoomThrottle = 0.1;
 
 QPointer<EditViewController>& currentSlot()
 {
@@ -69,20 +87,46 @@ void trackSave()
                                                   QVariantMap{{QStringLiteral("Project"), QStringLiteral("Save")}});
 }
 
-// Re-lays the band whenever it changes size, so the columns follow the window.
-class BandResizeFilter : public QObject {
+void trackTool(const char* tool)
+{
+    TLTrackEventManager::manager().trackOnceEvent(
+        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
+}
+
+// Calls `resized` whenever the watched view changes size, so its contents follow the window.
+class ResizeFilter : public QObject {
 public:
-    BandResizeFilter(EditViewController* controller) : QObject(controller), controller_(controller) {}
+    ResizeFilter(QObject* owner, std::function<void()> resized) : QObject(owner), resized_(std::move(resized)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize)
-            controller_->refreshContendViewUI();
+            resized_();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    EditViewController* controller_;
+    std::function<void()> resized_;
 };
+
+// The last audio track, and the last two video tracks, stay.
+bool isTrackItemCanDelete(const VEProject& project, const VETrackItem& track)
+{
+    const auto count = std::count_if(project.tracks().begin(), project.tracks().end(),
+                                     [&](const auto& item) { return item && item->trackType() == track.trackType(); });
+    return track.trackType() == VETrackTypeAudio ? count > 1 : count > 2;
+}
+
+// The newsletter prompt shown once at quit time; the quit after it is answered at once.
+void showVEConnectWindow()
+{
+    TLMediaModel& model = TLMediaModel::model();
+    if (!model.connectWindow())
+        model.setConnectWindow(UserConnectWindow::window());
+    UserConnectWindow* prompt = model.connectWindow();
+    prompt->checkAndShow();
+    prompt->setCloseHandle([] { TLMediaModel::model().setTerminateReply(1); });
+    QTimer::singleShot(1000, qApp, [] { TLMediaModel::model().setTerminateReply(1); });
+}
 } // namespace
 
 EditViewController::EditViewController() : services_(defaultServices())
@@ -91,21 +135,36 @@ EditViewController::EditViewController() : services_(defaultServices())
         services_ = std::make_shared<EditorStoreCloseServices>();
     buildViews();
     currentSlot() = this;
+    // The open editor decides the quit request; the start window takes it back when the editor closes.
+    TLMediaModel::model().setTerminateReply(0);
+    TLMediaModel::model().setTerminateReplyHandle(&EditViewController::terminateReplyHandle);
 }
 
 EditViewController::~EditViewController()
 {
     if (currentSlot() == this)
         currentSlot() = nullptr;
-    if (window_) {
-        window_->setShouldCloseHandler(nullptr);
-        delete window_;
+    removePanes();
+    if (editToolBar_ && editToolBar_->parentWidget() == editToolBarContentView_) {
+        editToolBar_->hide();
+        editToolBar_->setParent(nullptr);
     }
+    delete window_;
+}
+
+void EditViewController::installAsShellEditor()
+{
+    EditorLink::setFactory([]() -> EditorWindow* { return (new EditViewController)->editWindow(); });
 }
 
 void EditViewController::setDefaultCloseServices(std::shared_ptr<EditCloseServices> services)
 {
     defaultServices() = std::move(services);
+}
+
+EditWindow* EditViewController::editWindow() const
+{
+    return window_;
 }
 
 EditViewController* EditViewController::currentEditViewController()
@@ -115,40 +174,29 @@ EditViewController* EditViewController::currentEditViewController()
 
 bool EditViewController::editComplention(std::function<void(EditViewController*)> completion)
 {
-    auto open = [completion] {
-        QTimer::singleShot(0, qApp, [completion] {
-            auto* controller = new EditViewController;
-            controller->editWindow()->show();
-            if (completion)
-                completion(controller);
-        });
-    };
-    QPointer<EditViewController> current = currentEditViewController();
-    if (!current) {
-        open();
-        return true;
-    }
-    current->closeWindowWithComplention([open, current](bool closed) {
-        if (!closed)
-            return;
-        open();
-        if (current)
-            current->close();
+    installAsShellEditor();
+    const bool none = EditorLink::currentEditViewController() == nullptr;
+    EditorLink::editComplention([completion](EditorWindow* editor) {
+        auto* window = qobject_cast<EditWindow*>(editor);
+        if (completion && window)
+            completion(window->controller());
     });
-    return false;
+    return none;
 }
 
 void EditViewController::buildViews()
 {
-    window_ = new EditWindow;
+    window_ = new EditWindow(this);
     setWindow(window_);
     auto* central = new QWidget(window_);
+    auto* outer = new QVBoxLayout(window_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(central);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel* topBar = standIn(QStringLiteral("Top bar"), central);
-    topBar->setFixedHeight(kTopBarHeight);
-    column->addWidget(topBar);
+    topBar_ = new TopBarView(central);
+    column->addWidget(topBar_);
 
     band_ = new QWidget(central);
     band_->setObjectName(QStringLiteral("infoContendView"));
@@ -160,35 +208,230 @@ void EditViewController::buildViews()
         panelColumns_[i]->hide();
         panelLists_[i]->hide();
     }
-    viewer_ = standIn(QStringLiteral("Viewer"), band_);
+    viewer_ = new QWidget(band_);
+    viewer_->setObjectName(QStringLiteral("Viewer"));
     inspector_ = standIn(QStringLiteral("Inspector"), band_);
     inspector_->hide();
-    band_->installEventFilter(new BandResizeFilter(this));
+    band_->installEventFilter(new ResizeFilter(this, [this] { refreshContendViewUI(); }));
     column->addWidget(band_, 1);
 
-    QLabel* toolBar = standIn(QStringLiteral("Edit tool bar"), central);
-    toolBar->setFixedHeight(kToolBarHeight);
-    column->addWidget(toolBar);
-    timeline_ = standIn(QStringLiteral("Timeline"), central);
+    editToolBarContentView_ = new QWidget(central);
+    editToolBarContentView_->setObjectName(QStringLiteral("editToolBarContentView"));
+    editToolBarContentView_->setFixedHeight(EditToolBar::kHeight);
+    column->addWidget(editToolBarContentView_);
+    timeline_ = new QWidget(central);
+    timeline_->setObjectName(QStringLiteral("Timeline"));
     timeline_->setFixedHeight(kStartTimelineHeight);
     column->addWidget(timeline_);
     scrollBar_ = new PercentageSliderView(central);
     scrollBar_->setFixedHeight(kScrollBarHeight);
     column->addWidget(scrollBar_);
-    window_->setCentralWidget(central);
 
     // Narrow enough for a laptop, wide enough that no column of the band goes below zero.
     window_->setMinimumSize(EditLayout::kMinimumBandWidth + 100,
-                            kTopBarHeight + kToolBarHeight + EditLayout::kMaximumTimelineHeight + kScrollBarHeight +
-                                200);
+                            TopBarView::kHeight + EditToolBar::kHeight + EditLayout::kMaximumTimelineHeight +
+                                kScrollBarHeight + 200);
     window_->resize(1280, 860);
-    QPointer<EditViewController> self(this);
-    window_->setShouldCloseHandler([self] {
-        if (self && !self->closed_)
-            self->closeWindowWithComplention([](bool) {});
-        return !self || self->closed_;
-    });
+
+    loadTopViews();
+    addTrackMamagerView();
+    loadEditViews();
+    addBottomSliderView();
     setSourceType(sourceType_);
+}
+
+void EditViewController::addTrackMamagerView()
+{
+    // The engine's editor keeps its viewer and timeline in step; the window shows the two views in its panes.
+    panes_ = new EnginePanes(window_);
+    panes_->hide();
+    previewWidget_ = panes_->previewView();
+    trackWidget_ = panes_->trackView();
+    previewWidget_->setParent(viewer_);
+    trackWidget_->setParent(timeline_);
+    previewWidget_->show();
+    trackWidget_->show();
+    viewer_->installEventFilter(new ResizeFilter(this, [this] {
+        if (VEEditPreviewView* view = previewView())
+            view->setFrame(QRectF(0, 0, viewer_->width(), viewer_->height()));
+    }));
+    timeline_->installEventFilter(new ResizeFilter(this, [this] {
+        if (VEEditTrackView* view = trackView())
+            view->setFrame(QRectF(0, 0, timeline_->width(), timeline_->height()));
+    }));
+    QPointer<EditViewController> self(this);
+    panes_->selectionChanged = [self](const SourceList& selection) {
+        if (self) {
+            self->selectTracks_.clear();
+            self->setSelectSources(selection);
+        }
+    };
+    panes_->tracksSelected = [self](const std::vector<std::shared_ptr<VETrackItem>>& tracks) {
+        if (self)
+            self->selectTracks_ = tracks;
+    };
+    panes_->timeChanged = [self](double time) {
+        if (self)
+            self->setCurrentTime(time);
+    };
+}
+
+VEEditPreviewView* EditViewController::previewView() const
+{
+    return static_cast<VEEditPreviewView*>(previewWidget_.data());
+}
+
+VEEditTrackView* EditViewController::trackView() const
+{
+    return static_cast<VEEditTrackView*>(trackWidget_.data());
+}
+
+void EditViewController::previewViewPause()
+{
+    if (previewView())
+        previewView()->pause();
+}
+
+void EditViewController::loadEditViews()
+{
+    editToolBar_ = EditToolBar::toolBar();
+    editToolBar_->setParent(editToolBarContentView_);
+    editToolBar_->setGeometry(0, 0, editToolBarContentView_->width(), EditToolBar::kHeight);
+    editToolBarContentView_->installEventFilter(new ResizeFilter(this, [this] {
+        if (editToolBar_ && editToolBar_->parentWidget() == editToolBarContentView_)
+            editToolBar_->setGeometry(0, 0, editToolBarContentView_->width(), EditToolBar::kHeight);
+    }));
+    editToolBar_->show();
+    QPointer<EditViewController> self(this);
+    editToolBar_->sliderHandle = [self](double, double startValue, int state) {
+        if (!self)
+            return;
+        if (state == 2) {
+            self->refreshTrackZoomWithOriginalSliderValue(startValue, 3, true);
+            return;
+        }
+        // Drags apply at most ten zooms a second; the release records the one undo step.
+        TimeMarker& marks = TimeMarker::shareTimeMarker();
+        const QString key = QStringLiteral("updateKeyframeTimeKey");
+        if (marks.timeIntervalSinceLastMark(key) < kZoomThrottle)
+            return;
+        marks.markWithKey(key);
+        self->refreshTrackZoomWithOriginalSliderValue(startValue, 2, false);
+    };
+    editToolBar_->clickHandle = [self](unsigned command) {
+        if (self)
+            self->editToolBarClicked(command);
+    };
+    editToolBar_->setTimeSliderValue(trackView() ? trackView()->zoom() : 0.5);
+    editToolBar_->setUndoEnabled(VEUndoRedoManager::shareInstance().canUndo());
+    editToolBar_->setRedoEnabled(VEUndoRedoManager::shareInstance().canRedo());
+    editToolBar_->setSource(nullptr);
+    editToolBar_->resetDBValue();
+}
+
+void EditViewController::addBottomSliderView()
+{
+    scrollBar_->setProgress(0);
+    scrollBar_->setPercentOfPage(0.5);
+    QPointer<EditViewController> self(this);
+    scrollBar_->setHandle([self](int state, double progress) {
+        if (!self || !self->project_ || !self->trackView())
+            return;
+        self->trackView()->scrollToTime(self->project_->duration() * progress, state);
+        if (self->previewView() && self->previewView()->playState() != 2)
+            self->previewViewPause();
+    });
+}
+
+void EditViewController::loadTopViews()
+{
+    topBar_->setSourceType(1);
+    QPointer<EditViewController> self(this);
+    topBar_->sourceHander = [self](int type, bool clicked) {
+        QTimer::singleShot(0, self, [self, type, clicked] {
+            if (self)
+                self->openSidePanel(type, clicked);
+        });
+    };
+    topBar_->chooseRatioTypeHandle = [] {};
+    topBar_->aspectHander = [self](qint64 type) {
+        trackTool("Aspect Ratio");
+        QTimer::singleShot(0, self, [self, type] {
+            if (self)
+                self->changeAspect(type);
+        });
+    };
+    topBar_->setIsExpand(false);
+    topBar_->checkHander = [self](bool on) {
+        if (self)
+            self->switchInspector(on);
+    };
+    topBar_->exportHander = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (!self || !self->previewView())
+                return;
+            if (self->previewView()->playState() == 1)
+                self->previewView()->pause();
+            // The export dialog is not part of this window yet: a dimmed button only pauses.
+            if (self->topBar_->exportEnabled())
+                self->previewViewPause();
+        });
+    };
+}
+
+void EditViewController::openSidePanel(int type, bool clicked)
+{
+    Q_UNUSED(clicked);
+    APPGuideManager& guides = APPGuideManager::manager();
+    if (type == 2 && !guides.guideForKey(QStringLiteral("Edit_ResourcesKey")))
+        guides.saveGuideForKey(QStringLiteral("Edit_ResourcesKey"));
+    if (type == 3 && !guides.guideForKey(QStringLiteral("Edit_EffectKey")))
+        guides.saveGuideForKey(QStringLiteral("Edit_EffectKey"));
+    setSourceType(type);
+    if (project_) {
+        QPointer<EditViewController> self(this);
+        QTimer::singleShot(150, this, [self] {
+            if (self && self->previewView())
+                self->previewView()->seekToTime(self->currentTime_, 3);
+        });
+    }
+}
+
+void EditViewController::changeAspect(qint64 type)
+{
+    if (!project_ || !project_->aspectRatio())
+        return;
+    {
+        // The render thread reads the shape and the clips' frames together.
+        VEProject::EditLock lock(*project_);
+        const QSizeF old = project_->videoSize();
+        project_->aspectRatio()->setAspectRatioType(type);
+        project_->aspectRatio()->setIsCustomVideoSize(type == TopBarView::kCustom);
+        updateProject(project_, project_->videoSize(), old);
+    }
+    if (VEEditPreviewView* viewer = previewView()) {
+        // The viewer fits the new shape into its pane.
+        project_->setScale(0);
+        viewer->setProject(project_);
+        viewer->seekToTime(currentTime_, 3);
+    }
+}
+
+void EditViewController::switchInspector(bool open)
+{
+    APPGuideManager& guides = APPGuideManager::manager();
+    if (!guides.guideForKey(QStringLiteral("Edit_ViewerKey")))
+        guides.saveGuideForKey(QStringLiteral("Edit_ViewerKey"));
+    previewViewPause();
+    if (!open && editToolBar_)
+        editToolBar_->setOperation(11, 0);
+    setIsExpand(open);
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->previewView())
+            self->previewView()->seekToTime(self->currentTime_, 3);
+    });
+    ProjectEditManager::projectEditManager().setInspectoscopeOpen(open);
 }
 
 QWidget* EditViewController::panelColumn(int type) const
@@ -212,20 +455,98 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
     ProjectEditorState::load_MediaSourceInfo(*project);
     updateWindowInfo();
     // The "Media" panel opens in a later turn, as a click on it would.
-    QPointer<EditViewController> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->setSourceType(1);
-    });
+    if (topBar_->sourceHander)
+        topBar_->sourceHander(1, false);
+    panes_->setProject(project);
+    editToolBar_->setProject(project);
+    if (project->aspectRatio())
+        topBar_->setAspectType(project->aspectRatio()->aspectRatioType());
+    projectSourceInfoDidUpdate();
+    updateEditToolbarStatus();
+    editToolBar_->setTimeSliderValue(trackView()->zoom());
     updateProjectTotalTime();
+    trackView()->seekToTime(currentTime_);
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (self && self->previewView())
+            self->previewView()->seekToTime(self->currentTime_, 3);
+    });
+}
+
+void EditViewController::reloadData()
+{
+    if (!panes_)
+        return;
+    panes_->reloadData();
+    editToolBar_->setProject(project_);
+    if (project_ && project_->aspectRatio())
+        topBar_->setAspectType(project_->aspectRatio()->aspectRatioType());
 }
 
 void EditViewController::updateWindowInfo()
 {
     if (!window_ || !project_)
         return;
-    const QString name = ProjectEditorState::of(*project_).zip_projectName;
-    window_->setWindowTitle(name.isEmpty() ? project_->projectName() : name);
+    QString name = ProjectEditorState::of(*project_).zip_projectName;
+    if (name.isEmpty())
+        name = project_->projectName();
+    window_->setTitleString(name + QStringLiteral(".tvpj"));
+}
+
+void EditViewController::setCurrentTime(double seconds)
+{
+    currentTime_ = seconds;
+    if (editToolBar_)
+        editToolBar_->setCurrentTime(seconds);
+}
+
+void EditViewController::setSelectSources(const SourceList& sources)
+{
+    selectSources_ = sources;
+    if (sources.size() == 1)
+        setCurrentSource(sources.front());
+    else if (editToolbarLinkSourceBtnState() != 1)
+        setCurrentSource(nullptr);
+    updateEditToolbarStatus();
+}
+
+void EditViewController::setCurrentSource(const std::shared_ptr<VESource>& source)
+{
+    if (source == currentSource_)
+        return;
+    currentSource_ = source;
+    if (editToolBar_) {
+        if (editToolBar_->currentTime() < 0)
+            editToolBar_->setCurrentTime(currentTime_);
+        const bool playing = previewView() && previewView()->playState() == 1;
+        editToolBar_->setSource(playing ? nullptr : source);
+    }
+    if (project_)
+        project_->setCurrentSource(source);
+}
+
+bool EditViewController::canExport(const VEProject& project)
+{
+    const VESourceList all = project.allSources();
+    const bool shown = std::any_of(all.begin(), all.end(), [](const auto& clip) { return clip && !clip->hidden(); });
+    const bool track = std::any_of(project.tracks().begin(), project.tracks().end(), [](const auto& item) {
+        return item && item->isVisible() && !item->sources().empty();
+    });
+    const bool pictureOrSound =
+        !project.assetClips().empty() ||
+        std::any_of(project.annotations().begin(), project.annotations().end(), [](const auto& clip) {
+            return std::dynamic_pointer_cast<VEAudioSource>(clip) || std::dynamic_pointer_cast<VETextSource>(clip) ||
+                std::dynamic_pointer_cast<VEImageSource>(clip);
+        });
+    return shown && track && pictureOrSound;
+}
+
+void EditViewController::projectSourceInfoDidUpdate()
+{
+    if (!project_)
+        return;
+    topBar_->setExportEnabled(canExport(*project_));
+    editToolBar_->projectSourcesUpdated();
 }
 
 void EditViewController::setSourceType(int type)
@@ -235,6 +556,8 @@ void EditViewController::setSourceType(int type)
         panelColumn(i)->setVisible(i == type);
         panelList(i)->setVisible(i == type);
     }
+    if (topBar_ && topBar_->sourceType() != type)
+        topBar_->setSourceType(type);
     refreshContendViewUI();
 }
 
@@ -242,6 +565,8 @@ void EditViewController::setIsExpand(bool expand)
 {
     isExpand_ = expand;
     inspector_->setVisible(expand);
+    if (topBar_ && topBar_->isExpand() != expand)
+        topBar_->setIsExpand(expand);
     refreshContendViewUI();
 }
 
@@ -276,16 +601,195 @@ void EditViewController::updateProjectTotalTime()
 {
     QPointer<EditViewController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->project_)
+        if (!self || !self->project_ || !self->trackView())
             return;
         const EditLayout::Length length =
-            EditLayout::timelineLength(kStandInVisibleDuration, self->project_->duration());
+            EditLayout::timelineLength(self->trackView()->trackViewDuration(), self->project_->duration());
         self->scrollBar_->setPercentOfPage(length.pageFraction);
         if (length.pageFraction == 1)
             self->scrollBar_->setProgress(0);
         self->timelineLength_ = length.total;
     });
 }
+
+// ---- The edit tool bar's commands ----------------------------------------------------------
+
+void EditViewController::editToolBarClicked(unsigned command)
+{
+    QPointer<EditViewController> self(this);
+    switch (command) {
+    case 1:
+        deleteCommand();
+        break;
+    case 2:
+        VEUndoRedoManager::shareInstance().undo();
+        afterEdit();
+        break;
+    case 3:
+        VEUndoRedoManager::shareInstance().redo();
+        afterEdit();
+        break;
+    case 4:
+        trackTool("Split");
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->currentSource_)
+                return;
+            self->panes_->cutSource(self->currentSource_, self->currentTime_);
+            self->setSelectSources(self->panes_->currentSources());
+            self->afterEdit();
+        });
+        break;
+    case 5:
+        previewViewPause();
+        if (currentSource_)
+            panes_->separateVideoSource(currentSource_);
+        break;
+    case 6:
+        panes_->addSourceLink(selectSources_);
+        updateEditToolbarStatus();
+        break;
+    case 8:
+    case 9:
+        // Transitions and animations are chosen in the effects panel.
+        topBar_->setSourceType(3);
+        if (topBar_->sourceHander)
+            topBar_->sourceHander(3, false);
+        if (command == 9 && !APPGuideManager::manager().guideForKey(QStringLiteral("Edit_EffectKey")))
+            APPGuideManager::manager().saveGuideForKey(QStringLiteral("Edit_EffectKey"));
+        break;
+    case 10:
+        if (project_)
+            ProjectEditManager::projectEditManager().addMosaicFilterWithStartTime(
+                currentTime_, true, [self](bool success, const SourceList&, const auto&, const auto&) {
+                    if (self && success)
+                        self->afterEdit();
+                });
+        break;
+    case 11:
+        backgroundCommand();
+        break;
+    case 12:
+    case 13:
+        if (command == 12)
+            trackView()->trackDetailed();
+        else
+            trackView()->trackAutoFit();
+        editToolBar_->setTimeSliderValue(trackView()->zoom());
+        updateProjectTotalTime();
+        break;
+    case 14:
+        zoomCommand(-EditToolBar::kZoomStep);
+        break;
+    case 15:
+        zoomCommand(EditToolBar::kZoomStep);
+        break;
+    default:
+        // 0 (a toggle went off), the level meter (16) and markers (17) belong to panes still to come.
+        break;
+    }
+}
+
+void EditViewController::zoomCommand(double step)
+{
+    const double original = editToolBar_->timeSliderValue();
+    editToolBar_->setTimeSliderValue(original + step);
+    refreshTrackZoomWithOriginalSliderValue(original, 3, true);
+}
+
+void EditViewController::refreshTrackZoomWithOriginalSliderValue(double originalValue, int state, bool needUndoRedo)
+{
+    const double zoom = editToolBar_->timeSliderValue();
+    trackView()->updateTrackWithZoom(zoom, state);
+    updateProjectTotalTime();
+    if (needUndoRedo)
+        VEUndoRedoManager::shareInstance().changeTrackTimeLineWithTime(currentTime_, zoom, originalValue);
+}
+
+void EditViewController::deleteCommand()
+{
+    ProjectEditManager& edits = ProjectEditManager::projectEditManager();
+    QPointer<EditViewController> self(this);
+    auto refreshed = [self](bool success, const auto&...) {
+        if (self && success) {
+            self->setSelectSources({});
+            self->afterEdit();
+        }
+    };
+    if (!selectTracks_.empty()) {
+        // A current track is what goes, or nothing when it must stay.
+        const auto track = selectTracks_.front();
+        if (project_ && track && isTrackItemCanDelete(*project_, *track)) {
+            selectTracks_.clear();
+            edits.deleteTracks({track}, true, refreshed);
+        }
+        return;
+    }
+    if (currentSource_)
+        edits.deleteSources({currentSource_}, true, refreshed);
+    else if (!selectSources_.empty())
+        edits.deleteSources(selectSources_, true, refreshed);
+}
+
+void EditViewController::backgroundCommand()
+{
+    // No clip selection may hide the project's background in the inspector: only one picture clip stays selected.
+    const bool clear = selectSources_.size() >= 2 ||
+        (selectSources_.size() == 1 && !selectSources_.front()->isClipSource());
+    if (clear) {
+        panes_->setCurrentSources({});
+        trackView()->selectedSources({});
+        setSelectSources({});
+    }
+    setIsExpand(true);
+    if (topBar_->checkHander)
+        topBar_->checkHander(true);
+}
+
+void EditViewController::afterEdit()
+{
+    reloadData();
+    projectSourceInfoDidUpdate();
+    updateEditToolbarStatus();
+    updateProjectTotalTime();
+    editToolBar_->updateUndoRedoStatus();
+}
+
+int EditViewController::editToolbarLinkSourceBtnState() const
+{
+    if (selectSources_.size() < 2 || !project_)
+        return -1;
+    const std::shared_ptr<VESourceLink> link = project_->sourceLink();
+    if (!link)
+        return 0;
+    const auto groups = link->fetchSourceGroupWithSources(selectSources_);
+    const bool same = std::any_of(groups.begin(), groups.end(), [this](const auto& group) {
+        return group->sourceGroupIsSameWithSources(selectSources_);
+    });
+    return same ? 1 : 0;
+}
+
+void EditViewController::updateEditToolbarStatus()
+{
+    if (!editToolBar_ || (previewView() && previewView()->playState() == 1))
+        return;
+    editToolBar_->setOperation(6, editToolbarLinkSourceBtnState());
+    if (!currentSource_ && selectSources_.empty()) {
+        const bool deletable =
+            !selectTracks_.empty() && project_ && isTrackItemCanDelete(*project_, *selectTracks_.front());
+        editToolBar_->setOperation(1, deletable ? 0 : -1);
+        return;
+    }
+    editToolBar_->setOperation(1, 0);
+    editToolBar_->setOperation(5, currentSource_ && EditToolRules::canSeparateAudio(*currentSource_) ? 0 : -1);
+}
+
+void EditViewController::updateProject(const std::shared_ptr<VEProject>& project, QSizeF newSize, QSizeF oldSize)
+{
+    if (project && newSize != oldSize)
+        EditToolRules::updateProjectSourcesFrame(*project, newSize, oldSize);
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
 
 void EditViewController::finish(const std::function<void(bool)>& completion)
 {
@@ -294,11 +798,20 @@ void EditViewController::finish(const std::function<void(bool)>& completion)
     close();
 }
 
+void EditViewController::releasePanes()
+{
+    // Edits are on disk already; the engine's editor writes nothing once it lets go.
+    if (panes_)
+        panes_->setProject(nullptr);
+}
+
 bool EditViewController::packOrReport(const std::function<void(bool)>& completion)
 {
+    releasePanes();
     if (services_->packProject(project_))
         return true;
     // Nothing was packed: the working folder stays and so does the editor.
+    panes_->setProject(project_);
     services_->reportSaveFailure(window_);
     if (completion)
         completion(false);
@@ -317,12 +830,15 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
             completion(false);
         return;
     }
+    previewViewPause();
     // Every edit is in the working folder before it is compared, packed or dropped.
+    panes_->saveIfChanged();
     project_->flushScheduledSaves();
     ProjectEditorState& state = ProjectEditorState::of(*project_);
     const bool empty =
         project_->assetClips().empty() && project_->annotations().empty() && project_->filterSources().empty();
     if (empty && state.didSaved.isEmpty()) {
+        releasePanes();
         services_->deleteProject(project_);
         finish(completion);
         return;
@@ -351,6 +867,7 @@ void EditViewController::askToSave(const std::function<void(bool)>& completion)
         ProjectEditorState& state = ProjectEditorState::of(*self->project_);
         switch (answer) {
         case EditCloseServices::Answer::DontSave:
+            self->releasePanes();
             if (!state.didSaved.isEmpty())
                 self->services_->dropWorkingFolder(self->project_);
             else
@@ -391,6 +908,7 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
             self->deciding_ = false;
             // A cancelled panel saves, drops and closes nothing, and the caller does not go on either.
             if (!chosen || chosen->isEmpty()) {
+                self->needTerminate_ = false;
                 if (completion)
                     completion(false);
                 return;
@@ -406,10 +924,12 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
             state.zip_projectName = target.completeBaseName();
             state.zipPath = target.absoluteFilePath();
             self->services_->dropTemporaryCopy(self->project_);
+            self->releasePanes();
             if (!self->services_->packProject(self->project_)) {
                 state.didSaved = before.didSaved;
                 state.zip_projectName = before.zip_projectName;
                 state.zipPath = before.zipPath;
+                self->panes_->setProject(self->project_);
                 self->services_->reportSaveFailure(self->window_);
                 if (completion)
                     completion(false);
@@ -426,6 +946,19 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
         });
 }
 
+void EditViewController::removePanes()
+{
+    previewViewPause();
+    if (panes_) {
+        panes_->setProject(nullptr);
+        // The engine's editor lets go of its views' delegates before they go.
+        delete panes_;
+        panes_ = nullptr;
+    }
+    delete previewWidget_;
+    delete trackWidget_;
+}
+
 void EditViewController::close()
 {
     if (closed_)
@@ -434,20 +967,58 @@ void EditViewController::close()
     deciding_ = false;
     if (currentSlot() == this)
         currentSlot() = nullptr;
+    removePanes();
     if (project_) {
         project_->clear();
         auto manager = VEProjectManager::defaultManager();
         if (manager->currentProject() == project_)
             manager->setCurrentProject(nullptr);
     }
-    if (window_) {
-        window_->closeWindow();
-        window_->deleteLater();
+    // The process-wide tool bar outlives this window and keeps nothing of it.
+    if (editToolBar_) {
+        editToolBar_->clickHandle = nullptr;
+        editToolBar_->sliderHandle = nullptr;
+        editToolBar_->setSource(nullptr);
+        editToolBar_->setProject(nullptr);
+        editToolBar_->setOperation(11, 0);
+        editToolBar_->hide();
+        editToolBar_->setParent(nullptr);
     }
+    if (window_)
+        window_->closeWindow();
     deleteLater();
     VEUndoRedoManager::shareInstance().clearActions();
     if (closeHandle_) {
         auto handle = std::move(closeHandle_);
         handle();
     }
+}
+
+void EditViewController::terminateReplyHandle()
+{
+    QPointer<EditViewController> controller = currentEditViewController();
+    if (!controller) {
+        TLMediaModel::model().setTerminateReply(1);
+        QTimer::singleShot(0, qApp, [] { AppActions::terminate(); });
+        return;
+    }
+    controller->previewViewPause();
+    controller->needTerminate_ = true;
+    controller->closeWindowWithComplention([controller](bool closed) {
+        // Only a closed editor lets the quit go on: " Cancel ", a cancelled
+        // save panel or a failed save keep it, and the next quit asks again.
+        const bool quit = closed && (!controller || controller->needTerminate_);
+        if (controller)
+            controller->needTerminate_ = false;
+        if (!quit)
+            return;
+        QTimer::singleShot(0, qApp, [] {
+            if (UserConnectWindow::needShowConnect()) {
+                showVEConnectWindow();
+                return;
+            }
+            TLMediaModel::model().setTerminateReply(1);
+            AppActions::terminate();
+        });
+    });
 }

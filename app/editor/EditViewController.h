@@ -1,35 +1,51 @@
 #pragma once
 // The controller of the editor window and the one way into the editor: at
 // most one editor is open. It opens an editor (after the open one's
-// save-or-discard flow), binds a project to the panes, lays out the middle
-// band and the timeline, and closes through the save-or-discard flow and a
-// teardown that may run any number of times.
+// save-or-discard flow), binds a project to the panes, keeps the panes in
+// step with the playhead and the selection, carries out the edit tool bar's
+// commands and the top bar's switches, decides a quit request, and closes
+// through the save-or-discard flow and a teardown that may run any number of
+// times.
 //
-// Panes that are not built yet (timeline, viewer, inspector, side panels,
-// top bar, edit tool bar) are plain labelled stand-ins.
+// The viewer and the timeline are the engine's own views until the window's
+// own take their places; the side panels and the inspector are plain
+// labelled stand-ins.
 
+#include "editor/EditToolBar.h"
 #include "shell/BaseViewController.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSizeF>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditCloseServices;
 class EditWindow;
+class EnginePanes;
 class PercentageSliderView;
-class QLabel;
 class QWidget;
+class TopBarView;
+class VEEditPreviewView;
+class VEEditTrackView;
 class VEProject;
+class VESource;
+class VETrackItem;
 
 class EditViewController : public BaseViewController {
     Q_OBJECT
 public:
+    using SourceList = std::vector<std::shared_ptr<VESource>>;
+
     // The controller owns its window; after `close` both go in a later turn.
     EditViewController();
     ~EditViewController() override;
 
+    // Makes every editor the shell opens (start window, Open Recent, File >
+    // Open, packages given to the program) an editor window of this kind.
+    static void installAsShellEditor();
     // Closes the open editor through its flow first; true when none was open.
     // The new editor is made and shown in a later turn of the main queue and
     // handed to `completion`; when the open one stays, nothing more happens.
@@ -38,24 +54,33 @@ public:
     // The services every new editor gets; none restores the application's.
     static void setDefaultCloseServices(std::shared_ptr<EditCloseServices> services);
 
-    EditWindow* editWindow() const { return window_; }
+    EditWindow* editWindow() const;
     std::shared_ptr<VEProject> project() const { return project_; }
     void setProject(const std::shared_ptr<VEProject>& project);
+    // Gives the project to the panes again.
+    void reloadData();
     void setCloseHandle(std::function<void()> handle) { closeHandle_ = std::move(handle); }
     void setCloseServices(std::shared_ptr<EditCloseServices> services) { services_ = std::move(services); }
 
     double currentTime() const { return currentTime_; }
-    void setCurrentTime(double seconds) { currentTime_ = seconds; }
+    void setCurrentTime(double seconds);
+    const SourceList& selectSources() const { return selectSources_; }
+    void setSelectSources(const SourceList& sources);
+    std::shared_ptr<VESource> currentSource() const { return currentSource_; }
+    void setCurrentSource(const std::shared_ptr<VESource>& source);
 
-    // The save-or-discard flow: `completion` learns whether the editor closed
-    // (or, after a cancelled save panel, whether the caller may go on).
+    // The save-or-discard flow: `completion` learns whether the editor closed.
+    // A cancelled question or save panel, or a failed save, keeps it (false).
     void closeWindowWithComplention(std::function<void(bool)> completion) override;
     // The teardown; harmless the second time.
     void close();
     bool isClosed() const { return closed_; }
-    // Set while the user is asked; cleared by " Cancel ".
+    // Set by a quit request; cleared by " Cancel ".
     bool needTerminate() const { return needTerminate_; }
     void setNeedTerminate(bool value) { needTerminate_ = value; }
+    // What the application asks before it quits while an editor is open: the
+    // open editor's flow, then a quit in a later turn only when it closed.
+    static void terminateReplyHandle();
 
     // The side panel shown (0 none, 1 media, 2 resources, 3 effects) and the inspector switch.
     int sourceType() const { return sourceType_; }
@@ -71,36 +96,78 @@ public:
     void updateProjectTotalTime();
     double timelineLength() const { return timelineLength_; }
 
+    // The edit tool bar's commands (0-17) and its zoom.
+    void editToolBarClicked(unsigned command);
+    void refreshTrackZoomWithOriginalSliderValue(double originalValue, int state, bool needUndoRedo);
+    void updateEditToolbarStatus();
+    int editToolbarLinkSourceBtnState() const;
+    // Re-fits the project's clips to a canvas that changed size (the aspect pop-up).
+    void updateProject(const std::shared_ptr<VEProject>& project, QSizeF newSize, QSizeF oldSize);
+    // After the project's clips changed: export possible or not, tool bar, panes.
+    void projectSourceInfoDidUpdate();
+    // Whether a project has something visible to export: a shown clip on a
+    // shown track, and a video, picture, sound, text or image clip.
+    static bool canExport(const VEProject& project);
+    void updateWindowInfo();
+
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
     QWidget* inspectorPane() const { return inspector_; }
     QWidget* panelColumn(int sourceType) const;
     QWidget* panelList(int sourceType) const;
+    QWidget* timelinePane() const { return timeline_; }
     PercentageSliderView* scrollBar() const { return scrollBar_; }
+    TopBarView* topBar() const { return topBar_; }
+    EditToolBar* editToolBar() const { return editToolBar_; }
+    VEEditPreviewView* previewView() const;
+    VEEditTrackView* trackView() const;
 
 private:
     void buildViews();
-    void updateWindowInfo();
-    // Packs the project; on failure the user is told and the editor stays.
+    void loadTopViews();
+    void addTrackMamagerView();
+    void loadEditViews();
+    void addBottomSliderView();
+    void previewViewPause();
+    void openSidePanel(int type, bool clicked);
+    void changeAspect(qint64 type);
+    void switchInspector(bool open);
+    void deleteCommand();
+    void backgroundCommand();
+    void zoomCommand(double step);
+    void afterEdit();
+    // Lets the engine's panes go of the project before the store touches its folder.
+    void releasePanes();
+    void removePanes();
     bool packOrReport(const std::function<void(bool)>& completion);
     void finish(const std::function<void(bool)>& completion);
     void askToSave(const std::function<void(bool)>& completion);
     void saveAs(const std::function<void(bool)>& completion);
 
     QPointer<EditWindow> window_;
+    TopBarView* topBar_ = nullptr;
     QWidget* band_ = nullptr;
     QWidget* viewer_ = nullptr;
     QWidget* inspector_ = nullptr;
     QWidget* panelColumns_[3] = {};
     QWidget* panelLists_[3] = {};
+    QWidget* editToolBarContentView_ = nullptr;
+    QPointer<EditToolBar> editToolBar_;
     QWidget* timeline_ = nullptr;
     PercentageSliderView* scrollBar_ = nullptr;
+    EnginePanes* panes_ = nullptr;
+    // The engine's viewer and timeline, held as widgets so this header stays light.
+    QPointer<QWidget> previewWidget_;
+    QPointer<QWidget> trackWidget_;
 
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;
     std::function<void()> closeHandle_;
     QDateTime beginEditDate_;
     double currentTime_ = 0;
+    SourceList selectSources_;
+    std::shared_ptr<VESource> currentSource_;
+    std::vector<std::shared_ptr<VETrackItem>> selectTracks_;
     int sourceType_ = 1;
     bool isExpand_ = false;
     int startHeight_ = 0;

@@ -1,9 +1,9 @@
 #include "editor/EditWindow.h"
 
+#include "editor/EditViewController.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
-#include <QCloseEvent>
 #include <QPointer>
 
 namespace {
@@ -14,15 +14,17 @@ QPointer<EditWindow>& currentSlot()
 }
 } // namespace
 
-EditWindow::EditWindow(QWidget* parent) : QMainWindow(parent)
+EditWindow::EditWindow(EditViewController* controller, QWidget* parent)
+    : EditorWindow(parent), controller_(controller)
 {
     setObjectName(QStringLiteral("EditWindow"));
-    setWindowTitle(uikit::localizedString(QStringLiteral("Edit")));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, SystemColorManager::systemColorManager().mainBackgroundColor());
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, int(0.87 * 255)));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // The controller owns the window and deletes it after its teardown.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setTitleLeftOffset(200);
+    setTitleBackgroundColor(QColor(Qt::transparent));
+    setTitleColor(QColor(255, 255, 255, int(0.87 * 255)));
+    setTitleString(uikit::localizedString(QStringLiteral("Edit")));
+    setBackgroundColor(SystemColorManager::systemColorManager().mainBackgroundColor());
     currentSlot() = this;
 }
 
@@ -37,21 +39,28 @@ EditWindow* EditWindow::currentEditWindow()
     return currentSlot();
 }
 
-void EditWindow::closeWindow()
+std::shared_ptr<VEProject> EditWindow::project() const
 {
-    shouldClose_ = nullptr;
-    QMainWindow::close();
-    if (currentSlot() == this)
-        currentSlot() = nullptr;
+    return controller_ ? controller_->project() : nullptr;
 }
 
-void EditWindow::closeEvent(QCloseEvent* event)
+void EditWindow::setProject(const std::shared_ptr<VEProject>& project)
 {
-    if (shouldClose_ && !shouldClose_()) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
+    if (controller_)
+        controller_->setProject(project);
+}
+
+void EditWindow::closeWindowWithComplention(std::function<void(bool)> completion)
+{
+    if (controller_)
+        controller_->closeWindowWithComplention(std::move(completion));
+    else if (completion)
+        completion(true);
+}
+
+void EditWindow::closeWindow()
+{
     if (currentSlot() == this)
         currentSlot() = nullptr;
+    closeEditor();
 }

@@ -1,29 +1,30 @@
 #pragma once
-// The editor's window: at most one is the current editor window. Its close
-// button asks the handler first (the editor's save-or-discard flow), and the
-// window closes only when the handler allows it.
+// The editor's window: at most one is the current editor window. It is the
+// shell's editor window too, so the start window, Open Recent, File > Open
+// and packages from the command line all open into it; what the shell asks
+// of it (its project, closing) goes to its controller.
 
-#include <QMainWindow>
+#include "shell/EditorLink.h"
 
-#include <functional>
+class EditViewController;
 
-class EditWindow : public QMainWindow {
+class EditWindow : public EditorWindow {
     Q_OBJECT
 public:
-    explicit EditWindow(QWidget* parent = nullptr);
+    explicit EditWindow(EditViewController* controller, QWidget* parent = nullptr);
     ~EditWindow() override;
 
     // The open editor window, or none.
     static EditWindow* currentEditWindow();
+    EditViewController* controller() const { return controller_; }
 
-    // Answers whether a close request may close the window now; none lets it close.
-    void setShouldCloseHandler(std::function<bool()> handler) { shouldClose_ = std::move(handler); }
-    // Closes the window without asking and lets go of the current-window slot.
+    std::shared_ptr<VEProject> project() const override;
+    void setProject(const std::shared_ptr<VEProject>& project) override;
+    // The close button and the shell's requests run the controller's flow.
+    void closeWindowWithComplention(std::function<void(bool closed)> completion) override;
+    // Lets go of the current-window slot and closes without asking (the controller's teardown).
     void closeWindow();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    std::function<bool()> shouldClose_;
+    EditViewController* controller_;
 };

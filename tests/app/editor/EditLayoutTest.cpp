@@ -10,7 +10,10 @@
 #include "uikit/PercentageSliderView.h"
 #include "support/TestSupport.h"
 
+#include "Core/Player/VEEditPreviewView.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Timeline/VEEditTrackView.h"
+#include "editor/TopBarView.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -117,30 +120,36 @@ TEST(EditWindowLayout, PanesFollowTheSwitchesAndTheDrag)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 1; }))
         << "binding opens the media panel";
     QWidget* band = controller->middleBand();
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return band->width() == 1500; }));
+    // The band spans the window inside its resize border.
+    const int wide = window->contentsRect().width();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return band->width() == wide; }));
     EXPECT_GE(window->minimumWidth(), EditLayout::kMinimumBandWidth);
 
     EXPECT_TRUE(controller->panelList(1)->isVisible());
     EXPECT_FALSE(controller->inspectorPane()->isVisible());
-    EXPECT_EQ(controller->viewerPane()->geometry(), QRect(716, 0, 1500 - 736, band->height()));
+    EXPECT_EQ(controller->viewerPane()->geometry(), QRect(716, 0, wide - 736, band->height()));
 
     controller->setIsExpand(true);
     EXPECT_TRUE(controller->inspectorPane()->isVisible());
+    EXPECT_TRUE(controller->topBar()->isExpand());
     EXPECT_EQ(controller->viewerPane()->geometry().x(), 570);
-    EXPECT_EQ(controller->viewerPane()->width(), 1500 - 956);
-    EXPECT_EQ(controller->inspectorPane()->geometry().x(), 1500 - 370);
+    EXPECT_EQ(controller->viewerPane()->width(), wide - 956);
+    EXPECT_EQ(controller->inspectorPane()->geometry().x(), wide - 370);
 
     controller->setSourceType(0);
     EXPECT_FALSE(controller->panelList(1)->isVisible());
-    EXPECT_EQ(controller->viewerPane()->geometry(), QRect(20, 0, 1500 - 406, band->height()));
+    EXPECT_EQ(controller->viewerPane()->geometry(), QRect(20, 0, wide - 406, band->height()));
     controller->setSourceType(3);
     EXPECT_TRUE(controller->panelColumn(3)->isVisible());
     EXPECT_FALSE(controller->panelColumn(1)->isVisible());
+    EXPECT_EQ(controller->topBar()->sourceType(), 3);
 
-    // A window resize keeps the columns to the rules.
-    window->resize(1210, 900);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return band->width() == 1210; }));
-    EXPECT_EQ(controller->viewerPane()->width(), 1210 - 956);
+    // A window resize keeps the columns to the rules; the viewer fills its column.
+    window->resize(1214, 900);
+    const int narrower = window->contentsRect().width();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return band->width() == narrower; }));
+    EXPECT_EQ(controller->viewerPane()->width(), narrower - 956);
+    EXPECT_EQ(controller->previewView()->size(), controller->viewerPane()->size());
 
     const int start = controller->timelineHeight();
     controller->updateTrackManagerViewHeightConstraint(QPointF(13, 0), 1);
@@ -148,11 +157,17 @@ TEST(EditWindowLayout, PanesFollowTheSwitchesAndTheDrag)
     EXPECT_EQ(controller->timelineHeight(), std::min(start + 45, 400));
     controller->updateTrackManagerViewHeightConstraint(QPointF(0, 900), 3);
     EXPECT_EQ(controller->timelineHeight(), 280);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->trackView()->height() == 280; }))
+        << "the timeline fills its pane";
+    EXPECT_EQ(controller->trackView()->geometry(), controller->timelinePane()->rect());
 
-    // The stand-in timeline shows 30 s: a 10 s project makes it 60 s long.
+    // One visible width of empty time follows the longer of the project and the view.
+    const double visible = controller->trackView()->trackViewDuration();
+    ASSERT_GT(visible, 0);
+    controller->updateProjectTotalTime();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->timelineLength() > 0; }));
-    EXPECT_DOUBLE_EQ(controller->timelineLength(), 60);
-    EXPECT_DOUBLE_EQ(controller->scrollBar()->percentOfPage(), 0.5);
+    EXPECT_DOUBLE_EQ(controller->timelineLength(), std::max(visible, 10.0) + visible);
+    EXPECT_DOUBLE_EQ(controller->scrollBar()->percentOfPage(), std::min(visible / controller->timelineLength(), 1.0));
 
     controller->close();
     testsupport::pumpMainFor(0.01);

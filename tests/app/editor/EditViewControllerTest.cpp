@@ -3,14 +3,27 @@
 
 #include "editor/EditCloseServices.h"
 #include "editor/EditViewController.h"
+#include "editor/EditToolBar.h"
 #include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
 
+#include "Core/Player/VEEditPreviewView.h"
+#include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Timeline/VEEditTrackView.h"
+#include "editing/VEUndoRedoManager.h"
 #include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "projects/EditorProjectManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/AppActions.h"
+#include "shell/AppDelegate.h"
+#include "shell/EditorLink.h"
+#include "shell/ShellServices.h"
+#include "shell/UserConnectWindow.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -350,6 +363,168 @@ TEST_F(EditorClose, OpeningGoesThroughTheOpenEditorsFlow)
     controller = made;
     EXPECT_EQ(EditViewController::currentEditViewController(), made);
     EXPECT_NE(made, old.data());
+}
+
+TEST_F(EditorClose, QuitHandshake)
+{
+    int exits = 0;
+    AppDelegate::shared().setExitHandler([&] { ++exits; });
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    const QString promptShown = QStringLiteral("UserConnectWindowShowKey");
+    defaults.setObject(QStringLiteral("YES"), promptShown);
+    struct Case {
+        const char* name;
+        bool saved, modified;
+        std::optional<Answer> answer;
+        bool quits;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {"untouched saved project", true, false, {}, true, {"pack"}},
+        {"Don't Save", true, true, Answer::DontSave, true, {"ask", "drop folder"}},
+        {"Cancel", true, true, Answer::Cancel, false, {"ask"}},
+        // The panel was cancelled: nothing saved, so nothing may quit.
+        {"Save, panel cancelled", false, true, Answer::Save, false, {"ask", "panel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exits = 0;
+        services->calls.clear();
+        services->answer = c.answer;
+        services->savePath.reset();
+        open(makeProject(true, c.saved, c.modified));
+        ASSERT_EQ(TLMediaModel::model().terminateReply(), 0) << "the open editor decides";
+        AppActions::terminate();
+        EXPECT_EQ(exits, 0) << "the first request is always refused";
+        testsupport::pumpMainFor(0.05);
+        EXPECT_EQ(services->calls, QStringList(c.calls));
+        EXPECT_EQ(exits, c.quits ? 1 : 0);
+        EXPECT_EQ(bool(EditViewController::currentEditViewController()), !c.quits);
+        if (!c.quits) {
+            EXPECT_FALSE(controller->needTerminate());
+            // The next request asks again; unsaved work never goes without a prompt.
+            services->calls.clear();
+            AppActions::terminate();
+            testsupport::pumpMainFor(0.05);
+            EXPECT_EQ(services->calls, QStringList(c.calls));
+            EXPECT_EQ(exits, 0);
+            services->answer = Answer::DontSave;
+            controller->closeWindowWithComplention(nullptr);
+        }
+        TLMediaModel::model().setTerminateReply(0);
+        settle();
+    }
+
+    // The newsletter prompt never shown: it comes up in place of the quit, and the next quit goes at once.
+    defaults.removeObject(promptShown);
+    ASSERT_TRUE(UserConnectWindow::needShowConnect());
+    exits = 0;
+    open(makeProject(true, true, false));
+    AppActions::terminate();
+    testsupport::pumpMainFor(0.05);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(EditViewController::currentEditViewController(), nullptr);
+    ASSERT_TRUE(TLMediaModel::model().connectWindow());
+    ASSERT_TRUE(testsupport::pumpMainUntil([] { return TLMediaModel::model().terminateReply() == 1; }, 3));
+    AppActions::terminate();
+    EXPECT_EQ(exits, 1);
+
+    delete TLMediaModel::model().connectWindow();
+    defaults.setObject(QStringLiteral("YES"), promptShown);
+    TLMediaModel::model().setTerminateReply(0);
+    TLMediaModel::model().setTerminateReplyHandle({});
+    AppDelegate::shared().setExitHandler({});
+}
+
+TEST_F(EditorClose, ShellOpensIntoTheEditorWindowWithTheEnginePanes)
+{
+    // Whatever the shell opens (start window, recent list, a package) comes through its link.
+    EditViewController::installAsShellEditor();
+    EditorWindow* made = nullptr;
+    EditorLink::editComplention([&](EditorWindow* editor) { made = editor; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return made != nullptr; }));
+    auto* window = qobject_cast<EditWindow*>(made);
+    ASSERT_TRUE(window);
+    controller = window->controller();
+    auto project = makeProject(true, false, true);
+    made->setProject(project);
+    EXPECT_EQ(made->project(), project);
+    EXPECT_EQ(window->titleString(), ProjectEditorState::of(*project).zip_projectName + QStringLiteral(".tvpj"));
+    EXPECT_EQ(controller->trackView()->parentWidget(), controller->timelinePane());
+    EXPECT_EQ(controller->previewView()->parentWidget(), controller->viewerPane());
+    EXPECT_EQ(controller->editToolBar(), EditToolBar::toolBar());
+    EXPECT_TRUE(controller->topBar()->exportEnabled()) << "a video clip on a shown track";
+
+    // The shell's close request runs the editor's flow and lets go of the link.
+    services->answer = Answer::DontSave;
+    std::optional<bool> closed;
+    made->closeWindowWithComplention([&](bool value) { closed = value; });
+    EXPECT_EQ(closed, std::optional<bool>(true));
+    EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
+    // The process-wide tool bar keeps nothing of the closed editor.
+    EXPECT_EQ(EditToolBar::toolBar()->source(), nullptr);
+    EXPECT_EQ(EditToolBar::toolBar()->project(), nullptr);
+    EXPECT_EQ(EditToolBar::toolBar()->parentWidget(), nullptr);
+    EditorLink::setFactory({});
+}
+
+TEST_F(EditorClose, ToolBarCommandsEditTheProject)
+{
+    auto project = makeProject(true, false, true);
+    open(project);
+    EditToolBar* bar = controller->editToolBar();
+    auto clip = project->assetClips().front();
+    controller->setCurrentTime(3);
+    controller->setSelectSources({clip});
+    EXPECT_EQ(controller->currentSource(), clip);
+    EXPECT_EQ(bar->operationState(4), 0) << "the playhead is inside the clip";
+
+    // Split runs after the click's event: two pieces, one step in the history.
+    bar->buttonClicked(4);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return project->assetClips().size() == 2; }));
+
+    // Zoom out from 0.05 clamps at 0 and applies it to the timeline.
+    bar->setTimeSliderValue(0.05);
+    bar->buttonClicked(14);
+    EXPECT_DOUBLE_EQ(bar->timeSliderValue(), 0);
+    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), 0);
+
+    // Delete with a clip current takes that clip, through the edit service's undo step.
+    controller->setSelectSources({project->assetClips().front()});
+    bar->buttonClicked(1);
+    EXPECT_EQ(project->assetClips().size(), 1u);
+    EXPECT_EQ(controller->currentSource(), nullptr);
+
+    // Background with one video clip keeps it selected and opens the inspector.
+    controller->setSelectSources({project->assetClips().front()});
+    bar->buttonClicked(11);
+    EXPECT_EQ(controller->selectSources().size(), 1u);
+    EXPECT_TRUE(controller->isExpand());
+    EXPECT_TRUE(controller->topBar()->isExpand());
+
+    // The aspect pop-up re-fits the canvas once: a clip 100 px right of the old
+    // centre lands 56.25 px right of the new one, and 9:16 marks no custom size.
+    auto kept = project->assetClips().front();
+    auto shownSize = [](const VESource& clip) {
+        const auto transform = clip.transformParameter();
+        const QPointF scale = transform ? transform->scalePoint() : QPointF(1, 1);
+        return QSizeF(clip.baseFrame().width() * scale.x(), clip.baseFrame().height() * scale.y());
+    };
+    const QSizeF before = project->videoSize();
+    kept->setBaseFrame(QRectF(0, 0, 480, 270));
+    const QSizeF shown = shownSize(*kept);
+    kept->setBaseFrame(QRectF(QPointF(before.width() / 2 + 100 - shown.width() / 2, before.height() / 2 - shown.height() / 2),
+                              kept->baseFrame().size()));
+    controller->topBar()->aspectHander(TopBarView::kTall);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return project->aspectRatio()->aspectRatioType() == 3; }));
+    EXPECT_FALSE(project->aspectRatio()->isCustomVideoSize());
+    const QSizeF after = project->videoSize();
+    const QSizeF now = shownSize(*kept);
+    EXPECT_NEAR(kept->baseFrame().x() + now.width() / 2 - after.width() / 2, 100 * after.width() / before.width(), 0.01)
+        << before.width() << "x" << before.height() << " -> " << after.width() << "x" << after.height() << " shown "
+        << shown.width() << " now " << now.width();
+    controller->topBar()->aspectHander(TopBarView::kCustom);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return project->aspectRatio()->isCustomVideoSize(); }));
 }
 
 } // namespace
