@@ -23,9 +23,12 @@
 // for a one-clip project.
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
-//            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S load=N
+//            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
+//            ffmpeg_first_frame_seconds=S2 load=N
 // (CPU time of every thread over each side's run; the program peer's is its
-// children's time.)
+// children's time. S runs from the export's start to its first frame; S2
+// from the program's launch to its first encoded frame, by its own progress
+// reports, so it includes the program's own loading; -1 for the in-process peer.)
 
 #include "Core/Export/VevuVideoExport.h"
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
@@ -180,7 +183,7 @@ int main(int argc, char** argv)
     // The peer: ffmpeg's own command line, the same size, rate, length and
     // settings; the installed program when there is one, else the same
     // command through the tree's in-process ffmpeg (the same libraries).
-    double ffmpegSeconds = 0, ffmpegCpu = 0;
+    double ffmpegSeconds = 0, ffmpegCpu = 0, ffmpegFirstFrame = -1;
     const char* peerKind = "none";
     {
         QTemporaryDir scratch;
@@ -244,8 +247,18 @@ int main(int argc, char** argv)
         if (!ffmpeg.isEmpty()) {
             QProcess process;
             process.setProgram(ffmpeg);
-            process.setArguments(command); // each path its own argument, no shell
+            // Its progress every 10 ms on standard output: the first report
+            // with a frame gives its time to the first encoded frame.
+            process.setArguments(QStringList{"-stats_period", "0.01", "-progress", "pipe:1"} << command);
+            process.setReadChannel(QProcess::StandardOutput);
             process.start();
+            do {
+                while (process.canReadLine()) {
+                    const QByteArray line = process.readLine().trimmed();
+                    if (ffmpegFirstFrame < 0 && line.startsWith("frame=") && line.mid(6).toLongLong() > 0)
+                        ffmpegFirstFrame = peer.elapsed() / 1000.0;
+                }
+            } while (process.waitForReadyRead(-1));
             process.waitForFinished(-1);
             if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
                 ffmpegSeconds = peer.elapsed() / 1000.0;
@@ -270,9 +283,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
-                "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f load=%d\n",
+                "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f ffmpeg_first_frame_seconds=%.3f "
+                "load=%d\n",
                 static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
                 ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind, cpuSeconds, ffmpegCpu,
-                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, load);
+                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, ffmpegFirstFrame, load);
     return 0;
 }

@@ -21,7 +21,9 @@ VEAudioFileDecoder::Maker& installedMaker()
 }
 
 // The engine's own file decoder: VEMediaDecoder's audio side (FFmpeg through
-// the media layer), opened without its video side.
+// the media layer), opened alone on one container: no picture is demuxed or
+// decoded. The probe opens it and keeps it, so an open of the same file that
+// follows only sets the output format instead of reading the file again.
 //
 // A seek is kept until the next read, which asks the media decoder for the
 // packet that covers the seek time (`media_decoder_read_audio_at`): its own
@@ -32,23 +34,37 @@ class MediaFileDecoder final : public VEAudioFileDecoder {
 public:
     bool probe(const QString& path, Facts& facts) override
     {
-        VEMediaDecoder probe;
-        probe.videoUnavailable = true; // sound facts only
-        const bool ok = probe.media_decoder_probe(path).isEmpty();
-        facts.audioCodec = probe.hasAudio ? probe.audioCodecId : 0;
-        facts.sampleRate = probe.sampleRate;
-        facts.channels = probe.channels;
-        probe.media_decoder_close();
-        return ok;
+        close();
+        auto decoder = std::make_unique<VEMediaDecoder>();
+        m_probedPath = path;
+        // A container that reads (its tags with it) without a sound that
+        // decodes is a file without sound, not a failure.
+        if (!decoder->media_decoder_open_audio(path, 2, 48000))
+            return decoder->tagsRead;
+        facts.audioCodec = decoder->audioStreamCodecId;
+        facts.sampleRate = decoder->audioStreamSampleRate;
+        facts.channels = decoder->audioStreamChannels;
+        m_decoder = std::move(decoder);
+        return true;
     }
     bool open(const QString& path, int32_t channels, int32_t sampleRate) override
     {
-        close();
-        auto decoder = std::make_unique<VEMediaDecoder>();
-        decoder->videoUnavailable = true;
-        if (channels <= 0 || sampleRate <= 0 || !decoder->media_decoder_open(path, channels, sampleRate))
+        if (channels <= 0 || sampleRate <= 0) {
+            close();
             return false;
-        m_decoder = std::move(decoder);
+        }
+        // What the probe of this file found: its open decoder, or no sound.
+        const bool probed = !m_probedPath.isNull() && path == m_probedPath;
+        m_probedPath.clear();
+        if (probed && !m_decoder)
+            return false;
+        if (!probed || !m_decoder->media_decoder_set_audio_output(channels, sampleRate)) {
+            close();
+            auto decoder = std::make_unique<VEMediaDecoder>();
+            if (!decoder->media_decoder_open_audio(path, channels, sampleRate))
+                return false;
+            m_decoder = std::move(decoder);
+        }
         m_channels = channels;
         m_seekPending = false;
         return true;
@@ -93,11 +109,13 @@ public:
         if (m_decoder)
             m_decoder->media_decoder_close();
         m_decoder.reset();
+        m_probedPath.clear();
         m_seekPending = false;
     }
 
 private:
     std::unique_ptr<VEMediaDecoder> m_decoder;
+    QString m_probedPath; // the file the open decoder was probed on, until the open
     int32_t m_channels = 0;
     double m_seekTime = 0;
     bool m_seekPending = false;

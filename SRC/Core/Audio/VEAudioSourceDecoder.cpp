@@ -25,7 +25,8 @@ constexpr size_t kMaxChunksAhead = 40;
 // so that the device's thread queues work (which allocates) now and then,
 // not on every block.
 constexpr size_t kResumeBelow = 20;
-// A file that would not open is tried again at most this often.
+// A file that would not open is tried again at most this often; one that
+// opened without sound is not.
 constexpr auto kLoadRetryInterval = std::chrono::seconds(1);
 
 // Seconds of a seek target; a time never set counts as 0.
@@ -157,10 +158,12 @@ void VEAudioSourceDecoder::loadDecode()
     m_lastLoadAttempt = std::chrono::steady_clock::now();
     std::unique_ptr<VEAudioFileDecoder> decoder = VEAudioFileDecoder::make();
     bool hasAudio = decoder != nullptr;
+    m_soundless = false;
     if (decoder && (m_sampleRate == 0 || m_channels == 0)) {
         VEAudioFileDecoder::Facts facts;
-        decoder->probe(path, facts);
+        const bool read = decoder->probe(path, facts);
         hasAudio = facts.audioCodec != 0 && facts.sampleRate != 0 && facts.channels != 0;
+        m_soundless = read && !hasAudio;
         if (m_sampleRate < 1)
             m_sampleRate = facts.sampleRate;
         if (facts.channels >= 7)
@@ -202,7 +205,7 @@ bool VEAudioSourceDecoder::isLoaded() const
 void VEAudioSourceDecoder::retryLoadLocked()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastLoadAttempt < kLoadRetryInterval)
+    if (m_soundless || now - m_lastLoadAttempt < kLoadRetryInterval)
         return;
     m_lastLoadAttempt = now;
     if (!m_decodeSmooth) {

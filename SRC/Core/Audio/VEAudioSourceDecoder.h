@@ -147,6 +147,8 @@ private:
     std::atomic<bool> m_isPreDecoding{false};
     std::atomic<bool> m_endOfAudio{false};
     std::chrono::steady_clock::time_point m_lastLoadAttempt{};
+    // The file was read and has no sound: nothing to try again.
+    bool m_soundless = false;
 
     std::shared_ptr<foundation::DispatchQueue> m_decodeAudioQueue;
     std::shared_ptr<foundation::DispatchSemaphore> m_decodeAudioSemaphore;

@@ -15,6 +15,7 @@
 
 #include "platform/gpu/Texture.h"
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -69,6 +70,30 @@ void deliverFrame(const VEMetalImageOutputPtr& node, const gpu::TexturePtr& text
     handler(&frame);
 }
 
+// The export's mixer, made when the sound is first asked for, on the thread
+// that mixes it: opening every clip's file for its sound stays off the main
+// thread and out of the time before the first picture.
+struct ExportMixer {
+    std::shared_ptr<VEProject> project;
+    int32_t sampleRate = 0;
+    int32_t channels = 0;
+
+    // The mixer; an update reads the project again unless it was just made.
+    std::shared_ptr<VEAudioProjectRender> render(bool update)
+    {
+        std::lock_guard lock(mutex);
+        if (!mixer)
+            mixer = std::make_shared<VEAudioProjectRender>(project, sampleRate, channels, false);
+        else if (update)
+            mixer->update();
+        return mixer;
+    }
+
+private:
+    std::mutex mutex;
+    std::shared_ptr<VEAudioProjectRender> mixer;
+};
+
 } // namespace
 
 VevuExportSources VevuVideoExport::defaultSources()
@@ -110,11 +135,13 @@ VevuExportSources VevuVideoExport::defaultSources()
         };
     }
     if (!m_isExportGif && m_decodeSampleRate > 0) {
-        auto mixer = std::make_shared<VEAudioProjectRender>(m_project, int32_t(m_decodeSampleRate),
-                                                            int32_t(m_channels), false);
-        s.updateAudio = [mixer] { mixer->update(); };
+        auto mixer = std::make_shared<ExportMixer>();
+        mixer->project = m_project;
+        mixer->sampleRate = int32_t(m_decodeSampleRate);
+        mixer->channels = int32_t(m_channels);
+        s.updateAudio = [mixer] { mixer->render(true); };
         s.readAudio = [mixer](float* samples, int frames, int channels, int rate) {
-            mixer->readFloatSamples(samples, frames, channels, rate);
+            mixer->render(false)->readFloatSamples(samples, frames, channels, rate);
         };
     }
     return s;

@@ -103,22 +103,55 @@ bool VEMediaDecoder::media_decoder_open_shared(const char* path, int32_t channel
     return open(path, channels, rate);
 }
 
-bool VEMediaDecoder::open(const char* path, int32_t channels, int32_t rate)
+bool VEMediaDecoder::media_decoder_open_audio(const QString& path, int32_t channels, int32_t rate)
+{
+    if (path.isNull())
+        return false;
+    const QByteArray local = path.toUtf8();
+    return open(local.constData(), channels, rate, true);
+}
+
+bool VEMediaDecoder::setOutput(int32_t channels, int32_t rate)
+{
+    if (channels < 1 || channels > 8 || rate < 1 || rate > 768000)
+        return false;
+    outputChannels = channels;
+    outputSampleRate = rate;
+    if (audioFifo_)
+        av_audio_fifo_free(audioFifo_);
+    audioFifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, outputChannels, std::max(audioFifoFrameSize, 1));
+    return audioFifo_ != nullptr;
+}
+
+bool VEMediaDecoder::media_decoder_set_audio_output(int32_t channels, int32_t rate)
+{
+    if (channels == outputChannels && rate == outputSampleRate)
+        return true;
+    if (!setOutput(channels, rate))
+        return false;
+    if (!audioCodec_)
+        return true;
+    // The resampler is made again for the new output.
+    swr_free(&resampler_);
+    resamplerFormat_ = -1;
+    return configureResampler(audioCodec_->sample_fmt, audioCodec_->sample_rate, &audioCodec_->ch_layout);
+}
+
+bool VEMediaDecoder::open(const char* path, int32_t channels, int32_t rate, bool audioOnly)
 {
     if (!path)
         return false;
     const char* dot = std::strrchr(path, '.');
     extension_ = QString::fromUtf8(dot ? dot + 1 : path);
-    videoUnavailable = false;
+    videoUnavailable = audioOnly;
     audioUnavailable = false;
     constantSpeed_ = 1.0;
     currentSpeed_ = 1.0;
     playFrameRate = 25.0;
-    if (channels < 1 || channels > 8 || rate < 1 || rate > 768000)
+    if (!setOutput(channels, rate))
         return false;
-    outputChannels = channels;
-    outputSampleRate = rate;
-    audioFifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, outputChannels, std::max(audioFifoFrameSize, 1));
+    if (audioOnly)
+        return setUpAudio(path);
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "fflags", "+genpts", 0);
@@ -285,6 +318,12 @@ bool VEMediaDecoder::setUpAudio(const char* path)
     }
     if (index < 0)
         return false;
+    // A container of its own reads the sound alone: the demuxer skips the
+    // other streams' packets instead of handing them over to be dropped.
+    if (audioFormat_ != videoFormat_)
+        for (unsigned i = 0; i < audioFormat_->nb_streams; ++i)
+            if (int(i) != index)
+                audioFormat_->streams[i]->discard = AVDISCARD_ALL;
     // A stream whose decoder cannot open leaves the audio side unavailable,
     // rather than open with nothing to read.
     if (!setUpAudioStream(index))

@@ -6,7 +6,8 @@
 // video frames as 4:2:0 planes (or pixel buffers from hardware decoding) and
 // audio as interleaved signed 16-bit PCM at the rate and channel count given
 // at open. A third container serves the probe, whose facts land in public
-// fields.
+// fields. The sound alone (media_decoder_open_audio) takes one container and
+// no video decoder.
 //
 // Files are opened through the media layer (platform/media/MediaInput.h):
 // regular local files only, protocol "file" alone, no playlists or concat
@@ -153,6 +154,13 @@ public:
     bool media_decoder_open(const QString& path, int32_t outputChannels, int32_t outputSampleRate);
     // As open, with the audio side sharing the video side's container.
     bool media_decoder_open_shared(const char* path, int32_t outputChannels, int32_t outputSampleRate);
+    // The audio side alone, on one container whose other streams are
+    // discarded, so no picture is demuxed or decoded; videoUnavailable is
+    // true after it. False when the file has no sound that decodes.
+    bool media_decoder_open_audio(const QString& path, int32_t outputChannels, int32_t outputSampleRate);
+    // Output rate and channels of an open audio side, changed before the
+    // first read.
+    bool media_decoder_set_audio_output(int32_t outputChannels, int32_t outputSampleRate);
     // Fills the probe fields; the empty text on success, else one of
     // "FFmpeg open input failed", "FFmpeg find stream info failed", "Find not
     // video stream", "FFmpeg findn't video decoder", "FFmpeg open video decoder
@@ -343,7 +351,8 @@ public:
     int videoThreadCount() const;
 
 private:
-    bool open(const char* path, int32_t channels, int32_t rate);
+    bool open(const char* path, int32_t channels, int32_t rate, bool audioOnly = false);
+    bool setOutput(int32_t channels, int32_t rate);
     bool setUpVideo();
     bool openVideoCodec();
     bool setUpAudio(const char* path);

@@ -110,6 +110,46 @@ TEST(AudioMediaDecoder, ReadsStartAtTheSeekTimeAndRunOnWithoutGaps)
     }
 }
 
+// The probe keeps its file open for the open that follows: that open, at
+// another rate or channel count than the probe's, delivers what a decoder
+// opened without a probe delivers.
+TEST(AudioMediaDecoder, OpenAfterTheProbeDeliversTheAskedFormat)
+{
+    const QString path = rampWav();
+    ASSERT_FALSE(path.isEmpty());
+    struct Case {
+        int channels;
+        int rate;
+    };
+    for (const Case& c : {Case{2, 24000}, Case{1, 44100}, Case{2, kRate}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+        auto read = [&](bool probeFirst) {
+            auto decoder = VEAudioFileDecoder::make();
+            VEAudioFileDecoder::Facts facts;
+            if (probeFirst)
+                EXPECT_TRUE(decoder->probe(path, facts));
+            EXPECT_TRUE(decoder->open(path, c.channels, c.rate));
+            std::vector<VEAudioFilePacket> packets;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(decoder->readAudio(packets));
+            std::vector<int16_t> samples;
+            int64_t frames = 0;
+            for (const VEAudioFilePacket& p : packets) {
+                EXPECT_EQ(p.samples.size(), size_t(p.frames * c.channels));
+                samples.insert(samples.end(), p.samples.begin(), p.samples.end());
+                frames += p.frames;
+            }
+            decoder->close();
+            return std::make_pair(frames, samples);
+        };
+        const auto probed = read(true);
+        const auto plain = read(false);
+        ASSERT_GT(plain.first, 0);
+        EXPECT_EQ(probed.first, plain.first);
+        EXPECT_TRUE(probed.second == plain.second);
+    }
+}
+
 TEST(AudioMediaDecoder, FileDecoderReportsAbsentSoundAndUnreadableFiles)
 {
     mediafixture::Options silent;
