@@ -158,6 +158,14 @@ double SystemPlayerView::reportedProgress(double current, double duration)
 void SystemPlayerView::loadWithPath(const QString& path, const std::function<void(bool)>& complention)
 {
     m_videoPath = path;
+    // A reload first stops the movie before it, its reports and its sound,
+    // whether or not the new file loads.
+    stopMoving();
+    m_sound.reset();
+    m_player.reset();
+    m_picture = QImage();
+    m_duration = 0;
+    m_videoSize = QSizeF();
     std::shared_ptr<media::Player> player;
     if (!path.isEmpty() && QFileInfo(path).isFile())
         player = media::Player::create(path);
@@ -166,9 +174,6 @@ void SystemPlayerView::loadWithPath(const QString& path, const std::function<voi
             complention(false);
         return;
     }
-    // A second load replaces the first movie, its sound and its reports.
-    stopMoving();
-    m_sound.reset();
     m_player = player;
     if (width() > 0 && height() > 0)
         m_player->setOutputSize(size());

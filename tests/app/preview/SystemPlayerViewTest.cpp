@@ -133,3 +133,35 @@ TEST(SystemPlayerView, RatesAtLeastATenthCountAsPlaying)
     EXPECT_GT(reports.back().progress, 0);
     view.pause();
 }
+
+TEST(SystemPlayerView, AReloadStopsTheMovieBeforeIt)
+{
+    const QString first = movie(2.0, 96, 54);
+    const QString second = movie(1.5, 64, 48);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    SystemPlayerView view;
+    view.resize(96, 54);
+    view.loadWithPath(first, {}); // no completion: nothing is called
+    std::vector<Report> reports;
+    view.setPlayHandle([&](bool playing, double progress) { reports.push_back({playing, progress}); });
+    view.play();
+    testsupport::pumpMainFor(0.1);
+    ASSERT_TRUE(view.isPlaying());
+
+    // A file that does not load leaves nothing playing and nothing attached.
+    bool loaded = true;
+    view.loadWithPath(QStringLiteral("/nowhere/ProjectsGuide.mp4"), [&](bool ok) { loaded = ok; });
+    EXPECT_FALSE(loaded);
+    const size_t after = reports.size();
+    testsupport::pumpMainFor(0.15);
+    EXPECT_EQ(reports.size(), after) << "the old movie's reports stopped";
+    EXPECT_EQ(view.totalTime(), 0);
+    EXPECT_TRUE(view.currentImage().isNull());
+
+    view.loadWithPath(second, [&](bool ok) { loaded = ok; });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(view.videoSize(), QSizeF(64, 48));
+    EXPECT_EQ(view.currentTime(), 0);
+    EXPECT_FALSE(view.isPlaying() && reports.size() > after) << "a new movie starts paused";
+}

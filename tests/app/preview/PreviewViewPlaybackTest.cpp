@@ -1,0 +1,208 @@
+// The viewer playing a project of a video clip and a title, seen through
+// grabs of its window: also run on an X server (see tests/CMakeLists.txt).
+#include "PreviewFixture.h"
+
+#include "Core/Player/VEPreviewProgressSliderView.h"
+#include "platform/ui/BottomLeftView.h"
+#include "preview/FullScreenPreviewWindow.h"
+#include "preview/PreviewProgressView.h"
+#include "preview/PreviewToolBar.h"
+#include "preview/PreviewView.h"
+#include "uikit/BaseButton.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "uikit/BasePopView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace previewtest;
+
+namespace {
+
+// The picture the viewer shows now, as a grab of the picture's place in its window.
+QImage shownPicture(PreviewView& view, VEPlayerPreviewView* player)
+{
+    QWidget* picture = player->playerView();
+    const QRect place(picture->mapTo(&view, QPoint(0, 0)), picture->size());
+    return view.grab(place).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int shownFrame(PreviewView& view, VEPlayerPreviewView* player)
+{
+    const QImage picture = shownPicture(view, player);
+    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
+                                           picture.height());
+}
+
+// The frame of the file at a time: what a decoder gives for that time.
+int frameAt(const mediafixture::Options& options, double time)
+{
+    int n = 0;
+    while (n + 1 < options.frames && mediafixture::frameTime(options, n + 1) <= time + 1e-9)
+        ++n;
+    return n;
+}
+
+void scrub(PreviewView& view, double fromFraction, double toFraction)
+{
+    VEPreviewProgressSliderView* slider = view.previewProgressView()->progressView();
+    const QRectF track = slider->backgroundView()->geometry();
+    const auto at = [&](double f) { return QPointF(track.x() + f * track.width(), slider->height() / 2.0); };
+    const auto send = [&](QEvent::Type type, double f, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at(f), slider->mapToGlobal(at(f)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &e);
+    };
+    // A hand's pace: a step every 50 ms, a moment's rest before letting go.
+    send(QEvent::MouseButtonPress, fromFraction, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step) {
+        testsupport::pumpMainFor(0.05);
+        send(QEvent::MouseMove, fromFraction + (toFraction - fromFraction) * step / 4, Qt::LeftButton);
+    }
+    testsupport::pumpMainFor(0.1);
+    send(QEvent::MouseButtonRelease, toFraction, Qt::NoButton);
+}
+
+struct Viewer {
+    Fixture f = makeProject();
+    PreviewView view;
+    Viewer()
+    {
+        view.resize(640, 480);
+        view.setProject(f.project);
+        view.setDuration(f.project->duration());
+        view.show();
+    }
+};
+
+} // namespace
+
+TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
+{
+    Viewer v;
+    ASSERT_TRUE(v.f.video);
+    VEPlayerPreviewView* player = v.view.previewPlayerView();
+    v.view.seekToTime(0.5, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == frameAt(v.f.options, 0.5); }, 5));
+
+    v.view.play();
+    EXPECT_TRUE(v.view.isPlaying());
+    EXPECT_TRUE(v.view.previewToolBar()->playButton()->isSelected());
+    std::vector<int> frames;
+    std::vector<QString> labels;
+    for (int i = 0; i < 5; ++i) {
+        testsupport::pumpMainFor(0.25);
+        frames.push_back(shownFrame(v.view, player));
+        labels.push_back(v.view.previewProgressView()->currentTimeLabel()->text());
+    }
+    const std::set<int> distinct(frames.begin(), frames.end());
+    EXPECT_GE(distinct.size(), 4u) << "the picture changes over a second";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_GT(frames.back(), frameAt(v.f.options, 0.5));
+    EXPECT_NE(labels.front(), labels.back()) << "the time label advances";
+    EXPECT_GT(v.view.currentTime(), 1.0);
+
+    v.view.pause();
+    EXPECT_FALSE(v.view.isPlaying());
+    testsupport::pumpMainFor(0.2);
+    const double stopped = v.view.currentTime();
+    const int still = shownFrame(v.view, player);
+    testsupport::pumpMainFor(0.4);
+    EXPECT_DOUBLE_EQ(v.view.currentTime(), stopped) << "pause stops it";
+    EXPECT_EQ(shownFrame(v.view, player), still);
+
+    // A drag of the scrub slider to 0.705 of the project shows the file's frame at that time.
+    scrub(v.view, 0.2, 0.705);
+    const double time = v.view.currentTime();
+    EXPECT_NEAR(time, 0.705 * v.f.project->duration(), 0.01);
+    const int expected = frameAt(v.f.options, time);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == expected; }, 10))
+        << "shown " << shownFrame(v.view, player) << ", the file's frame at " << time << " is " << expected;
+    EXPECT_FALSE(v.view.isPlaying()) << "a scrub that began paused leaves it paused";
+}
+
+TEST(PreviewViewPlayback, ATrialItemPlaysInTheSecondPlayer)
+{
+    Viewer v;
+    ASSERT_TRUE(v.f.video);
+    mediafixture::Options options = clipOptions(20, 3);
+    options.width = 128;
+    options.height = 96;
+    const QString itemPath = mediafixture::make(QStringLiteral("item"), QStringLiteral("mp4"), options);
+    auto item = VESource::sourceWithFilePath(itemPath);
+    ASSERT_TRUE(item);
+    const size_t clips = v.f.project->assetClips().size();
+    const double duration = v.f.project->duration();
+
+    v.view.changeModelWithData(item, PreviewView::TrialModel, true);
+    VEPlayerPreviewView* trial = v.view.temporaryPreviewPlayerView();
+    EXPECT_TRUE(v.view.isPlaying());
+    EXPECT_FALSE(trial->isHidden());
+    EXPECT_NEAR(v.view.duration(), 3, 0.05);
+    std::set<int> frames;
+    for (int i = 0; i < 6; ++i) {
+        testsupport::pumpMainFor(0.2);
+        frames.insert(shownFrame(v.view, trial));
+    }
+    frames.erase(-1);
+    EXPECT_GE(frames.size(), 3u) << "the item's own numbered frames play";
+    EXPECT_NE(v.view.previewPlayerView()->playState(), 1);
+
+    v.view.restorePreviewEditModel();
+    EXPECT_EQ(v.view.editModelType(), PreviewView::ProjectModel);
+    EXPECT_FALSE(v.view.isPlaying());
+    EXPECT_EQ(v.f.project->assetClips().size(), clips) << "the project is left as it was";
+    EXPECT_DOUBLE_EQ(v.f.project->duration(), duration);
+    EXPECT_TRUE(v.view.temporaryProject()->assetClips().empty());
+}
+
+TEST(PreviewViewPlayback, FullScreenEntersAndLeavesOnEscape)
+{
+    Viewer v;
+    FullScreenPreviewWindow* window = FullScreenPreviewWindow::window();
+    ASSERT_EQ(window, FullScreenPreviewWindow::window()) << "one window for the process";
+    v.view.zoomChoice(1.5);
+    QWidget host;
+    host.resize(640, 480);
+    v.view.setParent(&host);
+    // The editor's part: move the viewer in and out, and turn Escape into the toggle.
+    const auto leave = [&] {
+        window->hideView(&v.view);
+        v.view.setParent(&host);
+        v.view.show();
+        v.view.setIsFullScreenMode(false);
+    };
+    window->setEscapeHandle(leave);
+    const int64_t before = v.view.previewToolBar()->editModelType();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    window->showView(&v.view);
+    v.view.setIsFullScreenMode(true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(v.view.isFullScreenMode());
+    EXPECT_EQ(v.view.handleModelState(), 0);
+    EXPECT_EQ(v.view.previewToolBar()->editModelType(), 5);
+    EXPECT_EQ(v.view.previewToolBar()->aspectPopView()->indexOfSelected(), 0u) << "fitted";
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(v.view.isFullScreenMode());
+    EXPECT_EQ(v.view.parentWidget(), &host);
+    EXPECT_EQ(v.view.handleModelState(), 1);
+    EXPECT_EQ(v.view.previewToolBar()->editModelType(), before);
+    EXPECT_DOUBLE_EQ(v.view.scale(), 1.5) << "the zoom before full screen returns";
+
+    // Entering twice keeps the tool bar's state from before the first entry.
+    window->showView(&v.view);
+    v.view.setIsFullScreenMode(true);
+    v.view.setIsFullScreenMode(true);
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(v.view.previewToolBar()->editModelType(), before);
+    window->setEscapeHandle({});
+    v.view.setParent(nullptr);
+}
