@@ -1,7 +1,7 @@
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include "projects/ProjectEditorState.h"
-#include "projects/TavloEditorExport.h"
+#include "export/TavloEditorExport.h"
 
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
@@ -70,8 +70,11 @@ TEST(ProjectInfo_ZipModel, ARecordDescribesTheProjectAndItsExportSettings)
     project->setEditorExport(settings);
     auto noParams = ProjectInfo_ZipModel::saveInfoWithProject(*project);
     EXPECT_EQ(noParams->sample_rates, "44100");
-    settings->setVideoExportParams(std::make_shared<VideoAndAudioParams>(
-        VideoAndAudioParams{QStringLiteral("HEVC"), QString(), QStringLiteral("48000"), QStringLiteral("Stereo")}));
+    auto params = std::make_shared<EditorExportParams>();
+    params->video_codes = QStringLiteral("HEVC");
+    params->sample_rates = QStringLiteral("48000");
+    params->channels = QStringLiteral("Stereo");
+    settings->setVideoExportParams(params);
     auto withParams = ProjectInfo_ZipModel::saveInfoWithProject(*project);
     EXPECT_EQ(QStringList({withParams->videoFormart, withParams->audioFormart, withParams->sample_rates,
                            withParams->audioChannel}),

@@ -1,0 +1,190 @@
+// The export driver: unique names, the file name kept inside the export
+// folder, the size handed to the encoder, and real exports of a one-second
+// project that finish, fail with a message or are cancelled without a trace.
+#include "export/ExportManager.h"
+
+#include "Core/Project/VEProject.h"
+#include "ExportTestProject.h"
+#include "export/EditorExportParams.h"
+#include "export/ExportItem.h"
+#include "export/TavloEditorExport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    std::shared_ptr<ExportItem> item;
+    std::vector<float> progress;
+    int finished = 0;
+    int failed = 0;
+    QString message;
+};
+
+std::shared_ptr<EditorExportParams> mp4(QSizeF size)
+{
+    auto p = std::make_shared<EditorExportParams>();
+    p->exportType = "Video";
+    p->videoFormart = "MP4";
+    p->video_codes = "H264";
+    p->video_bitrates = "2400";
+    p->audio_codes = "AAC";
+    p->audio_bitrates = "128";
+    p->sample_rates = "44100";
+    p->channels = "Stereo";
+    p->frame_rates = "25";
+    p->videoSize = size;
+    return p;
+}
+
+// Starts an export of the project into `folder` under `name` and installs
+// the handlers in the same turn, as the editor does.
+std::shared_ptr<Run> start(const std::shared_ptr<VEProject>& project, const QString& folder, const QString& name,
+                           std::shared_ptr<EditorExportParams> params)
+{
+    auto settings = std::make_shared<TavloEditorExport>();
+    settings->exportFilePath = folder;
+    settings->exportFileName = name;
+    project->setEditorExport(settings);
+    auto run = std::make_shared<Run>();
+    run->item = std::make_shared<ExportItem>(project);
+    run->item->setOutputParams(std::move(params));
+    auto& manager = ExportManager::defaultManager();
+    manager.beginExportWithItem(run->item);
+    manager.exportProgressHandler = [run](const std::shared_ptr<ExportItem>&, float p) { run->progress.push_back(p); };
+    manager.exportFinished = [run] { ++run->finished; };
+    manager.exportFailed = [run](const std::shared_ptr<ExportItem>&, const QString& m) {
+        ++run->failed;
+        run->message = m;
+    };
+    return run;
+}
+
+bool ended(const Run& run)
+{
+    return run.item->status == ExportItem::Finished || run.item->status == ExportItem::Failed;
+}
+
+} // namespace
+
+TEST(ExportNames, UniqueNamesDropAnEarlierNumberAfterTheFirstSeparator)
+{
+    struct Case {
+        QStringList existing;
+        const char* wanted;
+        const char* expected;
+    } cases[] = {
+        {{}, "Movie.mp4", "Movie.mp4"},
+        {{"Movie.mp4"}, "Movie.mp4", "Movie-1.mp4"},
+        {{"Movie.mp4", "Movie-1.mp4"}, "Movie.mp4", "Movie-2.mp4"},
+        {{"Trip-3.mp4"}, "Trip-3.mp4", "Trip-1.mp4"},
+        {{"a-b-3.mp4"}, "a-b-3.mp4", "a-b-3-1.mp4"},
+        {{"Trip-.mp4"}, "Trip-.mp4", "Trip--1.mp4"},
+        {{"clip"}, "clip", "clip-1"},
+        {{"sub/Movie.mp4"}, "Movie.mp4", "Movie.mp4"},
+        {{"Movie.MP4"}, "Movie.mp4", "Movie.mp4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportManager::validNameForContents(c.existing, QStringLiteral("-"), c.wanted), c.expected)
+            << c.wanted;
+    EXPECT_EQ(ExportManager::validNameForContents({"Movie.mp4"}, std::nullopt, "Movie.mp4"), "Movie 1.mp4");
+}
+
+TEST(ExportNames, TheNameIsOneComponentAndTheSizeEvenOrRefused)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Trip", "Trip"}, {"../../evil", "..-..-evil"}, {"/etc/passwd", "-etc-passwd"}, {"..", "Untitled"},
+        {".", "Untitled"}, {"", "Untitled"}, {"a..b", "a..b"}};
+    for (const auto& [in, out] : names)
+        EXPECT_EQ(ExportManager::safeFileName(in), out) << in;
+
+    struct Size {
+        QSizeF in;
+        std::optional<QSizeF> out;
+    } sizes[] = {{{0, 0}, QSizeF(1024, 768)},
+                 {{480.0 / 9 * 16, 480}, QSizeF(854, 480)},
+                 {{1279, 721}, QSizeF(1280, 722)},
+                 {{1, 1}, QSizeF(2, 2)},
+                 {{0, 720}, std::nullopt},
+                 {{1280, 0}, std::nullopt},
+                 {{-4, 720}, std::nullopt},
+                 {{qInf(), 720}, std::nullopt}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(ExportManager::encodedSize(s.in), s.out) << s.in.width() << "x" << s.in.height();
+    EXPECT_EQ(ExportManager::extensionForFormat("WavPack"), "wv");
+    EXPECT_EQ(ExportManager::extensionForFormat("MKV"), "mkv");
+}
+
+TEST(ExportDriver, ExportsUnderAFreeNameReportingProgressThenTheEnd)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("exports"));
+    QFile taken(folder + "/Movie.mp4");
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("keep");
+    taken.close();
+
+    auto run = start(project, folder, "Movie", mp4(QSizeF(480.0 / 9 * 16, 480)));
+    EXPECT_EQ(run->item->status, ExportItem::Exporting);
+    EXPECT_EQ(project->editorExport()->exportFileName, "Movie-1");
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 120));
+    EXPECT_EQ(run->item->status, ExportItem::Finished);
+    EXPECT_FLOAT_EQ(run->item->progress, 1.0f);
+    EXPECT_EQ(run->finished, 1);
+    EXPECT_EQ(run->failed, 0);
+    ASSERT_FALSE(run->progress.empty());
+    EXPECT_TRUE(std::is_sorted(run->progress.begin(), run->progress.end()));
+    EXPECT_EQ(ExportManager::defaultManager().currentExportPath(), folder + "/Movie-1.mp4");
+
+    const auto probe = exporttestproject::probe(folder + "/Movie-1.mp4");
+    EXPECT_EQ(probe.videoCodec, "h264");
+    EXPECT_EQ(probe.audioCodec, "aac");
+    EXPECT_EQ(probe.width, 854);
+    EXPECT_EQ(probe.height, 480);
+    EXPECT_NEAR(probe.fps, 25, 0.01);
+    EXPECT_NEAR(probe.duration, 1.0, 0.1);
+    QFile kept(folder + "/Movie.mp4");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep");
+}
+
+TEST(ExportDriver, ANameWithSeparatorsStaysInTheFolderAndABadSizeFailsWithAMessage)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString root = testsupport::makeTempFolder(QStringLiteral("exportsroot"));
+    const QString folder = root + "/inner";
+    QDir().mkpath(folder);
+
+    auto run = start(project, folder, "../outside", mp4(QSizeF(0, 720)));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 30));
+    EXPECT_EQ(run->item->status, ExportItem::Failed);
+    EXPECT_EQ(run->failed, 1);
+    EXPECT_EQ(run->finished, 0);
+    EXPECT_TRUE(run->message.contains("0 × 720")) << run->message.toStdString();
+    EXPECT_EQ(QDir(root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inner"});
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(project->editorExport()->exportFileName, "..-outside");
+}
+
+TEST(ExportDriver, ACancelRightAfterTheStartLeavesNoFileAndCallsNoHandler)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("cancelled"));
+    auto run = start(project, folder, "Gone", mp4(QSizeF(320, 180)));
+    ExportManager::defaultManager().cancelExportWithItem(run->item);
+    EXPECT_EQ(ExportManager::defaultManager().exportItem(), nullptr);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 30));
+    testsupport::pumpMainFor(0.2);
+    EXPECT_EQ(run->item->status, ExportItem::Failed);
+    EXPECT_FLOAT_EQ(run->item->progress, 0.0f);
+    EXPECT_EQ(run->finished, 0);
+    EXPECT_EQ(run->failed, 0);
+    EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(",").toStdString();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A saved project of one second of a small test movie with sound on a
+// 320 x 180 canvas, opened again from its folder, for the export tests.
+
+#include <QString>
+
+#include <memory>
+
+class VEProject;
+
+namespace exporttestproject {
+
+std::shared_ptr<VEProject> oneSecondProject();
+
+struct Probe {
+    QString container; // FFmpeg's format name ("mov,mp4,m4a,3gp,3g2,mj2", "avi" ...)
+    QString videoCodec; // FFmpeg codec name, empty without video
+    QString audioCodec;
+    int width = 0, height = 0;
+    double fps = 0;
+    int sampleRate = 0, channels = 0;
+    double duration = 0;
+};
+// What FFmpeg reads back from a file; nothing filled when it cannot open it.
+Probe probe(const QString& path);
+
+} // namespace exporttestproject
