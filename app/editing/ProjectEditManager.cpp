@@ -2,7 +2,7 @@
 
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
-#include "projects/TLMediaSource.h"
+#include "media/TLMediaSource.h"
 #include "shell/TLTrackEventManager.h"
 
 #include "Core/Parameters/VEAnimation.h"

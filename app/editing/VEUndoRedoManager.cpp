@@ -6,7 +6,8 @@
 #include "Core/Project/VESourceLink.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
-#include "projects/TLMediaSource.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -373,6 +374,73 @@ void VEUndoRedoManager::backRemoveEmptyTrack(const TrackList& tracks)
     auto model = record(3);
     model->undoRedoModelProjectHandleType = 3;
     model->data = tracks;
+    post(model);
+    updateStatus();
+}
+
+void VEUndoRedoManager::deleteTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                                       const std::shared_ptr<VEProject>& project)
+{
+    registerUndo([folder, items, project] { shareInstance().backDeleteTLFolder(folder, items, project); });
+    updateStatus();
+}
+
+void VEUndoRedoManager::backDeleteTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                                           const std::shared_ptr<VEProject>& project)
+{
+    registerUndo([folder, items, project] { shareInstance().backAddTLFolder(folder, items, project); });
+    if (project) {
+        auto& state = ProjectEditorState::of(*project);
+        if (folder) {
+            if (const auto parent = folder->upperFolder.lock()) {
+                auto& siblings = parent->subFolders;
+                if (std::find(siblings.begin(), siblings.end(), folder) == siblings.end())
+                    siblings.push_back(folder);
+            } else if (state.folderManager) {
+                state.folderManager->addFolder(folder);
+            }
+        }
+        if (!items.empty()) {
+            auto& list = state.mediaSources;
+            for (const auto& item : items) {
+                if (!item || std::find(list.begin(), list.end(), item) != list.end())
+                    continue;
+                rewriteThumbnail(*project, *item);
+                list.push_back(item);
+            }
+            ProjectEditorState::save_MediaSourceInfo(*project);
+        }
+    }
+    postFolderStep(folder, project);
+}
+
+void VEUndoRedoManager::backAddTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                                        const std::shared_ptr<VEProject>& project)
+{
+    registerUndo([folder, items, project] { shareInstance().backDeleteTLFolder(folder, items, project); });
+    if (project) {
+        auto& state = ProjectEditorState::of(*project);
+        if (folder && state.folderManager)
+            state.folderManager->removeFolders({folder}, {});
+        auto& list = state.mediaSources;
+        for (const auto& item : items) {
+            const auto at = std::find(list.begin(), list.end(), item);
+            if (!item || at == list.end())
+                continue;
+            removeThumbnail(*project, *item);
+            list.erase(at);
+        }
+    }
+    postFolderStep(folder, project);
+}
+
+void VEUndoRedoManager::postFolderStep(const std::shared_ptr<TLFolder>& folder,
+                                       const std::shared_ptr<VEProject>& project)
+{
+    auto model = record(3);
+    model->undoRedoModelProjectHandleType = 8;
+    model->data = project;
+    model->data2 = folder;
     post(model);
     updateStatus();
 }

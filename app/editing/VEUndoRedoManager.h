@@ -44,6 +44,7 @@ class VETransitionParameter;
 class VETrackTransition;
 class VETrackItem;
 struct TLMediaSource;
+class TLFolder;
 
 class VEUndoRedoManager {
 public:
@@ -115,6 +116,17 @@ public:
     void deleteSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
     void backAddSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
     void backDeleteSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
+    // A media folder removed with the media items it held.
+    void deleteTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                        const std::shared_ptr<VEProject>& project);
+    // Puts the folder back under its parent (or at the top level) and the
+    // items not in the media list at its end, and saves the list.
+    void backDeleteTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                            const std::shared_ptr<VEProject>& project);
+    // Removes the folder and the items again; the list file is written at
+    // the next save of the editor state.
+    void backAddTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
+                         const std::shared_ptr<VEProject>& project);
 
     // ---- Clip placement steps -----------------------------------------------------------
 
@@ -316,6 +328,8 @@ private:
     // Puts a link group back into the clip-link model or takes it out, and
     // files the opposite.
     void replayLinkGroup(const std::shared_ptr<VESourceGroup>& group, bool add);
+    // The record of a folder step (handle 8): the project, and the folder to show.
+    void postFolderStep(const std::shared_ptr<TLFolder>& folder, const std::shared_ptr<VEProject>& project);
 
     std::deque<Group> m_undo;
     std::deque<Group> m_redo;

@@ -1,6 +1,7 @@
 #include "projects/ProjectEditorState.h"
 
-#include "projects/TLMediaSource.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kMediaSourceFile = QStringLiteral("mediaSource.plist");
-const QString kFolderInfoFile = QStringLiteral("folderInfo.plist");
 const QString kDidSavedKey = QStringLiteral("didSaved");
 const QString kProjectNameKey = QStringLiteral("zip_projectName");
 const QString kMediaSourcesKey = QStringLiteral("mediaSourcesKey");
@@ -28,7 +28,7 @@ const QString kShowFetchAlertKey = QStringLiteral("showFetchAlertKey");
 const QString kDidExportKey = QStringLiteral("project_didExport");
 const QString kEditTimeKey = QStringLiteral("project_editTime");
 const QString kEditorInfoKey = QStringLiteral("EditorInfo");
-const QString kProjectMediaFolderID = QStringLiteral("0000000000000000");
+const QString kProjectMediaFolderID = TLFolderManager::kProjectMediaFolderID;
 
 // Ids from the file name files of the folder: "/", "\\" or ".." would lead elsewhere.
 bool isPlainName(const QString& id)
@@ -43,6 +43,26 @@ void putText(QVariantMap& info, const QString& key, const QString& value)
         info.remove(key);
     else
         info.insert(key, value);
+}
+
+// The tree a project starts with: "Favorite", "Project Media" and "Untitled
+// folder" with one sub-folder, expanded. The names are stored as they are.
+void addFixedFolders(TLFolderManager& folders)
+{
+    auto fixed = [&](const QString& id, const QString& name) {
+        auto folder = folders.createDefaultFolderInFolder(nullptr);
+        folder->folderID = id;
+        folder->folderName = name;
+        folders.addFolder(folder);
+        return folder;
+    };
+    fixed(TLFolderManager::kFavoriteFolderID, QStringLiteral("Favorite"));
+    fixed(TLFolderManager::kProjectMediaFolderID, QStringLiteral("Project Media"));
+    const auto untitled = fixed(QStringLiteral("0000000000000002"), QStringLiteral("Untitled folder"));
+    auto sub = folders.createDefaultFolderInFolder(untitled);
+    sub->folderID = QStringLiteral("0000000000000003");
+    untitled->subFolders.push_back(sub);
+    untitled->isExpand = true;
 }
 
 struct Entry {
@@ -107,8 +127,10 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
     }
     if (!state.editorInfo)
         state.editorInfo = EditorInfo();
-    if (auto folders = foundation::PropertyList::readFile(folder.filePath(kFolderInfoFile)))
-        state.m_folderInfo = *folders;
+    if (!state.folderManager)
+        state.folderManager = std::make_shared<TLFolderManager>(project.projectPath());
+    if (state.folderManager->allFolders().empty())
+        addFixedFolders(*state.folderManager);
 }
 
 bool ProjectEditorState::save_MediaSourceInfo(VEProject& project)
@@ -141,10 +163,13 @@ bool ProjectEditorState::save_MediaSourceInfo(VEProject& project)
 bool ProjectEditorState::saveEditorInfo(VEProject& project)
 {
     const bool media = save_MediaSourceInfo(project);
-    const ProjectEditorState& state = of(project);
-    const QVariant folders = state.m_folderInfo.isValid() ? state.m_folderInfo : QVariant(QVariantList());
-    return foundation::PropertyList::writeFile(folders, QDir(project.projectPath()).filePath(kFolderInfoFile))
-        && media;
+    return saveFolderInfo(project) && media;
+}
+
+bool ProjectEditorState::saveFolderInfo(VEProject& project)
+{
+    const auto& folders = of(project).folderManager;
+    return folders && folders->save();
 }
 
 QString ProjectEditorState::recordedProjectName(const QString& folder)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class TLFolderManager;
 class VEProject;
 struct TLMediaSource;
 
@@ -43,6 +44,8 @@ public:
     // The media bin's items in their order.
     std::vector<std::shared_ptr<TLMediaSource>> mediaSources;
     std::optional<EditorInfo> editorInfo;
+    // The media bin's folder tree, made by the first load.
+    std::shared_ptr<TLFolderManager> folderManager;
     // "YES" once asked whether the canvas follows an added video; once exported.
     QString showFetchAlert;
     QString project_didExport;
@@ -53,7 +56,9 @@ public:
     static ProjectEditorState& of(const VEProject& project);
 
     // Reads "mediaSource.plist" of the project folder: the media list and
-    // the editor's fields (a stored "didSaved" replaces the current value).
+    // the editor's fields (a stored "didSaved" replaces the current value);
+    // a project without folder tree reads its "folderInfo.plist", and an
+    // empty tree gets the fixed folders.
     // The file is outside input: an item whose id would name a path ("/",
     // "\\" or "..") is left out.
     static void load_MediaSourceInfo(VEProject& project);
@@ -73,7 +78,9 @@ public:
     static QString thumbnailPath(const VEProject& project, const QString& mediaSourceID);
     // Whether the path lies inside the project's working folder.
     static bool isInsideProjectFolder(const VEProject& project, const QString& path);
-    // Writes "mediaSource.plist" and the media folder file "folderInfo.plist".
+    // Writes the media folder file "folderInfo.plist".
+    static bool saveFolderInfo(VEProject& project);
+    // Writes "mediaSource.plist", then "folderInfo.plist".
     static bool saveEditorInfo(VEProject& project);
 
     // The name recorded in a working folder's "mediaSource.plist", if any.
@@ -82,5 +89,4 @@ public:
 private:
     // What the editor's files held beyond the fields above, written back as read.
     QVariantMap m_mediaSourceInfo;
-    QVariant m_folderInfo;
 };

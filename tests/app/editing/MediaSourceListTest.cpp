@@ -1,8 +1,10 @@
 #include "projects/ProjectEditorState.h"
-#include "projects/TLMediaSource.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 
 #include "EditFixture.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
@@ -163,4 +165,87 @@ TEST_F(MediaList, CleanUpKeepsFilesThatAClipOrAMediaItemUses)
     left.sort();
     EXPECT_EQ(left, (QStringList{"idname", "listed.png", "used.png"}));
     EXPECT_FALSE(QFileInfo::exists(project->projectPath() + "/SeparateAudio/stale.m4a"));
+}
+
+TEST_F(MediaList, AnEmptyFolderTreeGetsTheFixedFoldersAndTheTreeIsSavedWithTheList)
+{
+    auto project = makeProject(1, 2);
+    ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{QStringLiteral("foldersArr"), QVariantList()}},
+                                                    project->projectPath() + "/folderInfo.plist"));
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto folders = ProjectEditorState::of(*project).folderManager;
+    ASSERT_TRUE(folders);
+    QStringList top;
+    for (const auto& folder : folders->allFolders())
+        top << folder->folderID + " " + folder->folderName;
+    EXPECT_EQ(top, (QStringList{"0000000000000001 Favorite", "0000000000000000 Project Media",
+                                "0000000000000002 Untitled folder"}));
+    const auto untitled = folders->allFolders()[2];
+    EXPECT_TRUE(untitled->isExpand);
+    ASSERT_EQ(untitled->subFolders.size(), 1u);
+    EXPECT_EQ(untitled->subFolders[0]->folderID, "0000000000000003");
+    EXPECT_EQ(untitled->subFolders[0]->folderName, "Folder");
+    EXPECT_EQ(untitled->subFolders[0]->folderLevel, 1);
+
+    folders->setSelectFolder(untitled);
+    untitled->folderName = QStringLiteral("Trips");
+    ASSERT_TRUE(ProjectEditorState::saveEditorInfo(*project));
+    TLFolderManager reread(project->projectPath());
+    ASSERT_EQ(reread.allFolders().size(), 3u);
+    EXPECT_EQ(reread.allFolders()[2]->folderName, "Trips");
+    EXPECT_EQ(reread.allFolders()[2]->subFolders[0]->upperFolder.lock(), reread.allFolders()[2]);
+    EXPECT_EQ(reread.selectFolder(), reread.allFolders()[2]);
+}
+
+TEST_F(MediaList, UndoOfAFolderDeletionPutsFolderAndItemsBackAndRedoRemovesThemAgain)
+{
+    auto project = makeProject(1, 2);
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto& state = ProjectEditorState::of(*project);
+    auto& folders = *state.folderManager;
+    const auto untitled = folders.allFolders()[2];
+    const auto sub = untitled->subFolders[0];
+    auto kept = std::make_shared<TLMediaSource>();
+    kept->mediaSourceID = QStringLiteral("k1");
+    auto gone = std::make_shared<TLMediaSource>();
+    gone->mediaSourceID = QStringLiteral("g1");
+    gone->folderID = sub->folderID;
+    gone->thumbImg = QImage(5, 3, QImage::Format_RGB32);
+    gone->thumbImg_FilePath = ProjectEditorState::thumbnailPath(*project, gone->mediaSourceID);
+    state.mediaSources = {kept};
+
+    std::vector<int64_t> handles;
+    std::vector<std::shared_ptr<TLFolder>> shown;
+    const auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        VEUndoRedoManager::kUndoRedoNotification, [&](const foundation::Notification& note) {
+            const auto model = note.objectAs<VEUndoRedoModel>();
+            handles.push_back(model->undoRedoModelProjectHandleType);
+            shown.push_back(model->data2As<std::shared_ptr<TLFolder>>());
+        });
+    bool reported = false;
+    folders.removeFolders({sub}, [&](const QStringList& ids) { reported = ids == QStringList{sub->folderID}; });
+    EXPECT_TRUE(reported);
+    // The fixed folders stay whatever is asked.
+    folders.removeFolders({folders.defaultMediaFolder(), folders.defaultCollectFolder()},
+                          [](const QStringList& ids) { EXPECT_TRUE(ids.isEmpty()); });
+    history.deleteTLFolder(sub, {kept, gone}, project);
+    endPass();
+
+    history.undo();
+    EXPECT_EQ(untitled->subFolders, (TLFolder::FolderList{sub}));
+    EXPECT_EQ(state.mediaSources, (std::vector<std::shared_ptr<TLMediaSource>>{kept, gone}));
+    EXPECT_TRUE(QFileInfo::exists(gone->thumbImg_FilePath));
+    state.mediaSources.clear();
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    EXPECT_EQ(state.mediaSources.size(), 2u); // the undo wrote the list
+    state.mediaSources = {kept, gone};
+
+    history.redo();
+    EXPECT_TRUE(untitled->subFolders.empty());
+    EXPECT_TRUE(state.mediaSources.empty()); // every item the step names goes
+    EXPECT_FALSE(QFileInfo::exists(gone->thumbImg_FilePath));
+    EXPECT_EQ(folders.allFolders().size(), 3u);
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(handles, (std::vector<int64_t>{8, 8}));
+    EXPECT_EQ(shown, (std::vector<std::shared_ptr<TLFolder>>{sub, sub}));
 }

@@ -8,7 +8,7 @@
 #include "projects/ProjectShorcutWindow.h"
 #include "projects/ProjectsView.h"
 #include "projects/RenameWindow.h"
-#include "projects/TLMediaSource.h"
+#include "media/TLMediaSource.h"
 #include "shell/BundleInfo.h"
 #include "shell/EditorLink.h"
 #include "shell/GeneralSettingWindow.h"

@@ -280,7 +280,7 @@ TEST(ProjectInfoWindow, ProjectRowsRenamesAndMediaNames)
     store.temp_ProjectsInfo().clear();
 }
 
-#include "projects/TLMediaSource.h"
+#include "media/TLMediaSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "projects/TLMediaSource.h"
+#include "media/TLMediaSource.h"
 
 namespace {
 
