@@ -6,7 +6,7 @@
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
-#include "projects/TLMediaSource.h"
+#include "media/TLMediaSource.h"
 #include "uikit/BaseButton.h"
 
 #include <QDateTime>
