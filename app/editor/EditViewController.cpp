@@ -7,6 +7,8 @@
 #include "editor/EditWindow.h"
 #include "editor/EditorStoreCloseServices.h"
 #include "editor/EnginePanes.h"
+#include "editor/ImportBigImagesController.h"
+#include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
 
 #include "Core/Player/VEEditPreviewView.h"
@@ -22,6 +24,7 @@
 #include "Core/Timeline/VEEditTrackView.h"
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
+#include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
 #include "shell/AppActions.h"
@@ -133,6 +136,7 @@ EditViewController::EditViewController() : services_(defaultServices())
 {
     if (!services_)
         services_ = std::make_shared<EditorStoreCloseServices>();
+    thumbnails_ = new MediaThumbnailPass(this);
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.
@@ -471,6 +475,11 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         if (self && self->previewView())
             self->previewView()->seekToTime(self->currentTime_, 3);
     });
+    // Missing thumbnails are made once the editor has settled.
+    QTimer::singleShot(5000, this, [self] {
+        if (self && self->project_ && !self->closed_)
+            self->thumbnails_->reloadMediaSourceImage(self->project_);
+    });
 }
 
 void EditViewController::reloadData()
@@ -609,6 +618,55 @@ void EditViewController::updateProjectTotalTime()
         if (length.pageFraction == 1)
             self->scrollBar_->setProgress(0);
         self->timelineLength_ = length.total;
+    });
+}
+
+ImportBigImagesController* EditViewController::bigImgWindowVC() const
+{
+    return bigImgWindowVC_;
+}
+
+void EditViewController::showImportBigImagesNotice(std::function<void()> addItems)
+{
+    const QString key = QStringLiteral("ImportBigImagesControllerShowKey");
+    if (foundation::UserDefaults::standardUserDefaults().objectForKey(key).isValid() || bigImgWindowVC_) {
+        if (addItems)
+            addItems();
+        return;
+    }
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(350, this, [self, key, addItems] {
+        if (!self || !self->window_ || self->closed_)
+            return;
+        EditWindow* window = self->window_;
+        auto* cover = new QWidget(window);
+        cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
+        cover->setGeometry(window->rect());
+        cover->show();
+        self->coverView_ = cover;
+        auto* notice = new ImportBigImagesController(window);
+        const QPoint centre = window->geometry().center();
+        notice->setGeometry(centre.x() - ImportBigImagesController::kWidth / 2,
+                            centre.y() - ImportBigImagesController::kHeight / 2, ImportBigImagesController::kWidth,
+                            ImportBigImagesController::kHeight);
+        notice->setCloseHandle([self, key, addItems](ImportBigImagesController* shown) {
+            if (shown->isSelectBtn()) {
+                auto& defaults = foundation::UserDefaults::standardUserDefaults();
+                defaults.setObject(QStringLiteral("YES"), key);
+                defaults.synchronize();
+            }
+            shown->setCloseHandle(nullptr);
+            shown->close();
+            shown->deleteLater();
+            if (self && self->coverView_)
+                self->coverView_->deleteLater();
+            if (addItems)
+                addItems();
+        });
+        self->bigImgWindowVC_ = notice;
+        notice->show();
+        notice->raise();
+        notice->activateWindow();
     });
 }
 
@@ -805,8 +863,17 @@ void EditViewController::releasePanes()
         panes_->setProject(nullptr);
 }
 
+void EditViewController::addEditTime()
+{
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    const double spent = beginEditDate_.isValid() ? beginEditDate_.msecsTo(QDateTime::currentDateTimeUtc()) / 1000.0 : 0;
+    state.project_editTime = QString::number(spent + state.project_editTime.toDouble(), 'f', 0);
+    beginEditDate_ = QDateTime::currentDateTimeUtc();
+}
+
 bool EditViewController::packOrReport(const std::function<void(bool)>& completion)
 {
+    addEditTime();
     releasePanes();
     if (services_->packProject(project_))
         return true;
@@ -835,6 +902,11 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
     panes_->saveIfChanged();
     project_->flushScheduledSaves();
     ProjectEditorState& state = ProjectEditorState::of(*project_);
+    // The zoom and the playhead come back when the project opens again.
+    EditorInfo info = state.editorInfo.value_or(EditorInfo());
+    info.timelineValue = float(editToolBar_->timeSliderValue());
+    info.projectCurrentTime = float(project_->currentTime());
+    state.editorInfo = info;
     const bool empty =
         project_->assetClips().empty() && project_->annotations().empty() && project_->filterSources().empty();
     if (empty && state.didSaved.isEmpty()) {
@@ -924,6 +996,7 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
             state.zip_projectName = target.completeBaseName();
             state.zipPath = target.absoluteFilePath();
             self->services_->dropTemporaryCopy(self->project_);
+            self->addEditTime();
             self->releasePanes();
             if (!self->services_->packProject(self->project_)) {
                 state.didSaved = before.didSaved;
@@ -968,6 +1041,7 @@ void EditViewController::close()
     if (currentSlot() == this)
         currentSlot() = nullptr;
     removePanes();
+    thumbnails_->stop();
     if (project_) {
         project_->clear();
         auto manager = VEProjectManager::defaultManager();

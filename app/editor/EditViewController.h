@@ -25,6 +25,8 @@
 class EditCloseServices;
 class EditWindow;
 class EnginePanes;
+class ImportBigImagesController;
+class MediaThumbnailPass;
 class PercentageSliderView;
 class QWidget;
 class TopBarView;
@@ -109,6 +111,12 @@ public:
     // shown track, and a video, picture, sound, text or image clip.
     static bool canExport(const VEProject& project);
     void updateWindowInfo();
+    MediaThumbnailPass* thumbnails() const { return thumbnails_; }
+    // After an import that left pictures too large to import: the notice over
+    // the window (unless the user asked not to be reminded), then `addItems`
+    // adds the waiting items; without the notice they are added at once.
+    void showImportBigImagesNotice(std::function<void()> addItems);
+    ImportBigImagesController* bigImgWindowVC() const;
 
     QWidget* middleBand() const { return band_; }
     QWidget* viewerPane() const { return viewer_; }
@@ -138,6 +146,8 @@ private:
     void afterEdit();
     // Lets the engine's panes go of the project before the store touches its folder.
     void releasePanes();
+    // Adds the time since the editor was last bound (or saved) to the project's edit time.
+    void addEditTime();
     void removePanes();
     bool packOrReport(const std::function<void(bool)>& completion);
     void finish(const std::function<void(bool)>& completion);
@@ -156,6 +166,9 @@ private:
     QWidget* timeline_ = nullptr;
     PercentageSliderView* scrollBar_ = nullptr;
     EnginePanes* panes_ = nullptr;
+    MediaThumbnailPass* thumbnails_ = nullptr;
+    QPointer<ImportBigImagesController> bigImgWindowVC_;
+    QPointer<QWidget> coverView_;
     // The engine's viewer and timeline, held as widgets so this header stays light.
     QPointer<QWidget> previewWidget_;
     QPointer<QWidget> trackWidget_;

@@ -19,6 +19,9 @@ bool EditorStoreCloseServices::packProject(const std::shared_ptr<VEProject>& pro
 {
     if (!project)
         return false;
+    // Stickers, downloads and sounds no clip or media item uses stay out of the package.
+    ProjectEditorState::removeUnUsedThirdSources(*project);
+    ProjectEditorState::removeUnsUsedThirdSoundSources(*project);
     ProjectEditorState::saveEditorInfo(*project);
     project->save();
     return EditorProjectManager::manager().zip_SaveProject(project, true);

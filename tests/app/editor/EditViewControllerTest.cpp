@@ -292,9 +292,20 @@ TEST_F(EditorClose, SaveAsUnderANewNameReplacesTheOldPackageOnlyOnceWritten)
     services->answer = Answer::Save;
     services->savePath = QDir(packages).filePath(QStringLiteral("Pier 4")); // the extension is added
     open(project);
+    ProjectEditorState::of(*project).project_editTime = QStringLiteral("40");
+    // The zoom and the playhead are kept for the next opening, and the time spent is added.
+    controller->editToolBar()->setTimeSliderValue(0.3);
+    project->setCurrentTime(4.5);
     std::optional<bool> outcome;
     controller->closeWindowWithComplention([&](bool closed) { outcome = closed; });
     EXPECT_EQ(outcome, std::optional<bool>(true));
+    const ProjectEditorState& state = ProjectEditorState::of(*project);
+    ASSERT_TRUE(state.editorInfo);
+    EXPECT_FLOAT_EQ(state.editorInfo->timelineValue, 0.3F);
+    EXPECT_FLOAT_EQ(state.editorInfo->projectCurrentTime, 4.5F);
+    bool whole = false;
+    EXPECT_GE(state.project_editTime.toLongLong(&whole), 40);
+    EXPECT_TRUE(whole) << state.project_editTime.toStdString();
     const QString newPackage = QDir(packages).filePath(QStringLiteral("Pier 4.tvpj"));
     EXPECT_EQ(readFile(newPackage), QByteArray("new package"));
     EXPECT_FALSE(QFileInfo::exists(oldPackage));
