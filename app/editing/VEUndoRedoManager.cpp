@@ -8,6 +8,7 @@
 #include "projects/ProjectEditorState.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
+#include "timeline/TrackMarkManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -374,6 +375,46 @@ void VEUndoRedoManager::backRemoveEmptyTrack(const TrackList& tracks)
     auto model = record(3);
     model->undoRedoModelProjectHandleType = 3;
     model->data = tracks;
+    post(model);
+    updateStatus();
+}
+
+void VEUndoRedoManager::addTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project)
+{
+    registerUndo([marks, project] { shareInstance().backAddTrackMarks(marks, project); });
+    updateStatus();
+}
+
+void VEUndoRedoManager::removeTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project)
+{
+    registerUndo([marks, project] { shareInstance().backRemoveTrackMarks(marks, project); });
+    updateStatus();
+}
+
+void VEUndoRedoManager::backAddTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project)
+{
+    replayTrackMarks(marks, project, false);
+}
+
+void VEUndoRedoManager::backRemoveTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project)
+{
+    replayTrackMarks(marks, project, true);
+}
+
+void VEUndoRedoManager::replayTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project, bool add)
+{
+    registerUndo([marks, project, add] { shareInstance().replayTrackMarks(marks, project, !add); });
+    if (project) {
+        if (const auto& manager = ProjectEditorState::of(*project).trackMarkManager) {
+            if (add)
+                manager->addTrackMarks(marks);
+            else
+                manager->deleteTrackMarks(marks);
+        }
+    }
+    auto model = record(3);
+    model->undoRedoModelProjectHandleType = 7;
+    model->data = project;
     post(model);
     updateStatus();
 }

@@ -45,6 +45,7 @@ class VETrackTransition;
 class VETrackItem;
 struct TLMediaSource;
 class TLFolder;
+struct TrackMark;
 
 class VEUndoRedoManager {
 public:
@@ -53,6 +54,7 @@ public:
     using GroupList = std::vector<std::shared_ptr<VESourceGroup>>;
     using ChangeRecords = std::vector<std::shared_ptr<SourceChangeModel>>;
     using MediaList = std::vector<std::shared_ptr<TLMediaSource>>;
+    using MarkList = std::vector<std::shared_ptr<TrackMark>>;
     using FilterList = std::vector<std::shared_ptr<VEFilterSource>>;
     using KeyframeList = std::vector<std::shared_ptr<VEKeyFramesPoint>>;
     using Action = std::function<void()>;
@@ -116,6 +118,12 @@ public:
     void deleteSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
     void backAddSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
     void backDeleteSourceLinkGroup(const std::shared_ptr<VESourceGroup>& group);
+    // Timeline markers added or removed; undoing takes them out of the
+    // project's markers or puts them back (the same objects).
+    void addTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project);
+    void removeTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project);
+    void backAddTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project);
+    void backRemoveTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project);
     // A media folder removed with the media items it held.
     void deleteTLFolder(const std::shared_ptr<TLFolder>& folder, const MediaList& items,
                         const std::shared_ptr<VEProject>& project);
@@ -328,6 +336,8 @@ private:
     // Puts a link group back into the clip-link model or takes it out, and
     // files the opposite.
     void replayLinkGroup(const std::shared_ptr<VESourceGroup>& group, bool add);
+    // Puts markers back into the project's list or takes them out, and files the opposite.
+    void replayTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project, bool add);
     // The record of a folder step (handle 8): the project, and the folder to show.
     void postFolderStep(const std::shared_ptr<TLFolder>& folder, const std::shared_ptr<VEProject>& project);
 

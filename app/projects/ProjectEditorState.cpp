@@ -2,6 +2,7 @@
 
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
+#include "timeline/TrackMarkManager.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -127,6 +128,8 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
     }
     if (!state.editorInfo)
         state.editorInfo = EditorInfo();
+    if (!state.trackMarkManager)
+        state.trackMarkManager = std::make_shared<TrackMarkManager>(project.weak_from_this());
     if (!state.folderManager)
         state.folderManager = std::make_shared<TLFolderManager>(project.projectPath());
     if (state.folderManager->allFolders().empty())

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TLFolderManager;
+class TrackMarkManager;
 class VEProject;
 struct TLMediaSource;
 
@@ -44,8 +45,9 @@ public:
     // The media bin's items in their order.
     std::vector<std::shared_ptr<TLMediaSource>> mediaSources;
     std::optional<EditorInfo> editorInfo;
-    // The media bin's folder tree, made by the first load.
+    // The media bin's folder tree and the timeline markers, made by the first load.
     std::shared_ptr<TLFolderManager> folderManager;
+    std::shared_ptr<TrackMarkManager> trackMarkManager;
     // "YES" once asked whether the canvas follows an added video; once exported.
     QString showFetchAlert;
     QString project_didExport;

@@ -1,6 +1,7 @@
 #include "projects/ProjectEditorState.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
+#include "timeline/TrackMarkManager.h"
 
 #include "EditFixture.h"
 
@@ -248,4 +249,38 @@ TEST_F(MediaList, UndoOfAFolderDeletionPutsFolderAndItemsBackAndRedoRemovesThemA
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(handles, (std::vector<int64_t>{8, 8}));
     EXPECT_EQ(shown, (std::vector<std::shared_ptr<TLFolder>>{sub, sub}));
+}
+
+TEST_F(MediaList, MarkerStepsTakeOutAndPutBackTheSameMarkers)
+{
+    auto project = makeProject(1, 2);
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto& marks = *ProjectEditorState::of(*project).trackMarkManager;
+    auto mark = [](const char* id, double time) {
+        auto m = std::make_shared<TrackMark>();
+        m->markID = QString::fromLatin1(id);
+        m->markTime = time;
+        return m;
+    };
+    const auto a = mark("20261218031500", 1.5);
+    const auto b = mark("20261218031501", 0.5);
+    const auto twin = mark("20261218031500", 7.0); // a's id: not added again
+    marks.addTrackMarks({a, b, twin, b});
+    ASSERT_EQ(marks.allMarks(), (TrackMarkManager::MarkList{a, b}));
+    marks.deleteTrackMarks({twin}); // equal id, other object: stays
+    ASSERT_EQ(marks.allMarks().size(), 2u);
+
+    history.addTrackMarks({a, b}, project);
+    endPass();
+    marks.deleteTrackMark(b);
+    history.removeTrackMarks({b}, project);
+    endPass();
+    history.undo(); // b back, at the end
+    EXPECT_EQ(marks.allMarks(), (TrackMarkManager::MarkList{a, b}));
+    history.undo(); // the addition undone
+    EXPECT_TRUE(marks.allMarks().empty());
+    history.redo();
+    EXPECT_EQ(marks.allMarks(), (TrackMarkManager::MarkList{a, b}));
+    history.redo();
+    EXPECT_EQ(marks.allMarks(), (TrackMarkManager::MarkList{a}));
 }
