@@ -534,9 +534,14 @@ void EditorProjectManager::deleteAllProjectInfo_ZipModel()
 
 QImage EditorProjectManager::projectThumbImageWithID(const QString& projectID) const
 {
+    return thumbImageInFolder(m_projectThumbImgPath, projectID);
+}
+
+QImage EditorProjectManager::thumbImageInFolder(const QString& folder, const QString& projectID)
+{
     if (!isValidProjectName(projectID))
         return {};
-    const QString path = joined(m_projectThumbImgPath, projectID + QStringLiteral(".png"));
+    const QString path = joined(folder, projectID + QStringLiteral(".png"));
     if (!foundation::isRegularFile(path))
         return {};
     // Older thumbnails hold other encodings under the same name: read by content.

@@ -105,6 +105,8 @@ public:
     void deleteProjectInfo_ZipModel(const ProjectInfoRecord& record);
     void deleteAllProjectInfo_ZipModel();
     QImage projectThumbImageWithID(const QString& projectID) const;
+    // The same read from a given thumbnail folder; touches no state of the store, so any thread may call it.
+    static QImage thumbImageInFolder(const QString& folder, const QString& projectID);
     bool saveAsProject(const std::shared_ptr<VEProject>& project, const QString& path);
     void save_tempProject(const std::shared_ptr<VEProject>& project);
     void unSave_tempProject(const std::shared_ptr<VEProject>& project);

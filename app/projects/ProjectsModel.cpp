@@ -4,8 +4,10 @@
 #include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QFileInfo>
-#include <QSet>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -103,6 +105,8 @@ void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
     beginResetModel();
     m_records = std::move(records);
     m_thumbnails.clear();
+    m_pendingThumbnails.clear();
+    ++m_generation;
     endResetModel();
 }
 
@@ -158,17 +162,44 @@ QVariant ProjectsModel::data(const QModelIndex& index, int role) const
     case ThumbnailRole: {
         const QString key = record->projectID + QLatin1Char('\n') + record->zipPath;
         auto cached = m_thumbnails.constFind(key);
-        if (cached == m_thumbnails.constEnd()) {
-            const QImage image = QFileInfo::exists(record->zipPath)
-                ? EditorProjectManager::manager().projectThumbImageWithID(record->projectID)
-                : QImage();
-            cached = m_thumbnails.insert(key, image);
-        }
-        return *cached;
+        if (cached != m_thumbnails.constEnd())
+            return *cached;
+        requestThumbnail(index.row(), record, key);
+        return QImage();
     }
     default:
         return {};
     }
+}
+
+void ProjectsModel::requestThumbnail(int row, const ProjectInfoRecord& record, const QString& key) const
+{
+    if (m_pendingThumbnails.contains(key))
+        return;
+    m_pendingThumbnails.insert(key);
+    const QString folder = EditorProjectManager::manager().projectThumbImgPath();
+    const QString projectID = record->projectID;
+    const QString package = record->zipPath;
+    const QSize size = m_thumbnailSize;
+    const quint64 generation = m_generation;
+    QPointer<ProjectsModel> self(const_cast<ProjectsModel*>(this));
+    // One worker for the browser's reads: the first paint keeps the cores the paint engine uses.
+    static const std::shared_ptr<foundation::DispatchQueue> reads =
+        foundation::DispatchQueue::serial(QStringLiteral("projectThumbnails"));
+    reads->async([self, folder, projectID, package, size, generation, row, key] {
+        // A missing package shows its placeholder, whatever picture is left of it.
+        QImage image = QFileInfo::exists(package) ? EditorProjectManager::thumbImageInFolder(folder, projectID) : QImage();
+        if (!image.isNull() && size.isValid())
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        foundation::DispatchQueue::main()->async([self, image, generation, row, key] {
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_pendingThumbnails.remove(key);
+            self->m_thumbnails.insert(key, image);
+            const QModelIndex changed = self->index(row, 0);
+            emit self->dataChanged(changed, changed, {ThumbnailRole});
+        });
+    });
 }
 
 bool ProjectsModel::setData(const QModelIndex& index, const QVariant& value, int role)

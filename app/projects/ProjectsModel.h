@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QImage>
+#include <QSet>
+#include <QSize>
 #include <QVariantMap>
 
 #include <vector>
@@ -46,6 +48,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Thumbnails are handed out fitted into this size (none: as stored).
+    void setThumbnailSize(const QSize& size) { m_thumbnailSize = size; }
     // The text of a column for a record, by the column's identifier.
     static QString textForColumn(const ProjectInfo_ZipModel& record, const QString& identifier);
 
@@ -54,9 +58,17 @@ signals:
     void renameMessage(const QString& message);
 
 private:
+    // Reads and fits the record's thumbnail on a worker; the row changes when it is in.
+    void requestThumbnail(int row, const ProjectInfoRecord& record, const QString& key) const;
+
     std::vector<ProjectInfoRecord> m_records;
     // Thumbnails read once per load of the records, the first time an item
-    // paints: a thousand projects must not mean a thousand reads per paint.
+    // asks: a thousand projects must not mean a thousand reads per paint, and
+    // no read holds up a paint (the item shows its placeholder until then).
     mutable QHash<QString, QImage> m_thumbnails;
+    mutable QSet<QString> m_pendingThumbnails;
+    // Counts loads of the records: a read started for an earlier load is dropped.
+    quint64 m_generation = 0;
+    QSize m_thumbnailSize;
     QList<QVariantMap> m_columns;
 };

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -47,6 +48,14 @@ QString tr_(const char* text)
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(text));
 }
 
+// Thin light handles on no groove, for the dark ground of both views.
+const QString kDarkScrollBars = QStringLiteral(
+    " QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+    " QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+    " QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 4px; min-height: 24px; min-width: 24px; }"
+    " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+
 bool stringBoolValue(const QString& text)
 {
     const QString t = text.trimmed().toLower();
@@ -61,7 +70,10 @@ ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
     setAutoFillBackground(true);
     QPalette look = palette();
     look.setColor(QPalette::Window, QColor(0x1f, 0x1f, 0x1f));
-    look.setColor(QPalette::Base, QColor(0, 0, 0, 51));
+    // Black at 20 % over the browser's ground, as the one colour that makes:
+    // a translucent fill of the whole view is blended in the paint engine's
+    // worker threads, and waiting for them holds up the first paint.
+    look.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
     look.setColor(QPalette::Text, QColor(255, 255, 255, 222));
     look.setColor(QPalette::WindowText, Qt::white);
     look.setColor(QPalette::Highlight, QColor(0xc0, 0x4c, 0xf8));
@@ -111,6 +123,8 @@ ProjectsView::~ProjectsView()
 void ProjectsView::buildViews()
 {
     m_model = new ProjectsModel(this);
+    // Fitted on the worker that reads them: a paint only draws.
+    m_model->setThumbnailSize(QSize(ProjectsItemView::kWidth, ProjectsItemView::kThumbHeight));
     m_model->setColumns(ProjectsModel::validatedColumnInfo(
         foundation::UserDefaults::standardUserDefaults().objectForKey(kColumnInfoKey)));
     connect(m_model, &ProjectsModel::renameMessage, this, &ProjectsView::showMessage);
@@ -166,6 +180,9 @@ void ProjectsView::buildViews()
     m_grid->setModelColumn(0);
     m_grid->setContextMenuPolicy(Qt::NoContextMenu);
     m_grid->setAcceptDrops(false);
+    // Drawn by the style sheet, the bar is a small handle: the platform style's
+    // groove runs the view's height on every paint.
+    m_grid->verticalScrollBar()->setStyleSheet(kDarkScrollBars);
 
     m_list = new QTableView(m_stack);
     m_list->setModel(m_model);
@@ -180,15 +197,10 @@ void ProjectsView::buildViews()
     m_list->setAcceptDrops(false);
     // A style sheet drops the palette's base: the dark background, text and header are given here too.
     m_list->setStyleSheet(QStringLiteral(
-        "QTableView { border: 1px solid rgba(255,255,255,51); border-radius: 6px; background: rgba(0,0,0,51);"
+        "QTableView { border: 1px solid rgba(255,255,255,51); border-radius: 6px; background: #191919;"
         " color: rgba(255,255,255,153); selection-background-color: #C04CF8; selection-color: white; }"
         " QHeaderView { background: #262626; } QHeaderView::section { background: #262626; color: rgba(255,255,255,153); border: none;"
-        " border-right: 1px solid rgba(255,255,255,20); padding: 4px; }"
-        " QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-        " QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
-        " QScrollBar::handle { background: rgba(255,255,255,60); border-radius: 4px; min-height: 24px; min-width: 24px; }"
-        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+        " border-right: 1px solid rgba(255,255,255,20); padding: 4px; }") + kDarkScrollBars);
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setFirstSectionMovable(false);
@@ -197,7 +209,6 @@ void ProjectsView::buildViews()
     // The name takes what the other columns leave; they are as wide as their
     // title or widest value, so no header is cut in any language.
     header->setMinimumSectionSize(60);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     // Fitting reads the first rows only: a long list costs no more than a short one.
     header->setResizeContentsPrecision(40);
@@ -295,6 +306,11 @@ void ProjectsView::setIsThumbnailMode(bool grid)
     m_isThumbnailMode = grid;
     if (m_stack->currentWidget() != m_empty)
         m_stack->setCurrentWidget(grid ? static_cast<QWidget*>(m_grid) : m_list);
+    // The columns are fitted to their contents only while the list shows:
+    // behind the grid, measuring its rows would hold up every load.
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSectionResizeMode(grid ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     // Each mode shows the icon of the other.
     m_modeBtn->setObjectName(grid ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu"));
     m_modeBtn->setText(grid ? QStringLiteral("☰") : QStringLiteral("▦"));

@@ -34,7 +34,6 @@ QPixmap logoPixmap()
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Tavlo Editor"));
-    setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
     resize(1280, 800);
 
     auto* central = new QWidget(this);
@@ -63,9 +62,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     seplineView_ = new QWidget(central);
     seplineView_->setFixedWidth(1);
     seplineView_->setAutoFillBackground(true);
-    QPalette line = seplineView_->palette();
-    line.setColor(QPalette::Window, QColor(0, 0, 0, int(0.3 * 255)));
-    seplineView_->setPalette(line);
 
     auto* right = new QWidget(central);
     auto* rows = new QVBoxLayout(right);
@@ -84,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     columns->addWidget(seplineView_);
     columns->addWidget(right, 1);
     setCentralWidget(central);
+    setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
 
     const BundleInfo& bundle = BundleInfo::main();
     appNameLbl_->setText(!bundle.displayName.isEmpty() ? bundle.displayName
@@ -112,6 +109,12 @@ void MainWindow::setBackgroundColor(const QColor& color)
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
     setAutoFillBackground(true);
+    // The separator is black at 30 % over the window, given as the colour that
+    // makes: a translucent fill the window's height is blended in the paint
+    // engine's worker threads, and waiting for them holds up the first paint.
+    QPalette line = seplineView_->palette();
+    line.setColor(QPalette::Window, QColor(int(color.red() * 0.7), int(color.green() * 0.7), int(color.blue() * 0.7)));
+    seplineView_->setPalette(line);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

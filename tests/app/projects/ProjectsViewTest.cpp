@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -113,6 +115,50 @@ TEST(ProjectsModel, FilterAndSort)
     for (const Case& c : cases)
         EXPECT_EQ(names(ProjectsModel::shownRecords(index, c.search, c.ascending)), c.expected)
             << c.search.toStdString() << c.ascending;
+}
+
+TEST(ProjectsModel, ThumbnailsArriveFittedAfterTheFirstAskAndAMissingPackageHasNone)
+{
+    auto& store = EditorProjectManager::manager();
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("thumbs"));
+    auto withPackage = record(QStringLiteral("Kept"), 7, folder + QStringLiteral("/Kept.tvpj"));
+    auto gone = record(QStringLiteral("Gone"), 9, folder + QStringLiteral("/Gone.tvpj"));
+    QFile package(withPackage->zipPath);
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("PK");
+    package.close();
+    // Wide pictures, left half red and right half blue, so a fit that loses the shape or flips shows.
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width() / 2; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    for (const auto& r : {withPackage, gone})
+        ASSERT_TRUE(picture.save(store.projectThumbImgPath() + QLatin1Char('/') + r->projectID + QStringLiteral(".png")));
+
+    ProjectsModel model;
+    model.setThumbnailSize(QSize(140, 90));
+    model.setRecords({withPackage, gone});
+    QList<int> changedRows;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&changedRows](const QModelIndex& from, const QModelIndex&) {
+        changedRows << from.row();
+    });
+    // The first ask is answered at once, with no picture: the read runs on a worker.
+    EXPECT_TRUE(model.data(model.index(0, 0), ProjectsModel::ThumbnailRole).value<QImage>().isNull());
+    EXPECT_TRUE(model.data(model.index(1, 0), ProjectsModel::ThumbnailRole).value<QImage>().isNull());
+    // Asking again while the read runs starts no second one.
+    model.data(model.index(0, 0), ProjectsModel::ThumbnailRole);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return changedRows.size() >= 2; }));
+    testsupport::pumpMainFor(0.1);
+    std::sort(changedRows.begin(), changedRows.end());
+    EXPECT_EQ(changedRows, (QList<int>{0, 1}));
+
+    const QImage fitted = model.data(model.index(0, 0), ProjectsModel::ThumbnailRole).value<QImage>();
+    EXPECT_EQ(fitted.size(), QSize(140, 78));
+    EXPECT_EQ(fitted.pixelColor(10, 40), QColor(Qt::red));
+    EXPECT_EQ(fitted.pixelColor(130, 40), QColor(Qt::blue));
+    // The package went away: its item shows the placeholder, whatever picture was left of it.
+    EXPECT_TRUE(model.data(model.index(1, 0), ProjectsModel::ThumbnailRole).value<QImage>().isNull());
 }
 
 TEST(ProjectsModel, ColumnsAndStoredColumnLists)
@@ -243,6 +289,11 @@ TEST_F(Browser, TheModeSurvivesARestart)
         view->changeShowMode();
         EXPECT_FALSE(view->isThumbnailMode());
         EXPECT_TRUE(view->listTableView()->isVisible());
+        // Shown, the list fits its columns: no title is cut.
+        QCoreApplication::processEvents();
+        const QHeaderView* header = view->listTableView()->horizontalHeader();
+        for (int column = 1; column < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
     }
     auto again = makeView();
     EXPECT_FALSE(again->isThumbnailMode());
