@@ -104,7 +104,7 @@ void ViewController::awakeFromNib()
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
         [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
-    loadBannerData();
+    // The banner's request (the network and TLS set-up first) waits for the first paint: see eventFilter.
 }
 
 QStringList ViewController::recentNames()
@@ -405,6 +405,10 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_ && event->type() == QEvent::WindowActivate)
         windowDidBecomeMain();
+    if (watched == window_ && event->type() == QEvent::Paint && !bannerRequested_) {
+        bannerRequested_ = true;
+        QTimer::singleShot(0, this, &ViewController::loadBannerData);
+    }
     return BaseViewController::eventFilter(watched, event);
 }
 

@@ -76,5 +76,7 @@ private:
     QPointer<ProjectsAreaView> projectsView_;
     QPointer<QWidget> bannerView_;
     QVariantList bannerDictArr_;
+    // The banner list is asked for once the start window has first painted.
+    bool bannerRequested_ = false;
     QPointer<QFileDialog> openPanel_;
 };

@@ -97,6 +97,35 @@ TEST(Launch, FirstLaunchSendsNewUserOnceAndShowsTheWelcomeWindowCentred)
     AnalyticsService::shared().setBackend({});
 }
 
+TEST(Launch, TheBannerListIsAskedForOnceTheStartWindowHasPainted)
+{
+    HttpStub stub;
+    const QString before = BundleInfo::main().contentServerBase;
+    BundleInfo::main().contentServerBase = stub.url(QString());
+    stub.answer(200, "application/json", "{\"data\":[]}");
+    auto banners = [&stub] {
+        int count = 0;
+        for (const StubRequest& request : stub.requests())
+            count += request.target.startsWith("/api/advertisements/list?") ? 1 : 0;
+        return count;
+    };
+    Launch launch;
+    // Nothing of the network is set up before the first paint.
+    spin(200);
+    EXPECT_EQ(banners(), 0);
+    launch.window.show();
+    waitFor([&] { return banners() == 1; });
+    EXPECT_EQ(banners(), 1);
+    // Later paints ask nothing more.
+    launch.window.hide();
+    launch.window.show();
+    launch.window.repaint();
+    spin(200);
+    EXPECT_EQ(banners(), 1);
+    launch.window.hide();
+    BundleInfo::main().contentServerBase = before;
+}
+
 TEST(Launch, QuitTable)
 {
     Launch launch;
