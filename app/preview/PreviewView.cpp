@@ -332,6 +332,8 @@ void PreviewView::setEditModelType(int64_t type)
     default:
         break;
     }
+    // The title names a clip only in the project model.
+    updateTitleLable();
     updateState();
 }
 

@@ -1,6 +1,7 @@
 #include "PreviewFixture.h"
 
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VETransitionParameter.h"
 #include "preview/PreviewProgressView.h"
 #include "preview/PreviewToolBar.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -344,4 +346,74 @@ TEST(PreviewView, SelectionsCurrentClipAndHandles)
     ASSERT_FALSE(reports.selections.empty());
     EXPECT_EQ(reports.selections.back(), std::make_pair(0, int64_t(3)));
     view.setDelegate(nullptr);
+}
+
+TEST(PreviewView, ToolBarActionsInTheClipModel)
+{
+    Fixture f = makeProject();
+    ASSERT_TRUE(f.video);
+    f.video->setTrimLocation(1);
+    f.video->setDuration(2);
+    PreviewView view;
+    Reports reports;
+    view.setDelegate(&reports);
+    view.setProject(f.project);
+    std::vector<int64_t> tags;
+    view.setToolBarAction([&](PreviewView*, const std::shared_ptr<VESource>&, int64_t tag, int64_t, BaseButton*) {
+        tags.push_back(tag);
+    });
+    view.changeModelWithData(f.video, PreviewView::ClipModel);
+    PreviewToolBar* bar = view.previewToolBar();
+    ASSERT_FALSE(bar->inButton()->isHidden());
+
+    // The In button deselected clears the in mark; selected again it marks in at the playhead.
+    std::vector<std::pair<double, double>> marks;
+    view.setInOutHandle([&](auto&&, auto&&, int64_t, double in, double out) { marks.push_back({in, out}); });
+    ASSERT_TRUE(bar->inButton()->isSelected());
+    bar->inButton()->click();
+    EXPECT_FALSE(view.previewProgressView()->isShowIn());
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], std::make_pair(0.0, 3.0));
+    view.previewProgressView()->setCurrentTime(1.5);
+    bar->inButton()->click();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[1], std::make_pair(1.5, 3.0));
+
+    // Back to start moves the trial player and every time to 0 and reports no time.
+    reports.times.clear();
+    view.setCurrentTime(2.2);
+    bar->replayButton()->click();
+    EXPECT_EQ(view.editModelType(), PreviewView::ClipModel);
+    EXPECT_EQ(view.currentTime(), 0);
+    EXPECT_EQ(f.project->currentTime(), 0);
+    EXPECT_EQ(view.previewProgressView()->currentTime(), 0);
+    EXPECT_EQ(bar->currentTime(), 0);
+    EXPECT_TRUE(reports.times.empty());
+    EXPECT_EQ(tags, (std::vector<int64_t>{32, 32, 4}));
+
+    // A click on the picture in the trial model selects nothing.
+    view.changeModelWithData(f.video, PreviewView::TrialModel);
+    reports.selections.clear();
+    view.playerPreviewViewDidSelectSources(view.temporaryPreviewPlayerView(), {f.video}, 3);
+    EXPECT_TRUE(reports.selections.empty());
+    view.setDelegate(nullptr);
+}
+
+TEST(PreviewView, TheTitleNamesTheCurrentClipWhilePausedInTheProject)
+{
+    Fixture f = makeProject();
+    ASSERT_TRUE(f.video);
+    PreviewView view;
+    view.setProject(f.project);
+    f.video->info()->setAssetName(QStringLiteral("beach.mp4"));
+    view.setCurrentSource(f.video);
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("beach.mp4"));
+    f.video->info()->setTempTagName(QStringLiteral("Beach"));
+    view.updateTitleLable();
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Beach"));
+    view.setCurrentSource(f.title);
+    EXPECT_EQ(view.titleLabel()->text(), QString()) << "a text clip has no title";
+    view.setCurrentSource(f.video);
+    view.changeModelWithData(f.video, PreviewView::ClipModel);
+    EXPECT_EQ(view.titleLabel()->text(), QString()) << "only in the project model";
 }
