@@ -1,5 +1,6 @@
 #include "preview/PreviewToolBar.h"
 
+#include "Core/Player/VEPreviewToolBar.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
@@ -21,12 +22,8 @@
 
 namespace {
 
-constexpr int64_t kNoClipOptions = 12702;
-constexpr int64_t kVideoWithSoundOptions = 14238;
 constexpr int64_t kVideoOptions = 13214;
 constexpr int64_t kStillOptions = 12446;
-constexpr int64_t kAudioOptions = 13854;
-constexpr int64_t kPlainFilterOptions = 12318;
 
 constexpr int kButtonSide = 28;
 constexpr int kButtonGap = 8;
@@ -189,32 +186,14 @@ double PreviewToolBar::fetchCurrentScale() const
 
 int64_t PreviewToolBar::enabledOptionsForSource(const VESource* source, int64_t previous)
 {
-    const auto imageRule = [](int32_t role, int64_t current) {
-        if (role == 1)
-            return kNoClipOptions;
-        if (role == 2)
-            return kStillOptions;
-        return current;
-    };
-    if (!source)
-        return kNoClipOptions;
-    switch (source->sourceType()) {
-    case VESourceTypeVideo:
-        return hasOwnSound(*source) ? kVideoWithSoundOptions : kVideoOptions;
-    case VESourceTypeImage:
-        return imageRule(source->subType(), previous);
-    case VESourceTypeAudio:
-        return kAudioOptions;
-    case VESourceTypeText:
+    // The engine's tool bar keeps the same table but for two rows: here a
+    // video without a sound of its own has no volume, and a mask clip is
+    // placed and resized like a mosaic.
+    if (source && source->sourceType() == VESourceTypeVideo && !hasOwnSound(*source))
+        return kVideoOptions;
+    if (source && source->sourceType() == VESourceTypeFilter && source->subType() == VESourceSubTypeMask)
         return kStillOptions;
-    case VESourceTypeFilter: {
-        const int32_t role = source->subType();
-        // The filter's own set first, then the image rule for the roles the images share.
-        return imageRule(role, role == 8 || role == 9 ? kStillOptions : kPlainFilterOptions);
-    }
-    default:
-        return kNoClipOptions;
-    }
+    return VEPreviewToolBar::optionsForSource(source, previous);
 }
 
 void PreviewToolBar::setSource(const std::shared_ptr<VESource>& source)

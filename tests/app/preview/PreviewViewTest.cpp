@@ -1,5 +1,6 @@
 #include "PreviewFixture.h"
 
+#include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VETransitionParameter.h"
@@ -345,6 +346,26 @@ TEST(PreviewView, SelectionsCurrentClipAndHandles)
     EXPECT_FALSE(view.currentSource());
     ASSERT_FALSE(reports.selections.empty());
     EXPECT_EQ(reports.selections.back(), std::make_pair(0, int64_t(3)));
+
+    // A mask or mosaic clip made current under the crop handles gets the transform handles.
+    view.setHandleModelState(3);
+    auto mask = std::make_shared<VEFilterSource>();
+    mask->setSubType(VESourceSubTypeMask);
+    view.setCurrentSource(mask);
+    EXPECT_EQ(view.handleModelState(), 2);
+    EXPECT_TRUE(view.previewToolBar()->transformButton()->isSelected());
+    EXPECT_FALSE(view.previewToolBar()->tailorButton()->isSelected());
+
+    // While playing a selection is kept but changes neither the clip nor the buttons.
+    view.setHandleModelState(1);
+    view.setCurrentSource(nullptr);
+    view.play();
+    ASSERT_TRUE(view.isPlaying());
+    view.selectSources({f.video, f.title});
+    EXPECT_EQ(view.selectedSources().size(), 2);
+    EXPECT_FALSE(view.currentSource());
+    EXPECT_TRUE(view.previewToolBar()->transformButton()->isEnabled());
+    view.pause();
     view.setDelegate(nullptr);
 }
 
