@@ -1,5 +1,12 @@
 #include "media/TLMediaSource.h"
 
+#include "projects/ProjectEditorState.h"
+
+#include "Core/Project/VEImageSource.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
 namespace {
 
 const QString kID = QStringLiteral("kMediaSourceIDKey");
@@ -31,4 +38,25 @@ QVariantMap TLMediaSource::savedInfo() const
     dictionary.insert(kFileName, fileName);
     dictionary.insert(kType, sourceType);
     return dictionary;
+}
+
+bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
+{
+    if (sourceType != 2 || !QFileInfo(filePath).isFile())
+        return false;
+    const QString path = ProjectEditorState::thumbnailPath(project, mediaSourceID);
+    if (path.isEmpty())
+        return false;
+    VEImageSource image;
+    image.setFilePath(filePath);
+    const QImage thumbnail = image.thunbnailImageWithImageSize(QSizeF(384, 399));
+    if (thumbnail.isNull())
+        return false;
+    thumbImg = thumbnail;
+    // The name says PNG; the data is JPEG, which every reader here opens by content.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPEG", 85) || !file.commit())
+        return false;
+    thumbImg_FilePath = path;
+    return true;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class VEProject;
+
 struct TLMediaSource {
     QString mediaSourceID;
     QString fileName;
@@ -33,6 +35,11 @@ struct TLMediaSource {
 
     static std::shared_ptr<TLMediaSource> initWithDict(const QVariantMap& dictionary);
     QVariantMap savedInfo() const;
+    // An image item whose file exists gets its thumbnail again: the picture
+    // fitted into 384 x 399 (small pictures grow), written as JPEG to
+    // "<project folder>/<id>_thumb.png" and kept with its path. False when
+    // there was nothing to make or the file could not be written.
+    bool reloadThumbImgInfoWithProject(const VEProject& project);
 
     static inline const QString kInfoUpdateNotification = QStringLiteral("TLMediaSourceInfoUpdateNoti");
     static inline const QString kListUpdateNotification = QStringLiteral("TLMediaSourceListUpdateNoti");

@@ -112,6 +112,8 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
             if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) {
                 item->thumbImg_FilePath = thumbnail;
                 item->thumbImg = QImage(thumbnail);
+            } else {
+                item->reloadThumbImgInfoWithProject(project);
             }
             if (item->folderID.isEmpty())
                 item->folderID = kProjectMediaFolderID;

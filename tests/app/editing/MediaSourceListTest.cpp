@@ -284,3 +284,33 @@ TEST_F(MediaList, MarkerStepsTakeOutAndPutBackTheSameMarkers)
     history.redo();
     EXPECT_EQ(marks.allMarks(), (TrackMarkManager::MarkList{a}));
 }
+
+TEST_F(MediaList, ImageItemsWithoutThumbnailGetOneFittedInto384By399WhenLoaded)
+{
+    auto project = makeProject(1, 2);
+    const QString folder = project->projectPath();
+    ASSERT_TRUE(QImage(1600, 400, QImage::Format_RGB32).save(folder + "/wide.png"));
+    ASSERT_TRUE(QImage(100, 120, QImage::Format_RGB32).save(folder + "/small.png"));
+    auto typed = [](QVariantMap d, int type) {
+        d.insert(QStringLiteral("kMediaSourceVideoTypeKey"), type);
+        return d;
+    };
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{QStringLiteral("mediaSourcesKey"),
+                     QVariantList{typed(item("w", folder + "/wide.png"), 2), typed(item("s", folder + "/small.png"), 2),
+                                  typed(item("v", folder + "/wide.png"), 1), typed(item("x", folder + "/gone.png"), 2)}}},
+        folder + "/mediaSource.plist"));
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    const auto& list = ProjectEditorState::of(*project).mediaSources;
+    ASSERT_EQ(list.size(), 4u);
+    struct Case {
+        QSize size; // empty: no thumbnail
+    } cases[] = {{{384, 96}}, {{333, 399}}, {{0, 0}}, {{0, 0}}};
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QString path = folder + "/" + list[i]->mediaSourceID + "_thumb.png";
+        EXPECT_EQ(list[i]->thumbImg.size(), cases[i].size) << i;
+        EXPECT_EQ(QFileInfo::exists(path), !cases[i].size.isEmpty()) << i;
+        EXPECT_EQ(QImage(path).size(), cases[i].size) << i;
+        EXPECT_EQ(list[i]->thumbImg_FilePath, cases[i].size.isEmpty() ? QString() : path) << i;
+    }
+}
