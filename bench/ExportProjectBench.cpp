@@ -10,7 +10,7 @@
 // with the decoder threads the engine's readers use, pictures shown still
 // for the whole length; a track with neither takes a test source.
 //
-//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode] [--load N]
+//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode|none] [--load N]
 //
 // RATE is read as ffmpeg reads "-b:v": bits per second with an optional SI
 // suffix ("8M", "8000k" and "8000000" are the same rate); anything else, or
@@ -20,7 +20,8 @@
 // own time left out of its figures): a machine whose cores are partly taken.
 // With --peer transcode the peer is ffmpeg's plain transcode of the first
 // video clip's file instead (the same codecs, rates and length): the figure
-// for a one-clip project.
+// for a one-clip project. With --peer none only our side runs (for repeated
+// runs of the start; the peer's figures read 0).
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 //            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] "
-                             "[--peer transcode] [--load N]\n");
+                             "[--peer transcode|none] [--load N]\n");
         return 2;
     }
     const QString folder = args[1];
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     int kbps = 0;
     QString preset;
     bool transcodePeer = false;
+    bool noPeer = false;
     int load = 0;
     for (int i = 3; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
@@ -123,6 +125,8 @@ int main(int argc, char** argv)
             preset = args[i + 1];
         } else if (args[i] == "--peer" && args[i + 1] == "transcode") {
             transcodePeer = true;
+        } else if (args[i] == "--peer" && args[i + 1] == "none") {
+            noPeer = true;
         } else if (args[i] == "--load") {
             load = std::max(0, args[i + 1].toInt());
         } else {
@@ -239,7 +243,7 @@ int main(int argc, char** argv)
                                      preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
                                      QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
                                      scratch.filePath("peer.mp4")};
-        const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+        const QString ffmpeg = noPeer ? QString() : QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
         const double ownStart = processCpuSeconds(), childStart = childrenCpuSeconds();
@@ -265,7 +269,7 @@ int main(int argc, char** argv)
                 ffmpegCpu = childrenCpuSeconds() - childStart;
                 peerKind = "program";
             }
-        } else {
+        } else if (!noPeer) {
             avdevice_register_all(); // the lavfi input is a device
             std::vector<QByteArray> bytes{QByteArrayLiteral("ffmpeg")};
             for (const QString& a : command)

@@ -9,7 +9,9 @@
 #include "Core/Metal/VEMetalShared.h"
 #include "Core/Metal/VEMetalTextureCache.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
 #include "Core/Render/VEProjectRender.h"
+#include "Core/Render/VEVideoSourcePlayer.h"
 
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
 
@@ -111,6 +113,17 @@ VevuExportSources VevuVideoExport::defaultSources()
         auto output = VEMetalImageOutput::create<VEMetalImageOutput>();
         output->setAutoSize(false);
         output->updateOutputSize(size);
+        // The files of the first frame's video clips open at once, each on
+        // a thread of the pool, while the render makes its readers, which
+        // would otherwise open them one after another on this thread.
+        QStringList firstPictures;
+        {
+            auto lock = m_project->readLock();
+            for (const auto& clip : m_project->assetClips())
+                if (clip && clip->sourceType() == VESourceTypeVideo && clip->startTime() <= 0 && clip->endTime() > 0)
+                    firstPictures.append(clip->filePath());
+        }
+        const std::shared_ptr<void> openedAhead = VEVideoSourcePlayer::openAhead(firstPictures);
         std::shared_ptr<VEProjectRender> render = VEProjectRender::renderForProject(m_project, output, size);
         render->setFps(double(m_exportFps));
         const int w = int(size.width());

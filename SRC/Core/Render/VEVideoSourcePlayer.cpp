@@ -1,10 +1,15 @@
 #include "Core/Render/VEVideoSourcePlayer.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchSemaphore.h"
 #include "platform/media/Player.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -16,6 +21,41 @@ constexpr uint32_t fourcc(const char (&code)[5])
 {
     return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8)
            | uint32_t(uint8_t(code[3]));
+}
+
+// A player being opened ahead for a reader of its file.
+struct AheadOpen {
+    enum class State { Waiting, Opening, Opened, Claimed };
+    QString path;
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = State::Waiting;
+    std::shared_ptr<VEVideoSourcePlayer> player;
+};
+
+std::mutex& aheadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::shared_ptr<AheadOpen>>& aheadOpens()
+{
+    static std::vector<std::shared_ptr<AheadOpen>> opens;
+    return opens;
+}
+
+// The first open ahead for the path, taken out of the list.
+std::shared_ptr<AheadOpen> takeAhead(const QString& path)
+{
+    std::lock_guard lock(aheadMutex());
+    auto& opens = aheadOpens();
+    const auto it = std::find_if(opens.begin(), opens.end(), [&](const auto& open) { return open->path == path; });
+    if (it == opens.end())
+        return nullptr;
+    auto open = *it;
+    opens.erase(it);
+    return open;
 }
 
 } // namespace
@@ -32,6 +72,56 @@ bool VEVideoSourcePlayer::supportFile(const QString& path)
 }
 
 std::shared_ptr<VEVideoSourcePlayer> VEVideoSourcePlayer::playerWithURL(const QString& path)
+{
+    if (const std::shared_ptr<AheadOpen> ahead = takeAhead(path)) {
+        std::unique_lock lock(ahead->mutex);
+        // An open the pool has not started yet is done here rather than waited for.
+        if (ahead->state != AheadOpen::State::Waiting) {
+            ahead->done.wait(lock, [&] { return ahead->state == AheadOpen::State::Opened; });
+            return std::move(ahead->player);
+        }
+        ahead->state = AheadOpen::State::Claimed;
+    }
+    return openFile(path);
+}
+
+std::shared_ptr<void> VEVideoSourcePlayer::openAhead(const QStringList& paths)
+{
+    std::vector<std::shared_ptr<AheadOpen>> opens;
+    for (const QString& path : paths) {
+        auto open = std::make_shared<AheadOpen>();
+        open->path = path;
+        opens.push_back(std::move(open));
+    }
+    {
+        std::lock_guard lock(aheadMutex());
+        aheadOpens().insert(aheadOpens().end(), opens.begin(), opens.end());
+    }
+    for (const auto& open : opens)
+        foundation::DispatchQueue::global()->async([open] {
+            {
+                std::lock_guard lock(open->mutex);
+                if (open->state != AheadOpen::State::Waiting)
+                    return;
+                open->state = AheadOpen::State::Opening;
+            }
+            auto player = openFile(open->path);
+            {
+                std::lock_guard lock(open->mutex);
+                open->player = std::move(player);
+                open->state = AheadOpen::State::Opened;
+            }
+            open->done.notify_all();
+        });
+    return std::shared_ptr<void>(nullptr, [opens](void*) {
+        std::lock_guard lock(aheadMutex());
+        std::erase_if(aheadOpens(), [&](const std::shared_ptr<AheadOpen>& open) {
+            return std::find(opens.begin(), opens.end(), open) != opens.end();
+        });
+    });
+}
+
+std::shared_ptr<VEVideoSourcePlayer> VEVideoSourcePlayer::openFile(const QString& path)
 {
     static const QStringList refused = {"vob", "3gp", "avi", "mpg", "mpeg", "ts"};
     if (path.isEmpty() || refused.contains(QFileInfo(path).suffix().toLower()))

@@ -6,6 +6,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -29,8 +30,14 @@ public:
     // "mpeg" and "ts" (any case), and files whose length is not above 0 s.
     static bool supportFile(const QString& path);
     // A wrapper for the file, or none when supportFile refuses it or its
-    // video is in the Animation codec.
+    // video is in the Animation codec. A player opened ahead for the path
+    // is taken (waited for when its open is under way).
     static std::shared_ptr<VEVideoSourcePlayer> playerWithURL(const QString& path);
+    // Opens a player for each path (a path twice, two players) at once on
+    // the global queue, for the readers about to open them one after
+    // another. While the returned token is held, playerWithURL hands each
+    // reader of a path one of them; the ones nobody took go with the token.
+    static std::shared_ptr<void> openAhead(const QStringList& paths);
     // A wrapper around an item the caller opened (a media-layer player of
     // one file), without the support test; none without an item.
     static std::shared_ptr<VEVideoSourcePlayer> playerWithPlayerItem(const std::shared_ptr<media::Player>& item);
@@ -83,6 +90,8 @@ public:
     void cancelPendingSeeks();
 
 private:
+    // The player path's own open of a file (no open ahead).
+    static std::shared_ptr<VEVideoSourcePlayer> openFile(const QString& path);
     VEVideoSourcePlayer() = default;
     static std::shared_ptr<VEVideoSourcePlayer> wrap(const std::shared_ptr<media::Player>& player);
     // Takes the gate, stores the completion and starts `seek`, whose own

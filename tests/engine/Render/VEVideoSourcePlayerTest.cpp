@@ -141,6 +141,32 @@ TEST(VEVideoSourcePlayer, ReportsSizeAndOrientationAndSerialisesSeeks)
     EXPECT_LE(cancelled.load(), 1);
 }
 
+// Players opened ahead for a file go one to each reader that opens it, the
+// readers past them open their own, and a file that cannot be read gets none.
+TEST(VEVideoSourcePlayer, PlayersOpenedAheadGoOneToEachReaderOfTheirFile)
+{
+    const QString path = h264File("opened_ahead");
+    const QString absent = path + QStringLiteral(".absent.mp4");
+    auto token = VEVideoSourcePlayer::openAhead({path, absent, path});
+    std::vector<std::shared_ptr<VEVideoSourcePlayer>> players;
+    for (int i = 0; i < 3; ++i)
+        players.push_back(VEVideoSourcePlayer::playerWithURL(path));
+    EXPECT_FALSE(VEVideoSourcePlayer::playerWithURL(absent));
+    token.reset();
+    players.push_back(VEVideoSourcePlayer::playerWithURL(path));
+    for (size_t i = 0; i < players.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(players[i]);
+        EXPECT_EQ(players[i]->status(), 1);
+        EXPECT_NEAR(players[i]->duration(), 2.0, 0.05);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(players[i]->player(), players[j]->player());
+    }
+    // Each reads on its own: one stepped on leaves the others at the start.
+    EXPECT_EQ(frameNumberOfBuffer(players[0]->player()->copyPixelBufferForItemTime(1.5, nullptr)), 37);
+    EXPECT_EQ(frameNumberOfBuffer(players[1]->player()->copyPixelBufferForItemTime(0, nullptr)), 0);
+}
+
 TEST(VEVideoSourcePlayerCache, TakesTheClosestParkedPlayerOnceAndStaysBounded)
 {
     auto* cache = VEVideoSourcePlayerCache::defaultCache();
@@ -313,7 +339,8 @@ TEST(VEVideoSourceReader, PreDecodingFetchesTheNextTenFramesAhead)
     ASSERT_TRUE(reader);
     EXPECT_DOUBLE_EQ(reader->preDecodedPlayTime(), 0.5);
     reader->preDecodeNextFrame();
-    EXPECT_TRUE(reader->isPreDecoding());
+    // Under way, or on a busy machine already done before this thread looks.
+    EXPECT_TRUE(reader->isPreDecoding() || reader->cacheFrames().size() == 10u);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reader->isPreDecoding(); }));
     // Play times 0.54, 0.58 ... 0.90: each halfway through a frame interval.
     const auto frames = reader->cacheFrames();
