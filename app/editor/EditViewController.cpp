@@ -27,13 +27,17 @@
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
+#include "uikit/APPGuideTypeView.h"
+#include "shell/APPGuideWindow.h"
 #include "shell/AppActions.h"
 #include "shell/ShellServices.h"
+#include "shell/TavloStatusBar.h"
 #include "shell/TLTrackEventManager.h"
 #include "shell/UserConnectWindow.h"
 #include "uikit/Localized.h"
 #include "uikit/PercentageSliderView.h"
 #include "uikit/TimeMarker.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,6 +151,9 @@ EditViewController::EditViewController() : services_(defaultServices())
 
 EditViewController::~EditViewController()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    if (!closed_ && --openEditors() == 0)
+        AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
         currentSlot() = nullptr;
     removePanes();
@@ -242,6 +250,110 @@ void EditViewController::buildViews()
     loadEditViews();
     addBottomSliderView();
     setSourceType(sourceType_);
+    addNotification();
+    initAirplay();
+    addTavloStatusBar();
+}
+
+void EditViewController::initAirplay()
+{
+    // Once per process, so that phones find the computer while any editor is open.
+    if (openEditors()++ > 0)
+        return;
+    const QString name = QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName(), QSysInfo::machineHostName());
+    AKAirplayManager::manager().startAirPlayForSize(1920, 1080, name);
+}
+
+int& EditViewController::openEditors()
+{
+    static int count = 0;
+    return count;
+}
+
+void EditViewController::addNotification()
+{
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    QPointer<EditViewController> self(this);
+    // The inspector renamed the project.
+    center.addObserver(
+        QStringLiteral("TLProjectInfoDidUpdateNoti"),
+        [self](const foundation::Notification&) {
+            if (self)
+                self->updateWindowInfo();
+        },
+        nullptr, this);
+    // An undone or redone step: the panes show the project as it is now.
+    center.addObserver(
+        VEUndoRedoManager::kUndoRedoNotification,
+        [self](const foundation::Notification&) {
+            if (self && self->project_ && !self->closed_)
+                self->afterEdit();
+        },
+        nullptr, this);
+    center.addObserver(
+        QStringLiteral("FileNotExistsNoti"),
+        [self](const foundation::Notification&) {
+            if (self && self->previewView())
+                self->previewView()->seekToTime(self->currentTime_, 3);
+        },
+        nullptr, this);
+}
+
+int EditViewController::statusItemTarget(int kind, int action, int recodeType)
+{
+    if (!(recodeType & kind))
+        return 0;
+    if (action == 2 && (kind == 1 || kind == 2 || kind == 4 || kind == 8))
+        return kind;
+    // Only the screen recorder pauses.
+    if (action == 1 && kind == 1)
+        return kind;
+    return 0;
+}
+
+void EditViewController::addTavloStatusBar()
+{
+    QPointer<EditViewController> self(this);
+    TavloStatusBar::statusBar().setHander([self](int kind, int action, const QVariant&) {
+        QTimer::singleShot(1000 / 30, self, [self, kind, action] {
+            if (!self)
+                return;
+            if (const int recorder = statusItemTarget(kind, action, self->recodeType_))
+                emit self->recorderRequested(recorder, action);
+        });
+    });
+}
+
+void EditViewController::setRecodeType(int type)
+{
+    recodeType_ = type;
+    TavloStatusBar::statusBar().setRecordtype(type);
+}
+
+QWidget* EditViewController::guideWindow() const
+{
+    return guideWindow_;
+}
+
+void EditViewController::showGuideWindowWithKey(const QString& key)
+{
+    if (!window_)
+        return;
+    APPGuideWindow* guide = APPGuideWindow::guideWindow();
+    QPointer<EditViewController> self(this);
+    guide->setCloseHander([self](APPGuideWindow*) {
+        if (self)
+            self->guideWindow_ = nullptr;
+    });
+    guide->setGeometry(window_->geometry());
+    guide->setMinimumSize(window_->size());
+    guide->setMaximumSize(window_->size());
+    guide->show();
+    guide->raise();
+    guide->setGuideTypeStr(key);
+    guideWindow_ = guide;
+    if (previewView() && previewView()->playState() != 2)
+        previewViewPause();
 }
 
 void EditViewController::addTrackMamagerView()
@@ -387,8 +499,10 @@ void EditViewController::openSidePanel(int type, bool clicked)
 {
     Q_UNUSED(clicked);
     APPGuideManager& guides = APPGuideManager::manager();
-    if (type == 2 && !guides.guideForKey(QStringLiteral("Edit_ResourcesKey")))
+    if (type == 2 && !guides.guideForKey(QStringLiteral("Edit_ResourcesKey"))) {
+        showGuideWindowWithKey(QStringLiteral("Edit_ResourcesKey"));
         guides.saveGuideForKey(QStringLiteral("Edit_ResourcesKey"));
+    }
     if (type == 3 && !guides.guideForKey(QStringLiteral("Edit_EffectKey")))
         guides.saveGuideForKey(QStringLiteral("Edit_EffectKey"));
     setSourceType(type);
@@ -423,9 +537,16 @@ void EditViewController::changeAspect(qint64 type)
 
 void EditViewController::switchInspector(bool open)
 {
+    // The inspector stays as it is while a guide is over the window.
+    if (guideWindow_ && guideWindow_->isVisible()) {
+        topBar_->setIsExpand(!open);
+        return;
+    }
     APPGuideManager& guides = APPGuideManager::manager();
-    if (!guides.guideForKey(QStringLiteral("Edit_ViewerKey")))
+    if (!guides.guideForKey(QStringLiteral("Edit_ViewerKey"))) {
+        showGuideWindowWithKey(QStringLiteral("Edit_ViewerKey"));
         guides.saveGuideForKey(QStringLiteral("Edit_ViewerKey"));
+    }
     previewViewPause();
     if (!open && editToolBar_)
         editToolBar_->setOperation(11, 0);
@@ -455,8 +576,9 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
     beginEditDate_ = QDateTime::currentDateTimeUtc();
     if (!project)
         return;
-    setCurrentTime(project->currentTime());
     ProjectEditorState::load_MediaSourceInfo(*project);
+    const std::optional<EditorInfo> info = ProjectEditorState::of(*project).editorInfo;
+    setCurrentTime(info ? info->projectCurrentTime : project->currentTime());
     updateWindowInfo();
     // The "Media" panel opens in a later turn, as a click on it would.
     if (topBar_->sourceHander)
@@ -467,9 +589,16 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         topBar_->setAspectType(project->aspectRatio()->aspectRatioType());
     projectSourceInfoDidUpdate();
     updateEditToolbarStatus();
-    editToolBar_->setTimeSliderValue(trackView()->zoom());
+    // The zoom the project was closed with, else the whole project in view.
+    if (info) {
+        editToolBar_->setTimeSliderValue(info->timelineValue);
+        refreshTrackZoomWithOriginalSliderValue(editToolBar_->timeSliderValue(), 3, true);
+    } else {
+        editToolBar_->setTimeSliderValue(trackView()->zoom());
+    }
     updateProjectTotalTime();
     trackView()->seekToTime(currentTime_);
+    editToolBar_->updateUndoRedoStatus();
     QPointer<EditViewController> self(this);
     QTimer::singleShot(100, this, [self] {
         if (self && self->previewView())
@@ -1040,6 +1169,11 @@ void EditViewController::close()
     deciding_ = false;
     if (currentSlot() == this)
         currentSlot() = nullptr;
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    if (guideWindow_)
+        guideWindow_->close();
+    if (--openEditors() == 0)
+        AKAirplayManager::manager().stopAirPlay();
     removePanes();
     thumbnails_->stop();
     if (project_) {

@@ -112,6 +112,21 @@ public:
     static bool canExport(const VEProject& project);
     void updateWindowInfo();
     MediaThumbnailPass* thumbnails() const { return thumbnails_; }
+    // The first-use guide of a key over the window; the viewer pauses.
+    void showGuideWindowWithKey(const QString& key);
+    QWidget* guideWindow() const;
+    // The bit set of running recorders (1 screen, 2 camera, 4 device, 8 sound), shown by the status item.
+    int recodeType() const { return recodeType_; }
+    void setRecodeType(int type);
+    // What the status item's stop (2) and pause (1) mean for a recorder kind, given the running ones:
+    // the recorder to act on (its bit), or 0 for nothing.
+    static int statusItemTarget(int kind, int action, int recodeType);
+
+signals:
+    // The status item asks the running recorder `recorder` to stop (2) or pause (1).
+    void recorderRequested(int recorder, int action);
+
+public:
     // After an import that left pictures too large to import: the notice over
     // the window (unless the user asked not to be reminded), then `addItems`
     // adds the waiting items; without the notice they are added at once.
@@ -134,6 +149,11 @@ private:
     void buildViews();
     void loadTopViews();
     void addTrackMamagerView();
+    void addNotification();
+    void initAirplay();
+    void addTavloStatusBar();
+    // The editors set up and not yet closed; the receiver runs while there is one.
+    static int& openEditors();
     void loadEditViews();
     void addBottomSliderView();
     void previewViewPause();
@@ -169,6 +189,8 @@ private:
     MediaThumbnailPass* thumbnails_ = nullptr;
     QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
+    QPointer<QWidget> guideWindow_;
+    int recodeType_ = 0;
     // The engine's viewer and timeline, held as widgets so this header stays light.
     QPointer<QWidget> previewWidget_;
     QPointer<QWidget> trackWidget_;

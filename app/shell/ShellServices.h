@@ -63,9 +63,20 @@ public:
     static AKAirplayManager& manager();
     const QList<std::shared_ptr<AirDevice>>& connectClients() const { return clients_; }
     void setConnectClients(QList<std::shared_ptr<AirDevice>> clients) { clients_ = std::move(clients); }
+    // The receiver's start and stop; until the receiver arrives they only note its state.
+    void startAirPlayForSize(double width, double height, const QString& name)
+    {
+        running_ = width > 0 && height > 0;
+        name_ = name;
+    }
+    void stopAirPlay() { running_ = false; }
+    bool isRunning() const { return running_; }
+    const QString& name() const { return name_; }
 
 private:
     QList<std::shared_ptr<AirDevice>> clients_;
+    bool running_ = false;
+    QString name_;
 };
 
 // A USB capture device as the menus list it.

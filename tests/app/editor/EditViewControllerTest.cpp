@@ -17,9 +17,11 @@
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "projects/EditorProjectManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/AppActions.h"
+#include "shell/APPGuideManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/EditorLink.h"
 #include "shell/ShellServices.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -332,8 +335,12 @@ TEST_F(EditorClose, TeardownTwiceAndWindowCloseButton)
     EXPECT_EQ(second, std::optional<bool>(false));
     EXPECT_EQ(services->calls, QStringList{QStringLiteral("ask")});
 
+    // The mirroring receiver runs while an editor is open, so phones find the computer.
+    EXPECT_TRUE(AKAirplayManager::manager().isRunning());
+    EXPECT_TRUE(AKAirplayManager::manager().name().endsWith(QStringLiteral(" (") + QSysInfo::machineHostName() + ")"));
     controller->close();
     controller->close();
+    EXPECT_FALSE(AKAirplayManager::manager().isRunning()) << "the last editor to close stops it, once";
     EXPECT_EQ(closeHandles, 1);
     EXPECT_EQ(EditViewController::currentEditViewController(), nullptr);
     EXPECT_TRUE(project->assetClips().empty()) << "the closed project's lists are emptied";
@@ -536,6 +543,66 @@ TEST_F(EditorClose, ToolBarCommandsEditTheProject)
         << shown.width() << " now " << now.width();
     controller->topBar()->aspectHander(TopBarView::kCustom);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return project->aspectRatio()->isCustomVideoSize(); }));
+}
+
+TEST_F(EditorClose, TopBarSwitchesAndFirstUseGuides)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    for (const char* key : {"Edit_ResourcesKey", "Edit_EffectKey", "Edit_ViewerKey"})
+        defaults.removeObject(QString::fromLatin1(key));
+    auto project = makeProject(true, false, true);
+    open(project);
+    TopBarView* bar = controller->topBar();
+
+    // "Effects" the first time marks its guide seen without showing one.
+    bar->tabClicked(3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 3; }));
+    EXPECT_TRUE(APPGuideManager::manager().guideForKey(QStringLiteral("Edit_EffectKey")));
+    EXPECT_FALSE(controller->guideWindow());
+    // "Resources" the first time shows its guide, once.
+    bar->tabClicked(2);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 2; }));
+    ASSERT_TRUE(controller->guideWindow());
+    EXPECT_TRUE(controller->guideWindow()->isVisible());
+    EXPECT_TRUE(controller->panelList(2)->isVisible());
+
+    // While the guide is up the viewer switch stays where it was.
+    bar->checkClicked();
+    EXPECT_FALSE(bar->isExpand());
+    EXPECT_FALSE(controller->isExpand());
+    controller->guideWindow()->close();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !controller->guideWindow();
+    }));
+    bar->tabClicked(2);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 0; })) << "the open tab closes";
+    EXPECT_FALSE(controller->guideWindow());
+    EXPECT_FALSE(controller->panelList(2)->isVisible());
+
+    // The inspector opens from the switch; the viewer's own guide comes the first time.
+    bar->checkClicked();
+    EXPECT_TRUE(controller->isExpand());
+    EXPECT_TRUE(controller->inspectorPane()->isVisible());
+    EXPECT_TRUE(APPGuideManager::manager().guideForKey(QStringLiteral("Edit_ViewerKey")));
+
+    // The inspector's rename reaches the title.
+    ProjectEditorState::of(*project).zip_projectName = QStringLiteral("Quay at dusk");
+    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("TLProjectInfoDidUpdateNoti"));
+    EXPECT_EQ(controller->editWindow()->titleString(), QStringLiteral("Quay at dusk.tvpj"));
+    if (controller->guideWindow())
+        controller->guideWindow()->close();
+}
+
+TEST(EditStatusItem, StopAndPauseReachOnlyARunningRecorder)
+{
+    struct Case {
+        int kind, action, running, target;
+    };
+    for (const Case c : {Case{1, 2, 1, 1}, Case{2, 2, 1, 0}, Case{2, 2, 3, 2}, Case{4, 2, 4, 4}, Case{8, 2, 9, 8},
+                         Case{1, 1, 1, 1}, Case{2, 1, 2, 0}, Case{1, 0, 1, 0}, Case{1, 3, 1, 0}})
+        EXPECT_EQ(EditViewController::statusItemTarget(c.kind, c.action, c.running), c.target)
+            << c.kind << " " << c.action << " " << c.running;
 }
 
 } // namespace
