@@ -1,5 +1,11 @@
 #include "timeline/TrackMarkManager.h"
 
+#include "Core/Project/VEProject.h"
+
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+
 #include <algorithm>
 
 void TrackMarkManager::addTrackMark(const std::shared_ptr<TrackMark>& mark)
@@ -28,4 +34,15 @@ void TrackMarkManager::deleteTrackMarks(const MarkList& marks)
 {
     for (const auto& mark : marks)
         m_allMarks.erase(std::remove(m_allMarks.begin(), m_allMarks.end(), mark), m_allMarks.end());
+}
+
+bool TrackMarkManager::saveData() const
+{
+    const auto project = m_project.lock();
+    if (!project)
+        return false;
+    QVariantList list;
+    for (const auto& mark : m_allMarks)
+        list.append(mark->saveInfo());
+    return foundation::PropertyList::writeFile(list, QDir(project->projectPath()).filePath(QStringLiteral("trackmarkInfo.plist")));
 }

@@ -24,6 +24,9 @@ public:
     void deleteTrackMark(const std::shared_ptr<TrackMark>& mark);
     void deleteTrackMarks(const MarkList& marks);
     void deleteAllTrackMark() { m_allMarks.clear(); }
+    // Writes the list to "trackmarkInfo.plist" of the project folder,
+    // atomically; false when the write failed or the project is gone.
+    bool saveData() const;
 
 private:
     std::weak_ptr<VEProject> m_project;

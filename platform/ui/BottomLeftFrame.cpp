@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -125,6 +128,28 @@ QPixmap imageNamed(const QString& name)
     }
     cache.insert(name, pixmap);
     return pixmap;
+}
+
+QRectF documentVisibleRect(const QScrollArea* scrollArea)
+{
+    const QWidget* document = scrollArea->widget();
+    const QSize viewport = scrollArea->viewport()->size();
+    if (!document)
+        return QRectF(0, 0, viewport.width(), viewport.height());
+    const double x = scrollArea->horizontalScrollBar()->value();
+    const double top = scrollArea->verticalScrollBar()->value();
+    const double y = std::max(0.0, document->height() - top - viewport.height());
+    return QRectF(x, y, viewport.width(), viewport.height());
+}
+
+void scrollPoint(QScrollArea* scrollArea, const QPointF& point)
+{
+    const QWidget* document = scrollArea->widget();
+    scrollArea->horizontalScrollBar()->setValue(int(std::lround(point.x())));
+    if (document) {
+        const double top = document->height() - scrollArea->viewport()->height() - point.y();
+        scrollArea->verticalScrollBar()->setValue(int(std::lround(top)));
+    }
 }
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <QTransform>
 
 class QScreen;
+class QScrollArea;
 class QWidget;
 
 namespace ui {
@@ -46,6 +47,14 @@ QRectF rectOnScreen(const QWidget* widget, const QRectF& rect);
 // The visible frame of a screen (without the desktop's panels), bottom left;
 // the primary screen's for none.
 QRectF visibleFrame(const QScreen* screen);
+
+// The part of a scroll area's document that shows, in the document's own
+// bottom-left coordinates (a document shorter than the viewport shows from
+// its bottom).
+QRectF documentVisibleRect(const QScrollArea* scrollArea);
+// Scrolls so that the document's bottom-left point is the visible part's
+// origin, as far as the scroll bars reach.
+void scrollPoint(QScrollArea* scrollArea, const QPointF& point);
 
 // The named picture of the resources: "Images/<name>.png", else
 // "Images/<name>.svg" drawn at its own size; a null pixmap when there is none.

@@ -202,8 +202,7 @@ void VEEditTrackView::updateWithTime(double time, int64_t state)
 
 double VEEditTrackView::snappedToFrame(double time) const
 {
-    const double rate = fps();
-    return std::nearbyint(float(rate * time)) / rate;
+    return VEEditorTimeLineView::timeRoundedToFrame(time, fps());
 }
 
 void VEEditTrackView::timeCursorDragged(const QSizeF& offset, int64_t state)

@@ -78,10 +78,10 @@ int64_t VEEditorTimeLineView::timeStepFormZoom(double zoom) const
     return types.front();
 }
 
-double VEEditorTimeLineView::durationOfBigStepForTSType(int64_t type) const
+double VEEditorTimeLineView::durationOfBigStepForTSType(int64_t type, double fps)
 {
     if (type >= 2 && type <= 59)
-        return double(type) / m_fps;
+        return double(type) / fps;
     switch (type) {
     case 60: return 1;
     case 61: return 2;
@@ -153,8 +153,7 @@ double VEEditorTimeLineView::localOfZoom(double zoom) const
 void VEEditorTimeLineView::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, 0.0, 1.0);
-    const int64_t type = currentTimeStepType();
-    m_widthOfSecond = 80.0 / durationOfBigStepForTSType(type) + offsetStepValueFromeStepType(type) * localOfZoom(m_zoom) * 10;
+    m_widthOfSecond = widthOfSecondWithZoom(m_zoom);
     if (m_widthOfSecondChange) {
         m_widthOfSecondChange(m_widthOfSecond);
         VEProjectEditManager::projectEditManager().setWidthOfSeconds(m_widthOfSecond);
@@ -162,23 +161,35 @@ void VEEditorTimeLineView::setZoom(double zoom)
     refresh();
 }
 
+double VEEditorTimeLineView::widthOfSecondWithZoom(double zoom) const
+{
+    zoom = std::clamp(zoom, 0.0, 1.0);
+    const int64_t type = timeStepFormZoom(zoom);
+    return 80.0 / durationOfBigStepForTSType(type) + offsetStepValueFromeStepType(type) * localOfZoom(zoom) * 10;
+}
+
+std::optional<double> VEEditorTimeLineView::fittingZoomOnGrid(double duration, double width) const
+{
+    const double target = width / duration;
+    for (int i = 0; i < 100; ++i) {
+        const double z = i * 0.01;
+        if (widthOfSecondWithZoom(z) > target)
+            return z - 0.01;
+    }
+    return std::nullopt;
+}
+
+double VEEditorTimeLineView::timeRoundedToFrame(double time, double fps)
+{
+    return std::nearbyint(float(fps * time)) / fps;
+}
+
 double VEEditorTimeLineView::trackAutoFitWithDuration(double duration)
 {
     if (duration <= 0)
         return 0.5;
-    const double target = visibleRect().width() / duration;
-    double fitting = 0;
-    bool anyFits = false;
-    for (double z = 0; z < 1; z += 0.01) {
-        const int64_t type = timeStepFormZoom(z);
-        const double w = offsetStepValueFromeStepType(type) * localOfZoom(z) * 10 + 80.0 / stepOfSecondWithZoom(z);
-        if (w > target)
-            return std::max(0.0, z - 0.01);
-        fitting = z;
-        anyFits = true;
-    }
     // Fits at every zoom: the most detailed one tried.
-    return anyFits ? fitting : 0;
+    return std::max(0.0, fittingZoomOnGrid(duration, visibleRect().width()).value_or(0.99));
 }
 
 QString VEEditorTimeLineView::labelForTime(double seconds, double fps)
@@ -206,19 +217,29 @@ QRectF VEEditorTimeLineView::visibleRect() const
     return QRectF(r.x(), height() - r.y() - r.height(), r.width(), r.height());
 }
 
+std::optional<std::pair<int64_t, int64_t>> VEEditorTimeLineView::visibleSteps() const
+{
+    const QRectF visible = visibleRect();
+    const double stepPx = m_widthOfSecond * stepOfSecond();
+    const double quotient = visible.width() / stepPx;
+    if (!std::isfinite(quotient))
+        return std::nullopt;
+    const int64_t n = int64_t(quotient);
+    if (n < 0 || n > 500)
+        return std::nullopt;
+    const int64_t first = int64_t(visible.x() / stepPx);
+    return std::make_pair(first, int64_t(visible.right() / stepPx + 1) + n);
+}
+
 void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
 {
     const QRectF visible = visibleRect();
     m_renderView->setFrame(QRectF(visible.x(), visible.y(), visible.width(), frame().height()));
+    const auto steps = visibleSteps();
+    if (!steps)
+        return;
     const double stepPx = m_widthOfSecond * stepOfSecond();
-    const double quotient = visible.width() / stepPx;
-    if (!std::isfinite(quotient))
-        return;
-    const int64_t n = int64_t(quotient);
-    if (n < 0 || n > 500)
-        return;
-    const int64_t first = int64_t(visible.x() / stepPx);
-    const int64_t end = int64_t(visible.right() / stepPx + 1) + n;
+    const auto [first, end] = *steps;
     const int64_t k = numbersOfSmallStep();
     QPainterPath path;
     for (int64_t i = first; i < end; ++i) {

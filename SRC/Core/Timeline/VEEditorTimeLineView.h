@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -35,17 +36,26 @@ public:
 
     void refresh() { updateShowViewWithState(3); }
     void refreshWithState(int64_t state) { updateShowViewWithState(state); }
-    void updateShowViewWithState(int64_t state);
+    virtual void updateShowViewWithState(int64_t state);
 
     // The zoom at which the duration fills the visible width.
     double trackAutoFitWithDuration(double duration);
+    // Points per second at the zoom (clamped to 0..1) and the current frame rate.
+    double widthOfSecondWithZoom(double zoom) const;
+    // The largest zoom on the 0.01 grid below 1 at which the duration fits
+    // the width; -0.01 when even zoom 0 is too wide, none when every zoom fits.
+    std::optional<double> fittingZoomOnGrid(double duration, double width) const;
+    // The time on the nearest frame: the product is taken in single
+    // precision and rounded half to even.
+    static double timeRoundedToFrame(double time, double fps);
 
     std::vector<int64_t> validTimeStepTypes() const;
     int64_t timeStepFormZoom(double zoom) const;
     int64_t currentTimeStepType() const { return timeStepFormZoom(m_zoom); }
     double stepOfSecondWithZoom(double zoom) const { return durationOfBigStepForTSType(timeStepFormZoom(zoom)); }
     double stepOfSecond() const { return stepOfSecondWithZoom(m_zoom); }
-    double durationOfBigStepForTSType(int64_t type) const;
+    double durationOfBigStepForTSType(int64_t type) const { return durationOfBigStepForTSType(type, m_fps); }
+    static double durationOfBigStepForTSType(int64_t type, double fps);
     double offsetStepValueFromeStepType(int64_t type) const;
     static int64_t numbersOfSmallStepsForTSType(int64_t type);
     int64_t numbersOfSmallStep() const { return numbersOfSmallStepsForTSType(currentTimeStepType()); }
@@ -63,6 +73,8 @@ public:
     void view_mouseUp(QMouseEvent* event);
 
 protected:
+    // Big steps first..end-1 of the visible part, none when they are too many.
+    std::optional<std::pair<int64_t, int64_t>> visibleSteps() const;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -179,8 +179,11 @@ public:
     void resetTransitionInfo();
     void removeAllTransition();
     void addTrackTransitionView();
-    std::vector<std::shared_ptr<VETrackTransition>> fetchTransitionItems(
-        const std::vector<std::shared_ptr<VESource>>& sources);
+    // The transition zones of one track's clips in order. With
+    // `clearBrokenHalves` a shared half whose partner no longer qualifies is
+    // written back cleared; without it the clips are only read.
+    static std::vector<std::shared_ptr<VETrackTransition>> fetchTransitionItems(
+        const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves = true);
     void updateTransitionFrame();
     bool isCanAddTransition(const QPointF& point) const;
     static bool isCanAddTransitionWithSource(const std::shared_ptr<VESource>& source);

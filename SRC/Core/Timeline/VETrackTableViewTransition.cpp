@@ -71,11 +71,12 @@ QString VETrackTableView::transitionStrWithType(int32_t type)
 }
 
 std::vector<std::shared_ptr<VETrackTransition>> VETrackTableView::fetchTransitionItems(
-    const std::vector<std::shared_ptr<VESource>>& sources)
+    const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves)
 {
     std::vector<std::shared_ptr<VETrackTransition>> items;
     auto headItem = [&](const std::shared_ptr<VESource>& c, int64_t k) {
-        clearBrokenHalf(c, true);
+        if (clearBrokenHalves)
+            clearBrokenHalf(c, true);
         auto item = std::make_shared<VETrackTransition>();
         const auto t = headOf(c);
         item->transitionType = typeOf(t);
@@ -87,7 +88,8 @@ std::vector<std::shared_ptr<VETrackTransition>> VETrackTableView::fetchTransitio
         items.push_back(item);
     };
     auto tailItem = [&](const std::shared_ptr<VESource>& c, int64_t k) {
-        clearBrokenHalf(c, false);
+        if (clearBrokenHalves)
+            clearBrokenHalf(c, false);
         auto item = std::make_shared<VETrackTransition>();
         const auto t = tailOf(c);
         item->transitionType = typeOf(t);
@@ -182,32 +184,13 @@ void VETrackTableView::updateTransitionFrame()
         const double w = track->widthOfSeconds();
         const auto& trackItem = track->trackItem();
         marker->setIsEnable(trackItem && trackItem->isVisible() && !trackItem->isLock());
-        const double d = std::min(item->transitionSources.front()->duration(), item->transitionSources.back()->duration());
-        const double p = w * d;
-        double width = 24;
-        if (p <= 20) {
-            width = 4;
-            marker->setShowType(2);
-        } else if (p <= 40) {
-            width = 10;
-            marker->setShowType(1);
-        }
+        const auto placement = VETrackTransitionView::placementForTransition(*item, w);
+        if (placement.showType != 0)
+            marker->setShowType(placement.showType);
         const QRectF row = track->frame();
         const double y = row.y() + (row.height() - 24) * 0.5;
-        double x = 0;
-        switch (item->transitionLocationType) {
-        case VETrackTransition::kHead:
-            x = w * item->startTime + 2;
-            break;
-        case VETrackTransition::kTail:
-            x = w * (item->startTime + item->duration) - width - 2;
-            break;
-        case VETrackTransition::kBetweenSources:
-            x = w * (item->startTime + item->duration * 0.5) - width * 0.5;
-            break;
-        default:
-            break;
-        }
+        const double x = placement.x;
+        const double width = placement.width;
         marker->setFrame(QRectF(x, y, width, 24));
         marker->raise();
     }

@@ -1,6 +1,7 @@
 #include "Core/Timeline/VETrackTransitionView.h"
 
 #include "Core/Player/VEBaseButton.h"
+#include "Core/Project/VESource.h"
 
 #include "platform/ui/BottomLeftFrame.h"
 
@@ -86,6 +87,39 @@ void VETrackTransitionView::setShowType(int64_t showType)
 {
     m_showType = showType;
     updateImageView();
+}
+
+VETrackTransitionView::Placement VETrackTransitionView::placementForTransition(const VETrackTransition& item,
+                                                                             double widthOfSeconds)
+{
+    Placement placement;
+    if (!item.transitionSources.empty()) {
+        const double d =
+            std::min(item.transitionSources.front()->duration(), item.transitionSources.back()->duration());
+        const double p = widthOfSeconds * d;
+        if (p <= 20) {
+            placement.width = 4;
+            placement.showType = 2;
+        } else if (p <= 40) {
+            placement.width = 10;
+            placement.showType = 1;
+        }
+    }
+    const double w = widthOfSeconds;
+    switch (item.transitionLocationType) {
+    case VETrackTransition::kHead:
+        placement.x = w * item.startTime + 2;
+        break;
+    case VETrackTransition::kTail:
+        placement.x = w * (item.startTime + item.duration) - placement.width - 2;
+        break;
+    case VETrackTransition::kBetweenSources:
+        placement.x = w * (item.startTime + item.duration * 0.5) - placement.width * 0.5;
+        break;
+    default:
+        break;
+    }
+    return placement;
 }
 
 QString VETrackTransitionView::imageNamedWithType(int32_t type)

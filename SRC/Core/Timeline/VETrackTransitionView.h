@@ -37,6 +37,16 @@ public:
     void setShowType(int64_t showType);
     void setDidSelected(DidSelected handler) { m_didSelected = std::move(handler); }
 
+    // Where a marker sits along its row and how much of it shows: the
+    // shorter of its clips decides the size (up to 20 points small, up to
+    // 40 medium, else full) and the zone's place at the seam the x.
+    struct Placement {
+        int64_t showType = 0;
+        double width = 24;
+        double x = 0;
+    };
+    static Placement placementForTransition(const VETrackTransition& item, double widthOfSeconds);
+
     static QString imageNamedWithType(int32_t type);
     static QString selectedImageNamedWithType(int32_t type);
     void updateImageView();

@@ -1,0 +1,33 @@
+#pragma once
+// The waveform of an audio clip: the file it shows, the stretch of it
+// (start and length, scaled by the clip's speed) and the colour. Until the
+// waveform cache reads a file's peaks the graph draws the clip's centre line.
+
+#include "platform/ui/BottomLeftView.h"
+
+#include <QString>
+
+class AudioGraphView : public ui::BottomLeftView {
+public:
+    explicit AudioGraphView(QWidget* parent = nullptr);
+
+    void setRenderColor(const QColor& color);
+    double speed() const { return m_speed; }
+    void setSpeed(double speed) { m_speed = speed; }
+    const QString& audioFilePath() const { return m_audioFilePath; }
+    void setAudioFilePath(const QString& path) { m_audioFilePath = path; }
+    // Shows `length` seconds from `start`; a length of 0 changes nothing.
+    void updateTiemBegin(float start, float length, float originalDuration, const QString& identifier);
+    float shownBegin() const { return m_begin; }
+    float shownLength() const { return m_length; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_renderColor = Qt::black;
+    double m_speed = 1;
+    QString m_audioFilePath;
+    float m_begin = 0;
+    float m_length = 0;
+};

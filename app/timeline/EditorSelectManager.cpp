@@ -1,0 +1,7 @@
+#include "timeline/EditorSelectManager.h"
+
+EditorSelectManager& EditorSelectManager::manager()
+{
+    static EditorSelectManager instance;
+    return instance;
+}

@@ -1,0 +1,118 @@
+#include "timeline/TrackAudioSourceView.h"
+
+#include "timeline/AudioGraphView.h"
+
+#include "uikit/SystemColorManager.h"
+
+#include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VESourceInfo.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+double speedOf(const VESource& source)
+{
+    const auto* playback = dynamic_cast<const VEPlaybackSource*>(&source);
+    return playback ? playback->speed() : 1;
+}
+
+} // namespace
+
+TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(parent)
+{
+    m_graphView = new AudioGraphView(contentView());
+    m_graphView->lower();
+    m_fileLostView = new ui::BottomLeftView(contentView());
+    m_fileLostView->setBackgroundColor(Qt::black);
+    m_fileLostView->hide();
+    m_fileLostView->lower();
+}
+
+bool TrackAudioSourceView::hasSound() const
+{
+    const auto info = source() ? source()->info() : nullptr;
+    return info && info->isContainAudio() && source()->isFileExist();
+}
+
+bool TrackAudioSourceView::isOnScreen(const QWidget* widget) const
+{
+    return !widget->visibleRegion().isEmpty();
+}
+
+void TrackAudioSourceView::setSource(const std::shared_ptr<VESource>& source)
+{
+    if (source == this->source())
+        return;
+    TrackSourceView::setSource(source);
+    if (!hasSound())
+        return;
+    m_graphView->setSpeed(speedOf(*source));
+    m_graphView->setRenderColor(SystemColorManager::systemColorManager().trackAudioAudioLine());
+    if (isOnScreen(this))
+        m_graphView->setAudioFilePath(source->filePath());
+}
+
+void TrackAudioSourceView::refreshWaveform()
+{
+    if (!hasSound()) {
+        m_graphView->hide();
+        return;
+    }
+    m_graphView->show();
+    if (isOnScreen(this) && m_graphView->audioFilePath().isEmpty())
+        m_graphView->setAudioFilePath(source()->filePath());
+    if (m_graphView->speed() != speedOf(*source()))
+        m_graphView->setSpeed(speedOf(*source()));
+    QPointer<TrackAudioSourceView> self(this);
+    QTimer::singleShot(500, this, [self] {
+        if (!self || !self->source() || !self->isOnScreen(self->m_graphView))
+            return;
+        const auto& s = *self->source();
+        self->m_graphView->updateTiemBegin(float(s.trimLocation()), float(s.duration()), float(s.originalDuration()),
+                                           s.filePath());
+    });
+}
+
+void TrackAudioSourceView::updateSource()
+{
+    TrackSourceView::updateSource();
+    refreshWaveform();
+}
+
+void TrackAudioSourceView::resetSource()
+{
+    TrackSourceView::resetSource();
+    refreshWaveform();
+}
+
+void TrackAudioSourceView::updateFileState()
+{
+    TrackSourceView::updateFileState();
+    const bool exists = source() && source()->isFileExist();
+    m_fileLostView->setVisible(!exists);
+    m_graphView->setVisible(exists && hasSound());
+    if (!exists)
+        contentView()->setBorderWidth(1);
+}
+
+void TrackAudioSourceView::updateThumbsViewWithTime(double, int64_t)
+{
+    refreshWaveform();
+}
+
+void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
+{
+    TrackSourceView::updateFrameWithZoom(zoom, state);
+    refreshWaveform();
+}
+
+void TrackAudioSourceView::setFrame(const QRectF& frame)
+{
+    TrackSourceView::setFrame(frame);
+    if (frame.height() != 76)
+        return;
+    m_graphView->setFrame(contentBounds().adjusted(1, 22, -1, -36));
+    m_fileLostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The clip view of a filter, effect, mosaic or mask clip: its icon and the
+// precise name of what it applies, in a title label of its own.
+
+#include "timeline/TrackSourceView.h"
+
+class TrackFilterSourceView : public TrackSourceView {
+public:
+    explicit TrackFilterSourceView(QWidget* parent = nullptr);
+
+    void setSource(const std::shared_ptr<VESource>& source) override;
+    void updateSource() override;
+    void setFrame(const QRectF& frame) override;
+    QLabel* titleLabel() const override { return m_ownTitleLabel; }
+
+    // The name of the mosaic, look-up table, mask or filter; none keeps "Mosaic" or "Filter".
+    static QString preciseTitle(const VESource& source);
+
+private:
+    QLabel* m_ownTitleLabel = nullptr;
+};

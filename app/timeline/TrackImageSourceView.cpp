@@ -1,0 +1,80 @@
+#include "timeline/TrackImageSourceView.h"
+
+#include "Core/Player/VEThumbView.h"
+#include "Core/Project/VESource.h"
+
+#include <QPointer>
+#include <QTimer>
+
+TrackImageSourceView::TrackImageSourceView(QWidget* parent) : TrackSourceView(parent)
+{
+    m_thumbView = new VEThumbView(QRectF(), contentView());
+    m_filelostView = new ui::BottomLeftView(contentView());
+    m_filelostView->setBackgroundColor(Qt::black);
+    m_filelostView->hide();
+    m_filelostView->lower();
+    m_thumbView->lower();
+}
+
+void TrackImageSourceView::setSource(const std::shared_ptr<VESource>& source)
+{
+    if (source != this->source()) {
+        TrackSourceView::setSource(source);
+        m_thumbView->setSource(source);
+        m_thumbView->setWidthOfSeconds(widthOfSeconds());
+        m_thumbView->updateImageWithState(1);
+    }
+    updateFileState();
+}
+
+void TrackImageSourceView::updateSource()
+{
+    TrackSourceView::updateSource();
+    refreshThumbs(3);
+}
+
+void TrackImageSourceView::resetSource()
+{
+    TrackSourceView::resetSource();
+    m_thumbView->setSource(source());
+    refreshThumbs(3);
+}
+
+void TrackImageSourceView::updateFileState()
+{
+    TrackSourceView::updateFileState();
+    const bool exists = source() && source()->isFileExist();
+    m_filelostView->setVisible(!exists);
+    m_thumbView->setVisible(exists);
+    if (!exists)
+        contentView()->setBorderWidth(1);
+}
+
+void TrackImageSourceView::updateThumbsViewWithTime(double, int64_t state)
+{
+    refreshThumbs(state);
+}
+
+void TrackImageSourceView::updateFrameWithZoom(double zoom, int64_t state)
+{
+    TrackSourceView::updateFrameWithZoom(zoom, state);
+    refreshThumbs(state);
+}
+
+void TrackImageSourceView::setFrame(const QRectF& frame)
+{
+    TrackSourceView::setFrame(frame);
+    if (frame.height() != 76)
+        return;
+    m_thumbView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+    m_filelostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+}
+
+void TrackImageSourceView::refreshThumbs(int64_t state)
+{
+    QPointer<TrackImageSourceView> self(this);
+    QTimer::singleShot(300, this, [self, state] {
+        if (self)
+            self->m_thumbView->updateImageWithState(state);
+    });
+}

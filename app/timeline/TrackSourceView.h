@@ -1,0 +1,147 @@
+#pragma once
+// The view of one clip on the timeline, 20 points wider than its clip (the
+// trim handles straddle its ends): the body in the kind's colours with its
+// icon, title, link mark and speed badge, the keyframe marks along its top
+// edge, the effects badge at its foot, and the selected, locked, hidden and
+// missing-file looks. Clicks, drags and trims go up through the drag base;
+// keyframe marks, the effects badge and the right button through its own
+// handlers. `sourceViewWithSource` picks the kind that fits a clip.
+
+#include "timeline/BaseDraggedSourceView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BaseButton;
+class QLabel;
+class SourceViewBottomView;
+class VEKeyFramesPoint;
+class VEThumbView;
+class VESource;
+class VETrackItem;
+
+class TrackSourceView : public BaseDraggedSourceView {
+public:
+    using KeyframeHandler = std::function<void(TrackSourceView*, const std::vector<std::shared_ptr<VEKeyFramesPoint>>&)>;
+    using SourceHandler = std::function<void(TrackSourceView*, const std::shared_ptr<VESource>&)>;
+    using RightMouseDown = std::function<void(TrackSourceView*, const std::shared_ptr<VESource>&, QMouseEvent*)>;
+    using BottomToolDidSelected =
+        std::function<void(TrackSourceView*, QWidget*, const std::shared_ptr<VESource>&, int64_t)>;
+
+    explicit TrackSourceView(QWidget* parent = nullptr);
+    ~TrackSourceView() override;
+
+    // A new view of the kind that fits the clip, no clip set yet; none when no kind fits.
+    static TrackSourceView* sourceViewWithSource(const std::shared_ptr<VESource>& source);
+
+    const std::shared_ptr<VESource>& source() const { return m_source; }
+    virtual void setSource(const std::shared_ptr<VESource>& source);
+    virtual void updateSource();
+    virtual void resetSource();
+    void setIsSelected(bool selected) override;
+    bool isVisible() const { return m_isVisible; }
+    void setIsVisible(bool visible);
+    bool isLock() const { return m_isLock; }
+    void setIsLock(bool lock);
+    bool isCanEdit() const { return m_isCanEdit; }
+    // Visibility and lock from the track, or from the project's track at the clip's index.
+    void updateStateWithTrackItem(const std::shared_ptr<VETrackItem>& trackItem);
+    // Only a rectangle 76 points high is taken.
+    void setFrame(const QRectF& frame) override;
+    virtual void updateFrameWithZoom(double zoom, int64_t state);
+    virtual void updateThumbsViewWithTime(double, int64_t) {}
+    virtual void updateFileState();
+    void selectSourcesChanged();
+    void didSelectedKeyframePoint(const std::shared_ptr<VEKeyFramesPoint>& point);
+    void disSelectedAllKeyframePoins();
+    void keyframeClick(BaseButton* marker);
+
+    // What the body shows now.
+    ui::BottomLeftView* contentView() const { return m_contentView; }
+    QString iconName() const { return m_iconName; }
+    virtual QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* speedLabel() const { return m_speedLabel; }
+    ui::BottomLeftView* speedContentView() const { return m_speedContentView; }
+    QLabel* linkButton() const { return m_linkButton; }
+    QLabel* iconImgBtn() const { return m_iconImgBtn; }
+    SourceViewBottomView* sourceViewBottomToolView() const { return m_bottomView; }
+    ui::BottomLeftView* keyframesView() const { return m_keyframesView; }
+    const std::vector<BaseButton*>& keyframePointViewsArray() const { return m_keyframePointViews; }
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>>& keyframePointsArray() const { return m_keyframePoints; }
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>>& selectedPointArrays() const { return m_selectedPoints; }
+    double zoom() const { return m_zoom; }
+    struct RowPositions {
+        double icon = 8, title = 28, link = 8;
+    };
+    RowPositions rowPositions() const { return m_rowPositions; }
+
+    void setKeyframeDidSelected(KeyframeHandler h) { m_keyframeDidSelected = std::move(h); }
+    void setKeyframeDoubleClicked(KeyframeHandler h) { m_keyframeDoubleClicked = std::move(h); }
+    void setRightMouseDown(RightMouseDown h) { m_rightMouseDown = std::move(h); }
+    void setEffectBtnClicked(SourceHandler h) { m_effectBtnClicked = std::move(h); }
+    void setEffectBtnDoubleClicked(SourceHandler h) { m_effectBtnDoubleClicked = std::move(h); }
+    void setBottomToolDidSelected(BottomToolDidSelected h) { m_bottomToolDidSelected = std::move(h); }
+
+    // The clip's title as the timeline shows it (shortened past 50 characters).
+    static QString titleForSource(const VESource& source);
+    static QString shortenedTitle(const QString& title);
+    static QString speedText(double speed);
+    // Fill and border of the clip body.
+    static std::pair<QColor, QColor> colorsForSource(const VESource& source);
+    static QString iconNameForSource(const VESource& source);
+    static bool isSpecialEffect(const VESource& source);
+
+protected:
+    double widthOfSeconds() const;
+    // Where the kind puts its content: the body's bounds.
+    QRectF contentBounds() const;
+    void setTitleText(const QString& text);
+    void rightMouseDown(QMouseEvent* event) override;
+    void rightMouseUp(QMouseEvent* event) override;
+    bool acceptsPress() const override { return m_isCanEdit; }
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+    VEThumbView* m_thumbView = nullptr;
+
+private:
+    void updateBackgroundColor();
+    void updateSpeedData();
+    void updateViewsConstraints();
+    void updateAlphaValue();
+    void rebuildKeyframeMarkers();
+    void updateKeyframesFrame();
+    void fileStateDidUpdate(const QString& path);
+
+    std::shared_ptr<VESource> m_source;
+    bool m_isVisible = true;
+    bool m_isLock = false;
+    bool m_isCanEdit = true;
+    double m_zoom = 0;
+    QString m_iconName;
+    RowPositions m_rowPositions;
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> m_keyframePoints;
+    std::vector<BaseButton*> m_keyframePointViews;
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> m_selectedPoints;
+    int64_t m_keyframesClickCount = 0;
+    QTimer m_keyframeReset;
+    ui::BottomLeftView* m_contentView = nullptr;
+    QLabel* m_iconImgBtn = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_linkButton = nullptr;
+    ui::BottomLeftView* m_speedContentView = nullptr;
+    QLabel* m_speedLabel = nullptr;
+    SourceViewBottomView* m_bottomView = nullptr;
+    ui::BottomLeftView* m_keyframesView = nullptr;
+    foundation::NotificationCenter::Token m_fileToken = 0;
+    KeyframeHandler m_keyframeDidSelected;
+    KeyframeHandler m_keyframeDoubleClicked;
+    RightMouseDown m_rightMouseDown;
+    SourceHandler m_effectBtnClicked;
+    SourceHandler m_effectBtnDoubleClicked;
+    BottomToolDidSelected m_bottomToolDidSelected;
+};

@@ -1,0 +1,42 @@
+#include "timeline/TrackStickerSourceView.h"
+
+#include "uikit/SystemColorManager.h"
+#include "uikit/SystemFontManager.h"
+
+#include "Core/Project/VESource.h"
+
+#include "platform/ui/BottomLeftFrame.h"
+
+#include <QImageReader>
+#include <QLabel>
+
+TrackStickerSourceView::TrackStickerSourceView(QWidget* parent) : TrackSourceView(parent)
+{
+    m_imageView = new QLabel(contentView());
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_ownTitleLabel = new QLabel(contentView());
+    m_ownTitleLabel->setFont(SystemFontManager::systemFontManager().title6());
+    QPalette palette = m_ownTitleLabel->palette();
+    palette.setColor(QPalette::WindowText, SystemColorManager::systemColorManager().trackTitle());
+    m_ownTitleLabel->setPalette(palette);
+    // The base label is never written for a sticker.
+    TrackSourceView::titleLabel()->hide();
+}
+
+void TrackStickerSourceView::setSource(const std::shared_ptr<VESource>& source)
+{
+    TrackSourceView::setSource(source);
+    QImageReader reader(source ? source->filePath() : QString());
+    reader.setScaledSize(QSize(28, 28));
+    m_imageView->setPixmap(QPixmap::fromImage(reader.read()));
+}
+
+void TrackStickerSourceView::setFrame(const QRectF& frame)
+{
+    TrackSourceView::setFrame(frame);
+    if (frame.height() != 76)
+        return;
+    const double body = contentBounds().width();
+    ui::setBottomLeftFrame(m_imageView, QRectF(44, 24, 28, 28));
+    ui::setBottomLeftFrame(m_ownTitleLabel, QRectF(rowPositions().title + 36, 40, std::max(0.0, body - 80), 16));
+}

@@ -1,0 +1,248 @@
+#include "timeline/EditorTimeLineView.h"
+#include "timeline/TimeCursorLineView.h"
+#include "timeline/TrackIndexView.h"
+#include "timeline/TrackManagerView.h"
+#include "timeline/TrackSourceView.h"
+#include "timeline/TrackView.h"
+
+#include "editing/ProjectEditManager.h"
+
+#include "Core/Project/VEAudioSource.h"
+
+#include "TimelineFixture.h"
+
+#include "platform/ui/BottomLeftFrame.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using timelinefixture::clipOn;
+using timelinefixture::makeProject;
+using timelinefixture::mouseAt;
+
+namespace {
+
+void send(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+{
+    auto event = mouseAt(widget, type, at, button);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A timeline 900 x 420 on screen: 704 points of visible rows after the 196-point column.
+struct Timeline {
+    TrackManagerView view;
+    std::vector<std::pair<double, int64_t>> times;
+    explicit Timeline(const std::shared_ptr<VEProject>& project)
+    {
+        view.setProject(project);
+        view.show();
+        view.handlers.timeChangeHandle = [this](double t, int64_t s) { times.emplace_back(t, s); };
+    }
+    double w() const { return ProjectEditManager::projectEditManager().widthOfSeconds(); }
+};
+
+} // namespace
+
+TEST(TrackManagerView, AProjectWithoutClipsDisablesThePlayheadAndShowsTheHint)
+{
+    auto project = makeProject(1, 2);
+    Timeline t(project);
+    EXPECT_FALSE(t.view.timeCursorView()->isCursorEnabled());
+    EXPECT_TRUE(t.view.trackView()->isEmptyViewShown());
+    // A ruler click changes nothing and reports nothing.
+    auto* ruler = t.view.editorTimeLineView();
+    send(ruler, QEvent::MouseButtonPress, QPointF(300, 25));
+    send(ruler, QEvent::MouseButtonRelease, QPointF(300, 25));
+    EXPECT_TRUE(t.times.empty());
+    EXPECT_EQ(t.view.currentTime(), 0);
+    // A project of 0 s fits at zoom 0.5 and its document is exactly as wide as the rows.
+    EXPECT_DOUBLE_EQ(t.view.trackAutoFit(), 0.5);
+    EXPECT_EQ(t.view.trackView()->documentView()->width(), t.view.trackView()->width());
+}
+
+TEST(TrackManagerView, RulerClicksSeekToAFrameFromZero)
+{
+    auto project = makeProject(1, 2, 25);
+    clipOn(project, 1, 0, 8);
+    Timeline t(project);
+    ASSERT_TRUE(t.view.timeCursorView()->isCursorEnabled());
+    auto* ruler = t.view.editorTimeLineView();
+    // 1.23 s at 25 fps rounds to 31 frames.
+    send(ruler, QEvent::MouseButtonPress, QPointF(1.23 * t.w(), 25));
+    send(ruler, QEvent::MouseButtonRelease, QPointF(1.23 * t.w(), 25));
+    ASSERT_EQ(t.times.size(), 1u);
+    EXPECT_NEAR(t.times[0].first, 31 / 25.0, 1e-9);
+    EXPECT_EQ(t.times[0].second, 3);
+    // Left of time 0: the playhead goes to 0.
+    send(ruler, QEvent::MouseButtonPress, QPointF(-20, 25));
+    send(ruler, QEvent::MouseButtonRelease, QPointF(-20, 25));
+    EXPECT_EQ(t.times.back(), std::make_pair(0.0, int64_t(3)));
+}
+
+TEST(TrackManagerView, PlayheadDragLandsOnFramesAndStopsAtTheVisibleEdgeWhileDragging)
+{
+    auto project = makeProject(1, 2, 30);
+    clipOn(project, 1, 0, 600);
+    Timeline t(project);
+    t.view.updateTrackWithZoom(1, 3, false); // 1080 points per second
+    t.view.updateTimeCursorViewWithTime(0.1);
+    auto* playhead = t.view.timeCursorView();
+    // The pointer's places are taken in the playhead's superview, as the playhead moves under it.
+    QWidget* superview = playhead->parentWidget();
+    const QPointF at = playhead->mapTo(superview, QPointF(5, 100));
+    auto sendAt = [&](QEvent::Type type, QPointF p) { send(playhead, type, playhead->mapFrom(superview, p)); };
+    // 7.4 frames to the right of 0.1 s: the playhead lands on frame 3 + 7 = 10.
+    sendAt(QEvent::MouseButtonPress, at);
+    sendAt(QEvent::MouseMove, at + QPointF(t.w() * 7.4 / 30, 0));
+    ASSERT_EQ(t.times.size(), 2u);
+    EXPECT_NEAR(t.times[0].first, 0.1, 1e-12);
+    EXPECT_EQ(t.times[0].second, 1);
+    EXPECT_NEAR(t.times[1].first, 10 / 30.0, 1e-9);
+    EXPECT_EQ(t.times[1].second, 2);
+    EXPECT_NEAR(t.view.timeCursorViewOriginX(), 196 + t.w() * 10 / 30.0 - 1, 1e-6);
+
+    // Far past the right edge: held at the last visible time while dragging...
+    sendAt(QEvent::MouseMove, at + QPointF(5000, 0));
+    const double lastVisible = 704 / t.w();
+    EXPECT_NEAR(t.times.back().first, std::nearbyint(float(lastVisible * 30)) / 30.0, 1e-9);
+    // ...and taken from the raw offset at release, hidden and parked at the edge.
+    sendAt(QEvent::MouseButtonRelease, at + QPointF(5000, 0));
+    EXPECT_EQ(t.times.back().second, 3);
+    EXPECT_NEAR(t.times.back().first, std::nearbyint(float((0.1 + 5000 / t.w()) * 30)) / 30.0, 1e-9);
+    EXPECT_TRUE(playhead->isHiddenCursor());
+    EXPECT_DOUBLE_EQ(t.view.timeCursorViewOriginX(), 196 + 704 - 1);
+}
+
+TEST(TrackManagerView, RulerZoomStatesApplyResizeAndCentre)
+{
+    auto project = makeProject(1, 2);
+    clipOn(project, 1, 0, 120);
+    Timeline t(project);
+    std::vector<std::pair<double, int64_t>> zooms;
+    t.view.handlers.zoomChange = [&](TrackManagerView*, double z, int64_t s) { zooms.emplace_back(z, s); };
+    auto* ruler = t.view.editorTimeLineView();
+    const int before = t.view.trackView()->documentView()->width();
+    // A press (state 1) changes nothing.
+    send(ruler, QEvent::MouseButtonPress, QPointF(100, 25));
+    EXPECT_TRUE(zooms.empty());
+    EXPECT_DOUBLE_EQ(t.view.zoom(), 0.5);
+    // State 2 applies the zoom but leaves the document as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(170));
+    send(ruler, QEvent::MouseMove, QPointF(100 + 0.3 * 704, 25));
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_NEAR(t.view.zoom(), 0.95, 1e-9);
+    EXPECT_EQ(t.view.trackView()->documentView()->width(), before);
+    // State 3 sizes the document for 120 s at the new scale.
+    send(ruler, QEvent::MouseButtonRelease, QPointF(100 + 0.3 * 704, 25));
+    EXPECT_EQ(zooms.back().second, 3);
+    EXPECT_EQ(t.view.trackView()->documentView()->width(), int(std::ceil(120 * t.w())));
+}
+
+TEST(TrackManagerView, ClipViewsSitAtTheirStartsTracksAndScale)
+{
+    // Five tracks: audio 0 and 1, video 2 to 4 (2 points higher than the audio rows).
+    auto project = makeProject(2, 3);
+    auto a = clipOn(project, 2, 2.5, 2);
+    auto b = clipOn<VEAudioSource>(project, 1, 7.25, 1.5);
+    auto c = clipOn(project, 4, 7.25, 0.0001);
+    Timeline t(project);
+    for (double zoom : {0.5, 1.0, 0.13}) {
+        t.view.updateTrackWithZoom(zoom, 3, false);
+        const double w = t.w();
+        struct Case {
+            std::shared_ptr<VESource> clip;
+            QRectF frame;
+        };
+        const Case cases[] = {
+            {a, QRectF(2.5 * w - 10, 2 * 76 + 2, std::max(2 * w, 1.0) + 20, 76)},
+            // Narrower than a point at the widest zoom: a body a point wide.
+            {b, QRectF(7.25 * w - 10, 76, std::max(1.5 * w, 1.0) + 20, 76)},
+            {c, QRectF(7.25 * w - 10, 4 * 76 + 2, std::max(0.0001 * w, 1.0) + 20, 76)},
+        };
+        for (const auto& cs : cases) {
+            auto* view = t.view.trackView()->sourceViewFor(cs.clip);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->frame(), cs.frame) << zoom;
+            EXPECT_EQ(view->contentView()->frame(), QRectF(10, 0, cs.frame.width() - 20, 76)) << zoom;
+        }
+    }
+}
+
+TEST(TrackManagerView, SnapLineFollowsStatesAndHidesLeftOfTheVisibleArea)
+{
+    auto project = makeProject(1, 2);
+    clipOn(project, 1, 0, 300);
+    Timeline t(project);
+    t.view.updateTrackWithZoom(0.7, 3, false);
+    t.view.scrollToTime(10);
+    const double scrolled = ui::documentVisibleRect(t.view.trackView()->scrollView()).x();
+    ASSERT_GT(scrolled, 0);
+    auto* line = t.view.adsorptionLineView();
+    t.view.updateAdsorptionLineViewWithStartTime(12, 2);
+    EXPECT_TRUE(line->isVisibleTo(&t.view));
+    EXPECT_NEAR(t.view.adsorptionLineViewOriginX(), 12 * t.w() - scrolled + 201, 1e-6);
+    // State 1 left of the visible part moves the line but leaves it shown.
+    t.view.updateAdsorptionLineViewWithStartTime(1, 1);
+    EXPECT_TRUE(line->isVisibleTo(&t.view));
+    EXPECT_NEAR(t.view.adsorptionLineViewOriginX(), t.w() - scrolled + 201, 1e-6);
+    t.view.updateAdsorptionLineViewWithStartTime(1, 2);
+    EXPECT_FALSE(line->isVisibleTo(&t.view));
+    t.view.updateAdsorptionLineViewWithStartTime(12, 2);
+    t.view.updateAdsorptionLineViewWithStartTime(12, 3);
+    EXPECT_FALSE(line->isVisibleTo(&t.view));
+}
+
+TEST(TrackManagerView, ReordersKeepTheViewsTrackListSoLaterInsertsLandRight)
+{
+    auto project = makeProject(2, 3);
+    Timeline t(project);
+    const auto tracks = project->tracks();
+    t.view.exChangeTrackIndex(2, 4);
+    const std::vector<std::shared_ptr<VETrackItem>> moved{tracks[0], tracks[1], tracks[3], tracks[4], tracks[2]};
+    EXPECT_EQ(t.view.dataArray(), moved);
+    EXPECT_EQ(t.view.trackIndexView()->dataArray(), moved);
+    t.view.moveupTrack(0);
+    EXPECT_EQ(t.view.dataArray()[0], tracks[1]);
+    auto added = std::make_shared<VETrackItem>();
+    added->setTrackType(VETrackTypeVideo);
+    added->setTrackIndex(3);
+    t.view.addTracks({added});
+    EXPECT_EQ(t.view.dataArray()[3], added);
+    EXPECT_EQ(t.view.dataArray()[4], tracks[4]);
+    EXPECT_EQ(t.view.trackIndexView()->dataArray(), t.view.dataArray());
+}
+
+TEST(TrackManagerView, ScrollingToATrackLeavesAPartlyVisibleRowAlone)
+{
+    auto project = makeProject(5, 5);
+    Timeline t(project);
+    auto* rows = t.view.trackView()->scrollView();
+    // About five of the ten rows show.
+    const double shown = rows->viewport()->height();
+    ui::scrollPoint(rows, QPointF(0, 0));
+    t.view.scroolToTrackIndex(4); // partly visible at the top
+    EXPECT_DOUBLE_EQ(ui::documentVisibleRect(rows).y(), 0);
+    t.view.scroolToTrackIndex(8);
+    EXPECT_DOUBLE_EQ(ui::documentVisibleRect(rows).y(), std::min(8 * 76.0, 10 * 76 + 2 - shown));
+    // The column follows the rows.
+    EXPECT_EQ(ui::documentVisibleRect(t.view.trackIndexView()->scrollView()).y(), ui::documentVisibleRect(rows).y());
+}
+
+TEST(TrackManagerView, DeletingTheLastClipsReturnsThePlayheadToZero)
+{
+    auto project = makeProject(1, 2);
+    auto a = clipOn(project, 1, 0, 4);
+    Timeline t(project);
+    t.view.updateTimeCursorViewWithTime(3);
+    project->removeSources({a}, VEProject::kHandleTypeOverwrite);
+    project->resetDuration();
+    t.view.deleteSources({a});
+    EXPECT_EQ(t.view.currentTime(), 0);
+    EXPECT_FALSE(t.view.timeCursorView()->isCursorEnabled());
+    EXPECT_EQ(t.view.trackView()->sourceViewFor(a), nullptr);
+}

@@ -1,0 +1,167 @@
+#include "timeline/SourceViewBottomView.h"
+#include "timeline/TrackAudioSourceView.h"
+#include "timeline/TrackFilterSourceView.h"
+#include "timeline/TrackImageSourceView.h"
+#include "timeline/TrackSourceView.h"
+#include "timeline/TrackStickerSourceView.h"
+#include "timeline/TrackTextSourceView.h"
+#include "timeline/TrackVideoSourceView.h"
+
+#include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VETextSource.h"
+
+#include "TimelineFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using timelinefixture::clipOn;
+using timelinefixture::makeProject;
+using timelinefixture::mouseAt;
+
+TEST(TrackSourceView, KindsByClipTypeAndRole)
+{
+    auto picture = std::make_shared<VEImageSource>();
+    auto sticker = std::make_shared<VEImageSource>();
+    sticker->setSubType(2);
+    auto other = std::make_shared<VEImageSource>();
+    other->setSubType(3);
+    struct Case {
+        std::shared_ptr<VESource> clip;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {std::make_shared<VEVideoSource>(), typeid(TrackVideoSourceView).name()},
+        {picture, typeid(TrackImageSourceView).name()},
+        {sticker, typeid(TrackStickerSourceView).name()},
+        {std::make_shared<VEAudioSource>(), typeid(TrackAudioSourceView).name()},
+        {std::make_shared<VETextSource>(), typeid(TrackTextSourceView).name()},
+        {std::make_shared<VEMosaicFilter>(), typeid(TrackFilterSourceView).name()},
+        {other, nullptr},
+        {std::make_shared<VESource>(), nullptr},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TrackSourceView> view(TrackSourceView::sourceViewWithSource(c.clip));
+        if (!c.kind) {
+            EXPECT_EQ(view, nullptr);
+            continue;
+        }
+        ASSERT_NE(view, nullptr) << c.kind;
+        EXPECT_STREQ(typeid(*view).name(), c.kind);
+    }
+}
+
+TEST(TrackSourceView, SpeedBadgeTitlesAndRowPositions)
+{
+    struct Speed {
+        double speed;
+        const char* text;
+    };
+    for (const auto& s : {Speed{0.25, "0.25x"}, Speed{0.2, "0.20x"}, Speed{0.3, "0.3x"}, Speed{2, "2.0x"}, Speed{0.5, "0.5x"}})
+        EXPECT_EQ(TrackSourceView::speedText(s.speed), QString::fromLatin1(s.text)) << s.speed;
+    const QString fifty(50, QLatin1Char('a'));
+    EXPECT_EQ(TrackSourceView::shortenedTitle(fifty), fifty);
+    const QString long51 = QStringLiteral("0123456789abcdefghijkl") + QString(7, QLatin1Char('-')) +
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV");
+    ASSERT_EQ(long51.size(), 51);
+    EXPECT_EQ(TrackSourceView::shortenedTitle(long51), QStringLiteral("0123456789abcdefghijkl...ABCDEFGHIJKLMNOPQRSTUV"));
+
+    auto project = makeProject(1, 2);
+    // A linked video clip at double speed: the badge at 8, the link mark at 66, the title at 82.
+    auto video = clipOn(project, 1, 1, 4);
+    video->setSpeed(2);
+    video->setIsLink(true);
+    video->info()->setAssetName(QStringLiteral("beach.mov"));
+    TrackVideoSourceView view;
+    view.setSource(video);
+    view.setFrame(QRectF(0, 0, 300, 76));
+    EXPECT_TRUE(view.speedContentView()->isVisibleTo(&view));
+    EXPECT_EQ(view.speedLabel()->text(), QStringLiteral("2.0x"));
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("beach.mov"));
+    EXPECT_EQ(view.rowPositions().link, 66);
+    EXPECT_EQ(view.rowPositions().title, 82);
+    EXPECT_EQ(view.rowPositions().icon, 24);
+    video->setSpeed(1);
+    view.updateSource();
+    EXPECT_FALSE(view.speedContentView()->isVisibleTo(&view));
+    EXPECT_EQ(view.rowPositions().title, 24);
+
+    // A sticker's title goes to its own label; the base's stays unwritten.
+    auto sticker = std::make_shared<VEImageSource>();
+    sticker->setSubType(2);
+    sticker->info()->setAssetName(QStringLiteral("star"));
+    TrackStickerSourceView stickerView;
+    stickerView.setSource(sticker);
+    EXPECT_EQ(stickerView.titleLabel()->text(), QStringLiteral("star"));
+    EXPECT_TRUE(stickerView.TrackSourceView::titleLabel()->text().isEmpty());
+    EXPECT_EQ(stickerView.iconName(), QStringLiteral("ic_axis_stickers"));
+}
+
+TEST(TrackSourceView, FilterTitlesByMosaicAndLookUpName)
+{
+    struct Mosaic {
+        int32_t type;
+        const char* title;
+    };
+    for (const auto& m : {Mosaic{0, "Pixel Mosaic"}, Mosaic{4, "Particle Mosaic"}, Mosaic{3, "Mosaic"}}) {
+        auto mosaic = std::make_shared<VEMosaicFilter>();
+        mosaic->setSubType(8);
+        mosaic->setMosaicType(m.type);
+        TrackFilterSourceView view;
+        view.setSource(mosaic);
+        EXPECT_EQ(view.titleLabel()->text(), QString::fromLatin1(m.title)) << m.type;
+        EXPECT_EQ(view.iconName(), QStringLiteral("ic_axis_mosaic_nor"));
+    }
+    struct Lookup {
+        const char* path;
+        const char* title;
+    };
+    for (const auto& l : {Lookup{"/looks/Warm_01.cube", "Warm_01"}, Lookup{"/looks/Sunset_Gold1.png", "Sunse"}}) {
+        auto lookup = std::make_shared<VECustomLookupFilter>();
+        lookup->setFilterType(46);
+        lookup->setWannaLookUpPath(QString::fromLatin1(l.path));
+        EXPECT_EQ(TrackFilterSourceView::preciseTitle(*lookup), QString::fromLatin1(l.title)) << l.path;
+    }
+}
+
+TEST(TrackSourceView, OnlyRowHighFramesLockAndMissingFiles)
+{
+    auto project = makeProject(1, 2);
+    auto clip = clipOn(project, 1, 0, 2);
+    TrackVideoSourceView view;
+    view.setSource(clip);
+    view.setFrame(QRectF(5, 2, 120, 76));
+    view.setFrame(QRectF(5, 2, 300, 75));
+    EXPECT_EQ(view.frame(), QRectF(5, 2, 120, 76));
+    EXPECT_EQ(view.leftTrimView()->frame(), QRectF(5, 0, 10, 76));
+    EXPECT_EQ(view.rightTrimView()->frame(), QRectF(105, 0, 10, 76));
+
+    // A locked track: half opacity, presses not taken, but the release still reports (1, 3).
+    project->tracks()[1]->setLock(true);
+    view.updateStateWithTrackItem(nullptr);
+    EXPECT_DOUBLE_EQ(view.alphaValue(), 0.5);
+    EXPECT_FALSE(view.isCanEdit());
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    view.setSourceViewHandle([&](BaseDraggedSourceView*, QMouseEvent*, int64_t type, int64_t state, double, double) {
+        reports.emplace_back(type, state);
+    });
+    auto press = mouseAt(&view, QEvent::MouseButtonPress, QPointF(60, 40));
+    QApplication::sendEvent(&view, &press);
+    auto release = mouseAt(&view, QEvent::MouseButtonRelease, QPointF(60, 40));
+    QApplication::sendEvent(&view, &release);
+    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{1, 3}}));
+
+    // The media bin says the file is gone: the grey colours.
+    clip->setFilePath(testsupport::makeTempFolder(QStringLiteral("gone")) + QStringLiteral("/clip.mov"));
+    foundation::NotificationCenter::defaultCenter().post(
+        QStringLiteral("FileNotExistsNoti"), QVariantMap{{QStringLiteral("filePath"), clip->filePath()}});
+    EXPECT_FALSE(clip->isFileExist());
+    EXPECT_EQ(view.contentView()->backgroundColor(), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(view.contentView()->borderColor(), QColor(0x66, 0x66, 0x66));
+}
