@@ -24,6 +24,11 @@
 #include "shell/APPGuideManager.h"
 #include "shell/AppDelegate.h"
 #include "shell/EditorLink.h"
+#include "shell/MainWindow.h"
+#include "shell/ProjectStoreLink.h"
+#include "shell/ViewController.h"
+#include "projects/EditorProjectStoreLink.h"
+#include "shell/BundleInfo.h"
 #include "shell/ShellServices.h"
 #include "shell/UserConnectWindow.h"
 #include "support/TestSupport.h"
@@ -603,6 +608,47 @@ TEST(EditStatusItem, StopAndPauseReachOnlyARunningRecorder)
                          Case{1, 1, 1, 1}, Case{2, 1, 2, 0}, Case{1, 0, 1, 0}, Case{1, 3, 1, 0}})
         EXPECT_EQ(EditViewController::statusItemTarget(c.kind, c.action, c.running), c.target)
             << c.kind << " " << c.action << " " << c.running;
+}
+
+TEST_F(EditorClose, StartWindowNewProjectOpensHereAndComesBackAfterThePrompt)
+{
+    BundleInfo::main().contentServerBase = QStringLiteral("http://127.0.0.1:9");
+    ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    EditViewController::installAsShellEditor();
+    {
+        MainWindow start;
+        ViewController startController(&start);
+        start.resize(1180, 720);
+        start.show();
+        startController.createProject(3);
+        ASSERT_TRUE(testsupport::pumpMainUntil([] {
+            EditorWindow* editor = EditorLink::currentEditViewController();
+            return editor && editor->project();
+        }));
+        auto* window = qobject_cast<EditWindow*>(EditorLink::currentEditViewController());
+        ASSERT_TRUE(window) << "the start window's new project opens in the editor window";
+        controller = window->controller();
+        std::shared_ptr<VEProject> project = window->project();
+        EXPECT_FALSE(start.isVisible()) << "the start window steps aside";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(project->aspectRatio()->aspectRatioType(), 3);
+        EXPECT_EQ(controller->topBar()->aspectType(), 3);
+
+        // An edit makes closing ask; "Don't Save" drops the new project and the start window is back.
+        auto clip = std::make_shared<VEVideoSource>();
+        clip->setDuration(6.5);
+        ASSERT_TRUE(project->addSource(clip, 0.5, 1, VEProject::kHandleTypeOverwrite, {}));
+        project->save();
+        services->answer = Answer::DontSave;
+        services->calls.clear();
+        EXPECT_FALSE(window->close()) << "the flow closes the editor itself";
+        EXPECT_EQ(services->calls, (QStringList{"ask", "delete"}));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return start.isVisible(); }));
+        EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
+        settle();
+    }
+    EditorLink::setFactory({});
+    ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());
 }
 
 } // namespace
