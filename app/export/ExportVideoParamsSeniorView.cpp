@@ -1,0 +1,115 @@
+#include "export/ExportVideoParamsSeniorView.h"
+
+#include "export/EditorExportParams.h"
+#include "export/ExportChoices.h"
+#include "export/ExportRowKit.h"
+#include "shell/GeneralSettings.h"
+#include "uikit/BasePopView.h"
+#include "uikit/Localized.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int kColumnWidth = 230;
+
+void fill(BasePopView* pop, const exportchoices::Choice& choice)
+{
+    pop->setItems(choice.shown);
+    pop->setEnabled(!choice.items.isEmpty());
+    if (choice.selected >= 0)
+        pop->setIndexOfSelected(quint64(choice.selected));
+}
+
+} // namespace
+
+ExportVideoParamsSeniorView::ExportVideoParamsSeniorView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("ExportVideoParamsSeniorView { background: #1F1F1F; }"));
+    m_videoTitle = exportrowkit::value(this, 20, 10, 200);
+    m_audioTitle = exportrowkit::value(this, 20 + kColumnWidth, 10, 200);
+    for (int i = 0; i < 8; ++i) {
+        const int x = 20 + (i / 4) * kColumnWidth;
+        const int y = 44 + (i % 4) * 80;
+        m_labels[i] = exportrowkit::caption(this, x, y);
+        m_pops[i] = new BasePopView(this);
+        m_pops[i]->setGeometry(x, y + 24, kColumnWidth - 30, 28);
+        m_pops[i]->setBoardColor(QColor(255, 255, 255, 41));
+        m_pops[i]->setHander([this, i](quint64 index) { pick(Pop(i), int(index)); });
+    }
+    updateLanguage();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
+}
+
+ExportVideoParamsSeniorView::~ExportVideoParamsSeniorView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void ExportVideoParamsSeniorView::updateVideoParamsWithVideoType(const QString& container, bool isDevice)
+{
+    m_isDevice = isDevice;
+    configWithVideo(container);
+}
+
+void ExportVideoParamsSeniorView::configWithVideo(const QString& container)
+{
+    m_container = container;
+    if (!m_params)
+        return;
+    const exportchoices::VideoRow row = exportchoices::videoRow(*m_params, container, m_isDevice);
+    const exportchoices::Choice* choices[8] = {&row.videoCodec, &row.resolution,   &row.frameRate,  &row.videoBitRate,
+                                               &row.audioCodec, &row.channels, &row.sampleRate, &row.audioBitRate};
+    for (int i = 0; i < 8; ++i) {
+        m_items[i] = choices[i]->items;
+        fill(m_pops[i], *choices[i]);
+    }
+}
+
+void ExportVideoParamsSeniorView::pick(Pop pop, int index)
+{
+    if (!m_params || index < 0 || index >= m_items[pop].size())
+        return;
+    const QString item = m_items[pop].at(index);
+    switch (pop) {
+    case VideoEncode: m_params->video_codes = item; break;
+    case VideoSize: m_params->resolutions = item; break;
+    case VideoFPS: m_params->frame_rates = QString::number(item.toDouble(), 'f', 6); break;
+    case VideoBitRate: m_params->video_bitrates = QString::number(item.toInt()); break;
+    case AudioEncode: m_params->audio_codes = item; break;
+    case AudioChannel: m_params->channels = item; break;
+    case AudioSampleRate: m_params->sample_rates = item; break;
+    case AudioBitRate: m_params->audio_bitrates = item; break;
+    }
+    // A new encoder changes what the other lists may offer: fill them again
+    // so that nothing shown is a value the encoder refuses.
+    if (pop == VideoEncode || pop == AudioEncode)
+        configWithVideo(m_container);
+    if ((pop == VideoSize || pop == VideoBitRate || pop == VideoEncode) && m_finish)
+        m_finish();
+}
+
+void ExportVideoParamsSeniorView::updateLanguage()
+{
+    const auto& s = GeneralSettings::defaults();
+    static const char* const kLabels[] = {"Video Encoder", "Resolution",  "Frame Rate", "Bit Rate",
+                                          "Audio Encoder", "Sound Track", "Sample Rate", "Bit Rate"};
+    m_videoTitle->setText(s.localizedString(QStringLiteral("Video")));
+    m_audioTitle->setText(s.localizedString(QStringLiteral("Audio")));
+    for (int i = 0; i < 8; ++i)
+        m_labels[i]->setText(s.localizedString(QString::fromLatin1(kLabels[i])) + QLatin1Char(':'));
+    if (m_params && !m_items[AudioChannel].isEmpty()) {
+        QStringList shown;
+        for (const QString& c : m_items[AudioChannel])
+            shown << s.localizedString(c);
+        m_pops[AudioChannel]->setItems(shown);
+        const int at = int(m_items[AudioChannel].indexOf(m_params->channels));
+        if (at >= 0)
+            m_pops[AudioChannel]->setIndexOfSelected(quint64(at));
+    }
+}
