@@ -271,8 +271,10 @@ QImage VEProjectRender::imageFromColor(const QColor& color, const QSizeF& size)
     if (image.isNull())
         return image;
     // In the byte order of the frame graph's textures (BGRA), so the nodes
-    // the background feeds take their direct paths.
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // the background feeds take their direct paths. The context is clear,
+    // whose bytes are the same in either order: it is taken as it is
+    // rather than converted, and filled once.
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     image.fill(color.isValid() ? color : QColor(Qt::transparent));
     return image;
 }
