@@ -577,6 +577,7 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
     if (!project)
         return;
     ProjectEditorState::load_MediaSourceInfo(*project);
+    ProjectEditorState::refreshSourcePathInfo(*project);
     const std::optional<EditorInfo> info = ProjectEditorState::of(*project).editorInfo;
     setCurrentTime(info ? info->projectCurrentTime : project->currentTime());
     updateWindowInfo();

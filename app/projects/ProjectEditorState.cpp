@@ -6,6 +6,7 @@
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -297,4 +298,50 @@ void ProjectEditorState::removeUnUsedThirdSources(VEProject& project)
 void ProjectEditorState::removeUnsUsedThirdSoundSources(VEProject& project)
 {
     removeUnused(project, {QStringLiteral("EditorSound"), QStringLiteral("SeparateAudio")});
+}
+
+void ProjectEditorState::refreshSourcePathInfo(VEProject& project)
+{
+    refreshSourcePathInfo(project, foundation::AppFolders::applicationSupport());
+}
+
+void ProjectEditorState::refreshSourcePathInfo(VEProject& project, const QString& supportFolder)
+{
+    const QString support = QDir::cleanPath(supportFolder);
+    const QString own = QDir::cleanPath(project.projectPath());
+    const QString beside = QFileInfo(own).path();
+    static const QString kWorkingFolders = QStringLiteral("/tempProject/");
+    static const QStringList kMarks{QStringLiteral("/Tavlo Editor/tempProject/"),
+                                    QStringLiteral("/Data/Library/tempProject/")};
+    {
+        VEProject::EditLock lock(project);
+        for (const auto& clip : project.allSources()) {
+            QString path = clip->filePath();
+            const bool missing = !QFileInfo::exists(path);
+            for (const QString& mark : kMarks) {
+                const int at = path.indexOf(mark);
+                if (missing && at >= 0) {
+                    path = support + kWorkingFolders + path.mid(at + mark.size());
+                    break;
+                }
+            }
+            // Another working folder beside this one: the same place in this
+            // one, unless the clip's file is still where it points.
+            if (!own.isEmpty() && !path.startsWith(own + QLatin1Char('/')) && path.startsWith(beside + QLatin1Char('/'))
+                && !QFileInfo::exists(path)) {
+                QStringList parts = path.mid(beside.size() + 1).split(QLatin1Char('/'));
+                parts.removeFirst();
+                const QString moved = QDir::cleanPath(own + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+                // A path of ".." parts stays as it was rather than leave the folder.
+                if (!parts.isEmpty() && moved.startsWith(own + QLatin1Char('/')))
+                    path = moved;
+            }
+            if (path != clip->filePath())
+                clip->setFilePath(path);
+        }
+    }
+    auto& editor = of(project).editorInfo;
+    if (!editor)
+        editor = EditorInfo();
+    editor->libraryPath = support;
 }

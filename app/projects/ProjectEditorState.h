@@ -80,6 +80,15 @@ public:
     static QString thumbnailPath(const VEProject& project, const QString& mediaSourceID);
     // Whether the path lies inside the project's working folder.
     static bool isInsideProjectFolder(const VEProject& project, const QString& path);
+    // Points the clips of a project whose working folder moved back at the
+    // files in it. First, a clip whose file is missing and whose path runs
+    // through some "Tavlo Editor/tempProject" (another user, machine or
+    // sandbox) takes the same path under `supportFolder`'s "tempProject".
+    // Then a clip whose path lies in another working folder beside this one,
+    // and names no file there, takes the same path inside this one. The
+    // editor state's library folder becomes `supportFolder`.
+    static void refreshSourcePathInfo(VEProject& project);
+    static void refreshSourcePathInfo(VEProject& project, const QString& supportFolder);
     // Writes the media folder file "folderInfo.plist".
     static bool saveFolderInfo(VEProject& project);
     // Writes "mediaSource.plist", then "folderInfo.plist".

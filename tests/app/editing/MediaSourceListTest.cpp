@@ -314,3 +314,35 @@ TEST_F(MediaList, ImageItemsWithoutThumbnailGetOneFittedInto384By399WhenLoaded)
         EXPECT_EQ(list[i]->thumbImg_FilePath, cases[i].size.isEmpty() ? QString() : path) << i;
     }
 }
+
+TEST_F(MediaList, ClipPathsFollowTheWorkingFolderToThisMachineAndThisFolder)
+{
+    auto project = makeProject(1, 2);
+    const QString support = testsupport::makeTempFolder(QStringLiteral("support")) + "/Tavlo Editor";
+    const QString own = support + "/tempProject/P1";
+    QDir().mkpath(own);
+    project->setProjectPath(own);
+    touch(support + "/tempProject/P0/m/kept.mp4");
+    struct Case {
+        QString before;
+        QString after;
+    } cases[] = {
+        {"/Users/a/Library/Application Support/Tavlo Editor/tempProject/P1/m/a.mp4", own + "/m/a.mp4"},
+        {"/Users/a/Library/Containers/com.tavlo.pro-lite.mac/Data/Library/tempProject/P1/f.mp4", own + "/f.mp4"},
+        {"/home/b/.local/share/Tavlo Editor/tempProject/P9/d.png", own + "/d.png"}, // both passes
+        {support + "/tempProject/P0/m/b.mp4", own + "/m/b.mp4"},
+        {support + "/tempProject/P0/m/kept.mp4", support + "/tempProject/P0/m/kept.mp4"}, // its file is there
+        {support + "/tempProject/P0/../../../x.mp4", support + "/tempProject/P0/../../../x.mp4"},
+        {own + "/m/e.mp4", own + "/m/e.mp4"},
+        {"/media/disk/g.mp4", "/media/disk/g.mp4"},
+    };
+    std::vector<std::shared_ptr<VEVideoSource>> clips;
+    for (const Case& c : cases) {
+        clips.push_back(editfixture::clipOn(project, 1, 0.5 + 3 * double(clips.size()), 2));
+        clips.back()->setFilePath(c.before);
+    }
+    ProjectEditorState::refreshSourcePathInfo(*project, support);
+    for (size_t i = 0; i < clips.size(); ++i)
+        EXPECT_EQ(clips[i]->filePath(), cases[i].after) << cases[i].before.toStdString();
+    EXPECT_EQ(ProjectEditorState::of(*project).editorInfo->libraryPath, support);
+}
