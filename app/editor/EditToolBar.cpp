@@ -11,6 +11,7 @@
 #include "Core/Project/VESource.h"
 
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -102,7 +103,8 @@ EditToolBar::EditToolBar(QWidget* parent) : QWidget(parent)
         button->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255, 255, 255, 222); font-size: 11px; "
                                              "border: none; border-radius: 4px; padding: 0 3px; }"
                                              "QToolButton:disabled { color: rgba(255, 255, 255, 70); }"
-                                             "QToolButton:hover { background: rgba(255, 255, 255, 20); }"));
+                                             "QToolButton:hover { background: rgba(255, 255, 255, 20); }"
+                                             "QToolButton[selected=\"true\"] { background: rgba(255, 255, 255, 51); }"));
         const int number = operation.number;
         connect(button, &QToolButton::clicked, this, [this, number] { buttonClicked(number); });
         buttons_[number] = button;
@@ -198,9 +200,9 @@ void EditToolBar::setOperation(int number, int state)
     if (!icon.isNull())
         target->setIcon(icon);
     // Without images the selected look is a lit background.
-    target->setDown(false);
-    target->setCheckable(true);
-    target->setChecked(state == 1);
+    target->setProperty("selected", state == 1);
+    target->style()->unpolish(target);
+    target->style()->polish(target);
     if (number == 6)
         target->setToolTip(linkToolTip(image));
 }

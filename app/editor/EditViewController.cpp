@@ -820,7 +820,7 @@ void EditViewController::editToolBarClicked(unsigned command)
     case 4:
         trackTool("Split");
         QTimer::singleShot(0, this, [self] {
-            if (!self || !self->currentSource_)
+            if (!self || self->closed_ || !self->currentSource_)
                 return;
             self->panes_->cutSource(self->currentSource_, self->currentTime_);
             self->setSelectSources(self->panes_->currentSources());
