@@ -46,6 +46,8 @@ QScrollArea* bareScrollArea(QWidget* parent)
     area->setWidgetResizable(false);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     return area;
 }
 
@@ -62,6 +64,8 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
     m_timelineScrollView = bareScrollArea(m_contentView);
     m_rulerDocument = new ui::BottomLeftView;
     m_timelineScrollView->setWidget(m_rulerDocument);
+    // The band behind shows through: the scroll area paints no background of its own.
+    m_rulerDocument->setAutoFillBackground(false);
     m_trackIndexView = new TrackIndexView(m_contentView);
     m_trackView = new TrackView(m_contentView);
     m_trackView->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -69,6 +73,7 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
     m_lineView->setBackgroundColor(colors.lineColor13());
     m_addTrackButton = new QPushButton(QStringLiteral("+"), m_contentView);
     m_addTrackButton->setFlat(true);
+    m_addTrackButton->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 16px; border: none; }"));
     QObject::connect(m_addTrackButton, &QPushButton::clicked, m_addTrackButton,
                      [this] { showTrackMenuWithTrackItem(nullptr, m_addTrackButton); });
     m_timeCursorView = new TimeCursorLineView(QRectF(), m_contentView);

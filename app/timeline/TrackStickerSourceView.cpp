@@ -37,6 +37,7 @@ void TrackStickerSourceView::setFrame(const QRectF& frame)
     if (frame.height() != 76)
         return;
     const double body = contentBounds().width();
-    ui::setBottomLeftFrame(m_imageView, QRectF(44, 24, 28, 28));
-    ui::setBottomLeftFrame(m_ownTitleLabel, QRectF(rowPositions().title + 36, 40, std::max(0.0, body - 80), 16));
+    // The picture stands after the kind icon, the title after the picture.
+    ui::setBottomLeftFrame(m_imageView, QRectF(rowPositions().title, 30, 28, 28));
+    ui::setBottomLeftFrame(m_ownTitleLabel, QRectF(rowPositions().title + 32, 40, std::max(0.0, body - rowPositions().title - 36), 16));
 }

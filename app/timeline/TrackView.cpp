@@ -74,6 +74,9 @@ TrackView::TrackView(QWidget* parent) : BottomLeftView(parent)
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_documentView = new RowsDocument(this);
     m_scrollView->setWidget(m_documentView);
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_documentView->setAutoFillBackground(false);
     m_emptyView = new QLabel(uikit::localizedString(QStringLiteral("Drag and drop media here to start editing")), this);
     m_emptyView->setAlignment(Qt::AlignCenter);
     m_emptyView->setAttribute(Qt::WA_TransparentForMouseEvents);

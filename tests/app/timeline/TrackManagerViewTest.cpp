@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,34 @@ TEST(TrackManagerView, DeletingTheLastClipsReturnsThePlayheadToZero)
     EXPECT_EQ(t.view.currentTime(), 0);
     EXPECT_FALSE(t.view.timeCursorView()->isCursorEnabled());
     EXPECT_EQ(t.view.trackView()->sourceViewFor(a), nullptr);
+}
+
+TEST(TrackManagerView, TheWheelScrollsTheRowsAndZoomsWithControl)
+{
+    auto project = makeProject(5, 5);
+    clipOn(project, 6, 0, 300);
+    Timeline t(project);
+    std::vector<std::pair<double, int64_t>> zooms;
+    t.view.handlers.zoomChange = [&](TrackManagerView*, double z, int64_t s) { zooms.emplace_back(z, s); };
+    auto* rows = t.view.trackView()->scrollView();
+    auto wheel = [&](QWidget* target, int dy, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), target->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    // The rows open at their top (the video rows); the wheel turned towards the user goes down.
+    const double top = ui::documentVisibleRect(rows).y();
+    wheel(rows->viewport(), -120, Qt::NoModifier);
+    EXPECT_LT(ui::documentVisibleRect(rows).y(), top);
+    EXPECT_EQ(ui::documentVisibleRect(t.view.trackIndexView()->scrollView()).y(), ui::documentVisibleRect(rows).y());
+    // Shift turns it across; the ruler follows the rows.
+    wheel(rows->viewport(), -240, Qt::ShiftModifier);
+    EXPECT_GT(ui::documentVisibleRect(rows).x(), 0);
+    EXPECT_EQ(ui::documentVisibleRect(t.view.timelineScrollView()).x(), ui::documentVisibleRect(rows).x());
+    // Control zooms a hundredth a notch and says so with state 3.
+    wheel(rows->viewport(), 240, Qt::ControlModifier);
+    EXPECT_NEAR(t.view.zoom(), 0.52, 1e-9);
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_EQ(zooms[0].second, 3);
+    EXPECT_DOUBLE_EQ(t.w(), t.view.editorTimeLineView()->widthOfSecond());
 }
