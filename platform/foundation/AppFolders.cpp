@@ -63,8 +63,15 @@ QStringList Resources::searchFolders()
         folders << env;
     if (QCoreApplication::instance()) {
         const QString appDir = QCoreApplication::applicationDirPath();
-        folders << appDir + QStringLiteral("/resources") << appDir + QStringLiteral("/../resources")
-                << QDir::cleanPath(appDir + QStringLiteral("/../share/tavlo-editor/resources"));
+        const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tavlo-editor/resources"));
+        folders << appDir + QStringLiteral("/resources") << appDir + QStringLiteral("/../resources") << installed;
+        // An installed copy reads what it installed and nothing else: a build
+        // or source tree left where it was made must not stand in for a
+        // resource the installation lacks.
+        if (QFileInfo(installed).isDir()) {
+            folders.removeDuplicates();
+            return folders;
+        }
     }
 #ifdef TAVLO_BUILD_RESOURCES_DIR
     folders << QStringLiteral(TAVLO_BUILD_RESOURCES_DIR);

@@ -24,7 +24,8 @@ public:
 
 // Resources loaded by name at run time: resources/ beside the executable
 // (or one level up), an installed copy's share/tavlo-editor/resources, then
-// the build tree, then the source tree.
+// the build tree, then the source tree; an installed copy (its share folder
+// exists) searches no further than its own folders.
 class Resources {
 public:
     // Full path of the resource, or an empty string when none is found.
