@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -437,4 +438,32 @@ TEST(PreviewView, TheTitleNamesTheCurrentClipWhilePausedInTheProject)
     view.setCurrentSource(f.video);
     view.changeModelWithData(f.video, PreviewView::ClipModel);
     EXPECT_EQ(view.titleLabel()->text(), QString()) << "only in the project model";
+}
+
+TEST(PreviewView, OnlyARealResizePauses)
+{
+    PreviewView view;
+    view.setProject(titleProject(25));
+    view.setDuration(4);
+    view.resize(640, 480);
+    view.show();
+    std::vector<int64_t> actions;
+    view.setPlayActionHandle([&](int64_t a) { actions.push_back(a); });
+    view.play();
+    ASSERT_TRUE(view.isPlaying());
+    QResizeEvent same(view.size(), view.size());
+    QCoreApplication::sendEvent(&view, &same);
+    EXPECT_TRUE(view.isPlaying()) << "a resize to the same size";
+    view.resize(700, 480);
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(actions, (std::vector<int64_t>{1, 2}));
+    view.play();
+    view.seekToTime(2, 3);
+    EXPECT_TRUE(view.isPlaying()) << "a seek while playing without isImmediately is ignored";
+    const double before = view.currentTime();
+    view.seekToTime(3, 3, true);
+    EXPECT_DOUBLE_EQ(view.currentTime(), 3);
+    EXPECT_NE(before, 3);
+    EXPECT_TRUE(view.isPlaying()) << "an immediate seek moves without pausing";
+    view.pause();
 }
