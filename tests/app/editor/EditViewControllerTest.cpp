@@ -27,6 +27,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProjectStoreLink.h"
 #include "shell/ViewController.h"
+#include "uikit/TimeMarker.h"
 #include "projects/EditorProjectStoreLink.h"
 #include "shell/BundleInfo.h"
 #include "shell/ShellServices.h"
@@ -511,6 +512,19 @@ TEST_F(EditorClose, ToolBarCommandsEditTheProject)
     bar->buttonClicked(14);
     EXPECT_DOUBLE_EQ(bar->timeSliderValue(), 0);
     EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), 0);
+
+    // A slider drag applies at most one zoom in any tenth of a second, and the release the last value.
+    testsupport::pumpMainFor(0.15);
+    bar->sliderChanged(0.2, 0);
+    bar->sliderChanged(0.3, 1);
+    const double first = controller->trackView()->zoom();
+    // The throttle counts from the last applied report (marked here again, so a slow first zoom does not count).
+    TimeMarker::shareTimeMarker().markWithKey(QStringLiteral("updateKeyframeTimeKey"));
+    for (int i = 0; i < 9; ++i)
+        bar->sliderChanged(0.31 + 0.01 * i, 1);
+    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), first) << "reports inside 0.1 s are dropped";
+    bar->sliderChanged(0.45, 2);
+    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), 0.45);
 
     // Delete with a clip current takes that clip, through the edit service's undo step.
     controller->setSelectSources({project->assetClips().front()});
