@@ -488,9 +488,9 @@ void EditViewController::loadTopViews()
                 return;
             if (self->previewView()->playState() == 1)
                 self->previewView()->pause();
-            // The export dialog is not part of this window yet: a dimmed button only pauses.
+            // A dimmed button only pauses.
             if (self->topBar_->exportEnabled())
-                self->previewViewPause();
+                self->showExportWindow();
         });
     };
 }

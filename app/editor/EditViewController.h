@@ -23,6 +23,10 @@
 #include <vector>
 
 class EditCloseServices;
+class EditorExportParams;
+class ExportConfigWindow;
+class ExportItem;
+class ExportProgressWindow;
 class EditWindow;
 class EnginePanes;
 class ImportBigImagesController;
@@ -127,6 +131,28 @@ signals:
     void recorderRequested(int recorder, int action);
 
 public:
+    // ---- Export ----
+    // Opens the export dialog over a dimming cover (nothing when the project
+    // has nothing to export).
+    void showExportWindow();
+    // Exports a copy of the project with the preset; `completion` gets true
+    // after the file is written, false after a cancel or a failure.
+    void beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
+                               std::function<void(bool)> completion);
+    void addWindowCoverView();
+    void removeExportCoverView();
+    // The editing-time bucket of the first export's usage event ("" for none).
+    static QString validTrackDurationWithTime(double seconds);
+    // Runs the next export of the test queue.
+    void testExport();
+    bool isExporting() const { return isExporting_; }
+    ExportConfigWindow* exportWindow() const;
+    ExportProgressWindow* exportProgressWindow() const;
+    QWidget* coverView() const { return coverView_; }
+    // Shows a finished export in the file manager; tests put their own here.
+    std::function<void(const QString& path)> revealHandler;
+
+public:
     // After an import that left pictures too large to import: the notice over
     // the window (unless the user asked not to be reminded), then `addItems`
     // adds the waiting items; without the notice they are added at once.
@@ -189,6 +215,11 @@ private:
     MediaThumbnailPass* thumbnails_ = nullptr;
     QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
+    QPointer<ExportConfigWindow> exportWindow_;
+    QPointer<ExportProgressWindow> progressWindow_;
+    std::vector<std::shared_ptr<EditorExportParams>> testExportArrM_;
+    bool isExporting_ = false;
+    void endExport(bool closeButtonEnabled);
     QPointer<QWidget> guideWindow_;
     int recodeType_ = 0;
     // The engine's viewer and timeline, held as widgets so this header stays light.

@@ -61,6 +61,9 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
 
+    // The title bar's close button (an editor disables it while it exports).
+    QToolButton* closeButton() const { return m_closeButton; }
+
     // Which edges a point of the window lies on, for resizing.
     Qt::Edges edgesAt(const QPoint& point) const;
 

@@ -1,0 +1,290 @@
+// The editor's export commands: the export dialog over a dimming cover, the
+// export of a copy of the project with the chosen preset, its progress
+// window, and what follows the end (usage events, the file shown in the file
+// manager, the project marked as exported). A failed export says why and
+// gives the editor back, like a cancel.
+#include "editor/EditViewController.h"
+
+#include "Core/Project/EditorExport.h"
+#include "Core/Project/VEProject.h"
+#include "editor/EditWindow.h"
+#include "export/EditorExportParams.h"
+#include "export/ExportConfigWindow.h"
+#include "export/ExportItem.h"
+#include "export/ExportManager.h"
+#include "export/ExportParamsManager.h"
+#include "export/ExportProgressWindow.h"
+#include "export/TavloEditorExport.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/ProjectsView.h"
+#include "shell/GeneralSettings.h"
+#include "shell/TLTrackEventManager.h"
+#include "uikit/TLAlertView.h"
+#include "uikit/TavloProModel.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// The folder exports go to unless the user chose another.
+QString defaultExportPath()
+{
+    const QString stored =
+        foundation::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("defaultExportPath"));
+    if (!stored.isEmpty())
+        return stored;
+    if (const auto& kept = TavloProModel::shareModel().defaultExportPath; kept && !kept->isEmpty())
+        return *kept;
+    return TavloProModel::applicationFolder();
+}
+
+void centreOn(QWidget* window, QWidget* over)
+{
+    if (!window || !over)
+        return;
+    const QRect frame = over->geometry();
+    window->move(frame.x() + (frame.width() - window->width()) / 2, frame.y() + (frame.height() - window->height()) / 2);
+}
+
+void setCloseEnabled(EditWindow* window, bool enabled)
+{
+    if (window && window->closeButton())
+        window->closeButton()->setEnabled(enabled);
+}
+
+} // namespace
+
+ExportConfigWindow* EditViewController::exportWindow() const
+{
+    return exportWindow_;
+}
+
+ExportProgressWindow* EditViewController::exportProgressWindow() const
+{
+    return progressWindow_;
+}
+
+QString EditViewController::validTrackDurationWithTime(double s)
+{
+    if (!(s > 0) || !std::isfinite(s))
+        return QString::fromLatin1("");
+    if (s < 1800)
+        return QString::fromUtf8("0–30mins");
+    if (s < 7200)
+        return QString::fromUtf8("30mins—2hours");
+    if (s < 18000)
+        return QString::fromUtf8("2hours—5hours");
+    if (s < 36000)
+        return QString::fromUtf8("5hours—10hours");
+    return QStringLiteral(">10hours");
+}
+
+void EditViewController::addWindowCoverView()
+{
+    if (!window_)
+        return;
+    QWidget* content = window_;
+    auto* cover = new QWidget(content);
+    cover->setAttribute(Qt::WA_StyledBackground);
+    cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 102);"));
+    cover->setGeometry(content->rect());
+    // A flat button over all but the title bar swallows clicks on the editor below.
+    auto* swallow = new QPushButton(cover);
+    swallow->setFlat(true);
+    swallow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    swallow->setGeometry(0, 30, content->width(), std::max(0, content->height() - 30));
+    cover->show();
+    cover->raise();
+    coverView_ = cover;
+}
+
+void EditViewController::removeExportCoverView()
+{
+    if (!coverView_)
+        return;
+    coverView_->hide();
+    coverView_->deleteLater();
+    coverView_ = nullptr;
+}
+
+void EditViewController::showExportWindow()
+{
+    if (!project_ || !window_)
+        return;
+    auto settings = std::dynamic_pointer_cast<TavloEditorExport>(project_->editorExport());
+    if (!settings) {
+        settings = std::make_shared<TavloEditorExport>();
+        project_->setEditorExport(settings);
+    }
+    if (settings->exportFilePath.isEmpty())
+        settings->exportFilePath = defaultExportPath();
+    settings->exportFileName = ProjectEditorState::of(*project_).zip_projectName;
+    if (settings->exportFileName.isEmpty())
+        settings->exportFileName = project_->projectName();
+    if (!canExport(*project_))
+        return;
+    addWindowCoverView();
+    if (!exportWindow_)
+        exportWindow_ = ExportConfigWindow::window(window_);
+    exportWindow_->setProject(project_);
+    QPointer<EditViewController> self(this);
+    exportWindow_->exportHandler = [self](ExportConfigWindow* dialog, const std::shared_ptr<EditorExportParams>& params) {
+        dialog->hide();
+        if (self)
+            self->beginExportWithParams(params, false, [](bool) {});
+    };
+    exportWindow_->cancelHandle = [self](ExportConfigWindow* dialog) {
+        dialog->hide();
+        if (!self)
+            return;
+        self->removeExportCoverView();
+        self->isExporting_ = false;
+    };
+    exportWindow_->testExportHandle = [self](ExportConfigWindow* dialog) {
+        if (!self)
+            return;
+        dialog->hide();
+        auto& store = ExportParamsManager::defaultManager();
+        self->testExportArrM_.clear();
+        for (const auto* list : {&store.videoParams(), &store.audioParams(), &store.deviceParams(), &store.shareParams()})
+            self->testExportArrM_.insert(self->testExportArrM_.end(), list->begin(), list->end());
+        self->testExport();
+    };
+    centreOn(exportWindow_, window_);
+    exportWindow_->show();
+    exportWindow_->raise();
+    exportWindow_->activateWindow();
+    isExporting_ = true;
+}
+
+void EditViewController::testExport()
+{
+    if (testExportArrM_.empty())
+        return;
+    QPointer<EditViewController> self(this);
+    beginExportWithParams(testExportArrM_.front(), true, [self](bool finished) {
+        if (!finished || !self || self->testExportArrM_.empty())
+            return;
+        self->testExportArrM_.erase(self->testExportArrM_.begin());
+        self->testExport();
+    });
+}
+
+void EditViewController::endExport(bool closeButtonEnabled)
+{
+    if (progressWindow_) {
+        progressWindow_->setCancelHandle(nullptr);
+        progressWindow_->closeWindow();
+        progressWindow_->deleteLater();
+        progressWindow_ = nullptr;
+    }
+    removeExportCoverView();
+    isExporting_ = false;
+    setCloseEnabled(window_, closeButtonEnabled);
+}
+
+void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExportParams>& params, bool isTest,
+                                               std::function<void(bool)> completion)
+{
+    if (!project_ || !params)
+        return;
+    setCloseEnabled(window_, false);
+    isExporting_ = true;
+    if (!coverView_)
+        addWindowCoverView();
+    auto copy = project_->copyProjectWithIsCopySourcePath(false);
+    copy->setEditorExport(project_->editorExport());
+    ExportParamsManager::defaultManager().updateParamsSize(*params, *copy);
+    // An audio preset has no picture size: the copy keeps its canvas.
+    const QSizeF oldSize = project_->videoSize();
+    if (params->videoSize.width() > 0 && params->videoSize.height() > 0) {
+        copy->setVideoSize(params->videoSize);
+        if (copy->videoSize() != oldSize)
+            updateProject(copy, params->videoSize, oldSize);
+    }
+    auto item = std::make_shared<ExportItem>(copy);
+    item->setOutputParams(params);
+
+    auto* progress = ExportProgressWindow::window(window_);
+    progressWindow_ = progress;
+    const QString extension = ExportManager::extensionForFormat(params->videoFormart);
+    const auto settings = project_->editorExport();
+    if (isTest) {
+        QString name = settings->exportFileName;
+        if (const int cut = name.indexOf(QStringLiteral("----")); cut >= 0)
+            name = name.left(cut);
+        name = QStringLiteral("%1----%2").arg(name, params->exportType);
+        if (params->exportType == QLatin1String("Device") || params->exportType == QLatin1String("Share"))
+            name += QLatin1Char('-') + params->deviceNameString;
+        settings->exportFileName = name;
+    }
+    progress->setExportFileName(QStringLiteral("%1.%2").arg(settings->exportFileName, extension));
+    centreOn(progress, window_);
+    progress->show();
+    progress->raise();
+
+    QPointer<EditViewController> self(this);
+    auto done = std::make_shared<std::function<void(bool)>>(std::move(completion));
+    progress->setCancelHandle([self, item, done](ExportProgressWindow*) {
+        // Ending the export drops this handler: work on copies of what it holds.
+        const QPointer<EditViewController> editor = self;
+        const auto job = item;
+        const auto completion = done;
+        ExportManager::defaultManager().cancelExportWithItem(job);
+        if (editor)
+            editor->endExport(true);
+        if (*completion)
+            (*completion)(false);
+    });
+
+    auto& manager = ExportManager::defaultManager();
+    manager.beginExportWithItem(item);
+    manager.exportProgressHandler = [self, settings, extension](const std::shared_ptr<ExportItem>&, float fraction) {
+        if (!self || !self->progressWindow_)
+            return;
+        self->progressWindow_->setExportFileName(QStringLiteral("%1.%2").arg(settings->exportFileName, extension));
+        self->progressWindow_->setExportProgress(fraction);
+    };
+    manager.exportFinished = [self, done] {
+        if (!self)
+            return;
+        auto& events = TLTrackEventManager::manager();
+        events.trackOnceEvent(QStringLiteral("Export"), QVariantMap{{QStringLiteral("Exp"), QStringLiteral("Exp_Times")}});
+        ProjectEditorState& state = ProjectEditorState::of(*self->project_);
+        if (state.project_didExport.isEmpty()) {
+            const double editing =
+                double(self->beginEditDate_.msecsTo(QDateTime::currentDateTime())) / 1000.0 + state.project_editTime.toDouble();
+            const QString bucket = validTrackDurationWithTime(editing);
+            if (!bucket.isEmpty())
+                events.trackOnceEvent(QStringLiteral("Export"), QVariantMap{{QStringLiteral("Duration"), bucket}});
+        }
+        auto& defaults = foundation::UserDefaults::standardUserDefaults();
+        const qint64 count = defaults.stringForKey(QStringLiteral("exportCountForRate")).toLongLong() + 1;
+        defaults.setObject(QString::number(count), QStringLiteral("exportCountForRate"));
+        defaults.synchronize();
+        self->endExport(true);
+        const QString path = ExportManager::defaultManager().currentExportPath();
+        if (self->revealHandler)
+            self->revealHandler(path);
+        else
+            ProjectsView::revealInFileManager(path);
+        state.project_didExport = QStringLiteral("YES");
+        if (*done)
+            (*done)(true);
+    };
+    manager.exportFailed = [self, done](const std::shared_ptr<ExportItem>&, const QString& message) {
+        if (!self)
+            return;
+        self->endExport(true);
+        if (self->window_)
+            TLAlertView::alertView()->showInView(self->window_, message);
+        if (*done)
+            (*done)(false);
+    };
+}

@@ -1,0 +1,149 @@
+// The editor's export commands: the dialog over a cover, an export of a copy
+// of the project through the progress window to the file shown at the end,
+// a cancel that leaves nothing, and a failure that says why and gives the
+// editor back.
+#include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Project/EditorExport.h"
+#include "Core/Project/VEProject.h"
+#include "app/export/ExportTestProject.h"
+#include "export/EditorExportParams.h"
+#include "export/ExportConfigTab.h"
+#include "export/ExportConfigWindow.h"
+#include "export/ExportParamsManager.h"
+#include "export/ExportProgressWindow.h"
+#include "export/TavloEditorExport.h"
+#include "projects/ProjectEditorState.h"
+#include "support/TestSupport.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorExportRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeTempFolder(QStringLiteral("editorexports"));
+        auto& defaults = foundation::UserDefaults::standardUserDefaults();
+        defaults.setObject(folder, QStringLiteral("defaultExportPath"));
+        project = exporttestproject::oneSecondProject();
+        ASSERT_TRUE(project);
+        ProjectEditorState::of(*project).zip_projectName = QStringLiteral("Harbour cut");
+        controller = new EditViewController;
+        controller->setProject(project);
+        controller->editWindow()->show();
+        controller->revealHandler = [this](const QString& path) { revealed << path; };
+    }
+    void TearDown() override
+    {
+        if (controller)
+            controller->close();
+        testsupport::pumpMainFor(0.05);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens the dialog and presses Export on its current tab.
+    void exportFromDialog()
+    {
+        controller->showExportWindow();
+        ASSERT_TRUE(controller->exportWindow());
+        ASSERT_TRUE(controller->exportWindow()->currentTab());
+        controller->exportWindow()->currentTab()->exportAction();
+    }
+
+    QString folder;
+    std::shared_ptr<VEProject> project;
+    QPointer<EditViewController> controller;
+    QStringList revealed;
+};
+
+} // namespace
+
+TEST(EditorExportBuckets, EditingTimeBuckets)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, ""}, {-3, ""}, {qQNaN(), ""}, {1, "0–30mins"}, {1800, "30mins—2hours"}, {2700, "30mins—2hours"},
+        {7200, "2hours—5hours"}, {18000, "5hours—10hours"}, {36000, ">10hours"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(EditViewController::validTrackDurationWithTime(seconds), QString::fromUtf8(text)) << seconds;
+}
+
+TEST_F(EditorExportRun, TheDialogOpensOverACoverAndTheExportEndsWithTheFileShown)
+{
+    controller->showExportWindow();
+    ExportConfigWindow* dialog = controller->exportWindow();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(controller->coverView());
+    EXPECT_TRUE(controller->isExporting());
+    EXPECT_EQ(project->editorExport()->exportFileName, "Harbour cut");
+    EXPECT_EQ(project->editorExport()->exportFilePath, folder);
+
+    dialog->currentTab()->exportAction();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(controller->exportProgressWindow());
+    EXPECT_FALSE(controller->editWindow()->closeButton()->isEnabled());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->isExporting(); }, 120));
+
+    EXPECT_EQ(revealed, QStringList{folder + "/Harbour cut.mp4"});
+    const auto probe = exporttestproject::probe(folder + "/Harbour cut.mp4");
+    EXPECT_EQ(probe.videoCodec, "h264");
+    EXPECT_EQ(probe.audioCodec, "aac");
+    EXPECT_EQ(QSize(probe.width, probe.height), QSize(320, 180)); // "Original": the project's canvas
+    EXPECT_FALSE(controller->exportProgressWindow());
+    EXPECT_FALSE(controller->coverView());
+    EXPECT_TRUE(controller->editWindow()->closeButton()->isEnabled());
+    EXPECT_EQ(ProjectEditorState::of(*project).project_didExport, "YES");
+
+    // The dialog is kept and opens again with the name reset.
+    project->editorExport()->exportFileName = "changed";
+    controller->showExportWindow();
+    EXPECT_EQ(controller->exportWindow(), dialog);
+    EXPECT_EQ(project->editorExport()->exportFileName, "Harbour cut");
+}
+
+TEST_F(EditorExportRun, ACancelFromTheProgressWindowLeavesNothing)
+{
+    exportFromDialog();
+    ASSERT_TRUE(controller->exportProgressWindow());
+    controller->exportProgressWindow()->cancelAction();
+    EXPECT_FALSE(controller->isExporting());
+    EXPECT_FALSE(controller->coverView());
+    testsupport::pumpMainFor(0.3);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(revealed.isEmpty());
+    EXPECT_TRUE(ProjectEditorState::of(*project).project_didExport.isEmpty());
+}
+
+TEST_F(EditorExportRun, AFailedExportSaysWhyAndGivesTheEditorBack)
+{
+    controller->showExportWindow();
+    controller->exportWindow()->selectEquipment();
+    auto settings = std::dynamic_pointer_cast<TavloEditorExport>(project->editorExport());
+    ASSERT_TRUE(settings && settings->deviceExportParams());
+    const QString kept = settings->deviceExportParams()->resolutions;
+    settings->deviceExportParams()->resolutions = "{0, 720}";
+    bool ended = false, finished = true;
+    controller->exportWindow()->hide();
+    controller->beginExportWithParams(settings->deviceExportParams(), false, [&](bool f) {
+        ended = true;
+        finished = f;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended; }, 30));
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(controller->isExporting());
+    EXPECT_FALSE(controller->exportProgressWindow());
+    EXPECT_FALSE(controller->coverView());
+    EXPECT_TRUE(controller->editWindow()->closeButton()->isEnabled());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    settings->deviceExportParams()->resolutions = kept;
+}
