@@ -98,6 +98,23 @@ private:
 
 } // namespace
 
+std::shared_ptr<void> VevuVideoExport::openFirstPicturesAhead() const
+{
+    // The readers the render makes would open these one after another on
+    // the main thread; each opens on a thread of the pool instead, beside
+    // the writer's own opening.
+    if (!m_project || m_isOnlyAudio || m_exportSize.width() < 1 || m_exportSize.height() < 1)
+        return nullptr;
+    QStringList firstPictures;
+    {
+        auto lock = m_project->readLock();
+        for (const auto& clip : m_project->assetClips())
+            if (clip && clip->sourceType() == VESourceTypeVideo && clip->startTime() <= 0 && clip->endTime() > 0)
+                firstPictures.append(clip->filePath());
+    }
+    return VEVideoSourcePlayer::openAhead(firstPictures);
+}
+
 VevuExportSources VevuVideoExport::defaultSources()
 {
     VevuExportSources s;
@@ -113,17 +130,6 @@ VevuExportSources VevuVideoExport::defaultSources()
         auto output = VEMetalImageOutput::create<VEMetalImageOutput>();
         output->setAutoSize(false);
         output->updateOutputSize(size);
-        // The files of the first frame's video clips open at once, each on
-        // a thread of the pool, while the render makes its readers, which
-        // would otherwise open them one after another on this thread.
-        QStringList firstPictures;
-        {
-            auto lock = m_project->readLock();
-            for (const auto& clip : m_project->assetClips())
-                if (clip && clip->sourceType() == VESourceTypeVideo && clip->startTime() <= 0 && clip->endTime() > 0)
-                    firstPictures.append(clip->filePath());
-        }
-        const std::shared_ptr<void> openedAhead = VEVideoSourcePlayer::openAhead(firstPictures);
         std::shared_ptr<VEProjectRender> render = VEProjectRender::renderForProject(m_project, output, size);
         render->setFps(double(m_exportFps));
         const int w = int(size.width());

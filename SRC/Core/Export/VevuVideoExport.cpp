@@ -218,11 +218,8 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     m_outputPath = path;
     m_decodeSampleRate = m_encodeSampleRate = sampleRate;
     m_channels = media::channelCountForLayoutName(channel.toStdString());
-    // The project render and the mixer are made for the settled size, rate and channels.
-    if (!m_hasSources)
-        m_sources = defaultSources();
-    if (m_sources.clearCaches)
-        m_sources.clearCaches();
+    // The first frame's files open on the pool while the writer opens here.
+    const std::shared_ptr<void> openedAhead = m_hasSources ? nullptr : openFirstPicturesAhead();
     m_partialPath = media::makeHiddenSiblingFile(path);
     if (m_partialPath.isEmpty()) {
         callCompletion(false, makeError(QStringLiteral("vadadire"), QStringLiteral("Export path error")), false);
@@ -265,6 +262,11 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         m_audioFrameLength = m_videoEncode->audioFrameSize;
         m_writeQueue = foundation::DispatchQueue::serial(QStringLiteral("videoWriteQueue"));
     }
+    // The project render and the mixer are made for the settled size, rate and channels.
+    if (!m_hasSources)
+        m_sources = defaultSources();
+    if (m_sources.clearCaches)
+        m_sources.clearCaches();
 
     if (!m_sources.renderFrame && !m_isOnlyAudio) {
         removeOutput();

@@ -181,6 +181,10 @@ private:
     void removeOutput();
     // The project render and the export mixer, made for the settled size, frame rate, sample rate and channels.
     VevuExportSources defaultSources();
+    // Opens the files of the first frame's video clips on the global queue
+    // for the render defaultSources makes; they are its readers' while the
+    // token is held (see VEVideoSourcePlayer::openAhead).
+    std::shared_ptr<void> openFirstPicturesAhead() const;
     static void reportCallback(void* owner, int finished, int failed, const char* message, float progress);
     QString checkDestination(const QString& path) const;
 
