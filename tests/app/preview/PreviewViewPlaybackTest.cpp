@@ -19,8 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 #include <set>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using namespace previewtest;
 
@@ -41,13 +48,47 @@ int shownFrame(PreviewView& view, VEPlayerPreviewView* player)
                                            picture.height());
 }
 
-// The frame of the file at a time: what a decoder gives for that time.
-int frameAt(const mediafixture::Options& options, double time)
+// The frame FFmpeg decodes for a time of the file: the last picture whose
+// stamp is not past it, read by the number its bars carry.
+int frameAt(const QString& path, double time)
 {
-    int n = 0;
-    while (n + 1 < options.frames && mediafixture::frameTime(options, n + 1) <= time + 1e-9)
-        ++n;
-    return n;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int number = -1;
+    if (index >= 0) {
+        AVStream* stream = format->streams[index];
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(context, stream->codecpar);
+        avcodec_open2(context, codec, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        bool past = false;
+        const auto drain = [&] {
+            while (!past && avcodec_receive_frame(context, frame) == 0) {
+                if (frame->best_effort_timestamp * av_q2d(stream->time_base) > time + 1e-9)
+                    past = true;
+                else
+                    number = mediafixture::frameNumberOf(frame->data[0], frame->linesize[0], frame->width,
+                                                         frame->height);
+            }
+        };
+        while (!past && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(context, packet) == 0)
+                drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+    avformat_close_input(&format);
+    return number;
 }
 
 void scrub(PreviewView& view, double fromFraction, double toFraction)
@@ -89,7 +130,9 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
     ASSERT_TRUE(v.f.video);
     VEPlayerPreviewView* player = v.view.previewPlayerView();
     v.view.seekToTime(0.5, 3);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == frameAt(v.f.options, 0.5); }, 5));
+    const int first = frameAt(v.f.path, 0.5);
+    ASSERT_EQ(first, 12) << "FFmpeg's frame at 0.5 s of a 25 fps file";
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == first; }, 5));
 
     v.view.play();
     EXPECT_TRUE(v.view.isPlaying());
@@ -104,7 +147,7 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
     const std::set<int> distinct(frames.begin(), frames.end());
     EXPECT_GE(distinct.size(), 4u) << "the picture changes over a second";
     EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
-    EXPECT_GT(frames.back(), frameAt(v.f.options, 0.5));
+    EXPECT_GT(frames.back(), first);
     EXPECT_NE(labels.front(), labels.back()) << "the time label advances";
     EXPECT_GT(v.view.currentTime(), 1.0);
 
@@ -117,13 +160,14 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
     EXPECT_DOUBLE_EQ(v.view.currentTime(), stopped) << "pause stops it";
     EXPECT_EQ(shownFrame(v.view, player), still);
 
-    // A drag of the scrub slider to 0.705 of the project shows the file's frame at that time.
+    // A drag of the scrub slider to 0.705 of the project shows FFmpeg's frame of the file at that time.
     scrub(v.view, 0.2, 0.705);
     const double time = v.view.currentTime();
     EXPECT_NEAR(time, 0.705 * v.f.project->duration(), 0.01);
-    const int expected = frameAt(v.f.options, time);
+    const int expected = frameAt(v.f.path, time);
+    ASSERT_GE(expected, 0);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == expected; }, 10))
-        << "shown " << shownFrame(v.view, player) << ", the file's frame at " << time << " is " << expected;
+        << "shown " << shownFrame(v.view, player) << ", FFmpeg's frame at " << time << " is " << expected;
     EXPECT_FALSE(v.view.isPlaying()) << "a scrub that began paused leaves it paused";
 }
 
