@@ -99,7 +99,7 @@ EditToolBar::EditToolBar(QWidget* parent) : QWidget(parent)
         button->setProperty("operation", operation.number);
         const QIcon icon = editimages::named(QString::fromLatin1(operation.image) + QStringLiteral("nor"));
         if (icon.isNull())
-            button->setText(QString::fromUtf8(operation.text));
+            button->setText(lt(operation.text));
         button->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255, 255, 255, 222); font-size: 11px; "
                                              "border: none; border-radius: 4px; padding: 0 3px; }"
                                              "QToolButton:disabled { color: rgba(255, 255, 255, 70); }"

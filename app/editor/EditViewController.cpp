@@ -78,7 +78,7 @@ QString readText(const QString& path)
 
 QLabel* standIn(const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(name, parent);
+    auto* label = new QLabel(uikit::localizedString(name), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
