@@ -1,6 +1,7 @@
 #include "editor/EditWindow.h"
 
 #include "editor/EditViewController.h"
+#include "Core/Project/VEProject.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
@@ -63,4 +64,23 @@ void EditWindow::closeWindow()
     if (currentSlot() == this)
         currentSlot() = nullptr;
     closeEditor();
+}
+
+namespace {
+const QString kExportAction = QStringLiteral("project_exportAction:");
+} // namespace
+
+bool EditWindow::respondsToAction(const QString& action) const
+{
+    if (!controller_ || controller_->isExporting())
+        return false;
+    if (action == kExportAction)
+        return controller_->project() && EditViewController::canExport(*controller_->project());
+    return false;
+}
+
+void EditWindow::performAction(const QString& action, const QVariant&)
+{
+    if (action == kExportAction && respondsToAction(action))
+        controller_->showExportWindow();
 }

@@ -4,11 +4,12 @@
 // and packages from the command line all open into it; what the shell asks
 // of it (its project, closing) goes to its controller.
 
+#include "shell/ActionRouter.h"
 #include "shell/EditorLink.h"
 
 class EditViewController;
 
-class EditWindow : public EditorWindow {
+class EditWindow : public EditorWindow, public ActionResponder {
     Q_OBJECT
 public:
     explicit EditWindow(EditViewController* controller, QWidget* parent = nullptr);
@@ -24,6 +25,11 @@ public:
     void closeWindowWithComplention(std::function<void(bool closed)> completion) override;
     // Lets go of the current-window slot and closes without asking (the controller's teardown).
     void closeWindow();
+
+    // The menu commands the editor answers: File > Export while there is
+    // something to export and no export runs.
+    bool respondsToAction(const QString& action) const override;
+    void performAction(const QString& action, const QVariant& sender) override;
 
 private:
     EditViewController* controller_;

@@ -4,6 +4,7 @@
 // editor back.
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
+#include "shell/ActionRouter.h"
 
 #include "Core/Project/EditorExport.h"
 #include "Core/Project/VEProject.h"
@@ -79,7 +80,13 @@ TEST(EditorExportBuckets, EditingTimeBuckets)
 
 TEST_F(EditorExportRun, TheDialogOpensOverACoverAndTheExportEndsWithTheFileShown)
 {
-    controller->showExportWindow();
+    // File > Export reaches the editor through the menu router.
+    EditWindow* window = controller->editWindow();
+    ASSERT_TRUE(window->respondsToAction("project_exportAction:"));
+    ActionResponder* responder = ActionRouter::responderFor(window);
+    ASSERT_EQ(responder, static_cast<ActionResponder*>(window));
+    responder->performAction("project_exportAction:", QVariant());
+    EXPECT_FALSE(window->respondsToAction("project_exportAction:")); // not while an export runs
     ExportConfigWindow* dialog = controller->exportWindow();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
