@@ -4,21 +4,11 @@
 
 #include "uikit/SystemColorManager.h"
 
-#include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
 
 #include <QPointer>
 #include <QTimer>
-
-namespace {
-
-double speedOf(const VESource& source)
-{
-    const auto* playback = dynamic_cast<const VEPlaybackSource*>(&source);
-    return playback ? playback->speed() : 1;
-}
-
-} // namespace
 
 TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(parent)
 {

@@ -1,8 +1,6 @@
 #include "timeline/TrackFilterSourceView.h"
 
 #include "uikit/Localized.h"
-#include "uikit/SystemColorManager.h"
-#include "uikit/SystemFontManager.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
 #include "Core/Parameters/VEEffectManager.h"
@@ -16,12 +14,7 @@
 
 TrackFilterSourceView::TrackFilterSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_ownTitleLabel = new QLabel(contentView());
-    m_ownTitleLabel->setFont(SystemFontManager::systemFontManager().title6());
-    QPalette palette = m_ownTitleLabel->palette();
-    palette.setColor(QPalette::WindowText, SystemColorManager::systemColorManager().trackTitle());
-    m_ownTitleLabel->setPalette(palette);
-    TrackSourceView::titleLabel()->hide();
+    m_ownTitleLabel = addOwnTitleLabel();
 }
 
 void TrackFilterSourceView::setSource(const std::shared_ptr<VESource>& source)

@@ -185,7 +185,10 @@ void TrackManagerView::cancelAllSelectedTrackView()
 
 void TrackManagerView::didSelectedTrackItem(const std::shared_ptr<VETrackItem>& trackItem, bool isSelected)
 {
-    setCurrentTrackItem(isSelected ? trackItem : nullptr);
+    if (isSelected)
+        setCurrentTrackItem(trackItem);
+    else if (m_currentTrackItem == trackItem)
+        setCurrentTrackItem(nullptr);
     m_trackView->didSelectedTrackCellWithTrackItem(trackItem, isSelected);
     m_trackIndexView->didSelectedTrackCellWithTrackItem(trackItem, isSelected);
 }
@@ -310,7 +313,10 @@ void TrackManagerView::installColumnHandlers()
     });
     column->setDidSelected([this](TrackIndexView*, const std::shared_ptr<VETrackItem>& track, bool isSelected) {
         cancelAllSelectedSourceView();
-        setCurrentTrackItem(isSelected ? track : nullptr);
+        if (isSelected)
+            setCurrentTrackItem(track);
+        else if (m_currentTrackItem == track)
+            setCurrentTrackItem(nullptr);
         m_trackView->didSelectedTrackCellWithTrackItem(track, isSelected);
         if (handlers.sourceViewDidSelected)
             handlers.sourceViewDidSelected(this, nullptr, false);

@@ -59,12 +59,6 @@ QColor hex(const char* text)
     return ui::HexColor::colorWithHexString(QString::fromLatin1(text)).value_or(QColor());
 }
 
-double speedOf(const VESource& source)
-{
-    const auto* playback = dynamic_cast<const VEPlaybackSource*>(&source);
-    return playback ? playback->speed() : 1;
-}
-
 bool isGifImage(const VESource& source)
 {
     const auto* image = dynamic_cast<const VEImageSource*>(&source);
@@ -212,6 +206,15 @@ void TrackSourceView::resetSource()
         setTitleText(titleForSource(*m_source));
 }
 
+QLabel* TrackSourceView::addOwnTitleLabel()
+{
+    auto* label = new QLabel(m_contentView);
+    label->setFont(m_titleLabel->font());
+    label->setPalette(m_titleLabel->palette());
+    m_titleLabel->hide();
+    return label;
+}
+
 void TrackSourceView::setTitleText(const QString& text)
 {
     titleLabel()->setText(text);
@@ -246,6 +249,12 @@ QString TrackSourceView::titleForSource(const VESource& source)
         title = text->text();
     }
     return shortenedTitle(title);
+}
+
+double TrackSourceView::speedOf(const VESource& source)
+{
+    const auto* playback = dynamic_cast<const VEPlaybackSource*>(&source);
+    return playback ? playback->speed() : 1;
 }
 
 bool TrackSourceView::isSpecialEffect(const VESource& source)

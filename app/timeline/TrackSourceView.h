@@ -95,12 +95,17 @@ public:
     static std::pair<QColor, QColor> colorsForSource(const VESource& source);
     static QString iconNameForSource(const VESource& source);
     static bool isSpecialEffect(const VESource& source);
+    // The playback speed of a video or sound clip, 1 for any other.
+    static double speedOf(const VESource& source);
 
 protected:
     double widthOfSeconds() const;
     // Where the kind puts its content: the body's bounds.
     QRectF contentBounds() const;
     void setTitleText(const QString& text);
+    // A title label of the kind's own in the title's style, which takes the
+    // base label's place (that one is hidden and never written).
+    QLabel* addOwnTitleLabel();
     void rightMouseDown(QMouseEvent* event) override;
     void rightMouseUp(QMouseEvent* event) override;
     bool acceptsPress() const override { return m_isCanEdit; }

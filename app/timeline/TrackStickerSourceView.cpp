@@ -1,7 +1,5 @@
 #include "timeline/TrackStickerSourceView.h"
 
-#include "uikit/SystemColorManager.h"
-#include "uikit/SystemFontManager.h"
 
 #include "Core/Project/VESource.h"
 
@@ -14,13 +12,7 @@ TrackStickerSourceView::TrackStickerSourceView(QWidget* parent) : TrackSourceVie
 {
     m_imageView = new QLabel(contentView());
     m_imageView->setAlignment(Qt::AlignCenter);
-    m_ownTitleLabel = new QLabel(contentView());
-    m_ownTitleLabel->setFont(SystemFontManager::systemFontManager().title6());
-    QPalette palette = m_ownTitleLabel->palette();
-    palette.setColor(QPalette::WindowText, SystemColorManager::systemColorManager().trackTitle());
-    m_ownTitleLabel->setPalette(palette);
-    // The base label is never written for a sticker.
-    TrackSourceView::titleLabel()->hide();
+    m_ownTitleLabel = addOwnTitleLabel();
 }
 
 void TrackStickerSourceView::setSource(const std::shared_ptr<VESource>& source)

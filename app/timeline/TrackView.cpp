@@ -51,7 +51,9 @@ protected:
         for (size_t i = 0; i < tracks.size(); ++i) {
             const bool video = isVideo(*tracks[i]);
             const QRectF band(0, timeline::rowY(int64_t(i), video), width(), timeline::kRowHeight);
-            painter.fillRect(ui::widgetRectFromFrame(band, height()), i % 2 == 0 ? colors.trackBG1() : colors.trackBG2());
+            const bool selected = tracks[i] == m_rows->selectedTrack();
+            painter.fillRect(ui::widgetRectFromFrame(band, height()),
+                             selected ? colors.trackSelectedColor() : i % 2 == 0 ? colors.trackBG1() : colors.trackBG2());
             if (i > 0 && video && !isVideo(*tracks[i - 1]))
                 painter.fillRect(ui::widgetRectFromFrame(QRectF(0, double(i) * timeline::kRowHeight, width(), 2), height()),
                                  colors.lineColor13());
@@ -146,10 +148,10 @@ void TrackView::addSourceView(const std::shared_ptr<VESource>& source)
     view->setDelegate(this);
     view->setSource(source);
     QPointer<TrackView> self(this);
-    view->setSourceViewHandle([self, view](BaseDraggedSourceView*, QMouseEvent* event, int64_t type, int64_t state,
+    view->setSourceViewHandle([self, view](BaseDraggedSourceView*, QMouseEvent*, int64_t type, int64_t state,
                                            double, double) {
         if (self)
-            self->sourceViewReport(view, event, type, state);
+            self->sourceViewReport(view, type, state);
     });
     view->setKeyframeDidSelected([self](TrackSourceView* v, const PointList& points) {
         if (self && self->m_keyframeDidSelected)
@@ -271,8 +273,11 @@ void TrackView::didSelectedSource(const std::shared_ptr<VESource>& source, bool 
 
 void TrackView::didSelectedTrackCellWithTrackItem(const std::shared_ptr<VETrackItem>& trackItem, bool selected)
 {
-    if (trackItem)
-        trackItem->setSelected(selected);
+    // The selection is the view's; the project's tracks are not written.
+    if (selected)
+        m_selectedTrack = trackItem;
+    else if (m_selectedTrack == trackItem)
+        m_selectedTrack.reset();
     m_documentView->update();
 }
 
@@ -399,7 +404,7 @@ std::optional<QRectF> TrackView::sourceView(BaseDraggedSourceView* view, const Q
     return rect;
 }
 
-void TrackView::sourceViewReport(TrackSourceView* view, QMouseEvent* event, int64_t type, int64_t state)
+void TrackView::sourceViewReport(TrackSourceView* view, int64_t type, int64_t state)
 {
     const auto source = view->source();
     const double w = widthOfSeconds();
@@ -423,7 +428,6 @@ void TrackView::sourceViewReport(TrackSourceView* view, QMouseEvent* event, int6
         if (m_trim)
             m_trim(this, source, start, trim, duration, type, state);
     }
-    (void)event;
 }
 
 void TrackView::rowPressed(QMouseEvent* event)

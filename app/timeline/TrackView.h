@@ -45,6 +45,7 @@ public:
     void setFrame(const QRectF& frame) override;
 
     const TrackList& tracks() const { return m_tracks; }
+    const std::shared_ptr<VETrackItem>& selectedTrack() const { return m_selectedTrack; }
     void setTracks(const TrackList& tracks);
     void setCurrentTime(double time) { m_currentTime = time; }
     void updateFrameWithZoom(double zoom, int64_t state);
@@ -103,9 +104,10 @@ private:
     void placeSourceViews();
     void rebuildTransitions();
     void documentChanged();
-    void sourceViewReport(TrackSourceView* view, QMouseEvent* event, int64_t type, int64_t state);
+    void sourceViewReport(TrackSourceView* view, int64_t type, int64_t state);
 
     TrackList m_tracks;
+    std::shared_ptr<VETrackItem> m_selectedTrack;
     double m_currentTime = 0;
     double m_documentWidth = 0;
     bool m_isHoldCommand = false;

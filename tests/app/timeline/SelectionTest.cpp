@@ -150,3 +150,15 @@ TEST_F(SelectionTest, EditorRequestsAndTheBackgroundChangeTheSelectionSilently)
     EXPECT_TRUE(selection().empty());
     EXPECT_FALSE(shownSelected(sound));
 }
+
+TEST_F(SelectionTest, ASelectedTrackIsTheViewsStateAndNotWrittenToTheProject)
+{
+    const auto track = project->tracks()[1];
+    view.didSelectedTrackItem(track, true);
+    EXPECT_EQ(view.trackView()->selectedTrack(), track);
+    EXPECT_FALSE(track->isSelected());
+    view.didSelectedTrackItem(project->tracks()[2], false);
+    EXPECT_EQ(view.trackView()->selectedTrack(), track);
+    view.cancelAllSelectedTrackView();
+    EXPECT_EQ(view.trackView()->selectedTrack(), nullptr);
+}

@@ -53,7 +53,8 @@ TEST(TrackSourceView, KindsByClipTypeAndRole)
             continue;
         }
         ASSERT_NE(view, nullptr) << c.kind;
-        EXPECT_STREQ(typeid(*view).name(), c.kind);
+        const TrackSourceView &made = *view;
+        EXPECT_STREQ(typeid(made).name(), c.kind);
     }
 }
 
