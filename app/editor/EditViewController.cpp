@@ -1183,8 +1183,8 @@ void EditViewController::close()
         if (manager->currentProject() == project_)
             manager->setCurrentProject(nullptr);
     }
-    // The process-wide tool bar outlives this window and keeps nothing of it.
-    if (editToolBar_) {
+    // The process-wide tool bar outlives this window and keeps nothing of it (unless a newer editor has it).
+    if (editToolBar_ && editToolBar_->parentWidget() == editToolBarContentView_) {
         editToolBar_->clickHandle = nullptr;
         editToolBar_->sliderHandle = nullptr;
         editToolBar_->setSource(nullptr);
