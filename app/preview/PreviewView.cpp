@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {

@@ -20,7 +20,6 @@
 #include "Core/Player/VEPlayerPreviewView.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,6 +32,7 @@ class PreviewProgressView;
 class PreviewToolBar;
 class PreviewViewDelegate;
 class QLabel;
+class QTemporaryDir;
 struct TLMediaSource;
 class VEProject;
 class VESource;
