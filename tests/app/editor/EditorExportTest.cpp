@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QToolButton>
 
@@ -116,6 +117,40 @@ TEST_F(EditorExportRun, TheDialogOpensOverACoverAndTheExportEndsWithTheFileShown
     controller->showExportWindow();
     EXPECT_EQ(controller->exportWindow(), dialog);
     EXPECT_EQ(project->editorExport()->exportFileName, "Harbour cut");
+}
+
+TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
+{
+    struct Case {
+        void (ExportConfigWindow::*select)();
+        const char* file;
+        const char* video; // empty: sound only
+        QSize size;
+    } cases[] = {{&ExportConfigWindow::selectVideo, "Harbour cut.mp4", "h264", {320, 180}},
+                 {&ExportConfigWindow::selectAudio, "Harbour cut.mp3", "", {0, 0}},
+                 {&ExportConfigWindow::selectEquipment, "Harbour cut-1.mp4", "h264", {1920, 1080}},
+                 {&ExportConfigWindow::selecshare, "Harbour cut-2.mp4", "h264", {1280, 720}}};
+    for (const auto& c : cases) {
+        controller->showExportWindow();
+        (controller->exportWindow()->*c.select)();
+        controller->exportWindow()->currentTab()->exportAction();
+        QPointer<ExportProgressWindow> progress = controller->exportProgressWindow();
+        ASSERT_TRUE(progress);
+        float seen = 0;
+        ASSERT_TRUE(testsupport::pumpMainUntil(
+            [&] {
+                if (progress)
+                    seen = std::max(seen, progress->exportProgress());
+                return !controller->isExporting();
+            },
+            120));
+        EXPECT_GT(seen, 0.0f) << c.file;
+        const auto probe = exporttestproject::probe(folder + "/" + c.file);
+        EXPECT_EQ(probe.videoCodec, c.video) << c.file;
+        EXPECT_FALSE(probe.audioCodec.isEmpty()) << c.file;
+        EXPECT_EQ(QSize(probe.width, probe.height), c.size) << c.file;
+        EXPECT_NEAR(probe.duration, 1.0, 0.2) << c.file;
+    }
 }
 
 TEST_F(EditorExportRun, ACancelFromTheProgressWindowLeavesNothing)
