@@ -46,11 +46,14 @@ void EditorStoreCloseServices::askSaveOrDiscard(QWidget* window, std::function<v
                                 QMessageBox::NoButton, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QPushButton* save = box->addButton(uikit::localizedString(QStringLiteral("Save")), QMessageBox::AcceptRole);
-    box->addButton(uikit::localizedString(QStringLiteral(" Cancel ")), QMessageBox::RejectRole);
+    // One role for all three keeps them in the order given, whatever the desktop's button order.
+    QPushButton* save = box->addButton(uikit::localizedString(QStringLiteral("Save")), QMessageBox::ActionRole);
+    QPushButton* cancel =
+        box->addButton(uikit::localizedString(QStringLiteral(" Cancel ")), QMessageBox::ActionRole);
     QPushButton* discard =
-        box->addButton(uikit::localizedString(QStringLiteral("Don't Save")), QMessageBox::DestructiveRole);
+        box->addButton(uikit::localizedString(QStringLiteral("Don't Save")), QMessageBox::ActionRole);
     box->setDefaultButton(save);
+    box->setEscapeButton(cancel);
     QObject::connect(box, &QMessageBox::finished, box, [box, save, discard, reply] {
         QAbstractButton* clicked = box->clickedButton();
         reply(clicked == save ? Answer::Save : clicked == discard ? Answer::DontSave : Answer::Cancel);

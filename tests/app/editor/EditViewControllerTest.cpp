@@ -5,6 +5,7 @@
 #include "editor/EditViewController.h"
 #include "editor/EditToolBar.h"
 #include "editor/EditWindow.h"
+#include "editor/EditorStoreCloseServices.h"
 #include "editor/TopBarView.h"
 
 #include "Core/Player/VEEditPreviewView.h"
@@ -39,7 +40,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
@@ -663,6 +667,36 @@ TEST_F(EditorClose, StartWindowNewProjectOpensHereAndComesBackAfterThePrompt)
     }
     EditorLink::setFactory({});
     ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());
+}
+
+TEST(EditSaveQuestion, ButtonsInTheirOrderAndEscapeCancels)
+{
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    EditorStoreCloseServices services;
+    std::vector<Answer> answers;
+    for (int round = 0; round < 2; ++round) {
+        services.askSaveOrDiscard(&window, [&](Answer answer) { answers.push_back(answer); });
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return box->isVisible(); }));
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        QStringList texts;
+        for (QAbstractButton* button : buttons)
+            texts << button->text();
+        EXPECT_EQ(texts, (QStringList{"Save", " Cancel ", "Don't Save"}));
+        if (round == 0) {
+            buttons.back()->click();
+        } else {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &escape);
+        }
+        testsupport::pumpMainFor(0.02);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(answers, (std::vector<Answer>{Answer::DontSave, Answer::Cancel}));
 }
 
 } // namespace
