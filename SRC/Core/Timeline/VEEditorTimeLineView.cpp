@@ -294,7 +294,8 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
         // As wide as its text, so that the labels' frames show what they cover.
         const int width = label->sizeHint().width();
         widest = std::max(widest, width);
-        ui::setBottomLeftFrame(label, QRectF(x - 3, 22, width, 17));
+        // Time zero's label starts at the ruler's edge instead of 3 points before it, where it would be cut.
+        ui::setBottomLeftFrame(label, QRectF(first + i == 0 ? std::max(0.0f, x - 3) : x - 3, 22, width, 17));
     }
     // A label on every big tick that leaves room for one; counted from time
     // zero, so the labelled ticks stay put while the ruler scrolls.

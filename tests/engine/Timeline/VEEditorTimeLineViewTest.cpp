@@ -74,6 +74,9 @@ TEST(VEEditorTimeLineView, DrawsLabelsForTheVisiblePartAndReusesThem)
     EXPECT_EQ(count, size_t(600 / 180 + 1 + 600 / 180));
     EXPECT_EQ(ruler->textViews()[1]->text(), QStringLiteral("00:00:00:05"));
     QLabel* first = ruler->textViews()[0];
+    // Labels start 3 points before their tick, but time zero's starts at the edge, where it is not cut.
+    EXPECT_EQ(first->geometry().x(), 0);
+    EXPECT_EQ(ruler->textViews()[1]->geometry().x(), 177);
     ruler->refreshWithState(2);
     EXPECT_EQ(ruler->textViews()[0], first) << "labels are reused";
     ruler->refresh();
