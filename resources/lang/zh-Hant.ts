@@ -1275,5 +1275,49 @@
         <source>FPS</source>
         <translation>影格速率</translation>
     </message>
+    <message>
+        <source>Media</source>
+        <translation>媒體</translation>
+    </message>
+    <message>
+        <source>Resources</source>
+        <translation>資源</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>特效</translation>
+    </message>
+    <message>
+        <source>Viewer</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>Media folders</source>
+        <translation>媒體資料夾</translation>
+    </message>
+    <message>
+        <source>Separate</source>
+        <translation>分離</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>動畫</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>Locate</source>
+        <translation>定位</translation>
+    </message>
+    <message>
+        <source>Meter</source>
+        <translation>電平表</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>標記</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // Every window of the projects area opens and paints; with TAVLO_SHOT_DIR set
 // each picture is saved there as PNG (run under an X server for real windows).
+#include "editor/EditViewController.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/EditorProjectStoreLink.h"
 #include "projects/ImportMediaAlertWindow.h"
@@ -316,8 +317,8 @@ TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
             other->hide();
         }
 
-        // A tile opens the engine's editor on a new project.
-        EditorLink::installEngineEditor();
+        // A tile opens the editor window on a new project, as in the program.
+        EditViewController::installAsShellEditor();
         controller.createProject(3);
         testsupport::pumpMainUntil([] { return EditorLink::currentEditViewController() != nullptr; });
         if (EditorWindow* editor = EditorLink::currentEditViewController()) {
