@@ -8,24 +8,6 @@
 
 #include <QUrl>
 
-TLMediaModel& TLMediaModel::model()
-{
-    static TLMediaModel shared;
-    return shared;
-}
-
-QString TLMediaModel::appName()
-{
-    const BundleInfo& info = BundleInfo::main();
-    return info.displayName.isEmpty() ? info.bundleName : info.displayName;
-}
-
-void TLMediaModel::setConnectWindow(UserConnectWindow* window)
-{
-    connectWindow_ = window;
-    connectWindowGuard_ = window;
-}
-
 TavloServerManager& TavloServerManager::manager()
 {
     static TavloServerManager shared;

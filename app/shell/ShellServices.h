@@ -1,8 +1,10 @@
 #pragma once
 // The few services of other areas the shell calls, in the smallest form it
-// needs: the undo history, the editor model's quit reply, the content server's
+// needs: the undo history (the editor model now lives in app/media), the content server's
 // newsletter subscription and the AirPlay receiver's senders. The owning areas
 // take these over when they arrive.
+
+#include "media/TLMediaModel.h"
 
 #include <QList>
 #include <QPointer>
@@ -16,28 +18,6 @@ class UserConnectWindow;
 struct RequestTask;
 struct RequestError;
 class QVariant;
-
-// The editor model: the answer to a quit request and who decides it.
-class TLMediaModel {
-public:
-    static TLMediaModel& model();
-    static QString appName();
-    int terminateReply() const { return terminateReply_; }
-    void setTerminateReply(int reply) { terminateReply_ = reply; }
-    const std::function<void()>& terminateReplyHandle() const { return terminateReplyHandle_; }
-    void setTerminateReplyHandle(std::function<void()> handle) { terminateReplyHandle_ = std::move(handle); }
-    UserConnectWindow* connectWindow() const { return connectWindowGuard_ ? connectWindow_ : nullptr; }
-    void setConnectWindow(UserConnectWindow* window);
-    bool mediaSourcePreEnabled() const { return mediaSourcePreEnabled_; }
-    void setMediaSourcePreEnabled(bool enabled) { mediaSourcePreEnabled_ = enabled; }
-
-private:
-    int terminateReply_ = 0;
-    std::function<void()> terminateReplyHandle_;
-    UserConnectWindow* connectWindow_ = nullptr;
-    QPointer<QObject> connectWindowGuard_;
-    bool mediaSourcePreEnabled_ = false;
-};
 
 // The content server's client: the newsletter subscription.
 class TavloServerManager {
