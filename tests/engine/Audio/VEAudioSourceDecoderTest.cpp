@@ -228,6 +228,28 @@ TEST(AudioSourceDecoder, FilesWithoutSoundStayUnloadedAndReadNothing)
     EXPECT_NEAR(time_seconds(decoder->currentTime()), 1000.0 / 48000, 1e-9);
 }
 
+// A file that would not open is opened again a second later; one that was
+// read and has no sound is not opened again.
+TEST(AudioSourceDecoder, OnlyAFileThatWouldNotOpenIsTriedAgain)
+{
+    audiotest::ToneFiles files;
+    files.add("/m/mute.mp4", {48000, 0, 48000, 1024, ramp, {}});
+    auto project = VEProject::init();
+    auto mute = VEAudioSourceDecoder::decoderForSource(clipOf(project, "/m/mute.mp4", 3), 0, 0);
+    auto late = VEAudioSourceDecoder::decoderForSource(clipOf(project, "/m/late.wav", 3), 0, 0);
+    EXPECT_EQ(files.opened(), 1);
+    files.add("/m/late.wav", {48000, 2, 3 * 48000, 1024, ramp, {}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::vector<int16_t> block(2000);
+    for (const auto& decoder : {mute, late}) {
+        decoder->setDecodeSmooth(false); // a retry opens on the reading thread
+        decoder->readShortSamples(block.data(), 1000);
+    }
+    EXPECT_TRUE(late->isLoaded());
+    EXPECT_FALSE(mute->isLoaded());
+    EXPECT_EQ(files.opened(), 2) << "the late file's open alone";
+}
+
 TEST(AudioSourceDecoderCache, HandsADecoderOutOnceForItsPathAndRate)
 {
     audiotest::ToneFiles files;
