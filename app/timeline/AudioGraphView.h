@@ -1,11 +1,19 @@
 #pragma once
 // The waveform of an audio clip: the file it shows, the stretch of it
 // (start and length, scaled by the clip's speed) and the colour. Until the
-// waveform cache reads a file's peaks the graph draws the clip's centre line.
+// waveform cache has read a file's peaks, and for a file without sound, the
+// graph draws the clip's centre line; then a column of the file's loudness
+// for every point across.
 
 #include "platform/ui/BottomLeftView.h"
 
 #include <QString>
+
+#include <memory>
+
+namespace timeline {
+struct WaveformPeaks;
+}
 
 class AudioGraphView : public ui::BottomLeftView {
 public:
@@ -15,7 +23,9 @@ public:
     double speed() const { return m_speed; }
     void setSpeed(double speed) { m_speed = speed; }
     const QString& audioFilePath() const { return m_audioFilePath; }
-    void setAudioFilePath(const QString& path) { m_audioFilePath = path; }
+    // Loads the file's peaks through the waveform cache.
+    void setAudioFilePath(const QString& path);
+    bool hasPeaks() const { return m_peaks != nullptr; }
     // Shows `length` seconds from `start`; a length of 0 changes nothing.
     void updateTiemBegin(float start, float length, float originalDuration, const QString& identifier);
     float shownBegin() const { return m_begin; }
@@ -30,4 +40,5 @@ private:
     QString m_audioFilePath;
     float m_begin = 0;
     float m_length = 0;
+    std::shared_ptr<const timeline::WaveformPeaks> m_peaks;
 };

@@ -95,6 +95,7 @@ TEST(TimelineGallery, EveryKindOfClipATransitionAndMarkersPaint)
     place(project, mosaic, 3, 7.25, 2, QString());
     mediafixture::Options tone;
     tone.video = false;
+    tone.frames = 200; // 8 s of sound under the 7.5 s clip
     const QString tonePath = mediafixture::make(QStringLiteral("tone"), QStringLiteral("m4a"), tone);
     place(project, VESource::sourceWithFilePath(tonePath), 0, 0.5, 7.5, QStringLiteral("theme.m4a"));
     auto sound = std::make_shared<VEAudioSource>();
