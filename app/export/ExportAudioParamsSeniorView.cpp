@@ -19,10 +19,7 @@ ExportAudioParamsSeniorView::ExportAudioParamsSeniorView(QWidget* parent) : QWid
         const int x = 20 + (i % 2) * 230;
         const int y = 10 + (i / 2) * 64;
         m_labels[i] = exportrowkit::caption(this, x, y);
-        m_pops[i] = new BasePopView(this);
-        m_pops[i]->setGeometry(x, y + 24, 200, 28);
-        m_pops[i]->setBoardColor(QColor(255, 255, 255, 41));
-        m_pops[i]->setHander([this, i](quint64 index) { pick(Pop(i), int(index)); });
+        m_pops[i] = exportrowkit::choicePop(this, x, y + 24, 200, [this, i](int index) { pick(Pop(i), index); });
     }
     updateLanguage();
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -37,16 +34,14 @@ ExportAudioParamsSeniorView::~ExportAudioParamsSeniorView()
 
 void ExportAudioParamsSeniorView::updateVideoParamsWithVideoType(const QString& format)
 {
+    m_format = format;
     if (!m_params)
         return;
     const exportchoices::AudioRow row = exportchoices::audioRow(*m_params, format);
     const exportchoices::Choice* choices[4] = {&row.codec, &row.channels, &row.sampleRate, &row.bitRate};
     for (int i = 0; i < 4; ++i) {
         m_items[i] = choices[i]->items;
-        m_pops[i]->setItems(choices[i]->shown);
-        m_pops[i]->setEnabled(!choices[i]->items.isEmpty());
-        if (choices[i]->selected >= 0)
-            m_pops[i]->setIndexOfSelected(quint64(choices[i]->selected));
+        exportrowkit::fillChoice(m_pops[i], *choices[i]);
     }
 }
 
@@ -56,7 +51,12 @@ void ExportAudioParamsSeniorView::pick(Pop pop, int index)
         return;
     const QString item = m_items[pop].at(index);
     switch (pop) {
-    case Encode: m_params->audio_codes = item; break;
+    case Encode:
+        // Another encoder may take other sample rates: fill the lists again
+        // so that nothing shown is a value it refuses.
+        m_params->audio_codes = item;
+        updateVideoParamsWithVideoType(m_format);
+        break;
     case Channel: m_params->channels = item; break;
     case SampleRate: m_params->sample_rates = item; break;
     case BitRate:
@@ -73,13 +73,6 @@ void ExportAudioParamsSeniorView::updateLanguage()
     static const char* const kLabels[] = {"Audio Encoder", "Sound Track", "Sample Rate", "Bit Rate"};
     for (int i = 0; i < 4; ++i)
         m_labels[i]->setText(s.localizedString(QString::fromLatin1(kLabels[i])) + QLatin1Char(':'));
-    if (m_params && !m_items[Channel].isEmpty()) {
-        QStringList shown;
-        for (const QString& c : m_items[Channel])
-            shown << s.localizedString(c);
-        m_pops[Channel]->setItems(shown);
-        const int at = int(m_items[Channel].indexOf(m_params->channels));
-        if (at >= 0)
-            m_pops[Channel]->setIndexOfSelected(quint64(at));
-    }
+    if (m_params)
+        exportrowkit::relabelChannels(m_pops[Channel], m_items[Channel], m_params->channels);
 }

@@ -28,6 +28,7 @@ public:
 
 private:
     std::shared_ptr<EditorExportParams> m_params;
+    QString m_format;
     std::function<void()> m_finish;
     QStringList m_items[4];
     BasePopView* m_pops[4] = {};

@@ -3,6 +3,7 @@
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
+#include "export/ExportChoices.h"
 #include "export/TavloEditorExport.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
@@ -269,17 +270,11 @@ double baseLength(const QString& resolution)
     return 0;
 }
 
-qint64 ratioTypeOfScale(const QString& scale)
+// A platform ratio the share row does not know is exported as 4:3.
+qint64 shareRatioType(const QString& scale)
 {
-    if (scale == QLatin1String("16:9"))
-        return 2;
-    if (scale == QLatin1String("1:1"))
-        return 1;
-    if (scale == QLatin1String("9:16"))
-        return 3;
-    if (scale == QLatin1String("21:9"))
-        return 10;
-    return 4;
+    const qint64 type = exportchoices::ratioTypeOfScale(scale);
+    return type ? type : 4;
 }
 
 } // namespace
@@ -298,7 +293,7 @@ void ExportParamsManager::updateParamsSize(EditorExportParams& params, const VEP
         }
     } else if (params.exportType == QLatin1String("Share")) {
         if (length > 0)
-            params.videoSize = fetchVideoSizeWithWidth(length, ratioTypeOfScale(params.sharePlatScale), project);
+            params.videoSize = fetchVideoSizeWithWidth(length, shareRatioType(params.sharePlatScale), project);
     }
 }
 

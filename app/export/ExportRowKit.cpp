@@ -2,8 +2,10 @@
 
 #include "Core/Project/EditorExport.h"
 #include "Core/Project/VEProject.h"
+#include "export/ExportChoices.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/GeneralSettings.h"
+#include "uikit/BasePopView.h"
 #include "uikit/GuideStringAlertWindow.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/TavloProModel.h"
@@ -165,6 +167,37 @@ void showSizeHelp(std::unique_ptr<GuideStringAlertWindow>& bubble, QWidget* anch
         QStringLiteral("We will export the best size in this range for you, because the final video size cannot "
                        "be accurately predicted.")));
     bubble->showForView(anchor, -40);
+}
+
+BasePopView* choicePop(QWidget* parent, int x, int y, int width, std::function<void(int)> picked)
+{
+    auto* pop = new BasePopView(parent);
+    pop->setGeometry(x, y, width, 28);
+    pop->setBoardColor(QColor(255, 255, 255, 41));
+    pop->setHander([picked = std::move(picked)](quint64 index) { picked(int(index)); });
+    return pop;
+}
+
+void fillChoice(BasePopView* pop, const exportchoices::Choice& choice)
+{
+    pop->setItems(choice.shown);
+    pop->setEnabled(!choice.items.isEmpty());
+    if (choice.selected >= 0)
+        pop->setIndexOfSelected(quint64(choice.selected));
+}
+
+void relabelChannels(BasePopView* pop, const QStringList& items, const QString& current)
+{
+    if (items.isEmpty())
+        return;
+    const auto& s = GeneralSettings::defaults();
+    QStringList shown;
+    for (const QString& c : items)
+        shown << s.localizedString(c);
+    pop->setItems(shown);
+    const int at = int(items.indexOf(current));
+    if (at >= 0)
+        pop->setIndexOfSelected(quint64(at));
 }
 
 QToolButton* helpButton(QWidget* parent, int x, int y)

@@ -4,10 +4,12 @@
 // the file-name box and the folder row with Browse, and the size-help bubble.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class BasePopView;
 class GuideStringAlertWindow;
 class QLabel;
 class QLineEdit;
@@ -17,12 +19,25 @@ class QWidget;
 class VEProject;
 class ZStepSlider;
 
+namespace exportchoices {
+struct Choice;
+}
+
 namespace exportrowkit {
 
 // A caption ("File Name:" ...) in the export caption colour.
 QLabel* caption(QWidget* parent, int x, int y);
 // A value text in the export value colour.
 QLabel* value(QWidget* parent, int x, int y, int width);
+
+// A pop-up of the advanced rows at (x, y), `width` wide; `picked` gets the
+// index of the entry the user chose.
+BasePopView* choicePop(QWidget* parent, int x, int y, int width, std::function<void(int)> picked);
+// Shows a choice's texts and selects its chosen entry; a choice without
+// entries is disabled.
+void fillChoice(BasePopView* pop, const exportchoices::Choice& choice);
+// Shows the channel entries in the interface language, `current` selected.
+void relabelChannels(BasePopView* pop, const QStringList& items, const QString& current);
 
 // The slider of four quality steps with "Normal" ... "Best" beneath it;
 // `labels` receives the four labels.

@@ -11,19 +11,7 @@
 
 #include <QLabel>
 
-namespace {
-
 constexpr int kColumnWidth = 230;
-
-void fill(BasePopView* pop, const exportchoices::Choice& choice)
-{
-    pop->setItems(choice.shown);
-    pop->setEnabled(!choice.items.isEmpty());
-    if (choice.selected >= 0)
-        pop->setIndexOfSelected(quint64(choice.selected));
-}
-
-} // namespace
 
 ExportVideoParamsSeniorView::ExportVideoParamsSeniorView(QWidget* parent) : QWidget(parent)
 {
@@ -35,10 +23,7 @@ ExportVideoParamsSeniorView::ExportVideoParamsSeniorView(QWidget* parent) : QWid
         const int x = 20 + (i / 4) * kColumnWidth;
         const int y = 44 + (i % 4) * 80;
         m_labels[i] = exportrowkit::caption(this, x, y);
-        m_pops[i] = new BasePopView(this);
-        m_pops[i]->setGeometry(x, y + 24, kColumnWidth - 30, 28);
-        m_pops[i]->setBoardColor(QColor(255, 255, 255, 41));
-        m_pops[i]->setHander([this, i](quint64 index) { pick(Pop(i), int(index)); });
+        m_pops[i] = exportrowkit::choicePop(this, x, y + 24, kColumnWidth - 30, [this, i](int index) { pick(Pop(i), index); });
     }
     updateLanguage();
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -67,7 +52,7 @@ void ExportVideoParamsSeniorView::configWithVideo(const QString& container)
                                                &row.audioCodec, &row.channels, &row.sampleRate, &row.audioBitRate};
     for (int i = 0; i < 8; ++i) {
         m_items[i] = choices[i]->items;
-        fill(m_pops[i], *choices[i]);
+        exportrowkit::fillChoice(m_pops[i], *choices[i]);
     }
 }
 
@@ -103,13 +88,6 @@ void ExportVideoParamsSeniorView::updateLanguage()
     m_audioTitle->setText(s.localizedString(QStringLiteral("Audio")));
     for (int i = 0; i < 8; ++i)
         m_labels[i]->setText(s.localizedString(QString::fromLatin1(kLabels[i])) + QLatin1Char(':'));
-    if (m_params && !m_items[AudioChannel].isEmpty()) {
-        QStringList shown;
-        for (const QString& c : m_items[AudioChannel])
-            shown << s.localizedString(c);
-        m_pops[AudioChannel]->setItems(shown);
-        const int at = int(m_items[AudioChannel].indexOf(m_params->channels));
-        if (at >= 0)
-            m_pops[AudioChannel]->setIndexOfSelected(quint64(at));
-    }
+    if (m_params)
+        exportrowkit::relabelChannels(m_pops[AudioChannel], m_items[AudioChannel], m_params->channels);
 }
