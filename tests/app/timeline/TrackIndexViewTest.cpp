@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using timelinefixture::makeProject;
 using timelinefixture::mouseAt;
 
@@ -109,4 +111,12 @@ TEST(TrackIndexView, DraggingAcrossTwoHeadersMovesLikeTheProjectAndKeepsKinds)
     EXPECT_EQ(c.column->dataArray()[1], tracks[0]);
     EXPECT_EQ(c.column->dataArray()[2], tracks[3]);
     EXPECT_EQ(c.exchanges.back(), std::make_tuple(int64_t(0), int64_t(1), int64_t(3)));
+
+    // A pointer below the column's bottom aims at position 0, one above its top at the last.
+    // (A second press on a header within 0.2 s would be a double click.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(210));
+    c.drag(1, -3);
+    EXPECT_EQ(c.column->dataArray()[0], tracks[0]);
+    c.drag(2, 12);
+    EXPECT_EQ(c.column->dataArray(), (TrackList{tracks[0], tracks[1], tracks[4], tracks[2], tracks[3]}));
 }
