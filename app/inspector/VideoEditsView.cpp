@@ -1,0 +1,433 @@
+#include "inspector/VideoEditsView.h"
+
+#include "inspector/EditTypeItem.h"
+#include "inspector/EditViewsType.h"
+#include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_TransitionView.h"
+
+#include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VETrackTransition.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "timeline/EditorSelectManager.h"
+#include "uikit/Localized.h"
+#include "uikit/SystemColorManager.h"
+#include "uikit/SystemFontManager.h"
+#include "uikit/TimeMarker.h"
+#include "uikit/VEOverlayScrollView.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+constexpr int kUnderlineWidth = 24;
+constexpr int kUnderlineHeight = 2;
+
+// The remembered tab's key: the item's class; none is a class of its own.
+QString classKey(const VESource* source)
+{
+    return source ? QString::fromLatin1(typeid(*source).name()) : QString();
+}
+
+bool contains(const std::vector<unsigned>& types, unsigned type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+void fill(QWidget* view, const QColor& color)
+{
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, color);
+    view->setPalette(palette);
+}
+
+// One wall-clock stamp for every inspector: refreshes during a gesture run at most every 0.1 s.
+qint64& lastQueuedRefresh()
+{
+    static qint64 stamp = 0;
+    return stamp;
+}
+
+} // namespace
+
+VideoEditsView::VideoEditsView(QWidget* parent)
+    : QWidget(parent)
+    , typeBGView_(new QWidget(this))
+    , typeLineView_(new QWidget(typeBGView_))
+    , contendView_(new QWidget(this))
+    , contendScrollView_(new VEOverlayScrollView(contendView_))
+    , emptyView_(new QWidget(this))
+    , emptyLbl_(new QLabel(emptyView_))
+{
+    const auto& colors = SystemColorManager::systemColorManager();
+    fill(this, colors.viewBG());
+    fill(typeBGView_, colors.timelineBG());
+    fill(contendView_, colors.viewBG());
+    fill(typeLineView_, colors.mainColor());
+    typeLineView_->resize(kUnderlineWidth, kUnderlineHeight);
+    contendScrollView_->setFrameShape(QFrame::NoFrame);
+    contendScrollView_->setWidgetResizable(false);
+    contendScrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    emptyLbl_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 13, QFont::Bold));
+    emptyLbl_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 102); background: transparent;"));
+    emptyLbl_->setAlignment(Qt::AlignCenter);
+    emptyLbl_->setWordWrap(true);
+    emptyView_->hide();
+    resize(300, 600);
+
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
+    // Pop-ups of the panels close when the content scrolls.
+    connect(contendScrollView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [] {
+        foundation::NotificationCenter::defaultCenter().post(QStringLiteral("VideoEditsViewScrollViewDidScrollNoti"));
+    });
+    updateLanguage();
+}
+
+VideoEditsView::~VideoEditsView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void VideoEditsView::later(int milliseconds, std::function<void()> step)
+{
+    QTimer::singleShot(milliseconds, this, std::move(step));
+}
+
+bool VideoEditsView::isBackgroundMode()
+{
+    return delegate_ && delegate_->videoEditsViewIsEditBackgroundInfo(this);
+}
+
+void VideoEditsView::setSource(std::shared_ptr<VESource> source)
+{
+    if (classKey(source.get()) != classKey(source_.get())) {
+        selViewType_ = savedSelviewTypes_.value(classKey(source.get()), 0);
+        removeDocument();
+    }
+    source_ = std::move(source);
+    trackTransition_.reset();
+
+    if (isBackgroundMode()) {
+        if (source_) {
+            setTypeViewsArr(VideoEditsTabs::backgroundTabsForSource(*source_));
+            std::weak_ptr<VESource> item = source_;
+            later(0, [this, item] {
+                auto clip = item.lock();
+                const auto& filter = clip && clip->renderParameter() ? clip->renderParameter()->backgroundFilter()
+                                                                     : nullptr;
+                setSelViewType(filter && filter->enableBackGround() ? EditViewsTypeFuzzy
+                                                                    : EditViewsTypeBackgroundColor);
+            });
+        } else if (hasTypeViews_ && typeViewsArr_ == std::vector<unsigned>{EditViewsTypeBackgroundColor}) {
+            selViewType_ = EditViewsTypeBackgroundColor;
+        } else {
+            selViewType_ = EditViewsTypeBackgroundColor;
+            setTypeViewsArr({EditViewsTypeBackgroundColor});
+            setSelViewType(EditViewsTypeBackgroundColor);
+        }
+        return;
+    }
+
+    const auto& selected = EditorSelectManager::manager().selectedData();
+    if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected); transition && *transition) {
+        setTrackTransition(*transition);
+        changeEditViewsType(EditViewsTypeTransition);
+        return;
+    }
+
+    if (!source_) {
+        setSelViewType(EditViewsTypeNone);
+        removeDocument();
+        if (delegate_ && delegate_->videoEditsViewShowEmptyView(this)) {
+            showEmptyState(true);
+            return;
+        }
+        showEmptyState(false);
+        selViewType_ = EditViewsTypeInfo;
+        setTypeViewsArr({EditViewsTypeInfo});
+        later(0, [this] { resetSelViewType(); });
+        return;
+    }
+
+    showEmptyState(false);
+    std::vector<unsigned> types = VideoEditsTabs::tabsForSource(*source_, catalogue_);
+    if (types.empty()) {
+        showEmptyState(true);
+        selViewType_ = EditViewsTypeNone;
+        return;
+    }
+    if (hasTypeViews_ && types == typeViewsArr_) {
+        later(0, [this] {
+            setSelViewType(contains(typeViewsArr_, selViewType_) ? selViewType_ : typeViewsArr_.front());
+        });
+        return;
+    }
+    if (!contains(types, selViewType_))
+        selViewType_ = types.front();
+    setTypeViewsArr(std::move(types));
+    later(0, [this] { resetSelViewType(); });
+}
+
+void VideoEditsView::setTrackTransition(std::shared_ptr<VETrackTransition> transition)
+{
+    trackTransition_ = std::move(transition);
+    selViewType_ = EditViewsTypeTransition;
+    setTypeViewsArr({EditViewsTypeTransition});
+}
+
+void VideoEditsView::setCurrentTime(double seconds)
+{
+    currentTime_ = seconds;
+    auto& marks = TimeMarker::shareTimeMarker();
+    const QString key = QStringLiteral("videoEditsView_TimeUpdate");
+    if (marks.timeIntervalSinceLastMark(key) < 0.1)
+        return;
+    marks.markWithKey(key);
+    // The time-following panels (audio, transform) take the time here once built.
+}
+
+void VideoEditsView::updateSourceState(int state)
+{
+    if (state != EditDragStateEnded) {
+        // Only the audio, transform, colour-adjustment and mosaic panels follow
+        // a running gesture; none of them exists yet, so there is nothing to queue.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - lastQueuedRefresh() > 100)
+            lastQueuedRefresh() = now;
+        return;
+    }
+    if (selViewType_ == EditViewsTypeTransition && edit_transitionView_)
+        edit_transitionView_->setTrackTransition(edit_transitionView_->trackTransition());
+}
+
+void VideoEditsView::changeEditViewsType(unsigned type)
+{
+    if (isBackgroundMode())
+        return;
+    removeDocument();
+    if (source_ && VideoEditsTabs::isSoundEffect(*source_, catalogue_)) {
+        if (type == EditViewsTypeInfo)
+            type = EditViewsTypeSoundEffectInfo;
+        else if (type == EditViewsTypeAudio)
+            type = EditViewsTypeSoundEffectAudio;
+    }
+    if (contains(typeViewsArr_, type)) {
+        setSelViewType(type);
+        return;
+    }
+    setSource(source_);
+    later(100, [this, type] { setSelViewType(type); });
+    if (typeViewsArr_.size() < 2)
+        return;
+    for (EditTypeItem* item : typeItems()) {
+        item->setIsSelected(item->type() == type);
+        const bool effects = type == EditViewsTypeEffects || type == EditViewsTypeTitledEffects;
+        const bool isEffectsItem = item->type() == EditViewsTypeEffects || item->type() == EditViewsTypeTitledEffects;
+        if (item->type() == type || (effects && isEffectsItem))
+            centreUnderline(item);
+    }
+}
+
+void VideoEditsView::viewDidUpdated()
+{
+    QWidget* panel = shownPanel();
+    if (!panel || selViewType_ == EditViewsTypeTransition)
+        return;
+    panel->resize(contendScrollView_->viewport()->width(), std::max(panel->height(),
+                                                                     contendScrollView_->viewport()->height()));
+}
+
+std::vector<EditTypeItem*> VideoEditsView::typeItems() const
+{
+    std::vector<EditTypeItem*> items;
+    for (auto* item : typeBGView_->findChildren<EditTypeItem*>(Qt::FindDirectChildrenOnly))
+        if (!item->property("retired").toBool())
+            items.push_back(item);
+    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return items;
+}
+
+QWidget* VideoEditsView::shownPanel() const
+{
+    return contendScrollView_->widget();
+}
+
+void VideoEditsView::updateLanguage()
+{
+    emptyLbl_->setText(uikit::localizedString(QStringLiteral("Please select the media on timeline to edit it")));
+    for (EditTypeItem* item : typeItems())
+        item->setType(item->type());
+}
+
+void VideoEditsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    typeBGView_->setGeometry(0, 0, width(), kTabBarHeight);
+    contendView_->setGeometry(0, kTabBarHeight, width(), std::max(0, height() - kTabBarHeight));
+    contendScrollView_->setGeometry(contendView_->rect());
+    emptyView_->setGeometry(rect());
+    emptyLbl_->setGeometry(16, 0, std::max(0, width() - 32), height());
+    const auto items = typeItems();
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        const int x = width() * i / count;
+        items[i]->setGeometry(x, 0, width() * (i + 1) / count - x, kTabBarHeight);
+        if (items[i]->isSelected())
+            centreUnderline(items[i]);
+    }
+}
+
+void VideoEditsView::setTypeViewsArr(std::vector<unsigned> types)
+{
+    typeViewsArr_ = std::move(types);
+    hasTypeViews_ = true;
+    for (EditTypeItem* item : typeItems()) {
+        // The clicked button may be the one running this rebuild.
+        item->setProperty("retired", true);
+        item->hide();
+        item->deleteLater();
+    }
+    showEmptyState(false);
+    typeLineView_->setVisible(typeViewsArr_.size() > 1);
+    resizeEvent(nullptr);
+
+    const int count = int(typeViewsArr_.size());
+    EditTypeItem* selected = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto* item = new EditTypeItem(typeBGView_);
+        const int x = width() * i / count;
+        item->setGeometry(x, 0, width() * (i + 1) / count - x, kTabBarHeight);
+        item->setTypesArr(typeViewsArr_);
+        item->setType(typeViewsArr_[i]);
+        item->setSelectedHandle([this](EditTypeItem* clicked) { tabClicked(clicked); });
+        item->show();
+        if (typeViewsArr_[i] == selViewType_)
+            selected = item;
+    }
+    typeLineView_->raise();
+    if (selected) {
+        selected->setIsSelected(true);
+        tabClicked(selected);
+    }
+    preparePanels();
+}
+
+void VideoEditsView::tabClicked(EditTypeItem* item)
+{
+    centreUnderline(item);
+    if (source_)
+        savedSelviewTypes_.insert(classKey(source_.get()), item->type());
+    setSelViewType(item->type());
+}
+
+void VideoEditsView::setSelViewType(unsigned type)
+{
+    selViewType_ = type;
+    if (!hasTypeViews_)
+        return;
+    const int visible = contendScrollView_->viewport()->height();
+    switch (type) {
+    case EditViewsTypeTransition:
+        if (edit_transitionView_) {
+            placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
+            edit_transitionView_->setTrackTransition(trackTransition_);
+        }
+        break;
+    default:
+        // The other panels come with their own parts; a tab without one shows nothing.
+        break;
+    }
+    markSelectedTab(type);
+}
+
+void VideoEditsView::markSelectedTab(unsigned type)
+{
+    if (typeViewsArr_.size() < 2)
+        return;
+    for (EditTypeItem* item : typeItems()) {
+        item->setIsSelected(item->type() == type);
+        if (item->type() == type)
+            centreUnderline(item);
+    }
+}
+
+void VideoEditsView::centreUnderline(EditTypeItem* item)
+{
+    typeLineView_->move(item->x() + (item->width() - typeLineView_->width()) / 2,
+                        kTabBarHeight - typeLineView_->height());
+}
+
+void VideoEditsView::showEmptyState(bool empty)
+{
+    emptyView_->setVisible(empty);
+    contendView_->setVisible(!empty);
+    typeBGView_->setVisible(!empty);
+    if (empty)
+        emptyView_->raise();
+}
+
+void VideoEditsView::removeDocument()
+{
+    if (QWidget* panel = contendScrollView_->takeWidget()) {
+        // Panels outlive their showing; they stay children of the inspector.
+        panel->setParent(this);
+        panel->hide();
+    }
+}
+
+void VideoEditsView::placePanel(QWidget* panel, int height)
+{
+    if (contendScrollView_->widget() != panel) {
+        removeDocument();
+        contendScrollView_->setWidget(panel);
+        panel->show();
+    }
+    panel->resize(contendScrollView_->viewport()->width(), height);
+    contendScrollView_->verticalScrollBar()->setValue(0);
+}
+
+void VideoEditsView::preparePanels()
+{
+    if (contains(typeViewsArr_, EditViewsTypeTransition))
+        addEdit_TransitionView();
+}
+
+void VideoEditsView::addEdit_TransitionView()
+{
+    if (!edit_transitionView_) {
+        edit_transitionView_ = new VideoEdit_TransitionView(this);
+        edit_transitionView_->hide();
+        transitionOwnHeight_ = edit_transitionView_->height();
+    }
+    QPointer<VideoEditsView> self(this);
+    auto panel = edit_transitionView_;
+    panel->setDeleteBlock([self](VideoEdit_TransitionView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidDeleteTransition(self, view->trackTransition());
+    });
+    panel->setVisiableStatusBlock([self](VideoEdit_TransitionView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidTransitionVisiableStatusUpdate(self, view->trackTransition());
+    });
+    panel->setDurationChangedBlock([self](VideoEdit_TransitionView* view, double duration, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidTransitionDurationChanged(self, view->trackTransition(), duration, state);
+    });
+    panel->setRebackBlock([self](VideoEdit_TransitionView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidTransitionDurationReback(self, view->trackTransition());
+    });
+}

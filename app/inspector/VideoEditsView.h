@@ -1,0 +1,115 @@
+#pragma once
+// The editor window's right-hand clip inspector. It picks the tabs for the
+// selected timeline item, shows a tab bar and one panel per tab in a scroll
+// area, remembers the last tab per item class, re-reads the item when the
+// editor reports a model change, and sends every edit to its delegate, which
+// applies it: the inspector never changes the project itself.
+//
+// A panel that has not been built is skipped by every step that addresses it.
+
+#include "inspector/VideoEditsTabs.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class EditTypeItem;
+class QLabel;
+class VEOverlayScrollView;
+class VEProject;
+class VESource;
+class VETrackTransition;
+class VideoEdit_TransitionView;
+class VideoEditsViewDelegate;
+
+class VideoEditsView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabBarHeight = 40;
+
+    explicit VideoEditsView(QWidget* parent = nullptr);
+    ~VideoEditsView() override;
+
+    // Held without ownership; the owner clears it before the delegate goes.
+    void setDelegate(VideoEditsViewDelegate* delegate) { delegate_ = delegate; }
+    VideoEditsViewDelegate* delegate() const { return delegate_; }
+    void setCatalogue(VideoEditsCatalogue catalogue) { catalogue_ = std::move(catalogue); }
+
+    void setProject(std::shared_ptr<VEProject> project) { project_ = std::move(project); }
+    const std::shared_ptr<VEProject>& project() const { return project_; }
+    // Makes the item current and rebuilds tabs and panel; clears the transition.
+    void setSource(std::shared_ptr<VESource> source);
+    const std::shared_ptr<VESource>& source() const { return source_; }
+    // Offers the single transition tab and selects it; the item stays.
+    void setTrackTransition(std::shared_ptr<VETrackTransition> transition);
+    const std::shared_ptr<VETrackTransition>& trackTransition() const { return trackTransition_; }
+    void setCurrentTime(double seconds);
+    double currentTime() const { return currentTime_; }
+    // The item changed; state 3 (a gesture ended) re-reads every shown panel.
+    void updateSourceState(int state);
+    void changeEditViewsType(unsigned type);
+    // The inspector's size changed: lays the shown panel out again.
+    void viewDidUpdated();
+    bool isTextEditing() const { return false; }
+    void finishEditing() {}
+    void remove() {}
+
+    const std::vector<unsigned>& typeViewsArr() const { return typeViewsArr_; }
+    unsigned selViewType() const { return selViewType_; }
+    const QHash<QString, unsigned>& savedSelviewTypes() const { return savedSelviewTypes_; }
+
+    // The parts, for the editor's layout and for checks.
+    QWidget* typeBGView() const { return typeBGView_; }
+    QWidget* typeLineView() const { return typeLineView_; }
+    QWidget* emptyView() const { return emptyView_; }
+    QWidget* contendView() const { return contendView_; }
+    VEOverlayScrollView* contendScrollView() const { return contendScrollView_; }
+    std::vector<EditTypeItem*> typeItems() const;
+    VideoEdit_TransitionView* transitionView() const { return edit_transitionView_; }
+    // The panel shown in the scroll area, or none.
+    QWidget* shownPanel() const;
+
+    void updateLanguage();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setTypeViewsArr(std::vector<unsigned> types);
+    void setSelViewType(unsigned type);
+    void resetSelViewType() { setSelViewType(selViewType_); }
+    void tabClicked(EditTypeItem* item);
+    void markSelectedTab(unsigned type);
+    void centreUnderline(EditTypeItem* item);
+    void showEmptyState(bool empty);
+    void removeDocument();
+    // Makes the panel the scroll document at the given height, scrolled to its top.
+    void placePanel(QWidget* panel, int height);
+    void preparePanels();
+    void addEdit_TransitionView();
+    bool isBackgroundMode();
+    // Runs on the next turn of the main queue, unless the inspector is gone.
+    void later(int milliseconds, std::function<void()> step);
+
+    VideoEditsViewDelegate* delegate_ = nullptr;
+    VideoEditsCatalogue catalogue_;
+    std::shared_ptr<VEProject> project_;
+    std::shared_ptr<VESource> source_;
+    std::shared_ptr<VETrackTransition> trackTransition_;
+    double currentTime_ = 0;
+    std::vector<unsigned> typeViewsArr_;
+    bool hasTypeViews_ = false;
+    unsigned selViewType_ = 0;
+    QHash<QString, unsigned> savedSelviewTypes_;
+
+    QWidget* typeBGView_;
+    QWidget* typeLineView_;
+    QWidget* contendView_;
+    VEOverlayScrollView* contendScrollView_;
+    QWidget* emptyView_;
+    QLabel* emptyLbl_;
+    VideoEdit_TransitionView* edit_transitionView_ = nullptr;
+    int transitionOwnHeight_ = 0;
+};

@@ -1,0 +1,406 @@
+#include "inspector/EditTypeItem.h"
+#include "inspector/EditViewsType.h"
+#include "inspector/VideoEditsManager.h"
+#include "inspector/VideoEditsTabs.h"
+#include "inspector/VideoEditsView.h"
+#include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_TransitionView.h"
+
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "timeline/EditorSelectManager.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+#include "../uikit/UiEvents.h"
+#include "uikit/ProgressView.h"
+#include "uikit/SizeInputView.h"
+
+namespace {
+
+using Tabs = std::vector<unsigned>;
+
+std::shared_ptr<VESource> imageItem(int32_t subType, const QString& path = QStringLiteral("/stickers/heart_2x.png"))
+{
+    auto image = std::make_shared<VEImageSource>();
+    image->setSubType(subType);
+    image->setFilePath(path);
+    return image;
+}
+
+struct RecordingDelegate : VideoEditsViewDelegate {
+    bool background = false;
+    bool empty = false;
+    std::vector<std::pair<double, int>> durations;
+    int resets = 0, toggles = 0, deletions = 0;
+
+    bool videoEditsViewIsEditBackgroundInfo(VideoEditsView*) override { return background; }
+    bool videoEditsViewShowEmptyView(VideoEditsView*) override { return empty; }
+    void videoEditsViewDidTransitionDurationChanged(VideoEditsView*, const std::shared_ptr<VETrackTransition>&,
+                                                    double duration, int state) override
+    {
+        durations.emplace_back(duration, state);
+    }
+    void videoEditsViewDidTransitionDurationReback(VideoEditsView*, const std::shared_ptr<VETrackTransition>&) override
+    {
+        ++resets;
+    }
+    void videoEditsViewDidTransitionVisiableStatusUpdate(VideoEditsView*,
+                                                         const std::shared_ptr<VETrackTransition>&) override
+    {
+        ++toggles;
+    }
+    void videoEditsViewDidDeleteTransition(VideoEditsView*, const std::shared_ptr<VETrackTransition>&) override
+    {
+        ++deletions;
+    }
+};
+
+std::shared_ptr<VETransition> transitionOf(int32_t type, double duration)
+{
+    auto transition = std::make_shared<VETransition>();
+    transition->setTransitionType(type);
+    transition->setDuration(duration);
+    return transition;
+}
+
+std::shared_ptr<VESource> clipOf(double duration, std::shared_ptr<VETransition> head,
+                                 std::shared_ptr<VETransition> tail)
+{
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setDuration(duration);
+    auto parameter = std::make_shared<VETransitionParameter>();
+    parameter->setHeadTransition(std::move(head));
+    parameter->setTailTransition(std::move(tail));
+    clip->setTransitionParameter(parameter);
+    return clip;
+}
+
+std::shared_ptr<VETrackTransition> zone(int64_t location, std::vector<std::shared_ptr<VESource>> clips, double duration)
+{
+    auto transition = std::make_shared<VETrackTransition>();
+    transition->transitionLocationType = location;
+    transition->transitionSources = std::move(clips);
+    transition->duration = duration;
+    return transition;
+}
+
+} // namespace
+
+TEST(InspectorTabs, EachKindAndRoleGetsItsTabs)
+{
+    auto plainVideo = std::make_shared<VEVideoSource>();
+    auto separated = std::make_shared<VEVideoSource>();
+    separated->setIsSeparateAudio(true);
+    auto music = std::make_shared<VEAudioSource>();
+    music->setFilePath(QStringLiteral("/music/song.m4a"));
+    auto soundEffect = std::make_shared<VEAudioSource>();
+    soundEffect->setFilePath(QStringLiteral("/catalogue/door.m4a"));
+    auto mosaic = std::make_shared<VEMosaicFilter>();
+    mosaic->setSubType(VESourceSubTypeMosaic);
+    auto mask = std::make_shared<VEMosaicFilter>();
+    mask->setSubType(VESourceSubTypeMask);
+
+    VideoEditsCatalogue catalogue;
+    catalogue.isSoundEffect = [](const QString& path) { return path == QStringLiteral("/catalogue/door.m4a"); };
+    catalogue.isRecolourableSticker = [](const QString& name) { return name == QStringLiteral("heart"); };
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<VESource> item;
+        Tabs tabs;
+    } cases[] = {
+        {"video clip", plainVideo, {3, 4, 16, 6, 7}},
+        {"video clip, audio separated", separated, {3, 16, 6, 7}},
+        {"music", music, {4, 7}},
+        {"catalogue sound effect", soundEffect, {14, 15}},
+        {"text", std::make_shared<VETextSource>(), {1, 17, 2}},
+        {"image clip on a video track", imageItem(VESourceSubTypeImage), {5, 6, 16, 7}},
+        {"recolourable sticker", imageItem(VESourceSubTypeGif), {9, 2, 17}},
+        {"other sticker", imageItem(VESourceSubTypeGif, QStringLiteral("/stickers/star.png")), {2, 17}},
+        {"other image item", imageItem(VESourceSubTypeSticker), {5, 16}},
+        {"mosaic", mosaic, {12, 13}},
+        {"mask", mask, {16}},
+        {"untyped", std::make_shared<VESource>(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoEditsTabs::tabsForSource(*c.item, catalogue), c.tabs) << c.what;
+
+    // Without catalogues nothing is a sound effect or recolourable.
+    EXPECT_EQ(VideoEditsTabs::tabsForSource(*soundEffect, {}), (Tabs{4, 7}));
+    EXPECT_EQ(VideoEditsTabs::tabsForSource(*imageItem(VESourceSubTypeGif), {}), (Tabs{2, 17}));
+}
+
+TEST(InspectorTabs, StickerNameIsTheFileNameUpToItsFirstUnderscore)
+{
+    EXPECT_EQ(VideoEditsTabs::stickerName(QStringLiteral("/a_b/heart_red_2.png")), QStringLiteral("heart"));
+    EXPECT_EQ(VideoEditsTabs::stickerName(QStringLiteral("/a_b/heart.png")), QStringLiteral("heart.png"));
+    EXPECT_EQ(VideoEditsTabs::stickerName(QStringLiteral("_x.png")), QString());
+}
+
+TEST(InspectorDragState, PhasesBecomeDragStates)
+{
+    const std::pair<int64_t, int> cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 3}, {3, 0}, {7, 0}};
+    for (auto [phase, state] : cases)
+        EXPECT_EQ(dragStateFromPhase(phase), state) << phase;
+}
+
+TEST(InspectorRowStore, FirstQueryStoresYesAndSetFalseSticks)
+{
+    auto& store = VideoEditsManager::manager();
+    EXPECT_EQ(&store, &VideoEditsManager::manager());
+    const QString key = QStringLiteral("clip-7-inAnimator");
+    EXPECT_TRUE(store.isExpandForKey(key));
+    EXPECT_EQ(store.expandKeyInfo().value(key), QStringLiteral("YES"));
+    store.setExpandStatus(false, key);
+    EXPECT_FALSE(store.isExpandForKey(key));
+    EXPECT_EQ(store.expandKeyInfo().value(key), QStringLiteral("NO"));
+    store.setExpandStatus(true, key);
+    EXPECT_TRUE(store.isExpandForKey(key));
+}
+
+TEST(InspectorTabButton, TitlesIconsAndTheSelectedLookOfABarOfOne)
+{
+    EXPECT_EQ(EditTypeItem::stringFromType(14), QStringLiteral("Sound FX"));
+    EXPECT_EQ(EditTypeItem::stringFromType(3), QString());
+    EXPECT_EQ(EditTypeItem::imageNameFromType(18), QStringLiteral("ic_checker_Effect_nor"));
+    EXPECT_EQ(EditTypeItem::selectImageNameFromType(6), QStringLiteral("ic_checker_tonal_sel"));
+    EXPECT_EQ(EditTypeItem::imageNameFromType(2), QString());
+
+    EditTypeItem titled;
+    titled.resize(90, 40);
+    titled.setTypesArr({1, 17, 2});
+    titled.setType(17);
+    EXPECT_FALSE(titled.titleField()->isHidden());
+    EXPECT_EQ(titled.titleField()->text(), QStringLiteral("Effects"));
+    EXPECT_TRUE(titled.shownImageName().isEmpty());
+
+    EditTypeItem icon;
+    icon.setTypesArr({3, 4});
+    icon.setType(3);
+    EXPECT_TRUE(icon.titleField()->isHidden());
+    icon.setIsSelected(true);
+    EXPECT_EQ(icon.shownImageName(), QStringLiteral("ic_checker_video_sel"));
+
+    // A bar of one tab never looks selected.
+    EditTypeItem alone;
+    alone.setTypesArr({7});
+    alone.setType(7);
+    alone.setIsSelected(true);
+    EXPECT_TRUE(alone.isSelected());
+    EXPECT_EQ(alone.shownImageName(), QStringLiteral("ic_checker_info_nor"));
+
+    // Number 10 shows nothing but still runs its handler.
+    EditTypeItem blank;
+    blank.setType(10);
+    int clicks = 0;
+    blank.setSelectedHandle([&](EditTypeItem* item) { clicks += item == &blank; });
+    blank.typeItemClicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(blank.titleField()->isHidden());
+    EXPECT_TRUE(blank.shownImageName().isEmpty());
+}
+
+TEST(InspectorShell, NoItemShowsProjectInfoOrTheEmptyState)
+{
+    RecordingDelegate delegate;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&delegate);
+    view.setSource(nullptr);
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{7}));
+    EXPECT_EQ(view.selViewType(), 7u);
+    EXPECT_TRUE(view.typeLineView()->isHidden());
+    ASSERT_EQ(view.typeItems().size(), 1u);
+    EXPECT_TRUE(view.emptyView()->isHidden());
+
+    delegate.empty = true;
+    view.setSource(nullptr);
+    EXPECT_FALSE(view.emptyView()->isHidden());
+    EXPECT_TRUE(view.typeBGView()->isHidden());
+    EXPECT_EQ(view.selViewType(), 0u);
+}
+
+TEST(InspectorShell, RemembersTheTabPerItemClass)
+{
+    VideoEditsView view;
+    view.resize(310, 570);
+    auto first = std::make_shared<VEVideoSource>();
+    view.setSource(first);
+    EXPECT_EQ(view.selViewType(), 3u); // the first of the list
+    auto items = view.typeItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[1]->x(), 62); // a fifth of 310
+    items[1]->typeItemClicked();  // audio
+    EXPECT_EQ(view.selViewType(), 4u);
+    EXPECT_TRUE(items[1]->isSelected());
+
+    // A text item opens on the first of its tabs, and choosing one there is
+    // remembered for text items alone.
+    view.setSource(std::make_shared<VETextSource>());
+    EXPECT_EQ(view.selViewType(), 1u);
+    view.typeItems()[2]->typeItemClicked();
+    EXPECT_EQ(view.selViewType(), 2u);
+
+    // Another video clip opens on the tab remembered for video clips ...
+    view.setSource(std::make_shared<VEVideoSource>());
+    EXPECT_EQ(view.selViewType(), 4u);
+    // ... unless it does not offer it: a separated clip opens on its first tab.
+    auto separated = std::make_shared<VEVideoSource>();
+    separated->setIsSeparateAudio(true);
+    view.setSource(separated);
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{3, 16, 6, 7}));
+    EXPECT_EQ(view.selViewType(), 3u);
+    view.setSource(std::make_shared<VETextSource>());
+    EXPECT_EQ(view.selViewType(), 2u);
+}
+
+TEST(InspectorShell, BackgroundModeOffersColourAndBlurOnTheFirstVideoTrackOnly)
+{
+    RecordingDelegate delegate;
+    delegate.background = true;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&delegate);
+
+    auto project = VEProject::init();
+    auto onFirstTrack = std::make_shared<VEVideoSource>();
+    onFirstTrack->setProject(project);
+    int64_t firstVideoTrack = -1;
+    for (const auto& track : project->tracks())
+        if (track->trackType() == 1) {
+            firstVideoTrack = track->trackIndex();
+            break;
+        }
+    if (firstVideoTrack < 0)
+        firstVideoTrack = project->addTrackWithType(1)->trackIndex();
+    onFirstTrack->setTrackIndex(firstVideoTrack);
+    view.setSource(onFirstTrack);
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{8, 11}));
+
+    auto elsewhere = std::make_shared<VEVideoSource>();
+    elsewhere->setProject(project);
+    elsewhere->setTrackIndex(firstVideoTrack + 5);
+    view.setSource(elsewhere);
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{8}));
+    view.setSource(std::make_shared<VETextSource>());
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{8}));
+}
+
+TEST(InspectorShell, ASelectedTransitionShowsTheTransitionPanelWiredToTheDelegate)
+{
+    RecordingDelegate delegate;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&delegate);
+    auto transition = zone(VETrackTransition::kTail, {clipOf(4, nullptr, transitionOf(3, 1.5))}, 1.5);
+    EditorSelectManager::manager().setSelectedData(transition);
+    view.setSource(transition->transitionSources.front());
+    EditorSelectManager::manager().setSelectedData(std::monostate{});
+
+    EXPECT_EQ(view.typeViewsArr(), (Tabs{18}));
+    EXPECT_EQ(view.selViewType(), 18u);
+    ASSERT_NE(view.transitionView(), nullptr);
+    EXPECT_EQ(view.shownPanel(), view.transitionView());
+    EXPECT_EQ(view.transitionView()->trackTransition(), transition);
+    EXPECT_EQ(view.transitionView()->typeNameLbl()->text(), QStringLiteral("Blend"));
+
+    view.transitionView()->refreshBtn()->click();
+    view.transitionView()->visiableBtn()->click();
+    view.transitionView()->deleteBtn()->click();
+    EXPECT_EQ(delegate.resets, 1);
+    EXPECT_EQ(delegate.toggles, 1);
+    EXPECT_EQ(delegate.deletions, 1);
+
+    // The panel is made once and kept.
+    auto* panel = view.transitionView();
+    view.setTrackTransition(zone(VETrackTransition::kHead, {clipOf(2, transitionOf(1, 0.5), nullptr)}, 0.5));
+    EXPECT_EQ(view.transitionView(), panel);
+}
+
+TEST(InspectorTransitionPanel, RoomNameAndSliderRange)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<VETrackTransition> transition;
+        double room;
+        const char* name;
+    } cases[] = {
+        {"between 4 s and 3 s", zone(2, {clipOf(4, nullptr, transitionOf(2, 1)), clipOf(3, transitionOf(2, 1), nullptr)}, 1),
+         3, "Fade to Black"},
+        {"right clip has a 1 s tail",
+         zone(2, {clipOf(4, nullptr, transitionOf(2, 1)), clipOf(3, transitionOf(2, 1), transitionOf(5, 1))}, 1), 2,
+         "Fade to Black"},
+        {"left clip has a 0.5 s head",
+         zone(2, {clipOf(4, transitionOf(5, 0.5), transitionOf(11, 1)), clipOf(9, transitionOf(2, 1), nullptr)}, 1),
+         3.5, "Clock Wipe"},
+        {"tail of a clip names the tail's type",
+         zone(1, {clipOf(5, transitionOf(4, 1.25), transitionOf(9, 0.75))}, 0.75), 3.75, "Cross Zoom"},
+        {"a typeless head transition takes no room",
+         zone(1, {clipOf(5, transitionOf(0, 2), transitionOf(12, 0.75))}, 0.75), 5, "Transitions"},
+        {"head of a clip", zone(0, {clipOf(2.5, transitionOf(10, 1), transitionOf(1, 1))}, 1), 1.5, "Spotlight"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(VideoEdit_TransitionView::roomForTransition(*c.transition), c.room) << c.what;
+        VideoEdit_TransitionView panel;
+        panel.setTrackTransition(c.transition);
+        EXPECT_EQ(panel.typeNameLbl()->text(), QString::fromLatin1(c.name)) << c.what;
+        EXPECT_DOUBLE_EQ(panel.sizeInputView()->minSize(), 0.1) << c.what;
+        EXPECT_DOUBLE_EQ(panel.sizeInputView()->maxSize(), c.room) << c.what;
+    }
+}
+
+TEST(InspectorTransitionPanel, SliderGestureReportsWithinAGuardedRange)
+{
+    struct Case {
+        double room, duration;
+        float position;
+        double began, atThreeQuarters;
+    } cases[] = {
+        {0.05, 0.05, 0.f, 0.1, 0.1}, // less room than the minimum: one value, the minimum
+        {0.1, 0.1, 0.f, 0.1, 0.1},   // exactly the minimum
+        {3, 1.55, 0.5f, 1.55, 2.275}, // an exact half of 0.1 ... 3
+    };
+    for (const Case& c : cases) {
+        VideoEdit_TransitionView panel;
+        std::vector<std::pair<double, int>> reports;
+        panel.setDurationChangedBlock([&](VideoEdit_TransitionView*, double d, int s) { reports.emplace_back(d, s); });
+        panel.setTrackTransition(zone(1, {clipOf(c.room, nullptr, transitionOf(3, c.duration))}, c.duration));
+        EXPECT_FLOAT_EQ(panel.progressView()->currentValue(), c.position) << c.room;
+        EXPECT_LE(panel.sizeInputView()->minSize(), panel.sizeInputView()->maxSize()) << c.room;
+
+        ProgressView* slider = panel.progressView();
+        slider->resize(220, 20);
+        auto pointAt = [&](double fraction) {
+            double x = 0;
+            while (x < slider->width() && slider->valueAt(QPointF(x, 10)) < fraction)
+                x += 0.25;
+            return QPointF(x, 10);
+        };
+        uievents::press(slider, pointAt(0.25));
+        uievents::drag(slider, pointAt(0.75));
+        uievents::release(slider, pointAt(0.75));
+        ASSERT_EQ(reports.size(), 3u) << c.room;
+        EXPECT_EQ(reports[0].second, EditDragStateBegan);
+        EXPECT_NEAR(reports[0].first, c.began, 1e-6) << "began carries the duration before the press";
+        EXPECT_EQ(reports[1].second, EditDragStateChanged);
+        EXPECT_NEAR(reports[1].first, c.atThreeQuarters, 0.01) << c.room;
+        EXPECT_EQ(reports[2].second, EditDragStateEnded);
+        for (const auto& report : reports)
+            EXPECT_TRUE(std::isfinite(report.first));
+    }
+}
