@@ -400,6 +400,12 @@ void VevuVideoExport::runLoop()
         return true;
     };
 
+    // Matroska and FLV mix their sound between the frames, in the frame
+    // handler on the render's completion thread: their mixer, which opens
+    // every clip's file, is made here first rather than there at frame 0.
+    if (hasAudio && m_isWriteMediaSync && m_sources.updateAudio)
+        m_sources.updateAudio();
+
     // Video phase: frame k at k / fps.
     if (!m_isOnlyAudio) {
         for (int64_t k = 0; !m_isCancel; ++k) {
