@@ -539,4 +539,56 @@ void runOnMain(Block block)
         DispatchQueue::main()->async(std::move(block));
 }
 
+namespace {
+
+// One apply call: indexes taken one at a time by count. Helpers hold it by
+// reference, so one that starts after the last index is taken finds nothing
+// to do and never touches the (by then returned) caller's block.
+struct ApplyJob {
+    const std::function<void(size_t)>* block = nullptr;
+    size_t count = 0;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable done;
+    size_t finished = 0;
+
+    void run()
+    {
+        size_t ran = 0;
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            (*block)(i);
+            ++ran;
+        }
+        if (ran == 0)
+            return;
+        std::lock_guard lock(mutex);
+        finished += ran;
+        if (finished == count)
+            done.notify_all();
+    }
+};
+
+} // namespace
+
+void apply(size_t count, const std::function<void(size_t)>& block)
+{
+    if (count == 0)
+        return;
+    const size_t helpers = std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    if (helpers == 0) {
+        for (size_t i = 0; i < count; ++i)
+            block(i);
+        return;
+    }
+    auto job = std::make_shared<ApplyJob>();
+    job->block = &block;
+    job->count = count;
+    const auto pool = DispatchQueue::global();
+    for (size_t i = 0; i < helpers; ++i)
+        pool->async([job] { job->run(); });
+    job->run();
+    std::unique_lock lock(job->mutex);
+    job->done.wait(lock, [&] { return job->finished == job->count; });
+}
+
 } // namespace foundation

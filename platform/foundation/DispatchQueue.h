@@ -75,4 +75,10 @@ bool isMainThread();
 // Runs the block inline when already on the main thread, otherwise posts it to the main queue.
 void runOnMain(Block block);
 
+// dispatch_apply on the global queue: runs block(i) for every i in [0, count)
+// on the calling thread and the global queue's threads, each index once, in
+// no particular order, and returns when all have run. The calling thread
+// takes indexes too, so it finishes even when the pool is busy elsewhere.
+void apply(size_t count, const std::function<void(size_t)>& block);
+
 } // namespace foundation

@@ -436,6 +436,11 @@ QByteArray PropertyList::toData(const QVariant& value, PlistFormat format, QStri
     return toLibplist(value, PlistFormat::Binary, error);
 }
 
+std::optional<QVariant> PropertyList::xmlFragment(const QVariant& value, int depth, QString* error)
+{
+    return xmlplist::fragment(value, depth, kMaxDepth, error);
+}
+
 QByteArray PropertyList::toXmlWithLibplist(const QVariant& value, QString* error)
 {
     return toLibplist(value, PlistFormat::Xml, error);

@@ -35,6 +35,12 @@ public:
     static bool writeFile(const QVariant& value, const QString& path, PlistFormat format = PlistFormat::Xml,
                           QString* error = nullptr);
 
+    // The XML text of `value` as it stands `depth` levels into a document
+    // (the top value at 0, its entries at 1 ...), as a value that `toData`
+    // and `writeFile` put in place as it is, in the XML form only: a large
+    // document's parts can be written on several threads. Nothing when the
+    // value cannot be written.
+    static std::optional<QVariant> xmlFragment(const QVariant& value, int depth, QString* error = nullptr);
     // Dictionary read from a file, or nothing when the file is missing,
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);

@@ -320,6 +320,8 @@ public:
 
     QByteArray take() { return std::move(m_out); }
 
+    bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
+
 private:
     bool fail(const QString& message)
     {
@@ -400,6 +402,13 @@ private:
     {
         if (depth > m_maxDepth)
             return fail(QStringLiteral("value nested too deeply"));
+        if (value.metaType() == QMetaType::fromType<Fragment>()) {
+            const Fragment& part = *static_cast<const Fragment*>(value.constData());
+            if (part.depth != depth)
+                return fail(QStringLiteral("a part written for another depth at %1").arg(place.text()));
+            m_out.append(part.text);
+            return true;
+        }
         char number[32];
         switch (value.metaType().id()) {
         case QMetaType::QVariantMap:
@@ -563,6 +572,14 @@ QByteArray write(const QVariant& value, int maxDepth, QString* error)
     if (!writer.document(value))
         return {};
     return writer.take();
+}
+
+std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error)
+{
+    Writer writer(maxDepth, error);
+    if (!writer.value(value, depth))
+        return std::nullopt;
+    return QVariant::fromValue(Fragment{writer.take(), depth});
 }
 
 } // namespace foundation::xmlplist

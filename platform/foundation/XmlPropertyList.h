@@ -23,4 +23,19 @@ std::optional<QVariant> read(const QByteArray& data, int maxDepth, QString* erro
 // reals in their shortest form that reads back to the same value.
 QByteArray write(const QVariant& value, int maxDepth, QString* error = nullptr);
 
+// A value already written as the XML it is at `depth` levels into a
+// document: `write` puts its text in place as it stands, so the parts of one
+// large document can be written apart (on several threads) and joined into
+// the same text as the whole written at once.
+struct Fragment {
+    QByteArray text;
+    int depth = 0;
+};
+
+// The fragment of `value` at `depth`, or nothing (and `error` says why) when
+// `write` would refuse the value.
+std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error = nullptr);
+
 } // namespace foundation::xmlplist
+
+Q_DECLARE_METATYPE(foundation::xmlplist::Fragment)

@@ -42,6 +42,8 @@ using namespace veplist;
 namespace {
 
 const QString kDataFileName = QStringLiteral("data.plist");
+// Where a clip's dictionary stands in "data.plist": in a list of the top dictionary.
+constexpr int kClipDepth = 2;
 const QString kOldCoverFileName = QStringLiteral("coverThumbnail.png");
 
 int64_t nowSeconds()
@@ -408,7 +410,7 @@ std::optional<QVariantMap> VEProject::saveSnapshot()
     if (!stampSaveTimes())
         return std::nullopt;
     auto lock = readLock();
-    return projectDictionary();
+    return projectDictionary(true);
 }
 
 void VEProject::takeScheduledSnapshot(bool now)
@@ -499,7 +501,7 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
             // A clear since the hand-over took its own snapshot of what the
             // project held, written next; this one would be of the emptied project.
             if (project->m_clears == clears)
-                dictionary = project->projectDictionary();
+                dictionary = project->projectDictionary(true);
         }
         {
             std::lock_guard lock(state->mutex);
@@ -570,6 +572,11 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
 
 QVariantMap VEProject::projectDictionary() const
 {
+    return projectDictionary(false);
+}
+
+QVariantMap VEProject::projectDictionary(bool asXmlParts) const
+{
     QVariantMap d;
     if (!m_projectID.isNull())
         d.insert(QStringLiteral("projectId"), m_projectID);
@@ -584,10 +591,27 @@ QVariantMap VEProject::projectDictionary() const
         d.insert(QStringLiteral("backgroundColor"), VAGeneral::hexStringWithAlphaColor(m_backgroundColor));
     d.insert(QStringLiteral("duration"), m_duration);
 
-    auto clipList = [](const VESourceList& list) {
+    auto clipList = [asXmlParts](const VESourceList& list) {
         QVariantList out;
-        for (const auto& source : list)
-            out << source->dictionaryOfParameter();
+        if (!asXmlParts) {
+            for (const auto& source : list)
+                out << source->dictionaryOfParameter();
+            return out;
+        }
+        // Each clip written as its part of the file, on several threads: the
+        // clips are most of a large project, and the text is the same as the
+        // whole written at once. The clips are read under the lock the
+        // caller holds. A clip that cannot be written stays a dictionary, so
+        // the file's write fails as it would have.
+        std::vector<QVariant> parts(list.size());
+        foundation::apply(list.size(), [&](size_t i) {
+            const QVariantMap clip = list[i]->dictionaryOfParameter();
+            auto part = foundation::PropertyList::xmlFragment(clip, kClipDepth);
+            parts[i] = part ? std::move(*part) : QVariant(clip);
+        });
+        out.reserve(qsizetype(parts.size()));
+        for (QVariant& part : parts)
+            out.append(std::move(part));
         return out;
     };
     d.insert(QStringLiteral("assets"), clipList(m_assetClips));

@@ -407,6 +407,9 @@ private:
     void waitForWriter() const;
     // Stamps the modification times; false when the project has nowhere to write.
     bool stampSaveTimes();
+    // `projectDictionary`, with each clip already in the file's XML text
+    // (written on several threads) when `asXmlParts`.
+    QVariantMap projectDictionary(bool asXmlParts) const;
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or

@@ -249,3 +249,31 @@ TEST(DispatchQueue, RunOnMainIsInlineOnMainThread)
     runOnMain([&] { ran = true; });
     EXPECT_TRUE(ran);
 }
+
+// apply runs every index exactly once, also when called from the global
+// queue's own threads (the caller takes indexes itself), and returns only
+// when all have run.
+TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
+{
+    for (size_t count : {size_t(0), size_t(1), size_t(1013)}) {
+        std::vector<std::atomic<int>> runs(count);
+        apply(count, [&](size_t i) { runs[i].fetch_add(1); });
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(runs[i].load(), 1) << "index " << i << " of " << count;
+    }
+    // Every pool thread busy with an apply of its own still finishes.
+    const unsigned outer = std::max(2u, std::thread::hardware_concurrency()) * 2;
+    std::atomic<int> total{0};
+    std::atomic<unsigned> finished{0};
+    for (unsigned k = 0; k < outer; ++k)
+        DispatchQueue::global()->async([&] {
+            apply(37, [&](size_t) { total.fetch_add(1); });
+            finished.fetch_add(1);
+        });
+    QElapsedTimer timer;
+    timer.start();
+    while (finished.load() < outer && timer.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(finished.load(), outer);
+    EXPECT_EQ(total.load(), int(outer * 37));
+}

@@ -373,3 +373,31 @@ TEST(PropertyList, TheXmlPathKeepsTextsExactly)
     const QByteArray dated = PropertyList::toData(QVariantMap{{QStringLiteral("d"), late2000}}, PlistFormat::Xml);
     EXPECT_TRUE(dated.contains("<date>2000-12-31T23:59:59Z</date>"));
 }
+
+// Parts written apart and put into a document read as the whole written at
+// once, byte for byte; a part written for another depth, or of a value a
+// property list cannot carry, is refused.
+TEST(PropertyList, PartsWrittenApartMakeTheSameDocument)
+{
+    const QVariantMap whole{
+        {QStringLiteral("clips"), QVariantList{everyType(), QVariantMap{{QStringLiteral("name"), QStringLiteral("a <b> & c")}}}},
+        {QStringLiteral("count"), 2},
+    };
+    QVariantList parts;
+    for (const QVariant& clip : whole.value(QStringLiteral("clips")).toList()) {
+        const auto part = PropertyList::xmlFragment(clip, 2);
+        ASSERT_TRUE(part);
+        parts << *part;
+    }
+    QVariantMap joined = whole;
+    joined.insert(QStringLiteral("clips"), parts);
+    const QByteArray expected = PropertyList::toData(whole, PlistFormat::Xml);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(PropertyList::toData(joined, PlistFormat::Xml), expected);
+
+    QString error;
+    joined.insert(QStringLiteral("count"), *PropertyList::xmlFragment(2, 3));
+    EXPECT_TRUE(PropertyList::toData(joined, PlistFormat::Xml, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(PropertyList::xmlFragment(QVariantMap{{QStringLiteral("point"), QPointF(1, 2)}}, 1));
+}
