@@ -390,6 +390,13 @@ QByteArray toLibplist(const QVariant& value, PlistFormat format, QString* error)
     return out;
 }
 
+// Bytes that the XML reader takes, rather than refusing them before it.
+bool isXmlDocument(const QByteArray& data)
+{
+    return !data.isEmpty() && data.size() <= qsizetype(std::numeric_limits<int32_t>::max())
+        && !data.startsWith("bplist00") && data.left(512).trimmed().startsWith("<");
+}
+
 } // namespace
 
 std::optional<QVariant> PropertyList::fromData(const QByteArray& data, QString* error, PlistFormat* format)
@@ -464,7 +471,30 @@ bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFo
 
 std::optional<QVariantMap> PropertyList::readDictionary(const QString& path, QString* error)
 {
-    auto value = readFile(path, error);
+    return readDictionary(path, {}, {}, error);
+}
+
+std::optional<QVariantMap> PropertyList::readDictionary(
+    const QString& path, const QStringList& lists,
+    const std::function<QVariant(int list, const QVariant& element)>& transform, QString* error)
+{
+    std::optional<QVariant> value;
+    {
+        const auto bytes = readRegularFile(path, kMaxFileSize, error);
+        if (!bytes)
+            return std::nullopt;
+        if (!lists.isEmpty() && isXmlDocument(*bytes)) {
+            value = xmlplist::read(*bytes, kMaxDepth, lists, transform, error);
+        } else {
+            value = fromData(*bytes, error);
+            if (value && !lists.isEmpty() && value->metaType().id() == QMetaType::QVariantMap) {
+                QVariantMap map = value->toMap();
+                value.reset();
+                xmlplist::transformLists(map, lists, transform);
+                value = std::move(map);
+            }
+        }
+    }
     if (!value)
         return std::nullopt;
     if (value->metaType().id() != QMetaType::QVariantMap) {

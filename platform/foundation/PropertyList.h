@@ -9,8 +9,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace foundation {
@@ -44,6 +46,15 @@ public:
     // Dictionary read from a file, or nothing when the file is missing,
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);
+
+    // `readDictionary`, except that each element of the top dictionary's
+    // lists named in `lists` is handed to `transform` as it is read, on
+    // several threads at once, and the value it gives stands in the list in
+    // its place: a large file's elements are never all held as values at
+    // once. `transform` may see an element twice (it only builds a value).
+    static std::optional<QVariantMap> readDictionary(
+        const QString& path, const QStringList& lists,
+        const std::function<QVariant(int list, const QVariant& element)>& transform, QString* error = nullptr);
 
     // The XML form through libplist's reader and writer. Not used by the
     // system: kept so tests and the fuzz target can check the fast path

@@ -1,5 +1,7 @@
 #include "platform/foundation/XmlPropertyList.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QDateTime>
 #include <QVariantList>
 #include <QVariantMap>
@@ -10,11 +12,14 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,10 +96,17 @@ std::optional<int64_t> parseDate(std::string_view text)
 // refused, as the binary reader refuses them.
 bool hasNulCharacter(const QByteArray& data)
 {
-    if (std::memchr(data.constData(), 0, static_cast<size_t>(data.size())))
+    const char* const text = data.constData();
+    const size_t length = static_cast<size_t>(data.size());
+    if (std::memchr(text, 0, length))
         return true;
-    for (qsizetype at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
-        qsizetype i = at + 2;
+    // References are rare: found by their '&', the fastest scan there is.
+    for (const char* amp = static_cast<const char*>(std::memchr(text, '&', length)); amp;
+         amp = static_cast<const char*>(std::memchr(amp + 1, '&', length - size_t(amp + 1 - text)))) {
+        qsizetype i = (amp - text) + 1;
+        if (i >= data.size() || data[i] != '#')
+            continue;
+        ++i;
         const bool hex = i < data.size() && (data[i] == 'x' || data[i] == 'X');
         if (hex)
             ++i;
@@ -198,7 +210,9 @@ private:
             QVariant v;
             if (!value(entry, depth + 1, v))
                 return false;
-            map.insert(key(name), v);
+            // Written dictionaries list their keys in order: each goes in at
+            // the end without a search (a key out of order still finds its place).
+            map.insert(map.cend(), key(name), std::move(v));
             child = entry;
         }
         return true;
@@ -285,6 +299,192 @@ private:
     std::unordered_map<std::string, QString, KeyHash, KeyEqual> m_keys;
 };
 
+
+// A scan of XML markup that follows elements, comments, processing
+// instructions, CDATA sections and a document type without an internal
+// subset, and nothing else: what it cannot follow ends the scan (`Bad`),
+// never a guess.
+class Scanner {
+public:
+    // Skipped: a comment, a processing instruction or the document type.
+    enum class Kind { Text, Start, End, Empty, Skipped, Cdata, Finished, Bad };
+    struct Item {
+        Kind kind = Kind::Bad;
+        std::string_view name; // of a start, end or empty tag
+        const char* begin = nullptr;
+        const char* end = nullptr;
+    };
+
+    Scanner(const char* begin, const char* end) : m_p(begin), m_end(end) {}
+
+    const char* at() const { return m_p; }
+    void seek(const char* p) { m_p = p; }
+
+    Item next()
+    {
+        Item item;
+        item.begin = m_p;
+        if (m_p == m_end) {
+            item.kind = Kind::Finished;
+            return item;
+        }
+        if (*m_p != '<') {
+            const void* lt = std::memchr(m_p, '<', size_t(m_end - m_p));
+            m_p = lt ? static_cast<const char*>(lt) : m_end;
+            item.kind = Kind::Text;
+        } else if (startsWith("<!--")) {
+            item.kind = skipPast("-->") ? Kind::Skipped : Kind::Bad;
+        } else if (startsWith("<?")) {
+            item.kind = skipPast("?>") ? Kind::Skipped : Kind::Bad;
+        } else if (startsWith("<![CDATA[")) {
+            item.kind = skipPast("]]>") ? Kind::Cdata : Kind::Bad;
+        } else if (startsWith("<!DOCTYPE")) {
+            const void* gt = std::memchr(m_p, '>', size_t(m_end - m_p));
+            const char* close = gt ? static_cast<const char*>(gt) : m_end;
+            // An internal subset may declare entities: not followed.
+            if (!gt || std::memchr(m_p, '[', size_t(close - m_p)))
+                return bad(item);
+            m_p = close + 1;
+            item.kind = Kind::Skipped;
+        } else if (startsWith("<!")) {
+            return bad(item);
+        } else {
+            tag(item);
+        }
+        item.end = m_p;
+        return item;
+    }
+
+private:
+    static bool nameChar(char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '>' && c != '/'; }
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool startsWith(std::string_view text) const
+    {
+        return size_t(m_end - m_p) >= text.size() && std::memcmp(m_p, text.data(), text.size()) == 0;
+    }
+
+    bool skipPast(std::string_view close)
+    {
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        const size_t at = rest.find(close, 2);
+        if (at == std::string_view::npos)
+            return false;
+        m_p += at + close.size();
+        return true;
+    }
+
+    Item& bad(Item& item)
+    {
+        item.kind = Kind::Bad;
+        m_p = m_end;
+        return item;
+    }
+
+    void tag(Item& item)
+    {
+        const char* p = m_p + 1;
+        const bool closing = p < m_end && *p == '/';
+        if (closing)
+            ++p;
+        const char* name = p;
+        while (p < m_end && nameChar(*p) && *p != '<' && *p != '"' && *p != '\'' && *p != '=')
+            ++p;
+        if (p == name || p == m_end) {
+            bad(item);
+            return;
+        }
+        item.name = std::string_view(name, size_t(p - name));
+        // Attributes: a quoted value may hold '>', never '<'.
+        for (;;) {
+            while (p < m_end && blank(*p))
+                ++p;
+            if (p == m_end || *p == '<') {
+                bad(item);
+                return;
+            }
+            if (*p == '>') {
+                item.kind = closing ? Kind::End : Kind::Start;
+                m_p = p + 1;
+                return;
+            }
+            if (*p == '/' && !closing && p + 1 < m_end && p[1] == '>') {
+                item.kind = Kind::Empty;
+                m_p = p + 2;
+                return;
+            }
+            if (closing) {
+                bad(item);
+                return;
+            }
+            while (p < m_end && *p != '=' && *p != '>' && *p != '<')
+                ++p;
+            if (p == m_end || *p != '=') {
+                bad(item);
+                return;
+            }
+            ++p;
+            while (p < m_end && blank(*p))
+                ++p;
+            if (p == m_end || (*p != '"' && *p != '\'')) {
+                bad(item);
+                return;
+            }
+            const void* close = std::memchr(p + 1, *p, size_t(m_end - p - 1));
+            if (!close) {
+                bad(item);
+                return;
+            }
+            const char* after = static_cast<const char*>(close) + 1;
+            if (std::memchr(p, '<', size_t(after - p))) {
+                bad(item);
+                return;
+            }
+            p = after;
+        }
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+bool isBlank(std::string_view text)
+{
+    return trimmed(text).empty();
+}
+
+// The next item that is not blank text, a comment or a processing
+// instruction (what a reader skips between elements).
+Scanner::Item nextMarkup(Scanner& scan)
+{
+    for (;;) {
+        Scanner::Item item = scan.next();
+        if (item.kind == Scanner::Kind::Text && isBlank(std::string_view(item.begin, size_t(item.end - item.begin))))
+            continue;
+        if (item.kind == Scanner::Kind::Skipped)
+            continue;
+        return item;
+    }
+}
+
+// Past the end of the element whose start tag was just read.
+bool skipElement(Scanner& scan)
+{
+    for (int depth = 1; depth > 0;) {
+        const Scanner::Item item = scan.next();
+        switch (item.kind) {
+        case Scanner::Kind::Start: ++depth; break;
+        case Scanner::Kind::End: --depth; break;
+        case Scanner::Kind::Finished:
+        case Scanner::Kind::Bad: return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+const unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata_single;
+
 // Where a value lies in the tree being written; turned into a text only for
 // an error message.
 struct Place {
@@ -329,7 +529,14 @@ private:
         return false;
     }
 
-    void indent(int depth) { m_out.append(depth, '\t'); }
+    void indent(int depth)
+    {
+        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        constexpr int kRun = int(sizeof kTabs) - 1;
+        for (; depth > kRun; depth -= kRun)
+            m_out.append(kTabs, kRun);
+        m_out.append(kTabs, depth);
+    }
 
     void leaf(int depth, const char* tag, std::string_view content)
     {
@@ -439,6 +646,14 @@ private:
                 return true;
             }
             m_out.append("<array>\n");
+            // A list of parts written apart (a large document's bulk) is
+            // copied in one room made for all of it.
+            qsizetype parts = 0;
+            for (const QVariant& entry : list)
+                if (entry.metaType() == QMetaType::fromType<Fragment>())
+                    parts += static_cast<const Fragment*>(entry.constData())->text.size();
+            if (parts > 0)
+                m_out.reserve(m_out.size() + parts + 64 * 1024);
             for (qsizetype i = 0; i < list.size(); ++i) {
                 const Place child{&place, nullptr, i};
                 if (!write(list.at(i), depth + 1, child))
@@ -580,6 +795,236 @@ std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth,
     if (!writer.value(value, depth))
         return std::nullopt;
     return QVariant::fromValue(Fragment{writer.take(), depth});
+}
+
+std::optional<Split> split(const QByteArray& data, const QStringList& lists)
+{
+    const char* const begin = data.constData();
+    const char* const end = begin + data.size();
+    Scanner scan(begin, end);
+    using Kind = Scanner::Kind;
+
+    // The prolog, the plist element, and the top dictionary's start.
+    Scanner::Item item = nextMarkup(scan);
+    if (item.kind == Kind::Start && item.name == "plist")
+        item = nextMarkup(scan);
+    if (item.kind != Kind::Start || item.name != "dict")
+        return std::nullopt;
+
+    Split out;
+    std::vector<Split::Range> cuts;
+    std::vector<int> seen; // the named keys met so far
+    for (;;) {
+        item = nextMarkup(scan);
+        if (item.kind == Kind::End)
+            break; // the top dictionary's end: the rest is read with the skeleton
+        if (item.kind == Kind::Text)
+            continue; // stray text between entries, which a reader skips
+        if (item.kind == Kind::Empty && item.name == "key") {
+        } else if (item.kind != Kind::Start || item.name != "key") {
+            return std::nullopt;
+        }
+        int name = -1;
+        if (item.kind == Kind::Start) {
+            const Scanner::Item text = scan.next();
+            std::string_view key;
+            if (text.kind == Kind::Text) {
+                key = std::string_view(text.begin, size_t(text.end - text.begin));
+                if (scan.next().kind != Kind::End)
+                    return std::nullopt;
+            } else if (text.kind != Kind::End) {
+                return std::nullopt;
+            }
+            // A key with references or character sections may read as one of
+            // the names: not followed.
+            if (key.find('&') != std::string_view::npos)
+                return std::nullopt;
+            for (int i = 0; i < lists.size(); ++i)
+                if (lists.at(i).toUtf8() == QByteArray::fromRawData(key.data(), qsizetype(key.size())))
+                    name = i;
+        }
+        // A named key given twice: the last one counts, whatever its value.
+        if (name >= 0 && std::find(seen.begin(), seen.end(), name) != seen.end())
+            return std::nullopt;
+        if (name >= 0)
+            seen.push_back(name);
+        const Scanner::Item value = nextMarkup(scan);
+        if (value.kind == Kind::Empty)
+            continue;
+        if (value.kind != Kind::Start)
+            return std::nullopt;
+        if (name < 0 || value.name != "array") {
+            if (!skipElement(scan))
+                return std::nullopt;
+            continue;
+        }
+
+        // The list's own line indent: its end is the first "</array>" on a
+        // line with that indent, its elements start on lines one tab deeper.
+        const char* line = value.begin;
+        while (line > begin && line[-1] != '\n')
+            --line;
+        const std::string_view indent(line, size_t(value.begin - line));
+        if (line == begin || !std::all_of(indent.begin(), indent.end(), [](char c) { return c == '\t'; }))
+            return std::nullopt;
+        const std::string close = "\n" + std::string(indent) + "</array>";
+        const std::string start = "\n" + std::string(indent) + "\t<";
+        const char* const content = scan.at();
+        const std::string_view rest(content, size_t(end - content));
+        const size_t closeAt = rest.find(close);
+        if (closeAt == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view body = rest.substr(0, closeAt);
+        Split::List list;
+        list.name = name;
+        qsizetype from = content - begin;
+        for (size_t at = body.find(start); at != std::string_view::npos; at = body.find(start, at + 1)) {
+            const char next = at + start.size() < body.size() ? body[at + start.size()] : '/';
+            if (next == '/' || next == '!' || next == '?')
+                continue;
+            const qsizetype to = qsizetype(content - begin) + qsizetype(at);
+            if (to > from)
+                list.pieces.emplace_back(from, to);
+            from = to;
+        }
+        const qsizetype bodyEnd = qsizetype(content - begin) + qsizetype(closeAt);
+        if (bodyEnd > from)
+            list.pieces.emplace_back(from, bodyEnd);
+        cuts.emplace_back(qsizetype(content - begin), bodyEnd);
+        out.lists.push_back(std::move(list));
+        scan.seek(content + closeAt);
+        if (nextMarkup(scan).kind != Kind::End)
+            return std::nullopt;
+    }
+    if (out.lists.empty())
+        return std::nullopt;
+    qsizetype kept = 0;
+    out.skeleton.reserve(data.size() - std::accumulate(cuts.begin(), cuts.end(), qsizetype(0), [](qsizetype n, const Split::Range& r) {
+        return n + r.second - r.first;
+    }));
+    for (const Split::Range& cut : cuts) {
+        out.skeleton.append(begin + kept, cut.first - kept);
+        kept = cut.second;
+    }
+    out.skeleton.append(begin + kept, data.size() - kept);
+    return out;
+}
+
+namespace {
+
+// The elements of one piece of a list, read at `depth` and transformed;
+// nothing when the piece is not a run of whole elements.
+std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, int depth, int maxDepth, int list,
+                                               const ElementTransform& transform)
+{
+    std::vector<QVariant> out;
+    if (isBlank(std::string_view(text, length)))
+        return out;
+    // A document type is only allowed before the top element.
+    if (std::string_view(text, length).find("<!DOCTYPE") != std::string_view::npos)
+        return std::nullopt;
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text, length, kParseOptions, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_no_document_element)
+        return out;
+    if (!parsed)
+        return std::nullopt;
+    Reader reader(maxDepth, nullptr);
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element)
+            continue;
+        QVariant value;
+        if (!reader.value(node, depth, value))
+            return std::nullopt;
+        out.push_back(transform(list, value));
+    }
+    return out;
+}
+
+std::optional<QVariant> readSplit(const QByteArray& data, const Split& parts, int maxDepth, const QStringList& lists,
+                                  const ElementTransform& transform)
+{
+    auto top = read(parts.skeleton, maxDepth, nullptr);
+    if (!top || top->metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    QVariantMap map = top->toMap();
+    top.reset();
+    struct Piece {
+        int list;
+        Split::Range range;
+        std::vector<QVariant> values;
+    };
+    std::vector<Piece> pieces;
+    for (const Split::List& list : parts.lists) {
+        // The cut list reads as an empty list of the top dictionary, or the
+        // cut was not where the scan took it to be.
+        const QVariant left = map.value(lists.at(list.name));
+        if (left.metaType().id() != QMetaType::QVariantList || !left.toList().isEmpty())
+            return std::nullopt;
+        for (const Split::Range& range : list.pieces)
+            pieces.push_back({list.name, range, {}});
+    }
+    std::atomic<bool> failed{false};
+    apply(pieces.size(), [&](size_t i) {
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        Piece& piece = pieces[i];
+        auto values = readPiece(data.constData() + piece.range.first, size_t(piece.range.second - piece.range.first),
+                                2, maxDepth, piece.list, transform);
+        if (!values)
+            failed.store(true);
+        else
+            piece.values = std::move(*values);
+    });
+    if (failed.load())
+        return std::nullopt;
+    for (const Split::List& list : parts.lists) {
+        QVariantList values;
+        for (Piece& piece : pieces) {
+            if (piece.list != list.name)
+                continue;
+            for (QVariant& value : piece.values)
+                values.append(std::move(value));
+        }
+        map.insert(lists.at(list.name), values);
+    }
+    return QVariant(std::move(map));
+}
+
+} // namespace
+
+std::optional<QVariant> read(const QByteArray& data, int maxDepth, const QStringList& lists,
+                             const ElementTransform& transform, QString* error)
+{
+    if (hasNulCharacter(data)) {
+        setError(error, QStringLiteral("property list holds a NUL character"));
+        return std::nullopt;
+    }
+    if (auto parts = split(data, lists))
+        if (auto out = readSplit(data, *parts, maxDepth, lists, transform))
+            return out;
+    // Read whole (or to say why it cannot be read).
+    auto out = read(data, maxDepth, error);
+    if (!out || out->metaType().id() != QMetaType::QVariantMap)
+        return out;
+    QVariantMap map = out->toMap();
+    out.reset();
+    transformLists(map, lists, transform);
+    return QVariant(std::move(map));
+}
+
+void transformLists(QVariantMap& map, const QStringList& lists, const ElementTransform& transform)
+{
+    for (int name = 0; name < lists.size(); ++name) {
+        const auto it = map.find(lists.at(name));
+        if (it == map.end() || it->metaType().id() != QMetaType::QVariantList)
+            continue;
+        QVariantList elements = it->toList();
+        *it = QVariant();
+        QVariant* cells = elements.data(); // unshared now: written in place by index
+        apply(size_t(elements.size()), [&](size_t i) { cells[i] = transform(name, cells[i]); });
+        *it = std::move(elements);
+    }
 }
 
 } // namespace foundation::xmlplist

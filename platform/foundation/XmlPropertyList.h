@@ -6,9 +6,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace foundation::xmlplist {
 
@@ -35,6 +40,43 @@ struct Fragment {
 // The fragment of `value` at `depth`, or nothing (and `error` says why) when
 // `write` would refuse the value.
 std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error = nullptr);
+
+// What a large document's reading hands out as it goes: the element at
+// `position` of the top dictionary's list named `lists[list]`, and the value
+// that stands for it in the result. Called on several threads at once, and
+// possibly twice for one element when the document turns out not to fit the
+// split below: it only builds a value.
+using ElementTransform = std::function<QVariant(int list, const QVariant& element)>;
+
+// `read`, except that the elements of the top dictionary's lists named in
+// `lists` are each handed to `transform` as they are read, on several
+// threads, and its values stand in the result's lists in their place (in
+// order). A large project's clips are then never held as one value tree.
+std::optional<QVariant> read(const QByteArray& data, int maxDepth, const QStringList& lists,
+                             const ElementTransform& transform, QString* error = nullptr);
+
+// Each element of the map's lists named in `lists` replaced by its
+// `transform`, on several threads: what `read` with lists gives for a
+// document it reads whole.
+void transformLists(QVariantMap& map, const QStringList& lists, const ElementTransform& transform);
+
+// The parts of a document that `read` with lists takes apart: the text with
+// the named lists' content cut out (the skeleton), and each list's content as
+// pieces that start where its elements start, found from the lines' indents
+// as `write` lays them out. The cut is checked by reading the parts; the
+// pieces' starts are only where reading may begin. Nothing when the document
+// is not laid out so (no top dictionary, a list named twice, an indent that
+// is not the writer's, markup the scan does not follow): it is read whole.
+struct Split {
+    using Range = std::pair<qsizetype, qsizetype>;
+    struct List {
+        int name = 0;               // index into the names
+        std::vector<Range> pieces;  // in document order
+    };
+    QByteArray skeleton;
+    std::vector<List> lists;
+};
+std::optional<Split> split(const QByteArray& data, const QStringList& lists);
 
 } // namespace foundation::xmlplist
 

@@ -42,6 +42,8 @@ using namespace veplist;
 namespace {
 
 const QString kDataFileName = QStringLiteral("data.plist");
+// The top-level lists of clips in "data.plist".
+const QStringList kClipListKeys{QStringLiteral("assets"), QStringLiteral("annotations"), QStringLiteral("sourceLibrary")};
 // Where a clip's dictionary stands in "data.plist": in a list of the top dictionary.
 constexpr int kClipDepth = 2;
 const QString kOldCoverFileName = QStringLiteral("coverThumbnail.png");
@@ -147,7 +149,16 @@ std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool
     if (path.isEmpty())
         return nullptr;
     QString error;
-    const auto dictionary = foundation::PropertyList::readDictionary(QDir(path).filePath(kDataFileName), &error);
+    // The clips are most of a large file: each becomes its clip as it is
+    // read, on several threads, so the file is never one value tree.
+    const auto clip = [&](int, const QVariant& element) -> QVariant {
+        const auto dictionary = mapValue(element);
+        if (!dictionary)
+            return {};
+        return QVariant::fromValue(VESource::sourceWithParameterDictionary(*dictionary, path, isFetchData));
+    };
+    const auto dictionary = foundation::PropertyList::readDictionary(
+        QDir(path).filePath(kDataFileName), kClipListKeys, clip, &error);
     if (!dictionary) {
         foundation::log("VEProject", QStringLiteral("cannot open project %1: %2").arg(path, error),
                         foundation::LogLevel::Error);
@@ -182,19 +193,25 @@ void VEProject::readProjectDictionary(const QVariantMap& d, bool isFetchData)
     m_coverImageName = foundation::isSafeFileName(cover) && !isFolderOwnFileName(cover) ? cover : QString();
     m_duration = doubleValue(d.value(QStringLiteral("duration")));
 
-    auto readClips = [&](const char* key, VESourceList& list) {
-        for (const QVariant& entry : listValue(d.value(QLatin1String(key)))) {
-            const auto dictionary = mapValue(entry);
-            if (!dictionary)
+    // A list's entries are the clips' dictionaries, or the clips read from them already.
+    auto readClips = [&](const QString& key, VESourceList& list) {
+        const QVariantList entries = listValue(d.value(key));
+        list.reserve(list.size() + size_t(entries.size()));
+        for (const QVariant& entry : entries) {
+            std::shared_ptr<VESource> source;
+            if (entry.metaType() == QMetaType::fromType<std::shared_ptr<VESource>>())
+                source = entry.value<std::shared_ptr<VESource>>();
+            else if (const auto dictionary = mapValue(entry))
+                source = VESource::sourceWithParameterDictionary(*dictionary, m_projectPath, isFetchData);
+            if (!source)
                 continue;
-            auto source = VESource::sourceWithParameterDictionary(*dictionary, m_projectPath, isFetchData);
             source->setProject(self);
             list.push_back(std::move(source));
         }
     };
-    readClips("assets", m_assetClips);
-    readClips("annotations", m_annotations);
-    readClips("sourceLibrary", m_sourceLibrary);
+    readClips(kClipListKeys.at(0), m_assetClips);
+    readClips(kClipListKeys.at(1), m_annotations);
+    readClips(kClipListKeys.at(2), m_sourceLibrary);
     for (const QVariant& entry : listValue(d.value(QStringLiteral("filters")))) {
         const auto dictionary = mapValue(entry);
         if (!dictionary)
@@ -614,13 +631,13 @@ QVariantMap VEProject::projectDictionary(bool asXmlParts) const
             out.append(std::move(part));
         return out;
     };
-    d.insert(QStringLiteral("assets"), clipList(m_assetClips));
-    d.insert(QStringLiteral("annotations"), clipList(m_annotations));
+    d.insert(kClipListKeys.at(0), clipList(m_assetClips));
+    d.insert(kClipListKeys.at(1), clipList(m_annotations));
     QVariantList filters;
     for (const auto& filter : m_filterSources)
         filters << filter->filterParameter();
     d.insert(QStringLiteral("filters"), filters);
-    d.insert(QStringLiteral("sourceLibrary"), clipList(m_sourceLibrary));
+    d.insert(kClipListKeys.at(2), clipList(m_sourceLibrary));
     QVariantList tracks;
     for (const auto& track : m_tracks)
         tracks << track->dictionaryOfParameter();

@@ -146,8 +146,10 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     // process's working folder.
     if (!path.isEmpty() && QDir::isRelativePath(path) && !projectPath.isEmpty())
         path = QDir::cleanPath(QDir(projectPath).filePath(path));
+    // Whether the stored file is there, asked once (each ask is a call to the file system).
+    const bool storedFileThere = isMediaFileAt(path);
     if (!path.isEmpty())
-        setFilePath(isMediaFileAt(path) ? path : relocatedFilePath(path, projectPath));
+        setFilePath(storedFileThere ? path : relocatedFilePath(path, projectPath));
 
     if (auto info = mapValue(d.value(QStringLiteral("info"))))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
@@ -201,7 +203,8 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     }
 
     const int32_t type = sourceType();
-    m_isFileExist = isMediaFileAt(m_filePath) || (type != VESourceTypeVideo && type != VESourceTypeAudio);
+    const bool fileThere = (storedFileThere && m_filePath == path) || isMediaFileAt(m_filePath);
+    m_isFileExist = fileThere || (type != VESourceTypeVideo && type != VESourceTypeAudio);
     // A clip stored without its picture size takes the one a new clip of
     // the file gets: the stored facts' size, else the file's own. Without
     // it the clip's frame falls back to one pixel.
@@ -209,7 +212,7 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
         const QSizeF known = info()->originalSize();
         if (known.width() > 0 && known.height() > 0)
             m_originalSize = known;
-        else if (isMediaFileAt(m_filePath))
+        else if (fileThere)
             VEMediaProbe::fetchFileEncodeInfoFromPath(m_filePath, [this](const QVariantMap& answer) {
                 m_originalSize = pictureSizeOf(answer);
             });

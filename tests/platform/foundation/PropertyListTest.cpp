@@ -1,6 +1,7 @@
 #include "platform/foundation/FileMode.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
 
 #include "support/TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace foundation;
@@ -400,4 +402,105 @@ TEST(PropertyList, PartsWrittenApartMakeTheSameDocument)
     EXPECT_TRUE(PropertyList::toData(joined, PlistFormat::Xml, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(PropertyList::xmlFragment(QVariantMap{{QStringLiteral("point"), QPointF(1, 2)}}, 1));
+}
+
+namespace {
+
+// A transform that shows which list and which element it was given.
+QVariant tagged(int list, const QVariant& element)
+{
+    return QVariantMap{{QStringLiteral("list"), list}, {QStringLiteral("was"), element}};
+}
+
+// What reading with lists must give: the whole read, each listed element tagged.
+std::optional<QVariantMap> wholeReadTagged(const QByteArray& bytes, const QStringList& lists)
+{
+    const auto whole = PropertyList::fromData(bytes);
+    if (!whole)
+        return std::nullopt;
+    QVariantMap map = whole->toMap();
+    for (int i = 0; i < lists.size(); ++i) {
+        if (map.value(lists.at(i)).metaType().id() != QMetaType::QVariantList)
+            continue;
+        QVariantList elements;
+        for (const QVariant& element : map.value(lists.at(i)).toList())
+            elements << tagged(i, element);
+        map.insert(lists.at(i), elements);
+    }
+    return map;
+}
+
+} // namespace
+
+// The named lists of a large file are read apart, element by element, and
+// give what the whole read gives, in every layout and on every damage: the
+// writer's own layout is split at each element, other layouts and markup the
+// split does not follow are read whole, and damage is refused either way.
+TEST(PropertyList, ListsReadApartGiveTheWholeRead)
+{
+    const QVariantMap clip{
+        {QStringLiteral("name"), QStringLiteral("a & <b>")},
+        // Named like a top list, one level down: never cut.
+        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("clips"), QVariantList{1, 2}}}},
+        {QStringLiteral("speed"), 1.5},
+    };
+    const QVariantMap document{
+        {QStringLiteral("clips"), QVariantList{everyType(), clip, 7, QVariantMap{}, QVariantList{3}}},
+        {QStringLiteral("empty"), QVariantList{}},
+        {QStringLiteral("library"), QVariantList{clip}},
+        {QStringLiteral("tracks"), QVariantList{clip}},
+        {QStringLiteral("version"), 3},
+    };
+    const QStringList lists{QStringLiteral("library"), QStringLiteral("clips"), QStringLiteral("empty"),
+                            QStringLiteral("missing")};
+    const QByteArray written = PropertyList::toData(document, PlistFormat::Xml);
+    ASSERT_FALSE(written.isEmpty());
+
+    const auto parts = xmlplist::split(written, lists);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->lists.size(), 2u) << "an empty list has nothing to cut";
+    EXPECT_EQ(parts->lists[0].name, 1);
+    EXPECT_EQ(parts->lists[0].pieces.size(), 5u) << "one piece for each element";
+    EXPECT_EQ(parts->lists[1].pieces.size(), 1u);
+    EXPECT_LT(parts->skeleton.size(), written.size() / 2);
+
+    auto edited = [&](const char* from, const char* to) {
+        QByteArray text = written;
+        const qsizetype at = text.indexOf(from);
+        EXPECT_GE(at, 0) << from;
+        return text.replace(at, qsizetype(std::strlen(from)), to);
+    };
+    QByteArray spaces = written;
+    spaces.replace('\t', "  ");
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool splits;
+        bool reads;
+    } cases[] = {
+        {"the writer's layout", written, true, true},
+        {"indented with spaces", spaces, false, true},
+        {"a comment that holds the list's end", edited("<key>speed</key>", "<!--\n\t</array>\n--><key>speed</key>"), true, true},
+        {"a character section in an element", edited("<string>a &amp; &lt;b&gt;</string>", "<string><![CDATA[a & <b>]]></string>"), true, true},
+        {"a key given by a reference", edited("<key>library</key>", "<key>&#108;ibrary</key>"), false, true},
+        {"a named key given twice", edited("</dict>\n</plist>", "\t<key>clips</key>\n\t<array/>\n</dict>\n</plist>"), false, true},
+        {"a document type inside a list", edited("<key>speed</key>", "<!DOCTYPE x><key>speed</key>"), true, false},
+        {"an element closed by another name", edited("<real>1.5</real>", "<real>1.5</reel>"), true, false},
+        {"a binary list", PropertyList::toData(document, PlistFormat::Binary), false, true},
+    };
+    const QString folder = testsupport::makeTempFolder();
+    const QString path = QDir(folder).filePath(QStringLiteral("data.plist"));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(path, c.text)) << c.what;
+        EXPECT_EQ(bool(xmlplist::split(c.text, lists)), c.splits) << c.what;
+        QString error;
+        const auto read = PropertyList::readDictionary(path, lists, tagged, &error);
+        const auto expected = wholeReadTagged(c.text, lists);
+        ASSERT_EQ(bool(expected), c.reads) << c.what;
+        ASSERT_EQ(bool(read), c.reads) << c.what << ": " << error.toStdString();
+        if (read)
+            EXPECT_EQ(*read, *expected) << c.what;
+        else
+            EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
 }
