@@ -55,7 +55,12 @@ std::shared_ptr<VESource> VEImageSource::copy() const
     source->m_isFillMode = m_isFillMode;
     source->m_sketchParameter = m_sketchParameter->copy();
     source->m_image = m_image;
-    source->m_thumbnail = m_thumbnail;
+    {
+        std::lock_guard lock(m_thumbnailMutex);
+        source->m_thumbnail = m_thumbnail;
+        source->m_thumbnailSource = m_thumbnailSource;
+        source->m_thumbnailOfGifFrame = m_thumbnailOfGifFrame;
+    }
     // The copy is drawn like the original (an export renders copies), so it
     // shares the decoded frames; images are shared until one is changed.
     source->m_isGif = m_isGif;
@@ -164,20 +169,38 @@ void VEImageSource::fetchImage()
 void VEImageSource::fetchThumbnail()
 {
     setOriginalSize(m_image.size());
-    if (m_image.width() > 0 && m_image.height() > 0)
-        m_thumbnail = m_isGif && !m_gifImageArray.isEmpty()
-            ? m_gifImageArray.last().scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : thunbnailImageWithImageSize(QSizeF(kThumbnailSide, kThumbnailSide));
+    if (m_image.width() > 0 && m_image.height() > 0) {
+        std::lock_guard lock(m_thumbnailMutex);
+        m_thumbnailOfGifFrame = m_isGif && !m_gifImageArray.isEmpty();
+        m_thumbnailSource = m_thumbnailOfGifFrame ? m_gifImageArray.last() : m_image;
+    }
+}
+
+QImage VEImageSource::thumbnail() const
+{
+    std::lock_guard lock(m_thumbnailMutex);
+    if (!m_thumbnailSource.isNull()) {
+        m_thumbnail = m_thumbnailOfGifFrame
+            ? m_thumbnailSource.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : scaledToFit(m_thumbnailSource, QSizeF(kThumbnailSide, kThumbnailSide));
+        m_thumbnailSource = QImage();
+    }
+    return m_thumbnail;
 }
 
 QImage VEImageSource::thunbnailImageWithImageSize(const QSizeF& size) const
 {
-    if (m_image.isNull())
+    return scaledToFit(m_image, size);
+}
+
+QImage VEImageSource::scaledToFit(const QImage& image, const QSizeF& size)
+{
+    if (image.isNull())
         return {};
-    const float scale = static_cast<float>(std::min(size.width() / m_image.width(), size.height() / m_image.height()));
-    return m_image.scaled(std::max(1, static_cast<int>(std::lround(m_image.width() * scale))),
-                          std::max(1, static_cast<int>(std::lround(m_image.height() * scale))), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation);
+    const float scale = static_cast<float>(std::min(size.width() / image.width(), size.height() / image.height()));
+    return image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
+                        std::max(1, static_cast<int>(std::lround(image.height() * scale))), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 bool VEImageSource::isGifPath(const QString& path)

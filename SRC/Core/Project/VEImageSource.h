@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QList>
 
+#include <mutex>
+
 class VESketchParameter;
 
 class VEImageSource : public VESource {
@@ -41,7 +43,9 @@ public:
 
     // Loads the picture first when none is loaded yet.
     QImage image();
-    QImage thumbnail() const { return m_thumbnail; }
+    // Scaled from the picture when first asked for: the image clips of a
+    // large project all load their pictures on open.
+    QImage thumbnail() const;
     bool isGif() const { return m_isGif; }
     int64_t gifcount() const { return m_gifcount; }
     double gifDuration() const { return m_gifDuration; }
@@ -75,13 +79,19 @@ public:
 private:
     // The picture of a file, at most kMaximumSide on a side when `limitSides`.
     static QImage readPicture(const QString& path, bool limitSides);
+    // `image` scaled to fit `size`, its sides rounded to whole pixels.
+    static QImage scaledToFit(const QImage& image, const QSizeF& size);
     // One pass over the file: the timing, and the frames when asked for.
     void readGif(const QString& path, bool keepFrames);
 
     bool m_isFillMode = false;
     std::shared_ptr<VESketchParameter> m_sketchParameter; // never empty
     QImage m_image;
-    QImage m_thumbnail;
+    // The thumbnail, or what it is still to be scaled from.
+    mutable std::mutex m_thumbnailMutex;
+    mutable QImage m_thumbnail;
+    mutable QImage m_thumbnailSource;
+    bool m_thumbnailOfGifFrame = false;
     bool m_isGif = false;
     int64_t m_gifcount = 0;
     double m_gifDuration = 0;

@@ -47,7 +47,10 @@ TEST(VEImageSource, LargePicturesAreHeldScaledDownWithAThumbnail)
         clip.setFilePath(picture(c.width, c.height));
         EXPECT_EQ(clip.image().size(), c.held) << c.width;
         EXPECT_EQ(clip.originalSize(), QSizeF(c.held)) << c.width;
+        // A copy made before the thumbnail is first asked for has it too.
+        const auto copy = std::static_pointer_cast<VEImageSource>(clip.copy());
         EXPECT_EQ(clip.thumbnail().size(), c.thumbnail) << c.width;
+        EXPECT_EQ(copy->thumbnail().size(), c.thumbnail) << c.width;
         EXPECT_FALSE(clip.isGif());
         EXPECT_FALSE(clip.isFetchData()) << "loaded once";
     }
