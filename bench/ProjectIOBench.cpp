@@ -6,7 +6,9 @@
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
-// every clip, as an edited project does. Each figure is the median of 5 runs.
+// every clip, as an edited project does. Each figure is the median of 5 runs;
+// the peak is the process's through the opens, saves and rewrites, before the
+// parts of an open and a save are timed on their own.
 // Last line: clips=N open_ms=T save_ms=T snapshot_ms=T file_mb=S peak_rss_mb=M copy_ms=T
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -239,6 +241,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run)
         copy.push_back(timed([&] { foundation::writeFileAtomically(folder + QStringLiteral("/copy.plist"), bytes); }));
 
+    // The peak of opening, saving and rewriting, before the parts below
+    // build the whole value tree and libplist's.
+    const double peakMb = peakRssMb();
+
     // The parts of a save and of an open, and libplist's XML path as the peer.
     using foundation::PlistFormat;
     using foundation::PropertyList;
@@ -255,6 +261,6 @@ int main(int argc, char** argv)
                 median(dictionary), median(serialise), median(peerSerialise), median(parse), median(peerParse));
 
     std::printf("clips=%d open_ms=%.1f save_ms=%.1f snapshot_ms=%.2f file_mb=%.2f peak_rss_mb=%.0f copy_ms=%.1f\n", count,
-                median(open), median(save), median(snapshot), fileMb, peakRssMb(), median(copy));
+                median(open), median(save), median(snapshot), fileMb, peakMb, median(copy));
     return 0;
 }
