@@ -17,6 +17,11 @@ namespace foundation {
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
+    return writeFileAtomically(path, QByteArrayList{data}, error);
+}
+
+bool writeFileAtomically(const QString& path, const QByteArrayList& parts, QString* error)
+{
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
@@ -30,11 +35,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (file.write(data) != data.size()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
+    for (const QByteArray& data : parts) {
+        if (file.write(data) != data.size()) {
+            if (error)
+                *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            file.cancelWriting();
+            return false;
+        }
     }
     if (!file.commit()) {
         if (error)

@@ -2,6 +2,7 @@
 // File helpers shared by the layers above.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,9 @@ namespace foundation {
 // and renames it over `path`, so readers see the old file or the new one,
 // never a half-written one. Creates the folder when missing.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// The same with the file's bytes in parts, written one after another: a large
+// file need not be joined in memory first.
+bool writeFileAtomically(const QString& path, const QByteArrayList& parts, QString* error = nullptr);
 
 // The bytes of the regular file at `path` (a link is followed), or nothing
 // when there is none, it is something else (a folder, a device, a FIFO: none

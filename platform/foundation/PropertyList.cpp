@@ -463,6 +463,10 @@ std::optional<QVariant> PropertyList::readFile(const QString& path, QString* err
 
 bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFormat format, QString* error)
 {
+    if (format == PlistFormat::Xml) {
+        const QByteArrayList parts = xmlplist::writeParts(value, kMaxDepth, error);
+        return !parts.isEmpty() && writeFileAtomically(path, parts, error);
+    }
     const QByteArray data = toData(value, format, error);
     if (data.isEmpty())
         return false;

@@ -22,6 +22,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace foundation::xmlplist {
@@ -503,7 +504,12 @@ struct Place {
 
 class Writer {
 public:
-    Writer(int maxDepth, QString* error) : m_maxDepth(maxDepth), m_error(error) {}
+    // With `parts`, fragments are handed out as parts of the document between
+    // the writer's own texts instead of being copied into it.
+    Writer(int maxDepth, QString* error, QByteArrayList* parts = nullptr)
+        : m_maxDepth(maxDepth), m_error(error), m_parts(parts)
+    {
+    }
 
     bool document(const QVariant& value)
     {
@@ -515,6 +521,8 @@ public:
         if (!write(value, 0, root))
             return false;
         m_out.append("</plist>\n");
+        if (m_parts)
+            m_parts->append(take());
         return true;
     }
 
@@ -613,7 +621,13 @@ private:
             const Fragment& part = *static_cast<const Fragment*>(value.constData());
             if (part.depth != depth)
                 return fail(QStringLiteral("a part written for another depth at %1").arg(place.text()));
-            m_out.append(part.text);
+            if (!m_parts) {
+                m_out.append(part.text);
+            } else {
+                if (!m_out.isEmpty())
+                    m_parts->append(take());
+                m_parts->append(part.text);
+            }
             return true;
         }
         char number[32];
@@ -652,7 +666,7 @@ private:
             for (const QVariant& entry : list)
                 if (entry.metaType() == QMetaType::fromType<Fragment>())
                     parts += static_cast<const Fragment*>(entry.constData())->text.size();
-            if (parts > 0)
+            if (parts > 0 && !m_parts)
                 m_out.reserve(m_out.size() + parts + 64 * 1024);
             for (qsizetype i = 0; i < list.size(); ++i) {
                 const Place child{&place, nullptr, i};
@@ -737,6 +751,7 @@ private:
 
     int m_maxDepth;
     QString* m_error;
+    QByteArrayList* m_parts;
     QByteArray m_out;
     QByteArray m_ascii; // reused for ASCII texts
 };
@@ -789,15 +804,75 @@ QByteArray write(const QVariant& value, int maxDepth, QString* error)
     return writer.take();
 }
 
+QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error)
+{
+    QByteArrayList parts;
+    Writer writer(maxDepth, error, &parts);
+    if (!writer.document(value))
+        return {};
+    return parts;
+}
+
 std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error)
 {
     Writer writer(maxDepth, error);
     if (!writer.value(value, depth))
         return std::nullopt;
-    return QVariant::fromValue(Fragment{writer.take(), depth});
+    // A large document holds many fragments at once: each keeps only its text.
+    QByteArray text = writer.take();
+    text.squeeze();
+    return QVariant::fromValue(Fragment{std::move(text), depth});
 }
 
-std::optional<Split> split(const QByteArray& data, const QStringList& lists)
+namespace {
+
+size_t findIn(std::string_view text, size_t from, size_t length, std::string_view needle)
+{
+    const void* hit = memmem(text.data() + from, length, needle.data(), needle.size());
+    return hit ? size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+// The first place of `needle` in `text`: a long text is searched in slices
+// on several threads, a batch of slices at a time.
+size_t findFirst(std::string_view text, std::string_view needle)
+{
+    constexpr size_t kSlice = size_t(1) << 20;
+    if (text.size() <= 2 * kSlice)
+        return findIn(text, 0, text.size(), needle);
+    const size_t batch = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<size_t> hits(batch);
+    for (size_t first = 0; first < text.size(); first += batch * kSlice) {
+        std::fill(hits.begin(), hits.end(), std::string_view::npos);
+        apply(batch, [&](size_t i) {
+            const size_t from = first + i * kSlice;
+            // A slice's hits all start within it, before the next slice's.
+            if (from < text.size())
+                hits[i] = findIn(text, from, std::min(kSlice + needle.size() - 1, text.size() - from), needle);
+        });
+        for (size_t hit : hits)
+            if (hit != std::string_view::npos)
+                return hit;
+    }
+    return std::string_view::npos;
+}
+
+// Where an element's line starts in `body` at `from` or after.
+size_t findElementStart(std::string_view body, size_t from, std::string_view start)
+{
+    for (size_t at = from; at < body.size(); ++at) {
+        at = findIn(body, at, body.size() - at, start);
+        if (at == std::string_view::npos)
+            break;
+        const char next = at + start.size() < body.size() ? body[at + start.size()] : '/';
+        if (next != '/' && next != '!' && next != '?')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<Split> split(const QByteArray& data, const QStringList& lists, qsizetype pieceBytes)
 {
     const char* const begin = data.constData();
     const char* const end = begin + data.size();
@@ -871,20 +946,18 @@ std::optional<Split> split(const QByteArray& data, const QStringList& lists)
         const std::string start = "\n" + std::string(indent) + "\t<";
         const char* const content = scan.at();
         const std::string_view rest(content, size_t(end - content));
-        const size_t closeAt = rest.find(close);
+        const size_t closeAt = findFirst(rest, close);
         if (closeAt == std::string_view::npos)
             return std::nullopt;
         const std::string_view body = rest.substr(0, closeAt);
         Split::List list;
         list.name = name;
         qsizetype from = content - begin;
-        for (size_t at = body.find(start); at != std::string_view::npos; at = body.find(start, at + 1)) {
-            const char next = at + start.size() < body.size() ? body[at + start.size()] : '/';
-            if (next == '/' || next == '!' || next == '?')
-                continue;
+        const size_t step = size_t(std::max<qsizetype>(1, pieceBytes));
+        for (size_t at = findElementStart(body, step, start); at != std::string_view::npos;
+             at = findElementStart(body, at + step, start)) {
             const qsizetype to = qsizetype(content - begin) + qsizetype(at);
-            if (to > from)
-                list.pieces.emplace_back(from, to);
+            list.pieces.emplace_back(from, to);
             from = to;
         }
         const qsizetype bodyEnd = qsizetype(content - begin) + qsizetype(closeAt);

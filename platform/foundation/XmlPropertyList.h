@@ -5,6 +5,7 @@
 // libplist.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,11 @@ std::optional<QVariant> read(const QByteArray& data, int maxDepth, QString* erro
 // Dates are written in whole seconds (the second that holds the instant);
 // reals in their shortest form that reads back to the same value.
 QByteArray write(const QVariant& value, int maxDepth, QString* error = nullptr);
+
+// `write`'s document as the parts it is made of, in order: the text between
+// fragments and the fragments' own texts, which are not copied. Empty, with
+// `error` set, where `write` fails.
+QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error = nullptr);
 
 // A value already written as the XML it is at `depth` levels into a
 // document: `write` puts its text in place as it stands, so the parts of one
@@ -62,8 +68,8 @@ void transformLists(QVariantMap& map, const QStringList& lists, const ElementTra
 
 // The parts of a document that `read` with lists takes apart: the text with
 // the named lists' content cut out (the skeleton), and each list's content as
-// pieces that start where its elements start, found from the lines' indents
-// as `write` lays them out. The cut is checked by reading the parts; the
+// pieces of about `pieceBytes` that start where an element starts, found from
+// the lines' indents as `write` lays them out. The cut is checked by reading the parts; the
 // pieces' starts are only where reading may begin. Nothing when the document
 // is not laid out so (no top dictionary, a list named twice, an indent that
 // is not the writer's, markup the scan does not follow): it is read whole.
@@ -76,7 +82,7 @@ struct Split {
     QByteArray skeleton;
     std::vector<List> lists;
 };
-std::optional<Split> split(const QByteArray& data, const QStringList& lists);
+std::optional<Split> split(const QByteArray& data, const QStringList& lists, qsizetype pieceBytes = 64 * 1024);
 
 } // namespace foundation::xmlplist
 

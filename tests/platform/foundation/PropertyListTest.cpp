@@ -396,6 +396,10 @@ TEST(PropertyList, PartsWrittenApartMakeTheSameDocument)
     const QByteArray expected = PropertyList::toData(whole, PlistFormat::Xml);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(PropertyList::toData(joined, PlistFormat::Xml), expected);
+    // The file takes the parts as they stand, without joining them first.
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("parts.plist"));
+    ASSERT_TRUE(PropertyList::writeFile(joined, path));
+    EXPECT_EQ(readAll(path), expected);
 
     QString error;
     joined.insert(QStringLiteral("count"), *PropertyList::xmlFragment(2, 3));
@@ -444,7 +448,12 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
         {QStringLiteral("nested"), QVariantMap{{QStringLiteral("clips"), QVariantList{1, 2}}}},
         {QStringLiteral("speed"), 1.5},
     };
+    // Enough elements for pieces of many elements.
+    QVariantList bulk;
+    for (int i = 0; i < 300; ++i)
+        bulk << QVariantMap{{QStringLiteral("at"), i}, {QStringLiteral("every"), everyType()}};
     const QVariantMap document{
+        {QStringLiteral("bulk"), bulk},
         {QStringLiteral("clips"), QVariantList{everyType(), clip, 7, QVariantMap{}, QVariantList{3}}},
         {QStringLiteral("empty"), QVariantList{}},
         {QStringLiteral("library"), QVariantList{clip}},
@@ -452,17 +461,26 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
         {QStringLiteral("version"), 3},
     };
     const QStringList lists{QStringLiteral("library"), QStringLiteral("clips"), QStringLiteral("empty"),
-                            QStringLiteral("missing")};
+                            QStringLiteral("missing"), QStringLiteral("bulk")};
     const QByteArray written = PropertyList::toData(document, PlistFormat::Xml);
     ASSERT_FALSE(written.isEmpty());
 
-    const auto parts = xmlplist::split(written, lists);
+    // Pieces of one byte: each element its own.
+    const auto parts = xmlplist::split(written, lists, 1);
     ASSERT_TRUE(parts);
-    ASSERT_EQ(parts->lists.size(), 2u) << "an empty list has nothing to cut";
-    EXPECT_EQ(parts->lists[0].name, 1);
-    EXPECT_EQ(parts->lists[0].pieces.size(), 5u) << "one piece for each element";
-    EXPECT_EQ(parts->lists[1].pieces.size(), 1u);
-    EXPECT_LT(parts->skeleton.size(), written.size() / 2);
+    ASSERT_EQ(parts->lists.size(), 3u) << "an empty list has nothing to cut";
+    EXPECT_EQ(parts->lists[0].name, 4);
+    EXPECT_EQ(parts->lists[0].pieces.size(), 300u) << "one piece for each element";
+    EXPECT_EQ(parts->lists[1].name, 1);
+    EXPECT_EQ(parts->lists[1].pieces.size(), 5u);
+    EXPECT_EQ(parts->lists[2].pieces.size(), 1u);
+    EXPECT_LT(parts->skeleton.size(), written.size() / 10);
+    const auto large = xmlplist::split(written, lists);
+    ASSERT_TRUE(large);
+    EXPECT_GT(large->lists[0].pieces.size(), 1u);
+    EXPECT_LT(large->lists[0].pieces.size(), 30u) << "pieces of many elements";
+    EXPECT_EQ(large->lists[1].pieces.size(), 1u);
+    EXPECT_EQ(large->skeleton, parts->skeleton);
 
     auto edited = [&](const char* from, const char* to) {
         QByteArray text = written;
