@@ -3,12 +3,14 @@
 #include "inspector/EditTypeItem.h"
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackTransition.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "timeline/EditorSelectManager.h"
@@ -113,6 +115,9 @@ bool VideoEditsView::isBackgroundMode()
 
 void VideoEditsView::setSource(std::shared_ptr<VESource> source)
 {
+    // Typing ends with the selection, on the clip it was typed into.
+    if (edit_TextView_ && source != source_)
+        edit_TextView_->finishEditing();
     if (classKey(source.get()) != classKey(source_.get())) {
         selViewType_ = savedSelviewTypes_.value(classKey(source.get()), 0);
         removeDocument();
@@ -209,6 +214,7 @@ void VideoEditsView::updateSourceState(int state)
             lastQueuedRefresh() = now;
         return;
     }
+    updateSourceTextParameter();
     if (selViewType_ == EditViewsTypeTransition && edit_transitionView_)
         edit_transitionView_->setTrackTransition(edit_transitionView_->trackTransition());
 }
@@ -340,6 +346,13 @@ void VideoEditsView::setSelViewType(unsigned type)
         return;
     const int visible = contendScrollView_->viewport()->height();
     switch (type) {
+    case EditViewsTypeText:
+        if (edit_TextView_) {
+            placePanel(edit_TextView_, std::max(700, visible));
+            if (auto text = std::dynamic_pointer_cast<VETextSource>(source_))
+                edit_TextView_->setTextSource(text);
+        }
+        break;
     case EditViewsTypeTransition:
         if (edit_transitionView_) {
             placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
@@ -401,6 +414,8 @@ void VideoEditsView::placePanel(QWidget* panel, int height)
 
 void VideoEditsView::preparePanels()
 {
+    if (contains(typeViewsArr_, EditViewsTypeText))
+        addEditTextView();
     if (contains(typeViewsArr_, EditViewsTypeTransition))
         addEdit_TransitionView();
 }
@@ -429,5 +444,52 @@ void VideoEditsView::addEdit_TransitionView()
     panel->setRebackBlock([self](VideoEdit_TransitionView* view) {
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidTransitionDurationReback(self, view->trackTransition());
+    });
+}
+
+bool VideoEditsView::isTextEditing() const
+{
+    return selViewType_ == EditViewsTypeText && edit_TextView_ && edit_TextView_->isTextEditing();
+}
+
+void VideoEditsView::finishEditing()
+{
+    if (isTextEditing())
+        edit_TextView_->finishEditing();
+}
+
+void VideoEditsView::updateSourceTextParameter()
+{
+    if (edit_TextView_ && selViewType_ == EditViewsTypeText)
+        if (auto text = std::dynamic_pointer_cast<VETextSource>(source_))
+            edit_TextView_->setTextSource(text);
+}
+
+void VideoEditsView::addEditTextView()
+{
+    if (!edit_TextView_) {
+        edit_TextView_ = new VideoEdit_TextView(this);
+        edit_TextView_->hide();
+    }
+    QPointer<VideoEditsView> self(this);
+    auto* panel = edit_TextView_;
+    // Every report names the clip the panel edits, which a typing gesture
+    // keeps even when the selection has moved on before its end.
+    panel->setStringUpdateHandle(
+        [self](VideoEdit_TextView*, const std::shared_ptr<VETextSource>& clip, const QString& text, int state) {
+            if (self && self->delegate_)
+                self->delegate_->videoEditsViewDidUpdateTextSourceString(self, clip, text, state);
+        });
+    panel->setAlignmentHandle([self](VideoEdit_TextView* view, int64_t alignment) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceWithTextAlignment(self, view->textSource(), alignment);
+    });
+    panel->setKernHandle([self](VideoEdit_TextView* view, double kern, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceTextKern(self, view->textSource(), kern, state);
+    });
+    panel->setLineHeightHandle([self](VideoEdit_TextView* view, double spacing, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceTextLineHeight(self, view->textSource(), spacing, state);
     });
 }

@@ -21,6 +21,7 @@ class VEOverlayScrollView;
 class VEProject;
 class VESource;
 class VETrackTransition;
+class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
 
@@ -52,8 +53,10 @@ public:
     void changeEditViewsType(unsigned type);
     // The inspector's size changed: lays the shown panel out again.
     void viewDidUpdated();
-    bool isTextEditing() const { return false; }
-    void finishEditing() {}
+    // True while a typing gesture runs in the text tab.
+    bool isTextEditing() const;
+    void finishEditing();
+    void updateSourceTextParameter();
     void remove() {}
 
     const std::vector<unsigned>& typeViewsArr() const { return typeViewsArr_; }
@@ -68,6 +71,7 @@ public:
     VEOverlayScrollView* contendScrollView() const { return contendScrollView_; }
     std::vector<EditTypeItem*> typeItems() const;
     VideoEdit_TransitionView* transitionView() const { return edit_transitionView_; }
+    VideoEdit_TextView* textView() const { return edit_TextView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -89,6 +93,7 @@ private:
     void placePanel(QWidget* panel, int height);
     void preparePanels();
     void addEdit_TransitionView();
+    void addEditTextView();
     bool isBackgroundMode();
     // Runs on the next turn of the main queue, unless the inspector is gone.
     void later(int milliseconds, std::function<void()> step);
@@ -111,5 +116,6 @@ private:
     QWidget* emptyView_;
     QLabel* emptyLbl_;
     VideoEdit_TransitionView* edit_transitionView_ = nullptr;
+    VideoEdit_TextView* edit_TextView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

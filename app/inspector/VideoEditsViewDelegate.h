@@ -8,9 +8,13 @@
 // carries the value from before the gesture, changed the values on the way
 // and ended the final one, so the receiver records one undo step per gesture.
 
+#include <QString>
+
+#include <cstdint>
 #include <memory>
 
 class VESource;
+class VETextSource;
 class VETrackTransition;
 class VideoEditsView;
 
@@ -24,6 +28,24 @@ public:
     virtual bool videoEditsViewShowEmptyView(VideoEditsView*) { return false; }
     // The clip was changed in place (already applied); refresh.
     virtual void videoEditsViewDidUpdateSource(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+
+    // Text panel. The text and the style values are the receiver's to apply.
+    virtual void videoEditsViewDidUpdateTextSourceString(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                         const QString& /*text*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                                int64_t /*alignment*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceTextKern(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                       double /*kern*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                             double /*lineSpacing*/, int /*state*/)
+    {
+    }
 
     // Transition panel.
     virtual void videoEditsViewDidTransitionDurationChanged(VideoEditsView*, const std::shared_ptr<VETrackTransition>&,

@@ -4,6 +4,7 @@
 #include "inspector/VideoEditsTabs.h"
 #include "inspector/VideoEditsView.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
 #include "Core/Parameters/VEMosaicFilter.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -403,4 +405,89 @@ TEST(InspectorTransitionPanel, SliderGestureReportsWithinAGuardedRange)
         for (const auto& report : reports)
             EXPECT_TRUE(std::isfinite(report.first));
     }
+}
+
+namespace {
+
+// Applies the text as the editor does and keeps one undo step per gesture.
+struct TextEditor : VideoEditsViewDelegate {
+    std::vector<std::pair<QString, int>> reports;
+    QString keptOldText;
+    std::vector<std::pair<std::shared_ptr<VETextSource>, QString>> undoSteps;
+
+    void videoEditsViewDidUpdateTextSourceString(VideoEditsView* view, const std::shared_ptr<VETextSource>& clip,
+                                                 const QString& text, int state) override
+    {
+        reports.emplace_back(text, state);
+        if (state == EditDragStateBegan)
+            keptOldText = text;
+        clip->setText(text);
+        if (state == EditDragStateEnded)
+            undoSteps.emplace_back(clip, keptOldText);
+        view->updateSourceState(state);
+    }
+};
+
+} // namespace
+
+TEST(InspectorTextPanel, ATypedWordIsOneGestureHoldingTheOldText)
+{
+    TextEditor editor;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&editor);
+    auto clip = std::make_shared<VETextSource>();
+    clip->setText(QStringLiteral("TEXT"));
+    view.setSource(clip);
+    ASSERT_NE(view.textView(), nullptr);
+    // The tab is shown on the next turn of the main queue.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.shownPanel() == view.textView(); }));
+    QPlainTextEdit* box = view.textView()->textBox();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("TEXT"));
+
+    box->moveCursor(QTextCursor::Start); // a caret move is no edit
+    EXPECT_TRUE(editor.reports.empty());
+    box->moveCursor(QTextCursor::End);
+    for (const char* letter : {" ", "o", "k"})
+        box->insertPlainText(QString::fromLatin1(letter));
+    EXPECT_TRUE(view.isTextEditing());
+    EXPECT_EQ(box->textCursor().position(), 7) << "the applied text does not move the caret";
+    view.finishEditing();
+    EXPECT_FALSE(view.isTextEditing());
+
+    const std::vector<std::pair<QString, int>> expected = {
+        {"TEXT", 1}, {"TEXT ", 2}, {"TEXT o", 2}, {"TEXT ok", 2}, {"TEXT ok", 3}};
+    EXPECT_EQ(editor.reports, expected);
+    ASSERT_EQ(editor.undoSteps.size(), 1u);
+    EXPECT_EQ(editor.undoSteps[0].second, QStringLiteral("TEXT"));
+    EXPECT_EQ(clip->text(), QStringLiteral("TEXT ok"));
+
+    // Undo restores the clip; the editor's re-read shows it in the box.
+    clip->setText(editor.undoSteps[0].second);
+    view.updateSourceTextParameter();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("TEXT"));
+}
+
+TEST(InspectorTextPanel, TypingEndsOnTheClipItWasTypedIntoWhenTheSelectionMoves)
+{
+    TextEditor editor;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&editor);
+    auto first = std::make_shared<VETextSource>();
+    first->setText(QStringLiteral("one"));
+    auto second = std::make_shared<VETextSource>();
+    second->setText(QStringLiteral("two"));
+    view.setSource(first);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.shownPanel() == view.textView(); }));
+    view.textView()->textBox()->moveCursor(QTextCursor::End);
+    view.textView()->textBox()->insertPlainText(QStringLiteral("!"));
+    view.setSource(second);
+
+    ASSERT_EQ(editor.undoSteps.size(), 1u);
+    EXPECT_EQ(editor.undoSteps[0].first, first);
+    EXPECT_EQ(first->text(), QStringLiteral("one!"));
+    EXPECT_EQ(second->text(), QStringLiteral("two"));
+    EXPECT_TRUE(testsupport::pumpMainUntil(
+        [&] { return view.textView()->textBox()->toPlainText() == QStringLiteral("two"); }));
 }
