@@ -14,6 +14,18 @@ const QString kFilePath = QStringLiteral("kMediaSourceFilePathKey");
 const QString kFolderID = QStringLiteral("kMediaSourceFolderIDKey");
 const QString kFileName = QStringLiteral("kMediaSourceFileNameKey");
 const QString kType = QStringLiteral("kMediaSourceVideoTypeKey");
+const QString kIsCollected = QStringLiteral("kMediaSourceIsCollectedKey");
+const QString kFormatType = QStringLiteral("kMediaSourceFormatTypeKey");
+const QString kCreateDate = QStringLiteral("kMediaSourceCreateDateKey");
+
+// The stored flag is "YES" or "NO"; older files may hold other truth texts.
+bool truthOfText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
 
 } // namespace
 
@@ -26,6 +38,9 @@ std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& di
     item->folderID = dictionary.value(kFolderID).toString();
     item->fileName = dictionary.value(kFileName).toString();
     item->sourceType = dictionary.value(kType).toInt();
+    item->isCollected = truthOfText(dictionary.value(kIsCollected).toString());
+    item->formatType = dictionary.value(kFormatType).toString();
+    item->createDateStr = dictionary.value(kCreateDate).toString();
     return item;
 }
 
@@ -37,6 +52,9 @@ QVariantMap TLMediaSource::savedInfo() const
     dictionary.insert(kFolderID, folderID);
     dictionary.insert(kFileName, fileName);
     dictionary.insert(kType, sourceType);
+    dictionary.insert(kIsCollected, isCollected ? QStringLiteral("YES") : QStringLiteral("NO"));
+    dictionary.insert(kFormatType, formatType);
+    dictionary.insert(kCreateDate, createDateStr);
     return dictionary;
 }
 

@@ -26,6 +26,12 @@ struct TLMediaSource {
     QString audioEncode_Type;
     int sampleRate = 0;
     QString audio_Channel;
+    QString formatType;
+    // Import time as "yyyy-MM-dd HH:mm:ss".
+    QString createDateStr;
+    bool isCollected = false;
+    // Set by the bin while the item's file is missing; never saved.
+    bool isFileNoteExit = false;
     // Never saved: derived from the id when the project loads.
     QString thumbImg_FilePath;
     QImage thumbImg;

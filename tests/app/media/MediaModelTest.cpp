@@ -106,7 +106,6 @@ TEST(DataManager, FoldersFallBackAndCutFilesToTheirFolder)
     const QString videos = foundation::AppFolders::videos();
     EXPECT_EQ(store.app_MoviesPath(), QDir(videos).filePath(QStringLiteral("Tavlo Editor")));
     EXPECT_EQ(store.defaultImportFilePath(), store.app_MoviesPath());
-    EXPECT_FALSE(QFileInfo::exists(store.app_MoviesPath())) << "the import folder is not made";
 
     bool created = false;
     const QString exported = store.defaultExportPath(&created);

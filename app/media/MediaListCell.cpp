@@ -1,0 +1,53 @@
+#include "media/MediaListCell.h"
+
+#include "media/TLMediaModel.h"
+#include "media/TLMediaSource.h"
+#include "shell/GeneralSettings.h"
+
+namespace {
+
+MediaListCell::Content fact(bool present, const QString& text)
+{
+    if (!present)
+        return {QStringLiteral("--"), true};
+    return {text, false};
+}
+
+QString tr(const char* key)
+{
+    return GeneralSettings::defaults().localizedString(QString::fromLatin1(key));
+}
+
+} // namespace
+
+MediaListCell::Content MediaListCell::contentForColumn(const TLMediaSource& item, const QString& column)
+{
+    if (column == kName)
+        return {item.fileName, false};
+    if (column == kUsed)
+        return {};
+    if (column == kLength)
+        return fact(item.sourceDuration > 0, TLMediaModel::validStringFromDuration(item.sourceDuration));
+    if (column == kSourceType) {
+        switch (item.sourceType) {
+        case 1:
+            return {tr("Video"), false};
+        case 2:
+            return {tr("Image"), false};
+        case 3:
+            return {tr("Audio"), false};
+        default:
+            return fact(false, {});
+        }
+    }
+    if (column == kSize)
+        return fact(item.sourceSize.width() > 0,
+                    QString::asprintf("%.0fx%.0f", item.sourceSize.width(), item.sourceSize.height()));
+    if (column == kFrame)
+        return fact(item.fps > 0, QString::asprintf("%.2f", item.fps));
+    if (column == kSample)
+        return fact(item.sampleRate >= 1, QString::asprintf("%d", item.sampleRate));
+    if (column == kFormat)
+        return fact(!item.formatType.isEmpty(), item.formatType);
+    return fact(!item.createDateStr.isEmpty(), item.createDateStr);
+}

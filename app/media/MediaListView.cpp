@@ -1,0 +1,493 @@
+#include "media/MediaListView.h"
+
+#include "media/MediaListCell.h"
+#include "media/MediaListViewDelegate.h"
+#include "media/MediaThumbItem.h"
+#include "media/TLDataManager.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaModel.h"
+#include "media/TLMediaSource.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "projects/ProjectEditorState.h"
+#include "shell/GeneralSettings.h"
+#include "uikit/SystemColorManager.h"
+#include "uikit/SystemFontManager.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kColumnsKey = QStringLiteral("columnInfoArrMKey");
+const QString kListUpdate = QStringLiteral("TLMediaSourceListUpdateNoti");
+const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
+
+QString localized(const QString& key)
+{
+    return GeneralSettings::defaults().localizedString(key);
+}
+
+QVariantMap column(const QString& identifier, const char* title, double width)
+{
+    return {{QStringLiteral("identifier"), identifier},
+            {QStringLiteral("title"), localized(QString::fromLatin1(title))},
+            {QStringLiteral("width"), QString::number(width)}};
+}
+
+QColor white(double alpha)
+{
+    QColor c(Qt::white);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+} // namespace
+
+QVariantList MediaListView::defaultColumns()
+{
+    return {column(MediaListCell::kName, "Name", 180),          column(MediaListCell::kUsed, "Use", 50),
+            column(MediaListCell::kLength, "Duration", 80),     column(MediaListCell::kSize, "Resolution", 80),
+            column(MediaListCell::kFrame, "Frame Rate", 80),    column(MediaListCell::kSample, "Sample Rate", 80),
+            column(MediaListCell::kSourceType, "Type", 80),     column(MediaListCell::kAddData, "Date Created", 144)};
+}
+
+MediaListView::MediaListView(QWidget* parent)
+    : CustomCornerView(parent)
+{
+    const SystemColorManager& colors = SystemColorManager::systemColorManager();
+    rightTopValue = 10;
+    rightBottomValue = 10;
+    drawFillColor = colors.viewBG();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_contend = new QWidget(this);
+    outer->addWidget(m_contend);
+    auto* column = new QVBoxLayout(m_contend);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new QWidget(m_contend);
+    m_header->setFixedHeight(40);
+    m_header->setAutoFillBackground(true);
+    QPalette headerPalette = m_header->palette();
+    headerPalette.setColor(QPalette::Window, white(0.02));
+    m_header->setPalette(headerPalette);
+    auto* bar = new QHBoxLayout(m_header);
+    bar->setContentsMargins(15, 9, 15, 9);
+    bar->setSpacing(6);
+    const QString buttonStyle = QStringLiteral(
+        "QPushButton { color: rgba(255,255,255,222); background: rgba(255,255,255,20); border: none;"
+        " border-radius: 4px; padding: 0 12px; }");
+    m_importBtn = new QPushButton(m_header);
+    m_recordBtn = new QPushButton(m_header);
+    for (QPushButton* b : {m_importBtn, m_recordBtn}) {
+        b->setFixedHeight(22);
+        b->setStyleSheet(buttonStyle);
+        b->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    m_search = new QLineEdit(m_header);
+    m_search->setFixedSize(160, 24);
+    m_search->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 12, QFont::Medium));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { color: rgba(255,255,255,222); background: rgb(31,31,31);"
+                                           " border: 1px solid transparent; border-radius: 12px; padding: 0 10px; }"));
+    bar->addWidget(m_search);
+    m_modeBtn = new QPushButton(m_header);
+    m_modeBtn->setFixedSize(22, 22);
+    m_modeBtn->setStyleSheet(buttonStyle + QStringLiteral("QPushButton { padding: 0; }"));
+    bar->addWidget(m_modeBtn);
+    column->addWidget(m_header);
+
+    m_stack = new QStackedWidget(m_contend);
+    column->addWidget(m_stack, 1);
+
+    // The list: fixed-width columns from the stored column list, 28-point rows.
+    const QVariant storedColumns = foundation::UserDefaults::standardUserDefaults().objectForKey(kColumnsKey);
+    m_columns = storedColumns.isValid() ? storedColumns.toList() : defaultColumns();
+    m_table = new QTableWidget(0, int(m_columns.size()), m_stack);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(28);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setFont(
+        uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 11, QFont::Medium));
+    m_table->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+    QPalette listPalette = m_table->palette();
+    listPalette.setColor(QPalette::Base, QColor(34, 34, 34));
+    listPalette.setColor(QPalette::AlternateBase, QColor(47, 47, 47));
+    listPalette.setColor(QPalette::Highlight, colors.mainColor());
+    listPalette.setColor(QPalette::Text, Qt::white);
+    listPalette.setColor(QPalette::HighlightedText, Qt::white);
+    listPalette.setColor(QPalette::Button, colors.viewBG());
+    listPalette.setColor(QPalette::ButtonText, white(0.87));
+    m_table->setPalette(listPalette);
+    m_table->horizontalHeader()->setPalette(listPalette);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const double width = m_columns.at(i).toMap().value(QStringLiteral("width")).toString().toDouble();
+        m_table->setColumnWidth(i, int(width));
+        m_table->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
+    }
+    // The name column always stays first.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        QHeaderView* header = m_table->horizontalHeader();
+        if (from == 0 || to == 0) {
+            const QSignalBlocker block(header);
+            header->moveSection(to, from);
+            return;
+        }
+        m_columns.swapItemsAt(from, to);
+    });
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &MediaListView::listSelectionChanged);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (m_delegate && row >= 0 && row < int(m_sources.size()))
+            m_delegate->mediaListViewDidDoubleClicked(this, m_sources[size_t(row)]);
+    });
+    m_stack->addWidget(m_table);
+
+    // The grid: 128 x 133 tiles, 16 points apart, inset 20 from the edges.
+    m_grid = new QListWidget(m_stack);
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setSpacing(8);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setItemDelegate(new MediaThumbItem(this, m_grid));
+    connect(m_grid, &QListWidget::itemSelectionChanged, this, &MediaListView::gridSelectionChanged);
+    connect(m_grid, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const int row = m_grid->row(item);
+        if (m_delegate && row >= 0 && row < int(m_sources.size()))
+            m_delegate->mediaListViewDidDoubleClicked(this, m_sources[size_t(row)]);
+    });
+    m_stack->addWidget(m_grid);
+
+    m_empty = new QLabel(this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+    m_empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102);"));
+    outer->addWidget(m_empty);
+    m_empty->hide();
+
+    connect(m_importBtn, &QPushButton::clicked, this, &MediaListView::importFile);
+    connect(m_recordBtn, &QPushButton::clicked, this, [this] {
+        if (m_delegate) {
+            m_delegate->mediaListViewDidUnSelectedFiles(this);
+            m_delegate->mediaListViewDidChooseRecordWithType(this, 1);
+        }
+    });
+    connect(m_modeBtn, &QPushButton::clicked, this, [this] {
+        setIsThumbnailMode(!m_isThumbnailMode);
+        if (m_delegate)
+            m_delegate->mediaListViewDidUnSelectedFiles(this);
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { reloadData(); });
+
+    setAcceptDrops(true);
+    QPointer<MediaListView> self(this);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.addObserver(
+        kListUpdate,
+        [self](const foundation::Notification&) {
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->reloadData();
+            });
+        },
+        nullptr, this);
+    center.addObserver(
+        kLanguageUpdate,
+        [self](const foundation::Notification&) {
+            if (self)
+                self->updateLanguage();
+        },
+        nullptr, this);
+
+    updateLanguage();
+    // A new bin starts as a full-size grid.
+    setIsThumbnailMode(true);
+    setIsFullSizeMode(true);
+}
+
+MediaListView::~MediaListView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void MediaListView::updateLanguage()
+{
+    m_importBtn->setText(localized(QStringLiteral("Import")));
+    m_recordBtn->setText(localized(QStringLiteral("Record")));
+    m_search->setPlaceholderText(localized(QStringLiteral("Search")));
+    const QVariantList defaults = defaultColumns();
+    QStringList titles;
+    for (const QVariant& c : m_columns) {
+        const QVariantMap map = c.toMap();
+        QString title = map.value(QStringLiteral("title")).toString();
+        for (const QVariant& d : defaults)
+            if (d.toMap().value(QStringLiteral("identifier")) == map.value(QStringLiteral("identifier")))
+                title = d.toMap().value(QStringLiteral("title")).toString();
+        titles << title;
+    }
+    m_table->setHorizontalHeaderLabels(titles);
+    m_empty->setText(localized(QStringLiteral("Drag and drop media files here, or click Import")));
+}
+
+void MediaListView::setProject(std::shared_ptr<VEProject> project)
+{
+    m_project = std::move(project);
+    reloadData();
+}
+
+void MediaListView::setTlFolder(std::shared_ptr<TLFolder> folder)
+{
+    m_folder = std::move(folder);
+    const bool favourites = m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID;
+    m_importBtn->setVisible(!favourites);
+    m_recordBtn->setVisible(!favourites);
+    reloadData();
+}
+
+void MediaListView::setIsFullSizeMode(bool fullSize)
+{
+    if (fullSize == m_isFullSizeMode)
+        return;
+    m_isFullSizeMode = fullSize;
+    applyTopBar();
+    reloadData();
+}
+
+void MediaListView::applyTopBar()
+{
+    // Compact: icons only, and the search field only while in use.
+    m_importBtn->setText(m_isFullSizeMode ? localized(QStringLiteral("Import")) : QStringLiteral("+"));
+    m_recordBtn->setText(m_isFullSizeMode ? localized(QStringLiteral("Record")) : QStringLiteral("\u25CF"));
+    m_search->setVisible(m_isFullSizeMode || !m_search->text().isEmpty());
+    // The tiles' own spacing (8 on each side) makes up the rest of the 20-point inset.
+    m_grid->setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 12px %1px 12px 12px; }")
+                              .arg(m_isFullSizeMode ? 17 : 12));
+}
+
+void MediaListView::setIsThumbnailMode(bool thumbnails)
+{
+    m_isThumbnailMode = thumbnails;
+    m_stack->setCurrentWidget(thumbnails ? static_cast<QWidget*>(m_grid) : m_table);
+    m_modeBtn->setText(thumbnails ? QStringLiteral("\u2630") : QStringLiteral("\u25A6"));
+    reloadData();
+}
+
+QList<int> MediaListView::selectedIndexes() const
+{
+    QList<int> rows;
+    if (m_isThumbnailMode) {
+        for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes())
+            rows << index.row();
+    } else {
+        for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool MediaListView::isFilePathValid(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void MediaListView::reloadData()
+{
+    if (m_delegate && !m_delegate->mediaListViewCanReloadData(this))
+        return;
+    if (m_delegate && !selectedIndexes().isEmpty())
+        m_delegate->mediaListViewDidUnSelectedFiles(this);
+    m_sources.clear();
+    if (m_project && m_folder) {
+        const bool favourites = m_folder->folderID == TLFolderManager::kFavoriteFolderID;
+        const QString search = m_search->text();
+        for (const auto& item : ProjectEditorState::of(*m_project).mediaSources) {
+            if (!item)
+                continue;
+            if (favourites ? !item->isCollected : item->folderID != m_folder->folderID)
+                continue;
+            if (!search.isEmpty() && !item->fileName.contains(search, Qt::CaseSensitive))
+                continue;
+            m_sources.push_back(item);
+        }
+    }
+    // Ids are made from the import time: the newest import comes first.
+    std::stable_sort(m_sources.begin(), m_sources.end(),
+                     [](const auto& a, const auto& b) { return a->mediaSourceID > b->mediaSourceID; });
+    QTimer::singleShot(0, this, &MediaListView::refreshDisplay);
+}
+
+bool MediaListView::isEmptyViewShown() const
+{
+    return !m_empty->isHidden();
+}
+
+void MediaListView::refreshDisplay()
+{
+    const bool content = !m_search->text().isEmpty() || !m_sources.empty();
+    m_contend->setVisible(content);
+    m_empty->setVisible(!content);
+
+    // Rebuilding the displays is not a user's selection change.
+    m_reloading = true;
+    m_grid->clear();
+    m_table->clearContents();
+    m_table->setRowCount(int(m_sources.size()));
+    for (size_t row = 0; row < m_sources.size(); ++row) {
+        const TLMediaSource& item = *m_sources[row];
+        auto* tile = new QListWidgetItem(m_grid);
+        tile->setSizeHint(QSize(MediaThumbItem::kWidth, MediaThumbItem::kHeight));
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QString identifier = m_columns.at(c).toMap().value(QStringLiteral("identifier")).toString();
+            const MediaListCell::Content content = MediaListCell::contentForColumn(item, identifier);
+            auto* cell = new QTableWidgetItem(content.text);
+            cell->setForeground(content.dimmed ? white(0.4) : QColor(Qt::white));
+            if (identifier == MediaListCell::kName && !isFilePathValid(item.filePath))
+                cell->setForeground(QColor(0xE7, 0x3B, 0x5A));
+            m_table->setItem(int(row), c, cell);
+        }
+    }
+    m_reloading = false;
+    m_selected.clear();
+}
+
+void MediaListView::listSelectionChanged()
+{
+    if (m_reloading || m_isThumbnailMode)
+        return;
+    const QList<int> rows = selectedIndexes();
+    if (rows.isEmpty()) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidUnSelectedFiles(this);
+        m_selected.clear();
+        return;
+    }
+    Sources present;
+    Sources missing;
+    for (int row : rows) {
+        if (row >= int(m_sources.size()))
+            continue;
+        const auto& item = m_sources[size_t(row)];
+        (isFilePathValid(item->filePath) ? present : missing).push_back(item);
+    }
+    if (missing.size() == 1 && rows.size() == 1) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidSelectSources(this, missing);
+        return;
+    }
+    // Missing files never join a list selection.
+    m_selected = present;
+    if (m_delegate)
+        m_delegate->mediaListViewDidSelectSources(this, m_selected);
+}
+
+void MediaListView::gridSelectionChanged()
+{
+    if (m_reloading || !m_isThumbnailMode)
+        return;
+    const QList<int> rows = selectedIndexes();
+    Sources selected;
+    for (int row : rows)
+        if (row < int(m_sources.size()))
+            selected.push_back(m_sources[size_t(row)]);
+    // A deselection reports what stays selected, so the editor never holds
+    // a selection the grid no longer shows.
+    m_selected = selected;
+    if (!m_delegate)
+        return;
+    if (selected.empty())
+        m_delegate->mediaListViewDidUnSelectedFiles(this);
+    else
+        m_delegate->mediaListViewDidSelectSources(this, m_selected);
+}
+
+void MediaListView::cancelSelectFiles()
+{
+    (m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table)->clearSelection();
+}
+
+void MediaListView::selectAllFiles()
+{
+    (m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table)->selectAll();
+}
+
+void MediaListView::setSearchText(const QString& text)
+{
+    m_search->setText(text);
+}
+
+void MediaListView::importFile()
+{
+    if (m_delegate)
+        m_delegate->mediaListViewDidUnSelectedFiles(this);
+    TLDataManager& store = TLDataManager::defaultManager();
+    QStringList patterns;
+    for (const QString& type : TLMediaModel::model().supportDragTypes())
+        patterns << QStringLiteral("*.") + type;
+    patterns.removeDuplicates();
+    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(
+        this, localized(QStringLiteral("Import")), QUrl::fromLocalFile(store.defaultImportFilePath()),
+        localized(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")"));
+    if (urls.isEmpty())
+        return;
+    // The next panel opens where this file was, not at the file itself.
+    store.setDefaultImportFilePath(QFileInfo(urls.first().toLocalFile()).absolutePath());
+    if (m_delegate)
+        m_delegate->mediaListViewDidImportFiles(this, urls);
+}
+
+void MediaListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls() || (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID))
+        return;
+    TLMediaModel::model().setIsImportingFile(true);
+    event->acceptProposedAction();
+}
+
+void MediaListView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    TLMediaModel::model().setIsImportingFile(false);
+}
+
+void MediaListView::dropEvent(QDropEvent* event)
+{
+    TLMediaModel::model().setIsImportingFile(false);
+    QList<QUrl> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url;
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    if (m_delegate)
+        m_delegate->mediaListViewDidImportFiles(this, files);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The editor's "Media" tab: the items of the open project's media list that
+// belong to the folder the sidebar shows, as a list with columns or as a
+// grid of thumbnails, with the import and record controls and the search
+// field above them. Every gesture goes to the delegate. Main thread only.
+#include "uikit/CustomCornerView.h"
+
+#include <QList>
+#include <QUrl>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class MediaListViewDelegate;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QWidget;
+class QLabel;
+class TLFolder;
+class VEProject;
+struct TLMediaSource;
+
+class MediaListView : public CustomCornerView {
+    Q_OBJECT
+public:
+    using Sources = std::vector<std::shared_ptr<TLMediaSource>>;
+
+    explicit MediaListView(QWidget* parent = nullptr);
+    ~MediaListView() override;
+
+    void setDelegate(MediaListViewDelegate* delegate) { m_delegate = delegate; }
+    void setProject(std::shared_ptr<VEProject> project);
+    std::shared_ptr<VEProject> project() const { return m_project; }
+    // Hides the import and record controls for the favourites folder.
+    void setTlFolder(std::shared_ptr<TLFolder> folder);
+    std::shared_ptr<TLFolder> tlFolder() const { return m_folder; }
+    void setRecodeType(int bits) { m_recodeType = bits; }
+    int recodeType() const { return m_recodeType; }
+    void setIsFullSizeMode(bool fullSize);
+    bool isFullSizeMode() const { return m_isFullSizeMode; }
+    void setIsThumbnailMode(bool thumbnails);
+    bool isThumbnailMode() const { return m_isThumbnailMode; }
+
+    // Items of the shown folder (all favourites in the favourites folder)
+    // whose name holds the search text, newest import first. The display
+    // follows on the next turn of the event loop.
+    void reloadData();
+    const Sources& sourceArrM() const { return m_sources; }
+    const Sources& selectMediaSources() const { return m_selected; }
+    bool isEmptyViewShown() const;
+
+    void cancelSelectFiles();
+    void selectAllFiles();
+    bool canRename() const { return selectedIndexes().size() == 1; }
+    bool canDeleteSelectedFiles() const { return !selectedIndexes().isEmpty(); }
+    static bool isFilePathValid(const QString& path);
+
+    // The column dictionaries ("identifier", "title", "width") in display order.
+    const QVariantList& columnInfoArrM() const { return m_columns; }
+    static QVariantList defaultColumns();
+
+    void setSearchText(const QString& text);
+    // The File menu's import: the open panel at the remembered folder.
+    void importFile();
+
+    // Widgets a test or the editor's layout reaches.
+    QTableWidget* listTableView() const { return m_table; }
+    QListWidget* listCollectionView() const { return m_grid; }
+    QLineEdit* searchField() const { return m_search; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QList<int> selectedIndexes() const;
+    void refreshDisplay();
+    void listSelectionChanged();
+    void gridSelectionChanged();
+    void applyTopBar();
+    void updateLanguage();
+
+    MediaListViewDelegate* m_delegate = nullptr;
+    std::shared_ptr<VEProject> m_project;
+    std::shared_ptr<TLFolder> m_folder;
+    int m_recodeType = 0;
+    bool m_isFullSizeMode = false;
+    bool m_isThumbnailMode = false;
+    bool m_reloading = false;
+    Sources m_sources;
+    Sources m_selected;
+    QVariantList m_columns;
+
+    QWidget* m_contend = nullptr;
+    QWidget* m_header = nullptr;
+    QPushButton* m_importBtn = nullptr;
+    QPushButton* m_recordBtn = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_modeBtn = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QTableWidget* m_table = nullptr;
+    QListWidget* m_grid = nullptr;
+    QLabel* m_empty = nullptr;
+};

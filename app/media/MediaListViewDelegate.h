@@ -1,0 +1,27 @@
+#pragma once
+// What the media bin tells the editor. Every message has a default that
+// does nothing (or answers yes), so an editor overrides only what it uses.
+#include <QList>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class MediaListView;
+struct TLMediaSource;
+
+class MediaListViewDelegate {
+public:
+    using Sources = std::vector<std::shared_ptr<TLMediaSource>>;
+    virtual ~MediaListViewDelegate() = default;
+
+    // No: the display stays as it is (the editor's viewer is full screen).
+    virtual bool mediaListViewCanReloadData(MediaListView*) { return true; }
+    virtual void mediaListViewDidUnSelectedFiles(MediaListView*) {}
+    virtual void mediaListViewDidSelectSources(MediaListView*, const Sources&) {}
+    virtual void mediaListViewDidDoubleClicked(MediaListView*, const std::shared_ptr<TLMediaSource>&) {}
+    virtual bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) { return true; }
+    virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
+    // 1 screen, 2 camera, 4 iOS device, 8 audio.
+    virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int) {}
+};

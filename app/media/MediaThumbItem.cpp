@@ -1,0 +1,84 @@
+#include "media/MediaThumbItem.h"
+
+#include "media/MediaListView.h"
+#include "media/TLMediaModel.h"
+#include "media/TLMediaSource.h"
+#include "uikit/SystemColorManager.h"
+#include "uikit/SystemFontManager.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+// The picture area above the name.
+constexpr QRectF kPicture(0, 0, 128, 100);
+} // namespace
+
+MediaThumbItem::MediaThumbItem(const MediaListView* view, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_view(view)
+{
+}
+
+QSize MediaThumbItem::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {kWidth, kHeight};
+}
+
+void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto& sources = m_view->sourceArrM();
+    if (index.row() < 0 || index.row() >= int(sources.size()))
+        return;
+    const TLMediaSource& item = *sources[size_t(index.row())];
+    const QColor main = SystemColorManager::systemColorManager().mainColor();
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(option.rect.topLeft());
+
+    QPainterPath frame;
+    frame.addRoundedRect(kPicture, 4, 4);
+    painter->fillPath(frame, Qt::black);
+    const bool missing = !MediaListView::isFilePathValid(item.filePath);
+    painter->setClipPath(frame);
+    if (!missing && !item.thumbImg.isNull()) {
+        // Fitted proportionally inside the frame, centred.
+        const QSizeF fitted = QSizeF(item.thumbImg.size()).scaled(kPicture.size(), Qt::KeepAspectRatio);
+        const QRectF target(kPicture.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter->drawImage(target, item.thumbImg);
+    } else if (missing) {
+        painter->setPen(QColor(255, 255, 255, 102));
+        painter->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 11, QFont::Normal));
+        painter->drawText(kPicture, Qt::AlignCenter, QStringLiteral("?"));
+    }
+    painter->setClipping(false);
+
+    const QFont small = uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Semibold"), 10, QFont::DemiBold);
+    painter->setFont(small);
+    if (item.sourceType != 2 && item.sourceDuration > 0) {
+        const QRectF timeRect(6, kPicture.bottom() - 18, 80, 14);
+        painter->setPen(QColor(0, 0, 0, 66));
+        painter->drawText(timeRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter,
+                          TLMediaModel::validStringFromDuration(item.sourceDuration));
+        painter->setPen(Qt::white);
+        painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          TLMediaModel::validStringFromDuration(item.sourceDuration));
+    }
+    if (item.isCollected) {
+        painter->setPen(main);
+        painter->drawText(QRectF(kPicture.right() - 22, 4, 18, 16), Qt::AlignCenter, QStringLiteral("\u2605"));
+    }
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(QPen(main, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(kPicture.adjusted(1, 1, -1, -1), 4, 4);
+    }
+
+    painter->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+    painter->setPen(Qt::white);
+    const QRectF nameRect(0, kPicture.bottom() + 4, kWidth, kHeight - kPicture.bottom() - 4);
+    painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop,
+                      painter->fontMetrics().elidedText(item.fileName, Qt::ElideMiddle, kWidth));
+    painter->restore();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A tile of the media bin's grid: the item's picture in a black rounded
+// frame, its length over the picture's lower left corner, the favourite
+// star while it is one, and its name below. A missing file shows a mark
+// in place of the picture. Drawn for the grid row of the bin's item list.
+#include <QStyledItemDelegate>
+
+class MediaListView;
+
+class MediaThumbItem : public QStyledItemDelegate {
+public:
+    static constexpr int kWidth = 128;
+    static constexpr int kHeight = 133;
+
+    explicit MediaThumbItem(const MediaListView* view, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const MediaListView* m_view;
+};

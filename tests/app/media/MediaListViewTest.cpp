@@ -1,0 +1,255 @@
+// The media bin: which items it shows and in what order, what the list's
+// columns say of an item, and what the selection reports to the editor.
+#include "media/MediaListCell.h"
+#include "media/MediaListView.h"
+#include "media/MediaListViewDelegate.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
+#include "projects/ProjectEditorState.h"
+
+#include "Core/Project/VEProject.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder : MediaListViewDelegate {
+    bool canReload = true;
+    int unselected = 0;
+    std::vector<QStringList> reports;
+    bool mediaListViewCanReloadData(MediaListView*) override { return canReload; }
+    void mediaListViewDidUnSelectedFiles(MediaListView*) override { ++unselected; }
+    void mediaListViewDidSelectSources(MediaListView*, const Sources& sources) override
+    {
+        QStringList names;
+        for (const auto& s : sources)
+            names << s->fileName;
+        reports.push_back(names);
+    }
+};
+
+std::shared_ptr<TLFolder> folderWithID(const QString& id)
+{
+    auto folder = std::make_shared<TLFolder>();
+    folder->folderID = id;
+    return folder;
+}
+
+QStringList names(const MediaListView::Sources& sources)
+{
+    QStringList list;
+    for (const auto& s : sources)
+        list << s->fileName;
+    return list;
+}
+
+class MediaBin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        project = VEProject::init();
+        auto& list = ProjectEditorState::of(*project).mediaSources;
+        list.clear();
+        // Ids out of list order, one favourite in another folder, one file gone.
+        add("2026121804100002", "clip.mov", 1, TLFolderManager::kProjectMediaFolderID, true, false);
+        add("2026121804300007", "Beach.png", 2, TLFolderManager::kProjectMediaFolderID, true, true);
+        add("2026121804200001", "song.mp3", 3, TLFolderManager::kProjectMediaFolderID, false, false);
+        add("2026121804000004", "holiday clip.mov", 1, QStringLiteral("2026121800000000"), true, true);
+    }
+
+    void add(const char* id, const char* name, int type, const QString& folder, bool present, bool favourite)
+    {
+        auto item = std::make_shared<TLMediaSource>();
+        item->mediaSourceID = QString::fromLatin1(id);
+        item->fileName = QString::fromLatin1(name);
+        item->filePath = dir.filePath(item->fileName);
+        item->sourceType = type;
+        item->folderID = folder;
+        item->isCollected = favourite;
+        item->sourceDuration = type == 2 ? 0 : 3725.5;
+        item->sourceSize = type == 3 ? QSizeF() : QSizeF(1920, 1080);
+        item->fps = type == 1 ? 29.97 : 0;
+        item->sampleRate = type == 2 ? 0 : 48000;
+        item->createDateStr = QStringLiteral("2026-12-18 04:1%1:00").arg(type);
+        if (present) {
+            QFile f(item->filePath);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (type == 2) {
+            QImage picture(160, 90, QImage::Format_RGB32);
+            picture.fill(QColor(40, 120, 200));
+            QPainter(&picture).fillRect(0, 60, 160, 30, QColor(230, 200, 120));
+            item->thumbImg = picture;
+        }
+        ProjectEditorState::of(*project).mediaSources.push_back(item);
+    }
+
+    // Reload and let the deferred display step run.
+    static void settle() { QApplication::processEvents(); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<VEProject> project;
+};
+
+} // namespace
+
+TEST_F(MediaBin, ShowsTheFolderNewestFirstAndSearchesCaseSensitively)
+{
+    MediaListView view;
+    view.resize(700, 420);
+    view.setProject(project);
+    settle();
+    EXPECT_TRUE(view.sourceArrM().empty()) << "no folder set yet";
+
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+    EXPECT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "song.mp3", "clip.mov"}));
+    EXPECT_FALSE(view.isEmptyViewShown());
+    EXPECT_EQ(view.listCollectionView()->count(), 3);
+
+    const struct {
+        const char* search;
+        QStringList shown;
+    } searches[] = {{"Clip", {}}, {"clip", {"clip.mov"}}, {"holiday", {}}, {".", {"Beach.png", "song.mp3", "clip.mov"}}};
+    for (const auto& s : searches) {
+        view.setSearchText(QString::fromLatin1(s.search));
+        settle();
+        EXPECT_EQ(names(view.sourceArrM()), s.shown) << s.search;
+        EXPECT_FALSE(view.isEmptyViewShown()) << "a search keeps the content: " << s.search;
+    }
+    view.setSearchText({});
+
+    view.setTlFolder(folderWithID(TLFolderManager::kFavoriteFolderID));
+    settle();
+    EXPECT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "holiday clip.mov"}));
+
+    view.setTlFolder(folderWithID(QStringLiteral("2026121899999999")));
+    settle();
+    EXPECT_TRUE(view.sourceArrM().empty());
+    EXPECT_TRUE(view.isEmptyViewShown());
+}
+
+TEST_F(MediaBin, AnEditorThatRefusesReloadsKeepsTheDisplay)
+{
+    Recorder editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+    editor.canReload = false;
+    ProjectEditorState::of(*project).mediaSources.pop_back();
+    ProjectEditorState::of(*project).mediaSources.erase(ProjectEditorState::of(*project).mediaSources.begin());
+    view.reloadData();
+    settle();
+    EXPECT_EQ(view.sourceArrM().size(), 3u);
+}
+
+TEST_F(MediaBin, ListColumnsDescribeTheItem)
+{
+    TLMediaSource video;
+    video.fileName = QStringLiteral("clip.mov");
+    video.sourceType = 1;
+    video.sourceDuration = 3725.9;
+    video.sourceSize = QSizeF(1920, 1080);
+    video.fps = 29.97;
+    video.sampleRate = 0;
+    TLMediaSource empty;
+    const struct {
+        const TLMediaSource& item;
+        QString column;
+        const char* text;
+        bool dimmed;
+    } cases[] = {
+        {video, MediaListCell::kName, "clip.mov", false},     {video, MediaListCell::kLength, "01:02:05", false},
+        {empty, MediaListCell::kLength, "--", true},          {video, MediaListCell::kSize, "1920x1080", false},
+        {video, MediaListCell::kFrame, "29.97", false},       {video, MediaListCell::kSample, "--", true},
+        {video, MediaListCell::kSourceType, "Video", false},  {empty, MediaListCell::kSourceType, "--", true},
+        {empty, MediaListCell::kFormat, "--", true},          {video, MediaListCell::kAddData, "--", true},
+        {video, QStringLiteral("unknown"), "--", true},
+    };
+    for (const auto& c : cases) {
+        const MediaListCell::Content content = MediaListCell::contentForColumn(c.item, c.column);
+        EXPECT_EQ(content.text, QString::fromLatin1(c.text)) << c.column.toStdString();
+        EXPECT_EQ(content.dimmed, c.dimmed) << c.column.toStdString();
+    }
+}
+
+TEST_F(MediaBin, SelectionReportsLeaveMissingFilesOutOfTheListButNotTheGrid)
+{
+    Recorder editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+
+    // Grid: Beach.png, song.mp3 (missing), clip.mov.
+    QListWidget* grid = view.listCollectionView();
+    grid->selectAll();
+    ASSERT_FALSE(editor.reports.empty());
+    EXPECT_EQ(editor.reports.back(), (QStringList{"Beach.png", "song.mp3", "clip.mov"}));
+    // Deselecting one of three reports the two that stay.
+    const int before = editor.unselected;
+    grid->item(0)->setSelected(false);
+    EXPECT_EQ(editor.reports.back(), (QStringList{"song.mp3", "clip.mov"}));
+    EXPECT_EQ(names(view.selectMediaSources()), (QStringList{"song.mp3", "clip.mov"}));
+    EXPECT_EQ(editor.unselected, before);
+
+    view.setIsThumbnailMode(false);
+    settle();
+    EXPECT_TRUE(view.selectMediaSources().empty());
+    QTableWidget* list = view.listTableView();
+    list->selectRow(1);
+    EXPECT_EQ(editor.reports.back(), (QStringList{"song.mp3"})) << "one missing row is reported alone";
+    EXPECT_TRUE(view.selectMediaSources().empty());
+    list->selectAll();
+    EXPECT_EQ(editor.reports.back(), (QStringList{"Beach.png", "clip.mov"}));
+    list->clearSelection();
+    EXPECT_TRUE(view.selectMediaSources().empty());
+}
+
+TEST_F(MediaBin, TheNameColumnStaysFirst)
+{
+    MediaListView view;
+    QHeaderView* header = view.listTableView()->horizontalHeader();
+    header->moveSection(0, 3);
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    header->moveSection(4, 0);
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    header->moveSection(2, 5);
+    EXPECT_EQ(view.columnInfoArrM().at(5).toMap().value("identifier"), QVariant(MediaListCell::kLength));
+}
+
+TEST_F(MediaBin, RendersBothDisplays)
+{
+    MediaListView view;
+    view.resize(640, 380);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+    view.listCollectionView()->item(2)->setSelected(true);
+    const QString out = qEnvironmentVariable("TAVLO_MEDIA_BIN_PNG");
+    const QImage grid = view.grab().toImage();
+    view.setIsThumbnailMode(false);
+    settle();
+    const QImage list = view.grab().toImage();
+    EXPECT_FALSE(grid.isNull());
+    EXPECT_NE(grid, list);
+    if (!out.isEmpty()) {
+        grid.save(out + QStringLiteral("-grid.png"));
+        list.save(out + QStringLiteral("-list.png"));
+    }
+}
