@@ -49,9 +49,11 @@ public:
     QPushButton* exportBtn() const { return m_exportBtn; }
     QPushButton* cancelBtn() const { return m_cancelBtn; }
 
-protected:
-    // The slot of the project's export settings this tab fills.
+    // The slot of the project's export settings this tab fills: the preset
+    // Export hands on.
     virtual std::shared_ptr<EditorExportParams> slot() const = 0;
+
+protected:
     virtual void setSlot(std::shared_ptr<EditorExportParams> params) = 0;
     // Chooses the first target when the slot is empty; the key of the slot's target otherwise.
     virtual void chooseInitialTarget() = 0;

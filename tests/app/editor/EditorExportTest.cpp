@@ -23,12 +23,28 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr const char* kMp4 = "mov,mp4,m4a,3gp,3g2,mj2";
+
+// With TAVLO_SHOT_DIR naming a folder, saves what the screen shows (under
+// Xvfb the whole X screen) as NAME.png there.
+void saveShot(const QString& name)
+{
+    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    testsupport::pumpMainFor(0.2);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+}
 
 class EditorExportRun : public ::testing::Test {
 protected:
@@ -124,30 +140,38 @@ TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
     struct Case {
         void (ExportConfigWindow::*select)();
         const char* file;
+        const char* container; // FFmpeg's format name
         const char* video; // empty: sound only
         QSize size;
-    } cases[] = {{&ExportConfigWindow::selectVideo, "Harbour cut.mp4", "h264", {320, 180}},
-                 {&ExportConfigWindow::selectAudio, "Harbour cut.mp3", "", {0, 0}},
-                 {&ExportConfigWindow::selectEquipment, "Harbour cut-1.mp4", "h264", {1920, 1080}},
-                 {&ExportConfigWindow::selecshare, "Harbour cut-2.mp4", "h264", {1280, 720}}};
+    } cases[] = {{&ExportConfigWindow::selectVideo, "Harbour cut.mp4", kMp4, "h264", {320, 180}},
+                 {&ExportConfigWindow::selectAudio, "Harbour cut.mp3", "mp3", "", {0, 0}},
+                 {&ExportConfigWindow::selectEquipment, "Harbour cut-1.mp4", kMp4, "h264", {1920, 1080}},
+                 {&ExportConfigWindow::selecshare, "Harbour cut-2.mp4", kMp4, "h264", {1280, 720}}};
     for (const auto& c : cases) {
         controller->showExportWindow();
         (controller->exportWindow()->*c.select)();
+        const auto chosen = controller->exportWindow()->currentTab()->slot();
+        ASSERT_TRUE(chosen) << c.file;
+        saveShot(QStringLiteral("dialog-") + c.file);
         controller->exportWindow()->currentTab()->exportAction();
         QPointer<ExportProgressWindow> progress = controller->exportProgressWindow();
         ASSERT_TRUE(progress);
         float seen = 0;
-        ASSERT_TRUE(testsupport::pumpMainUntil(
-            [&] {
-                if (progress)
-                    seen = std::max(seen, progress->exportProgress());
-                return !controller->isExporting();
-            },
-            120));
+        const auto watch = [&] {
+            if (progress)
+                seen = std::max(seen, progress->exportProgress());
+        };
+        testsupport::pumpMainUntil([&] { return watch(), !progress || seen > 0.3f; }, 60);
+        saveShot(QStringLiteral("progress-") + c.file);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return watch(), !controller->isExporting(); }, 120));
         EXPECT_GT(seen, 0.0f) << c.file;
         const auto probe = exporttestproject::probe(folder + "/" + c.file);
+        EXPECT_EQ(probe.container, c.container) << c.file;
         EXPECT_EQ(probe.videoCodec, c.video) << c.file;
+        if (*c.video)
+            EXPECT_NEAR(probe.fps, chosen->frame_rates.toDouble(), 0.01) << c.file;
         EXPECT_FALSE(probe.audioCodec.isEmpty()) << c.file;
+        EXPECT_EQ(probe.sampleRate, chosen->sample_rates.toInt()) << c.file;
         EXPECT_EQ(QSize(probe.width, probe.height), c.size) << c.file;
         EXPECT_NEAR(probe.duration, 1.0, 0.2) << c.file;
     }

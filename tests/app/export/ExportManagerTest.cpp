@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 struct Run {
     std::shared_ptr<ExportItem> item;
     std::vector<float> progress;
+    std::vector<float> remaining; // the job's estimate at each report
     int finished = 0;
     int failed = 0;
     QString message;
@@ -55,7 +57,10 @@ std::shared_ptr<Run> start(const std::shared_ptr<VEProject>& project, const QStr
     run->item->setOutputParams(std::move(params));
     auto& manager = ExportManager::defaultManager();
     manager.beginExportWithItem(run->item);
-    manager.exportProgressHandler = [run](const std::shared_ptr<ExportItem>&, float p) { run->progress.push_back(p); };
+    manager.exportProgressHandler = [run](const std::shared_ptr<ExportItem>& item, float p) {
+        run->progress.push_back(p);
+        run->remaining.push_back(item->remainingTime);
+    };
     manager.exportFinished = [run] { ++run->finished; };
     manager.exportFailed = [run](const std::shared_ptr<ExportItem>&, const QString& m) {
         ++run->failed;
@@ -139,6 +144,10 @@ TEST(ExportDriver, ExportsUnderAFreeNameReportingProgressThenTheEnd)
     EXPECT_EQ(run->failed, 0);
     ASSERT_FALSE(run->progress.empty());
     EXPECT_TRUE(std::is_sorted(run->progress.begin(), run->progress.end()));
+    // The estimate starts at 0, is above 0 while the export runs, and is 0
+    // again when it is done.
+    EXPECT_EQ(run->remaining.front(), 0.0f);
+    EXPECT_GT(*std::max_element(run->remaining.begin(), run->remaining.end()), 0.0f);
     EXPECT_EQ(ExportManager::defaultManager().currentExportPath(), folder + "/Movie-1.mp4");
 
     const auto probe = exporttestproject::probe(folder + "/Movie-1.mp4");
