@@ -119,4 +119,15 @@ TEST(TrackIndexView, DraggingAcrossTwoHeadersMovesLikeTheProjectAndKeepsKinds)
     EXPECT_EQ(c.column->dataArray()[0], tracks[0]);
     c.drag(2, 12);
     EXPECT_EQ(c.column->dataArray(), (TrackList{tracks[0], tracks[1], tracks[4], tracks[2], tracks[3]}));
+
+    // Dragging the selected header: the press deselects it and says so, the
+    // drag's start selects it again without a word.
+    std::this_thread::sleep_for(std::chrono::milliseconds(210));
+    TrackIndexViewCell* selected = c.column->cellsArray()[4];
+    ASSERT_TRUE(selected->isSelected());
+    c.selections.clear();
+    c.drag(4, 3);
+    EXPECT_EQ(c.selections, std::vector<bool>{false});
+    EXPECT_TRUE(selected->isSelected());
+    EXPECT_EQ(c.column->dataArray()[3], tracks[3]);
 }
