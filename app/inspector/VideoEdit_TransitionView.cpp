@@ -95,8 +95,8 @@ VideoEdit_TransitionView::VideoEdit_TransitionView(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     resize(280, kMargin + kNameHeight + kInfoHeight + kMargin);
     contendBGView_->lower();
-    setButtonImage(deleteBtn_, QStringLiteral("ic_delete"));
-    setButtonImage(refreshBtn_, QStringLiteral("ic_reset"));
+    setButtonImage(deleteBtn_, QStringLiteral("ic_inspector_delete"));
+    setButtonImage(refreshBtn_, QStringLiteral("ic_inspector_reset"));
     deleteBtn_->hide();
     refreshBtn_->hide();
 
