@@ -804,17 +804,35 @@ void removeStale(const QString& folder, const QRegularExpression& pattern, bool 
 // The folders this process made. They hold only this process's temporary
 // files, so they go, with whatever is still in them, when the process ends.
 // Each stays locked while the process lives, which tells a later run that it
-// is not stale.
+// is not stale. The record itself lives for the process: a queue's thread may
+// still ask for a folder while the process ends (an export that runs on past
+// main), and from then on it is refused one, since nothing would remove it.
 struct PrivateFolders {
     std::mutex mutex;
     QMap<QString, QString> made;
     QList<int> locks;
-    ~PrivateFolders()
+    bool closed = false;
+
+    static PrivateFolders& shared()
     {
+        static auto* folders = [] {
+            auto* made = new PrivateFolders;
+            std::atexit([] { shared().removeAll(); });
+            return made;
+        }();
+        return *folders;
+    }
+
+    void removeAll()
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
         for (const QString& folder : std::as_const(made))
             QDir(folder).removeRecursively();
         for (const int fd : std::as_const(locks))
             ::close(fd);
+        made.clear();
+        locks.clear();
     }
 };
 
@@ -836,16 +854,19 @@ struct PartialFiles {
 
 PartialFiles& partialFiles()
 {
-    static PartialFiles files;
-    return files;
+    // Lives for the process, for the same reason as the folders' record.
+    static auto* files = new PartialFiles;
+    return *files;
 }
 
 } // namespace
 
 QString privateTemporaryFolder(const QString& name)
 {
-    static PrivateFolders folders;
+    PrivateFolders& folders = PrivateFolders::shared();
     std::lock_guard lock(folders.mutex);
+    if (folders.closed)
+        return {};
     const auto it = folders.made.constFind(name);
     if (it != folders.made.constEnd() && QFileInfo(*it).isDir())
         return *it;

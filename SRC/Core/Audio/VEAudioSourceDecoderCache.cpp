@@ -18,8 +18,11 @@ std::shared_ptr<VEDecoderCacheObject> VEDecoderCacheObject::objectWithDecoder(
 
 VEAudioSourceDecoderCache& VEAudioSourceDecoderCache::defaultCache()
 {
-    static VEAudioSourceDecoderCache cache;
-    return cache;
+    // Lives for the process: a reader released on a queue's thread while the
+    // process ends (an export finishing after main returned) still parks its
+    // decoder here.
+    static auto* cache = new VEAudioSourceDecoderCache;
+    return *cache;
 }
 
 void VEAudioSourceDecoderCache::addDecoder(std::shared_ptr<VEAudioSourceDecoder> decoder, int32_t sampleRate,

@@ -9,9 +9,15 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEVideoSource.h"
 
+#include "support/TestSupport.h"
+
+#include <QDir>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 using foundation::MediaTime;
@@ -264,6 +270,33 @@ TEST(AudioSourceDecoderCache, HandsADecoderOutOnceForItsPathAndRate)
     EXPECT_EQ(cache.decoderForPath("/m/a.wav", 0), nullptr);
     EXPECT_EQ(cache.decoderForPath("/m/a.wav", 48000), decoder);
     EXPECT_EQ(cache.decoderForPath("/m/a.wav", 48000), nullptr);
+}
+
+TEST(AudioSourceDecoderCacheDeathTest, ReadersReleasedWhileTheProcessEndsStillParkTheirDecoders)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A queue's thread goes on taking and parking a decoder, as an export
+    // that outlives main does, while the process ends.
+    EXPECT_EXIT(
+        {
+            QDir(testsupport::sandboxFolder()).removeRecursively();
+            // What the thread uses lives on past the end, as the engine's own objects do.
+            static auto* files = new audiotest::ToneFiles;
+            files->add("/m/a.wav", {48000, 2, 48000, 1024, ramp, {}});
+            static auto* project = new std::shared_ptr<VEProject>(VEProject::init());
+            static auto* clip = new std::shared_ptr<VEAudioSource>(clipOf(*project, "/m/a.wav", 1));
+            std::atomic<bool> started{false};
+            std::thread([&started] {
+                for (;;) {
+                    VEAudioSourceReader::sourceReaderForSource(*clip, 2, 48000);
+                    started = true;
+                }
+            }).detach();
+            while (!started)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioSourceReader, ParksItsDecoderAndTheNextReaderTakesIt)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -178,4 +180,32 @@ TEST(PrivateTemporaryFiles, AFinishedFileTakesTheModeTheUmaskGivesANewFile)
         EXPECT_FALSE(QFileInfo::exists(partial));
     }
     EXPECT_FALSE(media::moveIntoPlace(QString(), destination));
+}
+
+TEST(PrivateTemporaryFilesDeathTest, AFolderAskedForWhileTheProcessEndsIsRefusedAndNoneIsLeft)
+{
+    // The child runs this body again from the start: it takes the folder's
+    // name from the environment, so both look for the same one.
+    if (!qEnvironmentVariableIsSet("TAVLO_ENDING_RUN_FOLDER"))
+        qputenv("TAVLO_ENDING_RUN_FOLDER", "EndingRunTest" + QByteArray::number(getpid()));
+    const QString name = qEnvironmentVariable("TAVLO_ENDING_RUN_FOLDER");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // An export's thread goes on making files while the process ends.
+    EXPECT_EXIT(
+        {
+            QDir(testsupport::sandboxFolder()).removeRecursively();
+            std::atomic<bool> started{false};
+            std::thread([&name, &started] {
+                for (;;) {
+                    media::makePrivateTemporaryFile(media::privateTemporaryFolder(name), QStringLiteral("mp4"));
+                    started = true;
+                }
+            }).detach();
+            while (!started)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QStringList left = QDir(QDir::tempPath()).entryList({name + QStringLiteral("-*")}, QDir::Dirs | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
