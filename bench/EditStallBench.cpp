@@ -3,9 +3,12 @@
 // tones decoded by a stand-in decoder that takes 1 ms a packet, are pulled in
 // 1024-frame blocks at the device's pace on a thread of their own. The main
 // thread makes 60 edits (a trim, a move, a delete and an add back, in turn),
-// each followed by the mixer update the player makes after an edit, and the
-// time of each edit with its update is taken. The floor is the same edits
-// with no sound playing.
+// each followed by a mixer update, and the time of each edit with its update
+// is taken. The player's update builds the new track list on a worker thread
+// (scheduleUpdate); the peer is the synchronous update the export makes, which
+// builds it on the calling thread under the mixer's lock, with and without
+// sound playing. For the player's update the bench also gives how long a
+// delete or an add back takes to reach the mix.
 //
 // Last line: key=value pairs.
 
@@ -70,11 +73,13 @@ struct Fixture {
 struct Waits {
     double longest = 0;
     double mean = 0;
+    double longestSettle = 0; // scheduled updates: edit to the new track list in use
 };
 
-// The edits with the player's update after each; milliseconds per edit.
-Waits edit(Fixture& f, VEAudioProjectRender& mixer)
+// The edits with an update after each; milliseconds per edit.
+Waits edit(Fixture& f, VEAudioProjectRender& mixer, bool scheduled)
 {
+    Waits w;
     auto& edits = VEProjectEditManager::projectEditManager();
     edits.setProject(f.project);
     std::vector<double> ms;
@@ -99,19 +104,31 @@ Waits edit(Fixture& f, VEAudioProjectRender& mixer)
             present = !present;
             break;
         }
-        mixer.update();
+        if (scheduled)
+            mixer.scheduleUpdate();
+        else
+            mixer.update();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        if (scheduled && i % 4 >= 2) {
+            // Not part of the main thread's time: when the mix has the clip gone or back.
+            int64_t expected = 0;
+            for (const auto& track : f.project->tracks())
+                expected += track->sources().empty() ? 0 : 1;
+            while (mixer.trackRenderCount() != expected)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            w.longestSettle = std::max(
+                w.longestSettle, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     edits.setProject(nullptr);
-    Waits w;
     w.longest = *std::max_element(ms.begin(), ms.end());
     for (double m : ms)
         w.mean += m / double(ms.size());
     return w;
 }
 
-Waits run(bool playing, double& longestRead)
+Waits run(bool playing, bool scheduled, double& longestRead)
 {
     Fixture f;
     auto mixer = VEAudioProjectRender::renderForProject(f.project, kRate, 2, false);
@@ -134,7 +151,7 @@ Waits run(bool playing, double& longestRead)
         });
     // Let the sound start before the first edit.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Waits w = edit(f, *mixer);
+    const Waits w = edit(f, *mixer, scheduled);
     stop = true;
     if (device.joinable())
         device.join();
@@ -162,16 +179,23 @@ int main(int argc, char** argv)
                    },
                    std::chrono::microseconds(1000)});
     }
-    double unusedRead = 0, longestRead = 0;
-    const Waits floor = run(false, unusedRead);
-    const Waits playing = run(true, longestRead);
+    double unusedRead = 0, syncRead = 0, longestRead = 0;
+    const Waits floor = run(false, false, unusedRead);
+    const Waits sync = run(true, false, syncRead);
+    const Waits playing = run(true, true, longestRead);
     std::printf("%d edits (trim, move, delete, add) with the mixer update, %d tracks with effects\n", kEdits,
                 kTracks);
-    std::printf("  no sound playing (floor):  longest %.2f ms, mean %.2f ms\n", floor.longest, floor.mean);
-    std::printf("  while the sound plays:     longest %.2f ms, mean %.2f ms (slowest block read %.2f ms)\n",
-                playing.longest, playing.mean, longestRead);
-    std::printf("edits=%d tracks=%d floor_longest_ms=%.3f floor_mean_ms=%.3f playing_longest_ms=%.3f "
-                "playing_mean_ms=%.3f slowest_read_ms=%.3f\n",
-                kEdits, kTracks, floor.longest, floor.mean, playing.longest, playing.mean, longestRead);
+    std::printf("  synchronous update, no sound playing (floor): longest %.2f ms, mean %.2f ms\n", floor.longest,
+                floor.mean);
+    std::printf("  synchronous update while the sound plays:     longest %.2f ms, mean %.2f ms (slowest block read "
+                "%.2f ms)\n",
+                sync.longest, sync.mean, syncRead);
+    std::printf("  player's update while the sound plays:        longest %.2f ms, mean %.2f ms (slowest block read "
+                "%.2f ms; a delete or add reaches the mix within %.2f ms)\n",
+                playing.longest, playing.mean, longestRead, playing.longestSettle);
+    std::printf("edits=%d tracks=%d floor_longest_ms=%.3f floor_mean_ms=%.3f sync_longest_ms=%.3f sync_mean_ms=%.3f "
+                "playing_longest_ms=%.3f playing_mean_ms=%.3f slowest_read_ms=%.3f settle_longest_ms=%.3f\n",
+                kEdits, kTracks, floor.longest, floor.mean, sync.longest, sync.mean, playing.longest, playing.mean,
+                longestRead, playing.longestSettle);
     return 0;
 }

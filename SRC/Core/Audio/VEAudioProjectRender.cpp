@@ -4,9 +4,12 @@
 #include "Core/Audio/VEAudioTrackRender.h"
 #include "Core/Project/VEProject.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 using foundation::MediaTime;
@@ -40,9 +43,27 @@ int32_t widthOf(int32_t dataType)
 
 } // namespace
 
+// What a background update builds from and leaves behind, under its own
+// mutex, which is taken after the mixer's lock and never before it.
+struct VEAudioProjectRender::Updates {
+    struct Settings {
+        std::shared_ptr<VEProject> project;
+        int32_t sampleRate = 0;
+        int32_t channels = 0;
+        bool readSmooth = false;
+        MediaTime time;
+    };
+    std::mutex mutex;
+    Settings settings;
+    // Raised by every update and rebuild: a list built for an older one is dropped.
+    uint64_t generation = 0;
+    std::optional<std::vector<std::shared_ptr<VEAudioTrackRender>>> built;
+    Settings builtWith;
+};
+
 // ---- Creation -------------------------------------------------------------------------
 
-VEAudioProjectRender::VEAudioProjectRender()
+VEAudioProjectRender::VEAudioProjectRender() : m_updates(std::make_shared<Updates>())
 {
     makeScratchLocked();
 }
@@ -54,6 +75,7 @@ VEAudioProjectRender::VEAudioProjectRender(std::shared_ptr<VEProject> project, i
 
 VEAudioProjectRender::VEAudioProjectRender(std::shared_ptr<VEProject> project, int32_t sampleRate, int32_t channels,
                                            bool readSmooth)
+    : m_updates(std::make_shared<Updates>())
 {
     int32_t projectRate = 0, projectChannels = 0;
     if (project) {
@@ -74,6 +96,12 @@ VEAudioProjectRender::~VEAudioProjectRender()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        {
+            // A list still being built is dropped by its worker.
+            std::lock_guard<std::mutex> updates(m_updates->mutex);
+            ++m_updates->generation;
+            m_updates->built.reset();
+        }
         // The readers park their decoders as the tracks go; then the parked ones are dropped.
         m_trackRenders.clear();
         m_mixTools.clear();
@@ -98,7 +126,49 @@ std::shared_ptr<VEProject> VEAudioProjectRender::project() const
 
 void VEAudioProjectRender::rebuildLocked()
 {
+    {
+        std::lock_guard<std::mutex> updates(m_updates->mutex);
+        ++m_updates->generation;
+        m_updates->built.reset();
+    }
     m_trackRenders = VEAudioTrackRender::rendersForProject(m_project, m_sampleRate, m_channels, m_readSmooth);
+    m_mixTools.assign(m_trackRenders.size(), VEAudioTrackMixTools());
+}
+
+void VEAudioProjectRender::publishLocked()
+{
+    std::lock_guard<std::mutex> updates(m_updates->mutex);
+    m_updates->settings = {m_project, m_sampleRate, m_channels, m_readSmooth, m_currentTime};
+}
+
+void VEAudioProjectRender::publishTimeLocked()
+{
+    std::lock_guard<std::mutex> updates(m_updates->mutex);
+    m_updates->settings.time = m_currentTime;
+}
+
+void VEAudioProjectRender::adoptUpdateLocked() const
+{
+    std::optional<std::vector<std::shared_ptr<VEAudioTrackRender>>> built;
+    Updates::Settings with;
+    {
+        std::lock_guard<std::mutex> updates(m_updates->mutex);
+        built.swap(m_updates->built);
+        with = m_updates->builtWith;
+    }
+    if (!built)
+        return;
+    // Built and positioned with the settings of its time; the sound went on
+    // meanwhile, so it moves on to where the mixer stands now.
+    for (const auto& track : *built) {
+        if (with.sampleRate != m_sampleRate)
+            track->setSampleRate(m_sampleRate);
+        if (with.channels != m_channels)
+            track->setChannels(m_channels);
+        track->setReadSmooth(m_readSmooth);
+        track->seekToTime(m_currentTime);
+    }
+    m_trackRenders.swap(*built);
     m_mixTools.assign(m_trackRenders.size(), VEAudioTrackMixTools());
 }
 
@@ -107,6 +177,7 @@ void VEAudioProjectRender::setProject(std::shared_ptr<VEProject> project)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_project = std::move(project);
     rebuildLocked();
+    publishLocked();
 }
 
 int32_t VEAudioProjectRender::sampleRate() const
@@ -118,10 +189,12 @@ int32_t VEAudioProjectRender::sampleRate() const
 void VEAudioProjectRender::setSampleRate(int32_t sampleRate)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     m_sampleRate = m_readSmooth ? 44100 : sampleRate;
     makeScratchLocked();
     for (const auto& track : m_trackRenders)
         track->setSampleRate(m_sampleRate);
+    publishLocked();
 }
 
 int32_t VEAudioProjectRender::channels() const
@@ -133,9 +206,11 @@ int32_t VEAudioProjectRender::channels() const
 void VEAudioProjectRender::setChannels(int32_t channels)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     m_channels = channels;
     for (const auto& track : m_trackRenders)
         track->setChannels(channels);
+    publishLocked();
 }
 
 bool VEAudioProjectRender::readSmooth() const
@@ -148,6 +223,7 @@ void VEAudioProjectRender::setReadSmooth(bool value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_readSmooth = value;
+    publishLocked();
 }
 
 MediaTime VEAudioProjectRender::currentTime() const
@@ -159,9 +235,11 @@ MediaTime VEAudioProjectRender::currentTime() const
 void VEAudioProjectRender::setCurrentTime(const MediaTime& time)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     m_currentTime = time;
     for (const auto& track : m_trackRenders)
         track->setCurrentTime(time);
+    publishTimeLocked();
 }
 
 void VEAudioProjectRender::update()
@@ -171,9 +249,42 @@ void VEAudioProjectRender::update()
     seekToTime(m_currentTime);
 }
 
+void VEAudioProjectRender::scheduleUpdate()
+{
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> updates(m_updates->mutex);
+        generation = ++m_updates->generation;
+    }
+    foundation::DispatchQueue::global()->async([updates = m_updates, generation] {
+        Updates::Settings with;
+        {
+            std::lock_guard<std::mutex> lock(updates->mutex);
+            // A newer update is queued behind this one: it alone is built.
+            if (updates->generation != generation)
+                return;
+            with = updates->settings;
+        }
+        // Positioning makes each track's clip readers and opens their decoders:
+        // the costly part of an update, done here rather than under the mixer's lock.
+        auto built = VEAudioTrackRender::rendersForProject(with.project, with.sampleRate, with.channels,
+                                                           with.readSmooth);
+        for (const auto& track : built) {
+            track->setReadSmooth(with.readSmooth);
+            track->setCurrentTime(with.time);
+        }
+        std::lock_guard<std::mutex> lock(updates->mutex);
+        if (updates->generation != generation)
+            return;
+        updates->built = std::move(built);
+        updates->builtWith = std::move(with);
+    });
+}
+
 void VEAudioProjectRender::seekToTime(const MediaTime& time)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     for (const auto& track : m_trackRenders) {
         track->setReadSmooth(m_readSmooth);
         track->seekToTime(time);
@@ -209,12 +320,14 @@ float VEAudioProjectRender::isPreviewing() const
 int64_t VEAudioProjectRender::trackRenderCount() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     return int64_t(m_trackRenders.size());
 }
 
 std::vector<float> VEAudioProjectRender::trackGains() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     std::vector<float> gains;
     for (const auto& tools : m_mixTools)
         gains.push_back(tools.scale());
@@ -224,6 +337,7 @@ std::vector<float> VEAudioProjectRender::trackGains() const
 std::vector<MediaTime> VEAudioProjectRender::trackTimes() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     std::vector<MediaTime> times;
     for (const auto& track : m_trackRenders)
         times.push_back(track->currentTime());
@@ -246,6 +360,7 @@ void VEAudioProjectRender::advanceLocked(int64_t frames, int32_t rate, const Req
         m_currentTime = request.range.end();
         break;
     }
+    publishTimeLocked();
 }
 
 namespace {
@@ -277,6 +392,7 @@ int64_t VEAudioProjectRender::read(T* buffer, int64_t frames, int32_t channels, 
                                    const Request& request)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     const int32_t C = channels ? channels : m_channels;
     const int32_t R = sampleRate ? sampleRate : m_sampleRate;
     // A mixer without a format has nothing to read at (the time would divide by 0).
@@ -324,6 +440,7 @@ QByteArray VEAudioProjectRender::readData(int64_t frames, int32_t channels, int3
                                           const Request& request)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    adoptUpdateLocked();
     const int32_t C = channels ? channels : m_channels;
     const int32_t R = sampleRate ? sampleRate : m_sampleRate;
     if (frames <= 0 || C <= 0 || R <= 0)

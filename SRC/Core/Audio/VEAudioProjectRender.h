@@ -6,7 +6,10 @@
 // own time. The player's mixer (read-smooth mode) runs at 44100 Hz whatever
 // it is asked; the export's runs at the export's rate.
 //
-// One recursive lock guards every read, seek and rebuild. Track 0 is read
+// One recursive lock guards every read, seek and rebuild. An edit on the main
+// thread does not wait for it: scheduleUpdate() builds the new track list on a
+// worker thread, and the next caller that holds the lock (a read, a seek, a
+// query) swaps it in at the mixer's time. Track 0 is read
 // straight into the caller's buffer, each further track into one scratch
 // buffer of a second of stereo floats, made with the mixer; a larger request
 // is served in parts of that size, so a read allocates nothing. A mixer
@@ -67,6 +70,9 @@ public:
 
     // Rebuilds the track list from the project and seeks it to the current time.
     void update();
+    // The same, built on a worker thread; returns at once. A later update, a
+    // synchronous one or a new project supersedes a list still being built.
+    void scheduleUpdate();
     void seekToTime(const foundation::MediaTime& time);
     // Calls the handler with true when the time repeats the last one within 10 ms.
     void previewForTime(double seconds, const std::function<void(bool)>& handler);
@@ -117,7 +123,11 @@ private:
     int64_t read(T* buffer, int64_t frames, int32_t channels, int32_t sampleRate, const Request& request);
     QByteArray readData(int64_t frames, int32_t channels, int32_t sampleRate, int32_t dataType,
                         const Request& request);
+    struct Updates;
     void rebuildLocked();
+    void publishLocked();
+    void publishTimeLocked();
+    void adoptUpdateLocked() const;
     void advanceLocked(int64_t frames, int32_t rate, const Request& request);
     void makeScratchLocked();
 
@@ -127,8 +137,11 @@ private:
     int32_t m_channels = 0;
     bool m_readSmooth = false;
     foundation::MediaTime m_currentTime;
-    std::vector<std::shared_ptr<VEAudioTrackRender>> m_trackRenders;
-    std::vector<VEAudioTrackMixTools> m_mixTools;
+    // Mutable: a query swaps in a list built in the background before it answers.
+    mutable std::vector<std::shared_ptr<VEAudioTrackRender>> m_trackRenders;
+    mutable std::vector<VEAudioTrackMixTools> m_mixTools;
+    // Shared with the worker building a list, which may outlive the mixer.
+    std::shared_ptr<Updates> m_updates;
     std::vector<uint8_t> m_tCacheData; // one second of stereo floats at the mixer's rate
     float m_lastPreviewTime = 0;
     float m_isPreviewing = 0;

@@ -427,8 +427,9 @@ void VEPlayerRenderView::update()
 {
     if (auto render = projectRender())
         render->update();
+    // Built off the main thread: an edit does not wait for the sound.
     if (auto mixer = audioProjectRender())
-        mixer->update();
+        mixer->scheduleUpdate();
 }
 
 void VEPlayerRenderView::reset()
@@ -480,7 +481,7 @@ void VEPlayerRenderView::moveTrackIndex(int64_t, int64_t)
 void VEPlayerRenderView::updateProjectVolume(double)
 {
     if (auto mixer = audioProjectRender())
-        mixer->update();
+        mixer->scheduleUpdate();
 }
 
 QSize VEPlayerRenderView::renderSizeForVideoSize(const QSizeF& videoSize)

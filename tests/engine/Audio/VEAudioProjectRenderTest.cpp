@@ -13,6 +13,7 @@
 #include "Core/Project/VETrackItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/PulseTestServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,43 @@ TEST(AudioProjectRender, UpdateRebuildsTheTracksWhereTheMixerStands)
     for (const MediaTime& t : mixer->trackTimes())
         EXPECT_EQ(MediaTime::compare(t, mixer->currentTime()), 0);
     EXPECT_EQ(mixer->trackGains(), std::vector<float>({1.0f, 1.0f}));
+}
+
+TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
+{
+    TwoTracks fx;
+    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    std::vector<float> block(2 * 4800);
+    mixer->readFloatSamples(block.data(), 4800, audio_time_with_seconds(0.75));
+    {
+        // The edit's hold keeps the worker from reading the project; the sound goes on meanwhile.
+        const VEProject::EditLock hold(*fx.project);
+        fx.trackQ->setSources({});
+        mixer->scheduleUpdate();
+        mixer->readFloatSamples(block.data(), 4800);
+        EXPECT_EQ(mixer->trackRenderCount(), 2);
+    }
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return mixer->trackRenderCount() == 1; }));
+    EXPECT_NEAR(time_seconds(mixer->currentTime()), 0.95, 1e-9);
+    for (const MediaTime& t : mixer->trackTimes())
+        EXPECT_EQ(MediaTime::compare(t, mixer->currentTime()), 0);
+    // Only P is left, read on from 0.95 s (inside its fade-in): as a fresh mixer reads it there.
+    auto fresh = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    std::vector<float> expected(block.size());
+    fresh->readFloatSamples(expected.data(), 4800, audio_time_with_seconds(0.95));
+    mixer->readFloatSamples(block.data(), 4800);
+    EXPECT_EQ(block, expected);
+
+    // A new project supersedes a list still being built for the old one.
+    auto other = VEProject::init();
+    {
+        const VEProject::EditLock hold(*fx.project);
+        mixer->scheduleUpdate();
+        mixer->setProject(other);
+        EXPECT_EQ(mixer->trackRenderCount(), 0);
+    }
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(mixer->trackRenderCount(), 0);
 }
 
 namespace {

@@ -128,7 +128,7 @@ TEST(EditsUnderLoadTest, TrimsMovesAndDeletesWhileARenderAndAnAudioPullRun)
             edits.trimSource(sound, 0.25 + shift, shift, 4 - shift, false, nullptr);
             break;
         }
-        mixer->update();
+        mixer->scheduleUpdate();
         render->update();
         testsupport::pumpMainFor(0.004);
         ++round;
