@@ -281,17 +281,25 @@ QImage VEProjectRender::imageFromColor(const QColor& color, const QSizeF& size)
 
 std::shared_ptr<VEMetalImageInput> VEProjectRender::backgroundInput()
 {
+    VERenderReadLock hold(m_project);
+    std::lock_guard lock(m_backgroundMutex);
     if (!m_backgroundInput)
         m_backgroundInput = VEMetalImageInput::init();
-    updateBackground();
+    updateBackgroundLocked();
     return m_backgroundInput;
 }
 
 void VEProjectRender::updateBackground()
 {
+    VERenderReadLock hold(m_project);
+    std::lock_guard lock(m_backgroundMutex);
+    updateBackgroundLocked();
+}
+
+void VEProjectRender::updateBackgroundLocked()
+{
     if (!m_backgroundInput || !m_project)
         return;
-    VERenderReadLock hold(m_project);
     const auto background = m_project->projectBackground();
     if (background && background->backgroundType() == 2) {
         // The picture lives in a file: it is read again only when the file changed.

@@ -228,14 +228,18 @@ private:
     std::mutex m_idleMutex; // guards the lowering of the flag and the waiters
     std::vector<std::function<void()>> m_idleWaiters;
     std::vector<std::shared_ptr<VELayerRender>> m_layerRenders;
+    // The background is made and refreshed by the render's thread and by an
+    // update on the main thread: under the project's read lock, then this.
+    void updateBackgroundLocked();
+    std::mutex m_backgroundMutex;
     std::shared_ptr<VEMetalImageInput> m_backgroundInput;
     std::optional<QColor> m_backgroundColor;
     QString m_backgroundImageKey;
     QSizeF m_backgroundSize;
-    int64_t m_backgroundLoads = 0;
+    std::atomic<int64_t> m_backgroundLoads{0};
     // The background is a colour without alpha: the first layer that draws
     // hands its picture on instead of merging it over the background.
-    bool m_backgroundIsClear = false;
+    std::atomic<bool> m_backgroundIsClear{false};
     std::shared_ptr<foundation::DispatchQueue> m_renderAccess;
     std::shared_ptr<foundation::DispatchSemaphore> m_renderAccessSemaphore;
     std::shared_ptr<VEMetalImageOutput> m_screenShotOutput;

@@ -5,6 +5,7 @@
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VEVideoGeneral.h"
 #include "Core/Render/VEMediaDecoder.h"
@@ -696,7 +697,12 @@ void VEVideoSourceReader::setCurrentTime(double time)
 
 double VEVideoSourceReader::trimTime() const
 {
-    return m_source ? m_source->trimLocation() : 0;
+    if (!m_source)
+        return 0;
+    // Asked on the decoding queue's thread while a trim may write it.
+    const std::shared_ptr<VEProject> project = m_source->project();
+    const auto read = project ? project->readLock() : std::shared_lock<std::shared_mutex>();
+    return m_source->trimLocation();
 }
 
 float VEVideoSourceReader::speed() const
