@@ -23,6 +23,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 using foundation::MediaTime;
@@ -250,6 +253,48 @@ TEST(AudioProjectRender, UpdateRebuildsTheTracksWhereTheMixerStands)
     EXPECT_EQ(mixer->trackGains(), std::vector<float>({1.0f, 1.0f}));
 }
 
+namespace {
+
+// Holds the project's edit lock on a thread of its own, as an edit does,
+// until released; `edit` runs under it first.
+class EditHold {
+public:
+    EditHold(const std::shared_ptr<VEProject>& project, std::function<void()> edit = {})
+        : m_thread([this, project, edit] {
+              const VEProject::EditLock hold(*project);
+              if (edit)
+                  edit();
+              std::unique_lock<std::mutex> lock(m_mutex);
+              m_held = true;
+              m_changed.notify_all();
+              m_changed.wait(lock, [this] { return m_released; });
+          })
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    ~EditHold() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
 {
     TwoTracks fx;
@@ -257,13 +302,13 @@ TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
     std::vector<float> block(2 * 4800);
     mixer->readFloatSamples(block.data(), 4800, audio_time_with_seconds(0.75));
     {
-        // The edit's hold keeps the worker from reading the project; the sound goes on meanwhile.
-        const VEProject::EditLock hold(*fx.project);
-        fx.trackQ->setSources({});
+        // While the edit holds the project the worker cannot read it: the mixer keeps its list.
+        EditHold edit(fx.project, [&] { fx.trackQ->setSources({}); });
         mixer->scheduleUpdate();
-        mixer->readFloatSamples(block.data(), 4800);
         EXPECT_EQ(mixer->trackRenderCount(), 2);
     }
+    // The sound goes on meanwhile.
+    mixer->readFloatSamples(block.data(), 4800);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return mixer->trackRenderCount() == 1; }));
     EXPECT_NEAR(time_seconds(mixer->currentTime()), 0.95, 1e-9);
     for (const MediaTime& t : mixer->trackTimes())
@@ -276,11 +321,10 @@ TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
     EXPECT_EQ(block, expected);
 
     // A new project supersedes a list still being built for the old one.
-    auto other = VEProject::init();
     {
-        const VEProject::EditLock hold(*fx.project);
+        EditHold edit(fx.project);
         mixer->scheduleUpdate();
-        mixer->setProject(other);
+        mixer->setProject(VEProject::init());
         EXPECT_EQ(mixer->trackRenderCount(), 0);
     }
     testsupport::pumpMainFor(0.3);

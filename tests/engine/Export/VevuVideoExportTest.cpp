@@ -128,17 +128,34 @@ void waitFor(const Result& result)
 Result run(const std::shared_ptr<VevuVideoExport>& exporter, const QString& path, QSizeF size, float fps,
            const QString& video, const QString& audio, int rate, const QString& layout = "Stereo", int kbps = 600)
 {
-    Result result;
+    // The export reports progress from its own threads, and may go on doing so
+    // past a wait that timed out: the handlers share their record, under a
+    // lock, rather than write into this frame.
+    struct Shared {
+        std::mutex mutex;
+        Result result;
+    };
+    auto shared = std::make_shared<Shared>();
+    const auto read = [shared] {
+        std::lock_guard lock(shared->mutex);
+        return shared->result;
+    };
     exporter->exportWithPath(
         path, size, fps, video, kbps, audio, 128, rate, layout,
-        [&result](float p, float remaining) { result.progress.emplace_back(p, remaining); },
-        [&result](bool finished, const QVariantMap& error) {
-            ++result.calls;
-            result.finished = finished;
-            result.error = error;
+        [shared](float p, float remaining) {
+            std::lock_guard lock(shared->mutex);
+            shared->result.progress.emplace_back(p, remaining);
+        },
+        [shared](bool finished, const QVariantMap& error) {
+            std::lock_guard lock(shared->mutex);
+            ++shared->result.calls;
+            shared->result.finished = finished;
+            shared->result.error = error;
         });
-    waitFor(result);
-    return result;
+    // Until the completion came (or 60 s passed), then a little longer to catch a second one.
+    testsupport::pumpMainUntil([&read] { return read().calls > 0; }, 60);
+    testsupport::pumpMainFor(0.2);
+    return read();
 }
 
 } // namespace

@@ -392,11 +392,13 @@ TEST_F(ProjectRenderTest, ARequestMadeFromAFramesCompletionIsServed)
                                    [&, k](const VEMetalImageOutputPtr&, const gpu::TexturePtr&, double) {
                                        const bool busy = render->isProcessing();
                                        {
+                                           // Told under the lock: the waiter cannot return and
+                                           // end the loop's condition while it is still told.
                                            std::lock_guard<std::mutex> lock(m);
                                            busyInCompletion += busy ? 1 : 0;
                                            ++done;
+                                           cv.notify_all();
                                        }
-                                       cv.notify_all();
                                        if (k < 3)
                                            request(k + 1);
                                    });
