@@ -31,15 +31,18 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
-# The platform layer's suites once more under ThreadSanitizer, in a tree of
-# their own that builds nothing above the platform layer. It stays with gcc:
-# clang 14's ThreadSanitizer runtime fails its own check in a child process
-# that QProcess starts. The shader module and
-# the generated resources are built without sanitizers: it copies the test tree's.
+# The platform layer's and the engine's suites once more under
+# ThreadSanitizer, in a tree of their own without the application and the
+# engine's views (main-thread code whose suites would double its time). It stays
+# with gcc: clang 14's ThreadSanitizer runtime fails its own check in a child
+# process that QProcess starts. The shader module and the generated resources
+# are built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
 cmake --build "$TSAN_BUILD" -j "$JOBS"
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
+# die_after_fork=0: the sound suites start their own PulseAudio and D-Bus
+# daemons through QProcess, which forks a threaded process; the child only execs.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
 cd "$TSAN_BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 600
