@@ -1,0 +1,163 @@
+// The folder sidebar: which rows it shows, what a click and the arrow do,
+// the right-click menu, new folders and renames.
+#include "media/MediaFolderView.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "projects/ProjectEditorState.h"
+
+#include "Core/Project/VEProject.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<TLFolder> folder(const QString& id, const QString& name, int level = 0)
+{
+    auto f = std::make_shared<TLFolder>();
+    f->folderID = id;
+    f->folderName = name;
+    f->folderLevel = level;
+    return f;
+}
+
+void adopt(const std::shared_ptr<TLFolder>& parent, const std::shared_ptr<TLFolder>& child)
+{
+    child->upperFolder = parent;
+    parent->subFolders.push_back(child);
+}
+
+struct Recorder : MediaFolderViewDelegate {
+    QStringList selected;
+    QStringList deleted;
+    void mediaFolderViewDidSelectFolder(MediaFolderView*, const std::shared_ptr<TLFolder>& f) override
+    {
+        selected << f->folderName;
+    }
+    void mediaFolderViewDidDeleteFolder(MediaFolderView*, const std::shared_ptr<TLFolder>& f) override
+    {
+        deleted << f->folderName;
+    }
+};
+
+class Sidebar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = VEProject::init();
+        manager = std::make_shared<TLFolderManager>(dir.path());
+        ProjectEditorState::of(*project).folderManager = manager;
+        media = folder(TLFolderManager::kProjectMediaFolderID, "Project Media");
+        manager->addFolder(media);
+        manager->addFolder(folder(TLFolderManager::kFavoriteFolderID, "Favorite"));
+        trip = folder("2026121801000000", "Trip");
+        adopt(trip, folder("2026121801000001", "Day 1", 1));
+        adopt(trip, folder("2026121801000002", "Day 2", 1));
+        adopt(trip->subFolders[0], folder("2026121801000003", "Morning", 2));
+        trip->subFolders[0]->isExpand = true;
+        manager->addFolder(trip);
+        manager->addFolder(folder("2026121801000004", "Media Folder"));
+        manager->addFolder(folder("2026121801000005", "Media Folder 1"));
+        view.setDelegate(&editor);
+        view.setProject(project);
+        view.setSelFolder(media);
+    }
+
+    QStringList rows() const
+    {
+        QStringList names;
+        for (const auto& f : view.foldersArr())
+            names << f->folderName;
+        return names;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<VEProject> project;
+    std::shared_ptr<TLFolderManager> manager;
+    std::shared_ptr<TLFolder> media, trip;
+    Recorder editor;
+    MediaFolderView view;
+};
+
+} // namespace
+
+TEST_F(Sidebar, ArrowExpandsAndChoosesTheFolder)
+{
+    EXPECT_EQ(rows(), (QStringList{"Project Media", "Favorite", "Trip", "Media Folder", "Media Folder 1"}))
+        << "a collapsed folder hides every descendant, expanded ones included";
+    view.expandBtnClicked(2);
+    EXPECT_EQ(rows(), (QStringList{"Project Media", "Favorite", "Trip", "Day 1", "Morning", "Day 2", "Media Folder",
+                                   "Media Folder 1"}));
+    EXPECT_EQ(view.selFolder(), trip);
+    EXPECT_EQ(editor.selected, QStringList{"Trip"});
+    view.rowClicked(5);
+    EXPECT_EQ(editor.selected.last(), "Day 2");
+    view.rowClicked(99);
+    EXPECT_EQ(editor.selected.size(), 2);
+}
+
+TEST_F(Sidebar, MenuEntriesAndADismissedMenuRestoresTheShownFolder)
+{
+    view.expandBtnClicked(2); // Trip is shown in the bin
+    const struct {
+        int row;
+        QStringList titles;
+    } cases[] = {{0, {}}, {1, {}}, {2, {"New Folder", "Rename", "Delete Folder"}}, {3, {"Rename", "Delete Folder"}},
+                 {-1, {"New Folder"}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(view.menuTitlesForRow(c.row), c.titles) << c.row;
+
+    view.menuTitlesForRow(3);
+    EXPECT_EQ(view.selFolder()->folderName, "Day 1") << "the right-clicked row is highlighted";
+    view.menuDidClose(false);
+    EXPECT_EQ(view.selFolder(), trip);
+    EXPECT_EQ(editor.selected, QStringList{"Trip"}) << "the bin was never told";
+
+    view.menuTitlesForRow(6);
+    view.deleteFolder();
+    view.menuDidClose(true);
+    EXPECT_EQ(editor.deleted, QStringList{"Media Folder"});
+}
+
+TEST_F(Sidebar, NewFoldersTakeTheNextFreeName)
+{
+    view.menuTitlesForRow(-1);
+    view.createFolder();
+    EXPECT_EQ(rows().last(), "Media Folder 2");
+    EXPECT_EQ(view.foldersArr().back()->folderLevel, 0);
+
+    view.menuTitlesForRow(2); // Trip, collapsed
+    view.createFolder();
+    EXPECT_TRUE(trip->isExpand);
+    ASSERT_EQ(trip->subFolders.size(), 3u);
+    EXPECT_EQ(trip->subFolders.back()->folderLevel, 1);
+    EXPECT_EQ(trip->subFolders.back()->upperFolder.lock(), trip);
+}
+
+TEST_F(Sidebar, RenameTrimsSpacesAndRefusesASiblingsName)
+{
+    const auto day1 = trip->subFolders[0];
+    EXPECT_TRUE(view.renameFolder(trip, "  Holiday  "));
+    EXPECT_EQ(trip->folderName, "Holiday");
+    EXPECT_FALSE(view.renameFolder(trip, "Media Folder"));
+    EXPECT_EQ(trip->folderName, "Holiday");
+    EXPECT_TRUE(view.renameFolder(trip, "Holiday")) << "its own name";
+    EXPECT_FALSE(view.renameFolder(day1, "Day 2"));
+    EXPECT_TRUE(view.renameFolder(day1, "Media Folder")) << "a name at another level";
+    EXPECT_EQ(day1->folderName, "Media Folder");
+    EXPECT_TRUE(view.renameFolder(day1, "   "));
+    EXPECT_EQ(day1->folderName, "Media Folder");
+}
+
+TEST_F(Sidebar, RendersTheTreeWithTheShownFolderHighlighted)
+{
+    view.resize(180, 300);
+    view.expandBtnClicked(2);
+    const QImage shown = view.grab().toImage();
+    view.rowClicked(0);
+    EXPECT_NE(view.grab().toImage(), shown);
+    if (const QString out = qEnvironmentVariable("TAVLO_MEDIA_BIN_PNG"); !out.isEmpty())
+        shown.save(out + QStringLiteral("-folders.png"));
+}
