@@ -146,6 +146,9 @@ void EditViewController::showExportWindow()
         self->removeExportCoverView();
         self->isExporting_ = false;
     };
+#ifndef NDEBUG
+    // Exporting every preset in turn is a developer's check of the presets
+    // table; a release build has no way to start it.
     exportWindow_->testExportHandle = [self](ExportConfigWindow* dialog) {
         if (!self)
             return;
@@ -156,6 +159,7 @@ void EditViewController::showExportWindow()
             self->testExportArrM_.insert(self->testExportArrM_.end(), list->begin(), list->end());
         self->testExport();
     };
+#endif
     centreOn(exportWindow_, window_);
     exportWindow_->show();
     exportWindow_->raise();
