@@ -6,12 +6,15 @@
 #include "editor/EditToolRules.h"
 #include "editor/EditWindow.h"
 #include "editor/EditorStoreCloseServices.h"
-#include "editor/EnginePanes.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewerPane.h"
+#include "editor/PreviewPane.h"
+#include "editor/TrackManagerPane.h"
 #include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
 
-#include "Core/Player/VEEditPreviewView.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
@@ -21,7 +24,10 @@
 #include "Core/Project/VESourceLink.h"
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
-#include "Core/Timeline/VEEditTrackView.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "preview/FullScreenPreviewWindow.h"
+#include "preview/PreviewView.h"
+#include "preview/PreviewViewDelegate.h"
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -293,8 +299,8 @@ void EditViewController::addNotification()
     center.addObserver(
         QStringLiteral("FileNotExistsNoti"),
         [self](const foundation::Notification&) {
-            if (self && self->previewView())
-                self->previewView()->seekToTime(self->currentTime_, 3);
+            if (self)
+                self->seekViewerToPlayhead();
         },
         nullptr, this);
 }
@@ -352,60 +358,59 @@ void EditViewController::showGuideWindowWithKey(const QString& key)
     guide->raise();
     guide->setGuideTypeStr(key);
     guideWindow_ = guide;
-    if (previewView() && previewView()->playState() != 2)
+    if (viewerPane_ && viewerPane_->playerState() != 2)
         previewViewPause();
 }
 
 void EditViewController::addTrackMamagerView()
 {
-    // The engine's editor keeps its viewer and timeline in step; the window shows the two views in its panes.
-    panes_ = new EnginePanes(window_);
-    panes_->hide();
-    previewWidget_ = panes_->previewView();
-    trackWidget_ = panes_->trackView();
-    previewWidget_->setParent(viewer_);
-    trackWidget_->setParent(timeline_);
-    previewWidget_->show();
-    trackWidget_->show();
+    auto timeline = std::make_unique<TrackManagerPane>(timeline_);
+    auto viewer = std::make_unique<PreviewPane>(viewer_);
     viewer_->installEventFilter(new ResizeFilter(this, [this] {
-        if (VEEditPreviewView* view = previewView())
-            view->setFrame(QRectF(0, 0, viewer_->width(), viewer_->height()));
+        if (viewerPane_ && viewerPane_->widget() && viewerPane_->widget()->parentWidget() == viewer_)
+            viewerPane_->widget()->setGeometry(viewer_->rect());
     }));
     timeline_->installEventFilter(new ResizeFilter(this, [this] {
-        if (VEEditTrackView* view = trackView())
+        if (TrackManagerView* view = trackManagerView())
             view->setFrame(QRectF(0, 0, timeline_->width(), timeline_->height()));
     }));
-    QPointer<EditViewController> self(this);
-    panes_->selectionChanged = [self](const SourceList& selection) {
-        if (self) {
-            self->selectTracks_.clear();
-            self->setSelectSources(selection);
-        }
-    };
-    panes_->tracksSelected = [self](const std::vector<std::shared_ptr<VETrackItem>>& tracks) {
-        if (self)
-            self->selectTracks_ = tracks;
-    };
-    panes_->timeChanged = [self](double time) {
-        if (self)
-            self->setCurrentTime(time);
-    };
+    setPanes(std::move(timeline), std::move(viewer));
 }
 
-VEEditPreviewView* EditViewController::previewView() const
+void EditViewController::setPanes(std::unique_ptr<EditTimelinePane> timeline, std::unique_ptr<EditViewerPane> viewer)
 {
-    return static_cast<VEEditPreviewView*>(previewWidget_.data());
+    if (viewerPane_)
+        viewerPane_->pause();
+    timelinePane_ = std::move(timeline);
+    viewerPane_ = std::move(viewer);
+    if (QWidget* view = viewerPane_ ? viewerPane_->widget() : nullptr) {
+        view->setParent(viewer_);
+        view->setGeometry(viewer_->rect());
+        view->show();
+    }
+    if (QWidget* view = timelinePane_ ? timelinePane_->widget() : nullptr) {
+        view->setParent(timeline_);
+        view->setGeometry(timeline_->rect());
+        view->show();
+    }
+    installTimelineHandlers();
+    installViewerHandlers();
+    if (project_) {
+        timelinePane_->setProject(project_);
+        viewerPane_->setProject(project_);
+    }
 }
 
-VEEditTrackView* EditViewController::trackView() const
+PreviewView* EditViewController::previewView() const
 {
-    return static_cast<VEEditTrackView*>(trackWidget_.data());
+    auto* pane = dynamic_cast<PreviewPane*>(viewerPane_.get());
+    return pane ? pane->view() : nullptr;
 }
 
-void EditViewController::previewViewPause()
+TrackManagerView* EditViewController::trackManagerView() const
 {
-    if (previewView())
-        previewView()->pause();
+    auto* pane = dynamic_cast<TrackManagerPane*>(timelinePane_.get());
+    return pane ? pane->view() : nullptr;
 }
 
 void EditViewController::loadEditViews()
@@ -438,7 +443,7 @@ void EditViewController::loadEditViews()
         if (self)
             self->editToolBarClicked(command);
     };
-    editToolBar_->setTimeSliderValue(trackView() ? trackView()->zoom() : 0.5);
+    editToolBar_->setTimeSliderValue(timelinePane_ ? timelinePane_->zoom() : 0.5);
     editToolBar_->setUndoEnabled(VEUndoRedoManager::shareInstance().canUndo());
     editToolBar_->setRedoEnabled(VEUndoRedoManager::shareInstance().canRedo());
     editToolBar_->setSource(nullptr);
@@ -451,10 +456,10 @@ void EditViewController::addBottomSliderView()
     scrollBar_->setPercentOfPage(0.5);
     QPointer<EditViewController> self(this);
     scrollBar_->setHandle([self](int state, double progress) {
-        if (!self || !self->project_ || !self->trackView())
+        if (!self || !self->project_ || !self->timelinePane_)
             return;
-        self->trackView()->scrollToTime(self->project_->duration() * progress, state);
-        if (self->previewView() && self->previewView()->playState() != 2)
+        self->timelinePane_->scrollToTime(self->project_->duration() * progress, state);
+        if (self->viewerPane_->playerState() != 2)
             self->previewViewPause();
     });
 }
@@ -484,10 +489,10 @@ void EditViewController::loadTopViews()
     };
     topBar_->exportHander = [self] {
         QTimer::singleShot(0, self, [self] {
-            if (!self || !self->previewView())
+            if (!self || !self->viewerPane_)
                 return;
-            if (self->previewView()->playState() == 1)
-                self->previewView()->pause();
+            if (self->viewerPane_->playerState() == 1)
+                self->viewerPane_->pause();
             // A dimmed button only pauses.
             if (self->topBar_->exportEnabled())
                 self->showExportWindow();
@@ -509,8 +514,8 @@ void EditViewController::openSidePanel(int type, bool clicked)
     if (project_) {
         QPointer<EditViewController> self(this);
         QTimer::singleShot(150, this, [self] {
-            if (self && self->previewView())
-                self->previewView()->seekToTime(self->currentTime_, 3);
+            if (self)
+                self->seekViewerToPlayhead();
         });
     }
 }
@@ -527,12 +532,10 @@ void EditViewController::changeAspect(qint64 type)
         project_->aspectRatio()->setIsCustomVideoSize(type == TopBarView::kCustom);
         updateProject(project_, project_->videoSize(), old);
     }
-    if (VEEditPreviewView* viewer = previewView()) {
-        // The viewer fits the new shape into its pane.
-        project_->setScale(0);
-        viewer->setProject(project_);
-        viewer->seekToTime(currentTime_, 3);
-    }
+    // The viewer fits the new shape into its pane.
+    project_->setScale(0);
+    viewerPane_->setProject(project_);
+    seekViewerToPlayhead();
 }
 
 void EditViewController::switchInspector(bool open)
@@ -553,8 +556,8 @@ void EditViewController::switchInspector(bool open)
     setIsExpand(open);
     QPointer<EditViewController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->previewView())
-            self->previewView()->seekToTime(self->currentTime_, 3);
+        if (self)
+            self->seekViewerToPlayhead();
     });
     ProjectEditManager::projectEditManager().setInspectoscopeOpen(open);
 }
@@ -584,7 +587,9 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
     // The "Media" panel opens in a later turn, as a click on it would.
     if (topBar_->sourceHander)
         topBar_->sourceHander(1, false);
-    panes_->setProject(project);
+    timelinePane_->setProject(project);
+    viewerPane_->setProject(project);
+    savedDictionary_ = project->projectDictionary();
     editToolBar_->setProject(project);
     if (project->aspectRatio())
         topBar_->setAspectType(project->aspectRatio()->aspectRatioType());
@@ -595,15 +600,15 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         editToolBar_->setTimeSliderValue(info->timelineValue);
         refreshTrackZoomWithOriginalSliderValue(editToolBar_->timeSliderValue(), 3, true);
     } else {
-        editToolBar_->setTimeSliderValue(trackView()->zoom());
+        editToolBar_->setTimeSliderValue(timelinePane_->trackAutoFit());
     }
     updateProjectTotalTime();
-    trackView()->seekToTime(currentTime_);
+    timelinePane_->seekToTime(currentTime_);
     editToolBar_->updateUndoRedoStatus();
     QPointer<EditViewController> self(this);
     QTimer::singleShot(100, this, [self] {
-        if (self && self->previewView())
-            self->previewView()->seekToTime(self->currentTime_, 3);
+        if (self)
+            self->seekViewerToPlayhead();
     });
     // Missing thumbnails are made once the editor has settled.
     QTimer::singleShot(5000, this, [self] {
@@ -614,9 +619,10 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
 
 void EditViewController::reloadData()
 {
-    if (!panes_)
+    if (!timelinePane_)
         return;
-    panes_->reloadData();
+    timelinePane_->reloadData();
+    viewerPane_->setProject(project_);
     editToolBar_->setProject(project_);
     if (project_ && project_->aspectRatio())
         topBar_->setAspectType(project_->aspectRatio()->aspectRatioType());
@@ -657,7 +663,7 @@ void EditViewController::setCurrentSource(const std::shared_ptr<VESource>& sourc
     if (editToolBar_) {
         if (editToolBar_->currentTime() < 0)
             editToolBar_->setCurrentTime(currentTime_);
-        const bool playing = previewView() && previewView()->playState() == 1;
+        const bool playing = viewerPane_ && viewerPane_->playerState() == 1;
         editToolBar_->setSource(playing ? nullptr : source);
     }
     if (project_)
@@ -740,10 +746,10 @@ void EditViewController::updateProjectTotalTime()
 {
     QPointer<EditViewController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->project_ || !self->trackView())
+        if (!self || !self->project_ || !self->timelinePane_)
             return;
         const EditLayout::Length length =
-            EditLayout::timelineLength(self->trackView()->trackViewDuration(), self->project_->duration());
+            EditLayout::timelineLength(self->timelinePane_->trackViewDuration(), self->project_->duration());
         self->scrollBar_->setPercentOfPage(length.pageFraction);
         if (length.pageFraction == 1)
             self->scrollBar_->setProgress(0);
@@ -819,21 +825,19 @@ void EditViewController::editToolBarClicked(unsigned command)
         break;
     case 4:
         trackTool("Split");
+        // The playhead settles first; an editor closed meanwhile splits nothing.
         QTimer::singleShot(0, this, [self] {
-            if (!self || self->closed_ || !self->currentSource_)
-                return;
-            self->panes_->cutSource(self->currentSource_, self->currentTime_);
-            self->setSelectSources(self->panes_->currentSources());
-            self->afterEdit();
+            if (self && !self->closed_ && self->currentSource_)
+                self->cutSource(self->currentSource_, self->currentTime_);
         });
         break;
     case 5:
         previewViewPause();
         if (currentSource_)
-            panes_->separateVideoSource(currentSource_);
+            separateVideoSource(currentSource_);
         break;
     case 6:
-        panes_->addSourceLink(selectSources_);
+        addSourceLink(selectSources_);
         updateEditToolbarStatus();
         break;
     case 8:
@@ -847,11 +851,7 @@ void EditViewController::editToolBarClicked(unsigned command)
         break;
     case 10:
         if (project_)
-            ProjectEditManager::projectEditManager().addMosaicFilterWithStartTime(
-                currentTime_, true, [self](bool success, const SourceList&, const auto&, const auto&) {
-                    if (self && success)
-                        self->afterEdit();
-                });
+            addMosicSource();
         break;
     case 11:
         backgroundCommand();
@@ -859,11 +859,9 @@ void EditViewController::editToolBarClicked(unsigned command)
     case 12:
     case 13:
         if (command == 12)
-            trackView()->trackDetailed();
+            trackDetailed();
         else
-            trackView()->trackAutoFit();
-        editToolBar_->setTimeSliderValue(trackView()->zoom());
-        updateProjectTotalTime();
+            trackAutoFit(true);
         break;
     case 14:
         zoomCommand(-EditToolBar::kZoomStep);
@@ -871,8 +869,11 @@ void EditViewController::editToolBarClicked(unsigned command)
     case 15:
         zoomCommand(EditToolBar::kZoomStep);
         break;
+    case 17:
+        addTrackMark();
+        break;
     default:
-        // 0 (a toggle went off), the level meter (16) and markers (17) belong to panes still to come.
+        // 0 (a toggle went off) and the level meter (16) belong to panes still to come.
         break;
     }
 }
@@ -887,7 +888,7 @@ void EditViewController::zoomCommand(double step)
 void EditViewController::refreshTrackZoomWithOriginalSliderValue(double originalValue, int state, bool needUndoRedo)
 {
     const double zoom = editToolBar_->timeSliderValue();
-    trackView()->updateTrackWithZoom(zoom, state);
+    timelinePane_->updateTrackWithZoom(zoom, state);
     updateProjectTotalTime();
     if (needUndoRedo)
         VEUndoRedoManager::shareInstance().changeTrackTimeLineWithTime(currentTime_, zoom, originalValue);
@@ -895,27 +896,20 @@ void EditViewController::refreshTrackZoomWithOriginalSliderValue(double original
 
 void EditViewController::deleteCommand()
 {
-    ProjectEditManager& edits = ProjectEditManager::projectEditManager();
-    QPointer<EditViewController> self(this);
-    auto refreshed = [self](bool success, const auto&...) {
-        if (self && success) {
-            self->setSelectSources({});
-            self->afterEdit();
-        }
-    };
-    if (!selectTracks_.empty()) {
-        // A current track is what goes, or nothing when it must stay.
-        const auto track = selectTracks_.front();
-        if (project_ && track && isTrackItemCanDelete(*project_, *track)) {
-            selectTracks_.clear();
-            edits.deleteTracks({track}, true, refreshed);
+    // The selected track goes first (unless it must stay), then the current clip, then the selection.
+    if (const std::shared_ptr<VETrackItem> track = timelinePane_->currentTrackItem()) {
+        if (project_ && isTrackItemCanDelete(*project_, *track)) {
+            timelinePane_->setCurrentTrackItem(nullptr);
+            deleteTracks({track}, true);
         }
         return;
     }
     if (currentSource_)
-        edits.deleteSources({currentSource_}, true, refreshed);
+        deleteSources({currentSource_}, true);
     else if (!selectSources_.empty())
-        edits.deleteSources(selectSources_, true, refreshed);
+        deleteSources(selectSources_, true);
+    else if (rippleSource_)
+        deleteRippleSource(rippleSource_, true);
 }
 
 void EditViewController::backgroundCommand()
@@ -924,8 +918,9 @@ void EditViewController::backgroundCommand()
     const bool clear = selectSources_.size() >= 2 ||
         (selectSources_.size() == 1 && !selectSources_.front()->isClipSource());
     if (clear) {
-        panes_->setCurrentSources({});
-        trackView()->selectedSources({});
+        timelinePane_->cancelAllSelectedSourceView();
+        VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
+        viewerPane_->selectSources({});
         setSelectSources({});
     }
     setIsExpand(true);
@@ -958,12 +953,12 @@ int EditViewController::editToolbarLinkSourceBtnState() const
 
 void EditViewController::updateEditToolbarStatus()
 {
-    if (!editToolBar_ || (previewView() && previewView()->playState() == 1))
+    if (!editToolBar_ || (viewerPane_ && viewerPane_->playerState() == 1))
         return;
     editToolBar_->setOperation(6, editToolbarLinkSourceBtnState());
     if (!currentSource_ && selectSources_.empty()) {
-        const bool deletable =
-            !selectTracks_.empty() && project_ && isTrackItemCanDelete(*project_, *selectTracks_.front());
+        const std::shared_ptr<VETrackItem> track = timelinePane_ ? timelinePane_->currentTrackItem() : nullptr;
+        const bool deletable = (track && project_ && isTrackItemCanDelete(*project_, *track)) || rippleSource_;
         editToolBar_->setOperation(1, deletable ? 0 : -1);
         return;
     }
@@ -988,9 +983,13 @@ void EditViewController::finish(const std::function<void(bool)>& completion)
 
 void EditViewController::releasePanes()
 {
-    // Edits are on disk already; the engine's editor writes nothing once it lets go.
-    if (panes_)
-        panes_->setProject(nullptr);
+    // Edits are on disk already; the panes read nothing of the project once they let go.
+    if (viewerPane_)
+        viewerPane_->pause();
+    if (timelinePane_)
+        timelinePane_->setProject(nullptr);
+    if (viewerPane_)
+        viewerPane_->setProject(nullptr);
 }
 
 void EditViewController::addEditTime()
@@ -1008,7 +1007,8 @@ bool EditViewController::packOrReport(const std::function<void(bool)>& completio
     if (services_->packProject(project_))
         return true;
     // Nothing was packed: the working folder stays and so does the editor.
-    panes_->setProject(project_);
+    timelinePane_->setProject(project_);
+    viewerPane_->setProject(project_);
     services_->reportSaveFailure(window_);
     if (completion)
         completion(false);
@@ -1029,7 +1029,7 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
     }
     previewViewPause();
     // Every edit is in the working folder before it is compared, packed or dropped.
-    panes_->saveIfChanged();
+    saveIfChanged();
     project_->flushScheduledSaves();
     ProjectEditorState& state = ProjectEditorState::of(*project_);
     // The zoom and the playhead come back when the project opens again.
@@ -1132,7 +1132,8 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
                 state.didSaved = before.didSaved;
                 state.zip_projectName = before.zip_projectName;
                 state.zipPath = before.zipPath;
-                self->panes_->setProject(self->project_);
+                self->timelinePane_->setProject(self->project_);
+                self->viewerPane_->setProject(self->project_);
                 self->services_->reportSaveFailure(self->window_);
                 if (completion)
                     completion(false);
@@ -1149,17 +1150,33 @@ void EditViewController::saveAs(const std::function<void(bool)>& completion)
         });
 }
 
+bool EditViewController::saveIfChanged()
+{
+    if (!project_)
+        return true;
+    if (project_->projectDictionary() == savedDictionary_) {
+        // Edits may still have a rewrite waiting: it goes to disk now, nothing more.
+        project_->flushScheduledSaves();
+        return true;
+    }
+    const bool written = project_->save();
+    if (written)
+        savedDictionary_ = project_->projectDictionary();
+    return written;
+}
+
 void EditViewController::removePanes()
 {
-    previewViewPause();
-    if (panes_) {
-        panes_->setProject(nullptr);
-        // The engine's editor lets go of its views' delegates before they go.
-        delete panes_;
-        panes_ = nullptr;
-    }
-    delete previewWidget_;
-    delete trackWidget_;
+    if (fullScreenWindow_ && viewerPane_ && viewerPane_->isFullScreenMode())
+        exitFullScreenPreviewMode();
+    if (viewerPane_)
+        viewerPane_->pause();
+    if (timelinePane_)
+        timelinePane_->setProject(nullptr);
+    if (viewerPane_)
+        viewerPane_->setProject(nullptr);
+    timelinePane_.reset();
+    viewerPane_.reset();
 }
 
 void EditViewController::close()

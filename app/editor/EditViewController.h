@@ -7,9 +7,10 @@
 // through the save-or-discard flow and a teardown that may run any number of
 // times.
 //
-// The viewer and the timeline are the engine's own views until the window's
-// own take their places; the side panels and the inspector are plain
-// labelled stand-ins.
+// The viewer and the timeline are the window's own (behind the pane
+// interfaces, so tests can put stand-ins there); every gesture on them comes
+// back here and becomes an edit through the edit service, with its undo
+// step. The side panels and the inspector are plain labelled stand-ins.
 
 #include "editor/EditToolBar.h"
 #include "shell/BaseViewController.h"
@@ -17,9 +18,12 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QSizeF>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EditCloseServices;
@@ -28,14 +32,24 @@ class ExportConfigWindow;
 class ExportItem;
 class ExportProgressWindow;
 class EditWindow;
-class EnginePanes;
+struct EditDragModel;
+class EditInspectorPane;
+class VEAnimation;
+class VEFilterSource;
+class EditTimelinePane;
+class EditViewerPane;
+class FullScreenPreviewWindow;
+class PreviewView;
+class PreviewViewDelegate;
+class TrackManagerView;
+class VEKeyFramesPoint;
+class VETrackTransition;
+struct TrackMark;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
 class QWidget;
 class TopBarView;
-class VEEditPreviewView;
-class VEEditTrackView;
 class VEProject;
 class VESource;
 class VETrackItem;
@@ -44,6 +58,7 @@ class EditViewController : public BaseViewController {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
+    using TrackList = std::vector<std::shared_ptr<VETrackItem>>;
 
     // The controller owns its window; after `close` both go in a later turn.
     EditViewController();
@@ -168,8 +183,96 @@ public:
     PercentageSliderView* scrollBar() const { return scrollBar_; }
     TopBarView* topBar() const { return topBar_; }
     EditToolBar* editToolBar() const { return editToolBar_; }
-    VEEditPreviewView* previewView() const;
-    VEEditTrackView* trackView() const;
+    // The window's own viewer and timeline views (null while stand-ins are in their places).
+    PreviewView* previewView() const;
+    TrackManagerView* trackManagerView() const;
+    EditTimelinePane* timeline() const { return timelinePane_.get(); }
+    EditViewerPane* viewer() const { return viewerPane_.get(); }
+    EditInspectorPane* inspector() const { return inspectorPane_; }
+    // Puts other panes in the viewer's and the timeline's places and installs the handlers on them.
+    void setPanes(std::unique_ptr<EditTimelinePane> timeline, std::unique_ptr<EditViewerPane> viewer);
+    // The open inspector, or none.
+    void setInspector(EditInspectorPane* inspector) { inspectorPane_ = inspector; }
+
+    // ---- Timeline wiring ----
+    // What the timeline reports for a drop, a clip's effect request and a
+    // rubber band; its other gestures reach the handler blocks directly.
+    void sourceViewDragObjectHandle(const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
+                                    const EditDragModel& dragModel, double time,
+                                    const std::shared_ptr<VETrackTransition>& transition);
+    // `effect`: a VETrackTransition for kind 8, a VEAnimation copy for kinds 4-7, a filter for
+    // kinds 1-2 (operations 1, 2, 5), a strength for operation 6.
+    struct Effect {
+        std::shared_ptr<VETrackTransition> transition;
+        std::shared_ptr<VEAnimation> animation;
+        std::shared_ptr<VEFilterSource> filter;
+        std::optional<double> value;
+    };
+    void sourceViewEffectHandle(const std::shared_ptr<VESource>& source, const Effect& effect, int kind,
+                                int operation, int state);
+    void boxToChooseDrag(int state);
+    void restorePreviewEditModel();
+    void previewViewPlay();
+    void previewViewPause();
+    // The controller's selection from the timeline's multi-selection.
+    void updateSelectSource();
+    std::shared_ptr<VESource> rippleSource() const { return rippleSource_; }
+
+    // ---- Tracks and marks ----
+    void addTracks(const TrackList& tracks, bool isUndoRedo);
+    void deleteTracks(const TrackList& tracks, bool isUndoRedo);
+    // 4 lock, 8 hide (value true hides), 16 mute.
+    void trackItemInfoChange(const std::shared_ptr<VETrackItem>& track, int type, bool value);
+    void updateTrackWithTrackItem(const std::shared_ptr<VETrackItem>& track);
+    void trackAutoFit(bool isUndoRedo);
+    void trackDetailed();
+    // Leaves at least one audio and two video tracks.
+    void removeEmptyTrack();
+    void updateTrackSourceLinkWithSources(const SourceList& sources);
+    void addTrackMark();
+    void addSourceLink(const SourceList& sources);
+
+    // ---- Adding, deleting, splitting, moving, trimming ----
+    // Clip roles: 0 video, 1 image, 2 GIF, 5 sound.
+    void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
+                           double startTime);
+    void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
+                          double startTime);
+    void addMosicSource();
+    void addTextSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
+    void addStickerSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
+    void addAnimation(const EditDragModel& model, const std::shared_ptr<VESource>& source);
+    // A filter (or mask, `mask`) on the clip, or a filter clip when there is none.
+    void addFilterSource(const EditDragModel& model, const std::shared_ptr<VESource>& source,
+                         const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
+    void addSources(const SourceList& sources, bool isUndoRedo);
+    void updateAddSources(const SourceList& sources);
+    void deleteSources(const SourceList& sources, bool isUndoRedo);
+    void deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo);
+    void rippleDeleteWithSource(const std::shared_ptr<VESource>& source);
+    void cutSource(const std::shared_ptr<VESource>& source, double time);
+    void sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources, double startTime,
+                    int64_t toTrackIndex, bool isUndoRedo);
+    void sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime, double duration,
+                    bool isUndoRedo);
+    void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
+                               int64_t locationType);
+    // The last add's failure text shown by the toast, for tests.
+    QString lastToast() const { return lastToast_; }
+
+    // ---- Clipboard and sound separation ----
+    void shortcutsShear();
+    void shortcutsCopy();
+    void shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex);
+    const SourceList& pasteSources() const { return pasteSources_; }
+    void separateVideoSource(const std::shared_ptr<VESource>& source);
+    // Ends when the separation's run ends (the clip added or not).
+    std::function<void(bool added)> separationFinished;
+
+    // ---- Full screen ----
+    void toggleFullScreen();
+    void enterFullScreenPreviewMode();
+    void exitFullScreenPreviewMode();
 
 private:
     void buildViews();
@@ -182,7 +285,6 @@ private:
     static int& openEditors();
     void loadEditViews();
     void addBottomSliderView();
-    void previewViewPause();
     void openSidePanel(int type, bool clicked);
     void changeAspect(qint64 type);
     void switchInspector(bool open);
@@ -190,6 +292,28 @@ private:
     void backgroundCommand();
     void zoomCommand(double step);
     void afterEdit();
+    void installTimelineHandlers();
+    void installViewerHandlers();
+    void playheadDragged(double time, int64_t state, bool marker);
+    void sourceDidSelected(const std::shared_ptr<VESource>& source);
+    void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
+    void openInspector();
+    void keyframePicked(bool doubleClick);
+    void addCompletion(bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
+                       const QString& failureText);
+    void showToast(const QString& text);
+    void refreshAfterDelete(const SourceList& deleted, const SourceList& passed);
+    void seekViewerToPlayhead();
+    bool saveIfChanged();
+    void recordZoomStep(double zoom, double oldZoom);
+    void sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action);
+    void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action);
+    // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
+    void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
+                           bool isRefreshPreview);
+    void removeSourceTransitions(const std::shared_ptr<VESource>& source);
+    void removeSourceAnimation(const std::shared_ptr<VESource>& source);
+    void changeSourcesVisible(const std::shared_ptr<VESource>& clicked);
     // Lets the engine's panes go of the project before the store touches its folder.
     void releasePanes();
     // Adds the time since the editor was last bound (or saved) to the project's edit time.
@@ -211,7 +335,13 @@ private:
     QPointer<EditToolBar> editToolBar_;
     QWidget* timeline_ = nullptr;
     PercentageSliderView* scrollBar_ = nullptr;
-    EnginePanes* panes_ = nullptr;
+    std::unique_ptr<EditTimelinePane> timelinePane_;
+    std::unique_ptr<EditViewerPane> viewerPane_;
+    EditInspectorPane* inspectorPane_ = nullptr;
+    QPointer<FullScreenPreviewWindow> fullScreenWindow_;
+    bool actionAutoPlay_ = false;
+    QVariantMap savedDictionary_;
+    std::unique_ptr<PreviewViewDelegate> viewerReports_;
     MediaThumbnailPass* thumbnails_ = nullptr;
     QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;
@@ -222,9 +352,12 @@ private:
     void endExport(bool closeButtonEnabled);
     QPointer<QWidget> guideWindow_;
     int recodeType_ = 0;
-    // The engine's viewer and timeline, held as widgets so this header stays light.
-    QPointer<QWidget> previewWidget_;
-    QPointer<QWidget> trackWidget_;
+    // The player state noted when a playhead or marker drag began (0 none).
+    int64_t dragPlayerState_ = 0;
+    double undoOldValue_ = 0;
+    std::shared_ptr<VESource> rippleSource_;
+    SourceList pasteSources_;
+    QString lastToast_;
 
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;
@@ -233,7 +366,6 @@ private:
     double currentTime_ = 0;
     SourceList selectSources_;
     std::shared_ptr<VESource> currentSource_;
-    std::vector<std::shared_ptr<VETrackItem>> selectTracks_;
     int sourceType_ = 1;
     bool isExpand_ = false;
     int startHeight_ = 0;

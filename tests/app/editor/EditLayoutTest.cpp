@@ -10,9 +10,9 @@
 #include "uikit/PercentageSliderView.h"
 #include "support/TestSupport.h"
 
-#include "Core/Player/VEEditPreviewView.h"
+#include "preview/PreviewView.h"
 #include "Core/Project/VEProject.h"
-#include "Core/Timeline/VEEditTrackView.h"
+#include "timeline/TrackManagerView.h"
 #include "editor/TopBarView.h"
 
 #include <QCoreApplication>
@@ -157,12 +157,12 @@ TEST(EditWindowLayout, PanesFollowTheSwitchesAndTheDrag)
     EXPECT_EQ(controller->timelineHeight(), std::min(start + 45, 400));
     controller->updateTrackManagerViewHeightConstraint(QPointF(0, 900), 3);
     EXPECT_EQ(controller->timelineHeight(), 280);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->trackView()->height() == 280; }))
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->trackManagerView()->height() == 280; }))
         << "the timeline fills its pane";
-    EXPECT_EQ(controller->trackView()->geometry(), controller->timelinePane()->rect());
+    EXPECT_EQ(controller->trackManagerView()->geometry(), controller->timelinePane()->rect());
 
     // One visible width of empty time follows the longer of the project and the view.
-    const double visible = controller->trackView()->trackViewDuration();
+    const double visible = controller->trackManagerView()->trackViewDuration();
     ASSERT_GT(visible, 0);
     controller->updateProjectTotalTime();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->timelineLength() > 0; }));

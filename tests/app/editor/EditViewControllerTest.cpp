@@ -8,12 +8,13 @@
 #include "editor/EditorStoreCloseServices.h"
 #include "editor/TopBarView.h"
 
-#include "Core/Player/VEEditPreviewView.h"
+#include "preview/PreviewView.h"
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
-#include "Core/Timeline/VEEditTrackView.h"
+#include "timeline/TrackManagerView.h"
 #include "editing/VEUndoRedoManager.h"
 #include "Core/Project/VEProjectManager.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VEVideoSource.h"
@@ -105,6 +106,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Selects as the timeline does: its multi-selection, copied into the controller.
+void select(const std::vector<std::shared_ptr<VESource>>& clips)
+{
+    VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources(clips);
+    EditViewController::currentEditViewController()->updateSelectSource();
 }
 
 // Runs what is queued, deferred deletions included.
@@ -464,7 +472,7 @@ TEST_F(EditorClose, QuitHandshake)
     AppDelegate::shared().setExitHandler({});
 }
 
-TEST_F(EditorClose, ShellOpensIntoTheEditorWindowWithTheEnginePanes)
+TEST_F(EditorClose, ShellOpensIntoTheEditorWindowWithItsViewerAndTimeline)
 {
     // Whatever the shell opens (start window, recent list, a package) comes through its link.
     EditViewController::installAsShellEditor();
@@ -478,7 +486,7 @@ TEST_F(EditorClose, ShellOpensIntoTheEditorWindowWithTheEnginePanes)
     made->setProject(project);
     EXPECT_EQ(made->project(), project);
     EXPECT_EQ(window->titleString(), ProjectEditorState::of(*project).zip_projectName + QStringLiteral(".tvpj"));
-    EXPECT_EQ(controller->trackView()->parentWidget(), controller->timelinePane());
+    EXPECT_EQ(controller->trackManagerView()->parentWidget(), controller->timelinePane());
     EXPECT_EQ(controller->previewView()->parentWidget(), controller->viewerPane());
     EXPECT_EQ(controller->editToolBar(), EditToolBar::toolBar());
     EXPECT_TRUE(controller->topBar()->exportEnabled()) << "a video clip on a shown track";
@@ -503,7 +511,7 @@ TEST_F(EditorClose, ToolBarCommandsEditTheProject)
     EditToolBar* bar = controller->editToolBar();
     auto clip = project->assetClips().front();
     controller->setCurrentTime(3);
-    controller->setSelectSources({clip});
+    select({clip});
     EXPECT_EQ(controller->currentSource(), clip);
     EXPECT_EQ(bar->operationState(4), 0) << "the playhead is inside the clip";
 
@@ -515,29 +523,29 @@ TEST_F(EditorClose, ToolBarCommandsEditTheProject)
     bar->setTimeSliderValue(0.05);
     bar->buttonClicked(14);
     EXPECT_DOUBLE_EQ(bar->timeSliderValue(), 0);
-    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), 0);
+    EXPECT_DOUBLE_EQ(controller->trackManagerView()->zoom(), 0);
 
     // A slider drag applies at most one zoom in any tenth of a second, and the release the last value.
     testsupport::pumpMainFor(0.15);
     bar->sliderChanged(0.2, 0);
     bar->sliderChanged(0.3, 1);
-    const double first = controller->trackView()->zoom();
+    const double first = controller->trackManagerView()->zoom();
     // The throttle counts from the last applied report (marked here again, so a slow first zoom does not count).
     TimeMarker::shareTimeMarker().markWithKey(QStringLiteral("updateKeyframeTimeKey"));
     for (int i = 0; i < 9; ++i)
         bar->sliderChanged(0.31 + 0.01 * i, 1);
-    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), first) << "reports inside 0.1 s are dropped";
+    EXPECT_DOUBLE_EQ(controller->trackManagerView()->zoom(), first) << "reports inside 0.1 s are dropped";
     bar->sliderChanged(0.45, 2);
-    EXPECT_DOUBLE_EQ(controller->trackView()->zoom(), 0.45);
+    EXPECT_DOUBLE_EQ(controller->trackManagerView()->zoom(), 0.45);
 
     // Delete with a clip current takes that clip, through the edit service's undo step.
-    controller->setSelectSources({project->assetClips().front()});
+    select({project->assetClips().front()});
     bar->buttonClicked(1);
     EXPECT_EQ(project->assetClips().size(), 1u);
     EXPECT_EQ(controller->currentSource(), nullptr);
 
     // Background with one video clip keeps it selected and opens the inspector.
-    controller->setSelectSources({project->assetClips().front()});
+    select({project->assetClips().front()});
     bar->buttonClicked(11);
     EXPECT_EQ(controller->selectSources().size(), 1u);
     EXPECT_TRUE(controller->isExpand());

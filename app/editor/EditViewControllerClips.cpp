@@ -1,0 +1,961 @@
+// The editor window's clip edits: adding by kind, deleting, splitting,
+// moving and trimming, the clip and track menus, the clipboard and the
+// separation of a video clip's sound.
+
+#include "editor/EditViewController.h"
+
+#include "editor/AudioExportManager.h"
+#include "editor/EditDragModel.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditToolRules.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
+
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEMaskFilter.h"
+#include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/ProjectEditManager.h"
+#include "editing/VEUndoRedoManager.h"
+#include "shell/TLTrackEventManager.h"
+#include "uikit/Localized.h"
+#include "uikit/TLAlertView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const char* const kVideoTrackLimit = "Sorry, the number of video tracks has reached the upper limit.";
+const char* const kAudioTrackLimit = "Sorry, the number of audio tracks has reached the upper limit.";
+
+void trackTool(const QString& tool)
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
+                                                  QVariantMap{{QStringLiteral("M_Tools"), tool}});
+}
+
+bool projectIsEmpty(const VEProject& project)
+{
+    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
+}
+
+bool isSeparating = false;
+
+// One path component made of the text: no separators, no leading dots, never empty.
+QString safeComponent(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0 || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    while (text.startsWith(QLatin1Char('.')))
+        text.remove(0, 1);
+    return text.isEmpty() ? QStringLiteral("audio") : text;
+}
+
+std::vector<std::shared_ptr<VESource>> recordSources(const std::optional<QVariantMap>& changes, const char* key)
+{
+    std::vector<std::shared_ptr<VESource>> out;
+    if (!changes)
+        return out;
+    const SourceChangeSet set = SourceChangeSet::fromDictionary(*changes);
+    const SourceChangeList& list = QLatin1String(key) == QLatin1String("addSources") ? set.added
+        : QLatin1String(key) == QLatin1String("removeSources")                       ? set.removed
+                                                                                      : set.changed;
+    for (const auto& record : list)
+        if (record && record->source)
+            out.push_back(record->source);
+    return out;
+}
+} // namespace
+
+// ---- Adding -----------------------------------------------------------------------------------
+
+void EditViewController::showToast(const QString& text)
+{
+    lastToast_ = text;
+    if (window_)
+        TLAlertView::alertView()->showFromView(window_, uikit::localizedString(text));
+}
+
+void EditViewController::addCompletion(bool success, const SourceList& sources,
+                                       const std::shared_ptr<VETrackItem>& track, const QString& failureText)
+{
+    if (!success) {
+        showToast(failureText);
+        return;
+    }
+    if (track) {
+        timelinePane_->addTracks({track});
+        viewerPane_->updateTracks({track});
+    }
+    viewerPane_->updateSources(sources);
+    timelinePane_->addSources(sources);
+    updateAddSources(sources);
+}
+
+void EditViewController::addSourceFilePath(const QString& filePath, int subType,
+                                           const std::shared_ptr<VETrackItem>& track, double startTime)
+{
+    if (!project_)
+        return;
+    previewViewPause();
+    QPointer<EditViewController> self(this);
+    const QString failure = QString::fromLatin1(subType == 5 ? kAudioTrackLimit : kVideoTrackLimit);
+    ProjectEditManager::projectEditManager().addSourceWithFilePath(
+        filePath, track, subType, startTime, QString(), true,
+        [self, failure](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+                        const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            self->addCompletion(success, sources, added, failure);
+            if (success)
+                QTimer::singleShot(0, self, [self] {
+                    if (self)
+                        self->seekViewerToPlayhead();
+                });
+        });
+}
+
+void EditViewController::addSoundWithPath(const QString& filePath, const QString& fileName,
+                                          const std::shared_ptr<VETrackItem>& track, double startTime)
+{
+    if (!project_ || !QFileInfo(filePath).isFile())
+        return;
+    previewViewPause();
+    // The project keeps its own copy of a library sound, so the package stays self-contained.
+    const QDir folder(QDir(project_->projectPath()).filePath(QStringLiteral("EditorSound")));
+    QDir().mkpath(folder.path());
+    const QFileInfo source(filePath);
+    QString copy = folder.filePath(safeComponent(source.fileName()));
+    if (QFileInfo(copy).absoluteFilePath() != source.absoluteFilePath()) {
+        // A second copy of the same sound gets a name of its own.
+        for (int n = 2; QFileInfo::exists(copy); ++n)
+            copy = folder.filePath(safeComponent(QStringLiteral("%1 %2.%3")
+                                                     .arg(source.completeBaseName())
+                                                     .arg(n)
+                                                     .arg(source.suffix())));
+        if (!QFile::copy(filePath, copy)) {
+            showToast(QStringLiteral("The sound could not be copied into the project."));
+            return;
+        }
+    }
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addSourceWithFilePath(
+        copy, track, 5, startTime, fileName, true,
+        [self, copy](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+                     const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            if (!success)
+                QFile::remove(copy);
+            self->addCompletion(success, sources, added, QString::fromLatin1(kAudioTrackLimit));
+        });
+}
+
+void EditViewController::addTextSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track,
+                                       double startTime)
+{
+    if (!project_)
+        return;
+    previewViewPause();
+    auto text = std::make_shared<VETextSource>();
+    auto animation = std::make_shared<VEAnimation>();
+    animation->setInAnimationDuration(1.0);
+    animation->setOutAnimationDuration(1.0);
+    if (model.animationType == 3) {
+        text->setSubType(7);
+        animation->setAnimationType(3);
+        animation->setSpecialTextType(model.specialTextType);
+    } else if (model.animationType == 1) {
+        text->setSubType(7);
+        animation->setAnimationType(1);
+        animation->setInAnimationTypeBaseType(model.inAnimationTypeBaseType);
+        animation->setOutAnimationTypeBaseType(model.outAnimationTypeBaseType);
+    }
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addTextSourceWithSource(
+        text, track, animation, startTime, QString(), true,
+        [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+               const std::optional<QVariantMap>&) {
+            if (self)
+                self->addCompletion(success, sources, added, QString::fromLatin1(kVideoTrackLimit));
+        });
+}
+
+void EditViewController::addStickerSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track,
+                                          double startTime)
+{
+    if (!project_)
+        return;
+    previewViewPause();
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addTextureSourceWithFillePath(
+        model.filePath, track, startTime, model.fileName, true,
+        [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+               const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            self->addCompletion(success, sources, added, QString::fromLatin1(kVideoTrackLimit));
+            self->updateProjectTotalTime();
+        });
+}
+
+void EditViewController::addMosicSource()
+{
+    if (!project_)
+        return;
+    trackTool(QStringLiteral("Mosaic"));
+    previewViewPause();
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addMosaicFilterWithStartTime(
+        currentTime_, true,
+        [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+               const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            self->addCompletion(success, sources, added, QString::fromLatin1(kVideoTrackLimit));
+            if (success) {
+                self->topBar_->setIsExpand(true);
+                if (self->topBar_->checkHander)
+                    self->topBar_->checkHander(true);
+            }
+        });
+}
+
+void EditViewController::addFilterSource(const EditDragModel& model, const std::shared_ptr<VESource>& source,
+                                         const std::shared_ptr<VETrackItem>& track, double startTime, bool mask)
+{
+    if (!project_)
+        return;
+    std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(mask ? 25 : model.filterType);
+    if (!filter)
+        return;
+    if (mask) {
+        trackTool(QStringLiteral("Mask"));
+        previewViewPause();
+        if (auto maskFilter = std::dynamic_pointer_cast<VEMaskFilter>(filter))
+            maskFilter->setMaskStoredImagePath(model.filePath);
+    } else {
+        if (auto lookup = std::dynamic_pointer_cast<VECustomLookupFilter>(filter))
+            lookup->setWannaLookUpPath(model.lookupFilePath);
+        trackTool(model.filterType < 20 || model.filterType == 46 ? QStringLiteral("Filter")
+                                                                   : QStringLiteral("Special Effect"));
+    }
+    filter->setStartTime(startTime);
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addFilterWithSource(
+        source, filter, track, true,
+        [self, source, mask](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
+                             const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            if (!success) {
+                self->showToast(QString::fromLatin1(kVideoTrackLimit));
+                return;
+            }
+            if (added) {
+                self->timelinePane_->addTracks({added});
+                self->viewerPane_->updateTracks({added});
+            }
+            if (!source) {
+                self->viewerPane_->updateSources(sources);
+                self->timelinePane_->addSources(sources);
+                self->updateAddSources(sources);
+                return;
+            }
+            if (self->inspectorPane_ && self->inspectorPane_->source() == source)
+                self->inspectorPane_->updateSourceState(3);
+            self->timelinePane_->updateSources({source});
+            if (mask)
+                self->viewerPane_->updateSources({source});
+            self->seekViewerToPlayhead();
+        });
+}
+
+void EditViewController::addAnimation(const EditDragModel& model, const std::shared_ptr<VESource>& source)
+{
+    if (!project_ || !source)
+        return;
+    trackTool(QStringLiteral("Animation"));
+    auto fresh = std::make_shared<VEAnimation>();
+    std::shared_ptr<VEAnimation> animation = source->animation();
+    if (!animation) {
+        animation = std::make_shared<VEAnimation>();
+        source->setAnimation(animation);
+    }
+    const VEEffectManager& effects = VEEffectManager::defaultManager();
+    if (model.drynamicType == 3) {
+        animation->setAnimationType(2);
+        animation->setAnimationTypeCycleType(effects.cycleTypeWithName(model.animationTypeName));
+        animation->setCycleAnimationDuration(1.0);
+    } else if (model.drynamicType == 1) {
+        animation->setAnimationType(1);
+        animation->setInAnimationTypeBaseType(effects.basicTypeWithName(model.animationTypeName));
+        animation->setInAnimationDuration(1.0);
+    } else if (model.drynamicType == 2) {
+        animation->setAnimationType(1);
+        animation->setOutAnimationTypeBaseType(effects.basicTypeWithName(model.animationTypeName));
+        animation->setOutAnimationDuration(1.0);
+    }
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addAnimationWithSource(
+        source, fresh, true,
+        [self, source](bool, const SourceList& sources, const std::shared_ptr<VETrackItem>&,
+                       const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            self->viewerPane_->updateSources({source});
+            self->timelinePane_->updateSources(sources);
+            self->seekViewerToPlayhead();
+        });
+}
+
+void EditViewController::addSources(const SourceList& sources, bool isUndoRedo)
+{
+    if (!project_)
+        return;
+    previewViewPause();
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addSources(
+        sources, nullptr, isUndoRedo,
+        [self](bool, const SourceList& added, const std::shared_ptr<VETrackItem>& track,
+               const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            if (track) {
+                self->timelinePane_->addTracks({track});
+                self->viewerPane_->updateTracks({track});
+            }
+            self->viewerPane_->updateSources(added);
+            self->timelinePane_->addSources(added);
+            self->updateAddSources(added);
+        });
+}
+
+void EditViewController::updateAddSources(const SourceList& sources)
+{
+    previewViewPause();
+    if (viewerPane_->editModelType() == 3)
+        restorePreviewEditModel();
+    projectSourceInfoDidUpdate();
+    if (editToolBar_->isOperationEditing(11))
+        editToolBar_->setOperation(11, 0);
+    updateProjectTotalTime();
+    const VESourceList all = project_->allSources();
+    if (all.size() == 1) {
+        // The first clip of a project starts at the beginning, and the zoom fits it.
+        all.front()->setStartTime(0);
+        trackAutoFit(true);
+    }
+    if (sources.size() == 1 && sources.front() && !sources.front()->isLink()) {
+        viewerPane_->selectSources(sources);
+        timelinePane_->didSelectedSource(sources.front(), true);
+    }
+    seekViewerToPlayhead();
+    timelinePane_->updateSources(sources);
+    updateSelectSource();
+    editToolBar_->updateUndoRedoStatus();
+}
+
+// ---- Deleting, splitting, moving, trimming ------------------------------------------------------
+
+void EditViewController::refreshAfterDelete(const SourceList& deleted, const SourceList& passed)
+{
+    viewerPane_->updateSources(deleted);
+    timelinePane_->deleteSources(deleted);
+    updateTrackSourceLinkWithSources(passed);
+    updateSelectSource();
+    if (selectSources_.empty() && inspectorPane_)
+        inspectorPane_->setSource(nullptr);
+    projectSourceInfoDidUpdate();
+    viewerPane_->updateProjectDuration(project_->duration());
+    previewViewPause();
+    if (projectIsEmpty(*project_)) {
+        setCurrentTime(0);
+        timelinePane_->seekToTime(0);
+        viewerPane_->seekToTime(0, 3, false);
+    } else {
+        seekViewerToPlayhead();
+    }
+    updateProjectTotalTime();
+    editToolBar_->updateUndoRedoStatus();
+}
+
+void EditViewController::deleteSources(const SourceList& sources, bool isUndoRedo)
+{
+    if (!project_)
+        return;
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().deleteSources(
+        sources, isUndoRedo,
+        [self, sources](bool, const SourceList& deleted, const std::shared_ptr<VETrackItem>&,
+                        const std::optional<QVariantMap>&) {
+            if (!self)
+                return;
+            auto& multi = VESourceMultiSelectManager::sourceMultiSelectManager();
+            SourceList picked = multi.currentSelectSources();
+            picked.erase(std::remove_if(picked.begin(), picked.end(),
+                                        [&](const auto& clip) {
+                                            return std::find(deleted.begin(), deleted.end(), clip) != deleted.end();
+                                        }),
+                         picked.end());
+            multi.setCurrentSelectSources(picked);
+            if (std::find(deleted.begin(), deleted.end(), self->currentSource_) != deleted.end())
+                self->setCurrentSource(nullptr);
+            self->refreshAfterDelete(deleted, sources);
+        });
+}
+
+void EditViewController::deleteRippleSource(const std::shared_ptr<VESource>& gap, bool isUndoRedo)
+{
+    if (!gap || !project_)
+        return;
+    trackTool(QStringLiteral("Delete"));
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().deleteRippleSource(
+        gap, isUndoRedo,
+        [self](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
+               const std::optional<QVariantMap>& changes) {
+            if (!self)
+                return;
+            const SourceList changed = recordSources(changes, "changeSources");
+            self->viewerPane_->updateSources(changed);
+            self->timelinePane_->updateSources(changed);
+            self->rippleSource_.reset();
+            self->updateProjectTotalTime();
+            self->editToolBar_->updateUndoRedoStatus();
+        });
+}
+
+void EditViewController::rippleDeleteWithSource(const std::shared_ptr<VESource>& source)
+{
+    if (!source || !project_)
+        return;
+    trackTool(QStringLiteral("Ripple Delete"));
+    ProjectEditManager& edits = ProjectEditManager::projectEditManager();
+    if (!edits.canRippleDeleteWithSource(source, nullptr))
+        return;
+    QPointer<EditViewController> self(this);
+    edits.rippleDeleteWithSource(source, true,
+                                 [self](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
+                                        const std::optional<QVariantMap>& changes) {
+                                     if (!self)
+                                         return;
+                                     const SourceList removed = recordSources(changes, "removeSources");
+                                     const SourceList changed = recordSources(changes, "changeSources");
+                                     self->timelinePane_->deleteSources(removed);
+                                     self->timelinePane_->updateSources(changed);
+                                     self->viewerPane_->updateSources(changed);
+                                     self->viewerPane_->updateSources(removed);
+                                     self->rippleSource_.reset();
+                                     self->updateSelectSource();
+                                     if (projectIsEmpty(*self->project_)) {
+                                         self->setCurrentTime(0);
+                                         self->timelinePane_->seekToTime(0);
+                                         self->viewerPane_->seekToTime(0, 3, false);
+                                     } else {
+                                         self->seekViewerToPlayhead();
+                                     }
+                                     self->updateProjectTotalTime();
+                                     self->editToolBar_->updateUndoRedoStatus();
+                                 });
+}
+
+void EditViewController::cutSource(const std::shared_ptr<VESource>& source, double time)
+{
+    if (!source || !project_)
+        return;
+    const VESourceList all = project_->allSources();
+    if (std::find(all.begin(), all.end(), source) == all.end())
+        return;
+    // A split lies strictly inside the clip.
+    const double offset = time - source->startTime();
+    if (!(offset > 0) || !(offset < source->duration()))
+        return;
+    previewViewPause();
+    std::shared_ptr<VESource> second = project_->cutSource(source, offset, VEProject::kHandleTypeOverwrite);
+    if (!second)
+        return;
+    if (std::shared_ptr<VESourceLink> link = project_->sourceLink()) {
+        const auto groups = link->fetchSourceGroupWithSources({source});
+        if (groups.size() == 1)
+            groups.front()->addSources({second});
+    }
+    VEUndoRedoManager::shareInstance().cutSource(source, second, time);
+    timelinePane_->updateSources({source});
+    viewerPane_->updateSources({source});
+    timelinePane_->addSources({second});
+    viewerPane_->updateSources({second});
+    setCurrentSource(second);
+    timelinePane_->cancelAllSelectedSourceView();
+    timelinePane_->didSelectedSource(second, true);
+    viewerPane_->selectSources({second});
+    updateSelectSource();
+    updateEditToolbarStatus();
+    editToolBar_->updateUndoRedoStatus();
+}
+
+void EditViewController::sourceMove(const std::shared_ptr<VESource>& source, const SourceList& multiSources,
+                                    double startTime, int64_t toTrackIndex, bool isUndoRedo)
+{
+    if (!source || !project_)
+        return;
+    QPointer<EditViewController> self(this);
+    // The clip's own track is the source track, whatever the gesture says.
+    ProjectEditManager::projectEditManager().moveSource(
+        source, multiSources, startTime, source->trackIndex(), toTrackIndex, isUndoRedo,
+        [self, source](bool success, const SourceList& moved, const std::shared_ptr<VETrackItem>&,
+                       const std::optional<QVariantMap>& changes) {
+            if (!self || !success)
+                return;
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->updateProjectTotalTime();
+            });
+            self->viewerPane_->updateSources(moved);
+            self->changeSourceState(source, changes, true);
+            self->viewerPane_->updateProjectDuration(self->project_->duration());
+            self->editToolBar_->updateUndoRedoStatus();
+            QTimer::singleShot(300, self, [self] {
+                if (self)
+                    self->seekViewerToPlayhead();
+            });
+        });
+}
+
+void EditViewController::sourceTrim(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
+                                    double duration, bool isUndoRedo)
+{
+    if (!source || !project_)
+        return;
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().trimSource(
+        source, startTime, trimTime, duration, isUndoRedo,
+        [self, source](bool success, const SourceList& trimmed, const std::shared_ptr<VETrackItem>&,
+                       const std::optional<QVariantMap>& changes) {
+            if (!self || !success)
+                return;
+            self->updateProjectTotalTime();
+            self->viewerPane_->updateSources(trimmed);
+            self->changeSourceState(source, changes, true);
+            self->seekViewerToPlayhead();
+            self->viewerPane_->updateProjectDuration(self->project_->duration());
+            self->editToolBar_->updateUndoRedoStatus();
+        });
+}
+
+void EditViewController::changeSourceState(const std::shared_ptr<VESource>& source,
+                                           const std::optional<QVariantMap>& changes, bool isRefreshPreview)
+{
+    const SourceList added = recordSources(changes, "addSources");
+    const SourceList removed = recordSources(changes, "removeSources");
+    SourceList changed = recordSources(changes, "changeSources");
+    if (source && std::find(changed.begin(), changed.end(), source) == changed.end())
+        changed.push_back(source);
+    timelinePane_->addSources(added);
+    timelinePane_->deleteSources(removed);
+    timelinePane_->updateSources(changed);
+    SourceList all = added;
+    all.insert(all.end(), removed.begin(), removed.end());
+    all.insert(all.end(), changed.begin(), changed.end());
+    if (isRefreshPreview)
+        viewerPane_->updateSources(all);
+    updateTrackSourceLinkWithSources(all);
+}
+
+void EditViewController::changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
+                                               int64_t locationType)
+{
+    if (!transition || transition->transitionSources.empty())
+        return;
+    const auto& clips = transition->transitionSources;
+    auto parameterOf = [](const std::shared_ptr<VESource>& clip) {
+        std::shared_ptr<VETransitionParameter> parameter = clip->transitionParameter();
+        if (!parameter) {
+            parameter = std::make_shared<VETransitionParameter>();
+            clip->setTransitionParameter(parameter);
+        }
+        return parameter;
+    };
+    auto make = [type](double duration, int64_t location) {
+        auto half = std::make_shared<VETransition>();
+        half->setTransitionType(type);
+        half->setDuration(duration);
+        half->setSourceLocationType(location);
+        return half;
+    };
+    if (locationType == VETrackTransition::kBetweenSources && clips.size() >= 2) {
+        parameterOf(clips.front())->setTailTransition(make(transition->duration / 2, 1));
+        parameterOf(clips.back())->setHeadTransition(make(transition->duration / 2, 2));
+    } else if (locationType == VETrackTransition::kTail) {
+        parameterOf(clips.back())->setTailTransition(make(transition->duration, 0));
+    } else if (locationType == VETrackTransition::kHead) {
+        parameterOf(clips.front())->setHeadTransition(make(transition->duration, 0));
+    }
+}
+
+// ---- Menus ------------------------------------------------------------------------------------
+
+void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action)
+{
+    if (action == 0)
+        return;
+    switch (action) {
+    case 1:
+        if (!selectSources_.empty())
+            deleteSources(selectSources_, true);
+        else if (rippleSource_)
+            deleteRippleSource(rippleSource_, true);
+        break;
+    case 2:
+        rippleDeleteWithSource(source);
+        break;
+    case 3:
+        shortcutsCopy();
+        break;
+    case 4:
+        shortcutsShear();
+        break;
+    case 6:
+        cutSource(source, currentTime_);
+        break;
+    case 7:
+        removeSourceAnimation(source);
+        break;
+    case 8:
+        removeSourceTransitions(source);
+        break;
+    case 10:
+        separateVideoSource(source);
+        break;
+    case 12:
+        changeSourcesVisible(source);
+        break;
+    case 13:
+    case 14:
+        openInspector();
+        break;
+    case 16:
+        addSourceLink(selectSources_);
+        updateEditToolbarStatus();
+        break;
+    default:
+        // 5 (Paste) belongs to the track menu; 9, 11 and 15 come with the inspector and the viewer's clip model.
+        break;
+    }
+}
+
+void EditViewController::removeSourceAnimation(const std::shared_ptr<VESource>& source)
+{
+    if (!source || !source->animation())
+        return;
+    // The step keeps the animation as it was; the clip goes back to none.
+    VEUndoRedoManager::shareInstance().removeAnimation(source, source->animation()->copy());
+    source->setAnimation(std::make_shared<VEAnimation>());
+    timelinePane_->updateSources({source});
+    viewerPane_->updateSources({source});
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+    editToolBar_->updateUndoRedoStatus();
+}
+
+void EditViewController::removeSourceTransitions(const std::shared_ptr<VESource>& source)
+{
+    if (!source || !project_)
+        return;
+    std::shared_ptr<VETransitionParameter> parameter = source->transitionParameter();
+    if (!parameter)
+        return;
+    std::shared_ptr<VETransition> head = parameter->headTransition();
+    std::shared_ptr<VETransition> tail = parameter->tailTransition();
+    VEUndoRedoManager::shareInstance().removeSource(source, head ? head->copy() : nullptr,
+                                                    head ? head->transitionType() : 0,
+                                                    tail ? tail->copy() : nullptr, tail ? tail->transitionType() : 0);
+    std::shared_ptr<VETrackItem> track;
+    for (const auto& item : project_->tracks())
+        if (item && item->trackIndex() == source->trackIndex())
+            track = item;
+    const auto& clips = track ? track->sources() : std::vector<std::shared_ptr<VESource>>{};
+    const auto at = std::find(clips.begin(), clips.end(), source);
+    auto neighbourHalf = [&](bool previous) -> std::shared_ptr<VETransition> {
+        if (at == clips.end())
+            return nullptr;
+        if (previous ? at == clips.begin() : at + 1 == clips.end())
+            return nullptr;
+        const auto& other = previous ? *(at - 1) : *(at + 1);
+        if (!other || !other->transitionParameter())
+            return nullptr;
+        return previous ? other->transitionParameter()->tailTransition()
+                        : other->transitionParameter()->headTransition();
+    };
+    if (head) {
+        if (head->sourceLocationType() == 2)
+            if (auto half = neighbourHalf(true))
+                half->setTransitionType(0);
+        head->setTransitionType(0);
+    }
+    if (tail) {
+        if (tail->sourceLocationType() == 1)
+            if (auto half = neighbourHalf(false))
+                half->setTransitionType(0);
+        tail->setTransitionType(0);
+    }
+    timelinePane_->updateSources({source});
+    viewerPane_->updateSources({source});
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+}
+
+void EditViewController::changeSourcesVisible(const std::shared_ptr<VESource>& clicked)
+{
+    if (selectSources_.empty() || !clicked)
+        return;
+    std::vector<bool> hidden;
+    for (const auto& clip : selectSources_)
+        hidden.push_back(clip->ownHidden());
+    VEUndoRedoManager::shareInstance().changeSourcesVisible(selectSources_, hidden);
+    for (const auto& clip : selectSources_)
+        clip->setHidden(!clip->ownHidden());
+    timelinePane_->updateSources(selectSources_);
+    viewerPane_->updateSources(selectSources_);
+    seekViewerToPlayhead();
+}
+
+void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track,
+                                                    const SourceList& sources, int action)
+{
+    switch (action) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        if (track)
+            addTracks({track}, true);
+        break;
+    case 5:
+    case 6:
+        if (track) {
+            const int64_t from = track->trackIndex();
+            const int64_t to = action == 5 ? from + 1 : from - 1;
+            ProjectEditManager::projectEditManager().exchangeTrackIndex(from, to, true, nullptr);
+            timelinePane_->reloadData();
+            viewerPane_->moveTrackIndex(from, to);
+        }
+        break;
+    case 7:
+        if (track)
+            deleteTracks({track}, true);
+        break;
+    case 8:
+        removeEmptyTrack();
+        break;
+    case 10:
+        // The time and the row under the pointer arrive with the menu's own event.
+        shortcutsPaste(sources, currentTime_, track ? track->trackIndex() : -1);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Clipboard --------------------------------------------------------------------------------
+
+void EditViewController::shortcutsShear()
+{
+    if (selectSources_.empty())
+        return;
+    pasteSources_ = selectSources_;
+    timelinePane_->setPasteSources(pasteSources_);
+    deleteSources(selectSources_, true);
+    updateTrackSourceLinkWithSources(pasteSources_);
+}
+
+void EditViewController::shortcutsCopy()
+{
+    if (selectSources_.empty())
+        return;
+    pasteSources_ = selectSources_;
+    timelinePane_->setPasteSources(pasteSources_);
+}
+
+void EditViewController::shortcutsPaste(const SourceList& sources, double startTime, int64_t trackIndex)
+{
+    if (!project_)
+        return;
+    SourceList pending = sources.empty() ? pasteSources_ : sources;
+    SourceList copies;
+    // Copies keep their links among themselves.
+    if (std::shared_ptr<VESourceLink> link = project_->sourceLink()) {
+        for (const auto& group : link->fetchSourceGroupWithSources(pending)) {
+            auto fresh = std::make_shared<VESourceGroup>();
+            SourceList members;
+            for (const auto& clip : SourceList(pending)) {
+                const auto& held = group->allSources();
+                if (std::find(held.begin(), held.end(), clip) == held.end())
+                    continue;
+                std::shared_ptr<VESource> copy = clip->copy();
+                members.push_back(copy);
+                copies.push_back(copy);
+                pending.erase(std::find(pending.begin(), pending.end(), clip));
+            }
+            fresh->addSources(members);
+            if (members.size() < 2)
+                fresh->updateSourcesState(false);
+            else
+                link->addSourceGroup(fresh);
+        }
+    }
+    for (const auto& clip : pending)
+        if (clip)
+            copies.push_back(clip->copy());
+    if (copies.size() == 1) {
+        const std::shared_ptr<VESource>& copy = copies.front();
+        copy->setStartTime(startTime);
+        if (trackIndex >= 0) {
+            copy->setTrackIndex(trackIndex);
+        } else if (const std::shared_ptr<VETrackItem> selected = timelinePane_->currentTrackItem()) {
+            const auto& tracks = project_->tracks();
+            const int64_t own = copy->trackIndex();
+            if (own >= 0 && own < int64_t(tracks.size()) && tracks[size_t(own)] &&
+                tracks[size_t(own)]->trackType() == selected->trackType())
+                copy->setTrackIndex(selected->trackIndex());
+        }
+    } else if (!copies.empty()) {
+        const double earliest =
+            (*std::min_element(copies.begin(), copies.end(), [](const auto& a, const auto& b) {
+                return a->startTime() < b->startTime();
+            }))->startTime();
+        for (const auto& copy : copies)
+            copy->setStartTime(copy->startTime() + startTime - earliest);
+    }
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addSources(
+        copies, nullptr, true,
+        [self, copies](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
+                       const std::optional<QVariantMap>& changes) {
+            if (!self)
+                return;
+            self->viewerPane_->updateSources(copies);
+            self->timelinePane_->addSources(copies);
+            self->changeSourceState(nullptr, changes, true);
+            self->updateAddSources(copies);
+            if (copies.size() == 1) {
+                self->timelinePane_->cancelAllSelectedSourceView();
+                self->timelinePane_->didSelectedSource(copies.front(), true);
+                self->viewerPane_->selectSources(copies);
+                self->updateSelectSource();
+            }
+        });
+}
+
+// ---- Sound separation ---------------------------------------------------------------------------
+
+void EditViewController::separateVideoSource(const std::shared_ptr<VESource>& source)
+{
+    auto video = std::dynamic_pointer_cast<VEVideoSource>(source);
+    if (!video || !project_ || video->sourceType() != VESourceTypeVideo || video->isSeparateAudio() ||
+        !QFileInfo(video->filePath()).isFile() || isSeparating)
+        return;
+    isSeparating = true;
+    const QString extension = QFileInfo(video->filePath()).suffix().toLower();
+    const QString outputExtension = extension == QLatin1String("wmv") || extension == QLatin1String("mkv") ||
+            extension == QLatin1String("avi")
+        ? QStringLiteral(".mp3")
+        : QStringLiteral(".m4a");
+    QString display = video->info() ? video->info()->tempTagName() : QString();
+    if (display.isEmpty() && video->info())
+        display = video->info()->assetName();
+    if (display.isEmpty())
+        display = QFileInfo(video->filePath()).fileName();
+    // The display name may hold anything; the file name is one plain component inside the project.
+    const QString outputName = safeComponent(QFileInfo(display).completeBaseName()) + outputExtension;
+    const QDir folder(QDir(project_->projectPath()).filePath(QStringLiteral("SeparateAudio")));
+    QDir().mkpath(folder.path());
+    const QString outputPath =
+        folder.filePath(safeComponent(QStringLiteral("%1_%2").arg(video->sourceID(), outputName)));
+    QPointer<EditViewController> self(this);
+    std::weak_ptr<VEVideoSource> weakVideo = video;
+    auto finish = [self](bool added) {
+        isSeparating = false;
+        if (self) {
+            self->updateEditToolbarStatus();
+            if (self->separationFinished)
+                self->separationFinished(added);
+        }
+    };
+    AudioExportManager::separateWithVideoPath(
+        video->filePath(), outputPath, [self, weakVideo, outputName, finish](const QString& path) {
+            std::shared_ptr<VEVideoSource> video = weakVideo.lock();
+            if (!self || self->closed_ || !video || path.isEmpty() || !self->project_) {
+                finish(false);
+                return;
+            }
+            auto audio = std::dynamic_pointer_cast<VEAudioSource>(VESource::sourceWithFilePath(path));
+            if (!audio) {
+                finish(false);
+                return;
+            }
+            if (audio->info())
+                audio->info()->setAssetName(outputName);
+            audio->setSpeed(video->speed());
+            audio->setStartTime(video->startTime());
+            audio->setTrimLocation(video->trimLocation());
+            audio->setDuration(video->duration());
+            std::shared_ptr<VESourceGroup> group;
+            if (std::shared_ptr<VESourceLink> link = self->project_->sourceLink()) {
+                const auto groups = link->fetchSourceGroupWithSources({video});
+                if (!groups.empty())
+                    group = groups.front();
+            }
+            ProjectEditManager::projectEditManager().addAudioWithSource(
+                audio, nullptr, false,
+                [self, video, audio, group, finish](bool success, const SourceList& handed,
+                                                    const std::shared_ptr<VETrackItem>& track,
+                                                    const std::optional<QVariantMap>&) {
+                    if (!self || !success) {
+                        finish(false);
+                        return;
+                    }
+                    if (group)
+                        group->addSources({audio});
+                    if (track) {
+                        self->timelinePane_->addTracks({track});
+                        self->viewerPane_->updateTracks({track});
+                    }
+                    video->setIsSeparateAudio(true);
+                    self->viewerPane_->updateSources({audio});
+                    self->timelinePane_->addSources({audio});
+                    self->viewerPane_->updateSources({video});
+                    self->timelinePane_->updateSources({video});
+                    for (const auto& clip : handed) {
+                        self->viewerPane_->updateSources({clip});
+                        self->timelinePane_->updateSources({clip});
+                    }
+                    VEUndoRedoManager::shareInstance().separateVideoSource(video, audio, audio->trackIndex(),
+                                                                           track != nullptr);
+                    self->projectSourceInfoDidUpdate();
+                    self->editToolBar_->updateUndoRedoStatus();
+                    finish(true);
+                });
+        });
+}

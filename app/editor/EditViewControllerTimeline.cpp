@@ -1,0 +1,868 @@
+// The editor window's side of the timeline and the viewer: the handler
+// blocks, track commands, zoom steps, markers and full screen.
+
+#include "editor/EditViewController.h"
+
+#include "editor/EditDragModel.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditViewerPane.h"
+#include "editor/TopBarView.h"
+
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceLink.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "editing/ProjectEditManager.h"
+#include "editing/VEUndoRedoManager.h"
+#include "preview/FullScreenPreviewWindow.h"
+#include "preview/PreviewView.h"
+#include "preview/PreviewViewDelegate.h"
+#include "projects/ProjectEditorState.h"
+#include "shell/TLTrackEventManager.h"
+#include "timeline/EditorSelectManager.h"
+#include "timeline/TrackMark.h"
+#include "timeline/TrackMarkManager.h"
+#include "timeline/TrackSourceView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+void trackTool(const QString& tool)
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
+                                                  QVariantMap{{QStringLiteral("M_Tools"), tool}});
+}
+
+bool contains(const EditViewController::SourceList& list, const std::shared_ptr<VESource>& source)
+{
+    return source && std::find(list.begin(), list.end(), source) != list.end();
+}
+
+bool projectIsEmpty(const VEProject& project)
+{
+    return project.assetClips().empty() && project.annotations().empty() && project.filterSources().empty();
+}
+
+// The viewer's reports that concern the controller: selection on the canvas and playback times.
+class ViewerReports : public PreviewViewDelegate {
+public:
+    explicit ViewerReports(EditViewController* controller) : controller_(controller) {}
+    void previewViewDidSelectSources(PreviewView*, const QList<std::shared_ptr<VESource>>& sources, int64_t) override
+    {
+        if (!controller_ || !controller_->timeline())
+            return;
+        if (!sources.isEmpty())
+            controller_->timeline()->didSelectedSource(sources.front(), true);
+        else
+            controller_->timeline()->cancelAllSelectedSourceView();
+        controller_->updateSelectSource();
+    }
+    void previewViewPlayAtTime(PreviewView*, double time, int64_t model, bool isEnd) override
+    {
+        if (!controller_)
+            return;
+        if (model == 0 || model == 1 || model == 5) {
+            controller_->setCurrentTime(time);
+            if (controller_->timeline())
+                controller_->timeline()->seekToTime(time);
+        }
+        if (isEnd && controller_->editToolBar())
+            controller_->editToolBar()->resetDBValue();
+    }
+
+private:
+    QPointer<EditViewController> controller_;
+};
+} // namespace
+
+// ---- The timeline's handler blocks ------------------------------------------------------------
+
+void EditViewController::installTimelineHandlers()
+{
+    if (!timelinePane_)
+        return;
+    TrackManagerView::Handlers& h = timelinePane_->handlers();
+    QPointer<EditViewController> self(this);
+    h.timeChangeHandle = [self](double time, int64_t state) {
+        if (self)
+            self->playheadDragged(time, state, false);
+    };
+    h.trackItemInfoChange = [self](TrackIndexView*, const std::shared_ptr<VETrackItem>& track, bool value,
+                                   int64_t kind) {
+        if (!self)
+            return;
+        self->restorePreviewEditModel();
+        self->trackItemInfoChange(track, int(kind), value);
+    };
+    h.sourceViewMoveHnadle = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, double startTime,
+                                    int64_t toTrackIndex, int64_t state) {
+        if (!self)
+            return;
+        if (state == 1)
+            self->restorePreviewEditModel();
+        if (state != 3)
+            return;
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        self->sourceMove(source, VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources(),
+                         startTime, toTrackIndex, true);
+        self->setCurrentTime(self->currentTime_);
+    };
+    h.sourceViewTrimHnadle = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, double startTime,
+                                    double trimTime, double duration, int64_t state) {
+        if (!self)
+            return;
+        if (state == 1)
+            self->restorePreviewEditModel();
+        if (state != 3)
+            return;
+        self->sourceTrim(source, startTime, trimTime, duration, true);
+        if (self->inspectorPane_)
+            self->inspectorPane_->updateSourceState(3);
+        self->setCurrentTime(self->currentTime_);
+    };
+    h.sourceViewDidSelected = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, bool) {
+        if (self)
+            self->sourceDidSelected(source);
+    };
+    h.sourceViewDidDoubleSelected = [self](TrackManagerView*, TrackSourceView* view) {
+        if (self)
+            self->sourceDidDoubleSelected(view ? view->source() : nullptr);
+    };
+    h.sourceViewMenuHandle = [self](TrackManagerView*, const std::shared_ptr<VESource>& source, int action,
+                                    QEvent*) {
+        if (!self)
+            return;
+        if (action != 0)
+            self->restorePreviewEditModel();
+        self->sourceViewMenuWithSource(source, action);
+        if (action == 12)
+            self->projectSourceInfoDidUpdate();
+        if (self->inspectorPane_)
+            self->inspectorPane_->updateSourceState(3);
+    };
+    h.sourceViewRightMouseDown = [self](TrackSourceView*, const std::shared_ptr<VESource>&, QMouseEvent*) {
+        if (self && self->viewerPane_)
+            self->viewerPane_->pause();
+    };
+    h.trackViewMenuHandle = [self](TrackManagerView*, const std::shared_ptr<VETrackItem>& track,
+                                   const SourceList* paste, int action, QEvent*) {
+        if (!self)
+            return;
+        self->restorePreviewEditModel();
+        self->trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action);
+    };
+    h.trackExchangeHandle = [self](TrackIndexView*, int64_t from, int64_t to, int64_t state) {
+        if (!self || state != 3)
+            return;
+        self->viewerPane_->moveTrackIndex(from, to);
+        ProjectEditManager::projectEditManager().exchangeTrackIndex(from, to, true, nullptr);
+    };
+    h.zoomChange = [self](TrackManagerView*, double zoom, int64_t) {
+        if (!self)
+            return;
+        self->restorePreviewEditModel();
+        // A zoom made on the ruler is not an undo step.
+        self->editToolBar_->setTimeSliderValue(zoom);
+    };
+    h.keyframeSelected = [self](TrackIndexViewCell*, const std::shared_ptr<VETrackItem>&,
+                                const std::shared_ptr<VESource>& source, const std::shared_ptr<VEKeyFramesPoint>&) {
+        if (!self)
+            return;
+        self->restorePreviewEditModel();
+        if (!self->inspectorPane_)
+            return;
+        self->inspectorPane_->setSource(source);
+        self->keyframePicked(false);
+    };
+    h.keyframeDoubleClicked = [self](TrackSourceView*, const TrackManagerView::PointList&) {
+        if (!self)
+            return;
+        self->restorePreviewEditModel();
+        self->setIsExpand(true);
+        if (self->topBar_->checkHander)
+            self->topBar_->checkHander(true);
+        self->keyframePicked(true);
+    };
+    h.effectBtnDoubleClicked = [self](TrackSourceView*, const std::shared_ptr<VESource>& source) {
+        if (!self)
+            return;
+        self->editToolBar_->setOperation(11, 0);
+        self->openInspector();
+        if (self->inspectorPane_)
+            self->inspectorPane_->changeEditViewsType(
+                std::dynamic_pointer_cast<VETextSource>(self->inspectorPane_->source()) ? 17 : 16);
+        EditorSelectManager::manager().setSelectedData(EffectButtonSelection{source});
+        self->timelinePane_->selectSourcesChanged();
+        if (self->inspectorPane_)
+            self->inspectorPane_->setSource(source);
+    };
+    h.effectBtnClicked = [self](TrackSourceView*, const std::shared_ptr<VESource>& source) {
+        if (!self)
+            return;
+        EditInspectorPane* inspector = self->inspectorPane_;
+        if (inspector && self->selectSources_.size() >= 2 && !self->currentSource_ && inspector->source() != source)
+            inspector->setSource(source);
+        if (inspector && self->topBar_->isExpand())
+            inspector->changeEditViewsType(std::dynamic_pointer_cast<VETextSource>(inspector->source()) ? 17 : 16);
+        EditorSelectManager::manager().setSelectedData(EffectButtonSelection{source});
+        self->timelinePane_->selectSourcesChanged();
+    };
+    h.didScroll = [self](QScrollArea*) {
+        if (self)
+            self->updateProjectTotalTime();
+    };
+    h.pauseHandle = [self] {
+        if (self)
+            self->previewViewPause();
+    };
+    h.trackMarkTimeChangeHandle = [self](double time, int64_t state) {
+        if (self)
+            self->playheadDragged(time, state, true);
+    };
+    h.trackMarkEditHandle = [](TrackManagerView*, const std::shared_ptr<TrackMark>&) {
+        // The marker editor window comes with the markers' own pane.
+    };
+    h.trackMarkSelectedHandle = [self](TrackManagerView*, const std::shared_ptr<TrackMark>& mark) {
+        if (!self)
+            return;
+        EditorSelectManager::manager().setSelectedData(mark ? EditorSelectManager::SelectedData(mark)
+                                                            : EditorSelectManager::SelectedData());
+        self->timelinePane_->selectSourcesChanged();
+    };
+    auto transitionPicked = [self](const std::shared_ptr<VETrackTransition>& transition, bool open) {
+        if (!self)
+            return;
+        if (open) {
+            self->editToolBar_->setOperation(11, 0);
+            self->openInspector();
+        }
+        EditorSelectManager::manager().setSelectedData(transition);
+        // The inspector takes its own clip again, so it shows the transition panel.
+        if (self->inspectorPane_ && (open || self->topBar_->isExpand()))
+            self->inspectorPane_->setSource(self->inspectorPane_->source());
+        self->timelinePane_->selectSourcesChanged();
+    };
+    h.transitionSelHandle = [transitionPicked](TrackTransitionView*, const std::shared_ptr<VETrackTransition>& t,
+                                               QWidget*) { transitionPicked(t, false); };
+    h.transitionDoubleClickHandle = [transitionPicked](TrackTransitionView*,
+                                                       const std::shared_ptr<VETrackTransition>& t,
+                                                       QWidget*) { transitionPicked(t, true); };
+}
+
+void EditViewController::playheadDragged(double time, int64_t state, bool marker)
+{
+    if (state == 1 || !marker) {
+        if (state == 1)
+            if (QWidget* focus = QApplication::focusWidget())
+                focus->clearFocus();
+    }
+    if (state == 1) {
+        dragPlayerState_ = viewerPane_->playerState();
+        if (dragPlayerState_ == 1)
+            previewViewPause();
+        restorePreviewEditModel();
+    }
+    setCurrentTime(time);
+    viewerPane_->seekToTime(time, state, true);
+    if (state == 3) {
+        if (dragPlayerState_ == 1) {
+            previewViewPlay();
+        } else if (!marker) {
+            // A final full-quality frame once the drag has settled.
+            QPointer<EditViewController> self(this);
+            QTimer::singleShot(100, this, [self, time] {
+                if (self && self->viewerPane_)
+                    self->viewerPane_->seekToTime(time, 3, false);
+            });
+        }
+        dragPlayerState_ = 0;
+    }
+    if (!marker && inspectorPane_)
+        inspectorPane_->finishEditing();
+}
+
+void EditViewController::sourceDidSelected(const std::shared_ptr<VESource>& source)
+{
+    EditorSelectManager::manager().setSelectedData({});
+    if (source && source->sourceType() != VESourceTypeNone) {
+        restorePreviewEditModel();
+        rippleSource_.reset();
+        updateSelectSource();
+        viewerPane_->selectSources(selectSources_);
+        return;
+    }
+    updateSelectSource();
+    viewerPane_->selectSources(selectSources_);
+    // The empty stretch a later ripple delete removes.
+    rippleSource_ = source;
+    updateEditToolbarStatus();
+}
+
+void EditViewController::sourceDidDoubleSelected(const std::shared_ptr<VESource>& source)
+{
+    editToolBar_->setOperation(11, 0);
+    restorePreviewEditModel();
+    if (selectSources_.size() != 1 || !source)
+        return;
+    const int32_t type = source->sourceType();
+    const bool fileBacked = type == VESourceTypeVideo || type == VESourceTypeAudio ||
+        (type == VESourceTypeImage && source->subType() != 2);
+    if (fileBacked && !QFileInfo::exists(source->filePath())) {
+        // The relocate sheet belongs to the media bin.
+        updateSelectSource();
+        return;
+    }
+    openInspector();
+    if (inspectorPane_)
+        inspectorPane_->setSource(currentSource_);
+    updateSelectSource();
+}
+
+void EditViewController::openInspector()
+{
+    if (topBar_->isExpand())
+        return;
+    topBar_->setIsExpand(true);
+    if (topBar_->checkHander)
+        topBar_->checkHander(true);
+}
+
+void EditViewController::keyframePicked(bool doubleClick)
+{
+    if (!inspectorPane_)
+        return;
+    const TrackManagerView::PointList points = timelinePane_->currentKeyframePoints();
+    if (points.empty() || !points.front())
+        return;
+    const int64_t kind = points.front()->keyFramesPointType();
+    std::vector<int> order;
+    if (kind & (1 | 2))
+        order = doubleClick ? std::vector<int>{3, 10, 13, 2} : std::vector<int>{3, 10, 13};
+    else if (kind & 4)
+        order = {4};
+    for (int panel : order) {
+        if (inspectorPane_->offersPanel(panel)) {
+            inspectorPane_->changeEditViewsType(panel);
+            return;
+        }
+    }
+}
+
+void EditViewController::boxToChooseDrag(int)
+{
+    updateEditToolbarStatus();
+}
+
+// ---- Drops and effect requests ----------------------------------------------------------------
+
+void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
+                                                    const std::shared_ptr<VETrackItem>& track,
+                                                    const EditDragModel& model, double time,
+                                                    const std::shared_ptr<VETrackTransition>& transition)
+{
+    restorePreviewEditModel();
+    const std::shared_ptr<VESource> last = sources.empty() ? nullptr : sources.back();
+    switch (model.dragType) {
+    case 1:
+        addSourceFilePath(model.filePath,
+                          model.sourceType == 3 ? 5
+                              : model.sourceType == 2
+                              ? (QFileInfo(model.filePath).suffix().toLower() == QLatin1String("gif") ? 2 : 1)
+                              : 0,
+                          track, time);
+        break;
+    case 2:
+        addTextSource(model, track, time);
+        break;
+    case 3:
+        addStickerSource(model, track, time);
+        break;
+    case 4:
+        trackTool(QStringLiteral("Transition"));
+        if (!transition)
+            break;
+        // The timeline applies the dropped type after this call: the step keeps the type from before.
+        VEUndoRedoManager::shareInstance().addTrackTransition(transition, transition->transitionType);
+        if (inspectorPane_ && contains(sources, inspectorPane_->source()))
+            inspectorPane_->updateSourceState(3);
+        viewerPane_->updateSources(sources);
+        EditorSelectManager::manager().setSelectedData({});
+        setCurrentSource(nullptr);
+        if (inspectorPane_ && inspectorPane_->selViewType() == 18)
+            inspectorPane_->changeEditViewsType(0);
+        break;
+    case 5:
+        addAnimation(model, last);
+        if (inspectorPane_ && contains(sources, inspectorPane_->source()))
+            inspectorPane_->updateSourceState(3);
+        break;
+    case 6:
+    case 7:
+        addFilterSource(model, last, track, time, model.dragType == 7);
+        break;
+    case 8:
+        addSoundWithPath(model.filePath, model.fileName, track, time);
+        break;
+    default:
+        break;
+    }
+}
+
+void EditViewController::sourceViewEffectHandle(const std::shared_ptr<VESource>& source, const Effect& effect,
+                                                int kind, int operation, int state)
+{
+    if (state == 1)
+        restorePreviewEditModel();
+    if (!source)
+        return;
+    VEUndoRedoManager& undo = VEUndoRedoManager::shareInstance();
+    if (kind == 8) {
+        if (const auto& t = effect.transition) {
+            if (operation == 1)
+                undo.addTrackTransition(t, t->transitionType);
+            else if (operation == 2)
+                undo.removeTrackTransition(t, t->transitionType);
+            else if (operation == 4)
+                undo.changeTrackTransitionDuration(t, t->duration);
+        }
+        viewerPane_->updateSources({source});
+        return;
+    }
+    if (kind == 1 || kind == 2) {
+        auto filterClip = std::dynamic_pointer_cast<VEFilterSource>(source);
+        switch (operation) {
+        case 1:
+            undo.replaceSource(source, effect.filter, nullptr);
+            break;
+        case 2:
+            if (effect.filter)
+                undo.removeFilter(source, {effect.filter});
+            break;
+        case 3:
+            if (state == 3 && filterClip)
+                deleteSources({source}, true);
+            break;
+        case 5:
+            if (state == 3)
+                undo.changeFilterIntensity(source, effect.filter);
+            break;
+        case 6: {
+            const double value = effect.value.value_or(0);
+            if (state == 1 && filterClip)
+                undoOldValue_ = filterClip->intensity();
+            if (filterClip && (state == 2 || state == 3))
+                filterClip->setIntensity(float(value));
+            // One step per drag, holding the strength from its start.
+            if (filterClip && state == 3)
+                undo.updateSource(source, 8, undoOldValue_);
+            break;
+        }
+        default:
+            break;
+        }
+        viewerPane_->seekToTime(currentTime_, state, false);
+        return;
+    }
+    if (kind >= 4 && kind <= 7) {
+        if (effect.animation) {
+            if (operation == 4) {
+                undo.changeAnimationDuration(source, effect.animation);
+            } else if (operation == 2) {
+                if (std::shared_ptr<VEAnimation> animation = source->animation()) {
+                    if (kind == 4) {
+                        animation->setInAnimationTypeBaseType(0);
+                    } else if (kind == 5) {
+                        animation->setOutAnimationTypeBaseType(0);
+                    } else if (kind == 6) {
+                        animation->setAnimationTypeCycleType(0);
+                        animation->setAnimationType(0);
+                    } else {
+                        animation->setSpecialTextType(14);
+                        animation->setAnimationType(0);
+                    }
+                }
+                undo.removeAnimation(source, effect.animation);
+            }
+        }
+        viewerPane_->updateSources({source});
+    }
+}
+
+// ---- Viewer ----------------------------------------------------------------------------------
+
+void EditViewController::installViewerHandlers()
+{
+    PreviewView* view = previewView();
+    if (!view)
+        return;
+    if (!viewerReports_)
+        viewerReports_ = std::make_unique<ViewerReports>(this);
+    view->setDelegate(viewerReports_.get());
+    QPointer<EditViewController> self(this);
+    view->setToolBarAction([self](PreviewView*, const std::shared_ptr<VESource>&, int64_t tag, int64_t, BaseButton*) {
+        if (!self)
+            return;
+        if (tag == 2 || tag == 4)
+            self->editToolBar_->resetDBValue();
+        if (tag == 4)
+            self->timelinePane_->scrollToTime(0, 3);
+        if (tag == 8192)
+            self->toggleFullScreen();
+    });
+    view->setPlayActionHandle([self](int64_t action) {
+        if (!self)
+            return;
+        if (action == 1) {
+            self->editToolBar_->setSource(nullptr);
+            return;
+        }
+        if (!VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty()) {
+            self->editToolBar_->setSource(self->currentSource_);
+            self->viewerPane_->selectSources(self->selectSources_);
+        }
+        self->editToolBar_->resetDBValue();
+    });
+    // The full-screen window's Escape leaves full screen, as the viewer's own button does.
+    FullScreenPreviewWindow::window()->setEscapeHandle([self] {
+        if (self && self->viewerPane_ && self->viewerPane_->isFullScreenMode())
+            self->toggleFullScreen();
+    });
+}
+
+void EditViewController::previewViewPlay()
+{
+    viewerPane_->play();
+    editToolBar_->setSource(nullptr);
+}
+
+void EditViewController::previewViewPause()
+{
+    if (!viewerPane_)
+        return;
+    viewerPane_->pause();
+    updateSelectSource();
+    if (editToolBar_) {
+        if (!VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty())
+            editToolBar_->setSource(currentSource_);
+        editToolBar_->resetDBValue();
+    }
+}
+
+void EditViewController::restorePreviewEditModel()
+{
+    if (viewerPane_ && viewerPane_->editModelType() != 0) {
+        viewerPane_->restorePreviewEditModel();
+        viewerPane_->seekToTime(currentTime_, 3, false);
+        editToolBar_->resetDBValue();
+    }
+}
+
+void EditViewController::seekViewerToPlayhead()
+{
+    if (viewerPane_)
+        viewerPane_->seekToTime(currentTime_, 3, false);
+}
+
+void EditViewController::updateSelectSource()
+{
+    if (closed_)
+        return;
+    setSelectSources(VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources());
+}
+
+void EditViewController::toggleFullScreen()
+{
+    if (!viewerPane_)
+        return;
+    actionAutoPlay_ = false;
+    if (viewerPane_->playerState() == 1) {
+        previewViewPause();
+        actionAutoPlay_ = true;
+    }
+    if (viewerPane_->isFullScreenMode())
+        exitFullScreenPreviewMode();
+    else
+        enterFullScreenPreviewMode();
+}
+
+void EditViewController::enterFullScreenPreviewMode()
+{
+    QWidget* view = viewerPane_->widget();
+    if (!view)
+        return;
+    fullScreenWindow_ = FullScreenPreviewWindow::window();
+    fullScreenWindow_->showView(view);
+    viewerPane_->setIsFullScreenMode(true);
+    if (actionAutoPlay_) {
+        actionAutoPlay_ = false;
+        QPointer<EditViewController> self(this);
+        QTimer::singleShot(100, this, [self] {
+            if (self && self->viewerPane_)
+                self->previewViewPlay();
+        });
+    }
+}
+
+void EditViewController::exitFullScreenPreviewMode()
+{
+    QWidget* view = viewerPane_->widget();
+    if (fullScreenWindow_ && view)
+        fullScreenWindow_->hideView(view);
+    if (view) {
+        view->setParent(viewer_);
+        view->setGeometry(viewer_->rect());
+        view->show();
+    }
+    viewerPane_->setIsFullScreenMode(false);
+    refreshContendViewUI();
+    if (actionAutoPlay_) {
+        actionAutoPlay_ = false;
+        QPointer<EditViewController> self(this);
+        QTimer::singleShot(100, this, [self] {
+            if (self && self->viewerPane_)
+                self->previewViewPlay();
+        });
+    }
+}
+
+// ---- Tracks -----------------------------------------------------------------------------------
+
+void EditViewController::addTracks(const TrackList& tracks, bool isUndoRedo)
+{
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().addTrackWithItems(tracks, isUndoRedo,
+                                                               [self](bool, const TrackList& added) {
+                                                                   if (!self)
+                                                                       return;
+                                                                   self->timelinePane_->addTracks(added);
+                                                                   self->viewerPane_->updateTracks(added);
+                                                               });
+}
+
+void EditViewController::deleteTracks(const TrackList& tracks, bool isUndoRedo)
+{
+    QPointer<EditViewController> self(this);
+    ProjectEditManager::projectEditManager().deleteTracks(tracks, isUndoRedo, [self](bool, const TrackList& gone) {
+        if (!self)
+            return;
+        self->previewViewPause();
+        self->timelinePane_->deleteTracks(gone);
+        self->viewerPane_->updateTracks(gone);
+        self->projectSourceInfoDidUpdate();
+        if (self->project_ && projectIsEmpty(*self->project_)) {
+            self->timelinePane_->seekToTime(0);
+            self->viewerPane_->seekToTime(0, 3, false);
+        }
+        self->updateEditToolbarStatus();
+    });
+}
+
+void EditViewController::trackItemInfoChange(const std::shared_ptr<VETrackItem>& track, int type, bool value)
+{
+    if (!track)
+        return;
+    VEUndoRedoManager::shareInstance().changeTrackInfo(track, track->dictionaryOfParameter());
+    if (type == 4) {
+        trackTool(QStringLiteral("Lock Track"));
+        track->setLock(value);
+    } else if (type == 8) {
+        trackTool(QStringLiteral("Hide Track"));
+        track->setVisible(!value);
+        if (viewerPane_->playerState() != 1)
+            viewerPane_->updateTracks({track});
+    } else if (type == 16) {
+        trackTool(QStringLiteral("Mute Track"));
+        track->setMute(value);
+    }
+    if (track->isLock()) {
+        // Nothing on a locked track stays selected.
+        timelinePane_->cancelAllSelectedSourceView();
+        EditorSelectManager& selection = EditorSelectManager::manager();
+        if (!std::holds_alternative<std::monostate>(selection.selectedData()))
+            selection.setSelectedData({});
+        if (currentSource_ && currentSource_->trackIndex() == track->trackIndex())
+            setCurrentSource(nullptr);
+        if (inspectorPane_ && inspectorPane_->source() &&
+            inspectorPane_->source()->trackIndex() == track->trackIndex())
+            inspectorPane_->setSource(nullptr);
+        if (timelinePane_->currentTrackItem() == track)
+            timelinePane_->setCurrentTrackItem(nullptr);
+        if (rippleSource_ && rippleSource_->trackIndex() == track->trackIndex())
+            rippleSource_.reset();
+        auto& multi = VESourceMultiSelectManager::sourceMultiSelectManager();
+        const auto& picked = multi.currentSelectSources();
+        if (std::any_of(picked.begin(), picked.end(),
+                        [&](const auto& clip) { return clip && clip->trackIndex() == track->trackIndex(); }))
+            multi.setCurrentSelectSources({});
+        updateSelectSource();
+    }
+    updateTrackWithTrackItem(track);
+}
+
+void EditViewController::updateTrackWithTrackItem(const std::shared_ptr<VETrackItem>& track)
+{
+    if (track && track->isLock() && currentSource_)
+        setCurrentSource(nullptr);
+    timelinePane_->updateTrackWithTrackItem(track);
+    viewerPane_->updateTracks({track});
+    projectSourceInfoDidUpdate();
+}
+
+void EditViewController::trackAutoFit(bool isUndoRedo)
+{
+    const double old = editToolBar_->timeSliderValue();
+    const double zoom = timelinePane_->trackAutoFit();
+    editToolBar_->setTimeSliderValue(zoom);
+    updateProjectTotalTime();
+    restorePreviewEditModel();
+    if (isUndoRedo)
+        recordZoomStep(zoom, old);
+}
+
+void EditViewController::trackDetailed()
+{
+    const double old = editToolBar_->timeSliderValue();
+    const double zoom = timelinePane_->trackDetailed();
+    editToolBar_->setTimeSliderValue(zoom);
+    timelinePane_->updateTrackWithZoom(zoom, 3);
+    updateProjectTotalTime();
+    restorePreviewEditModel();
+    recordZoomStep(zoom, old);
+}
+
+void EditViewController::recordZoomStep(double zoom, double oldZoom)
+{
+    // The history's zoom step is the editor's: undo puts the old zoom back and files the redo.
+    QPointer<EditViewController> self(this);
+    VEUndoRedoManager::shareInstance().registerUndo([self, zoom, oldZoom] {
+        if (!self || !self->editToolBar_ || !self->timelinePane_)
+            return;
+        self->editToolBar_->setTimeSliderValue(oldZoom);
+        self->timelinePane_->updateTrackWithZoom(self->editToolBar_->timeSliderValue(), 3);
+        self->updateProjectTotalTime();
+        self->recordZoomStep(oldZoom, zoom);
+    });
+}
+
+void EditViewController::removeEmptyTrack()
+{
+    if (!project_)
+        return;
+    TrackList audio, video;
+    for (const auto& track : project_->tracks()) {
+        if (!track)
+            continue;
+        if (track->trackType() == VETrackTypeAudio)
+            audio.push_back(track);
+        else if (track->trackType() == VETrackTypeVideo)
+            video.push_back(track);
+    }
+    TrackList collected;
+    auto walk = [&collected](const TrackList& tracks, size_t keep) {
+        if (tracks.size() <= keep)
+            return;
+        size_t left = tracks.size();
+        for (const auto& track : tracks) {
+            if (track->sources().empty()) {
+                collected.push_back(track);
+                --left;
+            }
+            if (left <= keep)
+                break;
+        }
+    };
+    walk(audio, 1);
+    walk(video, 2);
+    VEUndoRedoManager::shareInstance().removeEmptyTrack(collected);
+    project_->removeTracks(collected);
+    timelinePane_->deleteTracks(collected);
+    viewerPane_->updateTracks(collected);
+}
+
+void EditViewController::updateTrackSourceLinkWithSources(const SourceList& sources)
+{
+    if (!project_ || !project_->sourceLink())
+        return;
+    for (const auto& group : project_->sourceLink()->fetchSourceGroupWithSources(sources))
+        timelinePane_->updateSources(group->allSources());
+}
+
+void EditViewController::addSourceLink(const SourceList& sources)
+{
+    if (!project_ || sources.size() < 2)
+        return;
+    std::shared_ptr<VESourceLink> link = project_->sourceLink();
+    if (!link) {
+        link = std::make_shared<VESourceLink>();
+        project_->setSourceLink(link);
+    }
+    VEUndoRedoManager& undo = VEUndoRedoManager::shareInstance();
+    const auto groups = link->fetchSourceGroupWithSources(sources);
+    auto same = std::find_if(groups.begin(), groups.end(),
+                             [&](const auto& group) { return group->sourceGroupIsSameWithSources(sources); });
+    if (same != groups.end()) {
+        undo.deleteSourceLinkGroup(*same);
+        link->deleteGroupWithGroup(*same);
+    } else {
+        auto group = std::make_shared<VESourceGroup>();
+        group->addSources(sources);
+        for (const auto& old : groups) {
+            undo.deleteSourceLinkGroup(old);
+            link->deleteGroupWithGroup(old);
+        }
+        link->addSourceGroup(group);
+        undo.addSourceLinkGroup(group);
+    }
+    link->updateSourceLink();
+    timelinePane_->updateSources(sources);
+    updateTrackSourceLinkWithSources(sources);
+}
+
+// ---- Markers ----------------------------------------------------------------------------------
+
+void EditViewController::addTrackMark()
+{
+    if (!project_)
+        return;
+    trackTool(QStringLiteral("Mark"));
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    if (!state.trackMarkManager)
+        state.trackMarkManager = std::make_shared<TrackMarkManager>(project_);
+    TrackMarkManager& marks = *state.trackMarkManager;
+    const double frame = project_->fps() > 0 ? 1.0 / project_->fps() : 1.0 / 30;
+    for (const auto& mark : marks.allMarks())
+        if (mark && std::abs(mark->markTime - currentTime_) < frame)
+            return;
+    auto mark = std::make_shared<TrackMark>();
+    mark->markID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The next free default name.
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Mark %1").arg(n);
+        if (std::none_of(marks.allMarks().begin(), marks.allMarks().end(),
+                         [&](const auto& m) { return m && m->markName == name; })) {
+            mark->markName = name;
+            break;
+        }
+    }
+    mark->markColor = QColor(0xe5, 0x4d, 0x42);
+    mark->markTime = currentTime_;
+    marks.addTrackMark(mark);
+    marks.saveData();
+    timelinePane_->updateTimeLineView();
+    VEUndoRedoManager::shareInstance().addTrackMarks({mark}, project_);
+}

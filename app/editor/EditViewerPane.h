@@ -1,0 +1,39 @@
+#pragma once
+// What the editor window asks of its viewer. The window's viewer
+// (`PreviewPane`) forwards to the viewer view; tests put a recording stand-in
+// here. Player states: 1 playing, 2 paused. Edit models: 0 the project, 2 one
+// clip, 3 a trial item, 4 a missing file.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class VEProject;
+class VESource;
+class VETrackItem;
+
+class EditViewerPane {
+public:
+    using SourceList = std::vector<std::shared_ptr<VESource>>;
+    using TrackList = std::vector<std::shared_ptr<VETrackItem>>;
+
+    virtual ~EditViewerPane() = default;
+
+    virtual QWidget* widget() = 0;
+    virtual void setProject(const std::shared_ptr<VEProject>& project) = 0;
+    virtual int64_t playerState() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seekToTime(double time, int64_t state, bool immediately) = 0;
+    virtual int64_t editModelType() const = 0;
+    // Back to the project from a clip, trial item or missing file.
+    virtual void restorePreviewEditModel() = 0;
+    virtual void updateSources(const SourceList& sources) = 0;
+    virtual void updateTracks(const TrackList& tracks) = 0;
+    virtual void selectSources(const SourceList& sources) = 0;
+    virtual void moveTrackIndex(int64_t from, int64_t to) = 0;
+    virtual void updateProjectDuration(double duration) = 0;
+    virtual bool isFullScreenMode() const = 0;
+    virtual void setIsFullScreenMode(bool on) = 0;
+};

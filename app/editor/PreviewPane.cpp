@@ -1,0 +1,111 @@
+#include "editor/PreviewPane.h"
+
+#include "preview/PreviewView.h"
+
+#include "Core/Project/VETrackItem.h"
+
+namespace {
+template <typename T>
+QList<std::shared_ptr<T>> toQList(const std::vector<std::shared_ptr<T>>& items)
+{
+    return QList<std::shared_ptr<T>>(items.begin(), items.end());
+}
+} // namespace
+
+PreviewPane::PreviewPane(QWidget* parent) : m_view(new PreviewView(parent)) {}
+
+PreviewPane::~PreviewPane()
+{
+    delete m_view;
+}
+
+PreviewView* PreviewPane::view() const
+{
+    return m_view;
+}
+
+QWidget* PreviewPane::widget()
+{
+    return m_view;
+}
+
+void PreviewPane::setProject(const std::shared_ptr<VEProject>& project)
+{
+    if (m_view)
+        m_view->setProject(project);
+}
+
+int64_t PreviewPane::playerState() const
+{
+    return m_view ? m_view->playerState() : 2;
+}
+
+void PreviewPane::play()
+{
+    if (m_view)
+        m_view->play();
+}
+
+void PreviewPane::pause()
+{
+    if (m_view)
+        m_view->pause();
+}
+
+void PreviewPane::seekToTime(double time, int64_t state, bool immediately)
+{
+    if (m_view)
+        m_view->seekToTime(time, state, immediately);
+}
+
+int64_t PreviewPane::editModelType() const
+{
+    return m_view ? m_view->editModelType() : 0;
+}
+
+void PreviewPane::restorePreviewEditModel()
+{
+    if (m_view)
+        m_view->restorePreviewEditModel();
+}
+
+void PreviewPane::updateSources(const SourceList& sources)
+{
+    if (m_view)
+        m_view->updateSources(toQList(sources));
+}
+
+void PreviewPane::updateTracks(const TrackList& tracks)
+{
+    if (m_view)
+        m_view->updateTracks(toQList(tracks));
+}
+
+void PreviewPane::selectSources(const SourceList& sources)
+{
+    if (m_view)
+        m_view->selectSources(toQList(sources));
+}
+
+void PreviewPane::moveTrackIndex(int64_t from, int64_t to)
+{
+    if (m_view)
+        m_view->moveTrackIndex(from, to);
+}
+
+void PreviewPane::updateProjectDuration(double duration)
+{
+    if (m_view)
+        m_view->updateProjectDuration(duration);
+}
+
+bool PreviewPane::isFullScreenMode() const
+{
+    return m_view && m_view->isFullScreenMode();
+}
+
+void PreviewPane::setIsFullScreenMode(bool on)
+{
+    if (m_view)
+        m_view->setIsFullScreenMode(on);
+}

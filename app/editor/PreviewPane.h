@@ -1,0 +1,35 @@
+#pragma once
+// The editor window's viewer: the viewer view behind the pane interface.
+
+#include "editor/EditViewerPane.h"
+
+#include <QPointer>
+
+class PreviewView;
+
+class PreviewPane : public EditViewerPane {
+public:
+    explicit PreviewPane(QWidget* parent);
+    ~PreviewPane() override;
+
+    PreviewView* view() const;
+
+    QWidget* widget() override;
+    void setProject(const std::shared_ptr<VEProject>& project) override;
+    int64_t playerState() const override;
+    void play() override;
+    void pause() override;
+    void seekToTime(double time, int64_t state, bool immediately) override;
+    int64_t editModelType() const override;
+    void restorePreviewEditModel() override;
+    void updateSources(const SourceList& sources) override;
+    void updateTracks(const TrackList& tracks) override;
+    void selectSources(const SourceList& sources) override;
+    void moveTrackIndex(int64_t from, int64_t to) override;
+    void updateProjectDuration(double duration) override;
+    bool isFullScreenMode() const override;
+    void setIsFullScreenMode(bool on) override;
+
+private:
+    QPointer<PreviewView> m_view;
+};
