@@ -3,6 +3,7 @@
 #include "inspector/EditTypeItem.h"
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
@@ -353,6 +354,18 @@ void VideoEditsView::setSelViewType(unsigned type)
                 edit_TextView_->setTextSource(text);
         }
         break;
+    case EditViewsTypeFuzzy:
+        if (edit_fuzzyView_) {
+            placePanel(edit_fuzzyView_, visible);
+            later(0, [this] { updateSourceFilterBlurRadius(); });
+            // The tab is the switch of the clip's blurred background; the
+            // report below tells the editor it changed.
+            if (source_ && source_->renderParameter() && source_->renderParameter()->backgroundFilter())
+                source_->renderParameter()->backgroundFilter()->setEnableBackGround(true);
+            if (delegate_)
+                delegate_->videoEditsViewDidUpdateSource(this, source_);
+        }
+        break;
     case EditViewsTypeTransition:
         if (edit_transitionView_) {
             placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
@@ -416,6 +429,8 @@ void VideoEditsView::preparePanels()
 {
     if (contains(typeViewsArr_, EditViewsTypeText))
         addEditTextView();
+    if (contains(typeViewsArr_, EditViewsTypeFuzzy))
+        addEdit_FuzzyView();
     if (contains(typeViewsArr_, EditViewsTypeTransition))
         addEdit_TransitionView();
 }
@@ -491,5 +506,34 @@ void VideoEditsView::addEditTextView()
     panel->setLineHeightHandle([self](VideoEdit_TextView* view, double spacing, int state) {
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidUpdateSourceTextLineHeight(self, view->textSource(), spacing, state);
+    });
+}
+
+double VideoEditsView::blurValueOfSource() const
+{
+    const auto parameter = source_ ? source_->renderParameter() : nullptr;
+    return parameter && parameter->backgroundFilter() ? parameter->backgroundFilter()->blurRadius() / 2.5 : 0;
+}
+
+void VideoEditsView::updateSourceFilterBlurRadius()
+{
+    if (edit_fuzzyView_ && selViewType_ == EditViewsTypeFuzzy)
+        edit_fuzzyView_->setCurrentValue(blurValueOfSource());
+}
+
+void VideoEditsView::addEdit_FuzzyView()
+{
+    // A new panel for every bar that offers the tab.
+    if (edit_fuzzyView_) {
+        if (contendScrollView_->widget() == edit_fuzzyView_)
+            contendScrollView_->takeWidget();
+        edit_fuzzyView_->deleteLater();
+    }
+    edit_fuzzyView_ = new VideoEdit_FuzzyView(this);
+    edit_fuzzyView_->hide();
+    QPointer<VideoEditsView> self(this);
+    edit_fuzzyView_->setValueHandle([self](int state, double value) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateProjectFuzzy(self, value, state);
     });
 }

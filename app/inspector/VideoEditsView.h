@@ -21,6 +21,7 @@ class VEOverlayScrollView;
 class VEProject;
 class VESource;
 class VETrackTransition;
+class VideoEdit_FuzzyView;
 class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
@@ -57,6 +58,7 @@ public:
     bool isTextEditing() const;
     void finishEditing();
     void updateSourceTextParameter();
+    void updateSourceFilterBlurRadius();
     void remove() {}
 
     const std::vector<unsigned>& typeViewsArr() const { return typeViewsArr_; }
@@ -72,6 +74,7 @@ public:
     std::vector<EditTypeItem*> typeItems() const;
     VideoEdit_TransitionView* transitionView() const { return edit_transitionView_; }
     VideoEdit_TextView* textView() const { return edit_TextView_; }
+    VideoEdit_FuzzyView* fuzzyView() const { return edit_fuzzyView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -94,6 +97,9 @@ private:
     void preparePanels();
     void addEdit_TransitionView();
     void addEditTextView();
+    void addEdit_FuzzyView();
+    // The clip's background blur radius shown on the slider's scale.
+    double blurValueOfSource() const;
     bool isBackgroundMode();
     // Runs on the next turn of the main queue, unless the inspector is gone.
     void later(int milliseconds, std::function<void()> step);
@@ -117,5 +123,6 @@ private:
     QLabel* emptyLbl_;
     VideoEdit_TransitionView* edit_transitionView_ = nullptr;
     VideoEdit_TextView* edit_TextView_ = nullptr;
+    VideoEdit_FuzzyView* edit_fuzzyView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

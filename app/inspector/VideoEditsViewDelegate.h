@@ -47,6 +47,10 @@ public:
     {
     }
 
+    // Blur panel: the slider's fraction for the inspector's clip; the receiver
+    // sets the background blur radius to 2.5 times it.
+    virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
+
     // Transition panel.
     virtual void videoEditsViewDidTransitionDurationChanged(VideoEditsView*, const std::shared_ptr<VETrackTransition>&,
                                                             double /*duration*/, int /*state*/)

@@ -4,10 +4,13 @@
 #include "inspector/VideoEditsTabs.h"
 #include "inspector/VideoEditsView.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
+#include "Core/Parameters/VEBackgroundFilter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
@@ -31,6 +34,7 @@
 #include "../uikit/UiEvents.h"
 #include "uikit/ProgressView.h"
 #include "uikit/SizeInputView.h"
+#include "uikit/VEOverlayScrollView.h"
 
 namespace {
 
@@ -490,4 +494,78 @@ TEST(InspectorTextPanel, TypingEndsOnTheClipItWasTypedIntoWhenTheSelectionMoves)
     EXPECT_EQ(second->text(), QStringLiteral("two"));
     EXPECT_TRUE(testsupport::pumpMainUntil(
         [&] { return view.textView()->textBox()->toPlainText() == QStringLiteral("two"); }));
+}
+
+TEST(InspectorBlurPanel, ShowsRadiusOverTwoAndAHalfAndReportsTheSliderFraction)
+{
+    VideoEdit_FuzzyView panel;
+    panel.setCurrentValue(0.4);
+    EXPECT_DOUBLE_EQ(panel.blurInputView()->size(), 40);
+    EXPECT_FLOAT_EQ(panel.blurProgressView()->currentValue(), 0.4f);
+    panel.setCurrentValue(1.3);
+    EXPECT_DOUBLE_EQ(panel.blurInputView()->size(), 100);
+    EXPECT_FLOAT_EQ(panel.blurProgressView()->currentValue(), 1.f);
+
+    std::vector<std::pair<int, double>> reports;
+    panel.setValueHandle([&](int state, double value) { reports.emplace_back(state, value); });
+    ProgressView* slider = panel.blurProgressView();
+    slider->resize(220, 20);
+    QPointF at(0, 10);
+    while (slider->valueAt(at) < 0.437f)
+        at.rx() += 0.05;
+    uievents::press(slider, at);
+    uievents::release(slider, at);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].first, EditDragStateBegan);
+    EXPECT_NEAR(reports[0].second, 1.0, 1e-6) << "began carries the fraction before the press";
+    EXPECT_EQ(reports[1].first, EditDragStateEnded);
+    EXPECT_NEAR(reports[1].second, 0.437, 0.002);
+    EXPECT_DOUBLE_EQ(panel.blurInputView()->size(), 43);
+}
+
+TEST(InspectorShell, BlurTabFollowsTheClipsSwitchAndShowsItsRadius)
+{
+    struct Editor : VideoEditsViewDelegate {
+        int sourceUpdates = 0;
+        std::vector<std::pair<double, int>> fuzzy;
+        bool videoEditsViewIsEditBackgroundInfo(VideoEditsView*) override { return true; }
+        void videoEditsViewDidUpdateSource(VideoEditsView*, const std::shared_ptr<VESource>&) override
+        {
+            ++sourceUpdates;
+        }
+        void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double value, int state) override
+        {
+            fuzzy.emplace_back(value, state);
+        }
+    } editor;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&editor);
+    auto project = VEProject::init();
+    int64_t firstVideoTrack = -1;
+    for (const auto& track : project->tracks())
+        if (track->trackType() == 1) {
+            firstVideoTrack = track->trackIndex();
+            break;
+        }
+    if (firstVideoTrack < 0)
+        firstVideoTrack = project->addTrackWithType(1)->trackIndex();
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setProject(project);
+    clip->setTrackIndex(firstVideoTrack);
+    auto filter = std::make_shared<VEBackgroundFilter>();
+    filter->setBlurRadius(1.0);
+    filter->setEnableBackGround(true);
+    clip->renderParameter()->setBackgroundFilter(filter);
+
+    view.setSource(clip);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        return view.fuzzyView() && view.shownPanel() == view.fuzzyView() &&
+               view.fuzzyView()->currentValue() > 0;
+    }));
+    EXPECT_EQ(view.selViewType(), 11u);
+    EXPECT_DOUBLE_EQ(view.fuzzyView()->currentValue(), 0.4);
+    EXPECT_EQ(view.fuzzyView()->height(), view.contendScrollView()->viewport()->height());
+    EXPECT_TRUE(filter->enableBackGround());
+    EXPECT_GE(editor.sourceUpdates, 1);
 }
