@@ -11,6 +11,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -31,7 +34,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -490,4 +496,76 @@ void MediaListView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (m_delegate)
         m_delegate->mediaListViewDidImportFiles(this, files);
+}
+
+void MediaListView::deleteSelectFiles()
+{
+    Sources items;
+    for (int row : selectedIndexes())
+        if (row < int(m_sources.size()))
+            items.push_back(m_sources[size_t(row)]);
+    deleteMediaSources(items, [](bool) {});
+}
+
+void MediaListView::deleteMediaSources(const Sources& items, const std::function<void(bool)>& completion)
+{
+    if (!m_project || items.empty()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    auto& list = ProjectEditorState::of(*m_project).mediaSources;
+    std::set<QString> usedPaths;
+    for (const auto& clip : m_project->allSources())
+        if (clip)
+            usedPaths.insert(clip->filePath());
+    const std::set<const TLMediaSource*> leaving = [&] {
+        std::set<const TLMediaSource*> set;
+        for (const auto& item : items)
+            set.insert(item.get());
+        return set;
+    }();
+    // Only a twin that stays in the list keeps the clips supplied: a twin
+    // deleted in the same gesture would leave them without a media item.
+    int used = 0;
+    int usedWithTwin = 0;
+    for (const auto& item : items) {
+        if (!usedPaths.count(item->filePath))
+            continue;
+        ++used;
+        const bool twin = std::any_of(list.begin(), list.end(), [&](const auto& other) {
+            return other && !leaving.count(other.get()) && other->filePath == item->filePath &&
+                   other->mediaSourceID != item->mediaSourceID;
+        });
+        usedWithTwin += twin ? 1 : 0;
+    }
+    const bool withClips = usedWithTwin != used;
+    if (withClips) {
+        const bool confirmed = m_deleteQuestion ? m_deleteQuestion() : [this] {
+            QMessageBox box(QMessageBox::NoIcon, QString(),
+                            localized(QStringLiteral("Are you sure to delete the selected media? The media in the "
+                                                     "track will also be deleted.")),
+                            QMessageBox::NoButton, this);
+            QPushButton* remove = box.addButton(localized(QStringLiteral("Delete")), QMessageBox::AcceptRole);
+            box.addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+            box.setWindowModality(Qt::WindowModal);
+            box.exec();
+            return box.clickedButton() == remove;
+        }();
+        if (!confirmed) {
+            if (completion)
+                completion(false);
+            return;
+        }
+    }
+    for (const auto& item : items)
+        ProjectEditorState::deleteMeidaSource(*m_project, item);
+    if (m_delegate)
+        m_delegate->mediaListViewDidDeleteMediaSources(this, items, true, withClips);
+    reloadData();
+    if (completion)
+        completion(true);
+    // The snapshot is taken here, on the main thread; only the write moves.
+    QThreadPool::globalInstance()->start(
+        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
 }

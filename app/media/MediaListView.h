@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,15 @@ public:
     const QVariantList& columnInfoArrM() const { return m_columns; }
     static QVariantList defaultColumns();
 
+    // Removes the items from the project's media list. When a clip uses an
+    // item's file and no other entry that stays in the list has that file,
+    // the user is asked first, and the items' clips go too. `completion`
+    // hears whether anything was deleted.
+    void deleteMediaSources(const Sources& items, const std::function<void(bool)>& completion);
+    void deleteSelectFiles();
+    // The delete question; answers true for "Delete". A test replaces it.
+    void setDeleteQuestion(std::function<bool()> question) { m_deleteQuestion = std::move(question); }
+
     void setSearchText(const QString& text);
     // The File menu's import: the open panel at the remembered folder.
     void importFile();
@@ -95,6 +105,7 @@ private:
     Sources m_sources;
     Sources m_selected;
     QVariantList m_columns;
+    std::function<bool()> m_deleteQuestion;
 
     QWidget* m_contend = nullptr;
     QWidget* m_header = nullptr;

@@ -24,4 +24,10 @@ public:
     virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
     // 1 screen, 2 camera, 4 iOS device, 8 audio.
     virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int) {}
+    // The items are out of the media list; with `deleteProjectSource` their
+    // clips leave the timeline too, which is the editor's to do and undo.
+    virtual void mediaListViewDidDeleteMediaSources(MediaListView*, const Sources&, bool /*needUndo*/,
+                                                    bool /*deleteProjectSource*/)
+    {
+    }
 };

@@ -9,6 +9,7 @@
 #include "projects/ProjectEditorState.h"
 
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,14 @@ struct Recorder : MediaListViewDelegate {
     bool canReload = true;
     int unselected = 0;
     std::vector<QStringList> reports;
+    QStringList deleted;
+    bool withClips = false;
+    void mediaListViewDidDeleteMediaSources(MediaListView*, const Sources& items, bool, bool clips) override
+    {
+        for (const auto& s : items)
+            deleted << s->fileName;
+        withClips = clips;
+    }
     bool mediaListViewCanReloadData(MediaListView*) override { return canReload; }
     void mediaListViewDidUnSelectedFiles(MediaListView*) override { ++unselected; }
     void mediaListViewDidSelectSources(MediaListView*, const Sources& sources) override
@@ -251,5 +260,57 @@ TEST_F(MediaBin, RendersBothDisplays)
     if (!out.isEmpty()) {
         grid.save(out + QStringLiteral("-grid.png"));
         list.save(out + QStringLiteral("-list.png"));
+    }
+}
+
+TEST_F(MediaBin, DeletingAskedOnlyWhenNoSurvivingTwinKeepsAClipSupplied)
+{
+    // clip.mov is used by a clip; a twin entry of the same file is added.
+    auto clip = std::make_shared<VESource>();
+    clip->setFilePath(dir.filePath("clip.mov"));
+    project->assetClips().push_back(clip);
+    auto& list = ProjectEditorState::of(*project).mediaSources;
+    auto twin = std::make_shared<TLMediaSource>(*list[0]);
+    twin->mediaSourceID = QStringLiteral("2026121804500009");
+    twin->fileName = QStringLiteral("clip twin.mov");
+    list.push_back(twin);
+    const auto used = list[0];
+    const auto unused = list[1];
+
+    const struct {
+        const char* what;
+        MediaListView::Sources items;
+        bool answer;
+        bool asked;
+        bool deleted;
+    } cases[] = {
+        {"unused: no question", {unused}, false, false, true},
+        {"used, twin stays: no question", {used}, false, false, true},
+        {"used and its twin together: asked, cancelled", {used, twin}, false, true, false},
+        {"used and its twin together: asked, deleted", {used, twin}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        project->assetClips().push_back(clip);
+        auto& fresh = ProjectEditorState::of(*project).mediaSources;
+        fresh.push_back(twin);
+        fresh[0] = used;
+        fresh[1] = unused;
+        Recorder editor;
+        MediaListView view;
+        view.setDelegate(&editor);
+        view.setProject(project);
+        bool asked = false;
+        view.setDeleteQuestion([&] {
+            asked = true;
+            return c.answer;
+        });
+        bool result = !c.deleted;
+        view.deleteMediaSources(c.items, [&](bool done) { result = done; });
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(result, c.deleted) << c.what;
+        EXPECT_EQ(fresh.size(), c.deleted ? 5 - c.items.size() : 5u) << c.what;
+        EXPECT_EQ(editor.deleted.size(), c.deleted ? c.items.size() : 0u) << c.what;
+        EXPECT_EQ(editor.withClips, c.asked && c.deleted) << c.what;
     }
 }
