@@ -1,4 +1,5 @@
 #include "inspector/EditTypeItem.h"
+#include "inspector/Edit_TimeInfoView.h"
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsManager.h"
 #include "inspector/VideoEditsTabs.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -568,4 +570,41 @@ TEST(InspectorShell, BlurTabFollowsTheClipsSwitchAndShowsItsRadius)
     EXPECT_EQ(view.fuzzyView()->height(), view.contendScrollView()->viewport()->height());
     EXPECT_TRUE(filter->enableBackGround());
     EXPECT_GE(editor.sourceUpdates, 1);
+}
+
+TEST(InspectorTimeField, ShowsClampsFiltersAndCommitsAsOneGesture)
+{
+    Edit_TimeInfoView field;
+    field.setMinValue(0);
+    field.setMaxValue(100);
+    field.setCurrentValue(75.9);
+    EXPECT_EQ(field.timeField()->text(), QStringLiteral("00:01:15"));
+    EXPECT_DOUBLE_EQ(field.currentValue(), 75.9);
+    field.setCurrentValue(120);
+    EXPECT_EQ(field.timeField()->text(), QStringLiteral("00:01:40"));
+
+    const struct {
+        const char* text;
+        bool accepted;
+    } texts[] = {{"", true}, {"00:01:40", true}, {"00:01:41", false}, {"00:1:", true}, {"0:01", false},
+                 {"000:00:01", false}, {"00:0a:01", false}, {"::", true}};
+    for (const auto& t : texts)
+        EXPECT_EQ(Edit_TimeInfoView::acceptsText(QString::fromLatin1(t.text), 0, 100), t.accepted) << t.text;
+
+    std::vector<std::pair<int, double>> reports;
+    field.setUpdateHandle([&](int phase, double value) { reports.emplace_back(phase, value); });
+    field.setCurrentValue(30.5);
+    field.timeField()->setText(QStringLiteral("00:00:45"));
+    field.commit();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, double>>{{0, 30.5}, {2, 45}}));
+    reports.clear();
+    field.timeField()->setText(QStringLiteral("garbage")); // not through the filter: a paste the owner forced
+    field.commit();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, double>>{{0, 45}, {2, 45}}));
+    EXPECT_EQ(field.timeField()->text(), QStringLiteral("00:00:45"));
+
+    field.setMinValue(10);
+    field.setMaxValue(5);
+    field.setCurrentValue(7);
+    EXPECT_DOUBLE_EQ(field.currentValue(), 5);
 }
