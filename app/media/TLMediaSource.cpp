@@ -17,6 +17,23 @@ const QString kType = QStringLiteral("kMediaSourceVideoTypeKey");
 const QString kIsCollected = QStringLiteral("kMediaSourceIsCollectedKey");
 const QString kFormatType = QStringLiteral("kMediaSourceFormatTypeKey");
 const QString kCreateDate = QStringLiteral("kMediaSourceCreateDateKey");
+const QString kDuration = QStringLiteral("kMediaSourceDurationKey");
+const QString kSize = QStringLiteral("kMediaSourceVideoSizeKey");
+const QString kFrame = QStringLiteral("kMediaSourceFrameKey");
+const QString kSampleRate = QStringLiteral("kMediaSourceSampleRateKey");
+const QString kVideoEncode = QStringLiteral("videoEncode_Type");
+const QString kAudioEncode = QStringLiteral("audioEncode_Type");
+const QString kAudioChannel = QStringLiteral("audio_Channel");
+
+// The size text "{width, height}".
+QSizeF sizeOfText(QString text)
+{
+    text.remove(u'{').remove(u'}');
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        return {};
+    return {parts[0].trimmed().toDouble(), parts[1].trimmed().toDouble()};
+}
 
 // The stored flag is "YES" or "NO"; older files may hold other truth texts.
 bool truthOfText(const QString& text)
@@ -41,6 +58,13 @@ std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& di
     item->isCollected = truthOfText(dictionary.value(kIsCollected).toString());
     item->formatType = dictionary.value(kFormatType).toString();
     item->createDateStr = dictionary.value(kCreateDate).toString();
+    item->sourceDuration = dictionary.value(kDuration).toString().toFloat();
+    item->sourceSize = sizeOfText(dictionary.value(kSize).toString());
+    item->fps = dictionary.contains(kFrame) ? dictionary.value(kFrame).toString().toFloat() : 24;
+    item->sampleRate = dictionary.contains(kSampleRate) ? dictionary.value(kSampleRate).toString().toInt() : 44100;
+    item->videoEncode_Type = dictionary.value(kVideoEncode).toString();
+    item->audioEncode_Type = dictionary.value(kAudioEncode).toString();
+    item->audio_Channel = dictionary.value(kAudioChannel).toString();
     return item;
 }
 
@@ -55,6 +79,13 @@ QVariantMap TLMediaSource::savedInfo() const
     dictionary.insert(kIsCollected, isCollected ? QStringLiteral("YES") : QStringLiteral("NO"));
     dictionary.insert(kFormatType, formatType);
     dictionary.insert(kCreateDate, createDateStr);
+    dictionary.insert(kDuration, QString::asprintf("%f", sourceDuration));
+    dictionary.insert(kSize, QStringLiteral("{%1, %2}").arg(sourceSize.width()).arg(sourceSize.height()));
+    dictionary.insert(kFrame, fps > 0 ? QString::asprintf("%.2f", fps) : QStringLiteral("24."));
+    dictionary.insert(kSampleRate, QString::asprintf("%d", sampleRate >= 1 ? sampleRate : 0));
+    dictionary.insert(kVideoEncode, videoEncode_Type);
+    dictionary.insert(kAudioEncode, audioEncode_Type);
+    dictionary.insert(kAudioChannel, audio_Channel);
     return dictionary;
 }
 

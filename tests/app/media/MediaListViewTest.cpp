@@ -314,3 +314,25 @@ TEST_F(MediaBin, DeletingAskedOnlyWhenNoSurvivingTwinKeepsAClipSupplied)
         EXPECT_EQ(editor.withClips, c.asked && c.deleted) << c.what;
     }
 }
+
+TEST(MediaItemFacts, TheListColumnsSurviveTheSavedDictionary)
+{
+    TLMediaSource item;
+    item.mediaSourceID = QStringLiteral("2026121804593001");
+    item.sourceDuration = 3725.5;
+    item.sourceSize = QSizeF(1280, 720);
+    item.fps = 29.97;
+    item.sampleRate = 48000;
+    item.isCollected = true;
+    const auto back = TLMediaSource::initWithDict(item.savedInfo());
+    EXPECT_FLOAT_EQ(float(back->sourceDuration), 3725.5F);
+    EXPECT_EQ(back->sourceSize, QSizeF(1280, 720));
+    EXPECT_NEAR(back->fps, 29.97, 1e-4);
+    EXPECT_EQ(back->sampleRate, 48000);
+    EXPECT_TRUE(back->isCollected);
+    // Absent keys: 24 fps and 44100 Hz.
+    const auto bare = TLMediaSource::initWithDict({});
+    EXPECT_EQ(bare->fps, 24);
+    EXPECT_EQ(bare->sampleRate, 44100);
+    EXPECT_TRUE(bare->sourceSize.isEmpty());
+}
