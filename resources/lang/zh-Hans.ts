@@ -1319,5 +1319,9 @@
         <source>Mark</source>
         <translation>标记</translation>
     </message>
+    <message>
+        <source>Drag and drop media here to start editing</source>
+        <translation>将媒体拖放到此处开始编辑</translation>
+    </message>
 </context>
 </TS>

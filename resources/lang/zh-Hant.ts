@@ -1319,5 +1319,9 @@
         <source>Mark</source>
         <translation>標記</translation>
     </message>
+    <message>
+        <source>Drag and drop media here to start editing</source>
+        <translation>將媒體拖放到此處開始編輯</translation>
+    </message>
 </context>
 </TS>
