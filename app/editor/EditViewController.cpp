@@ -30,6 +30,7 @@
 #include "preview/PreviewViewDelegate.h"
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoReplay.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
@@ -148,6 +149,7 @@ EditViewController::EditViewController() : services_(defaultServices())
     if (!services_)
         services_ = std::make_shared<EditorStoreCloseServices>();
     thumbnails_ = new MediaThumbnailPass(this);
+    replay_ = std::make_unique<VEUndoRedoReplay>();
     buildViews();
     currentSlot() = this;
     // The open editor decides the quit request; the start window takes it back when the editor closes.

@@ -41,6 +41,7 @@ class EditViewerPane;
 class FullScreenPreviewWindow;
 class PreviewView;
 class PreviewViewDelegate;
+class VEUndoRedoReplay;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
@@ -342,6 +343,8 @@ private:
     bool actionAutoPlay_ = false;
     QVariantMap savedDictionary_;
     std::unique_ptr<PreviewViewDelegate> viewerReports_;
+    // Puts undone and redone clips back into the project before the panes redraw.
+    std::unique_ptr<VEUndoRedoReplay> replay_;
     MediaThumbnailPass* thumbnails_ = nullptr;
     QPointer<ImportBigImagesController> bigImgWindowVC_;
     QPointer<QWidget> coverView_;

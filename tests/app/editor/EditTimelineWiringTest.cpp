@@ -1,0 +1,565 @@
+// The editor window's timeline and viewer wiring with recording stand-ins for
+// both panes and the inspector, over the real edit service and history: the
+// playhead and marker drags, a transition drop, a strength drag, the keyframe
+// panel fallback, empty-track removal, the delete priority and the sound
+// separation.
+
+#include "editor/AudioExportManager.h"
+#include "editor/EditDragModel.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewController.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/ProjectEditManager.h"
+#include "editing/VEUndoRedoManager.h"
+#include "projects/EditorProjectManager.h"
+#include "support/MediaFixture.h"
+#include "support/TestSupport.h"
+#include "timeline/EditorSelectManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SourceList = std::vector<std::shared_ptr<VESource>>;
+using TrackList = std::vector<std::shared_ptr<VETrackItem>>;
+
+class FakeTimeline : public EditTimelinePane {
+public:
+    QStringList calls;
+    TrackManagerView::Handlers blocks;
+    std::shared_ptr<VETrackItem> current;
+    PointList points;
+
+    QWidget* widget() override { return nullptr; }
+    TrackManagerView::Handlers& handlers() override { return blocks; }
+    void setProject(const std::shared_ptr<VEProject>&) override {}
+    void reloadData() override {}
+    void seekToTime(double time) override { calls << QStringLiteral("seek %1").arg(time); }
+    void scrollToTime(double, int64_t) override {}
+    double zoom() const override { return 0.5; }
+    void updateTrackWithZoom(double, int64_t) override {}
+    double trackAutoFit() override { return 0.25; }
+    double trackDetailed() override { return 1; }
+    double trackViewDuration() const override { return 30; }
+    void updateTimeLineView() override {}
+    void pause() override {}
+    void addSources(const SourceList&) override {}
+    void deleteSources(const SourceList& sources) override
+    {
+        calls << QStringLiteral("delete %1 clips").arg(sources.size());
+    }
+    void updateSources(const SourceList&) override {}
+    void addTracks(const TrackList&) override {}
+    void deleteTracks(const TrackList& tracks) override
+    {
+        calls << QStringLiteral("delete %1 tracks").arg(tracks.size());
+    }
+    void updateTrackWithTrackItem(const std::shared_ptr<VETrackItem>&) override {}
+    void cancelAllSelectedSourceView() override {}
+    void didSelectedSource(const std::shared_ptr<VESource>&, bool) override {}
+    void selectSourcesChanged() override {}
+    std::shared_ptr<VETrackItem> currentTrackItem() const override { return current; }
+    void setCurrentTrackItem(const std::shared_ptr<VETrackItem>& track) override { current = track; }
+    PointList currentKeyframePoints() const override { return points; }
+    void setPasteSources(const SourceList&) override {}
+};
+
+class FakeViewer : public EditViewerPane {
+public:
+    QStringList calls;
+    int64_t state = 2;
+
+    QWidget* widget() override { return nullptr; }
+    void setProject(const std::shared_ptr<VEProject>&) override {}
+    int64_t playerState() const override { return state; }
+    void play() override
+    {
+        calls << QStringLiteral("play");
+        state = 1;
+    }
+    void pause() override
+    {
+        if (state == 1)
+            calls << QStringLiteral("pause");
+        state = 2;
+    }
+    void seekToTime(double time, int64_t s, bool immediately) override
+    {
+        calls << QStringLiteral("seek %1 %2%3").arg(time).arg(s).arg(immediately ? QStringLiteral(" now") : QString());
+    }
+    int64_t editModelType() const override { return 0; }
+    void restorePreviewEditModel() override {}
+    void updateSources(const SourceList&) override {}
+    void updateTracks(const TrackList&) override {}
+    void selectSources(const SourceList&) override {}
+    void moveTrackIndex(int64_t, int64_t) override {}
+    void updateProjectDuration(double) override {}
+    bool isFullScreenMode() const override { return false; }
+    void setIsFullScreenMode(bool) override {}
+};
+
+class FakeInspector : public EditInspectorPane {
+public:
+    std::vector<int> offered;
+    int shown = -1;
+    std::shared_ptr<VESource> clip;
+
+    bool offersPanel(int panel) const override
+    {
+        return std::find(offered.begin(), offered.end(), panel) != offered.end();
+    }
+    int selViewType() const override { return shown; }
+    void changeEditViewsType(int panel) override { shown = panel; }
+    std::shared_ptr<VESource> source() const override { return clip; }
+    void setSource(const std::shared_ptr<VESource>& source) override { clip = source; }
+    void updateSourceState(int) override {}
+    void finishEditing() override {}
+};
+
+void settle()
+{
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class EditTimelineWiring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        history().clearActions();
+        // Each call below is its own user event.
+        history().setGroupBoundary([this](std::function<void()> close) { endPass = std::move(close); });
+        VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
+        EditorSelectManager::manager().setSelectedData({});
+    }
+    void TearDown() override
+    {
+        AudioExportManager::setRunner({});
+        if (controller)
+            controller->close();
+        settle();
+        history().clearActions();
+        history().setGroupBoundary({});
+    }
+    static VEUndoRedoManager& history() { return VEUndoRedoManager::shareInstance(); }
+
+    // Tracks from bottom to top as given (true: audio).
+    std::shared_ptr<VEProject> makeProject(const std::vector<bool>& audioTracks)
+    {
+        auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Wiring"));
+        EXPECT_TRUE(project);
+        project->setTracks({});
+        for (size_t i = 0; i < audioTracks.size(); ++i)
+            project->addTrackAtIndex(int64_t(i), audioTracks[i] ? VETrackTypeAudio : VETrackTypeVideo);
+        return project;
+    }
+    std::shared_ptr<VEVideoSource> addVideo(const std::shared_ptr<VEProject>& project, double start, double length,
+                                            int64_t track)
+    {
+        auto clip = std::make_shared<VEVideoSource>();
+        clip->setDuration(length);
+        EXPECT_TRUE(project->addSource(clip, start, track, VEProject::kHandleTypeOverwrite, {}));
+        return clip;
+    }
+    void open(const std::shared_ptr<VEProject>& project)
+    {
+        controller = new EditViewController;
+        auto tl = std::make_unique<FakeTimeline>();
+        auto vw = std::make_unique<FakeViewer>();
+        timeline = tl.get();
+        viewer = vw.get();
+        controller->setPanes(std::move(tl), std::move(vw));
+        controller->setInspector(&inspector);
+        controller->setProject(project);
+        // The viewer's settling seeks after binding are over.
+        testsupport::pumpMainFor(0.3);
+        timeline->calls.clear();
+        viewer->calls.clear();
+        closeGroup();
+        history().clearActions();
+    }
+    void closeGroup()
+    {
+        if (endPass)
+            endPass();
+    }
+
+    QPointer<EditViewController> controller;
+    FakeTimeline* timeline = nullptr;
+    FakeViewer* viewer = nullptr;
+    FakeInspector inspector;
+    std::function<void()> endPass;
+};
+
+TEST_F(EditTimelineWiring, PlayheadAndMarkerDragsPauseResumeOrSettle)
+{
+    struct Case {
+        const char* name;
+        bool playing, marker;
+        QStringList atEnd; // the viewer's calls at state 3
+        QStringList later; // 0.1 s on
+    };
+    const std::vector<Case> cases = {
+        {"playhead while playing", true, false, {"seek 12.5 3 now", "play"}, {}},
+        {"playhead while paused", false, false, {"seek 12.5 3 now"}, {"seek 12.5 3"}},
+        {"marker while playing", true, true, {"seek 12.5 3 now", "play"}, {}},
+        {"marker while paused", false, true, {"seek 12.5 3 now"}, {}},
+    };
+    open(makeProject({true, false, false}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->state = c.playing ? 1 : 2;
+        auto& drag = c.marker ? timeline->blocks.trackMarkTimeChangeHandle : timeline->blocks.timeChangeHandle;
+        viewer->calls.clear();
+        drag(3, 1);
+        const QStringList begin = c.playing ? QStringList{"pause", "seek 3 1 now"} : QStringList{"seek 3 1 now"};
+        EXPECT_EQ(viewer->calls, begin);
+        drag(7.25, 2);
+        EXPECT_EQ(viewer->state, 2) << "stays paused while dragging";
+        viewer->calls.clear();
+        drag(12.5, 3);
+        EXPECT_EQ(viewer->calls, c.atEnd);
+        EXPECT_DOUBLE_EQ(controller->currentTime(), 12.5);
+        viewer->calls.clear();
+        testsupport::pumpMainFor(0.2);
+        EXPECT_EQ(viewer->calls, c.later);
+        viewer->state = 2;
+    }
+}
+
+TEST_F(EditTimelineWiring, TransitionDropRecordsTheTypeFromBeforeTheDrop)
+{
+    auto project = makeProject({true, false, false});
+    auto a = addVideo(project, 0, 4, 1);
+    auto b = addVideo(project, 4, 3, 1);
+    open(project);
+    controller->setCurrentSource(a);
+    inspector.shown = 18;
+    EditorSelectManager::manager().setSelectedData(EffectButtonSelection{a});
+
+    auto pairing = std::make_shared<VETrackTransition>();
+    pairing->transitionSources = {a, b};
+    pairing->transitionType = 5;
+    pairing->duration = 1;
+    pairing->transitionLocationType = VETrackTransition::kBetweenSources;
+    EditDragModel drop;
+    drop.dragType = 4;
+    controller->sourceViewDragObjectHandle({a, b}, nullptr, drop, 4, pairing);
+    // The timeline applies the dropped type after the handler.
+    pairing->transitionType = 9;
+    closeGroup();
+
+    EXPECT_EQ(history().undoCount(), 1);
+    EXPECT_EQ(controller->currentSource(), nullptr);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(EditorSelectManager::manager().selectedData()));
+    EXPECT_EQ(inspector.shown, 0) << "the transition panel gives way";
+    history().undo();
+    EXPECT_EQ(pairing->transitionType, 5);
+    history().redo();
+    EXPECT_EQ(pairing->transitionType, 9);
+}
+
+TEST_F(EditTimelineWiring, StrengthDragRecordsOneStepWithTheValueAtItsStart)
+{
+    auto project = makeProject({true, false, false});
+    addVideo(project, 0, 6, 1);
+    open(project);
+    std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(3);
+    ASSERT_TRUE(filter);
+    filter->setIntensity(0.3f);
+    filter->setDuration(2.5);
+    bool added = false;
+    ProjectEditManager::projectEditManager().addFilterWithSource(
+        nullptr, filter, nullptr, false, [&](bool ok, const auto&, const auto&, const auto&) { added = ok; });
+    ASSERT_TRUE(added);
+    closeGroup();
+    history().clearActions();
+
+    EditViewController::Effect effect;
+    const std::vector<std::pair<double, int>> drag = {{0.3, 1}, {0.55, 2}, {0.7, 2}, {0.85, 3}};
+    std::vector<float> live;
+    for (const auto& [value, state] : drag) {
+        effect.value = value;
+        controller->sourceViewEffectHandle(filter, effect, 1, 6, state);
+        live.push_back(filter->intensity());
+    }
+    closeGroup();
+    EXPECT_EQ(live, (std::vector<float>{0.3f, 0.55f, 0.7f, 0.85f})) << "applied live";
+    EXPECT_EQ(history().undoCount(), 1);
+    history().undo();
+    EXPECT_FLOAT_EQ(filter->intensity(), 0.3f);
+    EXPECT_FALSE(history().canUndo());
+}
+
+TEST_F(EditTimelineWiring, KeyframePanelFallbackOrder)
+{
+    struct Case {
+        int64_t pointType;
+        std::vector<int> offered;
+        bool doubleClick;
+        int shown; // -1: unchanged
+    };
+    const std::vector<Case> cases = {
+        {1, {13, 10, 3}, false, 3},
+        {1, {13, 10}, false, 10},
+        {2, {13, 4}, false, 13},
+        {1, {2}, false, -1},
+        {1, {2, 4}, true, 2},
+        {2 | 4, {4, 10}, true, 10},
+        {4, {4, 3}, false, 4},
+        {4, {3, 10}, true, -1},
+        {8, {3, 4}, false, -1},
+    };
+    auto project = makeProject({true, false, false});
+    auto clip = addVideo(project, 0, 5, 1);
+    open(project);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.pointType << (c.doubleClick ? " double" : " single"));
+        auto point = std::make_shared<VEKeyFramesPoint>();
+        point->setKeyFramesPointType(c.pointType);
+        timeline->points = {point};
+        inspector.offered = c.offered;
+        inspector.shown = -1;
+        inspector.clip.reset();
+        if (c.doubleClick) {
+            timeline->blocks.keyframeDoubleClicked(nullptr, timeline->points);
+            EXPECT_EQ(inspector.clip, nullptr) << "a double-click keeps the inspector's clip";
+        } else {
+            timeline->blocks.keyframeSelected(nullptr, nullptr, clip, point);
+            EXPECT_EQ(inspector.clip, clip);
+        }
+        EXPECT_EQ(inspector.shown, c.shown);
+    }
+}
+
+TEST_F(EditTimelineWiring, RemoveEmptyTrackKeepsOneAudioAndTwoVideoTracks)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> tracks; // true: audio
+        std::vector<int> withClip;
+        std::vector<int> removed; // indexes before the removal
+    };
+    const std::vector<Case> cases = {
+        {"1 audio + 2 video, all empty", {true, false, false}, {}, {}},
+        {"3 audio + 4 video, all empty", {true, true, true, false, false, false, false}, {}, {0, 1, 3, 4}},
+        {"a used track is passed over", {true, true, true, false, false, false, false}, {3}, {0, 1, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeProject(c.tracks);
+        for (int index : c.withClip)
+            addVideo(project, 1, 2, index);
+        open(project);
+        const TrackList before = project->tracks();
+        controller->removeEmptyTrack();
+        closeGroup();
+        TrackList expected;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (std::find(c.removed.begin(), c.removed.end(), int(i)) == c.removed.end())
+                expected.push_back(before[i]);
+        EXPECT_EQ(project->tracks(), expected);
+        EXPECT_EQ(history().undoCount(), 1) << "recorded even when nothing goes";
+        EXPECT_EQ(timeline->calls, QStringList{QStringLiteral("delete %1 tracks").arg(c.removed.size())});
+        controller->close();
+        settle();
+    }
+}
+
+TEST_F(EditTimelineWiring, DeleteTakesTheTrackThenTheCurrentClipThenTheSelection)
+{
+    auto project = makeProject({true, false, false, false});
+    auto a = addVideo(project, 0, 4, 1);
+    auto b = addVideo(project, 0, 3.5, 2);
+    auto c = addVideo(project, 5, 2, 1);
+    open(project);
+    const auto topTrack = project->tracks()[3];
+    const auto audioTrack = project->tracks()[0];
+
+    // The only audio track must stay: nothing goes, not even the current clip.
+    timeline->current = audioTrack;
+    controller->setCurrentSource(a);
+    controller->editToolBarClicked(1);
+    EXPECT_EQ(project->tracks().size(), 4u);
+    EXPECT_EQ(project->assetClips().size(), 3u);
+
+    // A deletable track goes first.
+    timeline->current = topTrack;
+    controller->editToolBarClicked(1);
+    closeGroup();
+    EXPECT_EQ(project->tracks().size(), 3u);
+    EXPECT_EQ(timeline->current, nullptr);
+    EXPECT_EQ(project->assetClips().size(), 3u);
+
+    // Then the current clip, even with two selected.
+    VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({b, c});
+    controller->updateSelectSource();
+    controller->setCurrentSource(a);
+    controller->editToolBarClicked(1);
+    closeGroup();
+    EXPECT_EQ(project->assetClips(), (SourceList{b, c}));
+
+    // Then the selection.
+    controller->setCurrentSource(nullptr);
+    controller->editToolBarClicked(1);
+    EXPECT_TRUE(project->assetClips().empty());
+    EXPECT_DOUBLE_EQ(controller->currentTime(), 0);
+    closeGroup();
+    EXPECT_EQ(history().undoCount(), 3);
+    history().undo();
+    EXPECT_EQ(project->assetClips().size(), 2u);
+}
+
+// ---- Sound separation ---------------------------------------------------------------------------
+
+class SoundSeparation : public EditTimelineWiring {
+protected:
+    std::shared_ptr<VEVideoSource> clipWithAwkwardName(const std::shared_ptr<VEProject>& project)
+    {
+        const QString folder = testsupport::makeTempFolder(QStringLiteral("separate"));
+        const QString path = QDir(folder).filePath(QStringLiteral("take 2 !#$ \"harbour's\".mp4"));
+        mediafixture::Options options;
+        options.width = 96;
+        options.height = 54;
+        options.frames = 30;
+        if (!mediafixture::write(path, options))
+            return nullptr;
+        auto clip = std::dynamic_pointer_cast<VEVideoSource>(VESource::sourceWithFilePath(path));
+        if (!clip)
+            return nullptr;
+        clip->setDuration(1.2);
+        clip->setIsFileExist(true);
+        EXPECT_TRUE(project->addSource(clip, 0.5, 1, VEProject::kHandleTypeOverwrite, {}));
+        return clip;
+    }
+    std::optional<bool> separate(const std::shared_ptr<VESource>& clip)
+    {
+        std::optional<bool> outcome;
+        controller->separationFinished = [&](bool added) { outcome = added; };
+        controller->separateVideoSource(clip);
+        testsupport::pumpMainUntil([&] { return outcome.has_value(); }, 30);
+        return outcome;
+    }
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(SoundSeparation, AnAwkwardFileNameGivesOneAudioFileAndOneClip)
+{
+    auto project = makeProject({true, false, false});
+    auto video = clipWithAwkwardName(project);
+    ASSERT_TRUE(video);
+    open(project);
+    const size_t before = project->annotations().size();
+    ASSERT_EQ(separate(video), std::optional<bool>(true));
+
+    const QString folder = QDir(project->projectPath()).filePath(QStringLiteral("SeparateAudio"));
+    const QStringList files = filesIn(folder);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files.front(), video->sourceID() + QStringLiteral("_take 2 !#$ \"harbour's\".m4a"));
+    EXPECT_TRUE(AudioExportManager::hasAudioStream(QDir(folder).filePath(files.front())));
+    ASSERT_EQ(project->annotations().size(), before + 1);
+    auto audio = std::dynamic_pointer_cast<VEAudioSource>(project->annotations().back());
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(QFileInfo(audio->filePath()).fileName(), files.front());
+    EXPECT_DOUBLE_EQ(audio->startTime(), 0.5);
+    EXPECT_DOUBLE_EQ(audio->duration(), 1.2);
+    EXPECT_TRUE(video->isSeparateAudio());
+
+    // Already separated: nothing more.
+    controller->separationFinished = [](bool) { ADD_FAILURE() << "a second separation ran"; };
+    controller->separateVideoSource(video);
+    testsupport::pumpMainFor(0.2);
+}
+
+TEST_F(SoundSeparation, AFailedRunLeavesNoClipAndKeepsTheOldFile)
+{
+    auto project = makeProject({true, false, false});
+    auto video = clipWithAwkwardName(project);
+    ASSERT_TRUE(video);
+    open(project);
+    const QString folder = QDir(project->projectPath()).filePath(QStringLiteral("SeparateAudio"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString earlier = QDir(folder).filePath(video->sourceID() + QStringLiteral("_take 2 !#$ \"harbour's\".m4a"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+    }
+    QStringList seen;
+    // The run writes something and then fails.
+    AudioExportManager::setRunner([&](const QStringList& args, const QString&) {
+        seen = args;
+        QFile out(args.last());
+        if (out.open(QIODevice::WriteOnly))
+            out.write("half");
+        return 1;
+    });
+    const size_t before = project->annotations().size();
+    ASSERT_EQ(separate(video), std::optional<bool>(false));
+    EXPECT_EQ(project->annotations().size(), before);
+    EXPECT_FALSE(video->isSeparateAudio());
+    EXPECT_EQ(filesIn(folder), QStringList{QFileInfo(earlier).fileName()}) << "no partial file is left";
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    // The file name is one argument.
+    ASSERT_EQ(seen.size(), 8);
+    EXPECT_EQ(seen[2], video->filePath());
+}
+
+TEST_F(SoundSeparation, ArgumentsAndTheTimeLimit)
+{
+    const QString odd = QStringLiteral("/tmp/a !#$ b \"c\".mkv");
+    EXPECT_EQ(AudioExportManager::separateArguments(odd, QStringLiteral("/p/x.mp3")),
+              (QStringList{"ffmpeg", "-i", odd, "-f", "mp3", "/p/x.mp3"}));
+    EXPECT_EQ(AudioExportManager::separateArguments(odd, QStringLiteral("/p/x.m4a")),
+              (QStringList{"ffmpeg", "-i", odd, "-vn", "-y", "-acodec", "copy", "/p/x.m4a"}));
+
+    // A run that outlives its limit fails at the limit and replaces nothing when it ends.
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("limit"));
+    const QString media = QDir(folder).filePath(QStringLiteral("in.mp4"));
+    ASSERT_TRUE(mediafixture::write(media));
+    std::atomic<bool> ended{false};
+    AudioExportManager::setRunner([&](const QStringList& args, const QString&) {
+        QThread::msleep(600);
+        QFile out(args.last());
+        if (out.open(QIODevice::WriteOnly))
+            out.write("late");
+        ended = true;
+        return 0;
+    });
+    std::optional<QString> result;
+    const QString target = QDir(folder).filePath(QStringLiteral("out.m4a"));
+    AudioExportManager::separateWithVideoPath(media, target, [&](const QString& path) { result = path; }, 100);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return result.has_value(); }, 5));
+    EXPECT_EQ(*result, QString());
+    EXPECT_FALSE(ended);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended.load(); }, 5));
+    testsupport::pumpMainFor(0.1);
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("in.mp4")});
+}
+
+} // namespace
