@@ -408,7 +408,15 @@ bool AssetWriter::startWriting()
 
     if (!openLocalOutput(&d->output->pb, m_path))
         return failWith(QStringLiteral("the file cannot be created"));
-    const int header = avformat_write_header(d->output, nullptr);
+    AVDictionary* muxing = nullptr;
+    if (m_fragmentSeconds > 0 && m_fileType != FileType::CoreAudioFormat) {
+        av_dict_set(&muxing, "movflags", "+empty_moov+default_base_moof", 0);
+        av_dict_set_int(&muxing, "frag_duration", int64_t(m_fragmentSeconds * 1e6), 0);
+        // Each fragment leaves the I/O buffer as soon as the muxer has made it.
+        d->output->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    }
+    const int header = avformat_write_header(d->output, &muxing);
+    av_dict_free(&muxing);
     if (header < 0)
         return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(header)));
     d->headerWritten = true;

@@ -57,6 +57,12 @@ public:
     // or the encoder cannot be opened with these settings.
     bool addVideoInput(const VideoSettings& settings);
     bool addAudioInput(const AudioSettings& settings);
+    // Before startWriting(): an MPEG-4 or QuickTime file written as a movie
+    // header followed by self-contained fragments of at most this length, each
+    // on disk as soon as it is complete, so a file whose writer is killed
+    // still plays up to its last fragment. 0 (the default) writes one index
+    // at the end.
+    void setFragmentInterval(double seconds) { m_fragmentSeconds = seconds; }
     // Creates the file and writes its header.
     bool startWriting();
 
@@ -88,6 +94,7 @@ private:
 
     QString m_path;
     FileType m_fileType;
+    double m_fragmentSeconds = 0;
     std::unique_ptr<Impl> d;
     mutable std::mutex m_mutex;
 };

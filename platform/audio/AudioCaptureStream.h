@@ -1,0 +1,69 @@
+#pragma once
+// A record stream from one PulseAudio source: a microphone, any named
+// source, or the default sink's monitor (the sound the machine plays).
+// Blocks of interleaved 32-bit float samples arrive on the sound server's
+// thread as the server delivers them; gaps the server reports come as
+// silence, so the count of frames follows the stream's own clock. The
+// stream's gain is applied here, in the process: nothing on the server
+// (a source's own volume, the default devices) is changed.
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct pa_stream;
+
+namespace audio {
+
+class PulseConnection;
+
+class AudioCaptureStream {
+public:
+    // Interleaved samples of `frames` frames at the stream's rate and channels.
+    using Callback = std::function<void(const float* samples, uint32_t frames)>;
+
+    // The source name that stands for the default sink's monitor.
+    static inline const QString kSystemSoundSource = QStringLiteral("@DEFAULT_MONITOR@");
+
+    // A connected, running stream from the source (empty: the default
+    // source), or none with the reason in `error` when there is no server,
+    // no such source, or the stream does not become ready within the wait.
+    static std::unique_ptr<AudioCaptureStream> open(const QString& source, int sampleRate, int channels,
+                                                    Callback callback, QString* error = nullptr);
+    ~AudioCaptureStream();
+    AudioCaptureStream(const AudioCaptureStream&) = delete;
+    AudioCaptureStream& operator=(const AudioCaptureStream&) = delete;
+
+    // Ends the stream; no callback runs once this returns.
+    void close();
+
+    const QString& source() const { return m_source; }
+    int sampleRate() const { return m_sampleRate; }
+    int channels() const { return m_channels; }
+    // Linear gain applied to every sample, 0 and up.
+    void setVolume(float volume) { m_volume.store(volume < 0 ? 0 : volume); }
+    float volume() const { return m_volume.load(); }
+    // Frames delivered since the stream opened.
+    uint64_t framesCaptured() const { return m_frames.load(); }
+
+private:
+    AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback);
+    static void onRead(pa_stream* stream, size_t bytes, void* self);
+    static void onState(pa_stream* stream, void* self);
+
+    QString m_source;
+    int m_sampleRate;
+    int m_channels;
+    Callback m_callback;
+    std::unique_ptr<PulseConnection> m_connection;
+    pa_stream* m_stream = nullptr;
+    std::atomic<float> m_volume{1.0f};
+    std::atomic<uint64_t> m_frames{0};
+    std::unique_ptr<float[]> m_scratch;
+    size_t m_scratchFrames = 0;
+};
+
+} // namespace audio

@@ -1,0 +1,319 @@
+#include "platform/media/CaptureFileOutput.h"
+
+#include "platform/audio/AudioCaptureStream.h"
+#include "platform/media/ScreenCapture.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace media {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ScreenSoundFileOutput final : public CaptureFileOutput {
+public:
+    explicit ScreenSoundFileOutput(const CaptureSettings& settings) : m_settings(settings)
+    {
+        if (m_settings.fps < 1)
+            m_settings.fps = 30;
+    }
+
+    ~ScreenSoundFileOutput() override
+    {
+        stopRecording();
+        if (m_finisher.joinable())
+            m_finisher.join();
+    }
+
+    bool startRecording(const QString& path, Finished finished, QString* error) override
+    {
+        auto fail = [&](const QString& text) {
+            m_streams.clear();
+            m_capture.reset();
+            if (m_writer)
+                m_writer->cancelWriting();
+            m_writer.reset();
+            if (error)
+                *error = text;
+            return false;
+        };
+        if (m_started)
+            return fail(QStringLiteral("the output is already recording"));
+        const bool picture = !m_settings.area.isEmpty();
+        if (!picture && m_settings.audioSources.isEmpty())
+            return fail(QStringLiteral("nothing to record"));
+        QString reason;
+        if (picture) {
+            m_capture = ScreenCapture::open(m_settings.area, m_settings.captureCursor, &reason);
+            if (!m_capture)
+                return fail(reason);
+        }
+        m_writer = AssetWriter::create(path, m_settings.fileType);
+        if (picture) {
+            VideoSettings video = m_settings.video;
+            if (video.width <= 0 || video.height <= 0) {
+                video.width = m_capture->area().width();
+                video.height = m_capture->area().height();
+            }
+            video.width &= ~1;
+            video.height &= ~1;
+            video.frameRate = m_settings.fps;
+            if (!m_writer->addVideoInput(video))
+                return fail(m_writer->errorText());
+        }
+        if (!m_settings.audioSources.isEmpty() && !m_writer->addAudioInput(m_settings.audio))
+            return fail(m_writer->errorText());
+        m_writer->setFragmentInterval(m_settings.fragmentSeconds);
+        if (!m_writer->startWriting())
+            return fail(m_writer->errorText());
+
+        m_channels = m_settings.audio.channels;
+        m_fifos.assign(size_t(m_settings.audioSources.size()), {});
+        for (int i = 0; i < m_settings.audioSources.size(); ++i) {
+            auto stream = audio::AudioCaptureStream::open(
+                m_settings.audioSources[i], m_settings.audio.sampleRate, m_channels,
+                [this, i](const float* samples, uint32_t frames) { takeSound(size_t(i), samples, frames); }, &reason);
+            if (!stream)
+                return fail(reason);
+            if (size_t(i) < m_settings.audioVolumes.size())
+                stream->setVolume(m_settings.audioVolumes[size_t(i)]);
+            m_streams.push_back(std::move(stream));
+        }
+        m_finished = std::move(finished);
+        m_path = path;
+        m_started = true;
+        m_recording = true;
+        m_soundOpen = true;
+        if (picture)
+            m_video = std::thread([this] { runPicture(); });
+        return true;
+    }
+
+    void pauseRecording() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_recording || m_paused)
+            return;
+        m_paused = true;
+        m_pausedAt = Clock::now();
+    }
+
+    void resumeRecording() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_recording || !m_paused)
+                return;
+            m_paused = false;
+            m_pausedTotal += Clock::now() - m_pausedAt;
+        }
+        m_wake.notify_all();
+    }
+
+    bool isRecordingPaused() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paused;
+    }
+
+    bool isRecording() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_recording;
+    }
+
+    void stopRecording() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_recording)
+                return;
+            m_recording = false;
+            m_paused = false;
+        }
+        m_wake.notify_all();
+        // The file is completed off the caller's thread: draining the encoders takes a while.
+        m_finisher = std::thread([this] { finish(); });
+    }
+
+    double recordedDuration() const override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_settings.area.isEmpty())
+            return double(m_framesWritten) / m_settings.fps;
+        return m_settings.audio.sampleRate > 0 ? double(m_soundFrames) / m_settings.audio.sampleRate : 0;
+    }
+
+    void setSampleObserver(SampleObserver observer) override { m_observer = std::move(observer); }
+
+private:
+    // Frame n is due n / fps seconds of recorded time after the start; slots
+    // the grab or the encoder missed are skipped, so the movie keeps the wall
+    // clock's length at a lower rate instead of running slow.
+    void runPicture()
+    {
+        const auto period = std::chrono::duration<double>(1.0 / m_settings.fps);
+        const auto begin = Clock::now();
+        int64_t next = 0;
+        std::unique_lock lock(m_mutex);
+        while (m_recording) {
+            if (m_paused) {
+                m_wake.wait(lock, [this] { return !m_recording || !m_paused; });
+                continue;
+            }
+            const auto due = begin + m_pausedTotal + std::chrono::duration_cast<Clock::duration>(period * double(next));
+            if (Clock::now() < due) {
+                m_wake.wait_until(lock, due);
+                continue;
+            }
+            const double recorded = std::chrono::duration<double>(Clock::now() - begin - m_pausedTotal).count();
+            next = std::max(next, int64_t(recorded * m_settings.fps));
+            lock.unlock();
+            const PixelBufferPtr frame = m_capture->grab();
+            QString failure;
+            if (!frame)
+                failure = QStringLiteral("the screen could not be grabbed");
+            else if (!m_writer->appendPixelBuffer(frame, double(next) / m_settings.fps))
+                failure = m_writer->errorText();
+            lock.lock();
+            if (!failure.isEmpty()) {
+                noteError(failure);
+                break;
+            }
+            ++m_framesWritten;
+            ++next;
+        }
+    }
+
+    // Each source's frames wait in their own queue until every source has
+    // given as many, then go into the file summed. A source that falls a
+    // second behind counts as silent for what it owes, so one stalled
+    // source cannot hold the others' sound back without bound.
+    void takeSound(size_t index, const float* samples, uint32_t frames)
+    {
+        std::lock_guard lock(m_soundMutex);
+        if (!m_soundOpen)
+            return;
+        {
+            std::lock_guard state(m_mutex);
+            if (m_paused || !m_recording)
+                return;
+        }
+        m_fifos[index].insert(m_fifos[index].end(), samples, samples + size_t(frames) * size_t(m_channels));
+        mixAvailable(false);
+    }
+
+    void mixAvailable(bool flushAll)
+    {
+        size_t ready = SIZE_MAX, most = 0;
+        for (const auto& fifo : m_fifos) {
+            ready = std::min(ready, fifo.size());
+            most = std::max(most, fifo.size());
+        }
+        const size_t lag = size_t(m_settings.audio.sampleRate) * size_t(m_channels);
+        if (flushAll || most - ready > lag)
+            ready = most;
+        ready -= ready % size_t(m_channels);
+        if (ready == 0)
+            return;
+        m_mix.assign(ready, 0.0f);
+        for (auto& fifo : m_fifos) {
+            const size_t take = std::min(ready, fifo.size());
+            for (size_t i = 0; i < take; ++i)
+                m_mix[i] += fifo[i];
+            fifo.erase(fifo.begin(), fifo.begin() + std::ptrdiff_t(take));
+        }
+        for (float& v : m_mix)
+            v = std::clamp(v, -1.0f, 1.0f);
+        const int frames = int(ready / size_t(m_channels));
+        if (m_observer)
+            m_observer(m_mix.data(), frames, m_channels);
+        if (!m_writer->appendAudioSamples(m_mix.data(), frames, true, m_settings.audio.sampleRate, m_channels)) {
+            std::lock_guard state(m_mutex);
+            noteError(m_writer->errorText());
+            return;
+        }
+        std::lock_guard state(m_mutex);
+        m_soundFrames += uint64_t(frames);
+    }
+
+    // Under m_mutex.
+    void noteError(const QString& text)
+    {
+        if (m_error.isEmpty())
+            m_error = text;
+    }
+
+    void finish()
+    {
+        if (m_video.joinable())
+            m_video.join();
+        for (auto& stream : m_streams)
+            stream->close();
+        {
+            std::lock_guard lock(m_soundMutex);
+            if (!m_fifos.empty())
+                mixAvailable(true);
+            m_soundOpen = false;
+        }
+        m_streams.clear();
+        m_capture.reset();
+        const bool written = m_writer->finishWriting();
+        QString error;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!written)
+                noteError(m_writer->errorText());
+            error = m_error;
+        }
+        if (m_finished)
+            m_finished(m_path, error);
+    }
+
+    CaptureSettings m_settings;
+    std::unique_ptr<ScreenCapture> m_capture;
+    std::shared_ptr<AssetWriter> m_writer;
+    std::vector<std::unique_ptr<audio::AudioCaptureStream>> m_streams;
+    Finished m_finished;
+    SampleObserver m_observer;
+    QString m_path;
+    bool m_started = false;
+
+    mutable std::mutex m_mutex; // recording state, pause clock, counts, error
+    std::condition_variable m_wake;
+    bool m_recording = false;
+    bool m_paused = false;
+    Clock::time_point m_pausedAt;
+    Clock::duration m_pausedTotal{};
+    int64_t m_framesWritten = 0;
+    uint64_t m_soundFrames = 0;
+    QString m_error;
+
+    std::mutex m_soundMutex; // the sources' queues; taken before m_mutex
+    bool m_soundOpen = false;
+    int m_channels = 2;
+    std::vector<std::vector<float>> m_fifos;
+    std::vector<float> m_mix;
+
+    std::thread m_video;
+    std::thread m_finisher;
+};
+
+} // namespace
+
+std::unique_ptr<CaptureFileOutput> CaptureFileOutput::create(const CaptureSettings& settings)
+{
+    return std::make_unique<ScreenSoundFileOutput>(settings);
+}
+
+} // namespace media

@@ -1,0 +1,243 @@
+#include "platform/media/ScreenCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+// The server's error handler would end the process on a refused request
+// (a window that went away between two calls); ours only notes it.
+int quietErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct DisplayHandle {
+    DisplayHandle() : display(XOpenDisplay(nullptr))
+    {
+        if (display)
+            XSetErrorHandler(quietErrors);
+    }
+    ~DisplayHandle()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+// Copies a 32-bit ZPixmap image into BGRA rows (alpha made opaque: the
+// server leaves the pad byte undefined).
+void copyImage(const XImage* image, uint8_t* out, size_t outBytesPerRow, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const uint8_t*>(image->data) + size_t(y) * size_t(image->bytes_per_line);
+        uint8_t* dst = out + size_t(y) * outBytesPerRow;
+        std::memcpy(dst, src, size_t(width) * 4);
+        for (int x = 0; x < width; ++x)
+            dst[x * 4 + 3] = 255;
+    }
+}
+
+bool isBGRX(const XImage* image)
+{
+    return image && image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+           image->green_mask == 0xff00 && image->blue_mask == 0xff;
+}
+
+} // namespace
+
+struct ScreenCapture::Impl {
+    DisplayHandle handle;
+    bool drawCursor = false;
+    bool fixes = false;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shmAttached = false;
+
+    ~Impl()
+    {
+        if (shmAttached) {
+            XShmDetach(handle.display, &shm);
+            XSync(handle.display, False);
+        }
+        if (image)
+            XDestroyImage(image); // data of a shared image is the segment, detached above
+        if (shm.shmaddr && shm.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(shm.shmaddr);
+    }
+
+    void drawPointer(PixelBuffer& buffer, const QRect& area)
+    {
+        XFixesCursorImage* cursor = XFixesGetCursorImage(handle.display);
+        if (!cursor)
+            return;
+        const int left = cursor->x - cursor->xhot - area.x();
+        const int top = cursor->y - cursor->yhot - area.y();
+        uint8_t* base = buffer.baseAddress();
+        for (int cy = 0; cy < cursor->height; ++cy) {
+            const int y = top + cy;
+            if (y < 0 || y >= buffer.height())
+                continue;
+            uint8_t* row = base + size_t(y) * buffer.bytesPerRow();
+            for (int cx = 0; cx < cursor->width; ++cx) {
+                const int x = left + cx;
+                if (x < 0 || x >= buffer.width())
+                    continue;
+                // Premultiplied ARGB in the low 32 bits of each long.
+                const auto argb = uint32_t(cursor->pixels[size_t(cy) * size_t(cursor->width) + size_t(cx)]);
+                const uint32_t a = argb >> 24;
+                if (a == 0)
+                    continue;
+                uint8_t* p = row + x * 4;
+                const uint32_t keep = 255 - a;
+                p[0] = uint8_t(((argb)&0xff) + p[0] * keep / 255);
+                p[1] = uint8_t(((argb >> 8) & 0xff) + p[1] * keep / 255);
+                p[2] = uint8_t(((argb >> 16) & 0xff) + p[2] * keep / 255);
+            }
+        }
+        XFree(cursor);
+    }
+};
+
+std::unique_ptr<ScreenCapture> ScreenCapture::open(const QRect& area, bool drawCursor, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return std::unique_ptr<ScreenCapture>();
+    };
+    std::unique_ptr<ScreenCapture> c(new ScreenCapture);
+    c->d = std::make_unique<Impl>();
+    Display* display = c->d->handle.display;
+    if (!display)
+        return fail(QStringLiteral("no X server answers; screen recording needs an X11 session"));
+    const int screen = DefaultScreen(display);
+    const QRect whole(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    c->m_area = (area.isEmpty() ? whole : area) & whole;
+    if (c->m_area.isEmpty())
+        return fail(QStringLiteral("the area lies outside the screen"));
+    if (DefaultDepth(display, screen) < 24)
+        return fail(QStringLiteral("the screen has fewer than 24 bits a pixel"));
+    c->d->drawCursor = drawCursor;
+    int eventBase = 0, errorBase = 0;
+    c->d->fixes = XFixesQueryExtension(display, &eventBase, &errorBase);
+
+    if (XShmQueryExtension(display)) {
+        Impl& i = *c->d;
+        i.image = XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                                  ZPixmap, nullptr, &i.shm, unsigned(c->m_area.width()),
+                                  unsigned(c->m_area.height()));
+        if (i.image && isBGRX(i.image)) {
+            i.shm.shmid = shmget(IPC_PRIVATE, size_t(i.image->bytes_per_line) * size_t(i.image->height),
+                                 IPC_CREAT | 0600);
+            if (i.shm.shmid >= 0) {
+                i.shm.shmaddr = i.image->data = static_cast<char*>(shmat(i.shm.shmid, nullptr, 0));
+                // Marked for removal at once: the segment goes with its last user, also after a crash.
+                shmctl(i.shm.shmid, IPC_RMID, nullptr);
+                i.shm.readOnly = False;
+                if (i.shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &i.shm)) {
+                    XSync(display, False);
+                    i.shmAttached = true;
+                }
+            }
+        }
+        if (!i.shmAttached && i.image) {
+            i.image->data = nullptr;
+            XDestroyImage(i.image);
+            i.image = nullptr;
+        }
+    }
+    return c;
+}
+
+ScreenCapture::~ScreenCapture() = default;
+
+PixelBufferPtr ScreenCapture::grab()
+{
+    Display* display = d->handle.display;
+    const Window root = DefaultRootWindow(display);
+    const int w = m_area.width(), h = m_area.height();
+    PixelBufferPtr buffer = PixelBuffer::create(w, h, PixelFormatType::BGRA32, 64);
+    if (!buffer)
+        return {};
+    if (d->shmAttached) {
+        if (!XShmGetImage(display, root, d->image, m_area.x(), m_area.y(), AllPlanes))
+            return {};
+        copyImage(d->image, buffer->baseAddress(), buffer->bytesPerRow(), w, h);
+    } else {
+        XImage* image = XGetImage(display, root, m_area.x(), m_area.y(), unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        const bool ok = isBGRX(image);
+        if (ok)
+            copyImage(image, buffer->baseAddress(), buffer->bytesPerRow(), w, h);
+        XDestroyImage(image);
+        if (!ok)
+            return {};
+    }
+    if (d->drawCursor && d->fixes)
+        d->drawPointer(*buffer, m_area);
+    return buffer;
+}
+
+QSize ScreenCapture::screenSize()
+{
+    DisplayHandle handle;
+    if (!handle.display)
+        return {};
+    const int screen = DefaultScreen(handle.display);
+    return QSize(DisplayWidth(handle.display, screen), DisplayHeight(handle.display, screen));
+}
+
+QRect ScreenCapture::windowFrame(unsigned long window, bool* viewable)
+{
+    if (viewable)
+        *viewable = false;
+    DisplayHandle handle;
+    if (!handle.display || !window)
+        return {};
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(handle.display, Window(window), &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(handle.display, Window(window), attributes.root, 0, 0, &x, &y, &child);
+    if (viewable)
+        *viewable = attributes.map_state == IsViewable;
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+QImage ScreenCapture::windowImage(unsigned long window)
+{
+    DisplayHandle handle;
+    Display* display = handle.display;
+    if (!display || !window)
+        return {};
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, Window(window), &attributes) || attributes.map_state != IsViewable ||
+        attributes.width <= 0 || attributes.height <= 0)
+        return {};
+    XImage* image = XGetImage(display, Window(window), 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage result;
+    if (isBGRX(image)) {
+        result = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
+        copyImage(image, result.bits(), size_t(result.bytesPerLine()), attributes.width, attributes.height);
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+} // namespace media
