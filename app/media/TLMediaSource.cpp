@@ -4,6 +4,7 @@
 
 #include "Core/Project/VEImageSource.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -45,6 +46,12 @@ bool truthOfText(const QString& text)
 }
 
 } // namespace
+
+QString TLMediaSource::curDateString()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toString(QStringLiteral("yyyyMMddHHmm")) + QString::asprintf("%04d", now.time().second());
+}
 
 std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& dictionary)
 {

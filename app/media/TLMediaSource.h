@@ -39,6 +39,8 @@ struct TLMediaSource {
     // the fields above in place of their keys.
     QVariantMap storedInfo;
 
+    // The local time as "yyyyMMddHHmm" and the second in four digits.
+    static QString curDateString();
     static std::shared_ptr<TLMediaSource> initWithDict(const QVariantMap& dictionary);
     QVariantMap savedInfo() const;
     // An image item whose file exists gets its thumbnail again: the picture

@@ -1,0 +1,14 @@
+#pragma once
+// A mask by its picture. Its kind number is always 7, whatever a payload says.
+#include "media/DragModel.h"
+
+struct MaskFilterDragModel : DragModel {
+    QString imagePath;
+
+    MaskFilterDragModel() : DragModel(uint64_t(7)) { }
+    explicit MaskFilterDragModel(const QVariantMap& info);
+
+    QVariantMap info() const override;
+    QString className() const override { return QStringLiteral("MaskFilterDragModel"); }
+    uint64_t kindNumber() const override { return 7; }
+};
