@@ -1,0 +1,57 @@
+#pragma once
+// What the effect lists share: the tile grid with its wide and narrow
+// layouts, the "No Favorite" view, and the favourites, search and wide-mode
+// settings the Effects pane passes down before each reload.
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class ResourceTileGrid;
+class ResourceTileItem;
+
+class ResourceEffectList : public QWidget {
+public:
+    explicit ResourceEffectList(QWidget* parent = nullptr);
+    ~ResourceEffectList() override;
+
+    bool showAllData() const { return showAllData_; }
+    bool isFullSizeMode() const { return isFullSizeMode_; }
+    bool isSearching() const { return isSearching_; }
+    const QString& searchString() const { return searchString_; }
+    // Store and reload when changed.
+    void setShowAllData(bool value);
+    void setIsFullSizeMode(bool value);
+    // Store only; the host reloads afterwards.
+    void setIsSearching(bool value) { isSearching_ = value; }
+    void setSearchString(const QString& value) { searchString_ = value; }
+
+    virtual void reloadData() = 0;
+    void cancelSelectFiles();
+    ResourceTileGrid* grid() const { return grid_; }
+    bool isEmptyViewShown() const;
+    QString emptyText() const;
+
+protected:
+    // Tile size and spacing of the current mode.
+    void applyGridMode();
+    // The grid or the "No Favorite" view.
+    void showEmptyView(bool shown);
+    // True when the host's search applies to this text: a search is on and
+    // its text (literal, case-sensitive) is in `shown`.
+    bool searchRejects(const QString& shown) const;
+    void updateLanguage();
+    void resizeEvent(QResizeEvent* event) override;
+    // The section insets the lists share (16, 20, 16, 20).
+    static QMargins gridInsets();
+
+    ResourceTileGrid* grid_;
+    QWidget* emptyView_;
+    QLabel* emptyLbl_;
+
+private:
+    bool showAllData_ = false;
+    bool isFullSizeMode_ = false;
+    bool isSearching_ = false;
+    QString searchString_;
+};
