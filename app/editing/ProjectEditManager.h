@@ -22,6 +22,9 @@
 #include <set>
 #include <vector>
 
+class CustomMenu;
+class QMouseEvent;
+class QWidget;
 class VEAnimation;
 class VEFilterSource;
 class VEProject;
@@ -144,6 +147,95 @@ public:
     void exchangeTrackIndex(int64_t trackIndex, int64_t toTrackIndex, bool isUndoRedo,
                             const TrackCompletion& complete);
     void deleteTracks(const TrackList& tracks, bool isUndoRedo, const TrackCompletion& complete);
+
+    // ---- Time code and the timeline's menus (ProjectEditManagerMenus.cpp) ----------
+
+    // "hh:mm:ss:ff" at the frame rate: hours not wrapped, the frame rounded
+    // half to even, and a frame that rounds up to a whole second carried
+    // into the seconds. Empty for a rate of 0 or less (no project); a
+    // negative time reads as 0.
+    static QString timeStringWithSeconds(double seconds, double fps);
+    // The same at the current project's frame rate; the format is not read.
+    QString timeStringWithSeconds(double seconds) const;
+    QString timeIntervalToString(double seconds, const QString& format) const;
+
+    // Menus answer with the action code the chosen item carries, never by
+    // its (translated) title. A clip menu's completion gets every report,
+    // code 0 when the menu closed; the track menus report only actions
+    // that are allowed at the moment of the answer.
+    using SourceMenuCompletion =
+        std::function<void(bool success, const std::shared_ptr<VESource>& source, unsigned code, QEvent* event)>;
+    using TrackMenuCompletion =
+        std::function<void(bool success, const std::shared_ptr<VETrackItem>& track, unsigned code, QEvent* event)>;
+    enum ClipAction : unsigned {
+        ClipActionNone = 0,
+        ClipActionDeleteClip = 1,
+        ClipActionRippleDelete = 2,
+        ClipActionCopy = 3,
+        ClipActionCut = 4,
+        ClipActionSplit = 6,
+        ClipActionRemoveAnimation = 7,
+        ClipActionRemoveTransition = 8,
+        ClipActionRemoveEffects = 9,
+        ClipActionSeparateVideoAndAudio = 10,
+        ClipActionDeleteKeyFrame = 11,
+        ClipActionHideOrShowClip = 12,
+        ClipActionClipInfo = 13,
+        ClipActionEditClip = 14,
+        ClipActionMarkInOut = 15,
+        ClipActionLink = 16,
+    };
+    enum TrackAction : unsigned {
+        TrackActionNone = 0,
+        TrackActionAddVideoTrack = 1,
+        TrackActionAddAudioTrack = 2,
+        TrackActionAddAbove = 3,
+        TrackActionAddBelow = 4,
+        TrackActionMoveUp = 5,
+        TrackActionMoveDown = 6,
+        TrackActionDeleteTrack = 7,
+        TrackActionDeleteEmptyTrack = 8,
+        TrackActionPaste = 10,
+    };
+    // The key under which a menu item carries its action code.
+    static inline const QString kItemActionCodeKey = QStringLiteral("ItemMenuActionKey");
+
+    // The item groups of the clip menu; none for a video, audio or image
+    // clip whose file is missing.
+    std::optional<std::vector<QVariantList>> sourceViewMenuGroups(const std::shared_ptr<VESource>& source) const;
+    std::vector<QVariantList> trackCellMenuGroups(const std::shared_ptr<VETrackItem>& trackItem, bool isTrackView,
+                                                  const SourceList& pasteSources) const;
+    std::vector<QVariantList> trackMenuGroups() const;
+    // The menus, shown; each returns the menu it popped up (none when no menu is shown).
+    std::unique_ptr<CustomMenu> showSourceViewMenuWithSource(const std::shared_ptr<VESource>& source,
+                                                             QMouseEvent* event, QWidget* contentView,
+                                                             const SourceMenuCompletion& completed);
+    std::unique_ptr<CustomMenu> showTrackCellMenuWithTrackItem(const std::shared_ptr<VETrackItem>& trackItem,
+                                                               QMouseEvent* event, bool isTrackView,
+                                                               const SourceList& pasteSources, QWidget* contentView,
+                                                               const TrackMenuCompletion& completed);
+    // At the right edge of the button, at the height of its bottom edge.
+    std::unique_ptr<CustomMenu> showTrackMenuWithTrackItem(const std::shared_ptr<VETrackItem>& ignored,
+                                                           QWidget* sender, QWidget* contentView,
+                                                           const TrackMenuCompletion& completed);
+    // The answers: the item (none when the menu closed) turned into its code.
+    void sourceViewRightMouseDown(const std::optional<QVariantMap>& item, const std::shared_ptr<VESource>& source,
+                                  QEvent* event, const SourceMenuCompletion& completed) const;
+    void trackHandleWithType(const std::optional<QVariantMap>& item, const std::shared_ptr<VETrackItem>& trackItem,
+                             QEvent* event, const TrackMenuCompletion& completed) const;
+    // The code an item carries; 0 for none.
+    static unsigned actionCodeOfItem(const QVariantMap& item);
+
+    bool isCanDelete(const std::shared_ptr<VETrackItem>& trackItem) const { return engine().isCanDelete(trackItem); }
+    bool isCanDeleteEmptyTrack(const std::shared_ptr<VETrackItem>& trackItem) const
+    {
+        return engine().isCanDeleteEmptyTrack(trackItem);
+    }
+    bool isCanMoveUp(const std::shared_ptr<VETrackItem>& trackItem) const { return engine().isCanMoveUp(trackItem); }
+    bool isCanMoveDown(const std::shared_ptr<VETrackItem>& trackItem) const
+    {
+        return engine().isCanMoveDown(trackItem);
+    }
 
     // Rebuilds every track's clip list of the project.
     static void settleTracks(VEProject& project);

@@ -185,24 +185,6 @@ QString ProjectEditorState::recordedProjectName(const QString& folder)
     return {};
 }
 
-EditorInfo EditorInfo::initWithInfo(const QVariantMap& info)
-{
-    EditorInfo editor;
-    editor.timelineValue = info.contains(QStringLiteral("TimelineValue"))
-        ? info.value(QStringLiteral("TimelineValue")).toString().toFloat()
-        : 0.5F;
-    editor.projectCurrentTime = info.value(QStringLiteral("ProjectCurrentTime")).toString().toFloat();
-    editor.libraryPath = info.value(QStringLiteral("libraryPath")).toString();
-    return editor;
-}
-
-QVariantMap EditorInfo::info() const
-{
-    return {{QStringLiteral("TimelineValue"), QString::asprintf("%f", timelineValue)},
-            {QStringLiteral("ProjectCurrentTime"), QString::asprintf("%f", projectCurrentTime)},
-            {QStringLiteral("libraryPath"), libraryPath}};
-}
-
 QString ProjectEditorState::thumbnailPath(const VEProject& project, const QString& mediaSourceID)
 {
     if (mediaSourceID.isEmpty() || !isPlainName(mediaSourceID) || project.projectPath().isEmpty())

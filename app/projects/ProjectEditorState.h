@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "timeline/EditorInfo.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,17 +20,6 @@ class TLFolderManager;
 class TrackMarkManager;
 class VEProject;
 struct TLMediaSource;
-
-// The editor's state of a project: the tool bar's time-slider value, the
-// playhead and the library folder.
-struct EditorInfo {
-    float timelineValue = 0.5F;
-    float projectCurrentTime = 0;
-    QString libraryPath;
-
-    static EditorInfo initWithInfo(const QVariantMap& info);
-    QVariantMap info() const;
-};
 
 class ProjectEditorState {
 public:

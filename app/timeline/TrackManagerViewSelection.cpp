@@ -10,12 +10,12 @@
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackView.h"
 
+#include "editing/ProjectEditManager.h"
+#include "uikit/CustomMenu.h"
+
 #include "Core/Parameters/VEKeyFramesParameter.h"
-#include "Core/Player/VECustomMenu.h"
-#include "Core/Project/VEContextMenu.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
-#include "Core/Project/VEProjectEditManager.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceLink.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
@@ -36,15 +36,10 @@ std::vector<std::shared_ptr<VESource>>& selected()
 }
 
 // The menu on screen; opening another closes it.
-std::unique_ptr<VECustomMenu>& shownMenu()
+std::unique_ptr<CustomMenu>& shownMenu()
 {
-    static std::unique_ptr<VECustomMenu> menu;
+    static std::unique_ptr<CustomMenu> menu;
     return menu;
-}
-
-VEProjectEditManager& engineService()
-{
-    return VEProjectEditManager::projectEditManager();
 }
 
 } // namespace
@@ -354,22 +349,14 @@ void TrackManagerView::trackViewSourceViewTrim(TrackView*, const std::shared_ptr
 
 void TrackManagerView::showSourceViewMenuWithSource(const std::shared_ptr<VESource>& source, QMouseEvent* event)
 {
-    const auto menu = engineService().sourceViewMenuWithSource(source);
-    if (!menu)
-        return;
-    shownMenu() = VECustomMenu::menu();
-    shownMenu()->addContextMenu(*menu);
     QPointer<TrackManagerView> self(this);
-    shownMenu()->setClickHandle([self, source](VECustomMenu*, const std::optional<QVariantMap>& item) {
-        if (!self || !item)
-            return;
-        engineService().sourceViewRightMouseDown(*item, source, nullptr,
-                                                 [self](bool, const std::shared_ptr<VESource>& s, int action, QEvent* e) {
-                                                     if (self)
-                                                         self->sourceMenuAnswered(s, action, e);
-                                                 });
-    });
-    shownMenu()->popUpWithEvent(event, this);
+    auto menu = ProjectEditManager::projectEditManager().showSourceViewMenuWithSource(
+        source, event, this, [self](bool, const std::shared_ptr<VESource>& s, unsigned code, QEvent* e) {
+            if (self)
+                self->sourceMenuAnswered(s, int(code), e);
+        });
+    if (menu)
+        shownMenu() = std::move(menu);
 }
 
 void TrackManagerView::sourceMenuAnswered(const std::shared_ptr<VESource>& source, int action, QEvent* event)
@@ -381,19 +368,15 @@ void TrackManagerView::sourceMenuAnswered(const std::shared_ptr<VESource>& sourc
 void TrackManagerView::showTrackCellMenuWithTrack(const std::shared_ptr<VETrackItem>& track, QMouseEvent* event,
                                                   bool isTrackView)
 {
-    shownMenu() = VECustomMenu::menu();
-    shownMenu()->addContextMenu(engineService().trackCellMenuWithTrackItem(track, isTrackView, m_pasteSources));
     QPointer<TrackManagerView> self(this);
-    shownMenu()->setClickHandle([self, track](VECustomMenu*, const std::optional<QVariantMap>& item) {
-        if (!self || !item)
-            return;
-        engineService().trackHandleWithItem(*item, track, nullptr,
-                                            [self](bool, const std::shared_ptr<VETrackItem>& t, int action, QEvent* e) {
-                                                if (self)
-                                                    self->trackCellMenuAnswered(t, action, e);
-                                            });
-    });
-    shownMenu()->popUpWithEvent(event, this);
+    auto menu = ProjectEditManager::projectEditManager().showTrackCellMenuWithTrackItem(
+        track, event, isTrackView, m_pasteSources, this,
+        [self](bool, const std::shared_ptr<VETrackItem>& t, unsigned code, QEvent* e) {
+            if (self)
+                self->trackCellMenuAnswered(t, int(code), e);
+        });
+    if (menu)
+        shownMenu() = std::move(menu);
 }
 
 void TrackManagerView::trackCellMenuAnswered(const std::shared_ptr<VETrackItem>& track, int action, QEvent* event)
@@ -404,22 +387,14 @@ void TrackManagerView::trackCellMenuAnswered(const std::shared_ptr<VETrackItem>&
 
 void TrackManagerView::showTrackMenuWithTrackItem(const std::shared_ptr<VETrackItem>&, QWidget* sender)
 {
-    shownMenu() = VECustomMenu::menu();
-    shownMenu()->addContextMenu(engineService().trackMenu());
     QPointer<TrackManagerView> self(this);
-    shownMenu()->setClickHandle([self](VECustomMenu*, const std::optional<QVariantMap>& item) {
-        if (!self || !item)
-            return;
-        engineService().trackHandleWithItem(*item, nullptr, nullptr,
-                                            [self](bool ok, const std::shared_ptr<VETrackItem>& t, int action, QEvent* e) {
-                                                if (self)
-                                                    self->trackMenuAnswered(ok, t, action, e);
-                                            });
-    });
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, sender ? sender->height() : 0),
-                      sender ? sender->mapToGlobal(QPointF(0, sender->height())) : QPointF(), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    shownMenu()->popUpWithEvent(&press, sender ? sender : this);
+    auto menu = ProjectEditManager::projectEditManager().showTrackMenuWithTrackItem(
+        nullptr, sender, this, [self](bool ok, const std::shared_ptr<VETrackItem>& t, unsigned code, QEvent* e) {
+            if (self)
+                self->trackMenuAnswered(ok, t, int(code), e);
+        });
+    if (menu)
+        shownMenu() = std::move(menu);
 }
 
 void TrackManagerView::trackMenuAnswered(bool success, const std::shared_ptr<VETrackItem>& track, int action,

@@ -4,8 +4,7 @@
 
 #include "uikit/SystemFontManager.h"
 
-#include "Core/Project/VEProjectEditManager.h"
-#include "Core/Timeline/VEEditorTimeLineView.h"
+#include "editing/ProjectEditManager.h"
 
 #include <QLabel>
 
@@ -58,8 +57,7 @@ void TrackMarkTipView::setFrame(const QRectF& frame)
 void TrackMarkTipView::setTrackMark(const std::shared_ptr<TrackMark>& mark)
 {
     m_trackMark = mark;
-    const double fps = VEProjectEditManager::projectEditManager().fps();
     m_nameLbl->setText(mark ? mark->markName : QString());
-    m_timeLbl->setText(mark ? VEEditorTimeLineView::labelForTime(mark->markTime, fps) : QString());
+    m_timeLbl->setText(mark ? ProjectEditManager::projectEditManager().timeStringWithSeconds(mark->markTime) : QString());
     m_contentLbl->setText(mark ? mark->markContent : QString());
 }

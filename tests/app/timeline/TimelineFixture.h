@@ -15,6 +15,7 @@
 
 #include <QMouseEvent>
 #include <QSizeF>
+#include <QWidget>
 
 #include <memory>
 
