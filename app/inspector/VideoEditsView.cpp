@@ -101,6 +101,11 @@ VideoEditsView::VideoEditsView(QWidget* parent)
 
 VideoEditsView::~VideoEditsView()
 {
+    // The panels go with the inspector's children, after it; they report nothing more.
+    if (edit_TextView_) {
+        edit_TextView_->setDelegate(nullptr);
+        edit_TextView_->setStringUpdateHandle(nullptr);
+    }
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
 }
 
@@ -495,18 +500,81 @@ void VideoEditsView::addEditTextView()
             if (self && self->delegate_)
                 self->delegate_->videoEditsViewDidUpdateTextSourceString(self, clip, text, state);
         });
-    panel->setAlignmentHandle([self](VideoEdit_TextView* view, int64_t alignment) {
-        if (self && self->delegate_)
-            self->delegate_->videoEditsViewDidUpdateSourceWithTextAlignment(self, view->textSource(), alignment);
-    });
-    panel->setKernHandle([self](VideoEdit_TextView* view, double kern, int state) {
-        if (self && self->delegate_)
-            self->delegate_->videoEditsViewDidUpdateSourceTextKern(self, view->textSource(), kern, state);
-    });
-    panel->setLineHeightHandle([self](VideoEdit_TextView* view, double spacing, int state) {
-        if (self && self->delegate_)
-            self->delegate_->videoEditsViewDidUpdateSourceTextLineHeight(self, view->textSource(), spacing, state);
-    });
+    panel->setDelegate(this);
+}
+
+void VideoEditsView::textViewDidUpdateTextInfo(VideoEdit_TextView* panel, const QVariantMap& originalStyle)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateTextSource(this, panel->textSource(), originalStyle);
+}
+
+void VideoEditsView::textViewDidChangeTextAligment(VideoEdit_TextView* panel, int64_t alignment)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceWithTextAlignment(this, panel->textSource(), alignment);
+}
+
+void VideoEditsView::textViewDidChangeTextFont(VideoEdit_TextView* panel,
+                                               const std::optional<QVariantMap>& originalStyle, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceChangeTextFont(this, panel->textSource(), originalStyle, state);
+}
+
+void VideoEditsView::textViewDidReback(VideoEdit_TextView* panel, unsigned type, const QVariantMap& originalStyle)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidRebackTextSource(this, panel->textSource(), type, originalStyle);
+}
+
+void VideoEditsView::textViewDidUpdateTextColor(VideoEdit_TextView* panel, const QColor& color)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidSelectTextColor(this, panel->textSource(), color);
+}
+
+void VideoEditsView::textViewDidUpdateTextLineHeight(VideoEdit_TextView* panel, double lineSpacing, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTextLineHeight(this, panel->textSource(), lineSpacing, state);
+}
+
+void VideoEditsView::textViewDidUpdateTextKern(VideoEdit_TextView* panel, double kern, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTextKern(this, panel->textSource(), kern, state);
+}
+
+void VideoEditsView::textViewDidUpdateTextFieldState(VideoEdit_TextView* panel, const QColor& color,
+                                                     double thickness)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateTextStrokeEnabled(this, panel->textSource(), color, thickness);
+}
+
+void VideoEditsView::textViewDidUpdateTextStrokeColor(VideoEdit_TextView* panel, const QColor& color)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTextStrokeColor(this, panel->textSource(), color);
+}
+
+void VideoEditsView::textViewDidUpdateTextStrokeSize(VideoEdit_TextView* panel, double thickness, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTextStrokeSize(this, panel->textSource(), thickness, state);
+}
+
+void VideoEditsView::textViewDidUpdateTextBackState(VideoEdit_TextView* panel, const QColor& color)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateTextBackEnabled(this, panel->textSource(), color);
+}
+
+void VideoEditsView::textViewDidUpdateTextBackgroundColor(VideoEdit_TextView* panel, const QColor& color)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTextBackgroundColor(this, panel->textSource(), color);
 }
 
 double VideoEditsView::blurValueOfSource() const

@@ -7,6 +7,7 @@
 //
 // A panel that has not been built is skipped by every step that addresses it.
 
+#include "inspector/TextEditViewDelegate.h"
 #include "inspector/VideoEditsTabs.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
 
-class VideoEditsView : public QWidget {
+class VideoEditsView : public QWidget, private TextEditViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kTabBarHeight = 40;
@@ -101,6 +102,20 @@ private:
     // The clip's background blur radius shown on the slider's scale.
     double blurValueOfSource() const;
     bool isBackgroundMode();
+    // The text panel's reports, forwarded with the clip the panel shows.
+    void textViewDidUpdateTextInfo(VideoEdit_TextView* panel, const QVariantMap& originalStyle) override;
+    void textViewDidChangeTextAligment(VideoEdit_TextView* panel, int64_t alignment) override;
+    void textViewDidChangeTextFont(VideoEdit_TextView* panel, const std::optional<QVariantMap>& originalStyle,
+                                   int state) override;
+    void textViewDidReback(VideoEdit_TextView* panel, unsigned type, const QVariantMap& originalStyle) override;
+    void textViewDidUpdateTextColor(VideoEdit_TextView* panel, const QColor& color) override;
+    void textViewDidUpdateTextLineHeight(VideoEdit_TextView* panel, double lineSpacing, int state) override;
+    void textViewDidUpdateTextKern(VideoEdit_TextView* panel, double kern, int state) override;
+    void textViewDidUpdateTextFieldState(VideoEdit_TextView* panel, const QColor& color, double thickness) override;
+    void textViewDidUpdateTextStrokeColor(VideoEdit_TextView* panel, const QColor& color) override;
+    void textViewDidUpdateTextStrokeSize(VideoEdit_TextView* panel, double thickness, int state) override;
+    void textViewDidUpdateTextBackState(VideoEdit_TextView* panel, const QColor& color) override;
+    void textViewDidUpdateTextBackgroundColor(VideoEdit_TextView* panel, const QColor& color) override;
     // Runs on the next turn of the main queue, unless the inspector is gone.
     void later(int milliseconds, std::function<void()> step);
 

@@ -8,10 +8,13 @@
 // carries the value from before the gesture, changed the values on the way
 // and ended the final one, so the receiver records one undo step per gesture.
 
+#include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class VESource;
 class VETextSource;
@@ -44,6 +47,56 @@ public:
     }
     virtual void videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>&,
                                                              double /*lineSpacing*/, int /*state*/)
+    {
+    }
+    // The font controls and the "Settings" switch have changed the clip's
+    // style already (family, face, size, bold, italic, underline; "Settings"
+    // off also restores white letters, tracking 1 and line spacing 0); the
+    // style dictionary from before is the undo step's old value. No
+    // dictionary: the follow-up of a size reset, which has its own undo step.
+    virtual void videoEditsViewDidUpdateTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                   const QVariantMap& /*originalStyle*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                             const std::optional<QVariantMap>& /*originalStyle*/,
+                                                             int /*state*/)
+    {
+    }
+    // Text resets 6 to 14, applied by the receiver from the default text
+    // style: 6 colour, font, tracking and line spacing; 7 colour; 8 font; 9
+    // line spacing; 10 tracking; 11 outline colour black and thickness 2; 12
+    // outline colour black; 13 thickness 2; 14 fill clear. The style from
+    // before the reset comes along for the undo step.
+    virtual void videoEditsViewDidRebackTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                   unsigned /*type*/, const QVariantMap& /*originalStyle*/)
+    {
+    }
+    virtual void videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>&, const QColor&)
+    {
+    }
+    // The "Stroke" switch: the receiver toggles the outline; when it is now on
+    // it takes this colour and thickness, when off clear and 0.
+    virtual void videoEditsViewDidUpdateTextStrokeEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                          const QColor& /*color*/, double /*thickness*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceTextStrokeSize(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                             double /*thickness*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceTextStrokeColor(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                              const QColor&)
+    {
+    }
+    // The "Background" switch: the receiver toggles the fill; when it is now on
+    // it takes this colour, when off clear.
+    virtual void videoEditsViewDidUpdateTextBackEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>&,
+                                                        const QColor& /*color*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceTextBackgroundColor(VideoEditsView*,
+                                                                  const std::shared_ptr<VETextSource>&, const QColor&)
     {
     }
 
