@@ -933,6 +933,10 @@ void EditViewController::backgroundCommand()
 void EditViewController::afterEdit()
 {
     reloadData();
+    if (project_ && viewerPane_) {
+        viewerPane_->updateProjectDuration(project_->duration());
+        seekViewerToPlayhead();
+    }
     projectSourceInfoDidUpdate();
     updateEditToolbarStatus();
     updateProjectTotalTime();

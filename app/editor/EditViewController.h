@@ -314,6 +314,8 @@ private:
                            bool isRefreshPreview);
     void removeSourceTransitions(const std::shared_ptr<VESource>& source);
     void removeSourceAnimation(const std::shared_ptr<VESource>& source);
+    void removeSourceEffects(const std::shared_ptr<VESource>& source);
+    void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
     void changeSourcesVisible(const std::shared_ptr<VESource>& clicked);
     // Lets the engine's panes go of the project before the store touches its folder.
     void releasePanes();

@@ -18,7 +18,10 @@
 #include "Core/Parameters/VEEffectManager.h"
 #include "Core/Parameters/VECustomLookupFilter.h"
 #include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMaskFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEProject.h"
@@ -645,8 +648,18 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
     case 8:
         removeSourceTransitions(source);
         break;
+    case 9:
+        removeSourceEffects(source);
+        break;
     case 10:
         separateVideoSource(source);
+        break;
+    case 11:
+        removeAllKeyframeWithSource(source);
+        break;
+    case 15:
+        if (source)
+            viewerPane_->showClipWithMarks(source);
         break;
     case 12:
         changeSourcesVisible(source);
@@ -660,9 +673,38 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
         updateEditToolbarStatus();
         break;
     default:
-        // 5 (Paste) belongs to the track menu; 9, 11 and 15 come with the inspector and the viewer's clip model.
+        // 5 (Paste) belongs to the track menu.
         break;
     }
+}
+
+void EditViewController::removeSourceEffects(const std::shared_ptr<VESource>& source)
+{
+    std::shared_ptr<VERenderParameter> render = source ? source->renderParameter() : nullptr;
+    if (!render || render->filters().empty())
+        return;
+    VEUndoRedoManager::shareInstance().removeFilter(source, render->filters());
+    render->filters().clear();
+    timelinePane_->updateSources({source});
+    seekViewerToPlayhead();
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+    editToolBar_->updateUndoRedoStatus();
+}
+
+void EditViewController::removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source)
+{
+    std::shared_ptr<VEKeyFramesParameter> keys = source ? source->keyFramesParameter() : nullptr;
+    if (!keys || keys->keyframePoints().empty())
+        return;
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>> points(keys->keyframePoints().begin(),
+                                                                keys->keyframePoints().end());
+    VEUndoRedoManager::shareInstance().removeKeyframe(source, points);
+    for (const auto& point : points)
+        keys->removeKeyframePoint(point);
+    seekViewerToPlayhead();
+    timelinePane_->updateSources({source});
+    editToolBar_->updateUndoRedoStatus();
 }
 
 void EditViewController::removeSourceAnimation(const std::shared_ptr<VESource>& source)

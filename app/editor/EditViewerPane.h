@@ -34,6 +34,8 @@ public:
     virtual void selectSources(const SourceList& sources) = 0;
     virtual void moveTrackIndex(int64_t from, int64_t to) = 0;
     virtual void updateProjectDuration(double duration) = 0;
+    // Shows the clip alone with its in and out marks.
+    virtual void showClipWithMarks(const std::shared_ptr<VESource>& source) = 0;
     virtual bool isFullScreenMode() const = 0;
     virtual void setIsFullScreenMode(bool on) = 0;
 };

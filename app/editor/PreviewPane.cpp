@@ -99,6 +99,12 @@ void PreviewPane::updateProjectDuration(double duration)
         m_view->updateProjectDuration(duration);
 }
 
+void PreviewPane::showClipWithMarks(const std::shared_ptr<VESource>& source)
+{
+    if (m_view && source)
+        m_view->changeModelWithData(source, PreviewView::ClipModel);
+}
+
 bool PreviewPane::isFullScreenMode() const
 {
     return m_view && m_view->isFullScreenMode();

@@ -27,6 +27,7 @@ public:
     void selectSources(const SourceList& sources) override;
     void moveTrackIndex(int64_t from, int64_t to) override;
     void updateProjectDuration(double duration) override;
+    void showClipWithMarks(const std::shared_ptr<VESource>& source) override;
     bool isFullScreenMode() const override;
     void setIsFullScreenMode(bool on) override;
 

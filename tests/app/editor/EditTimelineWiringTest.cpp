@@ -9,9 +9,11 @@
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewController.h"
+#include "editor/EditToolBar.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
 
+#include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
@@ -114,6 +116,7 @@ public:
     void selectSources(const SourceList&) override {}
     void moveTrackIndex(int64_t, int64_t) override {}
     void updateProjectDuration(double) override {}
+    void showClipWithMarks(const std::shared_ptr<VESource>&) override { calls << QStringLiteral("marks"); }
     bool isFullScreenMode() const override { return false; }
     void setIsFullScreenMode(bool) override {}
 };
@@ -428,6 +431,81 @@ TEST_F(EditTimelineWiring, DeleteTakesTheTrackThenTheCurrentClipThenTheSelection
     EXPECT_EQ(history().undoCount(), 3);
     history().undo();
     EXPECT_EQ(project->assetClips().size(), 2u);
+}
+
+TEST_F(EditTimelineWiring, ClipMenuRemoveAnimationRemovesItAndUndoPutsItBack)
+{
+    auto project = makeProject({true, false, false});
+    auto clip = addVideo(project, 0, 5, 1);
+    auto animation = std::make_shared<VEAnimation>();
+    animation->setAnimationType(1);
+    animation->setInAnimationTypeBaseType(6);
+    animation->setInAnimationDuration(1.5);
+    clip->setAnimation(animation);
+    open(project);
+    timeline->blocks.sourceViewMenuHandle(nullptr, clip, 7, nullptr);
+    closeGroup();
+    ASSERT_TRUE(clip->animation());
+    EXPECT_EQ(clip->animation()->animationType(), 0);
+    EXPECT_EQ(clip->animation()->inAnimationTypeBaseType(), 0);
+    EXPECT_EQ(history().undoCount(), 1);
+    history().undo();
+    ASSERT_TRUE(clip->animation());
+    EXPECT_EQ(clip->animation()->inAnimationTypeBaseType(), 6);
+    EXPECT_DOUBLE_EQ(clip->animation()->inAnimationDuration(), 1.5);
+}
+
+TEST_F(EditTimelineWiring, ZoomFitAndDetailAreUndoSteps)
+{
+    open(makeProject({true, false, false}));
+    controller->editToolBar()->setTimeSliderValue(0.7);
+    controller->trackAutoFit(true);
+    closeGroup();
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.25);
+    controller->trackAutoFit(false);
+    closeGroup();
+    controller->trackDetailed();
+    closeGroup();
+    EXPECT_EQ(history().undoCount(), 2) << "a fit without recording is no step";
+    history().undo();
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.25);
+    history().undo();
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.7);
+    history().redo();
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.25);
+}
+
+TEST_F(EditTimelineWiring, SoundsAreCopiedIntoTheProjectUnderNamesOfTheirOwn)
+{
+    auto project = makeProject({true, false, false});
+    open(project);
+    const QString library = testsupport::makeTempFolder(QStringLiteral("sounds"));
+    const QString sound = QDir(library).filePath(QStringLiteral("door knock.m4a"));
+    mediafixture::Options options;
+    options.video = false;
+    ASSERT_TRUE(mediafixture::write(sound, options));
+    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 1.5);
+    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 4.5);
+    const QDir folder(QDir(project->projectPath()).filePath(QStringLiteral("EditorSound")));
+    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"door knock 2.m4a", "door knock.m4a"}));
+    QStringList paths;
+    for (const auto& clip : project->annotations())
+        paths << QFileInfo(clip->filePath()).absoluteFilePath();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{folder.absoluteFilePath("door knock 2.m4a"), folder.absoluteFilePath("door knock.m4a")}));
+
+    // A copy that fails fails the add, saying so: here the sound folder's place holds a file.
+    controller->close();
+    settle();
+    auto other = makeProject({true, false, false});
+    {
+        QFile blocker(QDir(other->projectPath()).filePath(QStringLiteral("EditorSound")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    open(other);
+    controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 8);
+    EXPECT_TRUE(other->annotations().empty());
+    EXPECT_EQ(controller->lastToast(), QStringLiteral("The sound could not be copied into the project."));
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
