@@ -8,7 +8,11 @@
 // edits nothing itself. Frames are bottom-left; time 0 of the visible area
 // lies 196 points right of the leading edge.
 
+#include "timeline/TimelineDragPayload.h"
+
 #include "platform/ui/BottomLeftView.h"
+
+#include "Core/Project/VETrackTransition.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -76,8 +80,14 @@ public:
             transitionSelHandle;
         std::function<void(TrackTransitionView*, const std::shared_ptr<VETrackTransition>&, QWidget*)>
             transitionDoubleClickHandle;
-        // Dropping onto the rows, their clips' effect requests and the rubber
-        // band come with the rows' own drag and drop.
+        // A drop onto the rows: the clips it concerns, the row's track, the payload, the time, the slot.
+        std::function<void(TrackManagerView*, const SourceList* clips, const std::shared_ptr<VETrackItem>&,
+                           const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>
+            sourceViewDragObjectHandle;
+        // The rubber band's clips at each step (2) and at the release (3), once they are selected.
+        std::function<void(TrackManagerView*, const SourceList&, int64_t state)> boxToChooseDrag;
+        // Shared transition halves whose clips no longer share a slot: cleared by the editor as an edit.
+        std::function<void(TrackManagerView*, const std::vector<VEStrayTransitionHalf>&)> strayTransitionHalves;
     };
     Handlers handlers;
 

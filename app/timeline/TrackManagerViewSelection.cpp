@@ -9,6 +9,8 @@
 #include "timeline/TrackIndexViewCell.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackView.h"
+#include "timeline/TrackContentView.h"
+#include "timeline/TrackSourceContentView.h"
 
 #include "editing/ProjectEditManager.h"
 #include "uikit/CustomMenu.h"
@@ -269,6 +271,26 @@ void TrackManagerView::installRowHandlers()
             if (handlers.transitionDoubleClickHandle)
                 handlers.transitionDoubleClickHandle(badge, t, sender);
         });
+    rows->setTrackContentViewTrackDidSelected([this](TrackContentView*, const std::shared_ptr<VETrackItem>& track,
+                                                     bool isSelected) {
+        cancelAllSelectedSourceView();
+        didSelectedTrackItem(track, isSelected);
+    });
+    rows->setBoxToChooseDrag([this](TrackSourceContentView*, const std::vector<TrackSourceView*>& views, int64_t state) {
+        didSelectedSourceViews(views);
+        if (handlers.boxToChooseDrag)
+            handlers.boxToChooseDrag(this, selected(), state);
+    });
+    rows->setSourceViewDragObjectHandle([this](TrackContentView*, const SourceList* clips,
+                                               const std::shared_ptr<VETrackItem>& track, const TimelineDragPayload& payload,
+                                               double time, const std::shared_ptr<VETrackTransition>& slot) {
+        if (handlers.sourceViewDragObjectHandle)
+            handlers.sourceViewDragObjectHandle(this, clips, track, payload, time, slot);
+    });
+    rows->setStrayTransitionHalves([this](TrackContentView*, const std::vector<VEStrayTransitionHalf>& halves) {
+        if (handlers.strayTransitionHalves)
+            handlers.strayTransitionHalves(this, halves);
+    });
     rows->setTrackViewSourceViewMove([this](TrackView* r, const std::shared_ptr<VESource>& s, double start,
                                             int64_t index, int64_t state) { trackViewSourceViewMove(r, s, start, index, state); });
     rows->setTrackViewSourceViewTrim([this](TrackView* r, const std::shared_ptr<VESource>& s, double start, double trim,

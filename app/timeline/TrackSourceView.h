@@ -11,6 +11,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -60,6 +61,12 @@ public:
     void didSelectedKeyframePoint(const std::shared_ptr<VEKeyFramesPoint>& point);
     void disSelectedAllKeyframePoins();
     void keyframeClick(BaseButton* marker);
+    // While this clip is dragged wholly inside another clip: the view of the
+    // other clip's piece after this one, and that other clip.
+    TrackSourceView* tempSourceView() const { return m_tempSourceView; }
+    void setTempSourceView(TrackSourceView* view) { m_tempSourceView = view; }
+    const std::shared_ptr<VESource>& tempSource() const { return m_tempSource; }
+    void setTempSource(const std::shared_ptr<VESource>& source) { m_tempSource = source; }
 
     // What the body shows now.
     ui::BottomLeftView* contentView() const { return m_contentView; }
@@ -123,6 +130,8 @@ private:
     void fileStateDidUpdate(const QString& path);
 
     std::shared_ptr<VESource> m_source;
+    QPointer<TrackSourceView> m_tempSourceView;
+    std::shared_ptr<VESource> m_tempSource;
     bool m_isVisible = true;
     bool m_isLock = false;
     bool m_isCanEdit = true;

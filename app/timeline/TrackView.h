@@ -1,18 +1,25 @@
 #pragma once
-// The timeline's track rows in their scroll view: one band per track, the
-// clip views laid over them (x = start x pixels per second - 10, y = the
-// row's, 20 points wider than the clip), one badge per transition, and the
-// empty-timeline hint. It reports clicks, moves, trims, right clicks and the
-// clip views' own reports upward through its handlers; it edits nothing.
+// The scrolling frame around the timeline's track rows: a scroll view whose
+// document is the track content view (rows, clip layer, transition slots,
+// drop target). It passes the root view's commands down, tells the document
+// which part shows (so only clips in sight get views), and relays the
+// document's reports up through its handlers; it edits nothing.
 
-#include "timeline/BaseDraggedSourceView.h"
+#include "timeline/TimelineDragPayload.h"
+
+#include "platform/ui/BottomLeftView.h"
+
+#include "Core/Project/VETrackTransition.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QLabel;
+class QMimeData;
+class QMouseEvent;
 class QScrollArea;
+class TrackContentView;
+class TrackSourceContentView;
 class TrackSourceView;
 class TrackTransitionView;
 class VEKeyFramesPoint;
@@ -20,7 +27,7 @@ class VESource;
 class VETrackItem;
 class VETrackTransition;
 
-class TrackView : public ui::BottomLeftView, public DraggedSourceViewDelegate {
+class TrackView : public ui::BottomLeftView {
 public:
     using TrackList = std::vector<std::shared_ptr<VETrackItem>>;
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -37,17 +44,26 @@ public:
     using SourceRightMouseDown = std::function<void(TrackSourceView*, const std::shared_ptr<VESource>&, QMouseEvent*)>;
     using TransitionHandle =
         std::function<void(TrackTransitionView*, const std::shared_ptr<VETrackTransition>&, QWidget*)>;
+    using TrackDidSelected = std::function<void(TrackContentView*, const std::shared_ptr<VETrackItem>&, bool)>;
+    using DragObjectHandle =
+        std::function<void(TrackContentView*, const SourceList*, const std::shared_ptr<VETrackItem>&,
+                           const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>;
+    using AddSourceWithDrag = std::function<void(TrackContentView*, const QMimeData*, int64_t state)>;
+    using BoxToChooseDrag =
+        std::function<void(TrackSourceContentView*, const std::vector<TrackSourceView*>&, int64_t state)>;
+    using StrayHalves = std::function<void(TrackContentView*, const std::vector<VEStrayTransitionHalf>&)>;
 
     explicit TrackView(QWidget* parent = nullptr);
 
     QScrollArea* scrollView() const { return m_scrollView; }
-    ui::BottomLeftView* documentView() const { return m_documentView; }
+    ui::BottomLeftView* documentView() const;
+    TrackContentView* trackContentView() const { return m_trackContentView; }
     void setFrame(const QRectF& frame) override;
 
     const TrackList& tracks() const { return m_tracks; }
-    const std::shared_ptr<VETrackItem>& selectedTrack() const { return m_selectedTrack; }
+    std::shared_ptr<VETrackItem> selectedTrack() const;
     void setTracks(const TrackList& tracks);
-    void setCurrentTime(double time) { m_currentTime = time; }
+    void setCurrentTime(double time);
     void updateFrameWithZoom(double zoom, int64_t state);
     void updateTrackContentFrameWithWidth(double width);
     void updateThumbsViewWithTime(double time, int64_t state);
@@ -55,6 +71,8 @@ public:
     bool isEmptyViewShown() const;
     void setIsHoldCommand(bool value) { m_isHoldCommand = value; }
     void setIsHoldShift(bool value) { m_isHoldShift = value; }
+    void reloadData();
+    void updateTrackContentFrame();
     void didSelectedSource(const std::shared_ptr<VESource>& source, bool selected);
     void didSelectedTrackCellWithTrackItem(const std::shared_ptr<VETrackItem>& trackItem, bool selected);
     void didSelectedKeyframePoint(const std::shared_ptr<VEKeyFramesPoint>& point);
@@ -72,8 +90,9 @@ public:
     void scrollPoint(const QPointF& point);
 
     TrackSourceView* sourceViewFor(const std::shared_ptr<VESource>& source) const;
-    const std::vector<TrackSourceView*>& sourceViews() const { return m_sourceViews; }
-    const std::vector<TrackTransitionView*>& transitionViews() const { return m_transitionViews; }
+    // The clip views in sight, and the transition slots (a slot without a transition hidden).
+    const std::vector<TrackSourceView*>& sourceViews() const;
+    const std::vector<TrackTransitionView*>& transitionViews() const;
     // The clip view's frame for the clip at the current pixels per second.
     QRectF frameForSource(const VESource& source) const;
 
@@ -89,34 +108,25 @@ public:
     void setSourceViewRightMouseDown(SourceRightMouseDown h) { m_sourceRightMouseDown = std::move(h); }
     void setTransitionSelHandle(TransitionHandle h) { m_transitionSel = std::move(h); }
     void setTransitionDoubleClickedHandle(TransitionHandle h) { m_transitionDoubleClicked = std::move(h); }
+    void setTrackContentViewTrackDidSelected(TrackDidSelected h) { m_trackDidSelected = std::move(h); }
+    void setSourceViewDragObjectHandle(DragObjectHandle h) { m_dragObject = std::move(h); }
+    void setAddSourceWithDrag(AddSourceWithDrag h) { m_addSourceWithDrag = std::move(h); }
+    void setBoxToChooseDrag(BoxToChooseDrag h) { m_boxToChooseDrag = std::move(h); }
+    void setStrayTransitionHalves(StrayHalves h) { m_strayHalves = std::move(h); }
 
-    std::optional<QRectF> sourceView(BaseDraggedSourceView* view, const QRectF& dragRect, const QPointF& offset,
-                                     int64_t handleType, QMouseEvent* event, int64_t state) override;
-
-    // A press on the rows' background: the gap item on an unlocked track, or the track's menu.
-    void rowPressed(QMouseEvent* event);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::shared_ptr<VETrackItem> trackAtIndex(int64_t index) const;
-    int64_t trackIndexAtY(double y) const;
-    void rebuildSourceViews();
-    void addSourceView(const std::shared_ptr<VESource>& source);
-    void placeSourceViews();
-    void rebuildTransitions();
-    void documentChanged();
-    void sourceViewReport(TrackSourceView* view, int64_t type, int64_t state);
+    void installRelays();
+    void visibleAreaChanged();
 
     TrackList m_tracks;
-    std::shared_ptr<VETrackItem> m_selectedTrack;
-    double m_currentTime = 0;
     double m_documentWidth = 0;
     bool m_isHoldCommand = false;
     bool m_isHoldShift = false;
     QScrollArea* m_scrollView = nullptr;
-    ui::BottomLeftView* m_documentView = nullptr;
-    QLabel* m_emptyView = nullptr;
-    std::vector<TrackSourceView*> m_sourceViews;
-    std::vector<TrackTransitionView*> m_transitionViews;
+    TrackContentView* m_trackContentView = nullptr;
     MoveHandle m_move;
     TrimHandle m_trim;
     SelectHandle m_didSelected;
@@ -129,4 +139,9 @@ private:
     SourceRightMouseDown m_sourceRightMouseDown;
     TransitionHandle m_transitionSel;
     TransitionHandle m_transitionDoubleClicked;
+    TrackDidSelected m_trackDidSelected;
+    DragObjectHandle m_dragObject;
+    AddSourceWithDrag m_addSourceWithDrag;
+    BoxToChooseDrag m_boxToChooseDrag;
+    StrayHalves m_strayHalves;
 };

@@ -26,3 +26,9 @@ public:
     // Position in the track's clip list; for a shared zone the incoming clip's.
     int64_t index = 0;
 };
+
+// A shared transition half found where its clip shares no zone with a neighbour.
+struct VEStrayTransitionHalf {
+    std::shared_ptr<VESource> source;
+    bool isHead = false;
+};

@@ -17,6 +17,7 @@
 #include "Core/Timeline/VETrackTableViewCell.h"
 #include "Core/Timeline/VETrackTableViewProtocols.h"
 #include "Core/Timeline/VETrackTableViewSection.h"
+#include "Core/Project/VETrackTransition.h"
 
 #include "platform/ui/BottomLeftView.h"
 
@@ -179,11 +180,15 @@ public:
     void resetTransitionInfo();
     void removeAllTransition();
     void addTrackTransitionView();
-    // The transition zones of one track's clips in order. With
+    using StrayHalf = VEStrayTransitionHalf;
+    // The transition zones of one track's clips in order; two clips share a
+    // zone when they lie less than `shareWithin` seconds apart. With
     // `clearBrokenHalves` a shared half whose partner no longer qualifies is
-    // written back cleared; without it the clips are only read.
+    // written back cleared; without it the clips are only read, and with
+    // `strayHalves` such a half reads as cleared and is listed there.
     static std::vector<std::shared_ptr<VETrackTransition>> fetchTransitionItems(
-        const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves = true);
+        const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves = true, double shareWithin = 0.5,
+        std::vector<StrayHalf>* strayHalves = nullptr);
     void updateTransitionFrame();
     bool isCanAddTransition(const QPointF& point) const;
     static bool isCanAddTransitionWithSource(const std::shared_ptr<VESource>& source);

@@ -39,11 +39,17 @@ bool isSharedHalf(const std::shared_ptr<VETransition>& t)
                  t->sourceLocationType() == VETransition::kSharedHead);
 }
 
+// A shared half whose partner no longer qualifies, and not cleared yet.
+bool isBrokenHalf(const std::shared_ptr<VETransition>& t)
+{
+    return isSharedHalf(t) && !(t->transitionType() == 0 && t->duration() == 0);
+}
+
 // A shared half whose partner no longer qualifies stops being a transition.
 void clearBrokenHalf(const std::shared_ptr<VESource>& source, bool isHead)
 {
     const auto t = isHead ? headOf(source) : tailOf(source);
-    if (!isSharedHalf(t) || (t->transitionType() == 0 && t->duration() == 0))
+    if (!isBrokenHalf(t))
         return;
     auto cleared = t->copy();
     cleared->setTransitionType(0);
@@ -71,14 +77,23 @@ QString VETrackTableView::transitionStrWithType(int32_t type)
 }
 
 std::vector<std::shared_ptr<VETrackTransition>> VETrackTableView::fetchTransitionItems(
-    const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves)
+    const std::vector<std::shared_ptr<VESource>>& sources, bool clearBrokenHalves, double shareWithin,
+    std::vector<StrayHalf>* strayHalves)
 {
     std::vector<std::shared_ptr<VETrackTransition>> items;
-    auto headItem = [&](const std::shared_ptr<VESource>& c, int64_t k) {
+    // The half as the zone reads it: a stray one reads as none when it is only listed.
+    auto halfOf = [&](const std::shared_ptr<VESource>& c, bool isHead) -> std::shared_ptr<VETransition> {
         if (clearBrokenHalves)
-            clearBrokenHalf(c, true);
+            clearBrokenHalf(c, isHead);
+        const auto t = isHead ? headOf(c) : tailOf(c);
+        if (clearBrokenHalves || !strayHalves || !isBrokenHalf(t))
+            return t;
+        strayHalves->push_back({c, isHead});
+        return nullptr;
+    };
+    auto headItem = [&](const std::shared_ptr<VESource>& c, int64_t k) {
         auto item = std::make_shared<VETrackTransition>();
-        const auto t = headOf(c);
+        const auto t = halfOf(c, true);
         item->transitionType = typeOf(t);
         item->duration = item->transitionType != 0 ? t->duration() : 1.0;
         item->startTime = c->startTime();
@@ -88,10 +103,8 @@ std::vector<std::shared_ptr<VETrackTransition>> VETrackTableView::fetchTransitio
         items.push_back(item);
     };
     auto tailItem = [&](const std::shared_ptr<VESource>& c, int64_t k) {
-        if (clearBrokenHalves)
-            clearBrokenHalf(c, false);
         auto item = std::make_shared<VETrackTransition>();
-        const auto t = tailOf(c);
+        const auto t = halfOf(c, false);
         item->transitionType = typeOf(t);
         if (item->transitionType != 0) {
             item->duration = t->duration();
@@ -114,7 +127,7 @@ std::vector<std::shared_ptr<VETrackTransition>> VETrackTableView::fetchTransitio
     for (size_t i = 1; i < n; ++i) {
         const auto& b = sources[i - 1];
         const auto& c = sources[i];
-        const bool shared = typeOf(tailOf(b)) == typeOf(headOf(c)) && std::abs(b->endTime() - c->startTime()) < 0.5 &&
+        const bool shared = typeOf(tailOf(b)) == typeOf(headOf(c)) && std::abs(b->endTime() - c->startTime()) < shareWithin &&
                             isCanAddTransitionWithSource(b) && isCanAddTransitionWithSource(c);
         if (shared) {
             auto item = std::make_shared<VETrackTransition>();

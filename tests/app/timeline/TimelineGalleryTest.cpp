@@ -120,8 +120,11 @@ TEST(TimelineGallery, EveryKindOfClipATransitionAndMarkersPaint)
         kinds.insert(typeid(*clipView).name());
     EXPECT_EQ(kinds.size(), 6u);
     EXPECT_EQ(view.trackView()->sourceViews().size(), 9u);
-    ASSERT_EQ(view.trackView()->transitionViews().size(), 1u);
-    EXPECT_TRUE(view.trackView()->transitionViews()[0]->isVisibleTo(&view));
+    // Every clip has its slots; only the one holding a transition shows.
+    int shownSlots = 0;
+    for (TrackTransitionView* slot : view.trackView()->transitionViews())
+        shownSlots += slot->isVisibleTo(&view) ? 1 : 0;
+    EXPECT_EQ(shownSlots, 1);
 
     const QImage shot = view.grab().toImage();
     ASSERT_FALSE(shot.isNull());

@@ -166,8 +166,13 @@ TEST(TrackManagerView, ClipViewsSitAtTheirStartsTracksAndScale)
             {c, QRectF(7.25 * w - 10, 4 * 76 + 2, std::max(0.0001 * w, 1.0) + 20, 76)},
         };
         for (const auto& cs : cases) {
+            EXPECT_EQ(t.view.trackView()->frameForSource(*cs.clip), cs.frame) << zoom;
+            // A clip far out of sight has no view; at the widest zoom every clip is in sight.
             auto* view = t.view.trackView()->sourceViewFor(cs.clip);
-            ASSERT_NE(view, nullptr);
+            if (zoom < 0.5)
+                ASSERT_NE(view, nullptr);
+            if (!view)
+                continue;
             EXPECT_EQ(view->frame(), cs.frame) << zoom;
             EXPECT_EQ(view->contentView()->frame(), QRectF(10, 0, cs.frame.width() - 20, 76)) << zoom;
         }

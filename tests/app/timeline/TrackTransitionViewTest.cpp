@@ -73,8 +73,14 @@ TEST(TrackTransitionView, RowsPlaceBadgesOverTheSeamAndShowTheSelection)
     TrackView rows;
     rows.setFrame(QRectF(0, 0, 600, 300));
     rows.setTracks(project->tracks());
-    ASSERT_EQ(rows.transitionViews().size(), 1u);
-    auto* badge = rows.transitionViews()[0];
+    // Three slots (a's head, the seam, b's tail); only the seam's holds a transition and shows.
+    std::vector<TrackTransitionView*> shown;
+    for (TrackTransitionView* slot : rows.transitionViews())
+        if (!slot->isHidden())
+            shown.push_back(slot);
+    ASSERT_EQ(rows.transitionViews().size(), 3u);
+    ASSERT_EQ(shown.size(), 1u);
+    auto* badge = shown[0];
     // The zone 3.5 s to 4.5 s, centred: x = 4 x 50 - 12, y = 2 x 76 + 26.
     EXPECT_EQ(badge->frame(), QRectF(188, 178, 24, 24));
     EXPECT_EQ(badge->shownImageName(), QStringLiteral("transition_blend01_nor"));

@@ -1,0 +1,117 @@
+#include "timeline/TimelineDragPayload.h"
+
+#include "media/TLMediaModel.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <array>
+
+namespace {
+
+const QString kTypeKey = QStringLiteral("MediaDrag_TypeKey");
+
+constexpr std::array<const char*, 8> kNames = {"FileDragModel",   "TextDragModel",      "StickerDragModel",
+                                               "TransitionDragModel", "AnimationDragModel", "FilterDragModel",
+                                               "MaskFilterDragModel", "SoundDragModel"};
+
+// The media kind of a local file: 1 video, 2 picture, 3 sound, 0 none the editor imports.
+int mediaKindOfFile(const QString& path)
+{
+    const QFileInfo info(path);
+    auto& model = TLMediaModel::model();
+    const QString suffix = info.suffix().toLower();
+    if (!info.isFile() || !model.isSupportedType(suffix))
+        return 0;
+    if (model.isImageType(suffix))
+        return 2;
+    const QString mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+    return mime.startsWith(QLatin1String("audio/")) ? 3 : 1;
+}
+
+} // namespace
+
+const QString& TimelineDragPayload::mimeType()
+{
+    static const QString type = QStringLiteral("application/x-tavlo-drag-payload");
+    return type;
+}
+
+std::optional<TimelineDragPayload::Kind> TimelineDragPayload::kindForName(const QString& name)
+{
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (name == QLatin1String(kNames[i]))
+            return Kind(i + 1);
+    return std::nullopt;
+}
+
+QString TimelineDragPayload::nameForKind(Kind kind)
+{
+    return QLatin1String(kNames[size_t(kind) - 1]);
+}
+
+TimelineDragPayload TimelineDragPayload::make(Kind kind, QVariantMap info)
+{
+    TimelineDragPayload payload;
+    payload.m_kind = kind;
+    info.insert(kTypeKey, nameForKind(kind));
+    payload.m_info = std::move(info);
+    return payload;
+}
+
+QByteArray TimelineDragPayload::json() const
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(m_info)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<TimelineDragPayload> TimelineDragPayload::fromMimeData(const QMimeData* data)
+{
+    if (!data)
+        return std::nullopt;
+    if (data->hasFormat(mimeType())) {
+        const QJsonDocument doc = QJsonDocument::fromJson(data->data(mimeType()));
+        if (!doc.isObject())
+            return std::nullopt;
+        QVariantMap info = doc.object().toVariantMap();
+        const auto kind = kindForName(info.value(kTypeKey).toString());
+        if (!kind)
+            return std::nullopt;
+        TimelineDragPayload payload;
+        payload.m_kind = *kind;
+        payload.m_info = std::move(info);
+        return payload;
+    }
+    // Files from a file manager: the first local file of a media kind.
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (const int type = mediaKindOfFile(path))
+            return make(kFile, {{QStringLiteral("SourceType"), type}, {QStringLiteral("filePath"), path}});
+    }
+    return std::nullopt;
+}
+
+int TimelineDragPayload::sourceType() const
+{
+    return m_info.value(QStringLiteral("SourceType")).toInt();
+}
+
+int TimelineDragPayload::filterType() const
+{
+    return m_info.value(QStringLiteral("FilterType")).toInt();
+}
+
+QString TimelineDragPayload::transitionName() const
+{
+    return m_info.value(QStringLiteral("TransitionName")).toString();
+}
+
+QString TimelineDragPayload::filePath() const
+{
+    return m_info.value(QStringLiteral("filePath")).toString();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What a drag onto the timeline carries, read by its kind: one of the eight
+// library payloads (the JSON object of the application's own drag type, its
+// kind named by "MediaDrag_TypeKey"), or local media files dragged from
+// another program, which read as file payloads of the file's kind. Anything
+// else (plain text, an unknown kind, a file of no media kind) reads as none.
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QMimeData;
+
+class TimelineDragPayload {
+public:
+    enum Kind : int { kFile = 1, kText, kSticker, kTransition, kAnimation, kFilter, kMaskFilter, kSound };
+
+    // The drag type the libraries write their payloads under.
+    static const QString& mimeType();
+    static std::optional<TimelineDragPayload> fromMimeData(const QMimeData* data);
+    // The kind named by a payload's "MediaDrag_TypeKey"; none for any other name.
+    static std::optional<Kind> kindForName(const QString& name);
+    static QString nameForKind(Kind kind);
+    // A payload of the kind with the fields given, as the libraries write it.
+    static TimelineDragPayload make(Kind kind, QVariantMap info = {});
+    QByteArray json() const;
+
+    Kind kind() const { return m_kind; }
+    // The whole payload dictionary, "MediaDrag_TypeKey" included.
+    const QVariantMap& info() const { return m_info; }
+    // "SourceType" of a file payload: 1 video, 2 picture, 3 sound, 0 when absent.
+    int sourceType() const;
+    int filterType() const;
+    QString transitionName() const;
+    QString filePath() const;
+
+private:
+    Kind m_kind = kFile;
+    QVariantMap m_info;
+};

@@ -1,0 +1,185 @@
+// The track document's transition slots: built from the clips' head and
+// tail transitions on every change, one slot view each (hidden while the
+// slot holds no transition), and the writes of a chosen transition.
+
+#include "timeline/TrackContentView.h"
+
+#include "timeline/TimelineGeometry.h"
+#include "timeline/TrackSourceContentView.h"
+#include "timeline/TrackTransitionView.h"
+
+#include "editing/ProjectEditManager.h"
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectEditManager.h"
+#include "Core/Project/VEProjectManager.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "Core/Timeline/VETrackTableView.h"
+#include "Core/Timeline/VETrackTransitionView.h"
+
+#include <cmath>
+
+namespace {
+
+double projectFps()
+{
+    const auto project = VEProjectManager::defaultManager()->currentProject();
+    return project && project->fps() > 0 ? project->fps() : 25;
+}
+
+int32_t typeOf(const std::shared_ptr<VETransition>& t)
+{
+    return t ? t->transitionType() : 0;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<VETrackTransition>> TrackContentView::fetchTransitionItems(
+    const SourceList& sources, std::vector<VEStrayTransitionHalf>* stray)
+{
+    // Clips share a slot when they lie less than a frame apart; stray halves are only listed.
+    return VETrackTableView::fetchTransitionItems(sources, false, 1.0 / projectFps(), stray);
+}
+
+void TrackContentView::resetTransitionInfo()
+{
+    for (TrackTransitionView* view : m_transitionViews)
+        delete view;
+    m_transitionViews.clear();
+    addTrackTransitionView();
+}
+
+void TrackContentView::addTrackTransitionView()
+{
+    std::vector<VEStrayTransitionHalf> stray;
+    QPointer<TrackContentView> self(this);
+    for (const auto& track : m_dataArray) {
+        for (const auto& item : fetchTransitionItems(track->sources(), &stray)) {
+            auto* view = new TrackTransitionView(this);
+            view->setTrackIndex(track->trackIndex());
+            view->setTrackTransition(item);
+            view->setDidSelected([self, track](TrackTransitionView* v, const std::shared_ptr<VETrackTransition>& t,
+                                               QWidget* sender) {
+                if (self && !track->isLock() && self->handlers.transitionSelBlock)
+                    self->handlers.transitionSelBlock(v, t, sender);
+            });
+            view->setDidDoubleClicked([self, track](TrackTransitionView* v,
+                                                    const std::shared_ptr<VETrackTransition>& t, QWidget* sender) {
+                if (self && !track->isLock() && self->handlers.transitionDoubleClickedBlock)
+                    self->handlers.transitionDoubleClickedBlock(v, t, sender);
+            });
+            view->selectSourcesChanged();
+            view->raise();
+            m_transitionViews.push_back(view);
+        }
+    }
+    updateTransitionFrame();
+    if (!stray.empty() && handlers.strayTransitionHalves)
+        handlers.strayTransitionHalves(this, stray);
+}
+
+void TrackContentView::updateTransitionFrame()
+{
+    const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+    for (TrackTransitionView* view : m_transitionViews) {
+        const auto track = trackAt(view->trackIndex());
+        const auto& item = view->trackTransition();
+        if (!track || !item)
+            continue;
+        view->setIsEnable(track->isVisible() && !track->isLock());
+        const auto placement = VETrackTransitionView::placementForTransition(*item, w);
+        view->setShowType(placement.showType);
+        view->setFrame(QRectF(placement.x, timeline::kRowHeight * double(view->trackIndex()) + 26, placement.width, 24));
+        view->setVisible(item->transitionType != 0);
+    }
+    removeTrackSelectView();
+}
+
+void TrackContentView::transitionSourceChange(TrackTransitionView* view, int32_t transitionType)
+{
+    const auto item = view ? view->trackTransition() : nullptr;
+    if (item && !item->transitionSources.empty()) {
+        auto& manager = VEProjectEditManager::projectEditManager();
+        auto transition = std::make_shared<VETransition>();
+        transition->setTransitionType(transitionType);
+        const auto& first = item->transitionSources.front();
+        const auto& last = item->transitionSources.back();
+        switch (item->transitionLocationType) {
+        case VETrackTransition::kBetweenSources: {
+            transition->setDuration(item->duration / 2);
+            transition->setSourceLocationType(VETransition::kSharedTail);
+            auto head = transition->copy();
+            head->setSourceLocationType(VETransition::kSharedHead);
+            manager.setTransition(transition, false, first);
+            manager.setTransition(head, true, last);
+            break;
+        }
+        case VETrackTransition::kTail:
+            transition->setDuration(item->duration);
+            manager.setTransition(transition, false, last);
+            break;
+        case VETrackTransition::kHead:
+            transition->setDuration(item->duration);
+            manager.setTransition(transition, true, first);
+            break;
+        default:
+            break;
+        }
+    }
+    resetTransitionInfo();
+}
+
+void TrackContentView::updateTransitionWithSource(const std::shared_ptr<VESource>& source, int64_t handleType)
+{
+    auto& manager = VEProjectEditManager::projectEditManager();
+    auto zeroType = [&](const std::shared_ptr<VESource>& clip, bool isHead) {
+        const auto t = isHead ? clip->transitionParameter()->headTransition() : clip->transitionParameter()->tailTransition();
+        if (typeOf(t) == 0)
+            return;
+        auto changed = t->copy();
+        changed->setTransitionType(0);
+        manager.setTransition(changed, isHead, clip);
+    };
+    for (TrackTransitionView* view : m_transitionViews) {
+        const auto& item = view->trackTransition();
+        if (!item || item->transitionLocationType != VETrackTransition::kBetweenSources ||
+            item->transitionSources.size() != 2)
+            continue;
+        const auto& a = item->transitionSources[0];
+        const auto& b = item->transitionSources[1];
+        if (!(std::abs(b->startTime() - a->endTime()) > 0.1))
+            continue;
+        const bool move = handleType == BaseDraggedSourceView::kMove;
+        if ((a == source && (move || handleType == BaseDraggedSourceView::kTrimRight)) ||
+            (b == source && (move || handleType == BaseDraggedSourceView::kTrimLeft))) {
+            zeroType(a, false);
+            zeroType(b, true);
+        }
+    }
+}
+
+bool TrackContentView::isCanAddTransition(const QPointF& point) const
+{
+    const TrackTransitionView* view = fetchTrackTransitionViewWithPoint(point);
+    if (!view)
+        return false;
+    for (const auto& s : view->trackTransition()->transitionSources)
+        if (VETrackTableView::isCanAddTransitionWithSource(s))
+            return true;
+    return false;
+}
+
+TrackTransitionView* TrackContentView::fetchTrackTransitionViewWithPoint(const QPointF& point) const
+{
+    for (TrackTransitionView* view : m_transitionViews) {
+        const QRectF f = view->frame();
+        // The whole row's height, whatever the slot view's own.
+        const QRectF column(f.x(), timeline::kRowHeight * double(view->trackIndex()), f.width(), timeline::kRowHeight);
+        if (column.contains(point) && view->trackTransition())
+            return view;
+    }
+    return nullptr;
+}
