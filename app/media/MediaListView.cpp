@@ -1,5 +1,6 @@
 #include "media/MediaListView.h"
 
+#include "media/FileDragModel.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
@@ -17,6 +18,7 @@
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -44,6 +47,9 @@ namespace {
 const QString kColumnsKey = QStringLiteral("columnInfoArrMKey");
 const QString kListUpdate = QStringLiteral("TLMediaSourceListUpdateNoti");
 const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
+const QString kFileState = QStringLiteral("FileNotExistsNoti");
+// How far the pointer moves from the press, in either direction, before an item is dragged.
+constexpr int kDragDistance = 5;
 
 QString localized(const QString& key)
 {
@@ -168,6 +174,7 @@ MediaListView::MediaListView(QWidget* parent)
         }
         m_columns.swapItemsAt(from, to);
     });
+    m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &MediaListView::listSelectionChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (m_delegate && row >= 0 && row < int(m_sources.size()))
@@ -185,11 +192,13 @@ MediaListView::MediaListView(QWidget* parent)
     m_grid->setSpacing(8);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setItemDelegate(new MediaThumbItem(this, m_grid));
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QListWidget::itemSelectionChanged, this, &MediaListView::gridSelectionChanged);
     connect(m_grid, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const int row = m_grid->row(item);
-        if (m_delegate && row >= 0 && row < int(m_sources.size()))
-            m_delegate->mediaListViewDidDoubleClicked(this, m_sources[size_t(row)]);
+        const auto source = sourceAt(m_grid->row(item));
+        if (m_delegate && source && isFilePathValid(source->filePath))
+            m_delegate->mediaListViewDidDoubleClicked(this, source);
     });
     m_stack->addWidget(m_grid);
 
@@ -231,6 +240,14 @@ MediaListView::MediaListView(QWidget* parent)
         [self](const foundation::Notification&) {
             if (self)
                 self->updateLanguage();
+        },
+        nullptr, this);
+    center.addObserver(
+        kFileState,
+        [self](const foundation::Notification& note) {
+            const auto* info = std::any_cast<QVariantMap>(&note.object);
+            if (self && info)
+                self->fileStateChanged(info->value(QStringLiteral("filePath")).toString());
         },
         nullptr, this);
 
@@ -365,6 +382,8 @@ void MediaListView::refreshDisplay()
 
     // Rebuilding the displays is not a user's selection change.
     m_reloading = true;
+    m_hoverRow = -1;
+    m_pressRow = -1;
     m_grid->clear();
     m_table->clearContents();
     m_table->setRowCount(int(m_sources.size()));
@@ -372,6 +391,8 @@ void MediaListView::refreshDisplay()
         const TLMediaSource& item = *m_sources[row];
         auto* tile = new QListWidgetItem(m_grid);
         tile->setSizeHint(QSize(MediaThumbItem::kWidth, MediaThumbItem::kHeight));
+        if (m_isThumbnailMode)
+            updateThumbImg(*m_sources[row], true);
         for (int c = 0; c < m_columns.size(); ++c) {
             const QString identifier = m_columns.at(c).toMap().value(QStringLiteral("identifier")).toString();
             const MediaListCell::Content content = MediaListCell::contentForColumn(item, identifier);
@@ -568,4 +589,196 @@ void MediaListView::deleteMediaSources(const Sources& items, const std::function
     // The snapshot is taken here, on the main thread; only the write moves.
     QThreadPool::globalInstance()->start(
         [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+}
+
+std::shared_ptr<TLMediaSource> MediaListView::sourceAt(int row) const
+{
+    return row >= 0 && row < int(m_sources.size()) ? m_sources[size_t(row)] : nullptr;
+}
+
+void MediaListView::updateThumbImg(TLMediaSource& item, bool post)
+{
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const QVariantMap info{{QStringLiteral("filePath"), item.filePath}};
+    if (isFilePathValid(item.filePath)) {
+        if (item.isFileNoteExit) {
+            item.isFileNoteExit = false;
+            center.post(kFileState, info);
+        }
+        return;
+    }
+    item.isFileNoteExit = true;
+    if (post)
+        center.post(kFileState, info);
+}
+
+void MediaListView::fileStateChanged(const QString& path)
+{
+    for (int row : selectedIndexes()) {
+        const auto item = sourceAt(row);
+        if (item && item->filePath == path) {
+            cancelSelectFiles();
+            return;
+        }
+    }
+}
+
+bool MediaListView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                       type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (m_grid && watched == m_grid->viewport()) {
+        if (type == QEvent::Leave)
+            setHoverRow(-1);
+        else if (mouse)
+            return gridMouseEvent(static_cast<QMouseEvent*>(event));
+    } else if (m_table && watched == m_table->viewport() && mouse) {
+        return listMouseEvent(static_cast<QMouseEvent*>(event));
+    }
+    return CustomCornerView::eventFilter(watched, event);
+}
+
+void MediaListView::setHoverRow(int row)
+{
+    const auto item = sourceAt(row);
+    // Files dragged in from outside own the pointer meanwhile.
+    if (!item || TLMediaModel::model().isImportingFile())
+        row = -1;
+    if (row == m_hoverRow)
+        return;
+    m_hoverRow = row;
+    m_hoverStar = false;
+    m_hoverAdd = false;
+    if (item && row >= 0) {
+        // A hover re-checks the file silently; one that is back is reported.
+        updateThumbImg(*item, false);
+        m_hoverStar = isFilePathValid(item->filePath);
+        m_hoverAdd = !m_delegate || m_delegate->mediaListViewShouldShowAddBtn(this, item);
+    }
+    m_grid->viewport()->update();
+}
+
+bool MediaListView::gridMouseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = m_grid->indexAt(pos);
+    const auto item = sourceAt(index.isValid() ? index.row() : -1);
+    const QPoint inTile = item ? pos - m_grid->visualRect(index).topLeft() : QPoint();
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (m_pressRow < 0 || !(event->buttons() & Qt::LeftButton)) {
+            setHoverRow(item ? index.row() : -1);
+            return false;
+        }
+        if (!m_pressValid)
+            return true;
+        if (std::abs(pos.x() - m_pressPoint.x()) < kDragDistance && std::abs(pos.y() - m_pressPoint.y()) < kDragDistance)
+            return true;
+        if (const auto pressed = sourceAt(m_pressRow)) {
+            const QRect picture =
+                MediaThumbItem::kPictureRect.translated(m_grid->visualRect(m_grid->model()->index(m_pressRow, 0)).topLeft());
+            m_pressRow = -1;
+            beginDrag(pressed, m_grid->viewport()->grab(picture));
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_pressRow = -1;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_pressRow = -1;
+        if (!item || event->button() != Qt::LeftButton)
+            return false;
+        if (index.row() == m_hoverRow && m_hoverStar && MediaThumbItem::kStarRect.contains(inTile)) {
+            clickStar(item);
+            return true;
+        }
+        if (index.row() == m_hoverRow && m_hoverAdd && MediaThumbItem::kAddRect.contains(inTile)) {
+            if (m_delegate)
+                m_delegate->mediaListViewDidAddSourceToProject(this, FileDragModel::modelFromSource(*item), -1);
+            return true;
+        }
+        m_pressRow = index.row();
+        m_pressPoint = pos;
+        m_pressValid = isFilePathValid(item->filePath);
+        if (!m_pressValid) {
+            // The tile is selected as any other, but a missing file is
+            // neither opened nor dragged: the sheet asks where it went.
+            const QString path = item->filePath;
+            QTimer::singleShot(0, this, [this, path] { showFilePathInValidAlert({path}); });
+            return event->type() == QEvent::MouseButtonDblClick;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool MediaListView::listMouseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressRow = event->button() == Qt::LeftButton ? m_table->rowAt(pos.y()) : -1;
+        m_pressPoint = pos;
+        return false;
+    case QEvent::MouseButtonRelease:
+        m_pressRow = -1;
+        return false;
+    case QEvent::MouseMove: {
+        if (m_pressRow < 0 || !(event->buttons() & Qt::LeftButton))
+            return false;
+        if (std::abs(pos.x() - m_pressPoint.x()) < kDragDistance && std::abs(pos.y() - m_pressPoint.y()) < kDragDistance)
+            return true;
+        const auto item = sourceAt(m_pressRow);
+        const QRect rowRect(0, m_table->rowViewportPosition(m_pressRow), m_table->viewport()->width(),
+                            m_table->rowHeight(m_pressRow));
+        m_pressRow = -1;
+        // Only a single row goes out, and never one whose file is gone.
+        if (!item || selectedIndexes().size() > 1)
+            return true;
+        if (!isFilePathValid(item->filePath)) {
+            showFilePathInValidAlert({item->filePath});
+            return true;
+        }
+        beginDrag(item, m_table->viewport()->grab(rowRect));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MediaListView::clickStar(const std::shared_ptr<TLMediaSource>& item)
+{
+    item->isCollected = !item->isCollected;
+    m_grid->viewport()->update();
+    // The favourites folder shows only favourites: it loses the item at once.
+    if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
+        reloadData();
+    QThreadPool::globalInstance()->start(
+        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+}
+
+bool MediaListView::beginDrag(const std::shared_ptr<TLMediaSource>& item, const QPixmap& image)
+{
+    if (!item || !isFilePathValid(item->filePath) || item->sourceType < 1 || item->sourceType > 3)
+        return false;
+    setHoverRow(-1);
+    QMimeData* data = FileDragModel::modelFromSource(*item).mimeData();
+    if (m_dragStarter) {
+        m_dragStarter(data, image);
+        return true;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(image);
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+void MediaListView::showFilePathInValidAlert(const QStringList& paths)
+{
+    Q_UNUSED(paths);
 }

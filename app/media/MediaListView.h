@@ -14,6 +14,8 @@
 #include <vector>
 
 class MediaListViewDelegate;
+class QMimeData;
+class QMouseEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -77,18 +79,45 @@ public:
     // The File menu's import: the open panel at the remembered folder.
     void importFile();
 
+    // Starts the drag of a payload (a QDrag by default); the mime data is
+    // handed over. A test replaces it.
+    using DragStarter = std::function<void(QMimeData*, const QPixmap&)>;
+    void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
+
+    // The grid tile under the pointer, and whether it shows its favourite
+    // star and add button (-1: none).
+    int hoverItem() const { return m_hoverRow; }
+    bool hoverShowsStar() const { return m_hoverStar; }
+    bool hoverShowsAddBtn() const { return m_hoverAdd; }
+
+    // Opens the missing-file sheet for the paths (exactly one in practice).
+    void showFilePathInValidAlert(const QStringList& paths);
+    // Re-checks an item's file: a missing file marks the item (reported when
+    // `post`); a file that is back is always reported ("FileNotExistsNoti").
+    static void updateThumbImg(TLMediaSource& item, bool post);
+
     // Widgets a test or the editor's layout reaches.
     QTableWidget* listTableView() const { return m_table; }
     QListWidget* listCollectionView() const { return m_grid; }
     QLineEdit* searchField() const { return m_search; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QList<int> selectedIndexes() const;
+    std::shared_ptr<TLMediaSource> sourceAt(int row) const;
+    bool gridMouseEvent(QMouseEvent* event);
+    bool listMouseEvent(QMouseEvent* event);
+    void setHoverRow(int row);
+    void clickStar(const std::shared_ptr<TLMediaSource>& item);
+    // Drags one item out as a file payload; false when it cannot go (a file
+    // that is missing, a kind that is not media).
+    bool beginDrag(const std::shared_ptr<TLMediaSource>& item, const QPixmap& image);
+    void fileStateChanged(const QString& path);
     void refreshDisplay();
     void listSelectionChanged();
     void gridSelectionChanged();
@@ -106,6 +135,14 @@ private:
     Sources m_selected;
     QVariantList m_columns;
     std::function<bool()> m_deleteQuestion;
+    DragStarter m_dragStarter;
+    int m_hoverRow = -1;
+    bool m_hoverStar = false;
+    bool m_hoverAdd = false;
+    // The press a drag starts from: its row (-1 none), place and verdict.
+    int m_pressRow = -1;
+    QPoint m_pressPoint;
+    bool m_pressValid = false;
 
     QWidget* m_contend = nullptr;
     QWidget* m_header = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class MediaListView;
+struct FileDragModel;
 struct TLMediaSource;
 
 class MediaListViewDelegate {
@@ -21,6 +22,8 @@ public:
     virtual void mediaListViewDidSelectSources(MediaListView*, const Sources&) {}
     virtual void mediaListViewDidDoubleClicked(MediaListView*, const std::shared_ptr<TLMediaSource>&) {}
     virtual bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) { return true; }
+    // A tile's add button: the item at `time`, -1 for the playhead.
+    virtual void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel&, double /*time*/) {}
     virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
     // 1 screen, 2 camera, 4 iOS device, 8 audio.
     virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int) {}

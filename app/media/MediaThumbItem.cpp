@@ -11,7 +11,7 @@
 
 namespace {
 // The picture area above the name.
-constexpr QRectF kPicture(0, 0, 128, 100);
+constexpr QRectF kPicture(MediaThumbItem::kPictureRect);
 } // namespace
 
 MediaThumbItem::MediaThumbItem(const MediaListView* view, QObject* parent)
@@ -65,9 +65,21 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
                           TLMediaModel::validStringFromDuration(item.sourceDuration));
     }
-    if (item.isCollected) {
-        painter->setPen(main);
-        painter->drawText(QRectF(kPicture.right() - 22, 4, 18, 16), Qt::AlignCenter, QStringLiteral("\u2605"));
+    // The star and the add button show while the pointer is over the tile.
+    const bool hovered = index.row() == m_view->hoverItem();
+    if (hovered && m_view->hoverShowsStar()) {
+        painter->setPen(item.isCollected ? main : QColor(255, 255, 255, 222));
+        painter->drawText(QRectF(kStarRect), Qt::AlignCenter,
+                          item.isCollected ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    }
+    if (hovered && m_view->hoverShowsAddBtn()) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(main);
+        painter->drawEllipse(QRectF(kAddRect));
+        painter->setPen(QPen(Qt::white, 2));
+        const QPointF c = QRectF(kAddRect).center();
+        painter->drawLine(c - QPointF(5, 0), c + QPointF(5, 0));
+        painter->drawLine(c - QPointF(0, 5), c + QPointF(0, 5));
     }
     if (option.state & QStyle::State_Selected) {
         painter->setPen(QPen(main, 2));

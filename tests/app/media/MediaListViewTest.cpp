@@ -1,8 +1,10 @@
 // The media bin: which items it shows and in what order, what the list's
 // columns say of an item, and what the selection reports to the editor.
+#include "media/FileDragModel.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
+#include "media/MediaThumbItem.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
@@ -17,6 +19,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -335,4 +339,169 @@ TEST(MediaItemFacts, TheListColumnsSurviveTheSavedDictionary)
     EXPECT_EQ(bare->fps, 24);
     EXPECT_EQ(bare->sampleRate, 44100);
     EXPECT_TRUE(bare->sourceSize.isEmpty());
+}
+
+namespace {
+
+void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+struct Dragged {
+    int count = 0;
+    std::shared_ptr<DragModel> payload;
+};
+
+MediaListView::DragStarter recordDrags(Dragged& dragged)
+{
+    return [&dragged](QMimeData* data, const QPixmap& image) {
+        std::unique_ptr<QMimeData> owned(data);
+        ++dragged.count;
+        dragged.payload = DragModel::fromMimeData(data);
+        EXPECT_FALSE(image.isNull());
+    };
+}
+
+} // namespace
+
+TEST_F(MediaBin, GridTilesDragTheirPayloadAfterFivePointsAndNeverAMissingFile)
+{
+    Recorder editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(700, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    Dragged dragged;
+    view.setDragStarter(recordDrags(dragged));
+    QListWidget* grid = view.listCollectionView();
+    QWidget* port = grid->viewport();
+    const auto tileCentre = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+
+    // "clip.mov", the third tile: 4 points is a press, 5 a drag.
+    const QPoint press = tileCentre(2);
+    mouse(port, QEvent::MouseButtonPress, press);
+    mouse(port, QEvent::MouseMove, press + QPoint(4, -4));
+    EXPECT_EQ(dragged.count, 0);
+    mouse(port, QEvent::MouseMove, press + QPoint(0, 5));
+    ASSERT_EQ(dragged.count, 1);
+    const auto file = std::dynamic_pointer_cast<FileDragModel>(dragged.payload);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filePath, dir.filePath(QStringLiteral("clip.mov")));
+    EXPECT_EQ(file->mediaSourceID, QStringLiteral("2026121804100002"));
+    EXPECT_EQ(file->sourceType, 1);
+    EXPECT_FALSE(file->isThirdSource);
+    mouse(port, QEvent::MouseMove, press + QPoint(40, 5));
+    mouse(port, QEvent::MouseButtonRelease, press + QPoint(40, 5), Qt::NoButton);
+    EXPECT_EQ(dragged.count, 1) << "one drag per press";
+
+    // "song.mp3" is gone: no drag however far the pointer goes.
+    const QPoint missing = tileCentre(1);
+    mouse(port, QEvent::MouseButtonPress, missing);
+    mouse(port, QEvent::MouseMove, missing + QPoint(60, 60));
+    mouse(port, QEvent::MouseButtonRelease, missing + QPoint(60, 60), Qt::NoButton);
+    EXPECT_EQ(dragged.count, 1);
+}
+
+TEST_F(MediaBin, GridHoverOffersTheStarAndTheAddButton)
+{
+    struct Adder : Recorder {
+        std::vector<std::pair<QString, double>> added;
+        bool allowAdd = true;
+        bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) override
+        {
+            return allowAdd;
+        }
+        void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel& model, double time) override
+        {
+            added.emplace_back(model.filePath, time);
+        }
+    } editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(700, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    QListWidget* grid = view.listCollectionView();
+    QWidget* port = grid->viewport();
+    const QPoint clipTile = grid->visualRect(grid->model()->index(2, 0)).topLeft();
+    const QPoint songTile = grid->visualRect(grid->model()->index(1, 0)).topLeft();
+
+    mouse(port, QEvent::MouseMove, songTile + QPoint(60, 50), Qt::NoButton);
+    EXPECT_EQ(view.hoverItem(), 1);
+    EXPECT_FALSE(view.hoverShowsStar()) << "a missing file offers no star";
+    mouse(port, QEvent::MouseMove, clipTile + QPoint(60, 50), Qt::NoButton);
+    EXPECT_EQ(view.hoverItem(), 2);
+    EXPECT_TRUE(view.hoverShowsStar());
+    EXPECT_TRUE(view.hoverShowsAddBtn());
+
+    const auto clip = view.sourceArrM()[2];
+    const QPoint star = clipTile + MediaThumbItem::kStarRect.center();
+    mouse(port, QEvent::MouseMove, star, Qt::NoButton);
+    mouse(port, QEvent::MouseButtonPress, star);
+    mouse(port, QEvent::MouseButtonRelease, star, Qt::NoButton);
+    EXPECT_TRUE(clip->isCollected);
+    EXPECT_TRUE(view.selectMediaSources().empty()) << "the star is not a selection";
+
+    const QPoint add = clipTile + MediaThumbItem::kAddRect.center();
+    mouse(port, QEvent::MouseMove, add, Qt::NoButton);
+    mouse(port, QEvent::MouseButtonPress, add);
+    ASSERT_EQ(editor.added.size(), 1u);
+    EXPECT_EQ(editor.added[0].first, clip->filePath);
+    EXPECT_EQ(editor.added[0].second, -1);
+
+    // An editor that refuses adds hides the button, and its place is a plain press.
+    editor.allowAdd = false;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(port, &leave);
+    EXPECT_EQ(view.hoverItem(), -1);
+    mouse(port, QEvent::MouseMove, add, Qt::NoButton);
+    EXPECT_FALSE(view.hoverShowsAddBtn());
+    mouse(port, QEvent::MouseButtonPress, add);
+    EXPECT_EQ(editor.added.size(), 1u);
+}
+
+TEST_F(MediaBin, ListDragsOneRowAndAsksAfterAMissingFile)
+{
+    MediaListView view;
+    view.resize(900, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setIsThumbnailMode(false);
+    view.show();
+    settle();
+    Dragged dragged;
+    view.setDragStarter(recordDrags(dragged));
+    QTableWidget* table = view.listTableView();
+    QWidget* port = table->viewport();
+    const auto rowPoint = [&](int row) { return QPoint(40, table->rowViewportPosition(row) + 10); };
+    const auto dragRow = [&](int row) {
+        mouse(port, QEvent::MouseButtonPress, rowPoint(row));
+        mouse(port, QEvent::MouseMove, rowPoint(row) + QPoint(30, 0));
+        mouse(port, QEvent::MouseButtonRelease, rowPoint(row) + QPoint(30, 0), Qt::NoButton);
+    };
+
+    dragRow(0);
+    ASSERT_EQ(dragged.count, 1);
+    const auto picture = std::dynamic_pointer_cast<FileDragModel>(dragged.payload);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->sourceType, 2);
+    EXPECT_EQ(picture->filePath, dir.filePath(QStringLiteral("Beach.png")));
+
+    table->selectAll();
+    mouse(port, QEvent::MouseButtonPress, rowPoint(2), Qt::LeftButton);
+    table->selectAll();
+    mouse(port, QEvent::MouseMove, rowPoint(2) + QPoint(30, 0));
+    EXPECT_EQ(dragged.count, 1) << "two or more rows start no drag";
+    mouse(port, QEvent::MouseButtonRelease, rowPoint(2), Qt::NoButton);
+
+    dragRow(1);
+    EXPECT_EQ(dragged.count, 1) << "the missing song is never dragged";
 }
