@@ -35,14 +35,17 @@ void AudioGraphView::setAudioFilePath(const QString& path)
     });
 }
 
-void AudioGraphView::updateTiemBegin(float start, float length, float, const QString&)
+void AudioGraphView::updateTiemBegin(float start, float length, float originalDuration, const QString&)
 {
     if (length == 0)
         return;
-    // The file's time runs faster than the clip's above speed 1, slower below it.
-    const float scale = m_speed >= 1 ? float(m_speed) : float(1 / m_speed);
-    m_begin = m_speed >= 1 ? start * scale : start / scale;
-    m_length = m_speed >= 1 ? length * scale : length / scale;
+    // The start is the clip's trim point in the file; the clip's length on
+    // the timeline times its speed is the stretch of the file it plays,
+    // up to the file's end.
+    m_begin = std::max(0.0f, start);
+    m_length = length * float(m_speed);
+    if (originalDuration > 0)
+        m_length = std::min(m_length, originalDuration - m_begin);
     update();
 }
 
@@ -55,10 +58,11 @@ void AudioGraphView::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(0, middle), QPointF(width(), middle));
         return;
     }
-    // One column a point, as tall as the loudest sample of its stretch of the file.
+    // One column a point, as tall as the loudest sample of its stretch of
+    // the file at a gain of 1.5, mirrored about the centre line.
     const double perPoint = double(m_length) / width();
     for (int x = 0; x < width(); ++x) {
-        const double half = std::max(0.5, middle * m_peaks->peakIn(m_begin + x * perPoint, perPoint));
+        const double half = std::min(middle, std::max(0.5, middle * 1.5 * m_peaks->peakIn(m_begin + x * perPoint, perPoint)));
         painter.drawLine(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
     }
 }

@@ -26,7 +26,9 @@ public:
     // Loads the file's peaks through the waveform cache.
     void setAudioFilePath(const QString& path);
     bool hasPeaks() const { return m_peaks != nullptr; }
-    // Shows `length` seconds from `start`; a length of 0 changes nothing.
+    // Shows the file from the trim point `start` for `length` seconds of the
+    // timeline at the graph's speed, capped at the file's `originalDuration`
+    // (when known); a length of 0 changes nothing.
     void updateTiemBegin(float start, float length, float originalDuration, const QString& identifier);
     float shownBegin() const { return m_begin; }
     float shownLength() const { return m_length; }

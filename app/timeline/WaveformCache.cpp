@@ -1,11 +1,21 @@
 #include "timeline/WaveformCache.h"
 
+#include "Core/Audio/VEAudioSourceDecoder.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceInfo.h"
+
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/media/AssetReader.h"
+#include "platform/foundation/FileUtils.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -14,8 +24,8 @@ namespace timeline {
 
 namespace {
 
-// Peaks need no more than this rate; the reader resamples down to it.
-constexpr int kReadRate = 8000;
+// The decoder is read in blocks of this many frames.
+constexpr int64_t kBlockFrames = 960;
 
 struct Entry {
     bool loaded = false;
@@ -23,67 +33,154 @@ struct Entry {
     std::vector<std::function<void(std::shared_ptr<const WaveformPeaks>)>> waiting;
 };
 
-// Touched on the main thread only.
+// By cache file, so a media file that changed is a new entry. Main thread only.
 std::map<QString, Entry>& entries()
 {
     static std::map<QString, Entry> map;
     return map;
 }
 
+// One builder and writer of a cache file at a time.
+std::shared_ptr<std::mutex> lockFor(const QString& cachePath)
+{
+    static std::mutex guard;
+    static std::map<QString, std::weak_ptr<std::mutex>> locks;
+    std::lock_guard<std::mutex> hold(guard);
+    auto& slot = locks[cachePath];
+    auto lock = slot.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        slot = lock;
+    }
+    return lock;
+}
+
 } // namespace
 
 float WaveformPeaks::peakIn(double start, double length) const
 {
-    const double first = std::floor(start * kBucketsPerSecond);
-    const double last = std::ceil((start + length) * kBucketsPerSecond);
+    const double first = std::floor(start * kValuesPerSecond);
+    const double last = std::ceil((start + length) * kValuesPerSecond);
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return 0;
     const int64_t from = std::max<int64_t>(0, int64_t(first));
-    const int64_t to = std::min<int64_t>(int64_t(buckets.size()), std::max(int64_t(last), from + 1));
-    float peak = 0;
+    const int64_t to = std::min<int64_t>(int64_t(values.size()), std::max(int64_t(last), from + 1));
+    int16_t peak = 0;
     for (int64_t i = from; i < to; ++i)
-        peak = std::max(peak, buckets[size_t(i)]);
-    return peak;
+        peak = std::max(peak, values[size_t(i)]);
+    return float(peak) / 32768.0f;
+}
+
+QString WaveformCache::cacheFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = QDir(base).filePath(QStringLiteral("Tavlo Editor/AudioPCMCache"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString WaveformCache::audioCacheWithFilePath(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return {};
+    const QString identity = QStringLiteral("%1\n%2\n%3")
+                                 .arg(file.absoluteFilePath())
+                                 .arg(file.size())
+                                 .arg(file.lastModified().toMSecsSinceEpoch());
+    const QByteArray key = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    // The media file's name first, so the folder stays readable.
+    return QDir(cacheFolder())
+        .filePath(QStringLiteral("%1_%2_%3.data").arg(file.completeBaseName(), file.suffix(), QString::fromLatin1(key)));
+}
+
+std::shared_ptr<const WaveformPeaks> WaveformCache::buildPeaks(const QString& path)
+{
+    const auto source = VESource::sourceWithFilePath(path);
+    if (!source || !source->info() || !source->info()->isContainAudio())
+        return nullptr;
+    const int32_t rate = source->info()->audioSampleRate();
+    const int32_t channels = source->info()->audioChannel();
+    const double duration = source->originalDuration() > 0 ? source->originalDuration() : source->duration();
+    if (rate <= 0 || channels <= 0 || !(duration > 0) || !std::isfinite(duration))
+        return nullptr;
+    auto decoder = VEAudioSourceDecoder::decoderForSource(source, channels, rate);
+    if (!decoder)
+        return nullptr;
+    // Every read waits for its audio.
+    decoder->setDecodeSmooth(false);
+    if (!decoder->hasAudio())
+        return nullptr;
+
+    auto peaks = std::make_shared<WaveformPeaks>();
+    const int64_t count = std::llround(duration * WaveformPeaks::kValuesPerSecond);
+    const int64_t window = std::max<int64_t>(1, std::lround(double(rate) / WaveformPeaks::kValuesPerSecond));
+    peaks->values.assign(size_t(std::max<int64_t>(0, count)), 0);
+    // Only one block of samples is ever held: each is folded into its windows at once.
+    std::vector<int16_t> block(size_t(kBlockFrames * channels));
+    for (int64_t frame = 0; frame < count * window; frame += kBlockFrames) {
+        std::fill(block.begin(), block.end(), int16_t(0));
+        decoder->readShortSamples(block.data(), kBlockFrames);
+        for (int64_t i = 0; i < kBlockFrames; ++i) {
+            const int64_t k = (frame + i) / window;
+            if (k >= count)
+                break;
+            int16_t& value = peaks->values[size_t(k)];
+            value = std::max(value, block[size_t(i * channels)]);
+        }
+    }
+    return peaks;
+}
+
+std::shared_ptr<const WaveformPeaks> WaveformCache::readCacheFile(const QString& cachePath)
+{
+    QFile file(cachePath);
+    if (cachePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const qint64 count = file.size() / qint64(sizeof(int16_t));
+    if (count <= 0)
+        return nullptr;
+    auto peaks = std::make_shared<WaveformPeaks>();
+    peaks->values.resize(size_t(count));
+    const qint64 bytes = count * qint64(sizeof(int16_t));
+    if (file.read(reinterpret_cast<char*>(peaks->values.data()), bytes) != bytes)
+        return nullptr;
+    return peaks;
 }
 
 std::shared_ptr<const WaveformPeaks> WaveformCache::readPeaks(const QString& path)
 {
-    media::AssetReaderSettings settings;
-    settings.video = false;
-    settings.audioSampleRate = kReadRate;
-    settings.audioChannels = 2;
-    auto reader = media::AssetReader::open(path, settings);
-    if (!reader || !reader->hasAudioTrack())
+    const QString cachePath = audioCacheWithFilePath(path);
+    if (cachePath.isEmpty())
         return nullptr;
-    auto peaks = std::make_shared<WaveformPeaks>();
-    constexpr int64_t perBucket = kReadRate / WaveformPeaks::kBucketsPerSecond;
-    int64_t frame = 0;
-    while (auto sample = reader->copyNextAudioSample()) {
-        const int channels = std::max(1, sample->audioChannels);
-        const int64_t count = sample->audioData.size() / int64_t(sizeof(int16_t));
-        const auto* data = reinterpret_cast<const int16_t*>(sample->audioData.constData());
-        // Blocks are placed by their own time, so a gap in the file stays silent.
-        frame = std::max<int64_t>(frame, std::llround(sample->presentationTime * kReadRate));
-        for (int64_t i = 0; i + channels <= count; i += channels, ++frame) {
-            int magnitude = 0;
-            for (int c = 0; c < channels; ++c)
-                magnitude = std::max(magnitude, std::abs(int(data[i + c])));
-            const size_t bucket = size_t(frame / perBucket);
-            if (peaks->buckets.size() <= bucket)
-                peaks->buckets.resize(bucket + 1, 0.0f);
-            peaks->buckets[bucket] = std::max(peaks->buckets[bucket], std::min(1.0f, float(magnitude) / 32767.0f));
-        }
+    const auto lock = lockFor(cachePath);
+    std::lock_guard<std::mutex> hold(*lock);
+    if (auto cached = readCacheFile(cachePath))
+        return cached;
+    auto peaks = buildPeaks(path);
+    if (peaks && !peaks->values.empty()) {
+        const QByteArray data(reinterpret_cast<const char*>(peaks->values.data()),
+                              qsizetype(peaks->values.size() * sizeof(int16_t)));
+        // A cache that cannot be written is built again next time; the peaks still show.
+        foundation::writeFileAtomically(cachePath, data);
     }
     return peaks;
 }
 
 std::shared_ptr<const WaveformPeaks> WaveformCache::peaksFor(const QString& path)
 {
-    auto found = entries().find(path);
+    auto found = entries().find(audioCacheWithFilePath(path));
     return found == entries().end() ? nullptr : found->second.peaks;
 }
 
 void WaveformCache::request(const QString& path, std::function<void(std::shared_ptr<const WaveformPeaks>)> done)
 {
-    Entry& entry = entries()[path];
+    const QString cachePath = audioCacheWithFilePath(path);
+    if (cachePath.isEmpty()) {
+        foundation::DispatchQueue::main()->async([done] { done(nullptr); });
+        return;
+    }
+    Entry& entry = entries()[cachePath];
     if (entry.loaded) {
         foundation::DispatchQueue::main()->async([peaks = entry.peaks, done] { done(peaks); });
         return;
@@ -91,10 +188,10 @@ void WaveformCache::request(const QString& path, std::function<void(std::shared_
     entry.waiting.push_back(std::move(done));
     if (entry.waiting.size() > 1)
         return;
-    foundation::DispatchQueue::global()->async([path] {
+    foundation::DispatchQueue::global()->async([path, cachePath] {
         auto peaks = readPeaks(path);
-        foundation::DispatchQueue::main()->async([path, peaks] {
-            Entry& ready = entries()[path];
+        foundation::DispatchQueue::main()->async([cachePath, peaks] {
+            Entry& ready = entries()[cachePath];
             ready.loaded = true;
             ready.peaks = peaks;
             const auto waiting = std::move(ready.waiting);

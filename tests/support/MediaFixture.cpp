@@ -311,7 +311,7 @@ bool write(const QString& path, const Options& o)
             for (int i = 0; i < samples; ++i) {
                 const int64_t index = audio.next + i;
                 const double t = double(index) / o.sampleRate;
-                const float tone = static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * t));
+                const float tone = static_cast<float>(o.toneAmplitude * std::sin(2 * M_PI * o.toneFrequency * t));
                 for (int c = 0; c < o.channels; ++c) {
                     int16_t pcm = static_cast<int16_t>(tone * 32767);
                     float value = tone;

@@ -47,6 +47,9 @@ struct Options {
     // rampValue(i) in the first channel and -rampValue(i) in the others.
     // Exact through PCM.
     bool rampAudio = false;
+    // The tone: frequency in Hz and peak as a fraction of full scale.
+    double toneFrequency = 440;
+    double toneAmplitude = 0.3;
 };
 
 // Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,
