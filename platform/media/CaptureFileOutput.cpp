@@ -156,6 +156,17 @@ public:
 
     void setSampleObserver(SampleObserver observer) override { m_observer = std::move(observer); }
 
+    void setAudioVolume(int source, float volume) override
+    {
+        if (source < 0)
+            return;
+        if (size_t(source) >= m_settings.audioVolumes.size())
+            m_settings.audioVolumes.resize(size_t(source) + 1, 1.0f);
+        m_settings.audioVolumes[size_t(source)] = volume;
+        if (size_t(source) < m_streams.size())
+            m_streams[size_t(source)]->setVolume(volume);
+    }
+
 private:
     // Frame n is due n / fps seconds of recorded time after the start; slots
     // the grab or the encoder missed are skipped, so the movie keeps the wall

@@ -62,6 +62,8 @@ public:
     virtual void stopRecording() = 0;
     // Seconds recorded so far, pauses left out.
     virtual double recordedDuration() const = 0;
+    // The linear gain of one sound source, while recording too.
+    virtual void setAudioVolume(int source, float volume) = 0;
     // Set before starting; called on the sound server's threads.
     virtual void setSampleObserver(SampleObserver observer) = 0;
 };
