@@ -14,6 +14,16 @@ ResourceDragModel make(const char* className, quint64 dragType, QVariantMap fiel
 
 } // namespace
 
+ResourceDragModel ResourceDragModel::file(qint32 sourceType, const QString& filePath, const QString& mediaSourceID,
+                                          bool isThirdSource)
+{
+    return make("FileDragModel", 1,
+                {{QStringLiteral("SourceType"), sourceType},
+                 {QStringLiteral("FilePath"), filePath},
+                 {QStringLiteral("MediaSourceID"), mediaSourceID},
+                 {QStringLiteral("isThirdSource"), isThirdSource}});
+}
+
 ResourceDragModel ResourceDragModel::text(const QString& textSourceID, qint64 textType)
 {
     qint64 animationType = 0, inBase = 0, outBase = 0, special = 0;

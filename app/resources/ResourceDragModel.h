@@ -20,6 +20,8 @@ public:
 
     // A text preset by its "textType": 0 no animation, 1 to 13 a base
     // animation in and out, above 13 a special text animation.
+    static ResourceDragModel file(qint32 sourceType, const QString& filePath, const QString& mediaSourceID,
+                                  bool isThirdSource);
     static ResourceDragModel text(const QString& textSourceID, qint64 textType);
     static ResourceDragModel sticker(const QString& stickerName, const QString& filePath);
     static ResourceDragModel transition(const QString& transitionName);
