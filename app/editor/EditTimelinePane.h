@@ -37,6 +37,7 @@ public:
     virtual double trackViewDuration() const = 0;
     virtual void updateTimeLineView() = 0;
     virtual void pause() = 0;
+    virtual void projectFPSDidChanged() = 0;
 
     virtual void addSources(const SourceList& sources) = 0;
     virtual void deleteSources(const SourceList& sources) = 0;

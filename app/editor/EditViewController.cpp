@@ -26,6 +26,7 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
 #include "preview/FullScreenPreviewWindow.h"
+#include "projects/ImportMediaAlertWindow.h"
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
 #include "editing/ProjectEditManager.h"

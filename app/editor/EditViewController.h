@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QVariant>
 #include <QVariantMap>
@@ -34,7 +35,9 @@ class ExportProgressWindow;
 class EditWindow;
 struct EditDragModel;
 class EditInspectorPane;
+class ImportMediaAlertWindow;
 class VEAnimation;
+class VEAspectRatio;
 class VEFilterSource;
 class EditTimelinePane;
 class EditViewerPane;
@@ -258,6 +261,12 @@ public:
                     bool isUndoRedo);
     void changeTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type,
                                int64_t locationType);
+    // After a media file: once per project, for its first video clip, the
+    // offer to take the clip's frame size and rate (one undo step with its fit).
+    void addSourceFinish(const std::shared_ptr<VESource>& source);
+    void removeImportAlertWindow();
+    ImportMediaAlertWindow* importAlertWindow() const;
+    static double validFPS(double fps);
     // The last add's failure text shown by the toast, for tests.
     QString lastToast() const { return lastToast_; }
 
@@ -307,6 +316,16 @@ private:
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
+    // The canvas, rate, zoom and clip places a frame-size change touches.
+    struct CanvasState {
+        std::shared_ptr<VEAspectRatio> aspectRatio;
+        double fps = 0;
+        double zoom = 0;
+        std::vector<std::pair<std::shared_ptr<VESource>, QRectF>> frames;
+    };
+    CanvasState canvasState() const;
+    void applyCanvasState(const CanvasState& state);
+    void recordCanvasStep(const CanvasState& before, const CanvasState& after);
     void sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action);
     void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action);
     // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
@@ -363,6 +382,7 @@ private:
     std::shared_ptr<VESource> rippleSource_;
     SourceList pasteSources_;
     QString lastToast_;
+    QPointer<ImportMediaAlertWindow> importAlertWindow_;
 
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;

@@ -131,6 +131,8 @@ void EditViewController::addSourceFilePath(const QString& filePath, int subType,
             if (!self)
                 return;
             self->addCompletion(success, sources, added, failure);
+            if (success && !sources.empty())
+                self->addSourceFinish(sources.back());
             if (success)
                 QTimer::singleShot(0, self, [self] {
                     if (self)

@@ -36,6 +36,8 @@ public:
     virtual void updateProjectDuration(double duration) = 0;
     // Shows the clip alone with its in and out marks.
     virtual void showClipWithMarks(const std::shared_ptr<VESource>& source) = 0;
+    // Fits the canvas into the viewer again (2).
+    virtual void updatePreviewWithPositionType(int64_t type) = 0;
     virtual bool isFullScreenMode() const = 0;
     virtual void setIsFullScreenMode(bool on) = 0;
 };

@@ -105,6 +105,12 @@ void PreviewPane::showClipWithMarks(const std::shared_ptr<VESource>& source)
         m_view->changeModelWithData(source, PreviewView::ClipModel);
 }
 
+void PreviewPane::updatePreviewWithPositionType(int64_t type)
+{
+    if (m_view)
+        m_view->updatePreviewWithPositionType(type);
+}
+
 bool PreviewPane::isFullScreenMode() const
 {
     return m_view && m_view->isFullScreenMode();

@@ -28,6 +28,7 @@ public:
     void moveTrackIndex(int64_t from, int64_t to) override;
     void updateProjectDuration(double duration) override;
     void showClipWithMarks(const std::shared_ptr<VESource>& source) override;
+    void updatePreviewWithPositionType(int64_t type) override;
     bool isFullScreenMode() const override;
     void setIsFullScreenMode(bool on) override;
 

@@ -82,6 +82,12 @@ void TrackManagerPane::pause()
         m_view->pause();
 }
 
+void TrackManagerPane::projectFPSDidChanged()
+{
+    if (m_view)
+        m_view->projectFPSDidChanged();
+}
+
 void TrackManagerPane::addSources(const SourceList& sources)
 {
     if (m_view)

@@ -25,6 +25,7 @@ public:
     double trackViewDuration() const override;
     void updateTimeLineView() override;
     void pause() override;
+    void projectFPSDidChanged() override;
     void addSources(const SourceList& sources) override;
     void deleteSources(const SourceList& sources) override;
     void updateSources(const SourceList& sources) override;

@@ -25,6 +25,7 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
 #include "projects/EditorProjectManager.h"
+#include "projects/ImportMediaAlertWindow.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/EditorSelectManager.h"
@@ -34,6 +35,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
@@ -65,6 +67,7 @@ public:
     double trackViewDuration() const override { return 30; }
     void updateTimeLineView() override {}
     void pause() override {}
+    void projectFPSDidChanged() override {}
     void addSources(const SourceList&) override {}
     void deleteSources(const SourceList& sources) override
     {
@@ -117,6 +120,7 @@ public:
     void moveTrackIndex(int64_t, int64_t) override {}
     void updateProjectDuration(double) override {}
     void showClipWithMarks(const std::shared_ptr<VESource>&) override { calls << QStringLiteral("marks"); }
+    void updatePreviewWithPositionType(int64_t) override {}
     bool isFullScreenMode() const override { return false; }
     void setIsFullScreenMode(bool) override {}
 };
@@ -506,6 +510,51 @@ TEST_F(EditTimelineWiring, SoundsAreCopiedIntoTheProjectUnderNamesOfTheirOwn)
     controller->addSoundWithPath(sound, QStringLiteral("Door knock"), nullptr, 8);
     EXPECT_TRUE(other->annotations().empty());
     EXPECT_EQ(controller->lastToast(), QStringLiteral("The sound could not be copied into the project."));
+}
+
+TEST_F(EditTimelineWiring, MatchingTheFirstVideoIsOneUndoStepWithItsFit)
+{
+    struct Rate {
+        double clip, project;
+    };
+    for (const Rate& r : std::vector<Rate>{{10, 15}, {23.98, 24}, {25, 25}, {29.971, 30}, {59.94, 60}, {120, 30}})
+        EXPECT_DOUBLE_EQ(EditViewController::validFPS(r.clip), r.project) << r.clip;
+
+    auto project = makeProject({true, false, false});
+    open(project);
+    const QSizeF canvas = project->videoSize();
+    const double fps = project->fps();
+    mediafixture::Options options;
+    options.width = 320;
+    options.height = 176;
+    options.fps = 24;
+    options.frames = 12;
+    const QString first = mediafixture::make(QStringLiteral("portrait"), QStringLiteral("mp4"), options);
+    ASSERT_FALSE(first.isEmpty());
+    controller->addSourceFilePath(first, 0, nullptr, 0);
+    closeGroup();
+    ImportMediaAlertWindow* prompt = controller->importAlertWindow();
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->matchInfoLbl()->text(), QStringLiteral("320 x 176 24.00fps"));
+    history().clearActions();
+    controller->editToolBar()->setTimeSliderValue(0.8);
+    prompt->matchBtnClicked();
+    closeGroup();
+    EXPECT_EQ(controller->importAlertWindow(), nullptr);
+    EXPECT_EQ(project->videoSize(), QSizeF(320, 176));
+    EXPECT_DOUBLE_EQ(project->fps(), 24);
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.25) << "fitted";
+    EXPECT_EQ(history().undoCount(), 1);
+    history().undo();
+    EXPECT_EQ(project->videoSize(), canvas);
+    EXPECT_DOUBLE_EQ(project->fps(), fps);
+    EXPECT_DOUBLE_EQ(controller->editToolBar()->timeSliderValue(), 0.8);
+    history().redo();
+    EXPECT_EQ(project->videoSize(), QSizeF(320, 176));
+
+    // Answered once: a later first video of the same project asks nothing.
+    controller->addSourceFilePath(first, 0, nullptr, 5);
+    EXPECT_EQ(controller->importAlertWindow(), nullptr);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------

@@ -1,0 +1,170 @@
+// The editor window's offer, after the first video clip of a project, to
+// give the project that clip's frame size and frame rate.
+
+#include "editor/EditViewController.h"
+
+#include "editor/EditTimelinePane.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
+
+#include "Core/Project/VEAspectRatio.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "projects/ImportMediaAlertWindow.h"
+#include "projects/ProjectEditorState.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int kPromptWidth = 380;
+constexpr int kPromptHeight = 240;
+} // namespace
+
+double EditViewController::validFPS(double fps)
+{
+    return ImportMediaAlertWindow::projectRateForClipRate(fps);
+}
+
+EditViewController::CanvasState EditViewController::canvasState() const
+{
+    CanvasState state;
+    if (!project_)
+        return state;
+    state.aspectRatio = project_->aspectRatio() ? project_->aspectRatio()->copy() : nullptr;
+    state.fps = project_->fps();
+    state.zoom = editToolBar_->timeSliderValue();
+    for (const auto* list : {&project_->assetClips(), &project_->annotations()})
+        for (const auto& clip : *list)
+            if (clip)
+                state.frames.emplace_back(clip, clip->baseFrame());
+    return state;
+}
+
+void EditViewController::applyCanvasState(const CanvasState& state)
+{
+    if (!project_)
+        return;
+    {
+        VEProject::EditLock lock(*project_);
+        if (state.aspectRatio && project_->aspectRatio())
+            *project_->aspectRatio() = *state.aspectRatio;
+        project_->setFps(state.fps);
+        for (const auto& [clip, frame] : state.frames)
+            if (clip)
+                clip->setBaseFrame(frame);
+    }
+    editToolBar_->setTimeSliderValue(state.zoom);
+    timelinePane_->projectFPSDidChanged();
+    timelinePane_->updateTrackWithZoom(editToolBar_->timeSliderValue(), 3);
+    viewerPane_->updatePreviewWithPositionType(2);
+    if (project_->aspectRatio())
+        topBar_->setAspectType(project_->aspectRatio()->aspectRatioType());
+    updateProjectTotalTime();
+    seekViewerToPlayhead();
+}
+
+void EditViewController::recordCanvasStep(const CanvasState& before, const CanvasState& after)
+{
+    QPointer<EditViewController> self(this);
+    VEUndoRedoManager::shareInstance().registerUndo([self, before, after] {
+        if (!self)
+            return;
+        self->applyCanvasState(before);
+        self->recordCanvasStep(after, before);
+    });
+}
+
+ImportMediaAlertWindow* EditViewController::importAlertWindow() const
+{
+    return importAlertWindow_;
+}
+
+void EditViewController::removeImportAlertWindow()
+{
+    if (importAlertWindow_) {
+        importAlertWindow_->close();
+        importAlertWindow_->deleteLater();
+    }
+    importAlertWindow_ = nullptr;
+}
+
+void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source)
+{
+    if (!project_ || !source || !window_)
+        return;
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    if (!state.showFetchAlert.isEmpty() || !ImportMediaAlertWindow::needShowImportWindow() ||
+        source->sourceType() != VESourceTypeVideo)
+        return;
+    int videos = 0;
+    for (const auto& clip : project_->assetClips())
+        if (clip && clip->sourceType() == VESourceTypeVideo && ++videos == 2)
+            break;
+    if (videos != 1)
+        return;
+    removeImportAlertWindow();
+    ImportMediaAlertWindow* prompt = ImportMediaAlertWindow::alertWindow(window_);
+    importAlertWindow_ = prompt;
+    QPointer<EditViewController> self(this);
+    auto place = [self](double extra) {
+        if (!self || !self->importAlertWindow_ || !self->window_)
+            return;
+        const QRect frame = self->window_->rect();
+        const int height = kPromptHeight + int(extra);
+        self->importAlertWindow_->setGeometry(frame.x() + frame.width() / 2 - kPromptWidth / 2,
+                                              frame.y() + frame.height() / 2 - height / 2, kPromptWidth, height);
+    };
+    place(0);
+    prompt->setHeightHandle(place);
+    prompt->setKeepSettingStr(ImportMediaAlertWindow::descriptionOf(project_->videoSize(), project_->fps()));
+    auto video = std::dynamic_pointer_cast<VEVideoSource>(source);
+    const double clipFps = video ? video->fps() : project_->fps();
+    prompt->setMatchVideoStr(ImportMediaAlertWindow::descriptionOf(source->originalSize(), clipFps));
+    prompt->setClickHandle([self, source, clipFps](int code) {
+        if (!self || !self->project_)
+            return;
+        VEProject& project = *self->project_;
+        ProjectEditorState::of(project).showFetchAlert = QStringLiteral("YES");
+        if (code == ImportMediaAlertWindow::kMatch && project.aspectRatio()) {
+            // The canvas, the rate and the fit that follows are one step.
+            const CanvasState before = self->canvasState();
+            const QSizeF size = source->originalSize();
+            {
+                VEProject::EditLock lock(project);
+                VEAspectRatio& ratio = *project.aspectRatio();
+                ratio.setCustomVideoSize(size);
+                ratio.setAspectRatioType(12);
+                ratio.setResolutionType(0);
+                ratio.setIsCustomVideoSize(true);
+                ratio.setBaseWidth(size.height());
+                if (size.height() > 0)
+                    ratio.setCustomAspect(size.width() / size.height());
+                project.setFps(validFPS(clipFps));
+                for (const auto* list : {&project.assetClips(), &project.annotations()})
+                    for (const auto& clip : *list)
+                        if (clip)
+                            clip->setBaseFrame(clip->fetchBaseFrame());
+            }
+            self->viewerPane_->updatePreviewWithPositionType(2);
+            self->timelinePane_->projectFPSDidChanged();
+            self->trackAutoFit(false);
+            self->recordCanvasStep(before, self->canvasState());
+        } else if (code == ImportMediaAlertWindow::kKeep) {
+            self->trackAutoFit(true);
+        }
+        QTimer::singleShot(300, self, [self] {
+            if (self && self->viewerPane_)
+                self->viewerPane_->seekToTime(0, 3, false);
+        });
+        if (project.aspectRatio())
+            self->topBar_->setAspectType(project.aspectRatio()->aspectRatioType());
+        self->editToolBar_->updateUndoRedoStatus();
+        self->removeImportAlertWindow();
+    });
+    prompt->show();
+    prompt->raise();
+}
