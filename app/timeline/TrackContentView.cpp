@@ -150,7 +150,7 @@ void TrackContentView::resetTrackView()
 
 void TrackContentView::updateTrackCellFrame()
 {
-    const double w = frame().width();
+    const double w = width();
     for (size_t i = 0; i < m_trackViews.size(); ++i) {
         TrackCell* cell = m_trackViews[i];
         const auto& track = cell->trackItem();
@@ -173,16 +173,24 @@ void TrackContentView::updateTrackCellFrame()
 void TrackContentView::resizeEvent(QResizeEvent* event)
 {
     BottomLeftView::resizeEvent(event);
-    m_trackCellContentView->setFrame(bounds());
-    m_sourceContentView->setFrame(bounds());
+    layoutToSize();
+}
+
+void TrackContentView::layoutToSize()
+{
+    const QRectF all(0, 0, width(), height());
+    m_trackCellContentView->setFrame(all);
+    m_sourceContentView->setFrame(all);
     updateTrackCellFrame();
 }
 
 void TrackContentView::updateTrackContentFrameWithWidth(double width)
 {
-    // The scroll view places its document; only the size is ours.
+    // The scroll view places its document; only the size is ours. A hidden
+    // view gets no resize event until shown, so its parts are laid out here.
     resize(int(std::ceil(std::max(0.0, width))),
            int(double(m_dataArray.size()) * timeline::kRowHeight + timeline::kVideoRowLift));
+    layoutToSize();
 }
 
 void TrackContentView::showEmptyView(bool show)

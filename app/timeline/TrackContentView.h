@@ -99,7 +99,7 @@ public:
     void updateThumbsViewWithTime(double time, int64_t state);
     // The document's width; its height follows the rows.
     void updateTrackContentFrameWithWidth(double width);
-    void updateTrackContentFrame() { updateTrackContentFrameWithWidth(frame().width()); }
+    void updateTrackContentFrame() { updateTrackContentFrameWithWidth(width()); }
     void showEmptyView(bool show);
     void selectSourcesChanged();
     void updateSources(const SourceList& sources);
@@ -162,6 +162,7 @@ private:
     void installLayerRelays();
     void resetTrackView();
     void updateTrackCellFrame();
+    void layoutToSize();
     TrackCell* makeCell(const std::shared_ptr<VETrackItem>& track);
     void cellPressed(TrackCell* cell, QMouseEvent* event);
     void sourceViewHandle(TrackSourceView* view, QPointF offset, int64_t handleType, int64_t state);
