@@ -3,6 +3,7 @@
 #include "inspector/EditTypeItem.h"
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
@@ -106,6 +107,8 @@ VideoEditsView::~VideoEditsView()
         edit_TextView_->setDelegate(nullptr);
         edit_TextView_->setStringUpdateHandle(nullptr);
     }
+    if (edit_effectView_)
+        edit_effectView_->setDelegate(nullptr);
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
 }
 
@@ -221,6 +224,8 @@ void VideoEditsView::updateSourceState(int state)
         return;
     }
     updateSourceTextParameter();
+    if ((selViewType_ == EditViewsTypeEffects || selViewType_ == EditViewsTypeTitledEffects) && edit_effectView_)
+        resetSelViewType();
     if (selViewType_ == EditViewsTypeTransition && edit_transitionView_)
         edit_transitionView_->setTrackTransition(edit_transitionView_->trackTransition());
 }
@@ -371,6 +376,19 @@ void VideoEditsView::setSelViewType(unsigned type)
                 delegate_->videoEditsViewDidUpdateSource(this, source_);
         }
         break;
+    case EditViewsTypeEffects:
+    case EditViewsTypeTitledEffects:
+        if (edit_effectView_) {
+            edit_effectView_->setSource(source_);
+            placePanel(edit_effectView_, std::max(int(edit_effectView_->contendHeight()), visible));
+            // A list taller than the area is built again once the area has its size.
+            later(100, [this] {
+                if (edit_effectView_ && shownPanel() == edit_effectView_
+                    && edit_effectView_->contendHeight() > contendScrollView_->viewport()->height())
+                    edit_effectView_->setSource(source_);
+            });
+        }
+        break;
     case EditViewsTypeTransition:
         if (edit_transitionView_) {
             placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
@@ -438,6 +456,70 @@ void VideoEditsView::preparePanels()
         addEdit_FuzzyView();
     if (contains(typeViewsArr_, EditViewsTypeTransition))
         addEdit_TransitionView();
+    if (contains(typeViewsArr_, EditViewsTypeEffects) || contains(typeViewsArr_, EditViewsTypeTitledEffects))
+        addEdit_EffectView();
+}
+
+void VideoEditsView::addEdit_EffectView()
+{
+    if (!edit_effectView_) {
+        edit_effectView_ = new VideoEdit_EffectView(this);
+        edit_effectView_->hide();
+    }
+    edit_effectView_->setDelegate(this);
+}
+
+void VideoEditsView::effectViewDidRefreshView(VideoEdit_EffectView*)
+{
+    resetSelViewType();
+}
+
+void VideoEditsView::effectViewDidDeleteAllEffect(VideoEdit_EffectView* tab)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidSourceAllEffectDeleted(this, tab->source());
+}
+
+void VideoEditsView::effectViewDidUpdateFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>& filter,
+                                                     double strength, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateFilterSource(this, filter, strength, state);
+}
+
+void VideoEditsView::effectViewDidUpdateSourceAnimationDuration(VideoEdit_EffectView*,
+                                                                const std::shared_ptr<VESource>& clip, unsigned kind,
+                                                                double seconds, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceAnimationDuration(this, clip, kind, seconds, state);
+}
+
+void VideoEditsView::effectViewDidSourceInfoVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                  const std::shared_ptr<VESource>& clip, unsigned kind)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidSourceInfoVisiableStatusUpdated(this, clip, kind);
+}
+
+void VideoEditsView::effectViewDidDeleteSourceAnimationWithType(VideoEdit_EffectView* tab, int32_t code)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidDeleteSourceAnimationWithType(this, code, tab->source());
+}
+
+void VideoEditsView::effectViewDidDeleteFilterSource(VideoEdit_EffectView* tab,
+                                                     const std::shared_ptr<VEFilterSource>& filter)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidDeleteFilterSource(this, filter, tab->source());
+}
+
+void VideoEditsView::effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                    const std::shared_ptr<VEFilterSource>& filter)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidFilterSourceVisiableStatusUpdated(this, filter);
 }
 
 void VideoEditsView::addEdit_TransitionView()

@@ -8,6 +8,7 @@
 // A panel that has not been built is skipped by every step that addresses it.
 
 #include "inspector/TextEditViewDelegate.h"
+#include "inspector/VideoEditEffectViewDelegate.h"
 #include "inspector/VideoEditsTabs.h"
 
 #include <QHash>
@@ -22,12 +23,13 @@ class VEOverlayScrollView;
 class VEProject;
 class VESource;
 class VETrackTransition;
+class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
 class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
 
-class VideoEditsView : public QWidget, private TextEditViewDelegate {
+class VideoEditsView : public QWidget, private TextEditViewDelegate, private VideoEditEffectViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kTabBarHeight = 40;
@@ -76,6 +78,7 @@ public:
     VideoEdit_TransitionView* transitionView() const { return edit_transitionView_; }
     VideoEdit_TextView* textView() const { return edit_TextView_; }
     VideoEdit_FuzzyView* fuzzyView() const { return edit_fuzzyView_; }
+    VideoEdit_EffectView* effectView() const { return edit_effectView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -99,6 +102,20 @@ private:
     void addEdit_TransitionView();
     void addEditTextView();
     void addEdit_FuzzyView();
+    void addEdit_EffectView();
+    // The Effects tab's reports, forwarded with the tab's clip where they concern it.
+    void effectViewDidRefreshView(VideoEdit_EffectView* tab) override;
+    void effectViewDidDeleteAllEffect(VideoEdit_EffectView* tab) override;
+    void effectViewDidUpdateFilterSource(VideoEdit_EffectView* tab, const std::shared_ptr<VEFilterSource>& filter,
+                                         double strength, int state) override;
+    void effectViewDidUpdateSourceAnimationDuration(VideoEdit_EffectView* tab, const std::shared_ptr<VESource>& clip,
+                                                    unsigned kind, double seconds, int state) override;
+    void effectViewDidSourceInfoVisiableStatusUpdated(VideoEdit_EffectView* tab, const std::shared_ptr<VESource>& clip,
+                                                      unsigned kind) override;
+    void effectViewDidDeleteSourceAnimationWithType(VideoEdit_EffectView* tab, int32_t code) override;
+    void effectViewDidDeleteFilterSource(VideoEdit_EffectView* tab, const std::shared_ptr<VEFilterSource>& filter) override;
+    void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView* tab,
+                                                        const std::shared_ptr<VEFilterSource>& filter) override;
     // The clip's background blur radius shown on the slider's scale.
     double blurValueOfSource() const;
     bool isBackgroundMode();
@@ -139,5 +156,6 @@ private:
     VideoEdit_TransitionView* edit_transitionView_ = nullptr;
     VideoEdit_TextView* edit_TextView_ = nullptr;
     VideoEdit_FuzzyView* edit_fuzzyView_ = nullptr;
+    VideoEdit_EffectView* edit_effectView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

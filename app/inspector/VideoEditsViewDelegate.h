@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class VEFilterSource;
 class VESource;
 class VETextSource;
 class VETrackTransition;
@@ -103,6 +104,37 @@ public:
     // Blur panel: the slider's fraction for the inspector's clip; the receiver
     // sets the background blur radius to 2.5 times it.
     virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
+
+    // Effects tab. The rows have toggled a hidden flag themselves before a
+    // visibility report (already applied); the other reports ask the receiver.
+    virtual void videoEditsViewDidSourceAllEffectDeleted(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+    // Strength 0 to 1.
+    virtual void videoEditsViewDidUpdateFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>&,
+                                                     double /*strength*/, int /*state*/)
+    {
+    }
+    // Kind 3 in, 4 out, 5 cycle animation; the duration in seconds.
+    virtual void videoEditsViewDidUpdateSourceAnimationDuration(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                                unsigned /*kind*/, double /*seconds*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidDeleteFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>&,
+                                                     const std::shared_ptr<VESource>& /*inSource*/)
+    {
+    }
+    // Code 1 cycle, 2 in, 3 out animation.
+    virtual void videoEditsViewDidDeleteSourceAnimationWithType(VideoEditsView*, int32_t /*code*/,
+                                                                const std::shared_ptr<VESource>& /*inSource*/)
+    {
+    }
+    virtual void videoEditsViewDidFilterSourceVisiableStatusUpdated(VideoEditsView*,
+                                                                    const std::shared_ptr<VEFilterSource>&)
+    {
+    }
+    virtual void videoEditsViewDidSourceInfoVisiableStatusUpdated(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                                  unsigned /*kind*/)
+    {
+    }
 
     // Transition panel.
     virtual void videoEditsViewDidTransitionDurationChanged(VideoEditsView*, const std::shared_ptr<VETrackTransition>&,

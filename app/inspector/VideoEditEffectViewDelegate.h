@@ -1,0 +1,41 @@
+#pragma once
+// What the Effects tab reports. The rows have already toggled an item's
+// hidden flag when they report a visibility change; every other report asks
+// the receiver to apply the change. Every method is optional.
+
+#include <cstdint>
+#include <memory>
+
+class VEFilterSource;
+class VESource;
+class VideoEdit_EffectView;
+
+class VideoEditEffectViewDelegate {
+public:
+    virtual ~VideoEditEffectViewDelegate() = default;
+
+    // A row was opened or closed, or an animation was deleted: show the tab again.
+    virtual void effectViewDidRefreshView(VideoEdit_EffectView*) {}
+    virtual void effectViewDidDeleteAllEffect(VideoEdit_EffectView*) {}
+    // Strength 0 to 1; a filter row's reset reports 1, ended.
+    virtual void effectViewDidUpdateFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>&,
+                                                 double /*strength*/, int /*state*/)
+    {
+    }
+    // Kind 3 in, 4 out, 5 cycle; seconds.
+    virtual void effectViewDidUpdateSourceAnimationDuration(VideoEdit_EffectView*, const std::shared_ptr<VESource>&,
+                                                            unsigned /*kind*/, double /*seconds*/, int /*state*/)
+    {
+    }
+    virtual void effectViewDidSourceInfoVisiableStatusUpdated(VideoEdit_EffectView*, const std::shared_ptr<VESource>&,
+                                                              unsigned /*kind*/)
+    {
+    }
+    // Code 1 cycle, 2 in, 3 out.
+    virtual void effectViewDidDeleteSourceAnimationWithType(VideoEdit_EffectView*, int32_t /*code*/) {}
+    virtual void effectViewDidDeleteFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>&) {}
+    virtual void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                const std::shared_ptr<VEFilterSource>&)
+    {
+    }
+};

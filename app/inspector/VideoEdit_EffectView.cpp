@@ -1,0 +1,301 @@
+#include "inspector/VideoEdit_EffectView.h"
+
+#include "inspector/EffectEditFilterView.h"
+#include "inspector/VideoEditEffectViewDelegate.h"
+#include "inspector/VideoEditsManager.h"
+
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEMaskFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VEVideoSource.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "uikit/Localized.h"
+#include "uikit/SystemFontManager.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstOffset = 24;
+constexpr int kRowGap = 16;
+
+bool contains(const std::vector<unsigned>& types, unsigned type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+const std::vector<std::shared_ptr<VEFilterSource>>& filtersOf(const VESource& source)
+{
+    static const std::vector<std::shared_ptr<VEFilterSource>> none;
+    return source.renderParameter() ? source.renderParameter()->filters() : none;
+}
+
+QString animationKey(const std::shared_ptr<VESource>& source, const char* which)
+{
+    return QStringLiteral("%1-%2").arg(source ? source->sourceID() : QString(), QLatin1String(which));
+}
+
+} // namespace
+
+bool VideoEdit_EffectView::isSourceBelongToSpecialEffect(const VEFilterSource& filter)
+{
+    static const QStringList names{
+        QStringLiteral("Ghost"),      QStringLiteral("Swirl"),      QStringLiteral("Fisheye"),
+        QStringLiteral("Wave"),       QStringLiteral("Whirlpool"),  QStringLiteral("Blur"),
+        QStringLiteral("TVwall"),     QStringLiteral("Videowall"),  QStringLiteral("Relief"),
+        QStringLiteral("Radialblur"), QStringLiteral("Linearblur"), QStringLiteral("Flip"),
+        QStringLiteral("Mirror"),     QStringLiteral("Mosaic"),     QStringLiteral("Triangle"),
+        QStringLiteral("Wipe Down"),  QStringLiteral("Wipe Right"), QStringLiteral("Vertical Open"),
+        QStringLiteral("Shaking"),    QStringLiteral("Closing")};
+    return names.contains(VEEffectManager::defaultManager().filterNameFromFilterType(filter.filterType()));
+}
+
+std::vector<unsigned> VideoEdit_EffectView::effectTypesOfSource(const VESource& source)
+{
+    std::vector<unsigned> types;
+    auto add = [&](unsigned type) {
+        if (!contains(types, type))
+            types.push_back(type);
+    };
+    if (dynamic_cast<const VEVideoSource*>(&source)) {
+        bool plain = false, special = false, mask = false;
+        for (const auto& filter : filtersOf(source)) {
+            if (std::dynamic_pointer_cast<VEMaskFilter>(filter))
+                mask = true;
+            else if (filter && isSourceBelongToSpecialEffect(*filter))
+                special = true;
+            else if (filter)
+                plain = true;
+        }
+        if (plain)
+            add(VideoEdit_EffectItem::EffectTypeFilter);
+        if (special)
+            add(VideoEdit_EffectItem::EffectTypeSpecialEffect);
+        if (mask)
+            add(VideoEdit_EffectItem::EffectTypeMask);
+    } else if (dynamic_cast<const VEFilterSource*>(&source)) {
+        add(dynamic_cast<const VEMaskFilter*>(&source) ? VideoEdit_EffectItem::EffectTypeMask
+                                                        : VideoEdit_EffectItem::EffectTypeFilter);
+    } else if (dynamic_cast<const VEImageSource*>(&source)) {
+        bool other = false, mask = false;
+        for (const auto& filter : filtersOf(source)) {
+            if (std::dynamic_pointer_cast<VEMaskFilter>(filter))
+                mask = true;
+            else if (filter)
+                other = true;
+        }
+        if (other)
+            add(VideoEdit_EffectItem::EffectTypeFilter);
+        if (mask)
+            add(VideoEdit_EffectItem::EffectTypeMask);
+    }
+    if (auto animation = source.animation()) {
+        if (animation->animationType() == 1) {
+            if (animation->inAnimationTypeBaseType() != 0)
+                add(VideoEdit_EffectItem::EffectTypeInAnimation);
+            if (animation->outAnimationTypeBaseType() != 0)
+                add(VideoEdit_EffectItem::EffectTypeOutAnimation);
+        } else if (animation->animationType() == 2) {
+            add(VideoEdit_EffectItem::EffectTypeCycleAnimation);
+        }
+    }
+    return types;
+}
+
+VideoEdit_EffectView::VideoEdit_EffectView(QWidget* parent)
+    : QWidget(parent)
+    , contendView_(new QWidget(this))
+    , infoContendView_(new QWidget(contendView_))
+    , deleteAllBtn_(new QPushButton(this))
+    , emptyView_(new QWidget(this))
+    , emptyLbl_(new QLabel(emptyView_))
+{
+    resize(300, 400);
+    deleteAllBtn_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 13, QFont::Bold));
+    deleteAllBtn_->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #404040; border: none; border-radius: 6px; color: rgba(255,255,255,222); }"));
+    emptyLbl_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 13, QFont::Bold));
+    emptyLbl_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 102); background: transparent;"));
+    emptyLbl_->setAlignment(Qt::AlignCenter);
+    emptyLbl_->setWordWrap(true);
+    connect(deleteAllBtn_, &QPushButton::clicked, this, [this] {
+        if (delegate_)
+            delegate_->effectViewDidDeleteAllEffect(this);
+        refreshEffectItemView();
+    });
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
+    updateLanguage();
+}
+
+VideoEdit_EffectView::~VideoEdit_EffectView()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+}
+
+void VideoEdit_EffectView::setSource(std::shared_ptr<VESource> source)
+{
+    source_ = std::move(source);
+    refreshEffectItemView();
+}
+
+std::vector<EffectEditFilterView*> VideoEdit_EffectView::rows() const
+{
+    std::vector<EffectEditFilterView*> result;
+    for (auto* row : infoContendView_->findChildren<EffectEditFilterView*>(Qt::FindDirectChildrenOnly))
+        if (!row->property("retired").toBool())
+            result.push_back(row);
+    std::sort(result.begin(), result.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    return result;
+}
+
+void VideoEdit_EffectView::refreshRequest()
+{
+    if (delegate_)
+        delegate_->effectViewDidRefreshView(this);
+}
+
+void VideoEdit_EffectView::refreshEffectItemView()
+{
+    const std::vector<unsigned> types = source_ ? effectTypesOfSource(*source_) : std::vector<unsigned>{};
+    contendView_->setVisible(!types.empty());
+    emptyView_->setVisible(types.empty());
+    // A rebuild may run inside a row's own click: the old rows go on the next turn.
+    for (auto* row : infoContendView_->findChildren<EffectEditFilterView*>(Qt::FindDirectChildrenOnly)) {
+        row->setProperty("retired", true);
+        row->hide();
+        row->deleteLater();
+    }
+    int offset = kFirstOffset;
+    auto& store = VideoEditsManager::manager();
+    if (contains(types, VideoEdit_EffectItem::EffectTypeCycleAnimation))
+        addRow(offset, store.isExpandForKey(animationKey(source_, "cycleAnimator")),
+               VideoEdit_EffectItem::EffectTypeCycleAnimation, nullptr);
+    if (contains(types, VideoEdit_EffectItem::EffectTypeInAnimation))
+        addRow(offset, store.isExpandForKey(animationKey(source_, "inAnimator")),
+               VideoEdit_EffectItem::EffectTypeInAnimation, nullptr);
+    if (contains(types, VideoEdit_EffectItem::EffectTypeOutAnimation))
+        addRow(offset, store.isExpandForKey(animationKey(source_, "outAnimator")),
+               VideoEdit_EffectItem::EffectTypeOutAnimation, nullptr);
+    if (contains(types, VideoEdit_EffectItem::EffectTypeFilter)
+        || contains(types, VideoEdit_EffectItem::EffectTypeSpecialEffect)) {
+        std::vector<std::shared_ptr<VEFilterSource>> filters;
+        if (auto self = std::dynamic_pointer_cast<VEFilterSource>(source_))
+            filters.push_back(self);
+        else
+            for (const auto& filter : filtersOf(*source_))
+                if (filter && !std::dynamic_pointer_cast<VEMaskFilter>(filter))
+                    filters.push_back(filter);
+        const auto intensityTypes = VEEffectManager::defaultManager().supportIntensityArray();
+        // A filter without an intensity has no value area and stays a header.
+        for (const auto& filter : filters) {
+            const bool expand = intensityTypes.contains(filter->filterType())
+                && store.isExpandForKey(filter->sourceID());
+            addRow(offset, expand, VideoEdit_EffectItem::EffectTypeFilter, filter);
+        }
+    }
+    // The mask row comes with the mask panel's own row class; a mask is listed
+    // among the kinds but has no row here yet.
+
+    contendHeight_ = offset + 28 + 20;
+    if (types.size() >= 2)
+        setGeometry(0, 0, width(), int(contendHeight_));
+    placeDeleteAll();
+    deleteAllBtn_->setVisible(!std::dynamic_pointer_cast<VEFilterSource>(source_));
+    deleteAllBtn_->raise();
+}
+
+EffectEditFilterView* VideoEdit_EffectView::addRow(int& offset, bool expand, unsigned type,
+                                                   const std::shared_ptr<VEFilterSource>& filter)
+{
+    auto* row = new EffectEditFilterView(infoContendView_);
+    row->setIsExpand(expand);
+    row->setSource(source_);
+    if (filter)
+        row->setFilterSource(filter);
+    row->setEffectType(type);
+    const int height = expand ? EffectEditFilterView::kExpandedHeight : EffectEditFilterView::kHeaderHeight;
+    row->setGeometry(0, offset, infoContendView_->width(), height);
+    row->show();
+    offset += height + kRowGap;
+
+    if (filter) {
+        auto report = [this](EffectEditFilterView* r, double x, int state) {
+            if (delegate_)
+                delegate_->effectViewDidUpdateFilterSource(this, r->filterSource(), x, state);
+        };
+        row->setSliderValueUpdateBlock(report);
+        row->setRefreshBlock(report);
+        row->setExpandUpdateHandle([this, filter](VideoEdit_EffectItem* r) {
+            VideoEditsManager::manager().setExpandStatus(r->isExpand(), filter->sourceID());
+            refreshRequest();
+        });
+        row->setDeleteHandle([this, filter](VideoEdit_EffectItem*) {
+            if (delegate_)
+                delegate_->effectViewDidDeleteFilterSource(this, filter);
+        });
+        row->setVisiableUpdateHandle([this, filter](VideoEdit_EffectItem*) {
+            if (delegate_)
+                delegate_->effectViewDidFilterSourceVisiableStatusUpdated(this, filter);
+        });
+        return row;
+    }
+    const char* key = type == VideoEdit_EffectItem::EffectTypeCycleAnimation ? "cycleAnimator"
+        : type == VideoEdit_EffectItem::EffectTypeInAnimation                ? "inAnimator"
+                                                                             : "outAnimator";
+    const int32_t code = type == VideoEdit_EffectItem::EffectTypeCycleAnimation ? 1
+        : type == VideoEdit_EffectItem::EffectTypeInAnimation                   ? 2
+                                                                                : 3;
+    row->setSliderValueUpdateBlock([this, type](EffectEditFilterView* r, double x, int state) {
+        if (delegate_)
+            delegate_->effectViewDidUpdateSourceAnimationDuration(
+                this, source_, type, r->minValue() + (r->maxValue() - r->minValue()) * x, state);
+    });
+    row->setExpandUpdateHandle([this, key](VideoEdit_EffectItem* r) {
+        VideoEditsManager::manager().setExpandStatus(r->isExpand(), animationKey(source_, key));
+        refreshRequest();
+    });
+    row->setDeleteHandle([this, code](VideoEdit_EffectItem*) {
+        if (delegate_)
+            delegate_->effectViewDidDeleteSourceAnimationWithType(this, code);
+        refreshRequest();
+    });
+    row->setVisiableUpdateHandle([this, type](VideoEdit_EffectItem*) {
+        if (delegate_)
+            delegate_->effectViewDidSourceInfoVisiableStatusUpdated(this, source_, type);
+    });
+    return row;
+}
+
+void VideoEdit_EffectView::updateLanguage()
+{
+    emptyLbl_->setText(uikit::localizedString(
+        QStringLiteral("Click Effects on the left to add transitions, masks or other effects to the video")));
+    deleteAllBtn_->setText(uikit::localizedString(QStringLiteral("Delete All")));
+}
+
+void VideoEdit_EffectView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    contendView_->setGeometry(rect());
+    infoContendView_->setGeometry(contendView_->rect());
+    emptyView_->setGeometry(rect());
+    emptyLbl_->setGeometry(16, 0, std::max(0, width() - 32), height());
+    for (auto* row : rows())
+        row->resize(infoContendView_->width(), row->height());
+    placeDeleteAll();
+}
+
+void VideoEdit_EffectView::placeDeleteAll()
+{
+    // 20 above the bottom, in the room `contendHeight` keeps for it.
+    deleteAllBtn_->setGeometry(width() - 120 - 15, height() - 20 - 28, 120, 28);
+}

@@ -1,0 +1,218 @@
+#include "inspector/EffectEditFilterView.h"
+#include "inspector/VideoEditEffectViewDelegate.h"
+#include "inspector/VideoEdit_EffectView.h"
+#include "inspector/VideoEditsManager.h"
+
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEMaskFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+#include "../uikit/UiEvents.h"
+#include "uikit/ProgressView.h"
+#include "uikit/SizeInputView.h"
+
+namespace {
+
+using Types = std::vector<unsigned>;
+
+// Filter numbers: 1 a plain look (with an intensity), 9 "Blur" (a special
+// effect without one), 31 "Ghost" (special), 46 a custom look-up.
+std::shared_ptr<VEVideoSource> videoWith(std::initializer_list<std::shared_ptr<VEFilterSource>> filters)
+{
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->renderParameter()->setFilters(filters);
+    return clip;
+}
+
+void setAnimation(VESource& clip, int64_t type, double in, double out, double cycle)
+{
+    auto animation = std::make_shared<VEAnimation>();
+    animation->setAnimationType(type);
+    animation->setInAnimationTypeBaseType(in > 0 ? 1 : 0);
+    animation->setOutAnimationTypeBaseType(out > 0 ? 1 : 0);
+    animation->setAnimationTypeCycleType(1);
+    animation->setInAnimationDuration(in);
+    animation->setOutAnimationDuration(out);
+    animation->setCycleAnimationDuration(cycle);
+    clip.setAnimation(animation);
+}
+
+struct EffectsRecorder : VideoEditEffectViewDelegate {
+    std::vector<std::tuple<unsigned, double, int>> durations;
+    std::vector<std::pair<double, int>> strengths;
+    std::vector<std::shared_ptr<VEFilterSource>> hiddenToggles, deletions;
+    int refreshes = 0;
+
+    void effectViewDidRefreshView(VideoEdit_EffectView*) override { ++refreshes; }
+    void effectViewDidUpdateFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>&, double strength,
+                                         int state) override
+    {
+        strengths.emplace_back(strength, state);
+    }
+    void effectViewDidUpdateSourceAnimationDuration(VideoEdit_EffectView*, const std::shared_ptr<VESource>&,
+                                                    unsigned kind, double seconds, int state) override
+    {
+        durations.emplace_back(kind, seconds, state);
+    }
+    void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                        const std::shared_ptr<VEFilterSource>& filter) override
+    {
+        hiddenToggles.push_back(filter);
+    }
+    void effectViewDidDeleteFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>& filter) override
+    {
+        deletions.push_back(filter);
+    }
+};
+
+void dragSlider(ProgressView* slider, double from, double to)
+{
+    slider->resize(220, 20);
+    auto at = [&](double fraction) { return QPointF(10 + fraction * (slider->width() - 20), 10); };
+    uievents::press(slider, at(from));
+    uievents::drag(slider, at(to));
+    uievents::release(slider, at(to));
+}
+
+} // namespace
+
+TEST(InspectorEffectsTab, CollectsTheKindsEachClipHas)
+{
+    auto mask = std::make_shared<VEMaskFilter>();
+    auto video = videoWith({VEFilterSource::filterWithType(31), mask, VEFilterSource::filterWithType(1)});
+    setAnimation(*video, 1, 0.5, 0.7, 0);
+    auto cycling = videoWith({});
+    setAnimation(*cycling, 2, 0, 0, 1);
+    auto image = std::make_shared<VEImageSource>();
+    image->renderParameter()->setFilters({VEFilterSource::filterWithType(31)});
+    auto text = std::make_shared<VETextSource>();
+    setAnimation(*text, 3, 0, 0, 0);
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<VESource> clip;
+        Types expected;
+    };
+    const Case cases[] = {
+        {"video", video, {6, 7, 9, 3, 4}},
+        {"cycle only", cycling, {5}},
+        {"image with a special effect", image, {6}},
+        {"filter clip", VEFilterSource::filterWithType(9), {6}},
+        {"mask clip", mask, {9}},
+        {"special text animation", text, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoEdit_EffectView::effectTypesOfSource(*c.clip), c.expected) << c.name;
+}
+
+TEST(InspectorEffectRow, AnimationRangeFollowsTheClipAndNeverInvertsOnShortClips)
+{
+    struct Case {
+        double length, in, cycle;
+        double inMax, inSlider, inAtHalf;
+        double cycleMax, cycleSlider;
+    };
+    const Case cases[] = {
+        {10, 1, 1, 5, 0.9 / 4.9, 2.55, 10, 0.9 / 9.9},
+        {0.2, 0.1, 0.15, 0.1, 0, 0.1, 0.2, 0.5},
+        {0.1, 0.05, 0.1, 0.1, 0, 0.1, 0.1, 0},
+    };
+    for (const Case& c : cases) {
+        auto clip = videoWith({});
+        clip->setDuration(c.length);
+        // In and out rows come from animation type 1; the cycle row from type 2.
+        setAnimation(*clip, 1, c.in, c.in, c.cycle);
+        EffectsRecorder recorder;
+        VideoEdit_EffectView tab;
+        tab.resize(300, 400);
+        tab.setDelegate(&recorder);
+        tab.setSource(clip);
+        auto rows = tab.rows();
+        ASSERT_EQ(rows.size(), 2u) << c.length;
+        EffectEditFilterView* in = rows[0];
+        ASSERT_EQ(in->effectType(), 3u);
+        EXPECT_DOUBLE_EQ(in->minValue(), 0.1) << c.length;
+        EXPECT_NEAR(in->maxValue(), c.inMax, 1e-9) << c.length;
+        EXPECT_NEAR(in->progressView()->currentValue(), c.inSlider, 1e-6) << c.length;
+        dragSlider(in->progressView(), 0.2, 0.5);
+        ASSERT_EQ(recorder.durations.size(), 3u);
+        const auto& [kind, seconds, state] = recorder.durations[1];
+        EXPECT_EQ(kind, 3u);
+        EXPECT_EQ(state, 2);
+        EXPECT_NEAR(seconds, c.inAtHalf, 1e-6) << c.length;
+        for (const auto& report : recorder.durations) {
+            EXPECT_TRUE(std::isfinite(std::get<1>(report)));
+            EXPECT_GE(std::get<1>(report), 0.1 - 1e-9);
+        }
+
+        setAnimation(*clip, 2, 0, 0, c.cycle);
+        tab.setSource(clip);
+        rows = tab.rows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NEAR(rows[0]->maxValue(), c.cycleMax, 1e-9) << c.length;
+        EXPECT_NEAR(rows[0]->progressView()->currentValue(), c.cycleSlider, 1e-6) << c.length;
+    }
+}
+
+TEST(InspectorEffectRow, FilterRowsShowTheirIntensityResetToFullAndToggleTheirOwnHiddenFlag)
+{
+    auto look = VEFilterSource::filterWithType(1);
+    look->setIntensity(0.35f);
+    auto blur = VEFilterSource::filterWithType(9);
+    auto clip = videoWith({look, blur});
+    VideoEditsManager::manager().setExpandStatus(true, look->sourceID());
+    VideoEditsManager::manager().setExpandStatus(true, blur->sourceID());
+    EffectsRecorder recorder;
+    VideoEdit_EffectView tab;
+    tab.resize(300, 400);
+    tab.setDelegate(&recorder);
+    tab.setSource(clip);
+    const auto rows = tab.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->height(), EffectEditFilterView::kExpandedHeight);
+    EXPECT_DOUBLE_EQ(rows[0]->sizeInputView()->size(), 0.35f);
+    EXPECT_EQ(rows[1]->height(), EffectEditFilterView::kHeaderHeight) << "no intensity, no value area";
+    EXPECT_TRUE(rows[1]->expandBtn()->isHidden());
+    EXPECT_TRUE(rows[1]->infoBGView()->isHidden());
+    EXPECT_TRUE(rows[0]->deleteBtn()->isHidden() && rows[0]->refreshBtn()->isHidden());
+
+    rows[0]->refreshBtn()->click();
+    EXPECT_EQ(recorder.strengths, (std::vector<std::pair<double, int>>{{1.0, 3}}));
+    rows[1]->visiableBtn()->click();
+    EXPECT_TRUE(blur->isFilterHidden());
+    EXPECT_EQ(recorder.hiddenToggles, std::vector<std::shared_ptr<VEFilterSource>>{blur});
+    EXPECT_EQ(rows[1]->visiableBtn()->property("imageName").toString(), "ic_axis_show_off");
+
+    rows[0]->expandBtn()->click();
+    EXPECT_FALSE(VideoEditsManager::manager().isExpandForKey(look->sourceID()));
+    EXPECT_EQ(recorder.refreshes, 1);
+    rows[0]->deleteBtn()->click();
+    EXPECT_EQ(recorder.deletions, std::vector<std::shared_ptr<VEFilterSource>>{look});
+    EXPECT_GT(tab.contendHeight(), 24 + 72 + 16 + 28);
+}
+
+TEST(InspectorEffectRow, ALookUpFilterIsNamedAfterItsImageLessASevenCharacterTail)
+{
+    for (const auto& [path, name] : std::vector<std::pair<QString, QString>>{
+             {"/looks/Kyoto17.cube", "Kyoto17"}, {"/looks/Harbour_lut_512.png", "Harbour_"}}) {
+        auto filter = VEFilterSource::filterWithType(46);
+        auto* lookup = dynamic_cast<VECustomLookupFilter*>(filter.get());
+        ASSERT_NE(lookup, nullptr);
+        lookup->setWannaLookUpPath(path);
+        EffectEditFilterView row;
+        row.setFilterSource(filter);
+        EXPECT_EQ(row.typeNameLbl()->text(), name);
+    }
+}
