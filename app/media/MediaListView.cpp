@@ -1,5 +1,6 @@
 #include "media/MediaListView.h"
 
+#include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
@@ -15,6 +16,8 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "shell/GeneralSettings.h"
+#include "shell/MainMenu.h"
+#include "uikit/CustomMenu.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
@@ -48,6 +51,10 @@ const QString kColumnsKey = QStringLiteral("columnInfoArrMKey");
 const QString kListUpdate = QStringLiteral("TLMediaSourceListUpdateNoti");
 const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
 const QString kFileState = QStringLiteral("FileNotExistsNoti");
+// Which device of the record menu an entry stands for: -1 the AirPlay
+// sender, else the index in the USB list at the time the menu was built.
+const QString kDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
+const QString kActionTypeKey = QStringLiteral("ItemActionTypeKey");
 // How far the pointer moves from the press, in either direction, before an item is dragged.
 constexpr int kDragDistance = 5;
 
@@ -210,12 +217,7 @@ MediaListView::MediaListView(QWidget* parent)
     m_empty->hide();
 
     connect(m_importBtn, &QPushButton::clicked, this, &MediaListView::importFile);
-    connect(m_recordBtn, &QPushButton::clicked, this, [this] {
-        if (m_delegate) {
-            m_delegate->mediaListViewDidUnSelectedFiles(this);
-            m_delegate->mediaListViewDidChooseRecordWithType(this, 1);
-        }
-    });
+    connect(m_recordBtn, &QPushButton::clicked, this, &MediaListView::recordAction);
     connect(m_modeBtn, &QPushButton::clicked, this, [this] {
         setIsThumbnailMode(!m_isThumbnailMode);
         if (m_delegate)
@@ -474,22 +476,146 @@ void MediaListView::setSearchText(const QString& text)
 
 void MediaListView::importFile()
 {
+    importMediaSource();
+}
+
+void MediaListView::importMediaSource()
+{
     if (m_delegate)
         m_delegate->mediaListViewDidUnSelectedFiles(this);
-    TLDataManager& store = TLDataManager::defaultManager();
     QStringList patterns;
     for (const QString& type : TLMediaModel::model().supportDragTypes())
         patterns << QStringLiteral("*.") + type;
     patterns.removeDuplicates();
-    const QList<QUrl> urls = QFileDialog::getOpenFileUrls(
-        this, localized(QStringLiteral("Import")), QUrl::fromLocalFile(store.defaultImportFilePath()),
-        localized(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")"));
-    if (urls.isEmpty())
+    const QStringList filters{localized(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') +
+                              QStringLiteral(")")};
+    QPointer<MediaListView> self(this);
+    auto done = [self](const QList<QUrl>& urls) {
+        if (!self || urls.isEmpty())
+            return;
+        // The next panel opens where the last chosen file was, not at the file itself.
+        const QFileInfo last(urls.last().isLocalFile() ? urls.last().toLocalFile() : urls.last().toString());
+        TLDataManager::defaultManager().setDefaultImportFilePath(last.isDir() ? last.absoluteFilePath()
+                                                                              : last.absolutePath());
+        if (self->m_delegate)
+            self->m_delegate->mediaListViewDidImportFiles(self, urls);
+    };
+    const QString start = TLDataManager::defaultManager().defaultImportFilePath();
+    if (m_openPanel) {
+        m_openPanel(start, filters, done);
         return;
-    // The next panel opens where this file was, not at the file itself.
-    store.setDefaultImportFilePath(QFileInfo(urls.first().toLocalFile()).absolutePath());
+    }
+    auto* panel = new QFileDialog(window(), localized(QStringLiteral("Import")), start);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    // Read-only: the panel offers no new folder.
+    panel->setOption(QFileDialog::ReadOnly);
+    panel->setNameFilters(filters);
+    panel->setWindowModality(Qt::WindowModal);
+    connect(panel, &QFileDialog::accepted, this, [panel, done] { done(panel->selectedUrls()); });
+    panel->open();
+}
+
+void MediaListView::recordAction()
+{
     if (m_delegate)
-        m_delegate->mediaListViewDidImportFiles(this, urls);
+        m_delegate->mediaListViewDidUnSelectedFiles(this);
+    cancelSelectFiles();
+    const MainMenu& menus = MainMenu::menu();
+    QVariantList deviceEntries;
+    const bool iosFree = !(m_recodeType & 4);
+    if (const auto& air = menus.airDevice()) {
+        QVariantMap entry =
+            CustomMenu::itemWithTitle(QStringLiteral("[Airplay]%1").arg(air->name), iosFree, 3);
+        entry.insert(kDeviceIndexKey, -1);
+        deviceEntries << entry;
+    }
+    for (int i = 0; i < menus.devices().size(); ++i) {
+        QVariantMap entry =
+            CustomMenu::itemWithTitle(QStringLiteral("[USB]%1").arg(menus.devices().at(i).localizedName), iosFree, 3);
+        entry.insert(kDeviceIndexKey, i);
+        deviceEntries << entry;
+    }
+    m_recordMenu = CustomMenu::menu();
+    CustomMenu* menu = m_recordMenu.get();
+    menu->clearAllItems();
+    const struct {
+        const char* title;
+        const char* icon;
+        int bit;
+        unsigned action;
+    } entries[] = {{"Record Screen", "ic_material_record_screen", 1, 1},
+                   {"Record Camera", "ic_material_camera", 2, 2},
+                   {"Record iOS", "ic_material_ios_screen", 4, 3},
+                   {"Record Audio", "ic_material_music", 8, 4}};
+    for (const auto& e : entries)
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(localized(QString::fromLatin1(e.title)),
+                                                            QString::fromLatin1(e.icon), !(m_recodeType & e.bit),
+                                                            e.action == 3 ? deviceEntries : QVariantList(), e.action));
+    QPointer<MediaListView> self(this);
+    menu->setClickHandle([self](CustomMenu*, const std::optional<QVariantMap>& item) {
+        if (self)
+            self->recordMenuClicked(item);
+    });
+    // Opens at the record control's lower left corner, 9 points further left.
+    const QRect control = m_recordBtn->geometry().translated(m_header->mapTo(window(), QPoint()));
+    menu->showWithRect(QRectF(control.x() - 9, window()->height() - control.bottom(), control.width() + 9,
+                              control.height()),
+                       window());
+}
+
+void MediaListView::recordMenuClicked(const std::optional<QVariantMap>& item)
+{
+    if (!item)
+        return;
+    static const int recorderOfAction[] = {0, 1, 2, 4, 8};
+    const int action = item->value(kActionTypeKey).toInt();
+    if (action < 1 || action > 4)
+        return;
+    MediaRecordDevice device;
+    if (action == 3) {
+        const MainMenu& menus = MainMenu::menu();
+        if (!menus.airDevice() && menus.devices().isEmpty()) {
+            showDeviceNotConnectWindow();
+            return;
+        }
+        // The entry names its device by index, so two devices whose names
+        // contain one another are never confused.
+        bool hasIndex = false;
+        const int index = item->value(kDeviceIndexKey).toInt(&hasIndex);
+        if (hasIndex && index == -1)
+            device.airDevice = menus.airDevice();
+        else if (hasIndex && index >= 0 && index < menus.devices().size())
+            device.usbDevice = menus.devices().at(index);
+    }
+    if (m_delegate)
+        m_delegate->mediaListViewDidChooseRecordWithType(this, recorderOfAction[action], device);
+}
+
+void MediaListView::showDeviceNotConnectWindow()
+{
+    if (DeviceAlertWindow* old = std::exchange(m_deviceNotConnectWindow, nullptr)) {
+        old->setConfirmHandle({});
+        old->close();
+        old->deleteLater();
+    }
+    DeviceAlertWindow* alert = DeviceAlertWindow::alertWindow(window());
+    m_deviceNotConnectWindow = alert;
+    QPointer<MediaListView> self(this);
+    const auto finish = [self](DeviceAlertWindow* shown) {
+        shown->close();
+        shown->deleteLater();
+        if (self && self->m_deviceNotConnectWindow == shown)
+            self->m_deviceNotConnectWindow = nullptr;
+    };
+    alert->setShowDetailHandle([self, finish](DeviceAlertWindow* shown) {
+        finish(shown);
+        if (self && self->m_delegate)
+            self->m_delegate->mediaListViewDidShowIOSecordMoreDetailInfo(self);
+    });
+    alert->setConfirmHandle(finish);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
 }
 
 void MediaListView::dragEnterEvent(QDragEnterEvent* event)

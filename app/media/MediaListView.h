@@ -10,9 +10,12 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
+class CustomMenu;
+class DeviceAlertWindow;
 class MediaListViewDelegate;
 class QMimeData;
 class QMouseEvent;
@@ -78,6 +81,23 @@ public:
     void setSearchText(const QString& text);
     // The File menu's import: the open panel at the remembered folder.
     void importFile();
+    // The import controls: the open panel (files of the importable types) as
+    // a sheet; the chosen files go to the delegate and the last one's folder
+    // is where the next panel opens.
+    void importMediaSource();
+    // Runs the open panel from `start` with the name filters and calls `done`
+    // with the chosen files (none when cancelled). A test replaces it.
+    using OpenPanel = std::function<void(const QString& start, const QStringList& filters,
+                                         std::function<void(const QList<QUrl>&)> done)>;
+    void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+
+    // The record controls: a menu of the four recorders, the running ones
+    // disabled, the iOS entry listing the AirPlay sender and the USB devices.
+    void recordAction();
+    CustomMenu* recordMenu() const { return m_recordMenu.get(); }
+    // The menu's answer: an entry's dictionary, or none when it closed.
+    void recordMenuClicked(const std::optional<QVariantMap>& item);
+    DeviceAlertWindow* deviceNotConnectWindow() const { return m_deviceNotConnectWindow; }
 
     // Starts the drag of a payload (a QDrag by default); the mime data is
     // handed over. A test replaces it.
@@ -118,6 +138,7 @@ private:
     // that is missing, a kind that is not media).
     bool beginDrag(const std::shared_ptr<TLMediaSource>& item, const QPixmap& image);
     void fileStateChanged(const QString& path);
+    void showDeviceNotConnectWindow();
     void refreshDisplay();
     void listSelectionChanged();
     void gridSelectionChanged();
@@ -136,6 +157,9 @@ private:
     QVariantList m_columns;
     std::function<bool()> m_deleteQuestion;
     DragStarter m_dragStarter;
+    OpenPanel m_openPanel;
+    std::unique_ptr<CustomMenu> m_recordMenu;
+    DeviceAlertWindow* m_deviceNotConnectWindow = nullptr;
     int m_hoverRow = -1;
     bool m_hoverStar = false;
     bool m_hoverAdd = false;

@@ -1,8 +1,12 @@
 #pragma once
 // What the media bin tells the editor. Every message has a default that
 // does nothing (or answers yes), so an editor overrides only what it uses.
+#include "shell/ShellServices.h"
+
 #include <QList>
 #include <QUrl>
+
+#include <optional>
 
 #include <memory>
 #include <vector>
@@ -10,6 +14,13 @@
 class MediaListView;
 struct FileDragModel;
 struct TLMediaSource;
+
+// The device the iOS recorder is to record: the AirPlay sender or one USB
+// device; neither for the other recorders.
+struct MediaRecordDevice {
+    std::shared_ptr<AirDevice> airDevice;
+    std::optional<CaptureDevice> usbDevice;
+};
 
 class MediaListViewDelegate {
 public:
@@ -26,7 +37,9 @@ public:
     virtual void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel&, double /*time*/) {}
     virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
     // 1 screen, 2 camera, 4 iOS device, 8 audio.
-    virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int) {}
+    virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int /*type*/, const MediaRecordDevice&) {}
+    // "Learn More" in the alert that no iOS device is connected.
+    virtual void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView*) {}
     // The items are out of the media list; with `deleteProjectSource` their
     // clips leave the timeline too, which is the editor's to do and undo.
     virtual void mediaListViewDidDeleteMediaSources(MediaListView*, const Sources&, bool /*needUndo*/,

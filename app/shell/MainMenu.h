@@ -41,7 +41,9 @@ public:
     void setProjectNames(const QStringList& names);
     const QStringList& projectNames() const { return projectNames_; }
     void setDevices(const QList<CaptureDevice>& devices);
+    const QList<CaptureDevice>& devices() const { return devices_; }
     void setAirDevice(const std::shared_ptr<AirDevice>& device);
+    const std::shared_ptr<AirDevice>& airDevice() const { return airDevice_; }
     void updateDevicesMenu();
     void setIsViewerExpand(bool value);
     void setIsShowAudioList(bool value);

@@ -1323,5 +1323,29 @@
         <source>Drag and drop media here to start editing</source>
         <translation>将媒体拖放到此处开始编辑</translation>
     </message>
+    <message>
+        <source>Drag and drop media files here, or click Import</source>
+        <translation>将媒体文件拖放到此处，或点击导入</translation>
+    </message>
+    <message>
+        <source>iOS device is not detected, please check the WiFi/USB connection.</source>
+        <translation>未检测到 iOS 设备，请检查 WiFi/USB 连接。</translation>
+    </message>
+    <message>
+        <source>Can't Find The File</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>The file name and save path have been changed. Please relocate the media to ensure the normal use.</source>
+        <translation>文件名称和保存路径已更改。请重新定位媒体以确保正常使用。</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>Relocate</source>
+        <translation>重新定位</translation>
+    </message>
 </context>
 </TS>

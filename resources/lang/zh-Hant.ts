@@ -1323,5 +1323,29 @@
         <source>Drag and drop media here to start editing</source>
         <translation>將媒體拖放到此處開始編輯</translation>
     </message>
+    <message>
+        <source>Drag and drop media files here, or click Import</source>
+        <translation>將媒體檔案拖放到此處，或點擊匯入</translation>
+    </message>
+    <message>
+        <source>iOS device is not detected, please check the WiFi/USB connection.</source>
+        <translation>未偵測到 iOS 裝置，請檢查 WiFi/USB 連線。</translation>
+    </message>
+    <message>
+        <source>Can't Find The File</source>
+        <translation>找不到檔案</translation>
+    </message>
+    <message>
+        <source>The file name and save path have been changed. Please relocate the media to ensure the normal use.</source>
+        <translation>檔案名稱和儲存路徑已變更。請重新定位媒體以確保正常使用。</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>Relocate</source>
+        <translation>重新定位</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // The media bin: which items it shows and in what order, what the list's
 // columns say of an item, and what the selection reports to the editor.
+#include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListView.h"
@@ -8,12 +9,16 @@
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
+#include "media/TLDataManager.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/MainMenu.h"
+#include "uikit/CustomMenu.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -504,4 +509,114 @@ TEST_F(MediaBin, ListDragsOneRowAndAsksAfterAMissingFile)
 
     dragRow(1);
     EXPECT_EQ(dragged.count, 1) << "the missing song is never dragged";
+}
+
+TEST_F(MediaBin, ImportHandsTheChosenFilesOnAndRemembersTheLastOnesFolder)
+{
+    struct Importer : Recorder {
+        std::vector<QList<QUrl>> imports;
+        void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override { imports.push_back(urls); }
+    } editor;
+    TLDataManager& store = TLDataManager::defaultManager();
+    const QString before = store.defaultImportFilePath();
+    MediaListView view;
+    view.setDelegate(&editor);
+    QList<QUrl> answer;
+    QString startedAt;
+    QStringList offered;
+    view.setOpenPanel([&](const QString& start, const QStringList& filters, auto done) {
+        startedAt = start;
+        offered = filters;
+        done(answer);
+    });
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    answer = {QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mov"))),
+              QUrl::fromLocalFile(dir.filePath(QStringLiteral("a/one.png"))),
+              QUrl::fromLocalFile(dir.filePath(QStringLiteral("a/b/three.mp3")))};
+    view.importFile();
+    ASSERT_EQ(editor.imports.size(), 1u);
+    EXPECT_EQ(editor.imports[0], answer);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered[0].contains(QStringLiteral("*.mov")) && offered[0].contains(QStringLiteral("*.HEIC")));
+    EXPECT_EQ(TLDataManager::defaultManager().defaultImportFilePath(), dir.filePath(QStringLiteral("a/b")));
+
+    // A chosen folder is itself the next start; a cancelled panel changes nothing.
+    answer = {QUrl::fromLocalFile(dir.filePath(QStringLiteral("a")))};
+    view.importMediaSource();
+    EXPECT_EQ(startedAt, dir.filePath(QStringLiteral("a/b")));
+    EXPECT_EQ(TLDataManager::defaultManager().defaultImportFilePath(), dir.filePath(QStringLiteral("a")));
+    answer = {};
+    view.importMediaSource();
+    EXPECT_EQ(editor.imports.size(), 2u);
+    EXPECT_EQ(TLDataManager::defaultManager().defaultImportFilePath(), dir.filePath(QStringLiteral("a")));
+    store.setDefaultImportFilePath(before);
+}
+
+TEST_F(MediaBin, RecordMenuOffersTheFreeRecordersAndCarriesTheDeviceByIndex)
+{
+    struct RecordEditor : Recorder {
+        std::vector<std::pair<int, QString>> chosen;
+        int details = 0;
+        void mediaListViewDidChooseRecordWithType(MediaListView*, int type, const MediaRecordDevice& device) override
+        {
+            QString name = device.airDevice ? QStringLiteral("air:") + device.airDevice->name : QString();
+            if (device.usbDevice)
+                name = QStringLiteral("usb:") + device.usbDevice->uniqueID;
+            chosen.emplace_back(type, name);
+        }
+        void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView*) override { ++details; }
+    } editor;
+    QWidget window;
+    window.resize(640, 400);
+    auto* view = new MediaListView(&window);
+    view->resize(640, 400);
+    view->setDelegate(&editor);
+    view->setRecodeType(1 | 8);
+    window.show();
+    MainMenu& menus = MainMenu::menu();
+    menus.setDevices({});
+    menus.setAirDevice(nullptr);
+
+    const auto entry = [&](int i) { return view->recordMenu()->itemDicts().at(i).toMap(); };
+    view->recordAction();
+    ASSERT_EQ(view->recordMenu()->itemDicts().size(), 4);
+    QStringList enabled;
+    for (int i = 0; i < 4; ++i)
+        enabled << entry(i).value(QStringLiteral("ItemEditEnableKey")).toString();
+    EXPECT_EQ(enabled, (QStringList{"NO", "YES", "YES", "NO"}));
+    EXPECT_FALSE(entry(2).contains(QStringLiteral("ItemSubMenuTitlesKey")));
+
+    // No device: the alert, and nothing for the editor until "Learn More".
+    view->recordMenuClicked(entry(2));
+    EXPECT_TRUE(editor.chosen.empty());
+    DeviceAlertWindow* alert = view->deviceNotConnectWindow();
+    ASSERT_TRUE(alert);
+    view->recordMenuClicked(entry(2));
+    EXPECT_NE(view->deviceNotConnectWindow(), alert) << "the old alert is closed for the new one";
+    view->deviceNotConnectWindow()->detailBtnClicked();
+    EXPECT_EQ(editor.details, 1);
+    EXPECT_EQ(view->deviceNotConnectWindow(), nullptr);
+
+    // The second name contains the first: only the index tells them apart.
+    auto phone = std::make_shared<AirDevice>();
+    phone->name = QStringLiteral("Phone");
+    menus.setAirDevice(phone);
+    menus.setDevices({CaptureDevice{QStringLiteral("id-cam2"), QStringLiteral("Cam 2")},
+                      CaptureDevice{QStringLiteral("id-cam"), QStringLiteral("Cam")}});
+    view->recordAction();
+    const QVariantList devices = entry(2).value(QStringLiteral("ItemSubMenuTitlesKey")).toList();
+    QStringList titles;
+    for (const QVariant& d : devices)
+        titles << d.toMap().value(QStringLiteral("ItemTitleKey")).toString();
+    EXPECT_EQ(titles, (QStringList{"[Airplay]Phone", "[USB]Cam 2", "[USB]Cam"}));
+    for (const QVariant& d : devices)
+        view->recordMenuClicked(d.toMap());
+    view->recordMenuClicked(entry(1));
+    view->recordMenuClicked(entry(3));
+    view->recordMenuClicked(std::nullopt);
+    const std::vector<std::pair<int, QString>> expected{
+        {4, "air:Phone"}, {4, "usb:id-cam2"}, {4, "usb:id-cam"}, {2, ""}, {8, ""}};
+    EXPECT_EQ(editor.chosen, expected);
+    menus.setDevices({});
+    menus.setAirDevice(nullptr);
 }
