@@ -12,6 +12,8 @@
 #include "export/EditorExportParams.h"
 #include "export/ExportConfigTab.h"
 #include "export/ExportConfigWindow.h"
+#include "export/ExportItem.h"
+#include "export/ExportManager.h"
 #include "export/ExportParamsManager.h"
 #include "export/ExportProgressWindow.h"
 #include "export/TavloEditorExport.h"
@@ -156,15 +158,21 @@ TEST_F(EditorExportRun, EveryTabExportsItsTargetWithMovingProgress)
         controller->exportWindow()->currentTab()->exportAction();
         QPointer<ExportProgressWindow> progress = controller->exportProgressWindow();
         ASSERT_TRUE(progress);
-        float seen = 0;
-        const auto watch = [&] {
-            if (progress)
-                seen = std::max(seen, progress->exportProgress());
+        // The reports are watched on their way to the editor's handler: on a
+        // busy machine several of them and the end can arrive in one turn of
+        // the loop, after which the window is gone.
+        auto seen = std::make_shared<float>(0);
+        auto& manager = ExportManager::defaultManager();
+        manager.exportProgressHandler = [seen, editors = manager.exportProgressHandler](
+                                            const std::shared_ptr<ExportItem>& item, float fraction) {
+            *seen = std::max(*seen, fraction);
+            if (editors)
+                editors(item, fraction);
         };
-        testsupport::pumpMainUntil([&] { return watch(), !progress || seen > 0.3f; }, 60);
+        testsupport::pumpMainUntil([&] { return !progress || *seen > 0.3f; }, 60);
         saveShot(QStringLiteral("progress-") + c.file);
-        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return watch(), !controller->isExporting(); }, 120));
-        EXPECT_GT(seen, 0.0f) << c.file;
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !controller->isExporting(); }, 120));
+        EXPECT_GT(*seen, 0.0f) << c.file;
         const auto probe = exporttestproject::probe(folder + "/" + c.file);
         EXPECT_EQ(probe.container, c.container) << c.file;
         EXPECT_EQ(probe.videoCodec, c.video) << c.file;
