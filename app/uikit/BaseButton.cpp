@@ -10,15 +10,26 @@ BaseButton::BaseButton(QWidget* parent) : QPushButton(parent)
 void BaseButton::applyStyle()
 {
     const QColor text = propertys_.foreground.value_or(palette().color(QPalette::ButtonText));
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; color: %3; }")
+    const QString border = borderWidth_ > 0
+        ? QStringLiteral("%1px solid %2").arg(double(borderWidth_)).arg(borderColor_.name(QColor::HexArgb))
+        : QStringLiteral("none");
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %4; border-radius: %2px; color: %3; }")
                       .arg(backgroundColor_.name(QColor::HexArgb))
                       .arg(double(cornerRadius_))
-                      .arg(text.name(QColor::HexArgb)));
+                      .arg(text.name(QColor::HexArgb), border));
 }
 
 BaseButton* BaseButton::setBackgroundColor(const std::optional<QColor>& color)
 {
     backgroundColor_ = color.value_or(QColor(Qt::transparent));
+    applyStyle();
+    return this;
+}
+
+BaseButton* BaseButton::setBorder(float width, const QColor& color)
+{
+    borderWidth_ = width;
+    borderColor_ = color;
     applyStyle();
     return this;
 }

@@ -40,6 +40,11 @@ public:
     void setSelectedImage(const QIcon& image) { selectedImage_ = image; }
     void setHeightImage(const QIcon& image) { heightImage_ = image; }
 
+    // A border of the width (none at 0) in the colour.
+    BaseButton* setBorder(float width, const QColor& color);
+    float borderWidth() const { return borderWidth_; }
+    QColor borderColor() const { return borderColor_; }
+
     QColor backgroundColor() const { return backgroundColor_; }
     float cornerRadius() const { return cornerRadius_; }
 
@@ -54,4 +59,6 @@ private:
     QIcon normalImage_, selectedImage_, heightImage_;
     QColor backgroundColor_ = Qt::transparent;
     float cornerRadius_ = 0;
+    float borderWidth_ = 0;
+    QColor borderColor_ = Qt::transparent;
 };
