@@ -79,6 +79,7 @@ public:
 
         m_channels = m_settings.audio.channels;
         m_fifos.assign(size_t(m_settings.audioSources.size()), {});
+        m_delivered.assign(m_fifos.size(), 0);
         for (int i = 0; i < m_settings.audioSources.size(); ++i) {
             auto stream = audio::AudioCaptureStream::open(
                 m_settings.audioSources[i], m_settings.audio.sampleRate, m_channels,
@@ -94,6 +95,7 @@ public:
         m_started = true;
         m_recording = true;
         m_soundOpen = true;
+        m_begin = Clock::now();
         if (picture)
             m_video = std::thread([this] { runPicture(); });
         return true;
@@ -139,7 +141,10 @@ public:
             if (!m_recording)
                 return;
             m_recording = false;
+            if (m_paused)
+                m_pausedTotal += Clock::now() - m_pausedAt;
             m_paused = false;
+            m_stoppedAt = Clock::now();
         }
         m_wake.notify_all();
         // The file is completed off the caller's thread: draining the encoders takes a while.
@@ -207,21 +212,27 @@ private:
     }
 
     // Each source's frames wait in their own queue until every source has
-    // given as many, then go into the file summed. A source that falls a
-    // second behind counts as silent for what it owes, so one stalled
-    // source cannot hold the others' sound back without bound.
+    // given as many, then go into the file summed: sources at one rate
+    // started together keep step by their own sample counts, however unevenly
+    // the server hands their blocks over (a source may deliver seconds at a
+    // time). A source that falls five seconds behind counts as silent for
+    // what it owes, so one stalled source cannot hold the others' sound back
+    // without bound.
     void takeSound(size_t index, const float* samples, uint32_t frames)
     {
         std::lock_guard lock(m_soundMutex);
         if (!m_soundOpen)
             return;
         {
+            // After the stop request the sources' late blocks still belong to the recording.
             std::lock_guard state(m_mutex);
-            if (m_paused || !m_recording)
+            if (m_paused)
                 return;
         }
         m_fifos[index].insert(m_fifos[index].end(), samples, samples + size_t(frames) * size_t(m_channels));
+        m_delivered[index] += frames;
         mixAvailable(false);
+        m_soundArrived.notify_all();
     }
 
     void mixAvailable(bool flushAll)
@@ -231,9 +242,15 @@ private:
             ready = std::min(ready, fifo.size());
             most = std::max(most, fifo.size());
         }
-        const size_t lag = size_t(m_settings.audio.sampleRate) * size_t(m_channels);
+        const size_t lag = 5 * size_t(m_settings.audio.sampleRate) * size_t(m_channels);
         if (flushAll || most - ready > lag)
             ready = most;
+        {
+            std::lock_guard state(m_mutex);
+            if (m_soundFrames >= m_soundLimit)
+                return;
+            ready = std::min(ready, size_t(m_soundLimit - m_soundFrames) * size_t(m_channels));
+        }
         ready -= ready % size_t(m_channels);
         if (ready == 0)
             return;
@@ -269,13 +286,33 @@ private:
     {
         if (m_video.joinable())
             m_video.join();
+        // The server hands sound over a little behind the clock: what the
+        // sources still owe for the recorded time is waited for (a short
+        // while at most), so the sound lasts as long as the recording.
+        if (!m_streams.empty()) {
+            Clock::time_point stoppedAt;
+            double recorded = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                stoppedAt = m_stoppedAt;
+                recorded = std::chrono::duration<double>(stoppedAt - m_begin - m_pausedTotal).count();
+            }
+            const auto owed = uint64_t(std::max(0.0, recorded) * m_settings.audio.sampleRate);
+            std::unique_lock lock(m_soundMutex);
+            m_soundArrived.wait_until(lock, stoppedAt + std::chrono::seconds(3), [&] {
+                return std::all_of(m_delivered.begin(), m_delivered.end(), [&](uint64_t n) { return n >= owed; });
+            });
+            m_soundOpen = false;
+            // What came after the recorded time is not the recording's.
+            std::lock_guard state(m_mutex);
+            m_soundLimit = owed;
+        }
         for (auto& stream : m_streams)
             stream->close();
         {
             std::lock_guard lock(m_soundMutex);
             if (!m_fifos.empty())
                 mixAvailable(true);
-            m_soundOpen = false;
         }
         m_streams.clear();
         m_capture.reset();
@@ -305,13 +342,18 @@ private:
     bool m_recording = false;
     bool m_paused = false;
     Clock::time_point m_pausedAt;
+    Clock::time_point m_stoppedAt;
     Clock::duration m_pausedTotal{};
     int64_t m_framesWritten = 0;
     uint64_t m_soundFrames = 0;
+    uint64_t m_soundLimit = UINT64_MAX;
     QString m_error;
 
     std::mutex m_soundMutex; // the sources' queues; taken before m_mutex
+    std::condition_variable m_soundArrived;
     bool m_soundOpen = false;
+    Clock::time_point m_begin;
+    std::vector<uint64_t> m_delivered; // frames each source gave while not paused
     int m_channels = 2;
     std::vector<std::vector<float>> m_fifos;
     std::vector<float> m_mix;

@@ -1,6 +1,7 @@
 #pragma once
 // A private PulseAudio server with one null sink ("tavlo_test", 44100 Hz
-// stereo) for as long as the object lives; PULSE_SERVER points at it. Tests
+// stereo) and, as the default source, a 440 Hz sine ("tavlo_sine", the
+// microphone of recording tests) for as long as the object lives; PULSE_SERVER points at it. Tests
 // that need it skip when the server cannot be started on the machine.
 
 #include "platform/audio/AudioDevice.h"
@@ -30,7 +31,9 @@ public:
             return;
         config.write(QStringLiteral("load-module module-null-sink sink_name=tavlo_test rate=44100 channels=2\n"
                                     "load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n"
-                                    "set-default-sink tavlo_test\n")
+                                    "set-default-sink tavlo_test\n"
+                                    "load-module module-sine-source source_name=tavlo_sine rate=44100 frequency=440\n"
+                                    "set-default-source tavlo_sine\n")
                          .arg(m_socket)
                          .toUtf8());
         config.close();

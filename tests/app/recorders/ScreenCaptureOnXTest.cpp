@@ -1,0 +1,264 @@
+// The capture engine on a real X server (Xvfb) and a private sound server
+// whose default source is a 440 Hz sine: a whole-screen recording with the
+// microphone and a 1000 Hz tone played into the sink, an area, one window,
+// and a recording whose process is killed. Run by the "OnX" CTest entry on
+// Qt's X11 platform; on any other platform these tests have nothing to
+// capture and skip.
+
+#include "recorders/screen/ScreenRecorder.h"
+
+#include "platform/audio/AudioCaptureStream.h"
+#include "platform/audio/AudioOutputStream.h"
+#include "platform/media/AssetReader.h"
+#include "support/PulseTestServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr QColor kWindowColour(200, 40, 90);
+
+bool onX()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+struct Recorded {
+    bool done = false;
+    QUrl video, audio;
+    QString error;
+};
+
+// A plain coloured window at a known place (no window manager moves it).
+std::unique_ptr<QWidget> showWindow(const QRect& geometry)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, kWindowColour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setGeometry(geometry);
+    window->show();
+    testsupport::pumpMainUntil([&] { return window->isVisible(); }, 5);
+    testsupport::pumpMainFor(0.5); // drawn and on screen
+    return window;
+}
+
+// Records through a started session for `seconds` and waits for the completion.
+Recorded recordFor(ScreenRecorder& recorder, double seconds)
+{
+    auto result = std::make_shared<Recorded>();
+    recorder.startRecordScreenWithComplention([result](const QUrl& video, const QUrl& audio, const QString& error) {
+        result->done = true;
+        result->video = video;
+        result->audio = audio;
+        result->error = error;
+    });
+    EXPECT_TRUE(recorder.isRecording());
+    testsupport::pumpMainFor(seconds);
+    recorder.stopRecording();
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 60));
+    return *result;
+}
+
+// The strength of one frequency in mono samples (Goertzel), relative to the signal's power.
+double toneShare(const std::vector<float>& samples, double frequency, int rate)
+{
+    const double w = 2 * M_PI * frequency / rate;
+    const double k = 2 * std::cos(w);
+    double s1 = 0, s2 = 0, power = 0;
+    for (float x : samples) {
+        const double s0 = x + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        power += double(x) * x;
+    }
+    const double tone = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return power > 0 ? tone / (power * double(samples.size()) / 2) : 0;
+}
+
+struct MovieFacts {
+    QSize size;
+    int frames = 0;
+    double lastFrameTime = -1;
+    QColor pixelAtMiddle; // of the frame nearest the middle of the file
+    std::vector<float> sound; // mono
+};
+
+MovieFacts readMovie(const QString& path, const QPoint& probe = QPoint(-1, -1))
+{
+    MovieFacts facts;
+    auto reader = media::AssetReader::open(path);
+    if (!reader)
+        return facts;
+    facts.size = reader->naturalSize();
+    std::vector<std::pair<double, QColor>> probes;
+    while (auto frame = reader->copyNextVideoSample()) {
+        ++facts.frames;
+        facts.lastFrameTime = frame->presentationTime;
+        if (probe.x() >= 0) {
+            const auto& b = frame->imageBuffer;
+            const uint8_t* p = b->baseAddress() + size_t(probe.y()) * b->bytesPerRow() + size_t(probe.x()) * 4;
+            probes.push_back({frame->presentationTime, QColor(p[2], p[1], p[0])});
+        }
+    }
+    if (!probes.empty())
+        facts.pixelAtMiddle = probes[probes.size() / 2].second;
+    while (auto block = reader->copyNextAudioSample()) {
+        const auto* s = reinterpret_cast<const int16_t*>(block->audioData.constData());
+        const int frames = int(block->audioData.size() / 2 / block->audioChannels);
+        for (int f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (int c = 0; c < block->audioChannels; ++c)
+                sum += s[f * block->audioChannels + c] / 32768.0f;
+            facts.sound.push_back(sum / float(block->audioChannels));
+        }
+    }
+    return facts;
+}
+
+class ScreenCaptureOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onX())
+            GTEST_SKIP() << "needs Qt's X11 platform on an X server (the OnX CTest entry)";
+        ASSERT_TRUE(pulse.ready()) << pulse.reason();
+        folder = testsupport::makeTempFolder(QStringLiteral("screen-recordings"));
+        recorder.setDefaultSavePath(folder);
+        recorder.setFps(30);
+        recorder.setQuality(1);
+    }
+    testsupport::PulseTestServer pulse;
+    QString folder;
+    ScreenRecorder recorder;
+};
+
+TEST_F(ScreenCaptureOnX, WholeScreenWithMicrophoneAndSystemSound)
+{
+    auto window = showWindow(QRect(100, 80, 320, 240));
+    // The machine's own sound: a 1000 Hz tone played into the sink the monitor records.
+    std::atomic<uint64_t> phase{0};
+    audio::StreamFormat format;
+    auto tone = audio::AudioOutputStream::open(format, [&](void* buffer, uint32_t frames) {
+        auto* out = static_cast<float*>(buffer);
+        for (uint32_t i = 0; i < frames; ++i) {
+            const float v = 0.3f * float(std::sin(2 * M_PI * 1000.0 * double(phase++) / 44100));
+            out[2 * i] = out[2 * i + 1] = v;
+        }
+    });
+    ASSERT_TRUE(tone && tone->start());
+    bool ok = false;
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {QString(), audio::AudioCaptureStream::kSystemSoundSource},
+                                                   QRectF(), true, [&](bool result) { ok = result; }));
+    ASSERT_TRUE(ok);
+    const Recorded r = recordFor(recorder, 5.0);
+    tone->stop();
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_TRUE(r.audio.isEmpty());
+    const MovieFacts movie = readMovie(r.video.toLocalFile(), QPoint(260, 200));
+    EXPECT_EQ(movie.size, QSize(960, 540));
+    EXPECT_NEAR(movie.lastFrameTime + 1.0 / 30, 5.0, 0.2);
+    EXPECT_NEAR(double(movie.sound.size()) / 44100, 5.0, 0.2);
+    EXPECT_NEAR(movie.pixelAtMiddle.red(), kWindowColour.red(), 8);
+    EXPECT_NEAR(movie.pixelAtMiddle.green(), kWindowColour.green(), 8);
+    EXPECT_NEAR(movie.pixelAtMiddle.blue(), kWindowColour.blue(), 8);
+    // Both tones are in the sound, and not a frequency neither of them has.
+    ASSERT_GT(movie.sound.size(), 44100u);
+    const std::vector<float> middle(movie.sound.begin() + 22050, movie.sound.end() - 22050);
+    const double mic = toneShare(middle, 440, 44100), system = toneShare(middle, 1000, 44100),
+                 neither = toneShare(middle, 700, 44100);
+    EXPECT_GT(mic, 0.05);
+    EXPECT_GT(system, 0.05);
+    EXPECT_LT(neither, 0.01);
+}
+
+TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
+{
+    auto window = showWindow(QRect(200, 100, 360, 220));
+    // 300 x 200 points, 60 up from the bottom of the 540-high screen.
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {}, QRectF(50, 60, 300, 200), false, {}));
+    EXPECT_EQ(recorder.captureRect(), QRect(50, 280, 300, 200));
+    const Recorded area = recordFor(recorder, 1.0);
+    ASSERT_TRUE(area.error.isEmpty()) << area.error.toStdString();
+    EXPECT_EQ(readMovie(area.video.toLocalFile()).size, QSize(300, 200));
+
+    ASSERT_TRUE(recorder.startSessionWithWindow(window->winId(), {QString()}, false, {}, {}));
+    const Recorded one = recordFor(recorder, 1.5);
+    ASSERT_TRUE(one.error.isEmpty()) << one.error.toStdString();
+    const MovieFacts picture = readMovie(one.video.toLocalFile(), QPoint(180, 110));
+    EXPECT_EQ(picture.size, QSize(360, 220));
+    EXPECT_GT(picture.frames, 20);
+    EXPECT_NEAR(picture.pixelAtMiddle.red(), kWindowColour.red(), 8);
+    ASSERT_FALSE(one.audio.isEmpty());
+    const MovieFacts sound = readMovie(one.audio.toLocalFile());
+    EXPECT_GT(toneShare(sound.sound, 440, 44100), 0.05);
+}
+
+TEST_F(ScreenCaptureOnX, AKilledRecordingStillPlays)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVLO_RECORD_UNTIL_KILLED"), folder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecorderChild.*")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QString path;
+    QElapsedTimer since;
+    QByteArray out;
+    const bool reported = testsupport::pumpMainUntil(
+        [&] {
+            out += child.readAllStandardOutput();
+            const int at = out.indexOf("RECORDING ");
+            const int end = out.indexOf('\n', at);
+            if (at < 0 || end < 0)
+                return false;
+            path = QString::fromUtf8(out.mid(at + 10, end - at - 10));
+            since.start();
+            return true;
+        },
+        60);
+    ASSERT_TRUE(reported) << out.toStdString() << child.readAllStandardError().toStdString();
+    testsupport::pumpMainFor(4.0);
+    const double killedAt = since.elapsed() / 1000.0;
+    child.kill(); // SIGKILL: nothing of the recorder runs after this
+    child.waitForFinished(10000);
+    const MovieFacts movie = readMovie(path);
+    EXPECT_GT(movie.frames, 0);
+    EXPECT_GE(movie.lastFrameTime, killedAt - 2.0) << "killed after " << killedAt << " s";
+}
+
+// The child of the kill test: records the whole screen until it is killed.
+TEST(RecorderChild, RecordsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("TAVLO_RECORD_UNTIL_KILLED");
+    if (folder.isEmpty() || !onX())
+        GTEST_SKIP() << "started by ScreenCaptureOnX.AKilledRecordingStillPlays";
+    ScreenRecorder recorder;
+    recorder.setDefaultSavePath(folder);
+    recorder.setFps(30);
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {}, QRectF(), false, {}));
+    recorder.startRecordScreenWithComplention({});
+    ASSERT_TRUE(recorder.isRecording());
+    QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.mp4")});
+    ASSERT_EQ(files.size(), 1);
+    std::printf("RECORDING %s\n", qPrintable(dir.filePath(files[0])));
+    std::fflush(stdout);
+    testsupport::pumpMainFor(600);
+}
+
+} // namespace
