@@ -5,10 +5,12 @@
 #include "inspector/VideoEditsViewDelegate.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
+#include "inspector/VideoEdit_MosaicView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
 #include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -216,18 +218,25 @@ void VideoEditsView::setCurrentTime(double seconds)
 void VideoEditsView::updateSourceState(int state)
 {
     if (state != EditDragStateEnded) {
-        // Only the audio, transform, colour-adjustment and mosaic panels follow
-        // a running gesture; none of them exists yet, so there is nothing to queue.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (now - lastQueuedRefresh() > 100)
+        if (now - lastQueuedRefresh() > 100) {
             lastQueuedRefresh() = now;
+            later(0, [this] { refreshFollowingPanels(); });
+        }
         return;
     }
+    refreshFollowingPanels();
     updateSourceTextParameter();
     if ((selViewType_ == EditViewsTypeEffects || selViewType_ == EditViewsTypeTitledEffects) && edit_effectView_)
         resetSelViewType();
     if (selViewType_ == EditViewsTypeTransition && edit_transitionView_)
         edit_transitionView_->setTrackTransition(edit_transitionView_->trackTransition());
+}
+
+void VideoEditsView::refreshFollowingPanels()
+{
+    if (selViewType_ == EditViewsTypeMosaic && edit_MosaicView_)
+        edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
 }
 
 void VideoEditsView::changeEditViewsType(unsigned type)
@@ -389,6 +398,12 @@ void VideoEditsView::setSelViewType(unsigned type)
             });
         }
         break;
+    case EditViewsTypeMosaic:
+        if (edit_MosaicView_) {
+            placePanel(edit_MosaicView_, std::max(340, visible));
+            edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
+        }
+        break;
     case EditViewsTypeTransition:
         if (edit_transitionView_) {
             placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
@@ -458,6 +473,29 @@ void VideoEditsView::preparePanels()
         addEdit_TransitionView();
     if (contains(typeViewsArr_, EditViewsTypeEffects) || contains(typeViewsArr_, EditViewsTypeTitledEffects))
         addEdit_EffectView();
+    if (contains(typeViewsArr_, EditViewsTypeMosaic))
+        addEdit_MosaicView();
+}
+
+void VideoEditsView::addEdit_MosaicView()
+{
+    // A new panel for every bar that offers the tab.
+    if (edit_MosaicView_) {
+        if (contendScrollView_->widget() == edit_MosaicView_)
+            contendScrollView_->takeWidget();
+        edit_MosaicView_->deleteLater();
+    }
+    edit_MosaicView_ = new VideoEdit_MosaicView(this);
+    edit_MosaicView_->hide();
+    QPointer<VideoEditsView> self(this);
+    edit_MosaicView_->setStrengthUpdateHandle([self](VideoEdit_MosaicView*, double strength, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateMosaicSourceStrength(self, self->source_, strength, state);
+    });
+    edit_MosaicView_->setMosaicTypeUpdateHandle([self](VideoEdit_MosaicView*, int32_t type) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateMosaicSourceType(self, self->source_, type);
+    });
 }
 
 void VideoEditsView::addEdit_EffectView()

@@ -25,6 +25,7 @@ class VESource;
 class VETrackTransition;
 class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
+class VideoEdit_MosaicView;
 class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
@@ -79,6 +80,7 @@ public:
     VideoEdit_TextView* textView() const { return edit_TextView_; }
     VideoEdit_FuzzyView* fuzzyView() const { return edit_fuzzyView_; }
     VideoEdit_EffectView* effectView() const { return edit_effectView_; }
+    VideoEdit_MosaicView* mosaicView() const { return edit_MosaicView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -103,6 +105,9 @@ private:
     void addEditTextView();
     void addEdit_FuzzyView();
     void addEdit_EffectView();
+    void addEdit_MosaicView();
+    // The panels that follow a running gesture read the item again.
+    void refreshFollowingPanels();
     // The Effects tab's reports, forwarded with the tab's clip where they concern it.
     void effectViewDidRefreshView(VideoEdit_EffectView* tab) override;
     void effectViewDidDeleteAllEffect(VideoEdit_EffectView* tab) override;
@@ -157,5 +162,6 @@ private:
     VideoEdit_TextView* edit_TextView_ = nullptr;
     VideoEdit_FuzzyView* edit_fuzzyView_ = nullptr;
     VideoEdit_EffectView* edit_effectView_ = nullptr;
+    VideoEdit_MosaicView* edit_MosaicView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

@@ -105,6 +105,17 @@ public:
     // sets the background blur radius to 2.5 times it.
     virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
 
+    // Mosaic panel: strength 0 to 100 and the mosaic type, for the inspector's
+    // clip (a mosaic filter clip).
+    virtual void videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                             double /*strength*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                         int32_t /*mosaicType*/)
+    {
+    }
+
     // Effects tab. The rows have toggled a hidden flag themselves before a
     // visibility report (already applied); the other reports ask the receiver.
     virtual void videoEditsViewDidSourceAllEffectDeleted(VideoEditsView*, const std::shared_ptr<VESource>&) {}

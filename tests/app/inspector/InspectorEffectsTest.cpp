@@ -216,3 +216,120 @@ TEST(InspectorEffectRow, ALookUpFilterIsNamedAfterItsImageLessASevenCharacterTai
         EXPECT_EQ(row.typeNameLbl()->text(), name);
     }
 }
+
+#include "inspector/MosaicItemView.h"
+#include "inspector/VideoEdit_MosaicView.h"
+
+#include "Core/Parameters/VEMosaicFilter.h"
+
+#include <QLineEdit>
+
+TEST(InspectorMosaicPanel, MarksTheFiltersTileAndReportsTypeAndStrengthWithoutWriting)
+{
+    auto filter = std::make_shared<VEMosaicFilter>();
+    filter->setMosaicType(2);
+    filter->setStrength(32);
+    VideoEdit_MosaicView panel;
+    std::vector<int32_t> types;
+    std::vector<std::pair<double, int>> strengths;
+    panel.setMosaicTypeUpdateHandle([&](VideoEdit_MosaicView*, int32_t type) { types.push_back(type); });
+    panel.setStrengthUpdateHandle([&](VideoEdit_MosaicView*, double s, int state) { strengths.emplace_back(s, state); });
+    panel.setMosaicFilter(filter);
+
+    const auto tiles = panel.tiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    auto tileOf = [&](int32_t type) {
+        for (MosaicItemView* tile : tiles)
+            if (tile->mosaicType() == type)
+                return tile;
+        return static_cast<MosaicItemView*>(nullptr);
+    };
+    ASSERT_NE(tileOf(2), nullptr);
+    EXPECT_TRUE(tileOf(2)->isMosaicSelected());
+    EXPECT_EQ(tileOf(2)->mosaicImg()->property("borderWidth").toInt(), 2);
+    EXPECT_FLOAT_EQ(panel.blurProgressView()->currentValue(), 0.32f);
+    EXPECT_DOUBLE_EQ(panel.blurInputView()->size(), 32);
+
+    tileOf(0)->selectBtn()->click();
+    tileOf(0)->selectBtn()->click();
+    EXPECT_EQ(types, std::vector<int32_t>{0}) << "a click on the marked tile reports nothing";
+    EXPECT_TRUE(tileOf(0)->isMosaicSelected());
+    EXPECT_FALSE(tileOf(2)->isMosaicSelected());
+    EXPECT_EQ(filter->mosaicType(), 2) << "the panel never writes the filter";
+
+    filter->setMosaicType(3);
+    filter->setStrength(20);
+    panel.setMosaicFilter(filter);
+    for (MosaicItemView* tile : tiles)
+        EXPECT_FALSE(tile->isMosaicSelected()) << "type 3 has no tile";
+
+    ProgressView* slider = panel.blurProgressView();
+    slider->resize(220, 20);
+    uievents::press(slider, QPointF(110, 10));
+    uievents::release(slider, QPointF(110, 10));
+    ASSERT_EQ(strengths.size(), 2u);
+    EXPECT_NEAR(strengths[0].first, 20, 1e-4);
+    EXPECT_EQ(strengths[0].second, 1);
+    EXPECT_NEAR(strengths[1].first, 50, 1e-4);
+    EXPECT_EQ(strengths[1].second, 3);
+
+    strengths.clear();
+    QLineEdit* input = panel.blurInputView()->inputTF();
+    input->setText(QStringLiteral("150"));
+    emit input->textEdited(input->text());
+    emit input->editingFinished();
+    ASSERT_FALSE(strengths.empty());
+    EXPECT_EQ(strengths.back(), (std::pair<double, int>{100, 3}));
+    EXPECT_FLOAT_EQ(slider->currentValue(), 1.f);
+}
+
+#include "inspector/VideoEditsView.h"
+#include "inspector/VideoEditsViewDelegate.h"
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct ShellEffectsRecorder : VideoEditsViewDelegate {
+    std::vector<std::pair<std::shared_ptr<VESource>, int32_t>> mosaicTypes;
+    std::vector<std::pair<std::shared_ptr<VEFilterSource>, int>> strengths;
+
+    void videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                 int32_t type) override
+    {
+        mosaicTypes.emplace_back(clip, type);
+    }
+    void videoEditsViewDidUpdateFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>& filter, double,
+                                             int state) override
+    {
+        strengths.emplace_back(filter, state);
+    }
+};
+
+} // namespace
+
+TEST(InspectorShell, MosaicAndEffectsTabsShowTheirPanelsAndForwardTheirReports)
+{
+    ShellEffectsRecorder recorder;
+    VideoEditsView view;
+    view.resize(310, 570);
+    view.setDelegate(&recorder);
+
+    auto mosaic = std::make_shared<VEMosaicFilter>();
+    mosaic->setSubType(VESourceSubTypeMosaic);
+    view.setSource(mosaic);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.shownPanel() == view.mosaicView(); }));
+    view.mosaicView()->tiles().front()->selectBtn()->click();
+    ASSERT_EQ(recorder.mosaicTypes.size(), 1u);
+    EXPECT_EQ(recorder.mosaicTypes[0].first, mosaic);
+
+    auto look = VEFilterSource::filterWithType(1);
+    auto video = videoWith({look});
+    view.setSource(video);
+    view.changeEditViewsType(16);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return view.shownPanel() == view.effectView(); }));
+    ASSERT_EQ(view.effectView()->rows().size(), 1u);
+    view.effectView()->rows()[0]->refreshBtn()->click();
+    ASSERT_EQ(recorder.strengths.size(), 1u);
+    EXPECT_EQ(recorder.strengths[0], (std::pair<std::shared_ptr<VEFilterSource>, int>{look, 3}));
+}
