@@ -30,6 +30,8 @@ LibrarySourceListView::LibrarySourceListView(SoundManager* sounds, TextureManage
     bar_->showListChanged = [this](bool favourites) { changeShowList(favourites); };
     bar_->searchChanged = [this] { reloadData(); };
     infoContendView_ = new QWidget(this);
+    infoContendView_->setAttribute(Qt::WA_StyledBackground);
+    infoContendView_->setStyleSheet(QStringLiteral("background: rgb(34, 34, 34);"));
     grid_ = new ResourceTileGrid(infoContendView_);
     grid_->selectionChanged = [this](bool grew) { selectionChanged(grew); };
     textEmptyView_ = new QWidget(infoContendView_);

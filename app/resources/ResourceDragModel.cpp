@@ -1,15 +1,22 @@
 #include "resources/ResourceDragModel.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "media/AnimationDragModel.h"
+#include "media/FileDragModel.h"
+#include "media/FilterDragModel.h"
+#include "media/MaskFilterDragModel.h"
+#include "media/SoundDragModel.h"
+#include "media/StickerDragModel.h"
+#include "media/TextDragModel.h"
+#include "media/TransitionDragModel.h"
+
 #include <QMimeData>
 
 namespace {
 
-ResourceDragModel make(const char* className, quint64 dragType, QVariantMap fields)
+template <class T>
+ResourceDragModel wrap(T model)
 {
-    fields.insert(QStringLiteral("DragType"), dragType);
-    return {QString::fromLatin1(className), fields};
+    return ResourceDragModel(std::make_shared<const T>(std::move(model)));
 }
 
 } // namespace
@@ -17,90 +24,78 @@ ResourceDragModel make(const char* className, quint64 dragType, QVariantMap fiel
 ResourceDragModel ResourceDragModel::file(qint32 sourceType, const QString& filePath, const QString& mediaSourceID,
                                           bool isThirdSource)
 {
-    return make("FileDragModel", 1,
-                {{QStringLiteral("SourceType"), sourceType},
-                 {QStringLiteral("FilePath"), filePath},
-                 {QStringLiteral("MediaSourceID"), mediaSourceID},
-                 {QStringLiteral("isThirdSource"), isThirdSource}});
+    FileDragModel model;
+    model.sourceType = sourceType;
+    model.filePath = filePath;
+    model.mediaSourceID = mediaSourceID;
+    model.isThirdSource = isThirdSource;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::text(const QString& textSourceID, qint64 textType)
 {
-    qint64 animationType = 0, inBase = 0, outBase = 0, special = 0;
-    if (textType >= 1 && textType <= 13) {
-        animationType = 1;
-        inBase = outBase = textType;
-    } else if (textType > 13) {
-        animationType = 3;
-        special = textType;
-    }
-    return make("TextDragModel", 2,
-                {{QStringLiteral("TextSourceID"), textSourceID},
-                 {QStringLiteral("AnimationType"), animationType},
-                 {QStringLiteral("InAnimationTypeBaseType"), inBase},
-                 {QStringLiteral("OutAnimationTypeBaseType"), outBase},
-                 {QStringLiteral("SpecialTextType"), special}});
+    return wrap(TextDragModel::modelFromTextType(textSourceID, textType));
 }
 
 ResourceDragModel ResourceDragModel::sticker(const QString& stickerName, const QString& filePath)
 {
-    return make("StickerDragModel", 3,
-                {{QStringLiteral("StickerName"), stickerName}, {QStringLiteral("FilePath"), filePath}});
+    StickerDragModel model;
+    model.stickerName = stickerName;
+    model.filePath = filePath;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::transition(const QString& transitionName)
 {
-    return make("TransitionDragModel", 4, {{QStringLiteral("TransitionName"), transitionName}});
+    TransitionDragModel model;
+    model.transitionName = transitionName;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::animation(quint64 drynamicType, const QString& animationTypeName)
 {
-    return make("AnimationDragModel", 5,
-                {{QStringLiteral("DrynamicListType"), drynamicType},
-                 {QStringLiteral("AnimationTypeName"), animationTypeName}});
+    AnimationDragModel model;
+    model.drynamicType = drynamicType;
+    model.animationTypeName = animationTypeName;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::filter(qint32 filterType, quint64 filterDragType, const QString& lookupFilePath)
 {
-    return make("FilterDragModel", 6,
-                {{QStringLiteral("FilterType"), filterType},
-                 {QStringLiteral("FilterDragType"), filterDragType},
-                 {QStringLiteral("LookupFilePath"), lookupFilePath}});
+    FilterDragModel model;
+    model.filterType = filterType;
+    model.filterDragType = filterDragType;
+    model.lookupFilePath = lookupFilePath;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::mask(const QString& imagePath)
 {
-    return make("MaskFilterDragModel", 7, {{QStringLiteral("ImagePath"), imagePath}});
+    MaskFilterDragModel model;
+    model.imagePath = imagePath;
+    return wrap(model);
 }
 
 ResourceDragModel ResourceDragModel::sound(const QString& filePath, const QString& fileName)
 {
-    return make("SoundDragModel", 8,
-                {{QStringLiteral("SourceType"), 3},
-                 {QStringLiteral("FilePath"), filePath},
-                 {QStringLiteral("FileName"), fileName}});
+    SoundDragModel model;
+    model.sourceType = 3;
+    model.filePath = filePath;
+    model.fileName = fileName;
+    return wrap(model);
 }
 
 QByteArray ResourceDragModel::pasteboardData() const
 {
-    QVariantMap payload = info;
-    payload.insert(QStringLiteral("MediaDrag_TypeKey"), className);
-    return QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Indented);
+    return model_ ? model_->pasteboardData() : QByteArray();
 }
 
 QMimeData* ResourceDragModel::mimeData() const
 {
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), pasteboardData());
-    return data;
+    return model_ ? model_->mimeData() : new QMimeData;
 }
 
 ResourceDragModel ResourceDragModel::fromPasteboardData(const QByteArray& data)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isObject())
-        return {};
-    QVariantMap info = document.object().toVariantMap();
-    const QString className = info.take(QStringLiteral("MediaDrag_TypeKey")).toString();
-    return {className, info};
+    return ResourceDragModel(DragModel::fromPasteboardData(data));
 }

@@ -14,7 +14,7 @@ void TransitionItemView::setInfoDict(const QVariantMap& info)
 {
     infoDict_ = info;
     nameLabel()->setText(info.value(QStringLiteral("title")).toString());
-    const QString stem = QStringLiteral("transition_%101").arg(info.value(QStringLiteral("imageName")).toString());
+    const QString stem = QStringLiteral("transition_") + info.value(QStringLiteral("imageName")).toString() + QStringLiteral("01");
     QPixmap thumb = ui::imageNamed(stem);
     if (thumb.isNull())
         thumb = ui::imageNamed(stem + QStringLiteral("_nor"));

@@ -119,7 +119,7 @@ TEST_F(EffectListsTest, TransitionTilesStoreTheEngineNameAndAddByNumber)
     EXPECT_TRUE(tile->simulateDrag({10, 10}, {15.5, 10}));
     ASSERT_TRUE(tile->lastDragModel());
     const auto payload = ResourceDragModel::fromPasteboardData(tile->lastDragModel()->pasteboardData());
-    EXPECT_EQ(payload.className, QStringLiteral("TransitionDragModel"));
+    EXPECT_EQ(payload.className(), QStringLiteral("TransitionDragModel"));
     EXPECT_EQ(payload.value(QStringLiteral("TransitionName")).toString(), QStringLiteral("RightTranslate"));
     EXPECT_EQ(payload.dragType(), 4u);
 }
@@ -237,7 +237,7 @@ TEST_F(EffectListsTest, AFilterNamesItsLookupCopyWhenAddedAndWhenDragged)
     EXPECT_EQ(added[0].value(QStringLiteral("FilterType")).toInt(), 46);
     EXPECT_EQ(added[0].value(QStringLiteral("FilterDragType")).toInt(), 2);
     ASSERT_TRUE(tile->simulateDrag({0, 0}, {0, 6}));
-    EXPECT_EQ(tile->lastDragModel()->info, added[0].info);
+    EXPECT_EQ(tile->lastDragModel()->info(), added[0].info());
 
     // Toggling twice leaves the list as it was, with the name last while it was in.
     TLDataManager::defaultManager().favoriteFilters = {"Neon"};

@@ -173,7 +173,7 @@ TEST_F(ResourcePanesTest, TextPresetsDragTheirAnimationNumbers)
     EXPECT_NEAR(fade->renderedTime(), 1.0 / 24, 1e-12);
     fade->clickAdd();
     ASSERT_EQ(reports.added.size(), 1u);
-    EXPECT_EQ(reports.added[0].className, QStringLiteral("TextDragModel"));
+    EXPECT_EQ(reports.added[0].className(), QStringLiteral("TextDragModel"));
     EXPECT_DOUBLE_EQ(fade->currentTime(), 0.0); // the add restarts the preview
     fade->simulateExit();
     EXPECT_FALSE(fade->isTimerRunning());
@@ -224,7 +224,7 @@ TEST_F(ResourcePanesTest, SoundListFavouritesSearchAndDownloadedState)
     EXPECT_FALSE(rain->simulateDrag({20, 20}, {20, 200})); // outside the tile
     ASSERT_TRUE(rain->simulateDrag({20, 20}, {25, 20}));
     const auto payload = ResourceDragModel::fromPasteboardData(rain->lastDragModel()->pasteboardData());
-    EXPECT_EQ(payload.className, QStringLiteral("SoundDragModel"));
+    EXPECT_EQ(payload.className(), QStringLiteral("SoundDragModel"));
     EXPECT_EQ(payload.value("SourceType").toInt(), 3);
     EXPECT_EQ(payload.value("FilePath").toString(), rain->soundObject()->localFilePath());
 }
