@@ -11,6 +11,7 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 
 #include <QMouseEvent>
@@ -23,16 +24,17 @@ struct ButtonLook {
     int64_t type;
     const char* normal;
     const char* selected;
+    const char* highlight;
 };
 
 // In the order the buttons stand from the left.
 const ButtonLook kLooks[] = {
-    {TrackIndexViewCell::kVideoIcon, "ic_axis_video", nullptr},
-    {TrackIndexViewCell::kAudioIcon, "ic_axis_audio", nullptr},
-    {TrackIndexViewCell::kMute, "ic_axis_sound_on", "ic_axis_sound_off"},
-    {TrackIndexViewCell::kLock, "ic_axis_lock_on", "ic_axis_lock_off"},
-    {TrackIndexViewCell::kHide, "ic_axis_show_on", "ic_axis_show_off"},
-    {TrackIndexViewCell::kKeyframeJump, "ic_axis_mark_tag_sel", nullptr},
+    {TrackIndexViewCell::kVideoIcon, "ic_axis_video", nullptr, nullptr},
+    {TrackIndexViewCell::kAudioIcon, "ic_axis_audio", nullptr, nullptr},
+    {TrackIndexViewCell::kMute, "ic_axis_sound_on", "ic_axis_sound_off", nullptr},
+    {TrackIndexViewCell::kLock, "ic_axis_lock_on", "ic_axis_lock_off", nullptr},
+    {TrackIndexViewCell::kHide, "ic_axis_show_on", "ic_axis_show_off", nullptr},
+    {TrackIndexViewCell::kKeyframeJump, "ic_axis_mark_tag_sel", nullptr, "ic_axis_mark_tag_nor"},
 };
 
 } // namespace
@@ -40,6 +42,15 @@ const ButtonLook kLooks[] = {
 TrackIndexViewCell::TrackIndexViewCell(QWidget* parent) : BaseDraggedSourceView(parent)
 {
     setOptions(kOptionMove);
+    // Tooltips follow the interface language.
+    m_languageToken = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { resetButton(); });
+}
+
+TrackIndexViewCell::~TrackIndexViewCell()
+{
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_languageToken);
 }
 
 void TrackIndexViewCell::setTrackItem(const std::shared_ptr<VETrackItem>& trackItem)
@@ -95,6 +106,8 @@ void TrackIndexViewCell::resetButton()
         button->setNormalImage(ui::imageNamed(QString::fromLatin1(look.normal)));
         if (look.selected)
             button->setSelectedImage(ui::imageNamed(QString::fromLatin1(look.selected)));
+        if (look.highlight)
+            button->setHeightImage(ui::imageNamed(QString::fromLatin1(look.highlight)));
         bool selected = false;
         QString tip;
         switch (look.type) {
@@ -152,6 +165,8 @@ void TrackIndexViewCell::buttonClicked(int64_t type)
     if (!button)
         return;
     button->setIsSelected(!button->isSelected());
+    if (type == kMute)
+        button->setToolTip(uikit::localizedString(button->isSelected() ? QStringLiteral("Unmute") : QStringLiteral("Mute")));
     if (m_trackItemHandle)
         m_trackItemHandle(this, m_trackItem, button->isSelected(), type);
 }

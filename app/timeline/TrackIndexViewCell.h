@@ -25,6 +25,7 @@ public:
     using RightMouseDown = std::function<void(TrackIndexViewCell*, QMouseEvent*)>;
 
     explicit TrackIndexViewCell(QWidget* parent = nullptr);
+    ~TrackIndexViewCell() override;
 
     const std::shared_ptr<VETrackItem>& trackItem() const { return m_trackItem; }
     void setTrackItem(const std::shared_ptr<VETrackItem>& trackItem);
@@ -71,4 +72,5 @@ private:
     TrackItemHandle m_trackItemHandle;
     KeyframeChange m_keyframeChange;
     RightMouseDown m_rightMouseDown;
+    quint64 m_languageToken = 0;
 };
