@@ -1,0 +1,380 @@
+#include "recorders/screen/ScreenRecorderWindow.h"
+
+#include "shell/GeneralSettings.h"
+#include "shell/TavloStatusBar.h"
+
+#include "platform/audio/AudioCaptureStream.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr(const char* key)
+{
+    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
+}
+
+} // namespace
+
+ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform, QWidget* parent)
+    : QWidget(parent), m_platform(std::move(platform))
+{
+    setWindowTitle(tr("Screen Recording"));
+    m_x11 = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    buildInterface();
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    const int stored = int(settings.recordAudioType());
+    // Without a stored choice the system's default input is recorded.
+    setRecordType(stored >= None && stored <= SystemSoundAndMicrophone ? stored : Microphone);
+}
+
+ScreenRecorderWindow::~ScreenRecorderWindow()
+{
+    cancelCountdown();
+    if (m_recorder)
+        m_recorder->stopSession();
+}
+
+ScreenRecorderWindow* ScreenRecorderWindow::window()
+{
+    return new ScreenRecorderWindow;
+}
+
+void ScreenRecorderWindow::buildInterface()
+{
+    auto* layout = new QVBoxLayout(this);
+    m_title = new QLabel(this);
+    layout->addWidget(m_title);
+    auto* row = new QHBoxLayout;
+    m_quality = new QComboBox(this);
+    m_quality->addItems({QStringLiteral("1080P"), QStringLiteral("720P")});
+    m_quality->setCurrentIndex(1);
+    m_fps = new QComboBox(this);
+    for (int rate : {12, 15, 20, 24, 25, 30, 60})
+        m_fps->addItem(QStringLiteral("%1fps").arg(rate));
+    m_fps->setCurrentText(QStringLiteral("30fps"));
+    m_audio = new QComboBox(this);
+    m_audio->addItems({tr("None"), tr("Microphone"), tr("System Sound"), tr("System Sound & Microphone")});
+    connect(m_audio, qOverload<int>(&QComboBox::activated), this, [this](int index) { setRecordType(index); });
+    m_volume = new QSlider(Qt::Horizontal, this);
+    m_volume->setRange(0, 100);
+    m_volume->setValue(100);
+    connect(m_volume, &QSlider::valueChanged, this, [this](int value) { setVolume(float(value) / 100.0f); });
+    row->addWidget(m_quality);
+    row->addWidget(m_fps);
+    row->addWidget(m_audio);
+    row->addWidget(m_volume);
+    layout->addLayout(row);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    auto* controls = new QHBoxLayout;
+    m_recordBtn = new QPushButton(this);
+    m_pauseBtn = new QPushButton(this);
+    m_timeLabel = new QLabel(QStringLiteral("00:00:00"), this);
+    controls->addWidget(m_recordBtn);
+    controls->addWidget(m_pauseBtn);
+    controls->addWidget(m_timeLabel);
+    layout->addLayout(controls);
+    connect(m_recordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
+    connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
+    showReady();
+    if (!m_x11) {
+        // Nothing here records a Wayland desktop.
+        m_status->setText(tr("Screen recording needs an X11 session."));
+        m_recordBtn->setEnabled(false);
+    }
+}
+
+void ScreenRecorderWindow::showReady()
+{
+    m_title->setText(tr("Screen Recording"));
+    m_recordBtn->setText(tr("Record"));
+    m_pauseBtn->setText(tr("Pause"));
+    m_recordBtn->setEnabled(m_x11);
+    m_status->clear();
+    m_timeLabel->setText(QStringLiteral("00:00:00"));
+    setEnableControl(false);
+}
+
+QString ScreenRecorderWindow::statusText() const
+{
+    return m_status->text();
+}
+
+QStringList ScreenRecorderWindow::audioSourcesForType(int type, const QString& device)
+{
+    switch (type) {
+    case Microphone: return {QString()};
+    case SystemSound: return {audio::AudioCaptureStream::kSystemSoundSource};
+    case SystemSoundAndMicrophone: return {audio::AudioCaptureStream::kSystemSoundSource, QString()};
+    case Device: return device.isEmpty() ? QStringList() : QStringList{device};
+    default: return {};
+    }
+}
+
+int ScreenRecorderWindow::qualityForTitle(const QString& title)
+{
+    const int index = QStringList{QStringLiteral("1080P"), QStringLiteral("720P")}.indexOf(title);
+    return index < 0 ? 1 : index;
+}
+
+int ScreenRecorderWindow::fpsForTitle(const QString& title)
+{
+    int rate = 0;
+    for (const QChar c : title) {
+        if (!c.isDigit())
+            break;
+        rate = rate * 10 + c.digitValue();
+    }
+    return rate > 0 ? rate : 30;
+}
+
+void ScreenRecorderWindow::start()
+{
+    m_recordDuration = -1;
+    if (!m_recorder) {
+        m_recorder = m_platform ? std::make_unique<ScreenRecorder>(*m_platform) : std::make_unique<ScreenRecorder>();
+        const GeneralSettings& settings = GeneralSettings::defaults();
+        m_recorder->setCompressLevel(settings.recordQuality());
+        m_recorder->setDefaultSavePath(settings.defaultVideoPath());
+    }
+    show();
+    raise();
+}
+
+bool ScreenRecorderWindow::isRecording() const
+{
+    return m_recorder && m_recorder->isRunning();
+}
+
+void ScreenRecorderWindow::setCropRect(const QRectF& rect, uint32_t displayID)
+{
+    m_cropRect = rect;
+    m_displayID = displayID;
+}
+
+void ScreenRecorderWindow::setRecordType(int type)
+{
+    m_recordType = type >= None && type <= Device ? type : None;
+    if (m_recordType <= SystemSoundAndMicrophone)
+        m_audio->setCurrentIndex(m_recordType);
+    // The volume applies only where something is recorded.
+    m_volume->setEnabled(!audioSourcesForType(m_recordType, m_audioDevice).isEmpty());
+}
+
+void ScreenRecorderWindow::setAudioDevice(const QString& source)
+{
+    m_audioDevice = source;
+    setRecordType(source.isEmpty() ? None : Device);
+}
+
+void ScreenRecorderWindow::setVolume(float volume)
+{
+    // In the process only: the system's own input volume is left as it is.
+    if (m_recorder)
+        m_recorder->setAudioVolume(volume);
+}
+
+void ScreenRecorderWindow::setEnableControl(bool enable)
+{
+    m_pauseBtn->setEnabled(enable);
+}
+
+void ScreenRecorderWindow::setIsPausing(bool pausing)
+{
+    m_isPausing = pausing;
+    TavloStatusBar::statusBar().setScreenPausing(pausing);
+    m_pauseBtn->setText(pausing ? tr("Resume") : tr("Pause"));
+}
+
+void ScreenRecorderWindow::recordAction()
+{
+    if (!m_recordBtn->isEnabled() || m_isProcessing || !m_recorder)
+        return;
+    if (isRecording()) {
+        if (isCountingDown()) {
+            // Nothing is written yet: back to the settings, ready for the next try.
+            cancelCountdown();
+            m_recorder->stopSession();
+            showReady();
+            return;
+        }
+        m_recordBtn->setEnabled(false);
+        TavloStatusBar::statusBar().setEnabled(false);
+        setEnableControl(false);
+        m_isProcessing = true;
+        m_recorder->stopRecording();
+        return;
+    }
+    GeneralSettings& settings = GeneralSettings::defaults();
+    m_recorder->setQuality(qualityForTitle(m_quality->currentText()));
+    m_recorder->setFps(uint64_t(fpsForTitle(m_fps->currentText())));
+    m_recorder->setVideoPathExtention(settings.recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
+    if (m_recordType != Device)
+        settings.setRecordAudioType(quint64(m_recordType));
+    QPointer<ScreenRecorderWindow> self(this);
+    m_recorder->startSessionWithDisplayID(m_displayID, audioSourcesForType(m_recordType, m_audioDevice), m_cropRect,
+                                          settings.captureMouseClick(), [self](bool ok) {
+                                              if (self)
+                                                  self->sessionReady(ok);
+                                          });
+}
+
+void ScreenRecorderWindow::sessionReady(bool ok)
+{
+    if (!ok) {
+        m_status->setText(tr("The screen or a sound source cannot be recorded."));
+        return;
+    }
+    m_title->setText(m_recordDuration > 0 ? tr("Get Ready to schedule recording...") : tr("Get Ready to Record..."));
+    m_recordBtn->setText(tr("Stop"));
+    if (!GeneralSettings::defaults().showTimerAnimated()) {
+        countdownEnded();
+        return;
+    }
+    m_countdownLeft = 3;
+    m_status->setText(QString::number(m_countdownLeft));
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(1000);
+    connect(m_countdown, &QTimer::timeout, this, [this] {
+        if (--m_countdownLeft > 0) {
+            m_status->setText(QString::number(m_countdownLeft));
+            return;
+        }
+        cancelCountdown();
+        countdownEnded();
+    });
+    m_countdown->start();
+}
+
+void ScreenRecorderWindow::cancelCountdown()
+{
+    if (!m_countdown)
+        return;
+    m_countdown->stop();
+    m_countdown->deleteLater();
+    m_countdown = nullptr;
+}
+
+void ScreenRecorderWindow::countdownEnded()
+{
+    m_status->clear();
+    m_title->setText(tr("Recording"));
+    m_recorder->setAudioVolume(float(m_volume->value()) / 100.0f);
+    QPointer<ScreenRecorderWindow> self(this);
+    m_recorder->startRecordScreenWithComplention([self](const QUrl& video, const QUrl& audio, const QString& error) {
+        if (self)
+            self->recordingFinished(video, audio, error);
+    });
+    TavloStatusBar::statusBar().setScreenRecording(true);
+    setIsPausing(false);
+    if (!m_recorder->isRecording())
+        return; // the start failed; its completion has come already
+    setEnableControl(true);
+    TavloStatusBar::statusBar().setEnabled(true);
+    m_clock = new QTimer(this);
+    m_clock->setInterval(50);
+    connect(m_clock, &QTimer::timeout, this, [this] { updateClock(); });
+    m_clock->start();
+}
+
+void ScreenRecorderWindow::updateClock()
+{
+    const auto seconds = qint64(m_recorder->duration());
+    m_timeLabel->setText(TavloStatusBar::timeText(seconds));
+    if (m_recordDuration > 0 && seconds >= m_recordDuration && m_recorder->isRecording())
+        recordAction(); // the length limit ends the recording
+}
+
+void ScreenRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audio, const QString& error)
+{
+    if (m_clock) {
+        m_clock->stop();
+        m_clock->deleteLater();
+        m_clock = nullptr;
+    }
+    m_isProcessing = false;
+    m_recorder->stopSession();
+    TavloStatusBar::statusBar().setScreenRecording(false);
+    setIsPausing(false);
+    showReady();
+    if (!error.isEmpty())
+        m_status->setText(error);
+    if (complention())
+        complention()(video, audio, error);
+}
+
+void ScreenRecorderWindow::pauseRecording()
+{
+    if (!isRecording() || m_isPausing || !m_recorder->isRecording())
+        return;
+    m_recorder->pauseRecording();
+    setIsPausing(true);
+}
+
+void ScreenRecorderWindow::resumeRecording()
+{
+    if (!isRecording() || !m_isPausing)
+        return;
+    m_recorder->resumeRecording();
+    setIsPausing(false);
+}
+
+void ScreenRecorderWindow::pauseAction()
+{
+    if (m_isPausing)
+        resumeRecording();
+    else
+        pauseRecording();
+}
+
+void ScreenRecorderWindow::finishWithComplention(Complention hander)
+{
+    if (isCountingDown()) {
+        // A stop during the countdown leaves nothing recorded: the window is left idle.
+        cancelCountdown();
+        m_recorder->stopSession();
+        showReady();
+    }
+    if (m_isProcessing || (!m_recordBtn->isEnabled() && m_x11))
+        return;
+    TavloStatusBar::statusBar().setEnabled(false);
+    setEnableControl(false);
+    if (isRecording()) {
+        m_recordBtn->setEnabled(false);
+        m_isProcessing = true;
+        m_recorder->stopRecording();
+        return;
+    }
+    if (m_recorder)
+        m_recorder->stopSession();
+    if (complention())
+        complention()({}, {}, {});
+    if (hander)
+        hander({}, {}, {});
+}
+
+void ScreenRecorderWindow::exit()
+{
+    finishWithComplention([](const QUrl&, const QUrl&, const QString&) {});
+}
+
+void ScreenRecorderWindow::closeEvent(QCloseEvent* event)
+{
+    if (isVisible()) {
+        exit(); // the owner closes the window once it has the result
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

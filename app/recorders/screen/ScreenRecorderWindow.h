@@ -1,0 +1,108 @@
+#pragma once
+// The screen recorder's window: the recording settings (area, quality,
+// frame rate, sound source and volume), the record button, the 3 s
+// countdown, and while recording the running time with pause and stop. It
+// owns its capture engine and hands each finished recording to its
+// completion (the editor's recording hand-off).
+//
+// On a desktop without an X11 session the window says that screen
+// recording needs one and offers no record button.
+
+#include "recorders/screen/Recorder.h"
+#include "recorders/screen/ScreenRecorder.h"
+
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+class ScreenRecorderWindow : public QWidget, public Recorder {
+public:
+    // Sound sources, as remembered in the settings.
+    enum RecordType { None = 0, Microphone = 1, SystemSound = 2, SystemSoundAndMicrophone = 3, Device = 4 };
+
+    // A window whose engine records through `platform` (the real X11 and sound server one when none).
+    explicit ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform = {}, QWidget* parent = nullptr);
+    ~ScreenRecorderWindow() override;
+    static ScreenRecorderWindow* window();
+
+    void start() override;
+    void pauseRecording() override;
+    void resumeRecording() override;
+    void finishWithComplention(Complention hander) override;
+    bool isRecording() const override;
+    bool isPausing() const override { return m_isPausing; }
+    void exit();
+
+    // The record and stop button; the pause button.
+    void recordAction();
+    void pauseAction();
+
+    // The area: bottom-left points of the display (a zero rectangle: the whole display).
+    void setCropRect(const QRectF& rect, uint32_t displayID = 0);
+    void setRecordType(int type);
+    int recordType() const { return m_recordType; }
+    // The sound server's source of the Device kind.
+    void setAudioDevice(const QString& source);
+    // Length limit in seconds; 0 or less for none.
+    void setRecordDuration(qint64 seconds) { m_recordDuration = seconds; }
+    void setVolume(float volume);
+
+    // The inputs a kind records: the default source is the microphone, the
+    // default sink's monitor the system sound (both at once are two streams
+    // mixed in the process).
+    static QStringList audioSourcesForType(int type, const QString& device);
+    // The engine's quality code of the quality pop-up's entry: "1080P" 0, "720P" 1.
+    static int qualityForTitle(const QString& title);
+    // The leading number of a frame-rate entry such as "25fps" (30 when there is none).
+    static int fpsForTitle(const QString& title);
+
+    bool isCountingDown() const { return m_countdown != nullptr; }
+    bool isProcessing() const { return m_isProcessing; }
+    ScreenRecorder* recorder() const { return m_recorder.get(); }
+    QString statusText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildInterface();
+    void sessionReady(bool ok);
+    void countdownEnded();
+    void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
+    void cancelCountdown();
+    void setIsPausing(bool pausing);
+    void setEnableControl(bool enable);
+    void updateClock();
+    void showReady();
+
+    std::unique_ptr<ScreenRecorder::Platform> m_platform;
+    std::unique_ptr<ScreenRecorder> m_recorder;
+    QRectF m_cropRect;
+    uint32_t m_displayID = 0;
+    int m_recordType = None;
+    QString m_audioDevice;
+    qint64 m_recordDuration = -1;
+    bool m_isPausing = false;
+    bool m_isProcessing = false;
+    bool m_x11 = true;
+    int m_countdownLeft = 0;
+
+    QLabel* m_title = nullptr;
+    QLabel* m_status = nullptr;
+    QComboBox* m_quality = nullptr;
+    QComboBox* m_fps = nullptr;
+    QComboBox* m_audio = nullptr;
+    QSlider* m_volume = nullptr;
+    QPushButton* m_recordBtn = nullptr;
+    QPushButton* m_pauseBtn = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QTimer* m_countdown = nullptr;
+    QTimer* m_clock = nullptr;
+};

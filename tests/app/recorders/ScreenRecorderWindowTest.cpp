@@ -1,0 +1,156 @@
+// The screen recorder window through the recorder interface, with an engine
+// that records through outputs of the test's own.
+
+#include "recorders/screen/ScreenRecorderWindow.h"
+#include "recorders/screen/ScreenRecordingHandOff.h"
+
+#include "shell/GeneralSettings.h"
+
+#include "platform/media/AssetWriter.h"
+#include "support/MediaFixture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Writes a small file when stopped, so the result is a real file on disk.
+class FileOutput final : public media::CaptureFileOutput {
+public:
+    bool startRecording(const QString& path, Finished finished, QString*) override
+    {
+        m_path = path;
+        m_finished = std::move(finished);
+        m_recording = true;
+        return true;
+    }
+    void pauseRecording() override { m_paused = true; }
+    void resumeRecording() override { m_paused = false; }
+    bool isRecordingPaused() const override { return m_paused; }
+    bool isRecording() const override { return m_recording; }
+    void stopRecording() override
+    {
+        if (!m_recording)
+            return;
+        m_recording = false;
+        QFile file(m_path);
+        file.open(QIODevice::WriteOnly);
+        file.write("movie");
+        file.close();
+        m_finished(m_path, {});
+    }
+    double recordedDuration() const override { return 1; }
+    void setAudioVolume(int, float) override {}
+    void setSampleObserver(SampleObserver) override {}
+
+private:
+    QString m_path;
+    Finished m_finished;
+    bool m_recording = false, m_paused = false;
+};
+
+struct Calls {
+    std::vector<std::string> order;
+    QUrl video;
+    QString error;
+};
+
+class ScreenRecorderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto platform = std::make_unique<ScreenRecorder::Platform>();
+        platform->displays = [] { return std::vector<RecorderDisplay>{{1, QRect(0, 0, 1366, 768), 1.0}}; };
+        platform->audioSourceAvailable = [](const QString&, QString*) { return true; };
+        platform->makeFileOutput = [this](const media::CaptureSettings& s) {
+            sources = s.audioSources;
+            return std::make_unique<FileOutput>();
+        };
+        window = std::make_unique<ScreenRecorderWindow>(std::move(platform));
+        window->setComplention([this](const QUrl& video, const QUrl&, const QString& error) {
+            calls.order.push_back("complention");
+            calls.video = video;
+            calls.error = error;
+        });
+        window->start();
+        window->recorder()->setDefaultSavePath(testsupport::makeTempFolder(QStringLiteral("window")));
+    }
+    Calls calls;
+    QStringList sources;
+    std::unique_ptr<ScreenRecorderWindow> window;
+};
+
+TEST_F(ScreenRecorderWindowTest, FinishingAnIdleWindowReportsNothingThenCallsBack)
+{
+    window->pauseRecording();
+    EXPECT_FALSE(window->isPausing());
+    window->finishWithComplention([this](const QUrl& v, const QUrl& a, const QString& e) {
+        EXPECT_TRUE(v.isEmpty() && a.isEmpty() && e.isEmpty());
+        calls.order.push_back("hander");
+    });
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"complention", "hander"}));
+}
+
+TEST_F(ScreenRecorderWindowTest, AStopDuringTheCountdownLeavesTheWindowReady)
+{
+    ASSERT_TRUE(GeneralSettings::defaults().showTimerAnimated());
+    window->setRecordType(ScreenRecorderWindow::SystemSoundAndMicrophone);
+    window->recordAction();
+    ASSERT_TRUE(window->isCountingDown());
+    EXPECT_TRUE(window->isRecording()); // the session is open during the countdown
+    EXPECT_EQ(sources, QStringList());  // nothing is written yet
+    window->finishWithComplention({});
+    EXPECT_FALSE(window->isCountingDown());
+    EXPECT_FALSE(window->isRecording());
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"complention"}));
+    testsupport::pumpMainFor(3.5);
+    EXPECT_FALSE(window->recorder()->isRecording()); // the countdown did not come back
+
+    // The record button during a countdown does the same, with no result.
+    window->recordAction();
+    ASSERT_TRUE(window->isCountingDown());
+    window->recordAction();
+    EXPECT_FALSE(window->isRecording());
+    EXPECT_EQ(calls.order.size(), 1u);
+}
+
+TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnceAndTheHandOff)
+{
+    window->setRecordType(ScreenRecorderWindow::SystemSoundAndMicrophone);
+    window->recordAction();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
+    EXPECT_EQ(sources, (QStringList{QStringLiteral("@DEFAULT_MONITOR@"), QString()}));
+    window->pauseAction();
+    EXPECT_TRUE(window->isPausing());
+    window->pauseAction();
+    EXPECT_FALSE(window->isPausing());
+    // Stopped from the status item: the result comes through complention only.
+    bool handerCalled = false;
+    window->finishWithComplention([&](const QUrl&, const QUrl&, const QString&) { handerCalled = true; });
+    window->finishWithComplention({}); // a stop in progress: nothing more
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
+    testsupport::pumpMainFor(0.1);
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"complention"}));
+    EXPECT_FALSE(handerCalled);
+    EXPECT_TRUE(calls.error.isEmpty());
+    EXPECT_EQ(screenRecordingHandOff(calls.video, {}), calls.video.toLocalFile());
+    EXPECT_TRUE(screenRecordingHandOff(QUrl::fromLocalFile(QStringLiteral("/no/such.mp4")), {}).isEmpty());
+    EXPECT_FALSE(window->isRecording());
+}
+
+TEST(ScreenRecorderWindowRules, TitlesAndSources)
+{
+    EXPECT_EQ(ScreenRecorderWindow::qualityForTitle(QStringLiteral("1080P")), 0);
+    EXPECT_EQ(ScreenRecorderWindow::qualityForTitle(QStringLiteral("720P")), 1);
+    EXPECT_EQ(ScreenRecorderWindow::fpsForTitle(QStringLiteral("25fps")), 25);
+    EXPECT_EQ(ScreenRecorderWindow::fpsForTitle(QStringLiteral("fps")), 30);
+    EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::None, QStringLiteral("x")), QStringList());
+    EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::Microphone, {}), QStringList{QString()});
+    EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::Device, QStringLiteral("usb")),
+              QStringList{QStringLiteral("usb")});
+}
+
+} // namespace
