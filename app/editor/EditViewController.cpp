@@ -124,14 +124,6 @@ private:
     std::function<void()> resized_;
 };
 
-// The last audio track, and the last two video tracks, stay.
-bool isTrackItemCanDelete(const VEProject& project, const VETrackItem& track)
-{
-    const auto count = std::count_if(project.tracks().begin(), project.tracks().end(),
-                                     [&](const auto& item) { return item && item->trackType() == track.trackType(); });
-    return track.trackType() == VETrackTypeAudio ? count > 1 : count > 2;
-}
-
 // The newsletter prompt shown once at quit time; the quit after it is answered at once.
 void showVEConnectWindow()
 {
@@ -262,6 +254,7 @@ void EditViewController::buildViews()
     addNotification();
     initAirplay();
     addTavloStatusBar();
+    installWindowEvents();
 }
 
 void EditViewController::initAirplay()
@@ -301,9 +294,16 @@ void EditViewController::addNotification()
         nullptr, this);
     center.addObserver(
         QStringLiteral("FileNotExistsNoti"),
-        [self](const foundation::Notification&) {
+        [self](const foundation::Notification& note) {
             if (self)
-                self->seekViewerToPlayhead();
+                self->fileStateDidUpdate(note.objectMap());
+        },
+        nullptr, this);
+    center.addObserver(
+        QStringLiteral("ThirdSourceDownloadFinishNoti"),
+        [self](const foundation::Notification& note) {
+            if (self)
+                self->thirdSourceDownloadFinishNoti(note.objectMap());
         },
         nullptr, this);
 }
@@ -618,6 +618,7 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         if (self && self->project_ && !self->closed_)
             self->thumbnails_->reloadMediaSourceImage(self->project_);
     });
+    importWaitingRecordings();
 }
 
 void EditViewController::reloadData()
@@ -901,7 +902,7 @@ void EditViewController::deleteCommand()
 {
     // The selected track goes first (unless it must stay), then the current clip, then the selection.
     if (const std::shared_ptr<VETrackItem> track = timelinePane_->currentTrackItem()) {
-        if (project_ && isTrackItemCanDelete(*project_, *track)) {
+        if (isTrackItemCanDelete(track)) {
             timelinePane_->setCurrentTrackItem(nullptr);
             deleteTracks({track}, true);
         }
@@ -965,7 +966,7 @@ void EditViewController::updateEditToolbarStatus()
     editToolBar_->setOperation(6, editToolbarLinkSourceBtnState());
     if (!currentSource_ && selectSources_.empty()) {
         const std::shared_ptr<VETrackItem> track = timelinePane_ ? timelinePane_->currentTrackItem() : nullptr;
-        const bool deletable = (track && project_ && isTrackItemCanDelete(*project_, *track)) || rippleSource_;
+        const bool deletable = isTrackItemCanDelete(track) || rippleSource_;
         editToolBar_->setOperation(1, deletable ? 0 : -1);
         return;
     }

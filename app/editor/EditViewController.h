@@ -13,9 +13,13 @@
 // step. The side panels and the inspector are plain labelled stand-ins.
 
 #include "editor/EditToolBar.h"
+#include "media/MediaFolderView.h"
+#include "media/MediaListView.h"
+#include "media/MediaListViewDelegate.h"
 #include "shell/BaseViewController.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -52,13 +56,23 @@ struct TrackMark;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
+class QTimer;
 class QWidget;
 class TopBarView;
 class VEProject;
 class VESource;
 class VETrackItem;
 
-class EditViewController : public BaseViewController {
+struct AirDevice;
+struct FileDragModel;
+struct TLMediaSource;
+class TLFolder;
+class VEKeyFramesPoint;
+class VEMosaicFilter;
+
+class EditViewController : public BaseViewController,
+                           public MediaListViewDelegate,
+                           public MediaFolderViewDelegate {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -284,6 +298,200 @@ public:
     void enterFullScreenPreviewMode();
     void exitFullScreenPreviewMode();
 
+
+    // ---- Editor events (EditViewControllerEvents.cpp) ----
+    // The editing clock runs while the window is main and not in the Dock.
+    void windowDidBecomeMain();
+    void windowDidResignMain();
+    void windowDidMiniaturize();
+    void windowDidDeminiaturize();
+    // Any window: only the editor's own closing tears the editor down; only its resize lays out again.
+    void windowWillClose(QWidget* window);
+    void windowDidResizeNotification(QWidget* window);
+    // "ThirdSourceDownloadFinishNoti": places the one waiting stock item of the file ("filePath").
+    void thirdSourceDownloadFinishNoti(const QVariantMap& object);
+    // "FileNotExistsNoti": the selected clip's file flag, then the viewer redraws.
+    void fileStateDidUpdate(const QVariantMap& object);
+    void didConnectToClient(const std::shared_ptr<AirDevice>& device);
+    void didDisconnectToClient();
+    // The last audio track and the last two video tracks stay.
+    bool isTrackItemCanDelete(const std::shared_ptr<VETrackItem>& track) const;
+
+    // ---- Action state ----
+    const QDateTime& beginEditDate() const { return beginEditDate_; }
+    void setBeginEditDate(const QDateTime& date) { beginEditDate_ = date; }
+    std::shared_ptr<AirDevice> airDevice() const { return airDevice_; }
+    // Stock items dropped before their download finished: "filePath", "dragModel" (an EditDragModel),
+    // "trackItem" (a track), "subType", "startTime" ("%f" seconds).
+    QVariantList& waitingAddSources() { return waitingAddSources_; }
+    // What the place of a waiting item does once its file is there; the editor's add by default.
+    std::function<void(const QVariantMap& entry, double startTime)> waitingSourcePlacer;
+    double staticEditValue() const { return staticEditValue_; }
+    QPointF staticEditPoint() const { return staticEditPoint_; }
+    QRectF staticEditRect() const { return staticEditRect_; }
+    const QVariantMap& staticEditDict() const { return staticEditDict_; }
+    bool actionAutoPlay() const { return actionAutoPlay_; }
+    double audioStartTime() const { return audioStartTime_; }
+    double audioStartVolume() const { return audioStartVolume_; }
+
+    // ---- Media import (EditViewControllerImport.cpp) ----
+    // The media bin views the editor works with (none until the side panel hosts them).
+    void setMediaViews(MediaFolderView* folders, MediaListView* list);
+    MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
+    MediaListView* mediaListView() const { return mediaListView_; }
+    // The folder new items go into: the sidebar's, else the stored, else "Project Media".
+    std::shared_ptr<TLFolder> importTargetFolder() const;
+    void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
+    // At most one item for the file; none when the folder has it already or an image reads as empty.
+    void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
+    // Probes the item, then every waiting one; `completion` runs once the queue is done. A request
+    // made while a probe runs waits for it.
+    void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
+    void mediaListViewDidImportFileFinish(MediaListView* view);
+    std::vector<std::shared_ptr<TLMediaSource>>& needFetchMediaSources() { return needFetchMediaSources_; }
+    const std::vector<std::shared_ptr<TLMediaSource>>& importedBigImgFiles() const { return importedBigImgFiles_; }
+    QWidget* importProgressWindow() const;
+    // The progress sheet's fraction.
+    double importProgress() const;
+    // The id a new item gets: the candidate, counted up past every id the lists hold.
+    static QString uniqueMediaSourceID(qint64 candidate, const std::vector<std::shared_ptr<TLMediaSource>>& items,
+                                       const std::vector<std::shared_ptr<TLMediaSource>>& bigImages);
+    // The reduced size of an oversized picture (a side above 5000): fitted into 3840 x 2160 (portrait
+    // 2160 x 3840), then halved.
+    static QSize reducedImageSize(QSize size);
+    // What a probe found: an error text, or the clip kind (1 video, 3 sound) and the encode information.
+    struct ProbeResult {
+        QString error;
+        int32_t sourceType = 0;
+        QVariantMap encodeInfo;
+    };
+    // Probes one file; `done` runs once, on the main thread. Tests put their own here.
+    using Prober = std::function<void(const QString& path, std::function<void(const ProbeResult&)> done)>;
+    void setProber(Prober prober) { prober_ = std::move(prober); }
+    // A probe that has not answered by then counts as refused (seconds).
+    void setProbeTimeout(double seconds) { probeTimeout_ = seconds; }
+    static bool isFetchingMediaSourceInfo();
+
+    // ---- Media bin folders, deletion and item actions (EditViewControllerMedia.cpp) ----
+    void mediaFolderViewDidSelectFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    void mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder) override;
+    // The folder question: 1 "files ... deleted at the same time", 2 "clips in the track" too; true deletes.
+    std::function<bool(int message)> folderDeleteQuestion;
+    void deleteMediaSources(const std::vector<std::shared_ptr<TLMediaSource>>& items, bool needUndo,
+                            bool deleteProjectSource);
+    void mediaListViewDidDeleteMediaSources(MediaListView* view, const Sources& items, bool needUndo,
+                                            bool deleteProjectSource) override;
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const Sources& selected, const std::shared_ptr<TLFolder>& folder);
+    // The folder shown after deleting `folder`.
+    std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
+    bool mediaListViewCanReloadData(MediaListView* view) override;
+    void mediaListViewDidSelectSources(MediaListView* view, const Sources& items) override;
+    void mediaListViewDidDoubleClicked(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    void mediaListViewDidUnSelectedFiles(MediaListView* view) override;
+    void mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item, const QString& originalName);
+    void mediaListViewDidChooseRecordWithType(MediaListView* view, int type, const MediaRecordDevice& device) override;
+    bool mediaListViewShouldShowAddBtn(MediaListView* view, const std::shared_ptr<TLMediaSource>& item) override;
+    // The time is not used: the item goes in at the playhead.
+    void mediaListViewDidAddSourceToProject(MediaListView* view, const FileDragModel& model, double time) override;
+    // Puts the item's clip at 0 on the current (or a free) track and moves every unlocked track's
+    // clips on by its length, as one undo step; false when nothing was added.
+    bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
+    // Points the clips of the old file at the new one; false (nothing changed) when the new file is
+    // of another kind or missing.
+    bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
+    void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath);
+    // The help page about recording phones and tablets, and the address it opens.
+    void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
+    static QString recordHelpAddress();
+    // What a record choice or the help page opens; tests put their own here.
+    std::function<void(int recorder, const MediaRecordDevice& device)> recorderStarter;
+    std::function<void(const QString& address)> helpOpener;
+
+    // ---- Inspector edits (EditViewControllerInspector.cpp) ----
+    // Continuous handlers take the gesture state: 0 a plain set, 1 begin, 2 change, 3 end. The end
+    // records one undo step holding the value from the gesture's begin.
+    void videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source, QPointF location, int state);
+    void videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
+                                                 const QRectF& baseFrame, int state);
+    void videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate, int state);
+    void videoEditsViewDidUpdateSourceOpacityInfo(const std::shared_ptr<VESource>& source, double opacity, int state);
+    void videoEditsViewDidUpdateKeyFramesPointLocationInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                           QPointF location, bool needUndo, int state);
+    void videoEditsViewDidUpdateKeyFramesPointScalePoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                         QPointF scale, bool needUndo, int state);
+    void videoEditsViewDidUpdateRotateKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point, double rotate,
+                                               bool needUndo, int state);
+    void videoEditsViewDidUpdateOpacityKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point, double opacity,
+                                                bool needUndo, int state);
+    void videoEditsViewDidTransfromHorizontalMirrorChanged(const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source);
+    void videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
+                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type);
+    void videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
+                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type);
+    // Crop.
+    void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
+    void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                     const QRectF& rect, int state);
+    void videoEditsViewDidAddedTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
+    void videoEditsViewDidResetTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
+    void videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state);
+    void videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source, int state);
+    void videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>& source, int state);
+    // The viewer's handle mode kept while a transform gesture shows the crop handles.
+    int savedHandleMode() const { return savedHandleMode_; }
+    // Sound.
+    void videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume, int state);
+    void videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band, double fraction,
+                                               int state);
+    void videoEditsViewDidUpdateSourceFadeTime(const std::shared_ptr<VESource>& source, double seconds, int status,
+                                               int state);
+    void videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level, int state);
+    void videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source, double fraction, int state);
+    void videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point, double volume,
+                                                         bool needUndo, int state);
+    void videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset);
+    void videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status);
+    void videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
+    void videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point);
+    // Speed: applied once, at the gesture's end; a speed that is not a positive number is refused.
+    void videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed, int state);
+    // Resets (no undo step), text box and mosaic.
+    void videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type);
+    void videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>& source, int state);
+    void videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int state);
+    void videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source, double strength,
+                                                     int state);
+    void videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source, int mosaicType);
+    // Keeps the box's bottom edge and fits its size to the text at the project's scale.
+    void fitTextBox(const std::shared_ptr<VESource>& source);
+
+    // ---- Recording hand-off (EditViewControllerRecording.cpp) ----
+    // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,
+    // 8 sound), the video and the separate sound file (empty when none). Video recordings take the
+    // "yyyy-MM-dd_HHmmss" name (with "-2", "-3"... when taken, never replacing a file); a sound
+    // file beside a screen video is joined into it first. The result is imported, selected, and a
+    // sound recording placed on the timeline at the playhead noted by `recordingDidStart`.
+    void recordingDidStart(int recorder);
+    void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath);
+    // Joins a video and a sound file into one; `done` gets the joined file, or empty on failure.
+    using Joiner = std::function<void(const QString& video, const QString& sound, std::function<void(QString)> done)>;
+    void setJoiner(Joiner joiner) { joiner_ = std::move(joiner); }
+    // The recording's new path: "<stem><.ext>" in its folder, counted on when the name is taken.
+    static QString freeRecordingPath(const QString& path, const QString& stem);
+    // Moves `path` to its stem name without replacing anything; the old path when the move fails.
+    static QString renameRecording(const QString& path, const QDateTime& when);
+    // For a recording that ends after its editor closed: the same naming, the file kept where it is
+    // so the next editor imports it.
+    static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath);
+    // Imports the recordings that ended while no editor was open.
+    void importWaitingRecordings();
+
 private:
     void buildViews();
     void loadTopViews();
@@ -384,6 +592,61 @@ private:
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
 
+    // Editor actions' state.
+    std::shared_ptr<AirDevice> airDevice_;
+    QVariantList waitingAddSources_;
+    double staticEditValue_ = 0;
+    QPointF staticEditPoint_;
+    QRectF staticEditRect_;
+    QVariantMap staticEditDict_;
+    int savedHandleMode_ = 0;
+    double audioStartTime_ = 0;
+    double audioStartVolume_ = 1;
+    bool audioRecordingStarted_ = false;
+    // The file the viewer previews from the media bin.
+    QString previewedPath_;
+    QPointer<MediaFolderView> mediaFolderView_;
+    QPointer<MediaListView> mediaListView_;
+    std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
+    std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
+    QStringList importErrorFiles_;
+    QPointer<QWidget> importProgressWindow_;
+    QPointer<QTimer> progressTimer_;
+    double importProgress_ = 0;
+    Prober prober_;
+    double probeTimeout_ = 30;
+    // Re-probes asked for while a probe ran, run after it.
+    std::vector<std::pair<std::shared_ptr<TLMediaSource>, std::function<void()>>> pendingProbes_;
+    std::function<void()> probeCompletion_;
+    unsigned probeNumber_ = 0;
+    QPointer<QTimer> resizeTimer_;
+    Joiner joiner_;
+    // The editor window's activation, Dock and size changes reach the event handlers above.
+    void installWindowEvents();
+    void probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number, const ProbeResult& result);
+    void continueProbing();
+    void updateLoadProgress();
+    void removeProgressWindow();
+    void importRecording(const QString& path, bool select);
+    void placeSoundRecording(const QString& path);
+    // True when this call starts a gesture: state 1, or an end that came without its begin.
+    bool gestureBegins(int state);
+    void seekState(int state);
+    void keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state, bool needUndo, int64_t type,
+                              const std::function<void()>& apply);
+    // The crop filter's type by the viewer's handle mode when a crop gesture begins.
+    void applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture);
+    void keepAudioDictionary(const std::shared_ptr<VESource>& source);
+    bool gestureOpen_ = false;
+    int64_t gestureHandleMode_ = 0;
+    bool cropModeShown_ = false;
+    void beginGesture();
+    void endGesture();
+    void refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline);
+    void writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point, const std::shared_ptr<VESource>& source,
+                       int part, const QString& throttleKey);
+    std::shared_ptr<VESource> keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const;
+    void saveProjectInfo();
     std::shared_ptr<VEProject> project_;
     std::shared_ptr<EditCloseServices> services_;
     std::function<void()> closeHandle_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QString;
 class QWidget;
 class VEProject;
 class VESource;
@@ -40,4 +41,12 @@ public:
     virtual void updatePreviewWithPositionType(int64_t type) = 0;
     virtual bool isFullScreenMode() const = 0;
     virtual void setIsFullScreenMode(bool on) = 0;
+    // A media item on the viewer's own project (edit model 3), or a missing file's placeholder (4).
+    virtual void showMediaItem(const std::shared_ptr<VESource>& /*clip*/, bool /*autoPlay*/) {}
+    virtual void showMissingFile(const QString& /*path*/) {}
+    // The handles drawn over the picture: 0 none, 1 select, 2 transform, 3 crop.
+    virtual int64_t handleModelState() const { return 0; }
+    virtual void setHandleModelState(int64_t /*state*/) {}
+    // Draws the current frame again.
+    virtual void update() {}
 };

@@ -121,3 +121,32 @@ void PreviewPane::setIsFullScreenMode(bool on)
     if (m_view)
         m_view->setIsFullScreenMode(on);
 }
+
+void PreviewPane::showMediaItem(const std::shared_ptr<VESource>& clip, bool autoPlay)
+{
+    if (m_view)
+        m_view->changeModelWithData(clip, 3, autoPlay);
+}
+
+void PreviewPane::showMissingFile(const QString& path)
+{
+    if (m_view)
+        m_view->changeModelWithData(path, 4);
+}
+
+int64_t PreviewPane::handleModelState() const
+{
+    return m_view ? m_view->handleModelState() : 0;
+}
+
+void PreviewPane::setHandleModelState(int64_t state)
+{
+    if (m_view)
+        m_view->setHandleModelState(state);
+}
+
+void PreviewPane::update()
+{
+    if (m_view)
+        m_view->update();
+}

@@ -31,6 +31,11 @@ public:
     void updatePreviewWithPositionType(int64_t type) override;
     bool isFullScreenMode() const override;
     void setIsFullScreenMode(bool on) override;
+    void showMediaItem(const std::shared_ptr<VESource>& clip, bool autoPlay) override;
+    void showMissingFile(const QString& path) override;
+    int64_t handleModelState() const override;
+    void setHandleModelState(int64_t state) override;
+    void update() override;
 
 private:
     QPointer<PreviewView> m_view;

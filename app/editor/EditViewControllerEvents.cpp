@@ -1,0 +1,191 @@
+// What the editor does for events from outside its own views: the window
+// becoming main or going to the Dock (the editing clock), other windows
+// closing or resizing, a stock download or a file found again, AirPlay
+// senders coming and going, and whether a track may be deleted.
+#include "editor/EditViewController.h"
+
+#include "editor/EditDragModel.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VETrackItem.h"
+#include "media/MediaListView.h"
+#include "projects/ProjectEditorState.h"
+#include "shell/MainMenu.h"
+#include "shell/ShellServices.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kInspectorLayoutDelayMs = 200;
+} // namespace
+
+void EditViewController::windowDidBecomeMain()
+{
+    beginEditDate_ = QDateTime::currentDateTimeUtc();
+    if (topBar() && sourceType_ == 1 && mediaListView_)
+        mediaListView_->reloadData();
+}
+
+void EditViewController::windowDidResignMain()
+{
+    if (project_)
+        addEditTime();
+    // Ends any text editing in the window; playback goes on.
+    if (window_)
+        window_->setFocus();
+}
+
+void EditViewController::windowDidMiniaturize()
+{
+    if (project_) {
+        // The stretch counted so far, the clock not restarted: it restarts on leaving the Dock.
+        const QDateTime begun = beginEditDate_;
+        addEditTime();
+        beginEditDate_ = begun;
+    }
+    previewViewPause();
+}
+
+void EditViewController::windowDidDeminiaturize()
+{
+    beginEditDate_ = QDateTime::currentDateTimeUtc();
+}
+
+void EditViewController::windowWillClose(QWidget* window)
+{
+    if (window && qobject_cast<EditWindow*>(window) && window == window_)
+        close();
+}
+
+void EditViewController::windowDidResizeNotification(QWidget* window)
+{
+    if (!window || window != window_)
+        return;
+    if (inspectorPane_) {
+        // One layout of the inspector 0.2 s after the last size change of a live resize.
+        if (!resizeTimer_) {
+            resizeTimer_ = new QTimer(this);
+            resizeTimer_->setSingleShot(true);
+            connect(resizeTimer_, &QTimer::timeout, this, [this] { refreshContendViewUI(); });
+        }
+        resizeTimer_->start(kInspectorLayoutDelayMs);
+    }
+    if (guideWindow_ && guideWindow_->isVisible()) {
+        guideWindow_->setGeometry(window_->geometry());
+        guideWindow_->setMinimumSize(window_->size());
+        guideWindow_->setMaximumSize(window_->size());
+    }
+}
+
+void EditViewController::thirdSourceDownloadFinishNoti(const QVariantMap& object)
+{
+    const QString filePath = object.value(QStringLiteral("filePath")).toString();
+    if (filePath.isEmpty())
+        return;
+    const auto found = std::find_if(waitingAddSources_.begin(), waitingAddSources_.end(), [&](const QVariant& entry) {
+        return entry.toMap().value(QStringLiteral("filePath")).toString() == filePath;
+    });
+    if (found == waitingAddSources_.end())
+        return;
+    const QVariantMap entry = found->toMap();
+    // One notification places at most one waiting item.
+    waitingAddSources_.erase(found);
+    const double startTime = entry.contains(QStringLiteral("startTime"))
+                                 ? double(entry.value(QStringLiteral("startTime")).toString().toFloat())
+                                 : currentTime_;
+    if (waitingSourcePlacer) {
+        waitingSourcePlacer(entry, startTime);
+        return;
+    }
+    const auto model = entry.value(QStringLiteral("dragModel")).value<EditDragModel>();
+    const auto track = entry.value(QStringLiteral("trackItem")).value<std::shared_ptr<VETrackItem>>();
+    sourceViewDragObjectHandle({}, track, model, startTime, nullptr);
+}
+
+void EditViewController::fileStateDidUpdate(const QVariantMap& object)
+{
+    const QString filePath = object.value(QStringLiteral("filePath")).toString();
+    if (currentSource_ && currentSource_->filePath() == filePath)
+        currentSource_->setIsFileExist(VESource::isMediaFileAt(filePath));
+    if (viewerPane_)
+        viewerPane_->seekToTime(currentTime_, 3, false);
+}
+
+void EditViewController::didConnectToClient(const std::shared_ptr<AirDevice>& device)
+{
+    // Only the last sender to connect is offered.
+    airDevice_ = device;
+    MainMenu::menu().setAirDevice(airDevice_);
+    MainMenu::menu().updateDevicesMenu();
+}
+
+void EditViewController::didDisconnectToClient()
+{
+    airDevice_ = nullptr;
+    MainMenu::menu().setAirDevice(nullptr);
+    MainMenu::menu().updateDevicesMenu();
+}
+
+bool EditViewController::isTrackItemCanDelete(const std::shared_ptr<VETrackItem>& track) const
+{
+    if (!track || !project_)
+        return false;
+    const auto& tracks = project_->tracks();
+    const auto count = std::count_if(tracks.begin(), tracks.end(),
+                                     [&](const auto& item) { return item && item->trackType() == track->trackType(); });
+    if (track->trackType() == VETrackTypeAudio)
+        return count >= 2;
+    if (track->trackType() == VETrackTypeVideo)
+        return count >= 3;
+    return false;
+}
+
+namespace {
+
+// Turns the window's own events into the controller's window handlers.
+class WindowEventFilter : public QObject {
+public:
+    explicit WindowEventFilter(EditViewController* controller) : QObject(controller), controller_(controller) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Nothing while the window is being taken down (it is no longer an EditWindow then).
+        auto* window = qobject_cast<EditWindow*>(watched);
+        if (!window || controller_->isClosed())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::WindowActivate: controller_->windowDidBecomeMain(); break;
+        case QEvent::WindowDeactivate: controller_->windowDidResignMain(); break;
+        case QEvent::WindowStateChange: {
+            const bool minimized = window->isMinimized();
+            const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+            if (minimized && !was)
+                controller_->windowDidMiniaturize();
+            else if (!minimized && was)
+                controller_->windowDidDeminiaturize();
+            break;
+        }
+        case QEvent::Resize: controller_->windowDidResizeNotification(window); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EditViewController* controller_;
+};
+
+} // namespace
+
+void EditViewController::installWindowEvents()
+{
+    if (window_)
+        window_->installEventFilter(new WindowEventFilter(this));
+}

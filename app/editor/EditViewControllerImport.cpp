@@ -1,0 +1,432 @@
+// The one road into a project's media bin: chosen or dropped files, finished
+// recordings and snapshots become media items in a bin folder. Pictures are
+// read here (an oversized one is reduced once to a copy in the project
+// folder); every other file is probed, one at a time, behind a progress
+// sheet. A probe that does not answer in time counts as refused, so one
+// stuck file never holds up the imports after it. The end of an import
+// names the files that could not be read, offers the reduced pictures and
+// writes "mediaSource.plist".
+#include "editor/EditViewController.h"
+
+#include "editor/EditWindow.h"
+#include "editor/MediaThumbnailPass.h"
+
+#include "Core/Export/VEConvert.h"
+#include "Core/Export/VEConvertManager.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaModel.h"
+#include "media/TLMediaSource.h"
+#include "projects/ProjectEditorState.h"
+#include "uikit/Localized.h"
+#include "uikit/TLAlertView.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLargestImageSide = 5000;
+constexpr double kProgressTick = 0.001;
+constexpr int kProgressIntervalMs = 10;
+const QString kOriginalFilePathKey = QStringLiteral("kMediaSourceOriginalFilePathKey");
+
+bool& fetchingFlag()
+{
+    static bool fetching = false;
+    return fetching;
+}
+
+QString originalFilePathOf(const TLMediaSource& item)
+{
+    return item.storedInfo.value(kOriginalFilePathKey).toString();
+}
+
+// Probes on the global pool; the answer is handed to the main thread.
+void probeWithConvert(const QString& path, std::function<void(const EditViewController::ProbeResult&)> done)
+{
+    QThreadPool::globalInstance()->start([path, done = std::move(done)] {
+        EditViewController::ProbeResult result;
+        QVariantMap error;
+        const auto convert = VEConvert::initWithInputPath(path, &error);
+        const auto source = convert ? convert->source() : nullptr;
+        if (!convert || !error.isEmpty() || !source ||
+            (source->sourceType() != VESourceTypeVideo && source->sourceType() != VESourceTypeAudio)) {
+            result.error = error.value(QStringLiteral("message"), QStringLiteral("refused")).toString();
+        } else {
+            result.sourceType = source->sourceType();
+            result.encodeInfo = convert->inputSourceInfo();
+        }
+        QMetaObject::invokeMethod(qApp, [result, done] { done(result); }, Qt::QueuedConnection);
+    });
+}
+
+// The media facts the probe found.
+void configWithConvertInfo(TLMediaSource& item, const QVariantMap& info)
+{
+    item.sourceDuration = info.value(EncodeInfoDuration).toDouble();
+    const QSizeF size = info.value(EncodeInfoVideoSize).toSizeF();
+    if (size.isValid())
+        item.sourceSize = size;
+    item.fps = info.value(EncodeInfoFrameRate).toDouble();
+    item.sampleRate = info.value(EncodeInfoSample).toInt();
+    item.videoEncode_Type = info.value(EncodeInfoVideoCodec).toString();
+    item.audioEncode_Type = info.value(EncodeInfoAudioCodec).toString();
+    item.audio_Channel = info.value(EncodeInfoChannels).toString();
+    item.formatType = info.value(EncodeInfoFileExtension).toString();
+}
+
+// Writes the picture in the format its file name's extension names.
+bool savePicture(const QImage& image, const QString& path)
+{
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    return writer.write(image) && file.commit();
+}
+
+} // namespace
+
+bool EditViewController::isFetchingMediaSourceInfo()
+{
+    return fetchingFlag();
+}
+
+void EditViewController::setMediaViews(MediaFolderView* folders, MediaListView* list)
+{
+    mediaFolderView_ = folders;
+    mediaListView_ = list;
+    if (folders)
+        folders->setDelegate(this);
+    if (list)
+        list->setDelegate(this);
+}
+
+QWidget* EditViewController::importProgressWindow() const
+{
+    return importProgressWindow_;
+}
+
+std::shared_ptr<TLFolder> EditViewController::importTargetFolder() const
+{
+    if (mediaFolderView_ && mediaFolderView_->selFolder())
+        return mediaFolderView_->selFolder();
+    if (!project_)
+        return nullptr;
+    const auto& manager = ProjectEditorState::of(*project_).folderManager;
+    if (!manager)
+        return nullptr;
+    return manager->selectFolder() ? manager->selectFolder() : manager->defaultMediaFolder();
+}
+
+QString EditViewController::uniqueMediaSourceID(qint64 candidate,
+                                                const std::vector<std::shared_ptr<TLMediaSource>>& items,
+                                                const std::vector<std::shared_ptr<TLMediaSource>>& bigImages)
+{
+    // Counted up until no item of either list has it: one pass may step onto an id it passed.
+    auto taken = [&](qint64 id) {
+        auto has = [id](const std::shared_ptr<TLMediaSource>& item) {
+            bool ok = false;
+            return item && item->mediaSourceID.toLongLong(&ok) == id && ok;
+        };
+        return std::any_of(items.begin(), items.end(), has) || std::any_of(bigImages.begin(), bigImages.end(), has);
+    };
+    while (taken(candidate))
+        ++candidate;
+    return QString::number(candidate);
+}
+
+QSize EditViewController::reducedImageSize(QSize size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    double s = std::min(3840.0 / w, 2160.0 / h);
+    if (h > w)
+        s = std::min(2160.0 / w, 3840.0 / h);
+    return QSize(int(w * s) / 2, int(h * s) / 2);
+}
+
+void EditViewController::mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls)
+{
+    if (!project_)
+        return;
+    const QStringList& importable = TLMediaModel::model().supportDragTypes();
+    bool importedFolder = false;
+    for (const QUrl& url : urls) {
+        const std::shared_ptr<TLFolder> folder = importTargetFolder();
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            importedFolder = true;
+            // One level, in listing order; sub-folders are not entered.
+            const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& entry : entries)
+                if (importable.contains(entry.suffix()))
+                    createMediaSourceFromPath(entry.absoluteFilePath(), folder);
+        } else {
+            createMediaSourceFromPath(path, folder);
+        }
+    }
+    if (mediaFolderView_)
+        mediaFolderView_->reloadData();
+    if (importedFolder && mediaFolderView_) {
+        if (const auto folder = importTargetFolder()) {
+            folder->isExpand = true;
+            mediaFolderView_->setSelFolder(folder);
+            mediaFolderViewDidSelectFolder(mediaFolderView_, folder);
+        }
+    } else if (mediaListView_) {
+        mediaListView_->reloadData();
+    }
+    if (!needFetchMediaSources_.empty())
+        reloadMediaSourceInfo(needFetchMediaSources_.front(), [] {});
+    else
+        mediaListViewDidImportFileFinish(mediaListView_);
+}
+
+void EditViewController::createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder)
+{
+    if (!project_ || path.isEmpty())
+        return;
+    auto& items = ProjectEditorState::of(*project_).mediaSources;
+    const QString folderID = folder ? folder->folderID : QString();
+    // The same file once per folder.
+    for (const auto& item : items)
+        if (item && item->folderID == folderID &&
+            (item->filePath == path || (!originalFilePathOf(*item).isEmpty() && originalFilePathOf(*item) == path)))
+            return;
+
+    auto item = std::make_shared<TLMediaSource>();
+    item->mediaSourceID = uniqueMediaSourceID(QDateTime::currentMSecsSinceEpoch(), items, importedBigImgFiles_);
+    item->filePath = path;
+    item->fileName = QFileInfo(path).fileName();
+    item->createDateStr = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    if (!TLMediaModel::model().supportImageTypes().contains(QFileInfo(path).suffix())) {
+        item->folderID = folderID;
+        items.push_back(item);
+        needFetchMediaSources_.push_back(item);
+        return;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    QImage picture;
+    if (!size.isValid()) {
+        picture = reader.read();
+        size = picture.size();
+    }
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    item->sourceType = 2;
+    item->sourceSize = QSizeF(size);
+    item->folderID = folderID;
+    if (size.width() <= kLargestImageSide && size.height() <= kLargestImageSide) {
+        item->reloadThumbImgInfoWithProject(*project_);
+        items.push_back(item);
+        return;
+    }
+    // Reduced once here, so the rest of the editor only ever reads the copy.
+    if (picture.isNull()) {
+        QImageReader full(path);
+        full.setAutoTransform(true);
+        full.setAllocationLimit(0);
+        picture = full.read();
+    }
+    const QString copyPath = QDir(project_->projectPath()).filePath(item->mediaSourceID + QStringLiteral(".png"));
+    const QImage reduced =
+        picture.scaled(reducedImageSize(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (picture.isNull() || !savePicture(reduced, copyPath) || !QFileInfo(copyPath).isFile())
+        return;
+    item->filePath = copyPath;
+    item->storedInfo.insert(kOriginalFilePathKey, path);
+    item->reloadThumbImgInfoWithProject(*project_);
+    importedBigImgFiles_.push_back(item);
+}
+
+void EditViewController::reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
+                                               std::function<void()> completion)
+{
+    if (!item)
+        return;
+    if (fetchingFlag()) {
+        // Runs once the probe under way is done (a relink waits for its probe).
+        pendingProbes_.emplace_back(item, std::move(completion));
+        return;
+    }
+    fetchingFlag() = true;
+    probeCompletion_ = std::move(completion);
+    if (!importProgressWindow_ && window_) {
+        auto* sheet = new QProgressDialog(uikit::localizedString(QStringLiteral("Importing...")), QString(), 0, 1000,
+                                          window_);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->setMinimumDuration(0);
+        sheet->setAutoClose(false);
+        sheet->setAutoReset(false);
+        importProgress_ = 0;
+        sheet->setValue(0);
+        sheet->show();
+        importProgressWindow_ = sheet;
+    }
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        connect(progressTimer_, &QTimer::timeout, this, [this] { updateLoadProgress(); });
+        progressTimer_->start(kProgressIntervalMs);
+    }
+    const unsigned number = ++probeNumber_;
+    QPointer<EditViewController> self(this);
+    auto answer = [self, item, number](const ProbeResult& result) {
+        if (self)
+            self->probeFinished(item, number, result);
+    };
+    QTimer::singleShot(int(probeTimeout_ * 1000), this, [answer] {
+        answer(ProbeResult{QStringLiteral("The file did not answer in time."), 0, {}});
+    });
+    if (prober_)
+        prober_(item->filePath, answer);
+    else
+        probeWithConvert(item->filePath, answer);
+}
+
+void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& item, unsigned number,
+                                       const ProbeResult& result)
+{
+    // A late answer (after the timeout, or the other way round) is dropped.
+    if (number != probeNumber_ || !fetchingFlag())
+        return;
+    ++probeNumber_;
+    fetchingFlag() = false;
+    needFetchMediaSources_.erase(std::remove(needFetchMediaSources_.begin(), needFetchMediaSources_.end(), item),
+                                 needFetchMediaSources_.end());
+    if (!project_ || closed_) {
+        continueProbing();
+        return;
+    }
+    if (!result.error.isEmpty()) {
+        ProjectEditorState::deleteMeidaSource(*project_, item);
+        importErrorFiles_ << item->filePath;
+        continueProbing();
+        return;
+    }
+    item->sourceType = result.sourceType;
+    configWithConvertInfo(*item, result.encodeInfo);
+    if (item->sourceType == 1 && result.encodeInfo.value(EncodeInfoVideoAngle).toInt() % 180 == 90)
+        item->sourceSize.transpose();
+    continueProbing();
+    foundation::NotificationCenter::defaultCenter().post(
+        TLMediaSource::kInfoUpdateNotification, QVariantMap{{QStringLiteral("filePath"), item->filePath}});
+}
+
+void EditViewController::continueProbing()
+{
+    if (!needFetchMediaSources_.empty()) {
+        reloadMediaSourceInfo(needFetchMediaSources_.front(), std::move(probeCompletion_));
+        return;
+    }
+    mediaListViewDidImportFileFinish(mediaListView_);
+    auto completion = std::move(probeCompletion_);
+    probeCompletion_ = nullptr;
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(100, this, [self, completion] {
+        if (self)
+            self->removeProgressWindow();
+        if (completion)
+            completion();
+        // A re-probe asked for while this queue ran goes next, with its own completion.
+        if (self && !self->pendingProbes_.empty() && !fetchingFlag()) {
+            auto next = std::move(self->pendingProbes_.front());
+            self->pendingProbes_.erase(self->pendingProbes_.begin());
+            self->reloadMediaSourceInfo(next.first, std::move(next.second));
+        }
+    });
+}
+
+void EditViewController::updateLoadProgress()
+{
+    if (!importProgressWindow_)
+        return;
+    const double ceiling = needFetchMediaSources_.empty() ? 1.0 : 1.0 / double(needFetchMediaSources_.size());
+    importProgress_ = std::min(importProgress_, ceiling);
+    if (importProgress_ <= 0.99)
+        importProgress_ += kProgressTick;
+    if (auto* sheet = qobject_cast<QProgressDialog*>(importProgressWindow_.data()))
+        sheet->setValue(int(std::lround(importProgress_ * 1000)));
+}
+
+double EditViewController::importProgress() const
+{
+    return importProgress_;
+}
+
+void EditViewController::removeProgressWindow()
+{
+    if (progressTimer_) {
+        progressTimer_->stop();
+        progressTimer_->deleteLater();
+        progressTimer_ = nullptr;
+    }
+    if (!importProgressWindow_)
+        return;
+    importProgress_ = 1;
+    if (auto* sheet = qobject_cast<QProgressDialog*>(importProgressWindow_.data()))
+        sheet->setValue(1000);
+    QPointer<QWidget> sheet = importProgressWindow_;
+    importProgressWindow_ = nullptr;
+    QTimer::singleShot(100, this, [sheet] {
+        if (sheet) {
+            sheet->hide();
+            sheet->deleteLater();
+        }
+    });
+}
+
+void EditViewController::mediaListViewDidImportFileFinish(MediaListView*)
+{
+    if (!needFetchMediaSources_.empty() || !project_)
+        return;
+    if (!importedBigImgFiles_.empty()) {
+        QPointer<EditViewController> self(this);
+        showImportBigImagesNotice([self] {
+            if (!self || !self->project_)
+                return;
+            auto& items = ProjectEditorState::of(*self->project_).mediaSources;
+            items.insert(items.end(), self->importedBigImgFiles_.begin(), self->importedBigImgFiles_.end());
+            self->importedBigImgFiles_.clear();
+            if (self->mediaListView_)
+                self->mediaListView_->reloadData();
+        });
+    }
+    if (!importErrorFiles_.isEmpty()) {
+        // One toast per import, naming every file that could not be read.
+        QStringList names;
+        for (const QString& path : importErrorFiles_)
+            names << QFileInfo(path).fileName();
+        importErrorFiles_.clear();
+        const QString text =
+            uikit::localizedString(QStringLiteral("The currently imported media file is damaged. Please select another file.")) +
+            QStringLiteral("\n") + names.join(QStringLiteral(", "));
+        lastToast_ = text;
+        if (window_)
+            TLAlertView::alertView()->showFromView(window_, text);
+    }
+    ProjectEditorState::save_MediaSourceInfo(*project_);
+    if (mediaListView_)
+        mediaListView_->reloadData();
+    // Video items get their bin pictures one after another.
+    thumbnails_->reloadMediaSourceImage(project_);
+}

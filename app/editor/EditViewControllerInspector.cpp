@@ -1,0 +1,904 @@
+// The clip inspector's edits: every change is written into the clip's
+// parameter objects at once, under the project's edit lock (the render and
+// sound threads read them for every frame and buffer), the views refresh,
+// and the end of a gesture leaves exactly one undo step holding the value
+// the clip had when that gesture began. An end that arrives without its
+// begin keeps the value from before its own change, never one left over
+// from an earlier gesture.
+#include "editor/EditViewController.h"
+
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewerPane.h"
+
+#include "Core/Parameters/KeyValuesModel.h"
+#include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VECropFilter.h"
+#include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransformParameter.h"
+#include "editing/VEUndoRedoManager.h"
+#include "shell/TLTrackEventManager.h"
+#include "uikit/TimeMarker.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double kKeyframeThrottle = 0.1;
+const QString kTransformKey = QStringLiteral("updateKeyframeTimeKey");
+const QString kTailorKey = QStringLiteral("updateKeyframeTailorKey");
+const QString kCropKey = QStringLiteral("sourCecropRectKey");
+
+VEUndoRedoManager& history()
+{
+    return VEUndoRedoManager::shareInstance();
+}
+
+// The edit lock of the clip's project (or the editor's), held for one write.
+struct ClipWrite {
+    ClipWrite(const std::shared_ptr<VESource>& source, const std::shared_ptr<VEProject>& fallback)
+    {
+        auto project = source ? source->project() : nullptr;
+        if (!project)
+            project = fallback;
+        if (project)
+            lock.emplace(*project);
+    }
+    std::optional<VEProject::EditLock> lock;
+};
+
+std::shared_ptr<VEAudioRenderParameter> audioOf(const std::shared_ptr<VESource>& source)
+{
+    auto* playback = dynamic_cast<VEPlaybackSource*>(source.get());
+    return playback ? playback->audioRenderParameter() : nullptr;
+}
+
+VEPlaybackSource* playbackOf(const std::shared_ptr<VESource>& source)
+{
+    return dynamic_cast<VEPlaybackSource*>(source.get());
+}
+
+bool throttled(const QString& key)
+{
+    TimeMarker& marks = TimeMarker::shareTimeMarker();
+    if (marks.timeIntervalSinceLastMark(key) < kKeyframeThrottle)
+        return true;
+    marks.markWithKey(key);
+    return false;
+}
+
+void trackTool(const char* tool)
+{
+    TLTrackEventManager::manager().trackOnceEvent(
+        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
+}
+
+// The equaliser's last custom curve, kept while the program runs.
+std::array<float, 10>& customGains()
+{
+    static std::array<float, 10> gains{};
+    return gains;
+}
+
+constexpr int32_t kCustomPreset = 11;
+
+} // namespace
+
+// ---- The shared gesture steps --------------------------------------------------------------
+
+void EditViewController::beginGesture()
+{
+    actionAutoPlay_ = false;
+    if (viewerPane_ && viewerPane_->playerState() == 1) {
+        previewViewPause();
+        actionAutoPlay_ = true;
+    }
+}
+
+void EditViewController::endGesture()
+{
+    if (actionAutoPlay_) {
+        previewViewPlay();
+        actionAutoPlay_ = false;
+    }
+}
+
+bool EditViewController::gestureBegins(int state)
+{
+    // An end without its begin keeps the value from before its own change.
+    const bool begins = state == 1 || (state == 3 && !gestureOpen_);
+    if (state == 1)
+        gestureOpen_ = true;
+    else if (state == 3)
+        gestureOpen_ = false;
+    return begins;
+}
+
+void EditViewController::refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline)
+{
+    if (!source)
+        return;
+    if (viewer && viewerPane_)
+        viewerPane_->updateSources({source});
+    if (timeline && timelinePane_)
+        timelinePane_->updateSources({source});
+}
+
+void EditViewController::seekState(int state)
+{
+    if (viewerPane_)
+        viewerPane_->seekToTime(currentTime_, state, false);
+}
+
+std::shared_ptr<VESource> EditViewController::keyframeSource(const std::shared_ptr<VEKeyFramesPoint>& point) const
+{
+    if (point && point->source())
+        return point->source();
+    return inspectorPane_ ? inspectorPane_->source() : nullptr;
+}
+
+void EditViewController::writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                       const std::shared_ptr<VESource>& source, int part, const QString& throttleKey)
+{
+    if (!point || !source)
+        return;
+    if (!throttleKey.isEmpty() && throttled(throttleKey))
+        return;
+    ClipWrite write(source, project_);
+    KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, part, point, true);
+}
+
+void EditViewController::saveProjectInfo()
+{
+    if (project_)
+        project_->save(true);
+}
+
+// ---- Transform ------------------------------------------------------------------------------
+
+void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::shared_ptr<VESource>& source,
+                                                                   QPointF location, int state)
+{
+    if (gestureBegins(state)) {
+        staticEditRect_ = source ? source->baseFrame() : QRectF();
+        if (state == 1)
+            beginGesture();
+    }
+    if (source) {
+        ClipWrite write(source, project_);
+        QRectF frame = source->baseFrame();
+        frame.moveTopLeft(location);
+        source->setBaseFrame(frame);
+    }
+    refreshSource(source, true, false);
+    if (state == 3) {
+        endGesture();
+        history().updateSource(source, 2, staticEditRect_);
+    }
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shared_ptr<VESource>& source, QPointF scale,
+                                                                 const QRectF& baseFrame, int state)
+{
+    if (gestureBegins(state)) {
+        // The first call brings the value from mouse-down; a lone end keeps the clip's own.
+        staticEditPoint_ = state == 1 || !source ? scale : source->transformParameter()->scalePoint();
+        staticEditRect_ = source ? source->baseFrame() : QRectF();
+        if (state == 1)
+            beginGesture();
+    }
+    if (source) {
+        ClipWrite write(source, project_);
+        source->transformParameter()->setScalePoint(scale);
+        source->setBaseFrame(baseFrame);
+    }
+    refreshSource(source, true, false);
+    if (state != 3)
+        return;
+    const double time = currentTime_ - (source ? source->startTime() : 0);
+    std::shared_ptr<VEKeyFramesPoint> point =
+        source ? source->keyFramesParameter()->fetchKeyframePointWithTime(time, VEKeyFramesParameter::kKindTransform)
+               : nullptr;
+    const bool hasKeyframe = point != nullptr;
+    if (!point && source)
+        point = KeyValuesModel::fetchKeyFramesWithSource(*source, time);
+    endGesture();
+    const double rotation = point && point->transform() ? point->transform()->rotate : 0;
+    history().changeSourceTransiform(source, time, staticEditPoint_, staticEditRect_.topLeft(), rotation, hasKeyframe);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate,
+                                                                  int state)
+{
+    if (gestureBegins(state)) {
+        staticEditValue_ = source ? source->transformParameter()->rotate() : 0;
+        if (state == 1)
+            beginGesture();
+    }
+    if (source) {
+        // The inspector shows the negative of the stored angle.
+        ClipWrite write(source, project_);
+        source->transformParameter()->setRotate(float(-rotate));
+    }
+    refreshSource(source, true, false);
+    if (state == 3) {
+        endGesture();
+        history().updateSource(source, 3, staticEditValue_);
+    }
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::shared_ptr<VESource>& source,
+                                                                  double opacity, int state)
+{
+    if (gestureBegins(state)) {
+        staticEditValue_ = source ? source->transformParameter()->opacity() : 0;
+        if (state == 1)
+            beginGesture();
+    }
+    if (source) {
+        ClipWrite write(source, project_);
+        source->transformParameter()->setOpacity(float(opacity));
+    }
+    seekState(state);
+    if (state == 3) {
+        refreshSource(source, true, false);
+        endGesture();
+        history().updateSource(source, 4, staticEditValue_);
+    }
+}
+
+void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                           QPointF location, bool needUndo, int state)
+{
+    const auto source = keyframeSource(point);
+    if (gestureBegins(state))
+        staticEditPoint_ = state == 1 || !point ? location : point->transform()->position;
+    if (point && source) {
+        {
+            ClipWrite write(source, project_);
+            point->transform()->position = location;
+            point->setTime(currentTime_ - source->startTime());
+        }
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, kTransformKey);
+    }
+    if (state == 3) {
+        if (needUndo)
+            history().updateSource(source, point, 17, staticEditPoint_);
+        saveProjectInfo();
+    }
+    seekState(state);
+}
+
+void EditViewController::videoEditsViewDidUpdateKeyFramesPointScalePoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                         QPointF scale, bool needUndo, int state)
+{
+    if (gestureBegins(state))
+        staticEditPoint_ = state == 1 || !point ? scale : point->transform()->scale;
+    if (state == 3 && needUndo)
+        history().updateSource(keyframeSource(point), point, 18, staticEditPoint_);
+    seekState(state);
+}
+
+void EditViewController::videoEditsViewDidUpdateRotateKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                               double rotate, bool needUndo, int state)
+{
+    keyframeValueGesture(point, state, needUndo, 19, [&] { point->transform()->rotate = -rotate; });
+}
+
+void EditViewController::videoEditsViewDidUpdateOpacityKeyPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                double opacity, bool needUndo, int state)
+{
+    keyframeValueGesture(point, state, needUndo, 20, [&] { point->transform()->opacity = opacity; });
+}
+
+void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesPoint>& point, int state, bool needUndo,
+                                              int64_t type, const std::function<void()>& apply)
+{
+    const auto source = keyframeSource(point);
+    if (gestureBegins(state)) {
+        staticEditValue_ = point ? (type == 19 ? point->transform()->rotate : point->transform()->opacity) : 0;
+        if (state == 1)
+            beginGesture();
+    }
+    if (point && source) {
+        ClipWrite write(source, project_);
+        point->setTime(currentTime_ - source->startTime());
+        apply();
+    }
+    seekState(state);
+    if (state == 3) {
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, QString());
+        refreshSource(source, true, false);
+        endGesture();
+        if (needUndo)
+            history().updateSource(source, point, type, staticEditValue_);
+        saveProjectInfo();
+    } else if (state == 2) {
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, kTransformKey);
+    }
+}
+
+void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const std::shared_ptr<VESource>& source)
+{
+    if (!source)
+        return;
+    bool now = false;
+    {
+        ClipWrite write(source, project_);
+        now = !source->renderParameter()->isHorizontalMirror();
+        source->renderParameter()->setIsHorizontalMirror(now);
+    }
+    seekState(3);
+    history().updateSource(source, 9, !now);
+}
+
+void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source)
+{
+    if (!source)
+        return;
+    bool now = false;
+    {
+        ClipWrite write(source, project_);
+        now = !source->renderParameter()->isVerticalMirror();
+        source->renderParameter()->setIsVerticalMirror(now);
+    }
+    seekState(3);
+    history().updateSource(source, 10, !now);
+}
+
+void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
+                                                                     const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                     int type)
+{
+    refreshSource(source, true, true);
+    seekState(3);
+    history().addKeyframe(source, point, type);
+    saveProjectInfo();
+}
+
+void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
+                                                                     const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                     int type)
+{
+    if (source && point) {
+        ClipWrite write(source, project_);
+        source->keyFramesParameter()->removeKeyframePoint(point, type);
+    }
+    refreshSource(source, true, true);
+    seekState(3);
+    history().removeKeyframe(source, point, type);
+    saveProjectInfo();
+}
+
+// ---- Crop ------------------------------------------------------------------------------------
+
+void EditViewController::applyCropTypeRule(const std::shared_ptr<VESource>& source, bool keyframeGesture)
+{
+    if (!source || !viewerPane_)
+        return;
+    const int64_t mode = viewerPane_->handleModelState();
+    ClipWrite write(source, project_);
+    const auto crop = source->renderParameter()->cropFilter();
+    if (!crop)
+        return;
+    if (mode == 3 && keyframeGesture)
+        crop->setCropType(0);
+    else if (mode == 1 || mode == 2)
+        crop->setCropType(2);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source,
+                                                               const QRectF& rect, int state)
+{
+    const auto crop = source ? source->renderParameter()->cropFilter() : nullptr;
+    if (gestureBegins(state)) {
+        staticEditRect_ = state == 1 || !crop ? rect : crop->cropRect();
+        if (state == 1) {
+            applyCropTypeRule(source, false);
+            refreshSource(source, true, false);
+            beginGesture();
+        }
+    }
+    if (crop) {
+        ClipWrite write(source, project_);
+        crop->setCropRect(rect);
+    }
+    if (!throttled(kCropKey)) {
+        refreshSource(source, true, false);
+        seekState(state);
+    }
+    if (state == 3) {
+        seekState(3);
+        endGesture();
+        history().updateSource(source, 7, staticEditRect_);
+    }
+}
+
+void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source)
+{
+    if (const auto crop = source ? source->renderParameter()->cropFilter() : nullptr) {
+        ClipWrite write(source, project_);
+        crop->setCropRect(QRectF(0, 0, 1, 1));
+    }
+    refreshSource(source, true, false);
+    seekState(3);
+}
+
+void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                     const QRectF& rect, int state)
+{
+    const auto source = keyframeSource(point);
+    if (gestureBegins(state))
+        staticEditRect_ = point && point->tailor() ? point->tailor()->tailor : QRectF();
+    if (point && point->tailor()) {
+        {
+            ClipWrite write(source, project_);
+            point->tailor()->tailor = rect;
+        }
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, kTailorKey);
+    }
+    seekState(3);
+    if (state == 3) {
+        history().updateSource(source, point, 21, staticEditRect_);
+        if (inspectorPane_)
+            inspectorPane_->updateSourceState(0);
+        saveProjectInfo();
+    }
+}
+
+void EditViewController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    const auto source = keyframeSource(point);
+    if (point && source) {
+        point->setTime(currentTime_ - source->startTime());
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
+        history().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
+    }
+    refreshSource(source, true, true);
+    seekState(3);
+    saveProjectInfo();
+}
+
+void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    const auto source = keyframeSource(point);
+    if (point && source) {
+        point->setTime(currentTime_ - source->startTime());
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
+    }
+    refreshSource(source, true, true);
+    seekState(3);
+    saveProjectInfo();
+}
+
+void EditViewController::videoEditsViewDidUpdateTailorRect(const std::shared_ptr<VESource>& source, int state)
+{
+    if (state != 1)
+        return;
+    applyCropTypeRule(source, true);
+    refreshSource(source, true, false);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceKeyFramePointsInfo(const std::shared_ptr<VESource>& source,
+                                                                         int state)
+{
+    if (state == 1) {
+        applyCropTypeRule(source, true);
+        beginGesture();
+    } else if (state == 2 && viewerPane_ && viewerPane_->handleModelState() == 3) {
+        viewerPane_->update();
+    } else if (state == 3) {
+        refreshSource(source, false, true);
+        endGesture();
+    }
+    seekState(state);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTransformInfo(const std::shared_ptr<VESource>&, int state)
+{
+    seekState(state);
+    if (!viewerPane_)
+        return;
+    if (state == 1) {
+        beginGesture();
+        if (actionAutoPlay_ || viewerPane_->handleModelState() == 3)
+            return;
+        // This gesture's own saved mode, handed back at its end.
+        gestureHandleMode_ = viewerPane_->handleModelState();
+        savedHandleMode_ = int(gestureHandleMode_);
+        viewerPane_->setHandleModelState(3);
+        cropModeShown_ = true;
+    } else if (state == 3) {
+        if (actionAutoPlay_) {
+            endGesture();
+            return;
+        }
+        if (cropModeShown_) {
+            viewerPane_->setHandleModelState(gestureHandleMode_);
+            cropModeShown_ = false;
+        }
+    }
+}
+
+// ---- Sound -----------------------------------------------------------------------------------
+
+void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_ptr<VESource>& source, double volume,
+                                                             int state)
+{
+    const auto audio = audioOf(source);
+    if (gestureBegins(state))
+        staticEditValue_ = audio ? audio->volume() : 0;
+    if (audio) {
+        ClipWrite write(source, project_);
+        audio->setVolume(float(volume));
+    }
+    if (state == 3)
+        history().updateSource(source, 5, staticEditValue_);
+}
+
+void EditViewController::keepAudioDictionary(const std::shared_ptr<VESource>& source)
+{
+    const auto audio = audioOf(source);
+    staticEditDict_ = audio ? audio->dictionaryOfParameter() : QVariantMap();
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared_ptr<VESource>& source, int band,
+                                                               double fraction, int state)
+{
+    const auto audio = audioOf(source);
+    if (gestureBegins(state)) {
+        keepAudioDictionary(source);
+        if (audio && audio->audioPeakEffectType() != kCustomPreset) {
+            ClipWrite write(source, project_);
+            audio->setAudioPeakEffectType(kCustomPreset);
+        }
+    }
+    if (audio && band >= 0 && band < 10) {
+        ClipWrite write(source, project_);
+        std::array<float, 10> gains = audio->gains();
+        gains[size_t(band)] = float(fraction * 40 - 20);
+        audio->setGains(gains);
+    }
+    if (state == 3) {
+        if (audio)
+            customGains() = audio->gains();
+        history().updateSource(source, 11, staticEditDict_);
+    }
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared_ptr<VESource>& source, double seconds,
+                                                               int status, int state)
+{
+    if (status != 0 && status != 1)
+        return;
+    auto* playback = playbackOf(source);
+    if (gestureBegins(state))
+        staticEditValue_ = !playback ? 0
+                           : status == 0 ? playback->audioHeadTransitionDuration()
+                                         : playback->audioTailTransitionDuration();
+    if (playback) {
+        // A fade lasts no longer than the clip leaves beside the other fade.
+        const double other =
+            status == 0 ? playback->audioTailTransitionDuration() : playback->audioHeadTransitionDuration();
+        const double limit = std::max(0.0, source->duration() - other);
+        const double value = std::isfinite(seconds) ? std::clamp(seconds, 0.0, limit) : 0.0;
+        ClipWrite write(source, project_);
+        if (status == 0 && playback->audioHeadTransitionEnabled())
+            playback->setAudioHeadTransitionDuration(float(value));
+        else if (status == 1 && playback->audioTailTransitionEnabled())
+            playback->setAudioTailTransitionDuration(float(value));
+    }
+    if (state == 3)
+        history().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level,
+                                                                     int state)
+{
+    const auto audio = audioOf(source);
+    if (gestureBegins(state))
+        keepAudioDictionary(source);
+    if (audio) {
+        ClipWrite write(source, project_);
+        audio->setDenoiseLevel(level);
+    }
+    if (state == 3)
+        history().updateSource(source, 11, staticEditDict_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source,
+                                                                 double fraction, int state)
+{
+    const auto audio = audioOf(source);
+    if (gestureBegins(state))
+        keepAudioDictionary(source);
+    if (audio) {
+        ClipWrite write(source, project_);
+        audio->setShiftDegree(float(fraction * 24 - 12));
+    }
+    if (state == 3)
+        history().updateSource(source, 11, staticEditDict_);
+}
+
+void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                         double volume, bool needUndo, int state)
+{
+    const auto source = keyframeSource(point);
+    if (gestureBegins(state))
+        staticEditValue_ = point && point->audio() ? point->audio()->volume : 0;
+    if (point && point->audio() && source) {
+        {
+            ClipWrite write(source, project_);
+            point->audio()->volume = volume;
+            point->setTime(currentTime_ - source->startTime());
+        }
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
+    }
+    refreshSource(source, true, true);
+    seekState(state);
+    if (state == 3 && needUndo)
+        history().updateSource(source, point, 22, staticEditValue_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset)
+{
+    const auto audio = audioOf(source);
+    keepAudioDictionary(source);
+    if (audio) {
+        const auto catalogue = VEEffectManager::defaultManager().paramsWithEffectType(preset);
+        const std::array<float, 10> gains =
+            preset == kCustomPreset ? customGains() : (catalogue ? catalogue->gains() : std::array<float, 10>{});
+        ClipWrite write(source, project_);
+        audio->setAudioPeakEffectType(preset);
+        audio->setGains(gains);
+    }
+    history().updateSource(source, 11, staticEditDict_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status)
+{
+    if (status != 0 && status != 1)
+        return;
+    auto* playback = playbackOf(source);
+    bool now = false;
+    if (playback) {
+        ClipWrite write(source, project_);
+        if (status == 0) {
+            now = !playback->audioHeadTransitionEnabled();
+            playback->setAudioHeadTransitionEnabled(now);
+        } else {
+            now = !playback->audioTailTransitionEnabled();
+            playback->setAudioTailTransitionEnabled(now);
+        }
+    }
+    history().updateSource(source, status == 0 ? 12 : 13, !now);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source)
+{
+    const auto audio = audioOf(source);
+    keepAudioDictionary(source);
+    if (audio) {
+        ClipWrite write(source, project_);
+        audio->setEnableDenoise(!audio->enableDenoise());
+    }
+    trackTool("Denoise");
+    history().updateSource(source, 11, staticEditDict_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source)
+{
+    const auto audio = audioOf(source);
+    keepAudioDictionary(source);
+    if (audio) {
+        ClipWrite write(source, project_);
+        audio->setEnablePitchShift(!audio->enablePitchShift());
+    }
+    trackTool("Tone");
+    history().updateSource(source, 11, staticEditDict_);
+}
+
+void EditViewController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    trackTool("Keyframe");
+    const auto source = keyframeSource(point);
+    if (point && source) {
+        point->setTime(currentTime_ - source->startTime());
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
+        history().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+    }
+    refreshSource(source, true, true);
+    seekState(3);
+}
+
+void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    const auto source = keyframeSource(point);
+    // Recorded while the point is still in the clip.
+    history().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+    if (point && source) {
+        ClipWrite write(source, project_);
+        source->keyFramesParameter()->removeKeyframePoint(point, VEKeyFramesParameter::kKindAudio);
+    }
+    refreshSource(source, true, true);
+    seekState(3);
+}
+
+// ---- Speed -------------------------------------------------------------------------------------
+
+void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_ptr<VESource>& source, double speed,
+                                                            int state)
+{
+    auto* playback = playbackOf(source);
+    if (gestureBegins(state)) {
+        staticEditValue_ = playback ? playback->speed() : 0;
+        if (state == 1)
+            beginGesture();
+    }
+    if (state != 3)
+        return;
+    // Only a positive, finite speed is a speed; anything else changes nothing and records nothing.
+    const bool usable = std::isfinite(speed) && speed > 0;
+    if (playback && project_ && usable && speed != staticEditValue_) {
+        SourceChangeSet set;
+        {
+            ClipWrite write(source, project_);
+            playback->setSpeed(speed);
+            project_->moveSource(source, source->startTime(), source->trackIndex(), source->trackIndex(),
+                                 VEProject::kHandleTypeOverwrite, true,
+                                 [&set](const SourceChangeList& added, const SourceChangeList& removed,
+                                        const SourceChangeList& changed) { set.merge(added, removed, changed); });
+        }
+        const QVariantMap changes = set.dictionary();
+        history().changeSpeed(source, staticEditValue_, changes);
+        changeSourceState(source, changes, false);
+    }
+    updateProjectTotalTime();
+    if (inspectorPane_)
+        inspectorPane_->setSource(source);
+    if (actionAutoPlay_) {
+        endGesture();
+    } else {
+        refreshSource(source, true, false);
+        seekState(3);
+    }
+}
+
+// ---- Resets, text box, mosaic ---------------------------------------------------------------------
+
+void EditViewController::fitTextBox(const std::shared_ptr<VESource>& source)
+{
+    auto text = std::dynamic_pointer_cast<VETextSource>(source);
+    if (!text || !project_)
+        return;
+    const double scale = project_->scale() > 0 ? project_->scale() : 1.0;
+    const QSizeF size = text->textSizeWithScale(scale);
+    const double width = size.width() / scale;
+    const double height = size.height() / scale;
+    ClipWrite write(source, project_);
+    QRectF frame = text->baseFrame();
+    // The bottom edge stays; the box grows or shrinks toward the top.
+    frame = QRectF(frame.x(), frame.y() + frame.height() - height, width, height);
+    text->setBaseFrame(frame);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::shared_ptr<VESource>& source, int type)
+{
+    const auto audio = audioOf(source);
+    auto* playback = playbackOf(source);
+    auto text = std::dynamic_pointer_cast<VETextSource>(source);
+    const auto style = text ? text->textParameter() : nullptr;
+    const VETextParameter defaults;
+    {
+        ClipWrite write(source, project_);
+        if (type >= 1 && type <= 5 && playback && audio) {
+            switch (type) {
+            case 1: {
+                audio->setAudioPeakEffectType(0);
+                const auto flat = VEEffectManager::defaultManager().paramsWithEffectType(0);
+                audio->setGains(flat ? flat->gains() : std::array<float, 10>{});
+                break;
+            }
+            case 2:
+                playback->setAudioHeadTransitionDuration(0);
+                playback->setAudioTailTransitionDuration(0);
+                break;
+            case 3: playback->setAudioHeadTransitionDuration(0); break;
+            case 4: playback->setAudioTailTransitionDuration(0); break;
+            case 5: audio->setShiftDegree(0); break;
+            default: break;
+            }
+        } else if (type >= 6 && type <= 14 && style) {
+            switch (type) {
+            case 6:
+                style->setTextColor(defaults.textColor());
+                style->setTextFont(defaults.textFont());
+                style->setKern(defaults.kern());
+                style->setLineSpacing(defaults.lineSpacing());
+                break;
+            case 7: style->setTextColor(defaults.textColor()); break;
+            case 8: style->setTextFont(defaults.textFont()); break;
+            case 9: style->setLineSpacing(defaults.lineSpacing()); break;
+            case 10: style->setKern(defaults.kern()); break;
+            case 11:
+                style->setOutlineColor(Qt::black);
+                style->setThickness(2);
+                break;
+            case 12: style->setOutlineColor(Qt::black); break;
+            case 13: style->setThickness(2); break;
+            case 14: style->setFieldColor(Qt::transparent); break;
+            default: break;
+            }
+        }
+    }
+    if (type == 6 && text)
+        fitTextBox(source);
+    seekState(3);
+}
+
+void EditViewController::videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>&, int state)
+{
+    if (state == 1)
+        beginGesture();
+    seekState(state);
+    if (state == 3)
+        endGesture();
+}
+
+void EditViewController::videoEditsViewDidUpdateTextSourceString(const std::shared_ptr<VESource>& source, int)
+{
+    // Typing pauses the viewer and leaves it paused.
+    if (viewerPane_ && viewerPane_->playerState() == 1)
+        previewViewPause();
+    fitTextBox(source);
+    refreshSource(source, true, true);
+}
+
+void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::shared_ptr<VEMosaicFilter>& source,
+                                                                     double strength, int state)
+{
+    if (gestureBegins(state)) {
+        staticEditValue_ = source ? source->strength() : 0;
+        if (state == 1)
+            beginGesture();
+    }
+    if (source) {
+        ClipWrite write(source, project_);
+        source->setStrength(float(strength));
+    }
+    refreshSource(source, false, true);
+    refreshSource(source, true, false);
+    seekState(state);
+    if (state == 3) {
+        endGesture();
+        history().updateSource(source, 37, staticEditValue_);
+    }
+}
+
+void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source,
+                                                                 int mosaicType)
+{
+    const int32_t old = source ? source->mosaicType() : 0;
+    if (source) {
+        {
+            ClipWrite write(source, project_);
+            source->setMosaicType(mosaicType);
+        }
+        refreshSource(source, false, true);
+        refreshSource(source, true, false);
+    }
+    seekState(3);
+    history().updateSource(source, 38, old);
+}

@@ -1,0 +1,211 @@
+// What the editor does with a finished recording: a video takes a name made
+// of the date and time (counted on when taken, never replacing a file), a
+// screen video is joined with its separate sound first, and the result goes
+// through the media import and is shown; a sound recording keeps its name and
+// lands on the timeline where the playhead was when it started. A recording
+// that ends after its editor closed is named the same way and waits for the
+// next editor to import it.
+#include "editor/EditViewController.h"
+
+#include "editor/EditDragModel.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewerPane.h"
+#include "editor/TopBarView.h"
+
+#include "Core/Project/VEProject.h"
+#include "media/TLMediaSource.h"
+#include "projects/ProjectEditorState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSelectDelayMs = 100;
+constexpr int kMaximumNameTries = 1000;
+
+// Recordings finished while no editor was open, imported by the next one.
+QStringList& waitingRecordings()
+{
+    static QStringList paths;
+    return paths;
+}
+
+QString stemFor(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+}
+
+bool exists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+QString EditViewController::freeRecordingPath(const QString& path, const QString& stem)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QDir folder = info.dir();
+    QString candidate = folder.filePath(stem + suffix);
+    for (int n = 2; QFileInfo::exists(candidate) && n < kMaximumNameTries; ++n)
+        candidate = folder.filePath(QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix));
+    return candidate;
+}
+
+QString EditViewController::renameRecording(const QString& path, const QDateTime& when)
+{
+    if (!exists(path))
+        return path;
+    const QString stem = stemFor(when);
+    // A hard link fails when the name is there already, so a file taken in the same second is
+    // never replaced; the next free name is tried instead.
+    for (int attempt = 0; attempt < kMaximumNameTries; ++attempt) {
+        const QString target = freeRecordingPath(path, stem);
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            return path;
+        const QByteArray from = QFile::encodeName(path);
+        const QByteArray to = QFile::encodeName(target);
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return target;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return path;
+}
+
+QString EditViewController::finishOrphanRecording(const QString& videoPath, const QString& soundPath)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString video = renameRecording(videoPath, now);
+    if (exists(soundPath))
+        renameRecording(soundPath, now);
+    if (exists(video))
+        waitingRecordings() << video;
+    return video;
+}
+
+void EditViewController::importWaitingRecordings()
+{
+    if (!project_ || waitingRecordings().isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : std::exchange(waitingRecordings(), {}))
+        if (exists(path))
+            urls << QUrl::fromLocalFile(path);
+    if (!urls.isEmpty())
+        mediaListViewDidImportFiles(mediaListView_, urls);
+}
+
+void EditViewController::recordingDidStart(int recorder)
+{
+    setRecodeType(recodeType_ | recorder);
+    if (recorder != 8 || !project_)
+        return;
+    audioStartTime_ = currentTime_;
+    audioStartVolume_ = project_->volume();
+    audioRecordingStarted_ = true;
+    // The project plays under the voice-over.
+    previewViewPlay();
+}
+
+void EditViewController::recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
+{
+    setRecodeType(recodeType_ & ~recorder);
+    if (recorder == 8) {
+        if (exists(soundPath)) {
+            importRecording(soundPath, false);
+            QPointer<EditViewController> self(this);
+            const QString path = soundPath;
+            QTimer::singleShot(kSelectDelayMs, this, [self, path] {
+                if (self)
+                    self->placeSoundRecording(path);
+            });
+        }
+        if (audioRecordingStarted_ && project_) {
+            project_->setVolume(float(audioStartVolume_));
+            if (viewerPane_)
+                viewerPane_->setProject(project_);
+        }
+        audioRecordingStarted_ = false;
+        return;
+    }
+    if (!exists(videoPath))
+        return;
+    if (recorder == 1 && exists(soundPath) && joiner_) {
+        QPointer<EditViewController> self(this);
+        joiner_(videoPath, soundPath, [self, videoPath, soundPath](const QString& joined) {
+            const QDateTime now = QDateTime::currentDateTime();
+            QString result;
+            if (joined.isEmpty() || !exists(joined)) {
+                // Both recordings stay, under the stem; any partial output goes.
+                if (!joined.isEmpty())
+                    QFile::remove(joined);
+                result = renameRecording(videoPath, now);
+                renameRecording(soundPath, now);
+            } else {
+                result = renameRecording(joined, now);
+                QFile::remove(videoPath);
+                QFile::remove(soundPath);
+            }
+            if (self && self->project_ && !self->closed_)
+                self->importRecording(result, true);
+            else if (exists(result))
+                waitingRecordings() << result;
+        });
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString video = renameRecording(videoPath, now);
+    if (exists(soundPath))
+        renameRecording(soundPath, now);
+    importRecording(video, true);
+}
+
+void EditViewController::importRecording(const QString& path, bool select)
+{
+    if (sourceType_ != 1) {
+        setSourceType(1);
+        if (topBar_)
+            topBar_->setSourceType(1);
+    }
+    mediaListViewDidImportFiles(mediaListView_, {QUrl::fromLocalFile(path)});
+    if (!select)
+        return;
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(kSelectDelayMs, this, [self, path] {
+        if (!self || !self->project_)
+            return;
+        for (const auto& item : ProjectEditorState::of(*self->project_).mediaSources)
+            if (item && item->filePath == path) {
+                self->mediaListViewDidSelectSources(self->mediaListView_, {item});
+                return;
+            }
+    });
+}
+
+void EditViewController::placeSoundRecording(const QString& path)
+{
+    if (!project_)
+        return;
+    for (const auto& item : ProjectEditorState::of(*project_).mediaSources) {
+        if (!item || item->filePath != path)
+            continue;
+        addSourceFilePath(item->filePath, 5, nullptr, audioStartTime_);
+        setCurrentTime(audioStartTime_);
+        if (timelinePane_)
+            timelinePane_->seekToTime(audioStartTime_);
+        if (viewerPane_)
+            viewerPane_->seekToTime(audioStartTime_, 3, false);
+        return;
+    }
+}

@@ -1,0 +1,487 @@
+// The editor's actions with stand-in viewer and timeline panes: inspector
+// gestures leave one undo step holding the value from their begin, refused
+// speeds, the media import (ids, reduced pictures, probes that fail or never
+// answer), folder deletion, adding at the head, recording names, the
+// editing clock and the track-deletion check.
+
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewController.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VECropFilter.h"
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoReplay.h"
+#include "media/FileDragModel.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
+#include "projects/EditorProjectManager.h"
+#include "projects/ProjectEditorState.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class FakeViewer : public EditViewerPane {
+public:
+    int64_t state = 2;
+    int64_t mode = 1;
+    int seeks = 0;
+    int updates = 0;
+    int plays = 0;
+    QWidget* widget() override { return nullptr; }
+    void setProject(const std::shared_ptr<VEProject>&) override {}
+    int64_t playerState() const override { return state; }
+    void play() override
+    {
+        ++plays;
+        state = 1;
+    }
+    void pause() override { state = 2; }
+    void seekToTime(double, int64_t, bool) override { ++seeks; }
+    int64_t editModelType() const override { return 0; }
+    void restorePreviewEditModel() override {}
+    void updateSources(const SourceList&) override { ++updates; }
+    void updateTracks(const TrackList&) override {}
+    void selectSources(const SourceList&) override {}
+    void moveTrackIndex(int64_t, int64_t) override {}
+    void updateProjectDuration(double) override {}
+    void showClipWithMarks(const std::shared_ptr<VESource>&) override {}
+    void updatePreviewWithPositionType(int64_t) override {}
+    bool isFullScreenMode() const override { return false; }
+    void setIsFullScreenMode(bool) override {}
+    int64_t handleModelState() const override { return mode; }
+    void setHandleModelState(int64_t value) override { mode = value; }
+};
+
+class FakeTimeline : public EditTimelinePane {
+public:
+    TrackManagerView::Handlers blocks;
+    std::shared_ptr<VETrackItem> current;
+    QWidget* widget() override { return nullptr; }
+    TrackManagerView::Handlers& handlers() override { return blocks; }
+    void setProject(const std::shared_ptr<VEProject>&) override {}
+    void reloadData() override {}
+    void seekToTime(double) override {}
+    void scrollToTime(double, int64_t) override {}
+    double zoom() const override { return 0.5; }
+    void updateTrackWithZoom(double, int64_t) override {}
+    double trackAutoFit() override { return 0.5; }
+    double trackDetailed() override { return 0.5; }
+    double trackViewDuration() const override { return 60; }
+    void updateTimeLineView() override {}
+    void projectFPSDidChanged() override {}
+    void pause() override {}
+    void addSources(const SourceList&) override {}
+    void deleteSources(const SourceList&) override {}
+    void updateSources(const SourceList&) override {}
+    void addTracks(const TrackList&) override {}
+    void deleteTracks(const TrackList&) override {}
+    void updateTrackWithTrackItem(const std::shared_ptr<VETrackItem>&) override {}
+    void cancelAllSelectedSourceView() override {}
+    void didSelectedSource(const std::shared_ptr<VESource>&, bool) override {}
+    void selectSourcesChanged() override {}
+    std::shared_ptr<VETrackItem> currentTrackItem() const override { return current; }
+    void setCurrentTrackItem(const std::shared_ptr<VETrackItem>& track) override { current = track; }
+    PointList currentKeyframePoints() const override { return {}; }
+    void setPasteSources(const SourceList&) override {}
+};
+
+void settle()
+{
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class EditorActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& history = VEUndoRedoManager::shareInstance();
+        history.clearActions();
+        history.setGroupBoundary([](std::function<void()>) {});
+        project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Quay edit"));
+        ASSERT_TRUE(project);
+        project->setTracks({});
+        project->addTrackAtIndex(0, VETrackTypeAudio);
+        project->addTrackAtIndex(1, VETrackTypeVideo);
+        project->addTrackAtIndex(2, VETrackTypeVideo);
+        clip = std::make_shared<VEVideoSource>();
+        clip->setDuration(7.5);
+        ASSERT_TRUE(project->addSource(clip, 1.25, 1, VEProject::kHandleTypeOverwrite, {}));
+        controller = new EditViewController;
+        auto timelinePane = std::make_unique<FakeTimeline>();
+        auto viewerPane = std::make_unique<FakeViewer>();
+        timeline = timelinePane.get();
+        viewer = viewerPane.get();
+        controller->setPanes(std::move(timelinePane), std::move(viewerPane));
+        controller->setProject(project);
+    }
+    void TearDown() override
+    {
+        if (controller)
+            controller->close();
+        settle();
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+    // One gesture: begin, two changes, end; then the group closes as a pass of the loop would.
+    template <class Call>
+    void gesture(Call call, double from, double to)
+    {
+        call(from, 1);
+        call((from + to) / 2, 2);
+        call(to * 0.99, 2);
+        call(to, 3);
+        VEUndoRedoManager::shareInstance().closeGroup();
+    }
+
+    // What puts whole clips back on undo.
+    VEUndoRedoReplay replay;
+    std::shared_ptr<VEProject> project;
+    std::shared_ptr<VEVideoSource> clip;
+    QPointer<EditViewController> controller;
+    FakeTimeline* timeline = nullptr;
+    FakeViewer* viewer = nullptr;
+};
+
+// Each handler's gesture: the value before, one step, undo restores it exactly, redo the end value.
+TEST_F(EditorActions, EveryInspectorGestureLeavesOneStepHoldingItsBeganValue)
+{
+    auto mosaic = std::make_shared<VEMosaicFilter>();
+    struct Case {
+        const char* name;
+        std::function<void(double, int)> call;
+        std::function<double()> read;
+        double before, end;
+    };
+    auto audio = [&] { return clip->audioRenderParameter(); };
+    const Case cases[] = {
+        {"volume", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); },
+         [&] { return double(audio()->volume()); }, 0.375, 1.75},
+        // The inspector sends the negative of the stored angle.
+        {"rotation", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceRotateInfo(clip, v, s); },
+         [&] { return double(clip->transformParameter()->rotate()); }, -12.5, -30},
+        {"opacity", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, v, s); },
+         [&] { return double(clip->transformParameter()->opacity()); }, 0.8125, 0.25},
+        {"location", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceLocationInfo(clip, {v, 7}, s); },
+         [&] { return clip->baseFrame().x(); }, 33, 140.5},
+        {"crop", [&](double v, int s) { controller->videoEditsViewDidUpdateSourceCropRect(clip, {0, 0, v, 0.5}, s); },
+         [&] { return clip->renderParameter()->cropFilter()->cropRect().width(); }, 0.9, 0.6},
+        {"pitch", [&](double v, int s) { controller->videoEditsViewDidUpdateSourcePitchValue(clip, v, s); },
+         [&] { return double(audio()->shiftDegree()); }, 0, 0.75},
+        {"mosaic", [&](double v, int s) { controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, v, s); },
+         [&] { return double(mosaic->strength()); }, 0.3125, 0.875},
+    };
+    // Values to start from, far from the defaults.
+    audio()->setVolume(0.375F);
+    clip->transformParameter()->setRotate(-12.5F);
+    clip->transformParameter()->setOpacity(0.8125F);
+    clip->setBaseFrame(QRectF(33, 7, 320, 180));
+    clip->renderParameter()->cropFilter()->setCropRect(QRectF(0, 0, 0.9, 0.5));
+    mosaic->setStrength(0.3125F);
+    auto& history = VEUndoRedoManager::shareInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = c.read();
+        const int steps = history.undoCount();
+        // The first call of a drag already brings a moved value; the step still keeps the clip's own.
+        gesture(c.call, c.name == std::string("rotation") ? 12.5 : before, c.end);
+        const double after = c.read();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(history.undoCount(), steps + 1);
+        history.undo();
+        EXPECT_NEAR(c.read(), before, 1e-6);
+        history.redo();
+        EXPECT_NEAR(c.read(), after, 1e-6);
+    }
+    EXPECT_NEAR(clip->transformParameter()->rotate(), 30, 1e-6);
+    EXPECT_NEAR(audio()->shiftDegree(), 6, 1e-6);
+}
+
+TEST_F(EditorActions, AnEndWithoutItsBeginKeepsItsOwnValueNotAnEarlierGesturesOne)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    clip->audioRenderParameter()->setVolume(0.5F);
+    gesture([&](double v, int s) { controller->videoEditsViewDidUpdateSourceVolume(clip, v, s); }, 0.5, 1.5);
+    // A second gesture whose begin never arrived.
+    controller->videoEditsViewDidUpdateSourceVolume(clip, 0.25, 3);
+    history.closeGroup();
+    history.undo();
+    EXPECT_FLOAT_EQ(clip->audioRenderParameter()->volume(), 1.5F);
+    history.undo();
+    EXPECT_FLOAT_EQ(clip->audioRenderParameter()->volume(), 0.5F);
+}
+
+TEST_F(EditorActions, AGestureBegunWhilePlayingPausesAndPlaysAgainAtItsEnd)
+{
+    viewer->state = 1;
+    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.5, 1);
+    EXPECT_EQ(viewer->state, 2);
+    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.4, 2);
+    EXPECT_EQ(viewer->plays, 0);
+    controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, 0.3, 3);
+    EXPECT_EQ(viewer->plays, 1);
+}
+
+TEST_F(EditorActions, SpeedsThatAreNotPositiveNumbersAreRefused)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    const double duration = clip->duration();
+    for (double refused : {std::numeric_limits<double>::quiet_NaN(), 0.0, -2.0, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(refused);
+        const int steps = history.undoCount();
+        controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+        controller->videoEditsViewDidUpdateSourceSpeed(clip, refused, 3);
+        history.closeGroup();
+        EXPECT_EQ(history.undoCount(), steps);
+        EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
+        EXPECT_DOUBLE_EQ(clip->duration(), duration);
+    }
+    // A double speed halves the length; changes during the drag apply nothing; one undo restores both.
+    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.0, 1);
+    controller->videoEditsViewDidUpdateSourceSpeed(clip, 1.5, 2);
+    EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
+    controller->videoEditsViewDidUpdateSourceSpeed(clip, 2.0, 3);
+    history.closeGroup();
+    EXPECT_DOUBLE_EQ(clip->speed(), 2.0);
+    EXPECT_NEAR(clip->duration(), 3.75, 1e-9);
+    history.undo();
+    EXPECT_DOUBLE_EQ(clip->speed(), 1.0);
+    EXPECT_NEAR(clip->duration(), 7.5, 1e-9);
+}
+
+TEST_F(EditorActions, FadesStayWithinTheClipAndResetsLeaveNoStep)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    clip->setAudioHeadTransitionEnabled(true);
+    clip->setAudioTailTransitionDuration(2.5F);
+    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 1.0, 0, 1);
+    controller->videoEditsViewDidUpdateSourceFadeTime(clip, 9.0, 0, 3);
+    history.closeGroup();
+    // 7.5 s of clip less the 2.5 s fade-out.
+    EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 5.0F);
+    const int steps = history.undoCount();
+    controller->videoEditsViewDidUpdateSourceRebackWithType(clip, 3);
+    history.closeGroup();
+    EXPECT_FLOAT_EQ(clip->audioHeadTransitionDuration(), 0.0F);
+    EXPECT_EQ(history.undoCount(), steps);
+}
+
+TEST_F(EditorActions, ATransformGestureShowsCropHandlesAndGivesBackItsOwnMode)
+{
+    viewer->mode = 2;
+    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    EXPECT_EQ(viewer->mode, 3);
+    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    EXPECT_EQ(viewer->mode, 2);
+    // Begun in crop mode: nothing saved, and the end does not hand back the earlier gesture's mode.
+    viewer->mode = 3;
+    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 1);
+    controller->videoEditsViewDidUpdateSourceTransformInfo(clip, 3);
+    EXPECT_EQ(viewer->mode, 3);
+}
+
+TEST(EditorImportIds, CountedUpPastEveryTakenId)
+{
+    auto item = [](const char* id) {
+        auto made = std::make_shared<TLMediaSource>();
+        made->mediaSourceID = QString::fromLatin1(id);
+        return made;
+    };
+    // [N+1, N] with candidate N: one pass would stop on N+1, which is taken.
+    EXPECT_EQ(EditViewController::uniqueMediaSourceID(41, {item("42"), item("41")}, {}), QStringLiteral("43"));
+    EXPECT_EQ(EditViewController::uniqueMediaSourceID(41, {item("40")}, {item("41")}), QStringLiteral("42"));
+    EXPECT_EQ(EditViewController::uniqueMediaSourceID(7, {}, {}), QStringLiteral("7"));
+}
+
+TEST(EditorImportIds, OversizedPicturesAreFittedThenHalved)
+{
+    EXPECT_EQ(EditViewController::reducedImageSize({6000, 4000}), QSize(1620, 1080));
+    EXPECT_EQ(EditViewController::reducedImageSize({5001, 3000}), QSize(1800, 1080));
+    EXPECT_EQ(EditViewController::reducedImageSize({3000, 6000}), QSize(960, 1920));
+}
+
+TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnreadable)
+{
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("import")));
+    auto touch = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    QImage small(64, 36, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    ASSERT_TRUE(small.save(folder.filePath(QStringLiteral("dock.png"))));
+    QImage large(5001, 3000, QImage::Format_RGB32);
+    large.fill(Qt::yellow);
+    ASSERT_TRUE(large.save(folder.filePath(QStringLiteral("wide.jpg"))));
+    touch(QStringLiteral("harbour.mp4"));
+    touch(QStringLiteral("broken.mp4"));
+    touch(QStringLiteral("stuck.mp3"));
+    touch(QStringLiteral("notes.txt"));
+    QDir(folder).mkdir(QStringLiteral("inner"));
+    touch(QStringLiteral("inner/deep.mp4"));
+
+    QStringList probed;
+    controller->setProbeTimeout(0.2);
+    controller->setProber([&](const QString& path, std::function<void(const EditViewController::ProbeResult&)> done) {
+        probed << QFileInfo(path).fileName();
+        if (path.endsWith(QStringLiteral("stuck.mp3")))
+            return; // never answers
+        EditViewController::ProbeResult result;
+        if (path.endsWith(QStringLiteral("broken.mp4")))
+            result.error = QStringLiteral("refused");
+        else
+            result = {QString(), 1, {{QStringLiteral("EncodeInfoDuration"), 4.5}}};
+        QTimer::singleShot(5, [done, result] { done(result); });
+    });
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.path())});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !EditViewController::isFetchingMediaSourceInfo() &&
+                                                        controller->needFetchMediaSources().empty() &&
+                                                        !controller->lastToast().isEmpty(); }));
+    settle();
+    QStringList names;
+    for (const auto& item : ProjectEditorState::of(*project).mediaSources)
+        names << item->fileName;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("dock.png"), QStringLiteral("harbour.mp4")}));
+    EXPECT_EQ(probed.size(), 3);
+    EXPECT_TRUE(controller->lastToast().contains(QStringLiteral("broken.mp4")));
+    EXPECT_TRUE(controller->lastToast().contains(QStringLiteral("stuck.mp3")));
+    // The reduced picture waits for the notice, written as the PNG its name says.
+    ASSERT_EQ(controller->importedBigImgFiles().size(), 1U);
+    const auto& big = controller->importedBigImgFiles().front();
+    QImageReader copy(big->filePath);
+    EXPECT_EQ(copy.format(), QByteArray("png"));
+    EXPECT_EQ(copy.size(), QSize(1800, 1080));
+    EXPECT_EQ(big->sourceSize, QSizeF(5001, 3000));
+    // The same file again into the same folder adds nothing; a later import goes on after the stuck one.
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.filePath(QStringLiteral("dock.png")))});
+    EXPECT_EQ(ProjectEditorState::of(*project).mediaSources.size(), 2U);
+}
+
+TEST_F(EditorActions, DeletingAFolderTakesItsWholeSubtreeAndTheClipsOnlyItUsed)
+{
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    ASSERT_TRUE(state.folderManager);
+    auto top = TLFolder::newDefaultFolder();
+    auto middle = TLFolder::newDefaultFolder();
+    auto deep = TLFolder::newDefaultFolder();
+    middle->upperFolder = top;
+    top->subFolders = {middle};
+    deep->upperFolder = middle;
+    middle->subFolders = {deep};
+    state.folderManager->addFolder(top);
+    auto item = std::make_shared<TLMediaSource>();
+    item->mediaSourceID = QStringLiteral("9001");
+    item->folderID = deep->folderID;
+    item->filePath = clip->filePath().isEmpty() ? QStringLiteral("/media/deep.mp4") : clip->filePath();
+    clip->setFilePath(item->filePath);
+    state.mediaSources.push_back(item);
+    int asked = 0;
+    controller->folderDeleteQuestion = [&](int message) {
+        asked = message;
+        return true;
+    };
+    controller->mediaFolderViewDidDeleteFolder(nullptr, top);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(state.mediaSources.empty());
+    const auto clips = project->allSources();
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), clip), 0);
+}
+
+TEST_F(EditorActions, AddingAtTheHeadMovesUnlockedTracksOnlyAndUndoesAsOne)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    auto other = std::make_shared<VEVideoSource>();
+    other->setDuration(3);
+    ASSERT_TRUE(project->addSource(other, 5, 2, VEProject::kHandleTypeOverwrite, {}));
+    for (const auto& track : project->tracks())
+        if (track->trackIndex() == 2)
+            track->setLock(true);
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("head"))).filePath(QStringLiteral("card.png"));
+    ASSERT_TRUE(picture.save(path));
+    auto item = std::make_shared<TLMediaSource>();
+    item->filePath = path;
+    item->fileName = QStringLiteral("card.png");
+    item->sourceType = 2;
+    ASSERT_TRUE(controller->mediaListViewDidAddSourceAtHead(FileDragModel::modelFromSource(*item)));
+    history.closeGroup();
+    EXPECT_DOUBLE_EQ(clip->startTime(), 5.25);
+    EXPECT_DOUBLE_EQ(other->startTime(), 5);
+    history.undo();
+    EXPECT_DOUBLE_EQ(clip->startTime(), 1.25);
+}
+
+TEST(EditorRecordingNames, NamesTakenWithinOneSecondCountOnAndNeverReplace)
+{
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("rec")));
+    const QDateTime when(QDate(2026, 12, 18), QTime(5, 30, 30));
+    QStringList made;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = folder.filePath(QStringLiteral("raw%1.mov").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(i));
+        file.close();
+        made << QFileInfo(EditViewController::renameRecording(path, when)).fileName();
+    }
+    EXPECT_EQ(made, (QStringList{QStringLiteral("2026-12-18_053030.mov"), QStringLiteral("2026-12-18_053030-2.mov"),
+                                 QStringLiteral("2026-12-18_053030-3.mov")}));
+    QFile first(folder.filePath(made.front()));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("0"));
+    // A missing file keeps its path.
+    EXPECT_EQ(EditViewController::renameRecording(folder.filePath(QStringLiteral("none.mov")), when),
+              folder.filePath(QStringLiteral("none.mov")));
+}
+
+TEST_F(EditorActions, EditingTimeAddsTheStretchWhileMainAndTracksStayAsTheRuleSays)
+{
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    state.project_editTime = QStringLiteral("40");
+    controller->setBeginEditDate(QDateTime::currentDateTimeUtc().addMSecs(-12400));
+    controller->windowDidResignMain();
+    EXPECT_EQ(state.project_editTime, QStringLiteral("52"));
+
+    auto tracksOf = [&](std::initializer_list<int64_t> types) {
+        project->setTracks({});
+        int64_t index = 0;
+        for (int64_t type : types)
+            project->addTrackAtIndex(index++, type);
+        std::vector<bool> deletable;
+        for (const auto& track : project->tracks())
+            deletable.push_back(controller->isTrackItemCanDelete(track));
+        return deletable;
+    };
+    EXPECT_EQ(tracksOf({VETrackTypeAudio, VETrackTypeVideo, VETrackTypeVideo}), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(tracksOf({VETrackTypeAudio, VETrackTypeAudio, VETrackTypeVideo, VETrackTypeVideo, VETrackTypeVideo}),
+              (std::vector<bool>{true, true, true, true, true}));
+}
+
+} // namespace
