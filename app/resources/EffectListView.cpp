@@ -87,6 +87,7 @@ void EffectListView::setEffectViewType(quint64 type)
             });
         }
         placeList(drynamicListView_);
+        drynamicListView_->setIsFullSizeMode(isFullSizeMode_);
         drynamicListView_->setShowAllData(!showCollData_);
         passSearch(drynamicListView_);
         drynamicListView_->reloadData();
@@ -96,6 +97,7 @@ void EffectListView::setEffectViewType(quint64 type)
             maskListView_->delegate = this;
         }
         placeList(maskListView_);
+        maskListView_->setIsFullSizeMode(isFullSizeMode_);
         maskListView_->setShowAllData(!showCollData_);
         passSearch(maskListView_);
         maskListView_->reloadData();
@@ -153,9 +155,11 @@ void EffectListView::setIsFullSizeMode(bool fullSize)
     if (fullSize == isFullSizeMode_)
         return;
     isFullSizeMode_ = fullSize;
-    // Only the list on screen follows now; the others take the flag when shown.
-    if (ResourceEffectList* list = currentList())
-        list->setIsFullSizeMode(fullSize);
+    // Every list follows, and a list made later takes the flag when it is first shown.
+    for (ResourceEffectList* list : std::initializer_list<ResourceEffectList*>{
+             filterListView_, transitionListView_, drynamicListView_, maskListView_})
+        if (list)
+            list->setIsFullSizeMode(fullSize);
 }
 
 void EffectListView::cancelSelectFiles()

@@ -29,6 +29,7 @@ ResourceSearchBar::ResourceSearchBar(QWidget* parent) : QWidget(parent)
                                          "padding: 0 8px; } QLineEdit:focus { border-color: %1; }")
                               .arg(SystemColorManager::systemColorManager().mainColor().name()));
     connect(field_, &QLineEdit::textChanged, this, [this] {
+        searching_ = field_->hasFocus() || !field_->text().isEmpty();
         if (searchChanged)
             searchChanged();
     });

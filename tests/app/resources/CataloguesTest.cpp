@@ -8,6 +8,7 @@
 #include "app/shell/HttpStub.h"
 #include "media/TLDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,6 +165,10 @@ TEST(ContentClientTest, SchemesAndSafeNames)
 {
     EXPECT_EQ(ResourceContentClient::addressWithScheme(QStringLiteral("https://a/b")), QStringLiteral("https://a/b"));
     EXPECT_EQ(ResourceContentClient::addressWithScheme(QStringLiteral("cdn.example/b")), QStringLiteral("http://cdn.example/b"));
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.setObject(QStringLiteral("https://"), QStringLiteral("ResourceDownloadScheme"));
+    EXPECT_EQ(ResourceContentClient::addressWithScheme(QStringLiteral("cdn.example/b")), QStringLiteral("https://cdn.example/b"));
+    defaults.removeObject(QStringLiteral("ResourceDownloadScheme"));
     for (const char* bad : {"", ".", "..", "a/b", "..\\x", "../x"})
         EXPECT_FALSE(ResourceContentClient::isSafeComponent(QString::fromLatin1(bad))) << bad;
     EXPECT_TRUE(ResourceContentClient::isSafeComponent(QStringLiteral("Fuji 2393_lookup")));

@@ -3,6 +3,9 @@
 // what their tiles store and report.
 #include "resources/DrynamicListView.h"
 #include "resources/EffectCatalog.h"
+#include "resources/EffectListView.h"
+#include "resources/ResourceSearchBar.h"
+#include "resources/ResourceTileGrid.h"
 #include "resources/FilterImageManager.h"
 #include "resources/FilterListView.h"
 #include "resources/MaskListView.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -189,6 +193,9 @@ TEST_F(EffectListsTest, FilterOrderIsTheDisplayOrderAndMissingNamesGoLast)
               (QStringList{"Ghost", "Swirl", "Fisheye", "Wave", "Whirlpool", "Blur", "TVwall", "Videowall", "Relief",
                            "Radialblur", "Linearblur", "Triangle", "Wipe Down", "Wipe Right", "Vertical Open",
                            "Shaking", "Closing"}));
+    // Only a real ending is dropped from the shown name.
+    EXPECT_EQ(EffectCatalog::shownFilterName("Kodak 160_lookup"), QStringLiteral("Kodak 160"));
+    EXPECT_EQ(EffectCatalog::shownFilterName("Neon_lookup_2"), QStringLiteral("Neon_lookup_2"));
     // Unknown names keep their own order after every listed one.
     EXPECT_EQ(manager.sortedFilterNames({"Zeta", "Neon", "Alpha", "3Stripe_lookup", "Beta"}),
               (QStringList{"3Stripe_lookup", "Neon", "Zeta", "Alpha", "Beta"}));
@@ -297,6 +304,32 @@ TEST_F(EffectListsTest, AnExitPreviewPlaysOnceAndRestsBeforeTheExit)
     const auto payload = item->validDragModel();
     EXPECT_EQ(payload.value(QStringLiteral("DrynamicListType")).toULongLong(), 2u);
     EXPECT_EQ(payload.value(QStringLiteral("AnimationTypeName")).toString(), QStringLiteral("BaseTypeAlpha"));
+}
+
+TEST_F(EffectListsTest, TheWideLayoutReachesListsMadeLater)
+{
+    EffectListView pane;
+    pane.resize(456, 500);
+    pane.setEffectViewType(2);
+    pane.setIsFullSizeMode(true);
+    for (quint64 kind : {1, 3, 4, 5, 2}) {
+        pane.setEffectViewType(kind);
+        ASSERT_NE(pane.currentList(), nullptr);
+        EXPECT_TRUE(pane.currentList()->isFullSizeMode()) << kind;
+        ResourceTileItem* tile = pane.currentList()->grid()->tiles().value(0);
+        ASSERT_NE(tile, nullptr) << kind;
+        EXPECT_EQ(tile->width(), 100) << kind;
+    }
+    pane.setIsFullSizeMode(false);
+    for (ResourceEffectList* list : std::initializer_list<ResourceEffectList*>{
+             pane.filterListView(), pane.transitionListView(), pane.drynamicListView(), pane.maskListView()})
+        EXPECT_FALSE(list->isFullSizeMode());
+    // Switching kinds empties the search.
+    pane.searchBar()->searchField()->setText(QStringLiteral("Blur"));
+    EXPECT_EQ(pane.transitionListView()->sourceArrM().size(), 2);
+    pane.setEffectViewType(5);
+    EXPECT_TRUE(pane.searchBar()->text().isEmpty());
+    EXPECT_EQ(pane.maskListView()->infomationArr().size(), 10);
 }
 
 } // namespace
