@@ -2,6 +2,7 @@
 
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
+#include "media/MediaEmptyView.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
@@ -12,6 +13,7 @@
 #include "media/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BottomLeftFrame.h"
 #include "projects/ProjectEditorState.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -209,12 +211,16 @@ MediaListView::MediaListView(QWidget* parent)
     });
     m_stack->addWidget(m_grid);
 
-    m_empty = new QLabel(this);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
-    m_empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102);"));
+    m_empty = new MediaEmptyView(this);
     outer->addWidget(m_empty);
     m_empty->hide();
+    m_empty->setMouseTracking(true);
+    m_empty->installEventFilter(this);
+    m_empty->setImportHandle([this] { importMediaSource(); });
+    m_empty->setRecordHandle([this](int kind, const MediaRecordDevice& device, QWidget*) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidChooseRecordWithType(this, kind, device);
+    });
 
     connect(m_importBtn, &QPushButton::clicked, this, &MediaListView::importFile);
     connect(m_recordBtn, &QPushButton::clicked, this, &MediaListView::recordAction);
@@ -280,7 +286,6 @@ void MediaListView::updateLanguage()
         titles << title;
     }
     m_table->setHorizontalHeaderLabels(titles);
-    m_empty->setText(localized(QStringLiteral("Drag and drop media files here, or click Import")));
 }
 
 void MediaListView::setProject(std::shared_ptr<VEProject> project)
@@ -292,10 +297,22 @@ void MediaListView::setProject(std::shared_ptr<VEProject> project)
 void MediaListView::setTlFolder(std::shared_ptr<TLFolder> folder)
 {
     m_folder = std::move(folder);
+    m_empty->setTlFolder(m_folder);
     const bool favourites = m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID;
     m_importBtn->setVisible(!favourites);
     m_recordBtn->setVisible(!favourites);
     reloadData();
+}
+
+void MediaListView::setRecodeType(int bits)
+{
+    m_recodeType = bits;
+    m_empty->setRecodeType(bits);
+}
+
+void MediaListView::connectDeviceChanged()
+{
+    m_empty->connectDeviceChanged();
 }
 
 void MediaListView::setIsFullSizeMode(bool fullSize)
@@ -303,6 +320,7 @@ void MediaListView::setIsFullSizeMode(bool fullSize)
     if (fullSize == m_isFullSizeMode)
         return;
     m_isFullSizeMode = fullSize;
+    m_empty->setIsFullSizeMode(fullSize);
     applyTopBar();
     reloadData();
 }
@@ -623,17 +641,20 @@ void MediaListView::dragEnterEvent(QDragEnterEvent* event)
     if (!event->mimeData()->hasUrls() || (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID))
         return;
     TLMediaModel::model().setIsImportingFile(true);
+    m_empty->setIsDragFileEnter(true);
     event->acceptProposedAction();
 }
 
 void MediaListView::dragLeaveEvent(QDragLeaveEvent*)
 {
     TLMediaModel::model().setIsImportingFile(false);
+    m_empty->setIsDragFileEnter(false);
 }
 
 void MediaListView::dropEvent(QDropEvent* event)
 {
     TLMediaModel::model().setIsImportingFile(false);
+    m_empty->setIsDragFileEnter(false);
     QList<QUrl> files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
@@ -754,6 +775,15 @@ bool MediaListView::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                        type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (m_empty && watched == m_empty) {
+        // The empty bin's drop area lights while the pointer is over it.
+        if (type == QEvent::MouseMove)
+            m_empty->setMouseMovePoint(
+                ui::bottomLeftPoint(static_cast<QMouseEvent*>(event)->position(), m_empty->height()));
+        else if (type == QEvent::Leave)
+            m_empty->setMouseMovePoint({-1, -1});
+        return false;
+    }
     if (m_grid && watched == m_grid->viewport()) {
         if (type == QEvent::Leave)
             setHoverRow(-1);

@@ -16,6 +16,7 @@
 
 class CustomMenu;
 class DeviceAlertWindow;
+class MediaEmptyView;
 class MediaListViewDelegate;
 class QMimeData;
 class QMouseEvent;
@@ -44,7 +45,7 @@ public:
     // Hides the import and record controls for the favourites folder.
     void setTlFolder(std::shared_ptr<TLFolder> folder);
     std::shared_ptr<TLFolder> tlFolder() const { return m_folder; }
-    void setRecodeType(int bits) { m_recodeType = bits; }
+    void setRecodeType(int bits);
     int recodeType() const { return m_recodeType; }
     void setIsFullSizeMode(bool fullSize);
     bool isFullSizeMode() const { return m_isFullSizeMode; }
@@ -120,6 +121,9 @@ public:
     QTableWidget* listTableView() const { return m_table; }
     QListWidget* listCollectionView() const { return m_grid; }
     QLineEdit* searchField() const { return m_search; }
+    MediaEmptyView* mediaEmptyView() const { return m_empty; }
+    // The editor refreshed its device lists: the empty bin's iOS tile follows.
+    void connectDeviceChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,5 +181,5 @@ private:
     QStackedWidget* m_stack = nullptr;
     QTableWidget* m_table = nullptr;
     QListWidget* m_grid = nullptr;
-    QLabel* m_empty = nullptr;
+    MediaEmptyView* m_empty = nullptr;
 };

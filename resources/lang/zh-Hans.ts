@@ -1324,10 +1324,6 @@
         <translation>将媒体拖放到此处开始编辑</translation>
     </message>
     <message>
-        <source>Drag and drop media files here, or click Import</source>
-        <translation>将媒体文件拖放到此处，或点击导入</translation>
-    </message>
-    <message>
         <source>iOS device is not detected, please check the WiFi/USB connection.</source>
         <translation>未检测到 iOS 设备，请检查 WiFi/USB 连接。</translation>
     </message>
@@ -1346,6 +1342,26 @@
     <message>
         <source>Relocate</source>
         <translation>重新定位</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>屏幕</translation>
+    </message>
+    <message>
+        <source>Drag and drop your videos, audios or images here! Or click here to import media.</source>
+        <translation>将视频、音频或图片拖放到此处！或点击此处导入媒体。</translation>
+    </message>
+    <message>
+        <source>No Favorite</source>
+        <translation>暂无收藏</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>iOS</source>
+        <translation>iOS</translation>
     </message>
 </context>
 </TS>

@@ -1324,10 +1324,6 @@
         <translation>將媒體拖放到此處開始編輯</translation>
     </message>
     <message>
-        <source>Drag and drop media files here, or click Import</source>
-        <translation>將媒體檔案拖放到此處，或點擊匯入</translation>
-    </message>
-    <message>
         <source>iOS device is not detected, please check the WiFi/USB connection.</source>
         <translation>未偵測到 iOS 裝置，請檢查 WiFi/USB 連線。</translation>
     </message>
@@ -1346,6 +1342,26 @@
     <message>
         <source>Relocate</source>
         <translation>重新定位</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>螢幕</translation>
+    </message>
+    <message>
+        <source>Drag and drop your videos, audios or images here! Or click here to import media.</source>
+        <translation>將影片、音訊或圖片拖放到此處！或點擊此處匯入媒體。</translation>
+    </message>
+    <message>
+        <source>No Favorite</source>
+        <translation>暫無收藏</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>攝影機</translation>
+    </message>
+    <message>
+        <source>iOS</source>
+        <translation>iOS</translation>
     </message>
 </context>
 </TS>
