@@ -21,14 +21,13 @@ public:
     void setShowDetailHandle(Handle handle) { m_showDetailHandle = std::move(handle); }
     void confirmBtnClicked();
     void detailBtnClicked();
+    // Escape and the window's close button answer as "OK" does.
+    void reject() override { confirmBtnClicked(); }
 
     QLabel* titleLbl() const { return m_title; }
     QPushButton* detailBtn() const { return m_detail; }
     QPushButton* confirmBtn() const { return m_confirm; }
 
-protected:
-    // Escape and the window's close button answer as "OK" does.
-    void reject() override { confirmBtnClicked(); }
 
 private:
     explicit DeviceAlertWindow(QWidget* parent);

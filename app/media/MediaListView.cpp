@@ -2,6 +2,7 @@
 
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
+#include "media/FileRelocateWindow.h"
 #include "media/MediaEmptyView.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
@@ -27,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,6 +55,16 @@ const QString kColumnsKey = QStringLiteral("columnInfoArrMKey");
 const QString kListUpdate = QStringLiteral("TLMediaSourceListUpdateNoti");
 const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
 const QString kFileState = QStringLiteral("FileNotExistsNoti");
+const QString kImportExitFile = QStringLiteral("TLImportExitFileNoti");
+const QString kInfoUpdate = QStringLiteral("TLMediaSourceInfoUpdateNoti");
+
+// One missing-file sheet for the whole process: a second request while it
+// shows (from another bin, or the timeline) is dropped.
+QPointer<FileRelocateWindow> g_relocateWindow;
+bool g_relocateSheetOpen = false;
+// The sheet the flag belongs to, so that an older sheet going away later
+// does not free the flag of a newer one.
+const void* g_relocateSheet = nullptr;
 // Which device of the record menu an entry stands for: -1 the AirPlay
 // sender, else the index in the USB list at the time the menu was built.
 const QString kDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
@@ -256,6 +268,14 @@ MediaListView::MediaListView(QWidget* parent)
             const auto* info = std::any_cast<QVariantMap>(&note.object);
             if (self && info)
                 self->fileStateChanged(info->value(QStringLiteral("filePath")).toString());
+        },
+        nullptr, this);
+
+    center.addObserver(
+        kImportExitFile,
+        [self](const foundation::Notification& note) {
+            if (self && note.userInfo.contains(QStringLiteral("filePath")))
+                self->tlImportExitFileNoti(note.userInfo.value(QStringLiteral("filePath")).toString());
         },
         nullptr, this);
 
@@ -934,7 +954,159 @@ bool MediaListView::beginDrag(const std::shared_ptr<TLMediaSource>& item, const 
     return true;
 }
 
+bool MediaListView::isRelocateSheetOpen()
+{
+    return g_relocateSheetOpen;
+}
+
+FileRelocateWindow* MediaListView::fileRelocateWindow() const
+{
+    return g_relocateWindow;
+}
+
 void MediaListView::showFilePathInValidAlert(const QStringList& paths)
 {
-    Q_UNUSED(paths);
+    if (g_relocateSheetOpen || paths.isEmpty())
+        return;
+    g_relocateSheetOpen = true;
+    FileRelocateWindow* sheet = FileRelocateWindow::window(window());
+    g_relocateWindow = sheet;
+    QPointer<MediaListView> self(this);
+    // Every way the sheet ends comes here (its close answers Ignore), so the
+    // flag never stays set behind a sheet that is gone.
+    g_relocateSheet = sheet;
+    sheet->setActionHandle([self, paths](FileRelocateWindow* shown, int action) {
+        if (g_relocateSheet == shown) {
+            g_relocateSheetOpen = false;
+            g_relocateSheet = nullptr;
+        }
+        if (self)
+            self->relocateAction(paths, action);
+    });
+    // A sheet destroyed unanswered (its window closed under it) frees the flag too.
+    QObject::connect(sheet, &QObject::destroyed, [shown = static_cast<const void*>(sheet)] {
+        if (g_relocateSheet == shown) {
+            g_relocateSheetOpen = false;
+            g_relocateSheet = nullptr;
+        }
+    });
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+void MediaListView::relocateAction(const QStringList& paths, int action)
+{
+    if (action == 1) {
+        reConnectSource(paths.last());
+        return;
+    }
+    if (action != -1 || !m_project)
+        return;
+    Sources items;
+    for (const auto& item : ProjectEditorState::of(*m_project).mediaSources)
+        if (item && paths.contains(item->filePath))
+            items.push_back(item);
+    for (const auto& item : items)
+        ProjectEditorState::deleteMeidaSource(*m_project, item);
+    // The clips of the missing file go too, as one step the user can undo.
+    if (m_delegate)
+        m_delegate->mediaListViewDidDeleteMediaSources(this, items, true, true);
+    reloadData();
+    QThreadPool::globalInstance()->start(
+        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+}
+
+void MediaListView::reConnectSource(const QString& oldPath)
+{
+    std::shared_ptr<TLMediaSource> item;
+    for (const auto& shown : m_sources)
+        if (shown->filePath == oldPath) {
+            item = shown;
+            break;
+        }
+    bool clipUsesIt = false;
+    if (!item && m_project)
+        for (const auto& clip : m_project->allSources())
+            if (clip && clip->filePath() == oldPath) {
+                clipUsesIt = true;
+                break;
+            }
+    const QString extension = QFileInfo(oldPath).suffix();
+    QStringList patterns{QStringLiteral("*.") + extension, QStringLiteral("*.") + extension.toLower(),
+                         QStringLiteral("*.") + extension.toUpper()};
+    patterns.removeDuplicates();
+    QPointer<MediaListView> self(this);
+    auto done = [self, item, clipUsesIt, oldPath, extension](const QList<QUrl>& urls) {
+        if (!self || urls.isEmpty())
+            return;
+        const QString newPath = urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
+        if (QFileInfo(newPath).suffix().toLower() != extension.toLower())
+            return;
+        if (item)
+            self->updateSource(item, newPath);
+        else if (clipUsesIt && self->m_delegate)
+            self->m_delegate->mediaListViewDidReconnect(self, oldPath, newPath);
+    };
+    const QStringList filters{patterns.join(u' ')};
+    if (m_openPanel) {
+        m_openPanel(oldPath, filters, done);
+        return;
+    }
+    auto* panel = new QFileDialog(window(), localized(QStringLiteral("Relocate")), oldPath);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setOption(QFileDialog::ReadOnly);
+    panel->setNameFilters(filters);
+    panel->setWindowModality(Qt::WindowModal);
+    connect(panel, &QFileDialog::accepted, this, [panel, done] { done(panel->selectedUrls()); });
+    panel->open();
+}
+
+void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath)
+{
+    if (!item || !m_project)
+        return;
+    const QString oldPath = item->filePath;
+    const auto& list = ProjectEditorState::of(*m_project).mediaSources;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    if (std::any_of(list.begin(), list.end(), [&](const auto& other) { return other && other->filePath == newPath; })) {
+        center.post(kImportExitFile, QString(), {{QStringLiteral("filePath"), newPath}});
+        return;
+    }
+    item->filePath = newPath;
+    item->fileName = QFileInfo(newPath).fileName();
+    if (!TLMediaModel::model().isImageType(QFileInfo(newPath).suffix())) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidReloadMediaSourceInfo(this, item, oldPath);
+        return;
+    }
+    const QSize size = QImageReader(newPath).size();
+    item->sourceSize = size.isValid() ? QSizeF(size) : QSizeF();
+    item->reloadThumbImgInfoWithProject(*m_project);
+    center.post(kInfoUpdate, QVariantMap{{QStringLiteral("filePath"), newPath}});
+    ProjectEditorState::save_MediaSourceInfo(*m_project);
+    if (m_delegate)
+        m_delegate->mediaListViewDidReconnect(this, oldPath, newPath);
+    // The tile and the row show the file again.
+    updateThumbImg(*item, false);
+    m_grid->viewport()->update();
+    m_table->viewport()->update();
+}
+
+void MediaListView::tlImportExitFileNoti(const QString& path)
+{
+    int row = -1;
+    for (int i = 0; i < int(m_sources.size()); ++i)
+        if (m_sources[size_t(i)]->filePath == path)
+            row = i;
+    if (row < 0)
+        return;
+    // Selected as if the user had clicked it, so the editor hears of it.
+    if (m_isThumbnailMode) {
+        m_grid->clearSelection();
+        m_grid->item(row)->setSelected(true);
+    } else {
+        m_table->clearSelection();
+        m_table->selectRow(row);
+    }
 }

@@ -16,6 +16,7 @@
 
 class CustomMenu;
 class DeviceAlertWindow;
+class FileRelocateWindow;
 class MediaEmptyView;
 class MediaListViewDelegate;
 class QMimeData;
@@ -111,8 +112,17 @@ public:
     bool hoverShowsStar() const { return m_hoverStar; }
     bool hoverShowsAddBtn() const { return m_hoverAdd; }
 
-    // Opens the missing-file sheet for the paths (exactly one in practice).
+    // Opens the missing-file sheet for the paths (exactly one in practice),
+    // unless a bin of the process already shows one.
     void showFilePathInValidAlert(const QStringList& paths);
+    FileRelocateWindow* fileRelocateWindow() const;
+    static bool isRelocateSheetOpen();
+    // Asks where the file of `oldPath` went (a file of the same extension)
+    // and points the shown item, or else the clips, at it.
+    void reConnectSource(const QString& oldPath);
+    // Gives the item the new path unless another item already has it, in
+    // which case that item becomes the selection.
+    void updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath);
     // Re-checks an item's file: a missing file marks the item (reported when
     // `post`); a file that is back is always reported ("FileNotExistsNoti").
     static void updateThumbImg(TLMediaSource& item, bool post);
@@ -143,6 +153,8 @@ private:
     bool beginDrag(const std::shared_ptr<TLMediaSource>& item, const QPixmap& image);
     void fileStateChanged(const QString& path);
     void showDeviceNotConnectWindow();
+    void relocateAction(const QStringList& paths, int action);
+    void tlImportExitFileNoti(const QString& path);
     void refreshDisplay();
     void listSelectionChanged();
     void gridSelectionChanged();

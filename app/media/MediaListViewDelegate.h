@@ -42,6 +42,15 @@ public:
     virtual void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView*) {}
     // The items are out of the media list; with `deleteProjectSource` their
     // clips leave the timeline too, which is the editor's to do and undo.
+    // A relocated file: every clip of `oldPath` is to use `newPath` (an
+    // image item, or a path only clips know).
+    virtual void mediaListViewDidReconnect(MediaListView*, const QString& /*oldPath*/, const QString& /*newPath*/) {}
+    // A relocated video or sound item, already holding its new path: the
+    // editor probes it again, then points the clips of `oldPath` at it.
+    virtual void mediaListViewDidReloadMediaSourceInfo(MediaListView*, const std::shared_ptr<TLMediaSource>&,
+                                                       const QString& /*oldPath*/)
+    {
+    }
     virtual void mediaListViewDidDeleteMediaSources(MediaListView*, const Sources&, bool /*needUndo*/,
                                                     bool /*deleteProjectSource*/)
     {

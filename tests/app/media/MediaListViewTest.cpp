@@ -2,6 +2,7 @@
 // columns say of an item, and what the selection reports to the editor.
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
+#include "media/FileRelocateWindow.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
@@ -10,6 +11,7 @@
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
 #include "media/TLDataManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
@@ -20,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -619,4 +623,144 @@ TEST_F(MediaBin, RecordMenuOffersTheFreeRecordersAndCarriesTheDeviceByIndex)
     EXPECT_EQ(editor.chosen, expected);
     menus.setDevices({});
     menus.setAirDevice(nullptr);
+}
+
+namespace {
+
+struct Relinker : Recorder {
+    std::vector<std::pair<QString, QString>> reconnected;
+    std::vector<std::pair<QString, QString>> reloaded;
+    std::vector<std::pair<QStringList, bool>> deletions;
+    void mediaListViewDidReconnect(MediaListView*, const QString& oldPath, const QString& newPath) override
+    {
+        reconnected.emplace_back(QFileInfo(oldPath).fileName(), QFileInfo(newPath).fileName());
+    }
+    void mediaListViewDidReloadMediaSourceInfo(MediaListView*, const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& oldPath) override
+    {
+        reloaded.emplace_back(QFileInfo(oldPath).fileName(), item->fileName);
+    }
+    void mediaListViewDidDeleteMediaSources(MediaListView*, const Sources& items, bool needUndo, bool) override
+    {
+        deletions.emplace_back(names(items), needUndo);
+    }
+};
+
+} // namespace
+
+TEST_F(MediaBin, TheMissingFileSheetShowsOnceAndEveryEndingFreesIt)
+{
+    Relinker editor;
+    QWidget window;
+    auto* view = new MediaListView(&window);
+    view->setDelegate(&editor);
+    view->setProject(project);
+    view->setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    window.show();
+    settle();
+    const QString song = dir.filePath(QStringLiteral("song.mp3"));
+    // A twin of the missing song in another folder goes with it.
+    auto twin = std::make_shared<TLMediaSource>(*view->sourceArrM()[1]);
+    twin->mediaSourceID = QStringLiteral("2026121804500001");
+    twin->folderID = QStringLiteral("2026121800000000");
+    ProjectEditorState::of(*project).mediaSources.push_back(twin);
+
+    view->showFilePathInValidAlert({song});
+    FileRelocateWindow* first = view->fileRelocateWindow();
+    ASSERT_TRUE(first);
+    view->showFilePathInValidAlert({song});
+    EXPECT_EQ(view->fileRelocateWindow(), first) << "a second request is dropped";
+    first->reject(); // Escape, or the window's close button
+    EXPECT_FALSE(MediaListView::isRelocateSheetOpen());
+    settle();
+
+    view->showFilePathInValidAlert({song});
+    ASSERT_TRUE(view->fileRelocateWindow());
+    EXPECT_NE(view->fileRelocateWindow(), first);
+    view->fileRelocateWindow()->deleteBtn()->click();
+    EXPECT_FALSE(MediaListView::isRelocateSheetOpen());
+    ASSERT_EQ(editor.deletions.size(), 1u);
+    EXPECT_EQ(editor.deletions[0].first, (QStringList{"song.mp3", "song.mp3"}));
+    EXPECT_TRUE(editor.deletions[0].second) << "removing the clips is a step the user can undo";
+    for (const auto& item : ProjectEditorState::of(*project).mediaSources)
+        EXPECT_NE(item->filePath, song);
+}
+
+TEST_F(MediaBin, RelocationTakesAFileOfTheSameExtensionAndNeverAnotherItemsFile)
+{
+    Relinker editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+    QString chosen;
+    QStringList offered;
+    view.setOpenPanel([&](const QString&, const QStringList& filters, auto done) {
+        offered = filters;
+        done({QUrl::fromLocalFile(chosen)});
+    });
+    const auto song = view.sourceArrM()[1];
+    const QString songPath = song->filePath;
+
+    chosen = dir.filePath(QStringLiteral("moved/other.wav"));
+    view.reConnectSource(songPath);
+    EXPECT_EQ(offered, (QStringList{"*.mp3 *.MP3"}));
+    EXPECT_EQ(song->filePath, songPath) << "another extension changes nothing";
+
+    chosen = dir.filePath(QStringLiteral("moved/other.MP3"));
+    view.reConnectSource(songPath);
+    EXPECT_EQ(song->filePath, chosen);
+    EXPECT_EQ(song->fileName, QStringLiteral("other.MP3"));
+    EXPECT_EQ(editor.reloaded, (std::vector<std::pair<QString, QString>>{{"song.mp3", "other.MP3"}}));
+
+    // A picture moved: its size follows the new file and the clips are told.
+    const auto beach = view.sourceArrM()[0];
+    const QString oldBeach = dir.filePath(QStringLiteral("gone/Beach.PNG"));
+    beach->filePath = oldBeach;
+    view.reloadData();
+    settle();
+    chosen = dir.filePath(QStringLiteral("Sunset.png"));
+    QImage(77, 33, QImage::Format_RGB32).save(chosen);
+    view.reConnectSource(oldBeach);
+    EXPECT_EQ(beach->filePath, chosen);
+    EXPECT_EQ(beach->sourceSize, QSizeF(77, 33));
+    EXPECT_EQ(editor.reconnected, (std::vector<std::pair<QString, QString>>{{"Beach.PNG", "Sunset.png"}}));
+
+    // The file of another item: the relocated one keeps its path, the other is selected.
+    const auto clip = view.sourceArrM()[2];
+    const QString missing = dir.filePath(QStringLiteral("lost.mov"));
+    clip->filePath = missing;
+    chosen = dir.filePath(QStringLiteral("holiday clip.mov"));
+    ProjectEditorState::of(*project).mediaSources[3]->folderID = TLFolderManager::kProjectMediaFolderID;
+    view.reloadData();
+    settle();
+    editor.reports.clear();
+    view.reConnectSource(missing);
+    EXPECT_EQ(clip->filePath, missing);
+    ASSERT_FALSE(editor.reports.empty());
+    EXPECT_EQ(editor.reports.back(), (QStringList{"holiday clip.mov"}));
+
+    // A path only a clip knows goes the clip road.
+    auto onlyClip = std::make_shared<VESource>();
+    onlyClip->setFilePath(dir.filePath(QStringLiteral("b-roll.mov")));
+    project->assetClips().push_back(onlyClip);
+    chosen = dir.filePath(QStringLiteral("found/b-roll.MOV"));
+    view.reConnectSource(onlyClip->filePath());
+    EXPECT_EQ(editor.reconnected.back(), (std::pair<QString, QString>{"b-roll.mov", "b-roll.MOV"}));
+}
+
+TEST_F(MediaBin, AFileStateChangeClearsTheSelectionOnlyWhenItsItemIsSelected)
+{
+    MediaListView view;
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    settle();
+    QListWidget* grid = view.listCollectionView();
+    grid->item(0)->setSelected(true);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("FileNotExistsNoti"), QVariantMap{{QStringLiteral("filePath"), view.sourceArrM()[2]->filePath}});
+    EXPECT_EQ(grid->selectedItems().size(), 1);
+    center.post(QStringLiteral("FileNotExistsNoti"), QVariantMap{{QStringLiteral("filePath"), view.sourceArrM()[0]->filePath}});
+    EXPECT_TRUE(grid->selectedItems().empty());
 }
