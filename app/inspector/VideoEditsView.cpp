@@ -6,6 +6,7 @@
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_MosaicView.h"
+#include "inspector/VideoEdit_RenderInfoView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
@@ -235,6 +236,8 @@ void VideoEditsView::updateSourceState(int state)
 
 void VideoEditsView::refreshFollowingPanels()
 {
+    if (selViewType_ == EditViewsTypeRender && edit_RenderInfoView_)
+        edit_RenderInfoView_->setSource(source_);
     if (selViewType_ == EditViewsTypeMosaic && edit_MosaicView_)
         edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
 }
@@ -398,6 +401,12 @@ void VideoEditsView::setSelViewType(unsigned type)
             });
         }
         break;
+    case EditViewsTypeRender:
+        if (edit_RenderInfoView_) {
+            placePanel(edit_RenderInfoView_, std::max(VideoEdit_RenderInfoView::kOwnHeight, visible));
+            edit_RenderInfoView_->setSource(source_);
+        }
+        break;
     case EditViewsTypeMosaic:
         if (edit_MosaicView_) {
             placePanel(edit_MosaicView_, std::max(340, visible));
@@ -475,18 +484,46 @@ void VideoEditsView::preparePanels()
         addEdit_EffectView();
     if (contains(typeViewsArr_, EditViewsTypeMosaic))
         addEdit_MosaicView();
+    if (contains(typeViewsArr_, EditViewsTypeRender))
+        addEdit_RenderInfoView();
+}
+
+template <typename Panel>
+Panel* VideoEditsView::replacePanel(Panel*& panel)
+{
+    if (panel) {
+        if (contendScrollView_->widget() == panel)
+            contendScrollView_->takeWidget();
+        panel->hide();
+        panel->deleteLater();
+    }
+    panel = new Panel(this);
+    panel->hide();
+    return panel;
+}
+
+void VideoEditsView::addEdit_RenderInfoView()
+{
+    QPointer<VideoEditsView> self(this);
+    auto* panel = replacePanel(edit_RenderInfoView_);
+    panel->setValueUpdateHandle([self](VideoEdit_RenderInfoView*, unsigned type, int state, double fraction) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceRenderParameterInfo(self, self->source_, type, fraction,
+                                                                              state);
+    });
+    // After a reset the rows show what the receiver restored.
+    panel->setRebackBlock([self](VideoEdit_RenderInfoView* view, unsigned type) {
+        if (!self)
+            return;
+        if (self->delegate_)
+            self->delegate_->videoEditsViewDidRebackSourceRenderParameterInfo(self, self->source_, type);
+        view->setSource(view->source());
+    });
 }
 
 void VideoEditsView::addEdit_MosaicView()
 {
-    // A new panel for every bar that offers the tab.
-    if (edit_MosaicView_) {
-        if (contendScrollView_->widget() == edit_MosaicView_)
-            contendScrollView_->takeWidget();
-        edit_MosaicView_->deleteLater();
-    }
-    edit_MosaicView_ = new VideoEdit_MosaicView(this);
-    edit_MosaicView_->hide();
+    replacePanel(edit_MosaicView_);
     QPointer<VideoEditsView> self(this);
     edit_MosaicView_->setStrengthUpdateHandle([self](VideoEdit_MosaicView*, double strength, int state) {
         if (self && self->delegate_)
@@ -711,14 +748,7 @@ void VideoEditsView::updateSourceFilterBlurRadius()
 
 void VideoEditsView::addEdit_FuzzyView()
 {
-    // A new panel for every bar that offers the tab.
-    if (edit_fuzzyView_) {
-        if (contendScrollView_->widget() == edit_fuzzyView_)
-            contendScrollView_->takeWidget();
-        edit_fuzzyView_->deleteLater();
-    }
-    edit_fuzzyView_ = new VideoEdit_FuzzyView(this);
-    edit_fuzzyView_->hide();
+    replacePanel(edit_fuzzyView_);
     QPointer<VideoEditsView> self(this);
     edit_fuzzyView_->setValueHandle([self](int state, double value) {
         if (self && self->delegate_)

@@ -26,6 +26,7 @@ class VETrackTransition;
 class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
 class VideoEdit_MosaicView;
+class VideoEdit_RenderInfoView;
 class VideoEdit_TextView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
@@ -81,6 +82,7 @@ public:
     VideoEdit_FuzzyView* fuzzyView() const { return edit_fuzzyView_; }
     VideoEdit_EffectView* effectView() const { return edit_effectView_; }
     VideoEdit_MosaicView* mosaicView() const { return edit_MosaicView_; }
+    VideoEdit_RenderInfoView* renderInfoView() const { return edit_RenderInfoView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -106,6 +108,10 @@ private:
     void addEdit_FuzzyView();
     void addEdit_EffectView();
     void addEdit_MosaicView();
+    void addEdit_RenderInfoView();
+    // Makes a new panel of a kind that every bar offering its tab builds anew.
+    template <typename Panel>
+    Panel* replacePanel(Panel*& panel);
     // The panels that follow a running gesture read the item again.
     void refreshFollowingPanels();
     // The Effects tab's reports, forwarded with the tab's clip where they concern it.
@@ -163,5 +169,6 @@ private:
     VideoEdit_FuzzyView* edit_fuzzyView_ = nullptr;
     VideoEdit_EffectView* edit_effectView_ = nullptr;
     VideoEdit_MosaicView* edit_MosaicView_ = nullptr;
+    VideoEdit_RenderInfoView* edit_RenderInfoView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

@@ -105,6 +105,19 @@ public:
     // sets the background blur radius to 2.5 times it.
     virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
 
+    // Colour adjustments of the inspector's clip: render type 2 to 9 and the
+    // row's slider fraction (Edit_RenderItem::parameterFromFraction gives the
+    // parameter value); a reset names the type, 1 for all of them.
+    virtual void videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                                  unsigned /*renderType*/, double /*fraction*/,
+                                                                  int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidRebackSourceRenderParameterInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                                  unsigned /*renderType*/)
+    {
+    }
+
     // Mosaic panel: strength 0 to 100 and the mosaic type, for the inspector's
     // clip (a mosaic filter clip).
     virtual void videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>&,
