@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,6 +78,9 @@ void ScreenRecorderWindow::buildInterface()
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
+    m_waitLabel = new QLabel(this);
+    m_waitLabel->hide();
+    layout->addWidget(m_waitLabel);
     auto* controls = new QHBoxLayout;
     m_recordBtn = new QPushButton(this);
     m_pauseBtn = new QPushButton(this);
@@ -139,9 +143,72 @@ int ScreenRecorderWindow::fpsForTitle(const QString& title)
     return rate > 0 ? rate : 30;
 }
 
+QDateTime ScreenRecorderWindow::startDateForSeconds(const QDateTime& now, qint64 seconds)
+{
+    const QTime time(int(seconds / 3600) % 24, int((seconds % 3600) / 60), int(seconds % 60));
+    const QDateTime today(now.date(), time, now.timeZone());
+    if (today.time().msecsSinceStartOfDay() / 1000 < now.time().msecsSinceStartOfDay() / 1000)
+        return QDateTime(now.date().addDays(1), time, now.timeZone());
+    return today;
+}
+
+QString ScreenRecorderWindow::timeLineText(qint64 recorded, qint64 limit)
+{
+    const qint64 shown = limit >= 1 ? limit - std::min(recorded, limit) : recorded;
+    return QString::asprintf("%02lld:%02lld:%02lld", shown / 3600, (shown % 3600) / 60, shown % 60);
+}
+
+void ScreenRecorderWindow::setStartSeconds(qint64 seconds)
+{
+    m_startSeconds = seconds;
+    if (m_startTimer) {
+        m_startTimer->stop();
+        m_startTimer->deleteLater();
+        m_startTimer = nullptr;
+    }
+    if (seconds < 0) {
+        m_waitLabel->hide();
+        return;
+    }
+    m_startDate = startDateForSeconds(QDateTime::currentDateTime(), seconds);
+    m_startTimer = new QTimer(this);
+    m_startTimer->setInterval(300);
+    connect(m_startTimer, &QTimer::timeout, this, [this] { updateStartTime(); });
+    m_startTimer->start();
+    updateStartTime();
+}
+
+QString ScreenRecorderWindow::waitText() const
+{
+    return m_waitLabel->isHidden() ? QString() : m_waitLabel->text();
+}
+
+void ScreenRecorderWindow::updateStartTime()
+{
+    const qint64 secs = QDateTime::currentDateTime().secsTo(m_startDate);
+    m_waitLabel->setVisible(secs >= 0 && m_startSeconds >= 0);
+    const qint64 shown = std::max<qint64>(secs, 0);
+    QString text = tr("Start after \n%02lu:%02lu:%02lu");
+    for (const qint64 part : {shown / 3600, (shown % 3600) / 60, shown % 60}) {
+        const int at = int(text.indexOf(QLatin1String("%02lu")));
+        if (at < 0)
+            break;
+        text.replace(at, 5, QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')));
+    }
+    m_waitLabel->setText(text);
+    if ((GeneralSettings::defaults().showTimerAnimated() && secs < 4) || secs <= 0) {
+        m_startTimer->stop();
+        m_startTimer->deleteLater();
+        m_startTimer = nullptr;
+        m_waitLabel->hide();
+        recordAction();
+    }
+}
+
 void ScreenRecorderWindow::start()
 {
     m_recordDuration = -1;
+    setStartSeconds(-1);
     if (!m_recorder) {
         m_recorder = m_platform ? std::make_unique<ScreenRecorder>(*m_platform) : std::make_unique<ScreenRecorder>();
         const GeneralSettings& settings = GeneralSettings::defaults();
@@ -216,6 +283,8 @@ void ScreenRecorderWindow::recordAction()
         m_recorder->stopRecording();
         return;
     }
+    if (m_startTimer)
+        setStartSeconds(-1);
     GeneralSettings& settings = GeneralSettings::defaults();
     m_recorder->setQuality(qualityForTitle(m_quality->currentText()));
     m_recorder->setFps(uint64_t(fpsForTitle(m_fps->currentText())));
@@ -291,7 +360,7 @@ void ScreenRecorderWindow::countdownEnded()
 void ScreenRecorderWindow::updateClock()
 {
     const auto seconds = qint64(m_recorder->duration());
-    m_timeLabel->setText(TavloStatusBar::timeText(seconds));
+    m_timeLabel->setText(timeLineText(seconds, m_recordDuration));
     if (m_recordDuration > 0 && seconds >= m_recordDuration && m_recorder->isRecording())
         recordAction(); // the length limit ends the recording
 }

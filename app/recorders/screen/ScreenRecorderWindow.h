@@ -11,6 +11,7 @@
 #include "recorders/screen/Recorder.h"
 #include "recorders/screen/ScreenRecorder.h"
 
+#include <QDateTime>
 #include <QRectF>
 #include <QWidget>
 
@@ -52,6 +53,17 @@ public:
     void setAudioDevice(const QString& source);
     // Length limit in seconds; 0 or less for none.
     void setRecordDuration(qint64 seconds) { m_recordDuration = seconds; }
+    qint64 recordDuration() const { return m_recordDuration; }
+    // A start at this many seconds after local midnight (-1: none); the
+    // record action runs when it comes (or 3 s before, with the countdown).
+    void setStartSeconds(qint64 seconds);
+    qint64 startSeconds() const { return m_startSeconds; }
+    // The local start of `seconds` after midnight, today or, once that has
+    // passed, the next calendar day (a daylight-saving change keeps the clock time).
+    static QDateTime startDateForSeconds(const QDateTime& now, qint64 seconds);
+    // The clock's text: the time left under a length limit, else the time recorded.
+    static QString timeLineText(qint64 recorded, qint64 limit);
+    QString waitText() const;
     void setVolume(float volume);
 
     // The inputs a kind records: the default source is the microphone, the
@@ -81,6 +93,7 @@ private:
     void setEnableControl(bool enable);
     void updateClock();
     void showReady();
+    void updateStartTime();
 
     std::unique_ptr<ScreenRecorder::Platform> m_platform;
     std::unique_ptr<ScreenRecorder> m_recorder;
@@ -89,6 +102,10 @@ private:
     int m_recordType = None;
     QString m_audioDevice;
     qint64 m_recordDuration = -1;
+    qint64 m_startSeconds = -1;
+    QDateTime m_startDate;
+    QTimer* m_startTimer = nullptr;
+    QLabel* m_waitLabel = nullptr;
     bool m_isPausing = false;
     bool m_isProcessing = false;
     bool m_x11 = true;

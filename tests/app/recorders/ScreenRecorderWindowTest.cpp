@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTimeZone>
 #include <QFile>
 
 namespace {
@@ -139,6 +140,52 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnceAndTheHandOff
     EXPECT_EQ(screenRecordingHandOff(calls.video, {}), calls.video.toLocalFile());
     EXPECT_TRUE(screenRecordingHandOff(QUrl::fromLocalFile(QStringLiteral("/no/such.mp4")), {}).isEmpty());
     EXPECT_FALSE(window->isRecording());
+}
+
+TEST(ScreenRecorderWindowRules, ScheduleByCalendarDaysAndTheClockText)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    struct Case {
+        QDateTime now;
+        qint64 startSeconds;
+        QDateTime start;
+        qint64 wait;
+    } cases[] = {
+        // Past today: tomorrow at the same clock time, across the spring change (22 h later, not 23).
+        {QDateTime(QDate(2026, 3, 28), QTime(10, 0), berlin), 32400, QDateTime(QDate(2026, 3, 29), QTime(9, 0), berlin),
+         22 * 3600},
+        {QDateTime(QDate(2026, 6, 10), QTime(8, 59, 50), berlin), 32400,
+         QDateTime(QDate(2026, 6, 10), QTime(9, 0), berlin), 10},
+        // Across the autumn change the night is an hour longer.
+        {QDateTime(QDate(2026, 10, 24), QTime(22, 0), berlin), 36000,
+         QDateTime(QDate(2026, 10, 25), QTime(10, 0), berlin), 13 * 3600},
+    };
+    for (const auto& c : cases) {
+        const QDateTime start = ScreenRecorderWindow::startDateForSeconds(c.now, c.startSeconds);
+        EXPECT_EQ(start, c.start) << start.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(c.now.secsTo(start), c.wait);
+    }
+    EXPECT_EQ(ScreenRecorderWindow::timeLineText(75, 60), QStringLiteral("00:00:00"));
+    EXPECT_EQ(ScreenRecorderWindow::timeLineText(75, -1), QStringLiteral("00:01:15"));
+    EXPECT_EQ(ScreenRecorderWindow::timeLineText(3725, 0), QStringLiteral("01:02:05"));
+}
+
+TEST_F(ScreenRecorderWindowTest, AScheduledStartRunsTheRecordAction)
+{
+    const QTime now = QTime::currentTime();
+    if (now.hour() == 23 && now.minute() == 59)
+        GTEST_SKIP() << "the start would fall on the next day";
+    const qint64 inTen = now.msecsSinceStartOfDay() / 1000 + 10;
+    window->setStartSeconds(inTen);
+    EXPECT_TRUE(window->waitText().endsWith(QStringLiteral("00:00:10")) ||
+                window->waitText().endsWith(QStringLiteral("00:00:09")))
+        << window->waitText().toStdString();
+    // With the countdown on, the record action runs under 4 s before the start.
+    window->setStartSeconds(now.msecsSinceStartOfDay() / 1000 + 3);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 2));
+    EXPECT_TRUE(window->waitText().isEmpty());
+    window->finishWithComplention({});
 }
 
 TEST(ScreenRecorderWindowRules, TitlesAndSources)
