@@ -150,14 +150,7 @@ void DrynamicItem::timerAction()
 
 void DrynamicItem::collectBtnClicked()
 {
-    const QString id = infoDict_.value(QStringLiteral("dynamciID")).toString();
-    auto& store = TLDataManager::defaultManager();
-    if (store.collectDrynamicArr.contains(id))
-        store.collectDrynamicArr.removeAll(id);
-    else
-        store.collectDrynamicArr.append(id);
-    setIsCollected(store.collectDrynamicArr.contains(id));
-    store.save();
+    toggleFavourite(TLDataManager::defaultManager().collectDrynamicArr, infoDict_.value(QStringLiteral("dynamciID")).toString());
     if (delegate)
         delegate->drynamicItemDidUpdateCollectStatus(this);
 }

@@ -88,8 +88,7 @@ bool DrynamicListView::isTypeBarShown() const
 
 DrynamicItem* DrynamicListView::itemAt(int index) const
 {
-    const auto tiles = grid_->tiles();
-    return index >= 0 && index < tiles.size() ? static_cast<DrynamicItem*>(tiles[index]) : nullptr;
+    return tileAt<DrynamicItem>(index);
 }
 
 std::optional<bool> DrynamicListView::drynamicItemCanAddto(DrynamicItem*)

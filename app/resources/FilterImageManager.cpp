@@ -56,6 +56,19 @@ QImage readPreview(const QString& path)
     return reader.read();
 }
 
+// A saved preview goes to the completion at once, on the caller's thread.
+bool deliverSaved(const QString& path, const FilterImageManager::Completion& complention)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    const QImage saved = readPreview(path);
+    if (saved.isNull())
+        return false;
+    if (complention)
+        complention(saved);
+    return true;
+}
+
 QByteArray tiffData(const QImage& image)
 {
     QByteArray bytes;
@@ -182,14 +195,8 @@ void FilterImageManager::fetchImage(const QImage& source, const QString& sourceN
         defaults.synchronize();
         QFile::remove(path);
     }
-    if (QFileInfo::exists(path)) {
-        const QImage saved = readPreview(path);
-        if (!saved.isNull()) {
-            if (complention)
-                complention(saved);
-            return;
-        }
-    }
+    if (deliverSaved(path, complention))
+        return;
     render(source, filterName, {}, intensity, path, needSave, complention, 0);
 }
 
@@ -197,14 +204,8 @@ void FilterImageManager::fetchImageWithLookupImagePath(const QImage& source, con
                                                        const Completion& complention, bool needSave, double intensity)
 {
     const QString path = QStringLiteral("%1/Filter_%2").arg(filterImgPath, QFileInfo(lookupPath).fileName());
-    if (QFileInfo::exists(path)) {
-        const QImage saved = readPreview(path);
-        if (!saved.isNull()) {
-            if (complention)
-                complention(saved);
-            return;
-        }
-    }
+    if (deliverSaved(path, complention))
+        return;
     render(source, {}, lookupPath, intensity, path, needSave, complention, 0);
 }
 

@@ -143,14 +143,7 @@ void FilterItemView::timerAction()
 
 void FilterItemView::collectBtnClicked()
 {
-    const QString id = title();
-    auto& store = TLDataManager::defaultManager();
-    if (store.favoriteFilters.contains(id))
-        store.favoriteFilters.removeAll(id);
-    else
-        store.favoriteFilters.append(id);
-    setIsCollected(store.favoriteFilters.contains(id));
-    store.save();
+    toggleFavourite(TLDataManager::defaultManager().favoriteFilters, title());
     if (delegate)
         delegate->filterItemViewDidUpdateCollectStatus(this);
 }

@@ -9,13 +9,8 @@
 FilterListView::FilterListView(QWidget* parent) : ResourceEffectList(parent)
 {
     grid_->selectionChanged = [this](bool grew) {
-        if (!delegate)
-            return;
-        QVariantList selected;
-        if (grew)
-            for (ResourceTileItem* tile : grid_->selectedTiles())
-                selected.append(static_cast<FilterItemView*>(tile)->infoDict());
-        delegate->filterlistViewDidSelectItem(this, selected);
+        if (delegate)
+            delegate->filterlistViewDidSelectItem(this, selectedEntries<FilterItemView>(grew));
     };
 }
 
@@ -64,8 +59,7 @@ void FilterListView::reloadData()
 
 FilterItemView* FilterListView::itemAt(int index) const
 {
-    const auto tiles = grid_->tiles();
-    return index >= 0 && index < tiles.size() ? static_cast<FilterItemView*>(tiles[index]) : nullptr;
+    return tileAt<FilterItemView>(index);
 }
 
 std::optional<bool> FilterListView::filterItemCanAddToProject(FilterItemView*)

@@ -9,13 +9,8 @@
 MaskListView::MaskListView(QWidget* parent) : ResourceEffectList(parent)
 {
     grid_->selectionChanged = [this](bool grew) {
-        if (!delegate)
-            return;
-        QVariantList selected;
-        if (grew)
-            for (ResourceTileItem* tile : grid_->selectedTiles())
-                selected.append(static_cast<MasklistItem*>(tile)->infoDict());
-        delegate->maskListViewDidSelectMaskItems(this, selected);
+        if (delegate)
+            delegate->maskListViewDidSelectMaskItems(this, selectedEntries<MasklistItem>(grew));
     };
     reloadData();
 }
@@ -47,8 +42,7 @@ void MaskListView::reloadData()
 
 MasklistItem* MaskListView::itemAt(int index) const
 {
-    const auto tiles = grid_->tiles();
-    return index >= 0 && index < tiles.size() ? static_cast<MasklistItem*>(tiles[index]) : nullptr;
+    return tileAt<MasklistItem>(index);
 }
 
 std::optional<bool> MaskListView::masklistItemShouldShowAddedBtn(MasklistItem*)

@@ -57,14 +57,7 @@ void MasklistItem::mouseExited()
 
 void MasklistItem::collectBtnClicked()
 {
-    const QString id = infoDict_.value(QStringLiteral("name")).toString();
-    auto& store = TLDataManager::defaultManager();
-    if (store.favoriteMasks.contains(id))
-        store.favoriteMasks.removeAll(id);
-    else
-        store.favoriteMasks.append(id);
-    setIsCollected(store.favoriteMasks.contains(id));
-    store.save();
+    toggleFavourite(TLDataManager::defaultManager().favoriteMasks, infoDict_.value(QStringLiteral("name")).toString());
     if (delegate)
         delegate->masklistItemDidUpdateCollectStatus(this);
 }

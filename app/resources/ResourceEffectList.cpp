@@ -36,6 +36,16 @@ QMargins ResourceEffectList::gridInsets()
     return QMargins(20, 16, 20, 16);
 }
 
+QList<ResourceTileItem*> ResourceEffectList::gridTiles() const
+{
+    return grid_->tiles();
+}
+
+QList<ResourceTileItem*> ResourceEffectList::selectedTiles() const
+{
+    return grid_->selectedTiles();
+}
+
 void ResourceEffectList::updateLanguage()
 {
     emptyLbl_->setText(uikit::localizedString(QStringLiteral("No Favorite")));

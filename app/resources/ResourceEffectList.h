@@ -3,7 +3,9 @@
 // layouts, the "No Favorite" view, and the favourites, search and wide-mode
 // settings the Effects pane passes down before each reload.
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +35,25 @@ public:
     QString emptyText() const;
 
 protected:
+    // The tile at `index` of the grid, or none.
+    template <class Tile>
+    Tile* tileAt(int index) const
+    {
+        const auto tiles = gridTiles();
+        return index >= 0 && index < tiles.size() ? static_cast<Tile*>(tiles[index]) : nullptr;
+    }
+    // The entries of the selected tiles (none after a deselection).
+    template <class Tile>
+    QVariantList selectedEntries(bool grew) const
+    {
+        QVariantList entries;
+        if (grew)
+            for (ResourceTileItem* tile : selectedTiles())
+                entries.append(static_cast<Tile*>(tile)->infoDict());
+        return entries;
+    }
+    QList<ResourceTileItem*> gridTiles() const;
+    QList<ResourceTileItem*> selectedTiles() const;
     // Tile size and spacing of the current mode.
     void applyGridMode();
     // The grid or the "No Favorite" view.

@@ -1,5 +1,6 @@
 #include "resources/ResourceTileItem.h"
 
+#include "media/TLDataManager.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/SystemColorManager.h"
 
@@ -73,6 +74,16 @@ void ResourceTileItem::setIsCollected(bool collected)
     collected_ = collected;
     collectBtn_->setIcon(QIcon(ui::imageNamed(collected ? QStringLiteral("ic_fodder_collect")
                                                     : QStringLiteral("ic_fodder_uncollect"))));
+}
+
+void ResourceTileItem::toggleFavourite(QStringList& favourites, const QString& id)
+{
+    if (favourites.contains(id))
+        favourites.removeAll(id);
+    else
+        favourites.append(id);
+    setIsCollected(favourites.contains(id));
+    TLDataManager::defaultManager().save();
 }
 
 void ResourceTileItem::applyHighlight(bool highlight, std::optional<bool> showAdd)

@@ -8,6 +8,7 @@
 #include "resources/ResourceDragModel.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -58,6 +59,9 @@ protected:
     void setHoverBorder(bool on) { hoverBorder_ = on; }
     // Star image by state.
     void setIsCollected(bool collected);
+    // Removes `id` from the favourites list when it is there, else appends
+    // it; sets the star and saves the favourites store.
+    void toggleFavourite(QStringList& favourites, const QString& id);
     // Border, star and add button as the hover state asks (`showAdd`: the delegate's answer, none keeps the button).
     void applyHighlight(bool highlight, std::optional<bool> showAdd);
 

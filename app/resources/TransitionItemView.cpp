@@ -35,14 +35,7 @@ void TransitionItemView::mouseExited()
 
 void TransitionItemView::collectBtnClicked()
 {
-    const QString id = infoDict_.value(QStringLiteral("typeString")).toString();
-    auto& store = TLDataManager::defaultManager();
-    if (store.favoriteTransitions.contains(id))
-        store.favoriteTransitions.removeAll(id);
-    else
-        store.favoriteTransitions.append(id);
-    setIsCollected(store.favoriteTransitions.contains(id));
-    store.save();
+    toggleFavourite(TLDataManager::defaultManager().favoriteTransitions, infoDict_.value(QStringLiteral("typeString")).toString());
     if (delegate)
         delegate->transitionItemDidUpdateCollectStatus(this);
 }

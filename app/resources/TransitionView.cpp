@@ -10,13 +10,8 @@
 TransitionView::TransitionView(QWidget* parent) : ResourceEffectList(parent)
 {
     grid_->selectionChanged = [this](bool grew) {
-        if (!delegate)
-            return;
-        QVariantList selected;
-        if (grew)
-            for (ResourceTileItem* tile : grid_->selectedTiles())
-                selected.append(static_cast<TransitionItemView*>(tile)->infoDict());
-        delegate->transitionViewDidSelected(this, selected);
+        if (delegate)
+            delegate->transitionViewDidSelected(this, selectedEntries<TransitionItemView>(grew));
     };
     reloadData();
 }
@@ -51,8 +46,7 @@ void TransitionView::reloadData()
 
 TransitionItemView* TransitionView::itemAt(int index) const
 {
-    const auto tiles = grid_->tiles();
-    return index >= 0 && index < tiles.size() ? static_cast<TransitionItemView*>(tiles[index]) : nullptr;
+    return tileAt<TransitionItemView>(index);
 }
 
 std::optional<bool> TransitionView::transitionItemCanAddto(TransitionItemView*)
