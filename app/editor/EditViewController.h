@@ -628,6 +628,9 @@ private:
     void updateLoadProgress();
     void removeProgressWindow();
     void importRecording(const QString& path, bool select);
+    // Joins a screen video and its sound with a stream copy behind the "Process Video..." panel.
+    void combineVideo(const QString& videoPath, const QString& soundPath, std::function<void(QString)> done);
+    QPointer<QWidget> progressPanel_;
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);

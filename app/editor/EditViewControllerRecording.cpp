@@ -16,7 +16,13 @@
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 
+#include "Core/Export/VEConvert.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -141,9 +147,16 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
     }
     if (!exists(videoPath))
         return;
-    if (recorder == 1 && exists(soundPath) && joiner_) {
+    if (recorder == 1 && exists(soundPath)) {
         QPointer<EditViewController> self(this);
-        joiner_(videoPath, soundPath, [self, videoPath, soundPath](const QString& joined) {
+        const Joiner join = joiner_ ? joiner_ : [self](const QString& video, const QString& sound,
+                                                       std::function<void(QString)> done) {
+            if (self)
+                self->combineVideo(video, sound, std::move(done));
+            else
+                done(QString());
+        };
+        join(videoPath, soundPath, [self, videoPath, soundPath](const QString& joined) {
             const QDateTime now = QDateTime::currentDateTime();
             QString result;
             if (joined.isEmpty() || !exists(joined)) {
@@ -169,6 +182,43 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
     if (exists(soundPath))
         renameRecording(soundPath, now);
     importRecording(video, true);
+}
+
+void EditViewController::combineVideo(const QString& videoPath, const QString& soundPath,
+                                      std::function<void(QString)> done)
+{
+    const QFileInfo video(videoPath);
+    const QString output = freeRecordingPath(videoPath, video.completeBaseName() + QStringLiteral("-joined"));
+    // "Process Video..." at the top centre of the screen's usable area while the join runs.
+    auto* panel = new QProgressDialog(QCoreApplication::translate("Main", "Process Video..."), QString(), 0, 100);
+    panel->setWindowFlag(Qt::WindowStaysOnTopHint);
+    panel->setMinimumDuration(0);
+    panel->setAutoClose(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        panel->adjustSize();
+        panel->move(area.left() + (area.width() - panel->width()) / 2, area.top());
+    }
+    panel->show();
+    progressPanel_ = panel;
+    const auto convert = VEConvert::init();
+    QPointer<QProgressDialog> shown(panel);
+    convert->mergeVideoWithVideoPath(
+        videoPath, soundPath, output,
+        [shown](float progress) {
+            if (shown)
+                shown->setValue(int(progress * 100));
+        },
+        [convert, shown, output, done](bool success, const QVariantMap&) {
+            // A failed join leaves no partial file behind.
+            if (!success)
+                QFile::remove(output);
+            done(success && exists(output) ? output : QString());
+            if (shown) {
+                shown->hide();
+                shown->deleteLater();
+            }
+        });
 }
 
 void EditViewController::importRecording(const QString& path, bool select)

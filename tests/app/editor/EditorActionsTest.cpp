@@ -15,6 +15,7 @@
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VEVideoSource.h"
@@ -26,6 +27,8 @@
 #include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "app/export/ExportTestProject.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -482,6 +486,201 @@ TEST_F(EditorActions, EditingTimeAddsTheStretchWhileMainAndTracksStayAsTheRuleSa
     EXPECT_EQ(tracksOf({VETrackTypeAudio, VETrackTypeVideo, VETrackTypeVideo}), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(tracksOf({VETrackTypeAudio, VETrackTypeAudio, VETrackTypeVideo, VETrackTypeVideo, VETrackTypeVideo}),
               (std::vector<bool>{true, true, true, true, true}));
+}
+
+} // namespace
+
+namespace {
+
+QString copyInto(const QDir& folder, const QString& source, const QString& name)
+{
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(QFile::copy(source, path));
+    return path;
+}
+
+QString movieFixture(const char* stem, bool video, int frames)
+{
+    mediafixture::Options options;
+    options.video = video;
+    options.frames = frames;
+    return mediafixture::make(QString::fromLatin1(stem), QString::fromLatin1(video ? "mp4" : "wav"), options);
+}
+
+TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVolumeComesBack)
+{
+    const QString tone = movieFixture("voice", false, 50);
+    ASSERT_FALSE(tone.isEmpty());
+    const QString path = copyInto(QDir(testsupport::makeTempFolder(QStringLiteral("voice"))), tone,
+                                  QStringLiteral("Voice 1.wav"));
+    project->setVolume(0.625F);
+    controller->setCurrentTime(12.5);
+    controller->recordingDidStart(8);
+    EXPECT_EQ(controller->recodeType(), 8);
+    project->setVolume(0); // muted while recording
+    controller->setCurrentTime(20);
+    controller->recordingDidFinish(8, QString(), path);
+    EXPECT_EQ(controller->recodeType(), 0);
+    EXPECT_FLOAT_EQ(project->volume(), 0.625F);
+    std::shared_ptr<VESource> placed;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        for (const auto& clip : project->allSources())
+            if (clip->filePath() == path)
+                placed = clip;
+        return placed != nullptr;
+    }, 10));
+    EXPECT_DOUBLE_EQ(placed->startTime(), 12.5);
+    EXPECT_DOUBLE_EQ(controller->currentTime(), 12.5);
+    // A sound recording keeps the name its recorder gave it.
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST_F(EditorActions, AScreenRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoinFails)
+{
+    const QString movie = movieFixture("screen", true, 25);
+    ASSERT_FALSE(movie.isEmpty());
+    const QRegularExpression stem(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.(mp4|m4a)$"));
+    for (bool joins : {true, false}) {
+        SCOPED_TRACE(joins ? "joined" : "join failed");
+        const QDir folder(testsupport::makeTempFolder(QStringLiteral("screen")));
+        const QString video = copyInto(folder, movie, QStringLiteral("capture.mp4"));
+        const QString sound = copyInto(folder, movie, QStringLiteral("capture-sound.m4a"));
+        controller->setJoiner([&](const QString&, const QString&, std::function<void(QString)> done) {
+            if (!joins) {
+                done(QString());
+                return;
+            }
+            done(copyInto(folder, movie, QStringLiteral("joined.mp4")));
+        });
+        controller->recordingDidStart(1);
+        controller->recordingDidFinish(1, video, sound);
+        EXPECT_EQ(controller->recodeType(), 0);
+        EXPECT_FALSE(QFileInfo::exists(video));
+        EXPECT_FALSE(QFileInfo::exists(sound));
+        QStringList names = folder.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            EXPECT_TRUE(stem.match(name).hasMatch()) << name.toStdString();
+        // Joined: only the joined file stays; failed: the video and the sound under the stem.
+        EXPECT_EQ(names.size(), joins ? 1 : 2);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->needFetchMediaSources().empty(); }, 10));
+        const auto& items = ProjectEditorState::of(*project).mediaSources;
+        ASSERT_FALSE(items.empty());
+        EXPECT_TRUE(stem.match(items.back()->fileName).hasMatch());
+        EXPECT_TRUE(items.back()->fileName.endsWith(QStringLiteral(".mp4")));
+    }
+}
+
+TEST_F(EditorActions, WithoutAJoinerTheScreenVideoAndItsSoundBecomeOneFile)
+{
+    mediafixture::Options picture;
+    picture.audio = false;
+    picture.frames = 25;
+    mediafixture::Options sound;
+    sound.video = false;
+    sound.frames = 25;
+    const QString movie = mediafixture::make(QStringLiteral("silent"), QStringLiteral("mp4"), picture);
+    const QString tone = mediafixture::make(QStringLiteral("aside"), QStringLiteral("m4a"), sound);
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_FALSE(tone.isEmpty());
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("join")));
+    const QString video = copyInto(folder, movie, QStringLiteral("capture.mp4"));
+    const QString audio = copyInto(folder, tone, QStringLiteral("capture.m4a"));
+    controller->recordingDidFinish(1, video, audio);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return folder.entryList(QDir::Files).size() == 1; }, 20))
+        << folder.entryList(QDir::Files).join(QStringLiteral(", ")).toStdString();
+    const QString joined = folder.filePath(folder.entryList(QDir::Files).front());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}\\.mp4$"))
+                    .match(QFileInfo(joined).fileName())
+                    .hasMatch())
+        << joined.toStdString();
+    const auto probe = exporttestproject::probe(joined);
+    EXPECT_FALSE(probe.videoCodec.isEmpty());
+    EXPECT_FALSE(probe.audioCodec.isEmpty());
+}
+
+TEST_F(EditorActions, OutsideEventsReachOnlyWhatTheyName)
+{
+    QStringList placed;
+    controller->waitingSourcePlacer = [&](const QVariantMap& entry, double start) {
+        placed << QStringLiteral("%1@%2").arg(QFileInfo(entry.value(QStringLiteral("filePath")).toString()).fileName())
+                      .arg(start);
+    };
+    controller->waitingAddSources() = {
+        QVariantMap{{QStringLiteral("filePath"), QStringLiteral("/stock/gull.mp3")},
+                    {QStringLiteral("startTime"), QStringLiteral("%1").arg(3.5, 0, 'f', 6)}},
+        QVariantMap{{QStringLiteral("filePath"), QStringLiteral("/stock/wave.mp4")}},
+    };
+    controller->setCurrentTime(6.25);
+    controller->thirdSourceDownloadFinishNoti({{QStringLiteral("filePath"), QStringLiteral("/stock/other.mp4")}});
+    controller->thirdSourceDownloadFinishNoti({{QStringLiteral("filePath"), QStringLiteral("/stock/wave.mp4")}});
+    controller->thirdSourceDownloadFinishNoti({{QStringLiteral("filePath"), QStringLiteral("/stock/gull.mp3")}});
+    controller->thirdSourceDownloadFinishNoti({{QStringLiteral("filePath"), QStringLiteral("/stock/gull.mp3")}});
+    EXPECT_EQ(placed, (QStringList{QStringLiteral("wave.mp4@6.25"), QStringLiteral("gull.mp3@3.5")}));
+    EXPECT_TRUE(controller->waitingAddSources().isEmpty());
+
+    // A file other than the selected clip's: no flag changes, the viewer still redraws.
+    clip->setFilePath(QStringLiteral("/gone/quay.mp4"));
+    clip->setIsFileExist(true);
+    controller->setCurrentSource(clip);
+    const int seeks = viewer->seeks;
+    controller->fileStateDidUpdate({{QStringLiteral("filePath"), QStringLiteral("/gone/other.mp4")}});
+    EXPECT_TRUE(clip->isFileExist());
+    controller->fileStateDidUpdate({{QStringLiteral("filePath"), QStringLiteral("/gone/quay.mp4")}});
+    EXPECT_FALSE(clip->isFileExist());
+    EXPECT_EQ(viewer->seeks, seeks + 2);
+
+    // Another window that closes leaves the editor open.
+    QWidget alert;
+    controller->windowWillClose(&alert);
+    EXPECT_FALSE(controller->isClosed());
+}
+
+TEST_F(EditorActions, RelinkingShortensToTheNewFileAndRefusesAFileOfAnotherKind)
+{
+    const QString movie = movieFixture("relink", true, 25);
+    const QString tone = movieFixture("relinktone", false, 25);
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_FALSE(tone.isEmpty());
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("relink")));
+    struct Case {
+        double itemDuration, expected;
+    };
+    int n = 0;
+    for (const Case c : {Case{20, 20}, Case{40, 30}}) {
+        SCOPED_TRACE(c.itemDuration);
+        const QString oldPath = folder.filePath(QStringLiteral("old%1.mp4").arg(n));
+        const QString newPath = copyInto(folder, movie, QStringLiteral("new%1.mp4").arg(n++));
+        clip->setFilePath(oldPath);
+        clip->setDuration(30);
+        auto item = std::make_shared<TLMediaSource>();
+        item->filePath = newPath;
+        item->sourceDuration = c.itemDuration;
+        ProjectEditorState::of(*project).mediaSources = {item};
+        ASSERT_TRUE(controller->mediaListViewDidReconnect(oldPath, newPath));
+        EXPECT_EQ(clip->filePath(), newPath);
+        EXPECT_DOUBLE_EQ(clip->duration(), c.expected);
+    }
+    const QString before = clip->filePath();
+    EXPECT_FALSE(controller->mediaListViewDidReconnect(before, copyInto(folder, tone, QStringLiteral("sound.wav"))));
+    EXPECT_FALSE(controller->mediaListViewDidReconnect(before, folder.filePath(QStringLiteral("missing.mp4"))));
+    EXPECT_EQ(clip->filePath(), before);
+}
+
+TEST_F(EditorActions, ARenameReachesOnlyClipsThatStillBearTheOldName)
+{
+    auto named = std::make_shared<VEVideoSource>();
+    named->setDuration(2);
+    ASSERT_TRUE(project->addSource(named, 10, 2, VEProject::kHandleTypeOverwrite, {}));
+    clip->setFilePath(QStringLiteral("/media/quay.mp4"));
+    named->setFilePath(QStringLiteral("/media/quay.mp4"));
+    clip->info()->setAssetName(QStringLiteral("quay.mp4"));
+    named->info()->setAssetName(QStringLiteral("Opening shot"));
+    auto item = std::make_shared<TLMediaSource>();
+    item->filePath = QStringLiteral("/media/quay.mp4");
+    item->fileName = QStringLiteral("Harbour at dawn");
+    controller->mediaListViewDidRenameFinish(item, QStringLiteral("quay.mp4"));
+    EXPECT_EQ(clip->info()->assetName(), QStringLiteral("Harbour at dawn"));
+    EXPECT_EQ(named->info()->assetName(), QStringLiteral("Opening shot"));
 }
 
 } // namespace
