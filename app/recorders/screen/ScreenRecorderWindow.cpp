@@ -1,5 +1,6 @@
 #include "recorders/screen/ScreenRecorderWindow.h"
 
+#include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
 
@@ -7,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +90,10 @@ void ScreenRecorderWindow::buildInterface()
     controls->addWidget(m_recordBtn);
     controls->addWidget(m_pauseBtn);
     controls->addWidget(m_timeLabel);
+    m_helpBtn = new QPushButton(QStringLiteral("?"), this);
+    m_helpBtn->setToolTip(tr("Help"));
+    controls->addWidget(m_helpBtn);
+    connect(m_helpBtn, &QPushButton::clicked, this, [this] { helpAction(); });
     layout->addLayout(controls);
     connect(m_recordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
     connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
@@ -203,6 +209,16 @@ void ScreenRecorderWindow::updateStartTime()
         m_waitLabel->hide();
         recordAction();
     }
+}
+
+QUrl ScreenRecorderWindow::helpAddress()
+{
+    return QUrl(BundleInfo::main().productSite + QStringLiteral("/help/How-to-record-online-class-or-online-meetings"));
+}
+
+void ScreenRecorderWindow::helpAction()
+{
+    QDesktopServices::openUrl(helpAddress());
 }
 
 void ScreenRecorderWindow::start()

@@ -41,9 +41,12 @@ public:
     bool isPausing() const override { return m_isPausing; }
     void exit();
 
-    // The record and stop button; the pause button.
+    // The record and stop button; the pause button; the help button.
     void recordAction();
     void pauseAction();
+    void helpAction();
+    // The help page: our site and a path fixed here, never an address from a string table.
+    static QUrl helpAddress();
 
     // The area: bottom-left points of the display (a zero rectangle: the whole display).
     void setCropRect(const QRectF& rect, uint32_t displayID = 0);
@@ -119,6 +122,7 @@ private:
     QSlider* m_volume = nullptr;
     QPushButton* m_recordBtn = nullptr;
     QPushButton* m_pauseBtn = nullptr;
+    QPushButton* m_helpBtn = nullptr;
     QLabel* m_timeLabel = nullptr;
     QTimer* m_countdown = nullptr;
     QTimer* m_clock = nullptr;

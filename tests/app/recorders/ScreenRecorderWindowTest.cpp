@@ -194,6 +194,8 @@ TEST(ScreenRecorderWindowRules, TitlesAndSources)
     EXPECT_EQ(ScreenRecorderWindow::qualityForTitle(QStringLiteral("720P")), 1);
     EXPECT_EQ(ScreenRecorderWindow::fpsForTitle(QStringLiteral("25fps")), 25);
     EXPECT_EQ(ScreenRecorderWindow::fpsForTitle(QStringLiteral("fps")), 30);
+    EXPECT_EQ(ScreenRecorderWindow::helpAddress(),
+              QUrl(QStringLiteral("https://www.tavlo.com/help/How-to-record-online-class-or-online-meetings")));
     EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::None, QStringLiteral("x")), QStringList());
     EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::Microphone, {}), QStringList{QString()});
     EXPECT_EQ(ScreenRecorderWindow::audioSourcesForType(ScreenRecorderWindow::Device, QStringLiteral("usb")),
