@@ -129,8 +129,11 @@ TrackCell* TrackContentView::makeCell(const std::shared_ptr<VETrackItem>& track)
 
 void TrackContentView::resetTrackView()
 {
-    for (TrackCell* cell : m_trackViews)
-        delete cell;
+    // A cell may be the one whose press made the owner rebuild: it goes once its event is over.
+    for (TrackCell* cell : m_trackViews) {
+        cell->hide();
+        cell->deleteLater();
+    }
     m_trackViews.clear();
     for (size_t i = 0; i < m_dataArray.size(); ++i) {
         const auto& track = m_dataArray[i];
@@ -317,7 +320,8 @@ void TrackContentView::deleteTracks(const TrackList& tracks)
             continue;
         const size_t at = size_t(it - m_dataArray.begin());
         if (at < m_trackViews.size()) {
-            delete m_trackViews[at];
+            m_trackViews[at]->hide();
+            m_trackViews[at]->deleteLater();
             m_trackViews.erase(m_trackViews.begin() + int64_t(at));
         }
         m_dataArray.erase(it);

@@ -46,8 +46,11 @@ std::vector<std::shared_ptr<VETrackTransition>> TrackContentView::fetchTransitio
 
 void TrackContentView::resetTransitionInfo()
 {
-    for (TrackTransitionView* view : m_transitionViews)
-        delete view;
+    // A slot view may be the one whose click made the owner rebuild: it goes once its event is over.
+    for (TrackTransitionView* view : m_transitionViews) {
+        view->hide();
+        view->deleteLater();
+    }
     m_transitionViews.clear();
     addTrackTransitionView();
 }

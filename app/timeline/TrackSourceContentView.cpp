@@ -124,7 +124,9 @@ void TrackSourceContentView::removeSourceView(TrackSourceView* view)
 {
     dropRemainder(view);
     std::erase(m_sourceViews, view);
-    delete view;
+    // The view may be the one whose release made the owner rebuild: it goes once its event is over.
+    view->hide();
+    view->deleteLater();
 }
 
 void TrackSourceContentView::installHandlers(TrackSourceView* view)
