@@ -15,7 +15,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BottomLeftFrame.h"
+#include "editing/ProjectEditManager.h"
 #include "projects/ProjectEditorState.h"
+#include "projects/ProjectInfoWindow.h"
+#include "Core/Project/VETrackItem.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "shell/GeneralSettings.h"
@@ -24,6 +27,8 @@
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -656,13 +661,43 @@ void MediaListView::showDeviceNotConnectWindow()
     alert->open();
 }
 
+bool MediaListView::acceptsDrag(const QMimeData* data) const
+{
+    if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
+        return false;
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return false;
+    // Only the first file decides; the others are judged at the drop.
+    const QUrl first = data->urls().first();
+    const QString path = first.isLocalFile() ? first.toLocalFile() : first.toString();
+    return TLMediaModel::model().isSupportedType(QFileInfo(path).suffix());
+}
+
 void MediaListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID))
+    if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         return;
     TLMediaModel::model().setIsImportingFile(true);
-    m_empty->setIsDragFileEnter(true);
-    event->acceptProposedAction();
+    const bool accepted = acceptsDrag(event->mimeData());
+    m_empty->setIsDragFileEnter(accepted);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MediaListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID) {
+        event->ignore();
+        return;
+    }
+    const bool accepted = acceptsDrag(event->mimeData());
+    m_empty->setIsDragFileEnter(accepted);
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void MediaListView::dragLeaveEvent(QDragLeaveEvent*)
@@ -675,24 +710,163 @@ void MediaListView::dropEvent(QDropEvent* event)
 {
     TLMediaModel::model().setIsImportingFile(false);
     m_empty->setIsDragFileEnter(false);
+    if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
+        return;
+    // Each file is judged by its extension alone; a folder by its name's.
     QList<QUrl> files;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
+        if (url.isLocalFile() && TLMediaModel::model().isSupportedType(QFileInfo(url.toLocalFile()).suffix()))
             files << url;
-    if (files.isEmpty())
-        return;
     event->acceptProposedAction();
-    if (m_delegate)
+    if (!files.isEmpty() && m_delegate)
         m_delegate->mediaListViewDidImportFiles(this, files);
 }
 
-void MediaListView::deleteSelectFiles()
+MediaListView::Sources MediaListView::selectedSources() const
 {
     Sources items;
     for (int row : selectedIndexes())
         if (row < int(m_sources.size()))
             items.push_back(m_sources[size_t(row)]);
+    return items;
+}
+
+void MediaListView::deleteSelectFiles()
+{
+    deleteMediaSources(selectedSources(), [](bool) {});
+}
+
+void MediaListView::deleteAllMediaSources()
+{
+    if (!m_project || !m_folder)
+        return;
+    Sources items;
+    for (const auto& item : ProjectEditorState::of(*m_project).mediaSources)
+        if (item && item->folderID == m_folder->folderID)
+            items.push_back(item);
     deleteMediaSources(items, [](bool) {});
+}
+
+void MediaListView::updateMediaSource(const Sources& items, bool collectState)
+{
+    for (const auto& item : items)
+        item->isCollected = collectState;
+    reloadData();
+    QThreadPool::globalInstance()->start(
+        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+}
+
+void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
+{
+    if (m_sources.empty())
+        return;
+    bool hit = false;
+    if (m_isThumbnailMode) {
+        if (!m_grid->viewport()->rect().contains(pos))
+            return;
+        const QModelIndex index = m_grid->indexAt(pos);
+        hit = index.isValid();
+        if (!hit || !m_grid->selectionModel()->isSelected(index)) {
+            m_grid->clearSelection();
+            if (hit)
+                m_grid->item(index.row())->setSelected(true);
+        }
+    } else {
+        if (!m_table->viewport()->rect().contains(pos))
+            return;
+        const int row = m_table->rowAt(pos.y());
+        hit = row >= 0;
+        if (!hit || !m_table->selectionModel()->isRowSelected(row, {})) {
+            m_table->clearSelection();
+            if (hit)
+                m_table->selectRow(row);
+        }
+    }
+    const Sources selected = hit ? selectedSources() : Sources();
+    m_contextMenu = CustomMenu::menu();
+    CustomMenu* menu = m_contextMenu.get();
+    menu->clearAllItems();
+    const auto add = [menu](const char* title, bool enabled) {
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(localized(QString::fromLatin1(title)), enabled, 5));
+    };
+    if (hit && !selected.empty()) {
+        const auto& first = selected.front();
+        const bool single = selected.size() == 1 && isFilePathValid(first->filePath);
+        // "Add to Beginning" needs a track of the item's kind at the head.
+        const int64_t wanted = first->sourceType == 3 ? 2 : 1;
+        ProjectEditManager& edits = ProjectEditManager::projectEditManager();
+        const bool trackFits = !edits.currentTrackItems().empty()
+                                   ? edits.currentTrackItems().back() && edits.currentTrackItems().back()->trackType() == wanted
+                                   : bool(edits.isCanAddSourceAtHeadWithTrackType(wanted, {}));
+        const bool anyPlain = std::any_of(selected.begin(), selected.end(), [](const auto& s) { return !s->isCollected; });
+        add("Add to Track", single);
+        add("Add to Beginning", single && trackFits);
+        menu->addSepline();
+        add("Rename", single);
+        add("Open in Finder", single);
+        add("Media Info", single);
+        menu->addSepline();
+        add(anyPlain ? "Add to Favorite" : "Remove from Favorite", isFilePathValid(first->filePath));
+        menu->addSepline();
+        add("Remove", true);
+        add("Remove All", true);
+    } else {
+        add("Import Media", true);
+        menu->addSepline();
+        add("Remove All", true);
+    }
+    QPointer<MediaListView> self(this);
+    menu->setClickHandle([self](CustomMenu*, const std::optional<QVariantMap>& item) {
+        if (self)
+            self->contextMenuClicked(item);
+    });
+    if (m_delegate)
+        m_delegate->mediaListViewDidRightMouseDown(this);
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(mapFromGlobal(globalPos)), QPointF(globalPos), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    menu->popUpWithEvent(&event, this);
+}
+
+void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
+{
+    if (!item)
+        return;
+    const QString title = item->value(QStringLiteral("ItemTitleKey")).toString();
+    const auto is = [&title](const char* key) { return title == localized(QString::fromLatin1(key)); };
+    const Sources selected = selectedSources();
+    const auto first = selected.empty() ? nullptr : selected.front();
+    if (is("Import Media")) {
+        importMediaSource();
+    } else if (is("Remove")) {
+        deleteMediaSources(selected, [](bool) {});
+    } else if (is("Remove All")) {
+        deleteAllMediaSources();
+    } else if (is("Add to Favorite")) {
+        updateMediaSource(selected, true);
+    } else if (is("Remove from Favorite")) {
+        updateMediaSource(selected, false);
+    } else if (!first) {
+        return;
+    } else if (is("Media Info")) {
+        ProjectInfoWindow* info = ProjectInfoWindow::infoWindow();
+        info->setMediaSource(first);
+        info->showInWindow(window());
+    } else if (is("Open in Finder")) {
+        // A path that has gone reveals its nearest existing folder.
+        QString path = first->filePath;
+        while (!QFileInfo::exists(path) && QFileInfo(path).dir().path() != path)
+            path = QFileInfo(path).dir().path();
+        if (m_revealer)
+            m_revealer(path);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).isDir() ? path : QFileInfo(path).path()));
+    } else if (is("Add to Track")) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidAddSourceToProject(this, FileDragModel::modelFromSource(*first), -1);
+    } else if (is("Add to Beginning")) {
+        if (m_delegate)
+            m_delegate->mediaListViewDidAddSourceAtHead(this, FileDragModel::modelFromSource(*first));
+    }
 }
 
 void MediaListView::deleteMediaSources(const Sources& items, const std::function<void(bool)>& completion)
@@ -803,6 +977,12 @@ bool MediaListView::eventFilter(QObject* watched, QEvent* event)
         else if (type == QEvent::Leave)
             m_empty->setMouseMovePoint({-1, -1});
         return false;
+    }
+    if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        ((m_grid && watched == m_grid->viewport()) || (m_table && watched == m_table->viewport()))) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        rightMouseDown(press->position().toPoint(), press->globalPosition().toPoint());
+        return true;
     }
     if (m_grid && watched == m_grid->viewport()) {
         if (type == QEvent::Leave)

@@ -77,6 +77,20 @@ public:
     // hears whether anything was deleted.
     void deleteMediaSources(const Sources& items, const std::function<void(bool)>& completion);
     void deleteSelectFiles();
+    // Every item whose own folder is the shown one, the search aside.
+    void deleteAllMediaSources();
+    // Marks the items as favourites or not and saves the store.
+    void updateMediaSource(const Sources& items, bool collectState);
+
+    // The context menu for a right click at `pos` of the current display
+    // (its viewport's coordinates): the click selects the item under it
+    // unless it is selected already. No menu for an empty bin.
+    void rightMouseDown(const QPoint& pos, const QPoint& globalPos);
+    CustomMenu* contextMenu() const { return m_contextMenu.get(); }
+    // The menu's answer, by the chosen entry's title; none when it closed.
+    void contextMenuClicked(const std::optional<QVariantMap>& item);
+    // Where "Open in Finder" goes (the file manager by default). A test replaces it.
+    void setRevealer(std::function<void(const QString&)> revealer) { m_revealer = std::move(revealer); }
     // The delete question; answers true for "Delete". A test replaces it.
     void setDeleteQuestion(std::function<bool()> question) { m_deleteQuestion = std::move(question); }
 
@@ -137,12 +151,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QList<int> selectedIndexes() const;
+    Sources selectedSources() const;
+    // Whether a drag carries a file of an importable type first; the bin's
+    // own payloads carry none.
+    bool acceptsDrag(const QMimeData* data) const;
     std::shared_ptr<TLMediaSource> sourceAt(int row) const;
     bool gridMouseEvent(QMouseEvent* event);
     bool listMouseEvent(QMouseEvent* event);
@@ -175,6 +194,8 @@ private:
     DragStarter m_dragStarter;
     OpenPanel m_openPanel;
     std::unique_ptr<CustomMenu> m_recordMenu;
+    std::unique_ptr<CustomMenu> m_contextMenu;
+    std::function<void(const QString&)> m_revealer;
     DeviceAlertWindow* m_deviceNotConnectWindow = nullptr;
     int m_hoverRow = -1;
     bool m_hoverStar = false;

@@ -35,6 +35,10 @@ public:
     virtual bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) { return true; }
     // A tile's add button: the item at `time`, -1 for the playhead.
     virtual void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel&, double /*time*/) {}
+    // The context menu's "Add to Beginning": the item at the head of a track of its kind.
+    virtual void mediaListViewDidAddSourceAtHead(MediaListView*, const FileDragModel&) {}
+    // Just before the bin's context menu opens (the editor pauses its viewer).
+    virtual void mediaListViewDidRightMouseDown(MediaListView*) {}
     virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
     // 1 screen, 2 camera, 4 iOS device, 8 audio.
     virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int /*type*/, const MediaRecordDevice&) {}

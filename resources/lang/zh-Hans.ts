@@ -1363,5 +1363,33 @@
         <source>iOS</source>
         <translation>iOS</translation>
     </message>
+    <message>
+        <source>Add to Track</source>
+        <translation>添加到轨道</translation>
+    </message>
+    <message>
+        <source>Add to Beginning</source>
+        <translation>添加到开头</translation>
+    </message>
+    <message>
+        <source>Add to Favorite</source>
+        <translation>添加到收藏</translation>
+    </message>
+    <message>
+        <source>Remove from Favorite</source>
+        <translation>从收藏中移除</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Import Media</source>
+        <translation>导入媒体</translation>
+    </message>
 </context>
 </TS>

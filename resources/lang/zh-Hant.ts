@@ -1363,5 +1363,33 @@
         <source>iOS</source>
         <translation>iOS</translation>
     </message>
+    <message>
+        <source>Add to Track</source>
+        <translation>新增到軌道</translation>
+    </message>
+    <message>
+        <source>Add to Beginning</source>
+        <translation>新增到開頭</translation>
+    </message>
+    <message>
+        <source>Add to Favorite</source>
+        <translation>加入收藏</translation>
+    </message>
+    <message>
+        <source>Remove from Favorite</source>
+        <translation>從收藏中移除</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Import Media</source>
+        <translation>匯入媒體</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
+#include "media/TLMediaModel.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
@@ -763,4 +764,149 @@ TEST_F(MediaBin, AFileStateChangeClearsTheSelectionOnlyWhenItsItemIsSelected)
     EXPECT_EQ(grid->selectedItems().size(), 1);
     center.post(QStringLiteral("FileNotExistsNoti"), QVariantMap{{QStringLiteral("filePath"), view.sourceArrM()[0]->filePath}});
     EXPECT_TRUE(grid->selectedItems().empty());
+}
+
+TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
+{
+    struct MenuEditor : Recorder {
+        int rightDowns = 0;
+        QStringList added;
+        void mediaListViewDidRightMouseDown(MediaListView*) override { ++rightDowns; }
+        void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel& model, double) override
+        {
+            added << QFileInfo(model.filePath).fileName();
+        }
+    } editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(700, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    QListWidget* grid = view.listCollectionView();
+    const auto centre = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+    const auto entries = [&] {
+        QStringList list;
+        for (const QVariant& d : view.contextMenu()->itemDicts()) {
+            const QVariantMap map = d.toMap();
+            list << map.value(QStringLiteral("ItemTitleKey")).toString() +
+                        (map.value(QStringLiteral("ItemEditEnableKey")) == QStringLiteral("NO") ? "-" : "");
+        }
+        return list;
+    };
+    const auto entry = [&](const char* title) {
+        for (const QVariant& d : view.contextMenu()->itemDicts())
+            if (d.toMap().value(QStringLiteral("ItemTitleKey")) == QString::fromLatin1(title))
+                return d.toMap();
+        return QVariantMap();
+    };
+
+    grid->item(0)->setSelected(true);
+    grid->item(1)->setSelected(true);
+    view.rightMouseDown(centre(2), grid->viewport()->mapToGlobal(centre(2)));
+    EXPECT_EQ(names(view.selectMediaSources()), (QStringList{"clip.mov"})) << "an unselected item is selected alone";
+    EXPECT_EQ(editor.rightDowns, 1);
+    // No timeline track takes the clip at its head here.
+    EXPECT_EQ(entries(), (QStringList{"Add to Track", "Add to Beginning-", "Rename", "Open in Finder", "Media Info",
+                                      "Add to Favorite", "Remove", "Remove All"}));
+    view.contextMenuClicked(entry("Add to Track"));
+    EXPECT_EQ(editor.added, (QStringList{"clip.mov"}));
+
+    // Two selected, one of them right-clicked: the selection stays; single-item entries are off.
+    grid->item(0)->setSelected(true);
+    view.rightMouseDown(centre(0), grid->viewport()->mapToGlobal(centre(0)));
+    EXPECT_EQ(names(view.selectMediaSources()), (QStringList{"Beach.png", "clip.mov"}));
+    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Finder-", "Media Info-",
+                                      "Add to Favorite", "Remove", "Remove All"}));
+    view.contextMenuClicked(entry("Add to Favorite"));
+    settle();
+    EXPECT_TRUE(view.sourceArrM()[0]->isCollected && view.sourceArrM()[2]->isCollected);
+    grid->item(0)->setSelected(true);
+    grid->item(2)->setSelected(true);
+    view.rightMouseDown(centre(2), grid->viewport()->mapToGlobal(centre(2)));
+    EXPECT_TRUE(entry("Remove from Favorite").size() > 0);
+
+    // The missing song: it may be removed, not added.
+    view.rightMouseDown(centre(1), grid->viewport()->mapToGlobal(centre(1)));
+    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Finder-", "Media Info-",
+                                      "Add to Favorite-", "Remove", "Remove All"}));
+    QString revealed;
+    view.setRevealer([&](const QString& path) { revealed = path; });
+    view.contextMenuClicked(entry("Open in Finder"));
+    EXPECT_EQ(revealed, QDir(dir.path()).path()) << "a gone file reveals its nearest folder";
+
+    // Empty space: the selection is cleared and only the bin's own entries show.
+    const QPoint space = grid->viewport()->rect().bottomRight() - QPoint(4, 4);
+    view.rightMouseDown(space, grid->viewport()->mapToGlobal(space));
+    EXPECT_TRUE(view.selectMediaSources().empty());
+    EXPECT_EQ(entries(), (QStringList{"Import Media", "Remove All"}));
+
+    // "Remove All" takes what the search hides and leaves other folders.
+    view.setSearchText(QStringLiteral("clip"));
+    settle();
+    view.contextMenuClicked(entry("Remove All"));
+    settle();
+    const auto& left = ProjectEditorState::of(*project).mediaSources;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->fileName, QStringLiteral("holiday clip.mov"));
+    view.setSearchText({});
+    settle();
+    const int before = editor.rightDowns;
+    view.rightMouseDown(QPoint(20, 20), grid->viewport()->mapToGlobal(QPoint(20, 20)));
+    EXPECT_EQ(editor.rightDowns, before) << "an empty bin opens no menu";
+}
+
+TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
+{
+    struct Importer : Recorder {
+        std::vector<QStringList> imports;
+        void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override
+        {
+            QStringList list;
+            for (const QUrl& u : urls)
+                list << u.fileName();
+            imports.push_back(list);
+        }
+    } editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(400, 300);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    const auto files = [&](QStringList names) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& n : names)
+            urls << QUrl::fromLocalFile(dir.filePath(n));
+        data->setUrls(urls);
+        return std::unique_ptr<QMimeData>(data);
+    };
+    const auto enter = [&](const QMimeData* data) {
+        QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+        return event.isAccepted();
+    };
+    const auto drop = [&](const QMimeData* data) {
+        QDropEvent event(QPointF(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+
+    const auto textFirst = files({"notes.txt", "clip.mov", "Beach.png"});
+    EXPECT_FALSE(enter(textFirst.get())) << "the first file decides";
+    const auto movieFirst = files({"clip.mov", "notes.txt", "Beach.png"});
+    EXPECT_TRUE(enter(movieFirst.get()));
+    EXPECT_TRUE(TLMediaModel::model().isImportingFile());
+    drop(movieFirst.get());
+    EXPECT_FALSE(TLMediaModel::model().isImportingFile());
+    ASSERT_EQ(editor.imports.size(), 1u);
+    EXPECT_EQ(editor.imports[0], (QStringList{"clip.mov", "Beach.png"}));
+
+    std::unique_ptr<QMimeData> payload(FileDragModel::modelFromSource(*view.sourceArrM().front()).mimeData());
+    EXPECT_FALSE(enter(payload.get())) << "the bin's own payload carries no file";
+
+    view.setTlFolder(folderWithID(TLFolderManager::kFavoriteFolderID));
+    EXPECT_FALSE(enter(movieFirst.get()));
+    drop(movieFirst.get());
+    EXPECT_EQ(editor.imports.size(), 1u);
 }
