@@ -5,6 +5,7 @@
 #include "inspector/VideoEditsViewDelegate.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
+#include "inspector/VideoEdit_InfoView.h"
 #include "inspector/VideoEdit_MosaicView.h"
 #include "inspector/VideoEdit_RenderInfoView.h"
 #include "inspector/VideoEdit_TextView.h"
@@ -228,6 +229,8 @@ void VideoEditsView::updateSourceState(int state)
     }
     refreshFollowingPanels();
     updateSourceTextParameter();
+    if (selViewType_ == EditViewsTypeInfo && edit_InfoView_ && source_)
+        edit_InfoView_->setVeSource(source_);
     if ((selViewType_ == EditViewsTypeEffects || selViewType_ == EditViewsTypeTitledEffects) && edit_effectView_)
         resetSelViewType();
     if (selViewType_ == EditViewsTypeTransition && edit_transitionView_)
@@ -401,6 +404,20 @@ void VideoEditsView::setSelViewType(unsigned type)
             });
         }
         break;
+    case EditViewsTypeInfo:
+    case EditViewsTypeSoundEffectInfo:
+        if (edit_InfoView_) {
+            if (source_) {
+                edit_InfoView_->setProject(nullptr);
+                edit_InfoView_->setVeSource(source_);
+            } else {
+                edit_InfoView_->setVeSource(nullptr);
+                edit_InfoView_->setProject(project_);
+            }
+            placePanel(edit_InfoView_,
+                       std::max(32 * int(edit_InfoView_->itemTypes().size()) + 90, visible));
+        }
+        break;
     case EditViewsTypeRender:
         if (edit_RenderInfoView_) {
             placePanel(edit_RenderInfoView_, std::max(VideoEdit_RenderInfoView::kOwnHeight, visible));
@@ -486,6 +503,17 @@ void VideoEditsView::preparePanels()
         addEdit_MosaicView();
     if (contains(typeViewsArr_, EditViewsTypeRender))
         addEdit_RenderInfoView();
+    if (contains(typeViewsArr_, EditViewsTypeInfo) || contains(typeViewsArr_, EditViewsTypeSoundEffectInfo))
+        addEdit_infoView();
+}
+
+void VideoEditsView::addEdit_infoView()
+{
+    QPointer<VideoEditsView> self(this);
+    replacePanel(edit_InfoView_)->setInfoUpdateHandle([self](VideoEdit_InfoView*) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceInfo(self, self->source_);
+    });
 }
 
 template <typename Panel>

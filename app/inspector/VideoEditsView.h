@@ -25,6 +25,7 @@ class VESource;
 class VETrackTransition;
 class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
+class VideoEdit_InfoView;
 class VideoEdit_MosaicView;
 class VideoEdit_RenderInfoView;
 class VideoEdit_TextView;
@@ -83,6 +84,7 @@ public:
     VideoEdit_EffectView* effectView() const { return edit_effectView_; }
     VideoEdit_MosaicView* mosaicView() const { return edit_MosaicView_; }
     VideoEdit_RenderInfoView* renderInfoView() const { return edit_RenderInfoView_; }
+    VideoEdit_InfoView* infoView() const { return edit_InfoView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -109,6 +111,7 @@ private:
     void addEdit_EffectView();
     void addEdit_MosaicView();
     void addEdit_RenderInfoView();
+    void addEdit_infoView();
     // Makes a new panel of a kind that every bar offering its tab builds anew.
     template <typename Panel>
     Panel* replacePanel(Panel*& panel);
@@ -170,5 +173,6 @@ private:
     VideoEdit_EffectView* edit_effectView_ = nullptr;
     VideoEdit_MosaicView* edit_MosaicView_ = nullptr;
     VideoEdit_RenderInfoView* edit_RenderInfoView_ = nullptr;
+    VideoEdit_InfoView* edit_InfoView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

@@ -105,6 +105,9 @@ public:
     // sets the background blur radius to 2.5 times it.
     virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
 
+    // Info panel: the clip's display name was renamed (already applied).
+    virtual void videoEditsViewDidUpdateSourceInfo(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+
     // Colour adjustments of the inspector's clip: render type 2 to 9 and the
     // row's slider fraction (Edit_RenderItem::parameterFromFraction gives the
     // parameter value); a reset names the type, 1 for all of them.
