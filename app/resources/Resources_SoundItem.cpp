@@ -6,7 +6,7 @@
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/Localized.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -58,11 +58,21 @@ void Resources_SoundItem::setSoundObject(const std::shared_ptr<SoundModel>& soun
     time_->setText(TLMediaModel::validStringFromDuration(sound_->soundDuration.toDouble()));
     time_->adjustSize();
     opacity_ = sound_->isFileExit() ? 1.0 : 0.4;
-    for (QWidget* part : {static_cast<QWidget*>(nameLabel()), static_cast<QWidget*>(time_)}) {
-        auto* effect = new QGraphicsOpacityEffect(part);
-        effect->setOpacity(opacity_);
-        part->setGraphicsEffect(effect);
+    // Dimmed by the colours' alpha: an opacity effect would not survive a grab of the tile.
+    const int alpha = int(opacity_ * 255);
+    nameLabel()->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1);").arg(alpha * 222 / 255));
+    time_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(alpha));
+    QPixmap icon = ui::imageNamed(QStringLiteral("ic_resources_sound"));
+    if (!icon.isNull() && opacity_ < 1) {
+        QPixmap faded(icon.size());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, icon);
+        painter.end();
+        icon = faded;
     }
+    pictureView()->setPixmap(icon);
 }
 
 ResourceDragModel Resources_SoundItem::validDragModel() const

@@ -18,6 +18,14 @@
 #include "editor/EditDragModel.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
+#include "timeline/TimelineDragPayload.h"
+#include "timeline/TimelineGeometry.h"
+#include "timeline/TrackContentView.h"
+#include "timeline/TrackManagerView.h"
+#include "timeline/TrackTransitionView.h"
+#include "timeline/TrackView.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
 #include "media/TLDataManager.h"
 #include "projects/EditorProjectManager.h"
 #include "support/MediaFixture.h"
@@ -28,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -217,6 +226,42 @@ TEST(ResourcesInEditor, EachPaneShowsItsItemsAndAddedItemsLandInTheProject)
     EXPECT_TRUE(kindsAdded.contains("4")) << kindsAdded.join(",").toStdString(); // text
     EXPECT_TRUE(kindsAdded.contains("3")) << kindsAdded.join(",").toStdString(); // sound
     EXPECT_EQ(adds.added[3].value("ImagePath").toString(), QStringLiteral("mask_02"));
+
+    // A transition dropped on the timeline's slot between two pictures becomes that slot's transition.
+    QImage still(160, 90, QImage::Format_ARGB32);
+    still.fill(QColor(20, 90, 160));
+    const QString stillPath = dir.path() + "/still.png";
+    ASSERT_TRUE(still.save(stillPath));
+    controller->addSourceFilePath(stillPath, 1, nullptr, 0);
+    testsupport::pumpMainFor(0.2);
+    ASSERT_FALSE(project->assetClips().empty());
+    const auto first = project->assetClips().back();
+    std::shared_ptr<VETrackItem> row;
+    for (const auto& track : project->tracks())
+        if (track->trackIndex() == first->trackIndex())
+            row = track;
+    controller->addSourceFilePath(stillPath, 1, row, first->startTime() + first->duration());
+    testsupport::pumpMainFor(0.3);
+    TrackContentView* content = controller->trackManagerView()->trackView()->trackContentView();
+    ASSERT_NE(content, nullptr);
+    testsupport::pumpMainUntil([&] { return !content->transitionViewsArray().empty(); }, 5);
+    ASSERT_FALSE(content->transitionViewsArray().empty());
+    // The slot between the two pictures.
+    TrackTransitionView* slot = nullptr;
+    for (TrackTransitionView* view : content->transitionViewsArray())
+        if (view->trackTransition() && view->trackTransition()->transitionSources.size() == 2)
+            slot = view;
+    ASSERT_NE(slot, nullptr);
+    const QPointF at(slot->frame().center().x(), timeline::kRowHeight * (double(slot->trackIndex()) + 0.5));
+    ASSERT_EQ(content->fetchTrackTransitionViewWithPoint(at), slot);
+    const std::shared_ptr<VETrackTransition> between = slot->trackTransition();
+    std::unique_ptr<QMimeData> mime(blend->lastDragModel()->mimeData());
+    const auto dropped = TimelineDragPayload::fromMimeData(mime.get());
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(content->allowAccept(*dropped, at));
+    EXPECT_TRUE(content->addSourceWithPoint(at, *dropped));
+    EXPECT_EQ(between->transitionType, 3); // "Blend" is the engine's "Cross"
+
     save(controller->editWindow(), "editor-after-adds");
     delete controller;
 }
