@@ -185,6 +185,7 @@ public:
         ClipActionMarkInOut = 15,
         ClipActionLink = 16,
     };
+    // The engine's track action numbers.
     enum TrackAction : unsigned {
         TrackActionNone = 0,
         TrackActionAddVideoTrack = 1,

@@ -29,6 +29,11 @@
 
 namespace {
 
+static_assert(unsigned(VETrackMenuActionAddVideoTrack) == ProjectEditManager::TrackActionAddVideoTrack
+              && unsigned(VETrackMenuActionDeleteEmptyTrack) == ProjectEditManager::TrackActionDeleteEmptyTrack
+              && unsigned(VETrackMenuActionPaste) == ProjectEditManager::TrackActionPaste,
+              "the track menus answer with the engine's track action numbers");
+
 // The item kind of every entry of these menus in the kit's menu.
 constexpr unsigned kMenuItemType = 5;
 
@@ -47,14 +52,6 @@ std::shared_ptr<VETrackItem> trackAt(const VEProject& project, int64_t index)
         if (track && track->trackIndex() == index)
             return track;
     return nullptr;
-}
-
-std::shared_ptr<VETrackItem> trackRecord(int64_t trackType, int64_t trackIndex)
-{
-    auto track = std::make_shared<VETrackItem>();
-    track->setTrackType(trackType);
-    track->setTrackIndex(trackIndex);
-    return track;
 }
 
 std::unique_ptr<CustomMenu> filledMenu(const std::vector<QVariantList>& groups)
@@ -295,49 +292,13 @@ void ProjectEditManager::trackHandleWithType(const std::optional<QVariantMap>& i
                                              const TrackMenuCompletion& completed) const
 {
     const unsigned code = item ? actionCodeOfItem(*item) : TrackActionNone;
-    const auto current = project();
-    if (!current || code == TrackActionNone)
+    if (code == TrackActionNone)
         return;
-    const int64_t index = trackItem ? trackItem->trackIndex() : 0;
-    auto sameKindAt = [&](int64_t at) {
-        const auto other = trackAt(*current, at);
-        return trackItem && other && other->trackType() == trackItem->trackType();
-    };
-    std::shared_ptr<VETrackItem> record;
-    switch (code) {
-    case TrackActionAddVideoTrack:
-        record = trackRecord(VETrackTypeVideo, int64_t(current->tracks().size()));
-        break;
-    case TrackActionAddAudioTrack:
-        record = trackRecord(VETrackTypeAudio, 0);
-        break;
-    case TrackActionAddAbove:
-    case TrackActionAddBelow:
-        if (trackItem)
-            record = trackRecord(trackItem->trackType(), code == TrackActionAddAbove ? index + 1 : index);
-        break;
-    case TrackActionMoveUp:
-        if (sameKindAt(index + 1))
-            record = trackRecord(VETrackTypeNone, index);
-        break;
-    case TrackActionMoveDown:
-        if (index > 0 && sameKindAt(index - 1))
-            record = trackRecord(VETrackTypeNone, index);
-        break;
-    case TrackActionDeleteTrack:
-        if (isCanDelete(trackItem))
-            record = trackItem;
-        break;
-    case TrackActionDeleteEmptyTrack:
-        record = std::make_shared<VETrackItem>();
-        break;
-    case TrackActionPaste:
-        if (trackItem)
-            record = trackRecord(VETrackTypeNone, index);
-        break;
-    default:
-        break;
-    }
-    if (record && completed)
-        completed(true, record, code, event);
+    // The track codes are the engine's: it builds the record and checks the
+    // move, delete and add against the track list of the moment.
+    engine().trackHandleWithType(int(code), trackItem, event,
+                                 [&completed](bool ok, const std::shared_ptr<VETrackItem>& record, int action, QEvent* e) {
+                                     if (completed)
+                                         completed(ok, record, unsigned(action), e);
+                                 });
 }
