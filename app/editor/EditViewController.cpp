@@ -9,8 +9,12 @@
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
+#include "editor/MediaPanes.h"
 #include "editor/PreviewPane.h"
 #include "editor/TrackManagerPane.h"
+#include "editor/VideoEditsPane.h"
+#include "inspector/VideoEditsView.h"
+#include "media/MediaListView.h"
 #include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
@@ -223,7 +227,12 @@ void EditViewController::buildViews()
     }
     viewer_ = new QWidget(band_);
     viewer_->setObjectName(QStringLiteral("Viewer"));
-    inspector_ = standIn(QStringLiteral("Inspector"), band_);
+    inspector_ = new QWidget(band_);
+    inspector_->setObjectName(QStringLiteral("Inspector"));
+    inspector_->installEventFilter(new ResizeFilter(this, [this] {
+        if (videoEditsPane_ && videoEditsPane_->view())
+            videoEditsPane_->view()->setGeometry(inspector_->rect());
+    }));
     inspector_->hide();
     band_->installEventFilter(new ResizeFilter(this, [this] { refreshContendViewUI(); }));
     column->addWidget(band_, 1);
@@ -592,6 +601,10 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         topBar_->sourceHander(1, false);
     timelinePane_->setProject(project);
     viewerPane_->setProject(project);
+    if (mediaPanes_)
+        mediaPanes_->setProject(project);
+    if (videoEditsPane_)
+        videoEditsPane_->setProject(project);
     savedDictionary_ = project->projectDictionary();
     editToolBar_->setProject(project);
     if (project->aspectRatio())
@@ -645,6 +658,8 @@ void EditViewController::updateWindowInfo()
 void EditViewController::setCurrentTime(double seconds)
 {
     currentTime_ = seconds;
+    if (videoEditsPane_)
+        videoEditsPane_->setCurrentTime(seconds);
     if (editToolBar_)
         editToolBar_->setCurrentTime(seconds);
 }
@@ -701,6 +716,16 @@ void EditViewController::projectSourceInfoDidUpdate()
 void EditViewController::setSourceType(int type)
 {
     sourceType_ = type;
+    if (type == 1 && !mediaPanes_) {
+        // The Media panel's own views take the stand-ins' places on first use.
+        mediaPanes_ = std::make_unique<MediaPanes>(band_);
+        delete panelColumns_[0];
+        delete panelLists_[0];
+        panelColumns_[0] = mediaPanes_->folderView();
+        panelLists_[0] = mediaPanes_->listView();
+        if (project_)
+            mediaPanes_->setProject(project_);
+    }
     for (int i = 1; i <= 3; ++i) {
         panelColumn(i)->setVisible(i == type);
         panelList(i)->setVisible(i == type);
@@ -713,6 +738,18 @@ void EditViewController::setSourceType(int type)
 void EditViewController::setIsExpand(bool expand)
 {
     isExpand_ = expand;
+    if (expand && !inspectorPane_) {
+        videoEditsPane_ = std::make_unique<VideoEditsPane>(inspector_);
+        videoEditsPane_->view()->setGeometry(inspector_->rect());
+        videoEditsPane_->view()->show();
+        videoEditsPane_->setProject(project_);
+        videoEditsPane_->setSource(currentSource_);
+        videoEditsPane_->setCurrentTime(currentTime_);
+        inspectorPane_ = videoEditsPane_.get();
+    } else if (!expand && videoEditsPane_ && inspectorPane_ == videoEditsPane_.get()) {
+        inspectorPane_ = nullptr;
+        videoEditsPane_.reset();
+    }
     inspector_->setVisible(expand);
     if (topBar_ && topBar_->isExpand() != expand)
         topBar_->setIsExpand(expand);
@@ -1185,6 +1222,11 @@ void EditViewController::removePanes()
         viewerPane_->setProject(nullptr);
     timelinePane_.reset();
     viewerPane_.reset();
+    if (inspectorPane_ == videoEditsPane_.get())
+        inspectorPane_ = nullptr;
+    videoEditsPane_.reset();
+    if (mediaPanes_)
+        mediaPanes_->setProject(nullptr);
 }
 
 void EditViewController::close()

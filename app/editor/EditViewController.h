@@ -37,9 +37,16 @@ class ExportConfigWindow;
 class ExportItem;
 class ExportProgressWindow;
 class EditWindow;
-struct EditDragModel;
+struct AnimationDragModel;
+struct DragModel;
+struct FilterDragModel;
+struct MaskFilterDragModel;
+struct StickerDragModel;
+struct TextDragModel;
 class EditInspectorPane;
 class ImportMediaAlertWindow;
+class MediaPanes;
+class VideoEditsPane;
 class VEAnimation;
 class VEAspectRatio;
 class VEFilterSource;
@@ -211,12 +218,14 @@ public:
     void setPanes(std::unique_ptr<EditTimelinePane> timeline, std::unique_ptr<EditViewerPane> viewer);
     // The open inspector, or none.
     void setInspector(EditInspectorPane* inspector) { inspectorPane_ = inspector; }
+    // The Media panel's sidebar and bin once the tab was first shown.
+    MediaPanes* mediaPanes() const { return mediaPanes_.get(); }
 
     // ---- Timeline wiring ----
     // What the timeline reports for a drop, a clip's effect request and a
     // rubber band; its other gestures reach the handler blocks directly.
     void sourceViewDragObjectHandle(const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
-                                    const EditDragModel& dragModel, double time,
+                                    const DragModel& dragModel, double time,
                                     const std::shared_ptr<VETrackTransition>& transition);
     // `effect`: a VETrackTransition for kind 8, a VEAnimation copy for kinds 4-7, a filter for
     // kinds 1-2 (operations 1, 2, 5), a strength for operation 6.
@@ -257,12 +266,14 @@ public:
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
     void addMosicSource();
-    void addTextSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addStickerSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
-    void addAnimation(const EditDragModel& model, const std::shared_ptr<VESource>& source);
+    void addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
+    void addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track, double startTime);
+    void addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source);
     // A filter (or mask, `mask`) on the clip, or a filter clip when there is none.
-    void addFilterSource(const EditDragModel& model, const std::shared_ptr<VESource>& source,
-                         const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
+    void addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
+                         const std::shared_ptr<VETrackItem>& track, double startTime);
+    void addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
+                       const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSources(const SourceList& sources, bool isUndoRedo);
     void updateAddSources(const SourceList& sources);
     void deleteSources(const SourceList& sources, bool isUndoRedo);
@@ -524,6 +535,8 @@ private:
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
+    void placeFilter(const std::shared_ptr<VEFilterSource>& filter, const std::shared_ptr<VESource>& source,
+                     const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
     // The canvas, rate, zoom and clip places a frame-size change touches.
     struct CanvasState {
         std::shared_ptr<VEAspectRatio> aspectRatio;
@@ -591,6 +604,8 @@ private:
     SourceList pasteSources_;
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
+    std::unique_ptr<MediaPanes> mediaPanes_;
+    std::unique_ptr<VideoEditsPane> videoEditsPane_;
 
     // Editor actions' state.
     std::shared_ptr<AirDevice> airDevice_;

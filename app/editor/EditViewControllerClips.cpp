@@ -5,7 +5,6 @@
 #include "editor/EditViewController.h"
 
 #include "editor/AudioExportManager.h"
-#include "editor/EditDragModel.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditToolBar.h"
@@ -35,6 +34,11 @@
 #include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/ProjectEditManager.h"
+#include "media/AnimationDragModel.h"
+#include "media/FilterDragModel.h"
+#include "media/MaskFilterDragModel.h"
+#include "media/StickerDragModel.h"
+#include "media/TextDragModel.h"
 #include "editing/VEUndoRedoManager.h"
 #include "shell/TLTrackEventManager.h"
 #include "uikit/Localized.h"
@@ -177,7 +181,7 @@ void EditViewController::addSoundWithPath(const QString& filePath, const QString
         });
 }
 
-void EditViewController::addTextSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track,
+void EditViewController::addTextSource(const TextDragModel& model, const std::shared_ptr<VETrackItem>& track,
                                        double startTime)
 {
     if (!project_)
@@ -207,7 +211,7 @@ void EditViewController::addTextSource(const EditDragModel& model, const std::sh
         });
 }
 
-void EditViewController::addStickerSource(const EditDragModel& model, const std::shared_ptr<VETrackItem>& track,
+void EditViewController::addStickerSource(const StickerDragModel& model, const std::shared_ptr<VETrackItem>& track,
                                           double startTime)
 {
     if (!project_)
@@ -215,7 +219,7 @@ void EditViewController::addStickerSource(const EditDragModel& model, const std:
     previewViewPause();
     QPointer<EditViewController> self(this);
     ProjectEditManager::projectEditManager().addTextureSourceWithFillePath(
-        model.filePath, track, startTime, model.fileName, true,
+        model.filePath, track, startTime, model.stickerName, true,
         [self](bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& added,
                const std::optional<QVariantMap>&) {
             if (!self)
@@ -247,25 +251,38 @@ void EditViewController::addMosicSource()
         });
 }
 
-void EditViewController::addFilterSource(const EditDragModel& model, const std::shared_ptr<VESource>& source,
-                                         const std::shared_ptr<VETrackItem>& track, double startTime, bool mask)
+void EditViewController::addMaskSource(const MaskFilterDragModel& model, const std::shared_ptr<VESource>& source,
+                                       const std::shared_ptr<VETrackItem>& track, double startTime)
 {
     if (!project_)
         return;
-    std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(mask ? 25 : model.filterType);
+    trackTool(QStringLiteral("Mask"));
+    previewViewPause();
+    std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(25);
+    if (auto mask = std::dynamic_pointer_cast<VEMaskFilter>(filter))
+        mask->setMaskStoredImagePath(model.imagePath);
+    placeFilter(filter, source, track, startTime, true);
+}
+
+void EditViewController::addFilterSource(const FilterDragModel& model, const std::shared_ptr<VESource>& source,
+                                         const std::shared_ptr<VETrackItem>& track, double startTime)
+{
+    if (!project_)
+        return;
+    std::shared_ptr<VEFilterSource> filter = VEFilterSource::filterWithType(model.filterType);
+    if (auto lookup = std::dynamic_pointer_cast<VECustomLookupFilter>(filter))
+        lookup->setWannaLookUpPath(model.lookupFilePath);
+    trackTool(model.filterType < 20 || model.filterType == 46 ? QStringLiteral("Filter")
+                                                               : QStringLiteral("Special Effect"));
+    placeFilter(filter, source, track, startTime, false);
+}
+
+void EditViewController::placeFilter(const std::shared_ptr<VEFilterSource>& filter,
+                                     const std::shared_ptr<VESource>& source,
+                                     const std::shared_ptr<VETrackItem>& track, double startTime, bool mask)
+{
     if (!filter)
         return;
-    if (mask) {
-        trackTool(QStringLiteral("Mask"));
-        previewViewPause();
-        if (auto maskFilter = std::dynamic_pointer_cast<VEMaskFilter>(filter))
-            maskFilter->setMaskStoredImagePath(model.filePath);
-    } else {
-        if (auto lookup = std::dynamic_pointer_cast<VECustomLookupFilter>(filter))
-            lookup->setWannaLookUpPath(model.lookupFilePath);
-        trackTool(model.filterType < 20 || model.filterType == 46 ? QStringLiteral("Filter")
-                                                                   : QStringLiteral("Special Effect"));
-    }
     filter->setStartTime(startTime);
     QPointer<EditViewController> self(this);
     ProjectEditManager::projectEditManager().addFilterWithSource(
@@ -297,7 +314,7 @@ void EditViewController::addFilterSource(const EditDragModel& model, const std::
         });
 }
 
-void EditViewController::addAnimation(const EditDragModel& model, const std::shared_ptr<VESource>& source)
+void EditViewController::addAnimation(const AnimationDragModel& model, const std::shared_ptr<VESource>& source)
 {
     if (!project_ || !source)
         return;

@@ -3,7 +3,6 @@
 
 #include "editor/EditViewController.h"
 
-#include "editor/EditDragModel.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditToolBar.h"
@@ -21,6 +20,13 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETrackTransition.h"
 #include "editing/ProjectEditManager.h"
+#include "media/AnimationDragModel.h"
+#include "media/FileDragModel.h"
+#include "media/FilterDragModel.h"
+#include "media/MaskFilterDragModel.h"
+#include "media/SoundDragModel.h"
+#include "media/StickerDragModel.h"
+#include "media/TextDragModel.h"
 #include "editing/VEUndoRedoManager.h"
 #include "preview/FullScreenPreviewWindow.h"
 #include "preview/PreviewView.h"
@@ -372,25 +378,26 @@ void EditViewController::boxToChooseDrag(int)
 
 void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
                                                     const std::shared_ptr<VETrackItem>& track,
-                                                    const EditDragModel& model, double time,
+                                                    const DragModel& model, double time,
                                                     const std::shared_ptr<VETrackTransition>& transition)
 {
     restorePreviewEditModel();
     const std::shared_ptr<VESource> last = sources.empty() ? nullptr : sources.back();
     switch (model.dragType) {
     case 1:
-        addSourceFilePath(model.filePath,
-                          model.sourceType == 3 ? 5
-                              : model.sourceType == 2
-                              ? (QFileInfo(model.filePath).suffix().toLower() == QLatin1String("gif") ? 2 : 1)
-                              : 0,
-                          track, time);
+        if (const auto* file = dynamic_cast<const FileDragModel*>(&model)) {
+            const bool gif = QFileInfo(file->filePath).suffix().toLower() == QLatin1String("gif");
+            const int role = file->sourceType == 3 ? 5 : file->sourceType == 2 ? (gif ? 2 : 1) : 0;
+            addSourceFilePath(file->filePath, role, track, time);
+        }
         break;
     case 2:
-        addTextSource(model, track, time);
+        if (const auto* text = dynamic_cast<const TextDragModel*>(&model))
+            addTextSource(*text, track, time);
         break;
     case 3:
-        addStickerSource(model, track, time);
+        if (const auto* sticker = dynamic_cast<const StickerDragModel*>(&model))
+            addStickerSource(*sticker, track, time);
         break;
     case 4:
         trackTool(QStringLiteral("Transition"));
@@ -407,16 +414,22 @@ void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
             inspectorPane_->changeEditViewsType(0);
         break;
     case 5:
-        addAnimation(model, last);
+        if (const auto* animation = dynamic_cast<const AnimationDragModel*>(&model))
+            addAnimation(*animation, last);
         if (inspectorPane_ && contains(sources, inspectorPane_->source()))
             inspectorPane_->updateSourceState(3);
         break;
     case 6:
+        if (const auto* filter = dynamic_cast<const FilterDragModel*>(&model))
+            addFilterSource(*filter, last, track, time);
+        break;
     case 7:
-        addFilterSource(model, last, track, time, model.dragType == 7);
+        if (const auto* mask = dynamic_cast<const MaskFilterDragModel*>(&model))
+            addMaskSource(*mask, last, track, time);
         break;
     case 8:
-        addSoundWithPath(model.filePath, model.fileName, track, time);
+        if (const auto* sound = dynamic_cast<const SoundDragModel*>(&model))
+            addSoundWithPath(sound->filePath, sound->fileName, track, time);
         break;
     default:
         break;

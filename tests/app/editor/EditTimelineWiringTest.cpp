@@ -5,7 +5,6 @@
 // separation.
 
 #include "editor/AudioExportManager.h"
-#include "editor/EditDragModel.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewController.h"
@@ -23,6 +22,7 @@
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/ProjectEditManager.h"
+#include "media/TransitionDragModel.h"
 #include "editing/VEUndoRedoManager.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ImportMediaAlertWindow.h"
@@ -269,7 +269,7 @@ TEST_F(EditTimelineWiring, TransitionDropRecordsTheTypeFromBeforeTheDrop)
     pairing->transitionType = 5;
     pairing->duration = 1;
     pairing->transitionLocationType = VETrackTransition::kBetweenSources;
-    EditDragModel drop;
+    TransitionDragModel drop;
     drop.dragType = 4;
     controller->sourceViewDragObjectHandle({a, b}, nullptr, drop, 4, pairing);
     // The timeline applies the dropped type after the handler.
