@@ -15,7 +15,7 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "editing/VEUndoRedoManager.h"
-#include "editor/EditDragModel.h"
+#include "media/DragModel.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
 #include "timeline/TimelineDragPayload.h"
@@ -44,24 +44,10 @@
 
 namespace {
 
-// The editor reads a browser's payload into its own drop record.
-EditDragModel editModelOf(const ResourceDragModel& payload)
+// The editor takes a browser's payload as the media bin's drag model it carries.
+const DragModel& editModelOf(const ResourceDragModel& payload)
 {
-    const QVariantMap info = payload.info();
-    EditDragModel model;
-    model.dragType = int(payload.dragType());
-    model.filePath = info.value(info.contains("ImagePath") ? "ImagePath" : "FilePath").toString();
-    model.sourceType = info.value("SourceType").toInt();
-    model.fileName = info.value(info.contains("StickerName") ? "StickerName" : "FileName").toString();
-    model.animationType = info.value("AnimationType").toLongLong();
-    model.specialTextType = info.value("SpecialTextType").toLongLong();
-    model.inAnimationTypeBaseType = info.value("InAnimationTypeBaseType").toLongLong();
-    model.outAnimationTypeBaseType = info.value("OutAnimationTypeBaseType").toLongLong();
-    model.filterType = info.value("FilterType").toInt();
-    model.lookupFilePath = info.value("LookupFilePath").toString();
-    model.drynamicType = info.value("DrynamicListType").toInt();
-    model.animationTypeName = info.value("AnimationTypeName").toString();
-    return model;
+    return *payload.model();
 }
 
 struct Adds : LibrarySourceListViewDelegate, EffectListViewDelegate {
