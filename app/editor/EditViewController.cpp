@@ -9,12 +9,13 @@
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
-#include "editor/MediaPanes.h"
 #include "editor/PreviewPane.h"
 #include "editor/TrackManagerPane.h"
 #include "editor/VideoEditsPane.h"
 #include "inspector/VideoEditsView.h"
+#include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
+#include "media/TLFolderManager.h"
 #include "editor/ImportBigImagesController.h"
 #include "editor/MediaThumbnailPass.h"
 #include "editor/TopBarView.h"
@@ -601,8 +602,8 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
         topBar_->sourceHander(1, false);
     timelinePane_->setProject(project);
     viewerPane_->setProject(project);
-    if (mediaPanes_)
-        mediaPanes_->setProject(project);
+    if (mediaFolderView_)
+        bindMediaPanes();
     if (videoEditsPane_)
         videoEditsPane_->setProject(project);
     savedDictionary_ = project->projectDictionary();
@@ -716,16 +717,8 @@ void EditViewController::projectSourceInfoDidUpdate()
 void EditViewController::setSourceType(int type)
 {
     sourceType_ = type;
-    if (type == 1 && !mediaPanes_) {
-        // The Media panel's own views take the stand-ins' places on first use.
-        mediaPanes_ = std::make_unique<MediaPanes>(band_);
-        delete panelColumns_[0];
-        delete panelLists_[0];
-        panelColumns_[0] = mediaPanes_->folderView();
-        panelLists_[0] = mediaPanes_->listView();
-        if (project_)
-            mediaPanes_->setProject(project_);
-    }
+    if (type == 1 && !mediaFolderView_)
+        loadMediaPanes();
     for (int i = 1; i <= 3; ++i) {
         panelColumn(i)->setVisible(i == type);
         panelList(i)->setVisible(i == type);
@@ -1225,8 +1218,38 @@ void EditViewController::removePanes()
     if (inspectorPane_ == videoEditsPane_.get())
         inspectorPane_ = nullptr;
     videoEditsPane_.reset();
-    if (mediaPanes_)
-        mediaPanes_->setProject(nullptr);
+    if (mediaFolderView_)
+        mediaFolderView_->setProject(nullptr);
+    if (mediaListView_)
+        mediaListView_->setProject(nullptr);
+}
+
+void EditViewController::loadMediaPanes()
+{
+    // The Media panel's own views take the stand-ins' places on first use.
+    auto* folders = new MediaFolderView(band_);
+    auto* list = new MediaListView(band_);
+    folders->setObjectName(QStringLiteral("Media folders"));
+    list->setObjectName(QStringLiteral("Media"));
+    delete panelColumns_[0];
+    delete panelLists_[0];
+    panelColumns_[0] = folders;
+    panelLists_[0] = list;
+    setMediaViews(folders, list);
+    if (project_)
+        bindMediaPanes();
+}
+
+void EditViewController::bindMediaPanes()
+{
+    mediaFolderView_->setProject(project_);
+    mediaListView_->setProject(project_);
+    const std::shared_ptr<TLFolderManager> manager =
+        project_ ? ProjectEditorState::of(*project_).folderManager : nullptr;
+    if (!mediaFolderView_->selFolder() && manager)
+        mediaFolderView_->setSelFolder(manager->selectFolder() ? manager->selectFolder()
+                                                               : manager->defaultMediaFolder());
+    mediaFolderViewDidSelectFolder(mediaFolderView_, mediaFolderView_->selFolder());
 }
 
 void EditViewController::close()

@@ -45,9 +45,9 @@ struct StickerDragModel;
 struct TextDragModel;
 class EditInspectorPane;
 class ImportMediaAlertWindow;
-class MediaPanes;
 class VideoEditsPane;
 class VEAnimation;
+class VECropFilter;
 class VEAspectRatio;
 class VEFilterSource;
 class EditTimelinePane;
@@ -218,8 +218,6 @@ public:
     void setPanes(std::unique_ptr<EditTimelinePane> timeline, std::unique_ptr<EditViewerPane> viewer);
     // The open inspector, or none.
     void setInspector(EditInspectorPane* inspector) { inspectorPane_ = inspector; }
-    // The Media panel's sidebar and bin once the tab was first shown.
-    MediaPanes* mediaPanes() const { return mediaPanes_.get(); }
 
     // ---- Timeline wiring ----
     // What the timeline reports for a drop, a clip's effect request and a
@@ -304,6 +302,17 @@ public:
     // Ends when the separation's run ends (the clip added or not).
     std::function<void(bool added)> separationFinished;
 
+    // ---- Gestures on the viewer: live changes, one undo step at the end (state 3) ----
+    // Speed (512) and volume (1024) pop-overs.
+    void sourceInfoChange(const std::shared_ptr<VESource>& source, int64_t kind, int64_t state, double value);
+    void sourceInOutChange(const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& beginSource,
+                           int64_t state, double inTime, double outTime);
+    void previewViewSourceTransform(const std::shared_ptr<VESource>& source,
+                                    const std::shared_ptr<VESource>& originSource, int64_t state);
+    void previewViewCropChange(const std::shared_ptr<VESource>& source, const std::shared_ptr<VECropFilter>& originCrop,
+                               const std::shared_ptr<VECropFilter>& crop, int64_t state);
+    void projectVolumeChange(double beginValue, double value, int64_t state);
+
     // ---- Full screen ----
     void toggleFullScreen();
     void enterFullScreenPreviewMode();
@@ -332,7 +341,7 @@ public:
     const QDateTime& beginEditDate() const { return beginEditDate_; }
     void setBeginEditDate(const QDateTime& date) { beginEditDate_ = date; }
     std::shared_ptr<AirDevice> airDevice() const { return airDevice_; }
-    // Stock items dropped before their download finished: "filePath", "dragModel" (an EditDragModel),
+    // Stock items dropped before their download finished: "filePath", "dragModel" (a FileDragModel's info),
     // "trackItem" (a track), "subType", "startTime" ("%f" seconds).
     QVariantList& waitingAddSources() { return waitingAddSources_; }
     // What the place of a waiting item does once its file is there; the editor's add by default.
@@ -535,6 +544,8 @@ private:
     void seekViewerToPlayhead();
     bool saveIfChanged();
     void recordZoomStep(double zoom, double oldZoom);
+    void loadMediaPanes();
+    void bindMediaPanes();
     void placeFilter(const std::shared_ptr<VEFilterSource>& filter, const std::shared_ptr<VESource>& source,
                      const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
     // The canvas, rate, zoom and clip places a frame-size change touches.
@@ -600,11 +611,12 @@ private:
     // The player state noted when a playhead or marker drag began (0 none).
     int64_t dragPlayerState_ = 0;
     double undoOldValue_ = 0;
+    // The speed or volume a pop-over gesture began with.
+    double gestureBeginValue_ = 0;
     std::shared_ptr<VESource> rippleSource_;
     SourceList pasteSources_;
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
-    std::unique_ptr<MediaPanes> mediaPanes_;
     std::unique_ptr<VideoEditsPane> videoEditsPane_;
 
     // Editor actions' state.

@@ -4,7 +4,6 @@
 // senders coming and going, and whether a track may be deleted.
 #include "editor/EditViewController.h"
 
-#include "editor/EditDragModel.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
@@ -12,6 +11,7 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
+#include "media/FileDragModel.h"
 #include "media/MediaListView.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/MainMenu.h"
@@ -105,7 +105,7 @@ void EditViewController::thirdSourceDownloadFinishNoti(const QVariantMap& object
         waitingSourcePlacer(entry, startTime);
         return;
     }
-    const auto model = entry.value(QStringLiteral("dragModel")).value<EditDragModel>();
+    const FileDragModel model(entry.value(QStringLiteral("dragModel")).toMap());
     const auto track = entry.value(QStringLiteral("trackItem")).value<std::shared_ptr<VETrackItem>>();
     sourceViewDragObjectHandle({}, track, model, startTime, nullptr);
 }

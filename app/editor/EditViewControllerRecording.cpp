@@ -7,7 +7,6 @@
 // next editor to import it.
 #include "editor/EditViewController.h"
 
-#include "editor/EditDragModel.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
 #include "editor/TopBarView.h"

@@ -77,6 +77,38 @@ public:
             controller_->timeline()->cancelAllSelectedSourceView();
         controller_->updateSelectSource();
     }
+    void previewViewMoveSource(PreviewView*, const std::shared_ptr<VESource>& source,
+                               const QList<std::shared_ptr<VESource>>&, const std::shared_ptr<VESource>& origin,
+                               int64_t state) override
+    {
+        if (controller_)
+            controller_->previewViewSourceTransform(source, origin, state);
+    }
+    void previewViewScaleSource(PreviewView*, const std::shared_ptr<VESource>& source,
+                                const std::shared_ptr<VESource>& origin, int64_t state) override
+    {
+        if (controller_)
+            controller_->previewViewSourceTransform(source, origin, state);
+    }
+    void previewViewRotateSource(PreviewView*, const std::shared_ptr<VESource>& source,
+                                 const std::shared_ptr<VESource>& origin, int64_t state) override
+    {
+        if (controller_)
+            controller_->previewViewSourceTransform(source, origin, state);
+    }
+    void previewViewCropRectChange(PreviewView*, const std::shared_ptr<VESource>& source,
+                                   const std::shared_ptr<VECropFilter>& origin,
+                                   const std::shared_ptr<VECropFilter>& crop, int64_t state) override
+    {
+        if (controller_)
+            controller_->previewViewCropChange(source, origin, crop, state);
+    }
+    void previewViewProjectVolumeChange(PreviewView*, const std::shared_ptr<VEProject>&, double begin, double value,
+                                        int64_t state) override
+    {
+        if (controller_)
+            controller_->projectVolumeChange(begin, value, state);
+    }
     void previewViewPlayAtTime(PreviewView*, double time, int64_t model, bool isEnd) override
     {
         if (!controller_)
@@ -536,6 +568,16 @@ void EditViewController::installViewerHandlers()
             self->timelinePane_->scrollToTime(0, 3);
         if (tag == 8192)
             self->toggleFullScreen();
+    });
+    view->setSourceInfoChange([self](PreviewView*, const std::shared_ptr<VESource>& source, int64_t kind,
+                                     int64_t state, double value, double) {
+        if (self)
+            self->sourceInfoChange(source, kind, state, value);
+    });
+    view->setInOutHandle([self](const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& begin,
+                                int64_t state, double inTime, double outTime) {
+        if (self)
+            self->sourceInOutChange(source, begin, state, inTime, outTime);
     });
     view->setPlayActionHandle([self](int64_t action) {
         if (!self)

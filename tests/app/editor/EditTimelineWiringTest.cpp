@@ -13,6 +13,7 @@
 #include "editor/EditWindow.h"
 
 #include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
@@ -555,6 +556,56 @@ TEST_F(EditTimelineWiring, MatchingTheFirstVideoIsOneUndoStepWithItsFit)
     // Answered once: a later first video of the same project asks nothing.
     controller->addSourceFilePath(first, 0, nullptr, 5);
     EXPECT_EQ(controller->importAlertWindow(), nullptr);
+}
+
+TEST_F(EditTimelineWiring, ViewerPopOversApplyLiveAndRecordOneStepFromTheirStart)
+{
+    auto project = makeProject({true, false, false});
+    auto clip = addVideo(project, 0, 6, 1);
+    auto later = addVideo(project, 6, 2, 1);
+    clip->audioRenderParameter()->setVolume(0.8f);
+    open(project);
+
+    // Volume: every value at once, one step with the volume from the start.
+    std::vector<float> live;
+    for (const auto& [value, state] : std::vector<std::pair<double, int>>{{0.8, 1}, {0.5, 2}, {0.35, 2}, {0.2, 3}}) {
+        controller->sourceInfoChange(clip, 1024, state, value);
+        live.push_back(clip->audioRenderParameter()->volume());
+    }
+    closeGroup();
+    EXPECT_EQ(live, (std::vector<float>{0.8f, 0.5f, 0.35f, 0.2f}));
+    EXPECT_EQ(history().undoCount(), 1);
+
+    // Speed released where it began: nothing moves, nothing is recorded.
+    controller->sourceInfoChange(clip, 512, 1, 1);
+    controller->sourceInfoChange(clip, 512, 3, 1);
+    closeGroup();
+    EXPECT_EQ(history().undoCount(), 1);
+    // Half speed doubles the clip, which now covers the next one: one step holds the old speed.
+    controller->sourceInfoChange(clip, 512, 1, 1);
+    controller->sourceInfoChange(clip, 512, 2, 0.75);
+    EXPECT_DOUBLE_EQ(clip->speed(), 1) << "not applied while the slider moves";
+    controller->sourceInfoChange(clip, 512, 3, 0.5);
+    closeGroup();
+    EXPECT_DOUBLE_EQ(clip->speed(), 0.5);
+    EXPECT_DOUBLE_EQ(clip->duration(), 12);
+    EXPECT_EQ(project->assetClips(), SourceList{clip}) << "the covered clip gave way";
+    EXPECT_EQ(history().undoCount(), 2);
+    history().undo();
+    EXPECT_DOUBLE_EQ(clip->speed(), 1);
+    EXPECT_DOUBLE_EQ(clip->duration(), 6);
+    EXPECT_EQ(project->assetClips(), (SourceList{clip, later}));
+    history().undo();
+    EXPECT_FLOAT_EQ(clip->audioRenderParameter()->volume(), 0.8f);
+
+    // The project volume: live, one step at the end.
+    project->setVolume(1);
+    controller->projectVolumeChange(1, 0.6, 1);
+    controller->projectVolumeChange(1, 0.3, 3);
+    closeGroup();
+    EXPECT_FLOAT_EQ(project->volume(), 0.3f);
+    history().undo();
+    EXPECT_FLOAT_EQ(project->volume(), 1);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
