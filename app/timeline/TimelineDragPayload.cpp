@@ -1,5 +1,6 @@
 #include "timeline/TimelineDragPayload.h"
 
+#include "media/DragModel.h"
 #include "media/TLMediaModel.h"
 
 #include <QFileInfo>
@@ -37,8 +38,7 @@ int mediaKindOfFile(const QString& path)
 
 const QString& TimelineDragPayload::mimeType()
 {
-    static const QString type = QStringLiteral("application/x-tavlo-drag-payload");
-    return type;
+    return DragModel::kPasteboardType;
 }
 
 std::optional<TimelineDragPayload::Kind> TimelineDragPayload::kindForName(const QString& name)
@@ -59,7 +59,9 @@ TimelineDragPayload TimelineDragPayload::make(Kind kind, QVariantMap info)
     TimelineDragPayload payload;
     payload.m_kind = kind;
     info.insert(kTypeKey, nameForKind(kind));
+    info.insert(QStringLiteral("DragType"), int(kind));
     payload.m_info = std::move(info);
+    payload.m_model = DragModel::fromPasteboardData(payload.json());
     return payload;
 }
 
@@ -72,17 +74,17 @@ std::optional<TimelineDragPayload> TimelineDragPayload::fromMimeData(const QMime
 {
     if (!data)
         return std::nullopt;
-    if (data->hasFormat(mimeType())) {
-        const QJsonDocument doc = QJsonDocument::fromJson(data->data(mimeType()));
-        if (!doc.isObject())
-            return std::nullopt;
-        QVariantMap info = doc.object().toVariantMap();
-        const auto kind = kindForName(info.value(kTypeKey).toString());
+    if (DragModel::hasPayload(data)) {
+        // The library's own reading: a kind it does not know, or whose drag type disagrees, is none.
+        auto model = DragModel::fromMimeData(data);
+        const auto kind = model ? kindForName(model->className()) : std::nullopt;
         if (!kind)
             return std::nullopt;
         TimelineDragPayload payload;
         payload.m_kind = *kind;
-        payload.m_info = std::move(info);
+        payload.m_info = model->info();
+        payload.m_info.insert(kTypeKey, model->className());
+        payload.m_model = std::move(model);
         return payload;
     }
     // Files from a file manager: the first local file of a media kind.
@@ -91,7 +93,7 @@ std::optional<TimelineDragPayload> TimelineDragPayload::fromMimeData(const QMime
             continue;
         const QString path = url.toLocalFile();
         if (const int type = mediaKindOfFile(path))
-            return make(kFile, {{QStringLiteral("SourceType"), type}, {QStringLiteral("filePath"), path}});
+            return make(kFile, {{QStringLiteral("SourceType"), type}, {QStringLiteral("FilePath"), path}});
     }
     return std::nullopt;
 }
@@ -113,5 +115,5 @@ QString TimelineDragPayload::transitionName() const
 
 QString TimelineDragPayload::filePath() const
 {
-    return m_info.value(QStringLiteral("filePath")).toString();
+    return m_info.value(QStringLiteral("FilePath")).toString();
 }

@@ -1,16 +1,19 @@
 #pragma once
 // What a drag onto the timeline carries, read by its kind: one of the eight
-// library payloads (the JSON object of the application's own drag type, its
-// kind named by "MediaDrag_TypeKey"), or local media files dragged from
-// another program, which read as file payloads of the file's kind. Anything
-// else (plain text, an unknown kind, a file of no media kind) reads as none.
+// library payloads (the media bin's `DragModel`s, under the application's own
+// drag type), or local media files dragged from another program, which read
+// as file payloads of the file's kind. Anything else (plain text, an unknown
+// kind, a kind its drag type disagrees with, a file of no media kind) reads
+// as none.
 
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 class QMimeData;
+struct DragModel;
 
 class TimelineDragPayload {
 public:
@@ -25,6 +28,8 @@ public:
     // A payload of the kind with the fields given, as the libraries write it.
     static TimelineDragPayload make(Kind kind, QVariantMap info = {});
     QByteArray json() const;
+    // The library's model of the payload, as the editor adds it.
+    const std::shared_ptr<DragModel>& model() const { return m_model; }
 
     Kind kind() const { return m_kind; }
     // The whole payload dictionary, "MediaDrag_TypeKey" included.
@@ -38,4 +43,5 @@ public:
 private:
     Kind m_kind = kFile;
     QVariantMap m_info;
+    std::shared_ptr<DragModel> m_model;
 };

@@ -1,9 +1,19 @@
 #pragma once
-// The clip view of a text clip: the base view in the text colours, its title the clip's text.
+// The clip view of a text clip: the base view in the text colours, with a
+// small label that shows the text of an animated-text clip.
 
 #include "timeline/TrackSourceView.h"
 
 class TrackTextSourceView : public TrackSourceView {
 public:
-    using TrackSourceView::TrackSourceView;
+    explicit TrackTextSourceView(QWidget* parent = nullptr);
+    void setSource(const std::shared_ptr<VESource>& source) override;
+    void updateSource() override;
+    void setFrame(const QRectF& frame) override;
+    QLabel* subLable() const { return m_subLable; }
+
+private:
+    void updateTitleLabel();
+
+    QLabel* m_subLable = nullptr;
 };

@@ -1,38 +1,132 @@
 #include "timeline/TrackVideoSourceView.h"
 
+#include "timeline/AudioGraphView.h"
+
+#include "uikit/SystemColorManager.h"
+
 #include "Core/Player/VEThumbView.h"
-#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VEVideoSource.h"
+
+#include <QPointer>
+#include <QTimer>
 
 TrackVideoSourceView::TrackVideoSourceView(QWidget* parent) : TrackSourceView(parent)
 {
     m_thumbView = new VEThumbView(QRectF(), contentView());
     m_thumbView->lower();
+    m_graphView = new AudioGraphView(contentView());
+    m_fileLostView = new ui::BottomLeftView(contentView());
+    m_fileLostView->setBackgroundColor(Qt::black);
+    m_fileLostView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fileLostView->hide();
 }
 
-void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& source)
+bool TrackVideoSourceView::showsOwnSound() const
 {
-    const bool isNew = source != this->source();
-    TrackSourceView::setSource(source);
-    if (isNew && source && source->isFileExist()) {
-        m_thumbView->setWidthOfSeconds(widthOfSeconds());
-        m_thumbView->setSource(source);
+    const auto* video = dynamic_cast<const VEVideoSource*>(source().get());
+    return video && video->info()->isContainAudio() && !video->isSeparateAudio();
+}
+
+bool TrackVideoSourceView::isShown() const
+{
+    return !visibleRegion().isEmpty();
+}
+
+void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
+{
+    if (clip && clip == source()) {
+        updateFileState();
+        return;
     }
+    TrackSourceView::setSource(clip);
+    if (!clip)
+        return;
+    m_thumbView->setSource(clip);
+    m_thumbView->setWidthOfSeconds(widthOfSeconds());
+    m_thumbView->updateImageWithState(1);
+    if (showsOwnSound()) {
+        m_graphView->setSpeed(speedOf(*clip));
+        m_graphView->setRenderColor(SystemColorManager::systemColorManager().trackVideoAudioLine());
+        if (isShown())
+            m_graphView->setAudioFilePath(clip->filePath());
+    }
+    updateFileState();
 }
 
 void TrackVideoSourceView::setFrame(const QRectF& frame)
 {
     TrackSourceView::setFrame(frame);
-    if (frame.height() == 76)
-        m_thumbView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+    if (frame.height() != 76)
+        return;
+    const QRectF body = contentBounds().adjusted(1, 1, -1, -1);
+    m_thumbView->setFrame(body);
+    m_fileLostView->setFrame(body);
+    // The waveform along the foot, under the effect badge.
+    m_graphView->setFrame(QRectF(body.x(), body.y() + 18, body.width(), 18));
 }
 
-void TrackVideoSourceView::updateThumbsViewWithTime(double, int64_t state)
+void TrackVideoSourceView::updateFileState()
 {
-    m_thumbView->updateImageWithState(state);
+    TrackSourceView::updateFileState();
+    if (!source())
+        return;
+    const bool exists = source()->isFileExist();
+    m_fileLostView->setVisible(!exists);
+    m_graphView->setVisible(exists);
+    m_thumbView->setVisible(exists);
+}
+
+void TrackVideoSourceView::updateThumbsViewWithTime(double time, int64_t state)
+{
+    updateGraphViewWithTime(time, state);
+    // The strip refreshes once the view has settled; state 3 decodes missing pictures.
+    QPointer<TrackVideoSourceView> self(this);
+    QTimer::singleShot(500, this, [self, state] {
+        if (self)
+            self->m_thumbView->updateImageWithState(state);
+    });
+}
+
+void TrackVideoSourceView::updateGraphViewWithTime(double, int64_t)
+{
+    const auto clip = source();
+    if (!clip || !showsOwnSound() || !clip->isFileExist()) {
+        m_graphView->hide();
+        return;
+    }
+    m_graphView->show();
+    if (isShown() && m_graphView->audioFilePath().isEmpty())
+        m_graphView->setAudioFilePath(clip->filePath());
+    if (m_graphView->speed() != speedOf(*clip))
+        m_graphView->setSpeed(speedOf(*clip));
+    QPointer<TrackVideoSourceView> self(this);
+    QTimer::singleShot(500, this, [self] {
+        if (!self || !self->source() || self->m_graphView->visibleRegion().isEmpty())
+            return;
+        const auto& c = *self->source();
+        self->m_graphView->updateTiemBegin(float(c.trimLocation()), float(c.duration()), float(c.originalDuration()),
+                                           c.filePath());
+    });
 }
 
 void TrackVideoSourceView::updateFrameWithZoom(double zoom, int64_t state)
 {
     TrackSourceView::updateFrameWithZoom(zoom, state);
-    m_thumbView->updateImageWithState(state);
+    updateThumbsViewWithTime(0, state);
+}
+
+void TrackVideoSourceView::updateSource()
+{
+    TrackSourceView::updateSource();
+    updateThumbsViewWithTime(0, 3);
+}
+
+void TrackVideoSourceView::resetSource()
+{
+    TrackSourceView::resetSource();
+    const auto clip = source();
+    m_thumbView->setSource(nullptr);
+    m_thumbView->setSource(clip);
+    updateThumbsViewWithTime(0, 3);
 }

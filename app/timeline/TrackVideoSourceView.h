@@ -1,13 +1,35 @@
 #pragma once
-// The clip view of a video clip: the clip's thumbnail strip in its body.
+// The clip view of a video clip: the clip's thumbnail strip in its body and,
+// while the clip carries its own sound (not separated into a sound clip), the
+// waveform along its foot; a black cover instead of both while the clip's
+// file is missing. The strip and the waveform refresh half a second after the
+// call that asks for them, and the waveform loads only while the view shows.
 
 #include "timeline/TrackSourceView.h"
+
+class AudioGraphView;
 
 class TrackVideoSourceView : public TrackSourceView {
 public:
     explicit TrackVideoSourceView(QWidget* parent = nullptr);
     void setSource(const std::shared_ptr<VESource>& source) override;
     void setFrame(const QRectF& frame) override;
+    void updateSource() override;
+    void resetSource() override;
+    void updateFileState() override;
     void updateThumbsViewWithTime(double time, int64_t state) override;
+    void updateGraphViewWithTime(double time, int64_t state);
     void updateFrameWithZoom(double zoom, int64_t state) override;
+
+    AudioGraphView* graphView() const { return m_graphView; }
+    ui::BottomLeftView* fileLostView() const { return m_fileLostView; }
+    VEThumbView* thumbView() const { return m_thumbView; }
+
+private:
+    // The clip's own sound shows: it has sound, not separated.
+    bool showsOwnSound() const;
+    bool isShown() const;
+
+    AudioGraphView* m_graphView = nullptr;
+    ui::BottomLeftView* m_fileLostView = nullptr;
 };

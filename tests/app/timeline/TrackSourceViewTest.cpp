@@ -5,6 +5,7 @@
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackStickerSourceView.h"
 #include "timeline/TrackTextSourceView.h"
+#include "timeline/AudioGraphView.h"
 #include "timeline/TrackVideoSourceView.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
@@ -12,7 +13,9 @@
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VESourceInfo.h"
+#include "Core/Player/VEThumbView.h"
 #include "Core/Project/VETextSource.h"
+#include "Core/Project/VEVideoSource.h"
 
 #include "TimelineFixture.h"
 
@@ -165,4 +168,36 @@ TEST(TrackSourceView, OnlyRowHighFramesLockAndMissingFiles)
     EXPECT_FALSE(clip->isFileExist());
     EXPECT_EQ(view.contentView()->backgroundColor(), QColor(0x40, 0x40, 0x40));
     EXPECT_EQ(view.contentView()->borderColor(), QColor(0x66, 0x66, 0x66));
+}
+
+TEST(TrackVideoSourceView, AMissingFileShowsTheCoverAndASeparatedSoundNoWaveform)
+{
+    auto project = timelinefixture::makeProject(0, 1);
+    auto clip = timelinefixture::clipOn<VEVideoSource>(project, 0, 1, 2);
+    TrackVideoSourceView view;
+    view.setSource(clip);
+    view.setFrame(QRectF(0, 0, 220, 76));
+    EXPECT_TRUE(view.fileLostView()->isHidden());
+    EXPECT_FALSE(view.graphView()->isHidden());
+    clip->setIsFileExist(false);
+    view.setSource(clip); // the same clip again: only the file state is read
+    EXPECT_FALSE(view.fileLostView()->isHidden());
+    EXPECT_TRUE(view.graphView()->isHidden());
+    EXPECT_TRUE(view.thumbView()->isHidden());
+    clip->setIsFileExist(true);
+    clip->setIsSeparateAudio(true);
+    view.updateGraphViewWithTime(0, 3);
+    EXPECT_TRUE(view.graphView()->isHidden());
+}
+
+TEST(TrackTextSourceView, OnlyAnimatedTextShowsItsText)
+{
+    auto text = std::make_shared<VETextSource>();
+    text->setText(QStringLiteral("Hello there"));
+    TrackTextSourceView view;
+    view.setSource(text);
+    EXPECT_TRUE(view.subLable()->text().isEmpty());
+    text->setSubType(VESourceSubTypeAnimatedText);
+    view.updateSource();
+    EXPECT_EQ(view.subLable()->text(), QStringLiteral("Hello there"));
 }
