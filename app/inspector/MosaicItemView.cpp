@@ -18,7 +18,8 @@ MosaicItemView::MosaicItemView(QWidget* parent)
 {
     resize(80, 77);
     mosaicImg_->setScaledContents(true);
-    nameLbl_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+    // 11 points: the longest name ("Particle Mosaic") fits the 80-point tile.
+    nameLbl_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 11, QFont::Normal));
     nameLbl_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     nameLbl_->setAlignment(Qt::AlignCenter);
     selectBtn_->setFlat(true);

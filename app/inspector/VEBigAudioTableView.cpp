@@ -43,9 +43,13 @@ VEBigAudioTableView::VEBigAudioTableView(QWidget* parent)
     titleLbl_->setAlignment(Qt::AlignCenter);
     backImg_->setAttribute(Qt::WA_StyledBackground);
     backImg_->setStyleSheet(QStringLiteral("background: #262626; border-radius: 2px;"));
+    // Each bar shows as much of a full-scale picture as its height reaches,
+    // so a colour stands for the same level on both bars.
     for (QWidget* bar : {leftDBView_, rightDBView_}) {
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(QStringLiteral(
+        auto* picture = new QWidget(bar);
+        picture->setObjectName(QStringLiteral("dbImg"));
+        picture->setAttribute(Qt::WA_StyledBackground);
+        picture->setStyleSheet(QStringLiteral(
             "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #EF3333, stop:0.2 #F2C94C, stop:0.45 #3CC86E,"
             " stop:1 #3CC86E);"));
     }
@@ -151,6 +155,8 @@ void VEBigAudioTableView::setBarHeight(QWidget* bar, double value)
     const int h = std::clamp(int(std::lround(value)), 0, std::max(0, full));
     const QRect g = bar->geometry();
     bar->setGeometry(g.x(), backImg_->y() + full - h, kBarWidth, h);
+    if (auto* picture = bar->findChild<QWidget*>(QStringLiteral("dbImg")))
+        picture->setGeometry(0, h - full, kBarWidth, full);
     bar->setProperty("level", h);
     bar->setVisible(h > 0);
 }
