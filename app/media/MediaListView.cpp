@@ -4,6 +4,7 @@
 #include "media/FileDragModel.h"
 #include "media/FileRelocateWindow.h"
 #include "media/MediaEmptyView.h"
+#include "media/MediaTipView.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
@@ -201,6 +202,7 @@ MediaListView::MediaListView(QWidget* parent)
         m_columns.swapItemsAt(from, to);
     });
     m_table->viewport()->installEventFilter(this);
+    m_table->setMouseTracking(true);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &MediaListView::listSelectionChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (m_delegate && row >= 0 && row < int(m_sources.size()))
@@ -293,6 +295,7 @@ MediaListView::MediaListView(QWidget* parent)
 MediaListView::~MediaListView()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    removeSouceTipView();
 }
 
 void MediaListView::updateLanguage()
@@ -688,6 +691,7 @@ void MediaListView::dragEnterEvent(QDragEnterEvent* event)
 
 void MediaListView::dragMoveEvent(QDragMoveEvent* event)
 {
+    removeSouceTipView();
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID) {
         event->ignore();
         return;
@@ -758,6 +762,7 @@ void MediaListView::updateMediaSource(const Sources& items, bool collectState)
 
 void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
 {
+    removeSouceTipView();
     if (m_sources.empty())
         return;
     bool hit = false;
@@ -989,8 +994,17 @@ bool MediaListView::eventFilter(QObject* watched, QEvent* event)
             setHoverRow(-1);
         else if (mouse)
             return gridMouseEvent(static_cast<QMouseEvent*>(event));
-    } else if (m_table && watched == m_table->viewport() && mouse) {
-        return listMouseEvent(static_cast<QMouseEvent*>(event));
+    } else if (m_table && watched == m_table->viewport()) {
+        if (type == QEvent::Leave) {
+            removeSouceTipView();
+            setListHoverRow(-1);
+        } else if (type == QEvent::Enter && TLMediaModel::model().isImportingFile()) {
+            removeSouceTipView();
+        } else if (type == QEvent::MouseMove && !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
+            listHover(static_cast<QMouseEvent*>(event)->position().toPoint());
+        }
+        if (mouse)
+            return listMouseEvent(static_cast<QMouseEvent*>(event));
     }
     return CustomCornerView::eventFilter(watched, event);
 }
@@ -1289,4 +1303,63 @@ void MediaListView::tlImportExitFileNoti(const QString& path)
         m_table->clearSelection();
         m_table->selectRow(row);
     }
+}
+
+void MediaListView::addSouceTipView()
+{
+    removeSouceTipView();
+    m_tip = new MediaTipView(window());
+    m_tip->setGeometry(0, 0, MediaTipView::kWidth, MediaTipView::kHeight);
+    m_tip->show();
+    m_tip->raise();
+}
+
+void MediaListView::removeSouceTipView()
+{
+    if (m_tip)
+        m_tip->deleteLater();
+    m_tip = nullptr;
+}
+
+void MediaListView::setListHoverRow(int row)
+{
+    if (row == m_listHoverRow)
+        return;
+    const auto paint = [this](int r, const QBrush& brush) {
+        if (r < 0 || r >= m_table->rowCount())
+            return;
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            if (QTableWidgetItem* cell = m_table->item(r, c))
+                cell->setBackground(brush);
+    };
+    paint(m_listHoverRow, QBrush());
+    m_listHoverRow = row;
+    paint(row, QColor(66, 66, 66));
+}
+
+void MediaListView::listHover(const QPoint& pos)
+{
+    // Another application's pointer moves are not ours.
+    if (!window()->isActiveWindow() || m_sources.empty() || m_isThumbnailMode)
+        return;
+    const int row = m_table->rowAt(pos.y());
+    const int column = m_table->columnAt(pos.x());
+    const auto item = sourceAt(row);
+    if (!m_table->viewport()->rect().contains(pos) || !item || column < 0) {
+        removeSouceTipView();
+        setListHoverRow(-1);
+        return;
+    }
+    setListHoverRow(row);
+    // The bin's lowest 20 points show no tip, so that it never covers what lies below.
+    const QPoint inBin = m_table->viewport()->mapTo(this, pos);
+    if (inBin.y() >= height() - 20) {
+        removeSouceTipView();
+        return;
+    }
+    if (!m_tip)
+        addSouceTipView();
+    // The tip's top left corner sits at the pointer.
+    m_tip->move(m_table->viewport()->mapTo(window(), pos));
+    m_tip->updateMediaSource(*item);
 }

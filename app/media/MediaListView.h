@@ -3,9 +3,11 @@
 // belong to the folder the sidebar shows, as a list with columns or as a
 // grid of thumbnails, with the import and record controls and the search
 // field above them. Every gesture goes to the delegate. Main thread only.
+#include "media/MediaTipView.h"
 #include "uikit/CustomCornerView.h"
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -126,6 +128,13 @@ public:
     bool hoverShowsStar() const { return m_hoverStar; }
     bool hoverShowsAddBtn() const { return m_hoverAdd; }
 
+    // The tip over a list row (none while the pointer is elsewhere).
+    void addSouceTipView();
+    void removeSouceTipView();
+    MediaTipView* souceTipView() const { return m_tip; }
+    // The list row under the pointer (-1: none).
+    int listHoverRow() const { return m_listHoverRow; }
+
     // Opens the missing-file sheet for the paths (exactly one in practice),
     // unless a bin of the process already shows one.
     void showFilePathInValidAlert(const QStringList& paths);
@@ -166,6 +175,8 @@ private:
     bool gridMouseEvent(QMouseEvent* event);
     bool listMouseEvent(QMouseEvent* event);
     void setHoverRow(int row);
+    void listHover(const QPoint& pos);
+    void setListHoverRow(int row);
     void clickStar(const std::shared_ptr<TLMediaSource>& item);
     // Drags one item out as a file payload; false when it cannot go (a file
     // that is missing, a kind that is not media).
@@ -197,6 +208,8 @@ private:
     std::unique_ptr<CustomMenu> m_contextMenu;
     std::function<void(const QString&)> m_revealer;
     DeviceAlertWindow* m_deviceNotConnectWindow = nullptr;
+    QPointer<MediaTipView> m_tip;
+    int m_listHoverRow = -1;
     int m_hoverRow = -1;
     bool m_hoverStar = false;
     bool m_hoverAdd = false;

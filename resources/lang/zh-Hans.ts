@@ -1391,5 +1391,9 @@
         <source>Import Media</source>
         <translation>导入媒体</translation>
     </message>
+    <message>
+        <source>Importing...</source>
+        <translation>正在导入...</translation>
+    </message>
 </context>
 </TS>

@@ -1391,5 +1391,9 @@
         <source>Import Media</source>
         <translation>匯入媒體</translation>
     </message>
+    <message>
+        <source>Importing...</source>
+        <translation>正在匯入...</translation>
+    </message>
 </context>
 </TS>

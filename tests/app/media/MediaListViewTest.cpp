@@ -6,7 +6,9 @@
 #include "media/MediaListCell.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
+#include "media/ImportProgressWindow.h"
 #include "media/MediaThumbItem.h"
+#include "media/MediaTipView.h"
 #include "media/TLMediaModel.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -909,4 +912,60 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
     EXPECT_FALSE(enter(movieFirst.get()));
     drop(movieFirst.get());
     EXPECT_EQ(editor.imports.size(), 1u);
+}
+
+TEST_F(MediaBin, ListRowsShowATipBesideThePointer)
+{
+    QWidget window;
+    window.resize(900, 420);
+    auto* view = new MediaListView(&window);
+    view->resize(900, 420);
+    view->setProject(project);
+    view->setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view->setIsThumbnailMode(false);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    QTableWidget* table = view->listTableView();
+    QWidget* port = table->viewport();
+    const auto rowPoint = [&](int row) { return QPoint(60, table->rowViewportPosition(row) + 9); };
+
+    mouse(port, QEvent::MouseMove, rowPoint(0), Qt::NoButton);
+    ASSERT_TRUE(view->souceTipView());
+    EXPECT_EQ(view->listHoverRow(), 0);
+    EXPECT_EQ(view->souceTipView()->lbl1()->text(), QStringLiteral("Beach.png"));
+    EXPECT_EQ(view->souceTipView()->pos(), port->mapTo(&window, rowPoint(0)));
+    mouse(port, QEvent::MouseMove, rowPoint(2), Qt::NoButton);
+    EXPECT_EQ(view->listHoverRow(), 2);
+    EXPECT_EQ(view->souceTipView()->lbl1()->text(), QStringLiteral("clip.mov"));
+    EXPECT_EQ(view->souceTipView()->lbl2()->text(), QStringLiteral("01:02:05"));
+    EXPECT_EQ(view->souceTipView()->lbl3()->text(), QStringLiteral("2026-12-18,04:11:00"));
+    EXPECT_EQ(table->item(2, 1)->background().color(), QColor(66, 66, 66));
+
+    // Below the last row: no tip, no highlight.
+    mouse(port, QEvent::MouseMove, QPoint(60, table->rowViewportPosition(2) + 60), Qt::NoButton);
+    EXPECT_FALSE(view->souceTipView());
+    EXPECT_EQ(view->listHoverRow(), -1);
+    EXPECT_EQ(table->item(2, 1)->background().style(), Qt::NoBrush);
+
+    EXPECT_EQ(MediaTipView::createDateText(QStringLiteral("2021-03-04 05:06:07")), QStringLiteral("2021-03-04,05:06:07"));
+    EXPECT_EQ(MediaTipView::createDateText(QStringLiteral("04/03/2021")), QString());
+}
+
+TEST(ImportProgress, TheBarAndThePercentFollowTheFraction)
+{
+    std::unique_ptr<ImportProgressWindow> sheet(ImportProgressWindow::progressWindow());
+    const int track = sheet->progressBottomView()->width();
+    const struct {
+        double progress;
+        int fill;
+        const char* text;
+    } cases[] = {{0, 0, "0%"}, {0.5, track / 2, "50%"}, {0.42, int(track * 0.42), "42%"}, {1, track, "100%"}};
+    for (const auto& c : cases) {
+        sheet->setProgress(c.progress);
+        EXPECT_EQ(sheet->progress(), c.progress);
+        EXPECT_NEAR(sheet->progressUpView()->width(), c.fill, 1) << c.progress;
+        EXPECT_EQ(sheet->progressLbl()->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(sheet->progressLbl()->x(), sheet->progressBottomView()->geometry().right() + 1 + 5);
+    }
 }
