@@ -37,6 +37,7 @@
 #include "timeline/TrackMark.h"
 #include "timeline/TrackMarkManager.h"
 #include "timeline/TrackSourceView.h"
+#include "media/MediaListView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -304,12 +305,12 @@ void EditViewController::installTimelineHandlers()
 
 void EditViewController::playheadDragged(double time, int64_t state, bool marker)
 {
-    if (state == 1 || !marker) {
-        if (state == 1)
-            if (QWidget* focus = QApplication::focusWidget())
-                focus->clearFocus();
-    }
+    // A marker drag leaves the media bin's single selection alone after its start.
+    if ((state == 1 || !marker) && mediaListView_ && mediaListView_->canRename())
+        mediaListView_->cancelSelectFiles();
     if (state == 1) {
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
         dragPlayerState_ = viewerPane_->playerState();
         if (dragPlayerState_ == 1)
             previewViewPause();
@@ -339,6 +340,8 @@ void EditViewController::sourceDidSelected(const std::shared_ptr<VESource>& sour
     EditorSelectManager::manager().setSelectedData({});
     if (source && source->sourceType() != VESourceTypeNone) {
         restorePreviewEditModel();
+        if (mediaListView_)
+            mediaListView_->cancelSelectFiles();
         rippleSource_.reset();
         updateSelectSource();
         viewerPane_->selectSources(selectSources_);
@@ -355,13 +358,17 @@ void EditViewController::sourceDidDoubleSelected(const std::shared_ptr<VESource>
 {
     editToolBar_->setOperation(11, 0);
     restorePreviewEditModel();
+    if (mediaListView_)
+        mediaListView_->cancelSelectFiles();
     if (selectSources_.size() != 1 || !source)
         return;
     const int32_t type = source->sourceType();
     const bool fileBacked = type == VESourceTypeVideo || type == VESourceTypeAudio ||
         (type == VESourceTypeImage && source->subType() != 2);
     if (fileBacked && !QFileInfo::exists(source->filePath())) {
-        // The relocate sheet belongs to the media bin.
+        // The media bin's relocate sheet instead of the inspector.
+        if (mediaListView_)
+            mediaListView_->showFilePathInValidAlert({source->filePath()});
         updateSelectSource();
         return;
     }
