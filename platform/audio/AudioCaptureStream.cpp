@@ -23,7 +23,7 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
             *error = text;
         return std::unique_ptr<AudioCaptureStream>();
     };
-    if (sampleRate <= 0 || channels <= 0 || channels > PA_CHANNELS_MAX)
+    if (sampleRate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX))
         return fail(QStringLiteral("unsupported sound format"));
     std::unique_ptr<AudioCaptureStream> s(new AudioCaptureStream(source, sampleRate, channels, std::move(callback)));
     s->m_connection = std::make_unique<PulseConnection>(2.0);

@@ -341,6 +341,8 @@ bool AssetWriter::startWriting()
         if (v.codec == VideoCodecType::H264) {
             av_dict_set(&options, "preset", preset.constData(), 0);
             av_dict_set(&options, "profile", "high", 0);
+            if (v.expectsMediaDataInRealTime)
+                av_dict_set(&options, "tune", "zerolatency", 0);
         } else if (v.codec == VideoCodecType::HEVC) {
             av_dict_set(&options, "preset", preset.constData(), 0);
             av_dict_set(&options, "x265-params", "log-level=error", 0);

@@ -32,6 +32,9 @@ struct VideoSettings {
     int maxKeyFrameInterval = 0; // frames; 0 = the encoder's default
     // libx264 and libx265 speed preset; empty = "veryfast".
     QString preset;
+    // Pictures arrive as they happen (a capture): the H.264 encoder holds
+    // none back for look-ahead or reordering, so each is in the file at once.
+    bool expectsMediaDataInRealTime = false;
 };
 
 enum class AudioFormat { AAC, LinearPCM, MP3, AC3, AMR };

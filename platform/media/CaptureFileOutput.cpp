@@ -68,6 +68,7 @@ public:
             video.width &= ~1;
             video.height &= ~1;
             video.frameRate = m_settings.fps;
+            video.expectsMediaDataInRealTime = true;
             if (!m_writer->addVideoInput(video))
                 return fail(m_writer->errorText());
         }
@@ -246,10 +247,19 @@ private:
         if (flushAll || most - ready > lag)
             ready = most;
         {
+            // Sources may hand over blocks rendered ahead of the clock: the
+            // file's sound never runs ahead of the recorded time, and ends
+            // where the recording does.
             std::lock_guard state(m_mutex);
-            if (m_soundFrames >= m_soundLimit)
+            uint64_t limit = m_soundLimit;
+            if (!flushAll) {
+                const Clock::time_point end = m_recording ? Clock::now() : m_stoppedAt;
+                const double recorded = std::chrono::duration<double>(end - m_begin - m_pausedTotal).count();
+                limit = std::min(limit, uint64_t(std::max(0.0, recorded) * m_settings.audio.sampleRate));
+            }
+            if (m_soundFrames >= limit)
                 return;
-            ready = std::min(ready, size_t(m_soundLimit - m_soundFrames) * size_t(m_channels));
+            ready = std::min(ready, size_t(limit - m_soundFrames) * size_t(m_channels));
         }
         ready -= ready % size_t(m_channels);
         if (ready == 0)

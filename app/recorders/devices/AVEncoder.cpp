@@ -27,6 +27,7 @@ public:
         video.frameRate = fps > 0 ? fps : 30;
         video.averageBitRate = int64_t(AVEncoder::averageBitRate(size, level));
         video.maxKeyFrameInterval = AVEncoder::maxKeyFrameInterval(level);
+        video.expectsMediaDataInRealTime = true;
         m_ready = m_writer->addVideoInput(video);
         m_writer->setFragmentInterval(1.0);
     }

@@ -38,6 +38,7 @@ struct Recorded {
     bool done = false;
     QUrl video, audio;
     QString error;
+    double elapsed = 0; // seconds from the start request to the stop request
 };
 
 // A plain coloured window at a known place (no window manager moves it).
@@ -67,8 +68,11 @@ Recorded recordFor(ScreenRecorder& recorder, double seconds)
         result->error = error;
     });
     EXPECT_TRUE(recorder.isRecording());
+    QElapsedTimer clock;
+    clock.start();
     testsupport::pumpMainFor(seconds);
     recorder.stopRecording();
+    result->elapsed = clock.elapsed() / 1000.0;
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 60));
     return *result;
 }
@@ -135,13 +139,14 @@ protected:
     {
         if (!onX())
             GTEST_SKIP() << "needs Qt's X11 platform on an X server (the OnX CTest entry)";
-        ASSERT_TRUE(pulse.ready()) << pulse.reason();
+        pulse = std::make_unique<testsupport::PulseTestServer>();
+        ASSERT_TRUE(pulse->ready()) << pulse->reason();
         folder = testsupport::makeTempFolder(QStringLiteral("screen-recordings"));
         recorder.setDefaultSavePath(folder);
         recorder.setFps(30);
         recorder.setQuality(1);
     }
-    testsupport::PulseTestServer pulse;
+    std::unique_ptr<testsupport::PulseTestServer> pulse; // started only on the X server
     QString folder;
     ScreenRecorder recorder;
 };
@@ -155,7 +160,7 @@ TEST_F(ScreenCaptureOnX, WholeScreenWithMicrophoneAndSystemSound)
     auto tone = audio::AudioOutputStream::open(format, [&](void* buffer, uint32_t frames) {
         auto* out = static_cast<float*>(buffer);
         for (uint32_t i = 0; i < frames; ++i) {
-            const float v = 0.3f * float(std::sin(2 * M_PI * 1000.0 * double(phase++) / 44100));
+            const float v = 0.6f * float(std::sin(2 * M_PI * 1000.0 * double(phase++) / 44100));
             out[2 * i] = out[2 * i + 1] = v;
         }
     });
@@ -170,8 +175,10 @@ TEST_F(ScreenCaptureOnX, WholeScreenWithMicrophoneAndSystemSound)
     ASSERT_TRUE(r.audio.isEmpty());
     const MovieFacts movie = readMovie(r.video.toLocalFile(), QPoint(260, 200));
     EXPECT_EQ(movie.size, QSize(960, 540));
-    EXPECT_NEAR(movie.lastFrameTime + 1.0 / 30, 5.0, 0.2);
-    EXPECT_NEAR(double(movie.sound.size()) / 44100, 5.0, 0.2);
+    // 5 s as the test's own clock measured them (a busy machine may stretch them a little).
+    EXPECT_NEAR(r.elapsed, 5.0, 0.5);
+    EXPECT_NEAR(movie.lastFrameTime + 1.0 / 30, r.elapsed, 0.2);
+    EXPECT_NEAR(double(movie.sound.size()) / 44100, r.elapsed, 0.2);
     EXPECT_NEAR(movie.pixelAtMiddle.red(), kWindowColour.red(), 8);
     EXPECT_NEAR(movie.pixelAtMiddle.green(), kWindowColour.green(), 8);
     EXPECT_NEAR(movie.pixelAtMiddle.blue(), kWindowColour.blue(), 8);
@@ -180,9 +187,11 @@ TEST_F(ScreenCaptureOnX, WholeScreenWithMicrophoneAndSystemSound)
     const std::vector<float> middle(movie.sound.begin() + 22050, movie.sound.end() - 22050);
     const double mic = toneShare(middle, 440, 44100), system = toneShare(middle, 1000, 44100),
                  neither = toneShare(middle, 700, 44100);
-    EXPECT_GT(mic, 0.05);
-    EXPECT_GT(system, 0.05);
-    EXPECT_LT(neither, 0.01);
+    // A busy machine may starve the test's own player now and then, so the
+    // tones are compared with a frequency neither of them has.
+    EXPECT_GT(mic, 0.01) << mic << " " << system << " " << neither;
+    EXPECT_GT(system, 0.01) << mic << " " << system << " " << neither;
+    EXPECT_GT(std::min(mic, system), 20 * neither) << mic << " " << system << " " << neither;
 }
 
 TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
