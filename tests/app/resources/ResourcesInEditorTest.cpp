@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -207,8 +208,15 @@ TEST(ResourcesInEditor, EachPaneShowsItsItemsAndAddedItemsLandInTheProject)
     EXPECT_EQ(project->annotations().size(), before + 3);
     EXPECT_EQ(project->filterSources().size(), 1u);
     QStringList kindsAdded;
-    for (const auto& clip : project->annotations())
+    QStringList filesAdded;
+    for (const auto& clip : project->annotations()) {
         kindsAdded << QString::number(clip->sourceType());
+        filesAdded << QFileInfo(clip->filePath()).fileName();
+    }
+    // The clips read the files the downloads left, not the catalogue's names.
+    EXPECT_TRUE(filesAdded.contains("chime.mp3")) << filesAdded.join(",").toStdString();
+    // The editor copies a sticker into the project under a dated name.
+    EXPECT_EQ(filesAdded.filter(QRegularExpression("^gift\\.png")).size(), 1) << filesAdded.join(",").toStdString();
     EXPECT_TRUE(kindsAdded.contains("4")) << kindsAdded.join(",").toStdString(); // text
     EXPECT_TRUE(kindsAdded.contains("3")) << kindsAdded.join(",").toStdString(); // sound
     EXPECT_EQ(adds.added[3].value("ImagePath").toString(), QStringLiteral("mask_02"));
