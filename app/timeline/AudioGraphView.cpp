@@ -2,9 +2,11 @@
 
 #include "timeline/WaveformCache.h"
 
+#include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <QPointer>
+
+#include <algorithm>
 
 AudioGraphView::AudioGraphView(QWidget* parent) : BottomLeftView(parent)
 {
@@ -49,7 +51,7 @@ void AudioGraphView::updateTiemBegin(float start, float length, float originalDu
     update();
 }
 
-void AudioGraphView::paintEvent(QPaintEvent*)
+void AudioGraphView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setPen(QPen(m_renderColor, 1));
@@ -59,9 +61,13 @@ void AudioGraphView::paintEvent(QPaintEvent*)
         return;
     }
     // One column a point, as tall as the loudest sample of its stretch of
-    // the file at a gain of 1.5, mirrored about the centre line.
+    // the file at a gain of 1.5, mirrored about the centre line. Only the
+    // exposed columns are read: a long clip zoomed in is far wider than the
+    // part of it in sight.
     const double perPoint = double(m_length) / width();
-    for (int x = 0; x < width(); ++x) {
+    const int firstColumn = std::max(0, event->rect().left());
+    const int endColumn = std::min(width(), event->rect().right() + 1);
+    for (int x = firstColumn; x < endColumn; ++x) {
         const double half = std::min(middle, std::max(0.5, middle * 1.5 * m_peaks->peakIn(m_begin + x * perPoint, perPoint)));
         painter.drawLine(QPointF(x + 0.5, middle - half), QPointF(x + 0.5, middle + half));
     }
