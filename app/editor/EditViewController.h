@@ -56,6 +56,7 @@ class FullScreenPreviewWindow;
 class PreviewView;
 class PreviewViewDelegate;
 class VEUndoRedoReplay;
+class ScreenRecorderWindow;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
@@ -511,6 +512,11 @@ public:
     static QString finishOrphanRecording(const QString& videoPath, const QString& soundPath);
     // Imports the recordings that ended while no editor was open.
     void importWaitingRecordings();
+    // The screen recording the media bin asks for: the screen recorder window opens (nothing while
+    // one runs), the editor is miniaturised until the recorder reports, and the recording goes
+    // through `recordingDidFinish`. The status item's pause and stop reach the window.
+    void screenRecord();
+    ScreenRecorderWindow* screenRecordWindow() const;
 
 private:
     void buildViews();
@@ -658,6 +664,7 @@ private:
     // Joins a screen video and its sound with a stream copy behind the "Process Video..." panel.
     void combineVideo(const QString& videoPath, const QString& soundPath, std::function<void(QString)> done);
     QPointer<QWidget> progressPanel_;
+    QPointer<ScreenRecorderWindow> screenRecordWindow_;
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);

@@ -318,6 +318,8 @@ void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView*, in
         return;
     if (recorderStarter)
         recorderStarter(type, device);
+    else if (type == 1)
+        screenRecord();
     else
         emit recorderRequested(type, 0);
 }

@@ -9,11 +9,15 @@
 
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
 #include "editor/TopBarView.h"
 
 #include "Core/Project/VEProject.h"
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
+#include "recorders/screen/ScreenRecorderWindow.h"
+#include "shell/MainMenu.h"
+#include "shell/TLTrackEventManager.h"
 
 #include "Core/Export/VEConvert.h"
 
@@ -257,4 +261,58 @@ void EditViewController::placeSoundRecording(const QString& path)
             viewerPane_->seekToTime(audioStartTime_, 3, false);
         return;
     }
+}
+
+ScreenRecorderWindow* EditViewController::screenRecordWindow() const
+{
+    return screenRecordWindow_;
+}
+
+void EditViewController::screenRecord()
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecScr"), std::nullopt);
+    if (recodeType_ & 1)
+        return;
+    ScreenRecorderWindow* window = ScreenRecorderWindow::window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    screenRecordWindow_ = window;
+    setRecodeType(recodeType_ | 1);
+    if (EditWindow* editor = editWindow())
+        editor->showMinimized();
+    QPointer<EditViewController> self(this);
+    QPointer<ScreenRecorderWindow> shown(window);
+    // The status item's pause and stop.
+    connect(this, &EditViewController::recorderRequested, window, [shown](int recorder, int action) {
+        if (!shown || recorder != 1)
+            return;
+        if (action == 2)
+            shown->finishWithComplention(nullptr);
+        else if (action == 1)
+            shown->pauseAction();
+    });
+    window->setComplention([self, shown](const QUrl& video, const QUrl& sound, const QString&) {
+        // The window goes at once and is closed a moment later, once its own turn is over.
+        if (shown) {
+            shown->hide();
+            QTimer::singleShot(kSelectDelayMs, shown, [shown] {
+                if (shown)
+                    shown->close();
+            });
+        }
+        if (!self) {
+            if (exists(video.toLocalFile()))
+                finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
+            return;
+        }
+        self->screenRecordWindow_ = nullptr;
+        if (EditWindow* editor = self->editWindow())
+            editor->showNormal();
+        MainMenu::menu().updateDevicesMenu();
+        if (exists(video.toLocalFile()))
+            self->recordingDidFinish(1, video.toLocalFile(), sound.toLocalFile());
+        else
+            self->setRecodeType(self->recodeType_ & ~1);
+    });
+    window->start();
+    MainMenu::menu().updateDevicesMenu();
 }

@@ -6,6 +6,14 @@
 // capture and skip.
 
 #include "recorders/screen/ScreenRecorder.h"
+#include "recorders/screen/ScreenRecorderWindow.h"
+
+#include "Core/Project/VEProject.h"
+#include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
+#include "media/TLMediaSource.h"
+#include "projects/EditorProjectManager.h"
+#include "projects/ProjectEditorState.h"
 
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/audio/AudioOutputStream.h"
@@ -19,7 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cmath>
@@ -214,6 +224,50 @@ TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
     ASSERT_FALSE(one.audio.isEmpty());
     const MovieFacts sound = readMovie(one.audio.toLocalFile());
     EXPECT_GT(toneShare(sound.sound, 440, 44100), 0.05);
+}
+
+// The editor's screen recording: the recorder window it opens records the
+// screen with the microphone, the status item's stop ends it, and the movie
+// lands in the open project's media bin under its date-and-time name.
+TEST_F(ScreenCaptureOnX, ARecordingFromTheEditorLandsInItsMediaBin)
+{
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Harbour cut"));
+    ASSERT_TRUE(project);
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(900, 500);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.3);
+    controller->screenRecord();
+    QPointer<ScreenRecorderWindow> window = controller->screenRecordWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(controller->recodeType(), 1);
+    controller->screenRecord(); // one runs already: nothing more
+    EXPECT_EQ(controller->screenRecordWindow(), window.data());
+    window->setRecordType(ScreenRecorderWindow::Microphone);
+    window->recordAction(); // the 3 s countdown, then the recording
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 10));
+    testsupport::pumpMainFor(1.5);
+    emit controller->recorderRequested(1, 2);
+    const QRegularExpression stem(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$"));
+    auto landed = [&]() -> std::shared_ptr<TLMediaSource> {
+        for (const auto& item : ProjectEditorState::of(*project).mediaSources)
+            if (item && stem.match(item->fileName).hasMatch())
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return landed() != nullptr; }, 30));
+    const MovieFacts movie = readMovie(landed()->filePath);
+    EXPECT_EQ(movie.size, QSize(960, 540));
+    EXPECT_GT(movie.lastFrameTime, 1.0);
+    EXPECT_GT(toneShare(movie.sound, 440, 44100), 0.05);
+    EXPECT_EQ(controller->recodeType(), 0);
+    EXPECT_EQ(controller->screenRecordWindow(), nullptr);
+    // The window is closed a moment after it reported.
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return !window; }, 5));
+    controller->close();
+    testsupport::pumpMainFor(0.05);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ScreenCaptureOnX, AKilledRecordingStillPlays)

@@ -2,7 +2,6 @@
 // that records through outputs of the test's own.
 
 #include "recorders/screen/ScreenRecorderWindow.h"
-#include "recorders/screen/ScreenRecordingHandOff.h"
 
 #include "shell/GeneralSettings.h"
 
@@ -118,7 +117,7 @@ TEST_F(ScreenRecorderWindowTest, AStopDuringTheCountdownLeavesTheWindowReady)
     EXPECT_EQ(calls.order.size(), 1u);
 }
 
-TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnceAndTheHandOff)
+TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnce)
 {
     window->setRecordType(ScreenRecorderWindow::SystemSoundAndMicrophone);
     window->recordAction();
@@ -137,8 +136,7 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnceAndTheHandOff
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complention"}));
     EXPECT_FALSE(handerCalled);
     EXPECT_TRUE(calls.error.isEmpty());
-    EXPECT_EQ(screenRecordingHandOff(calls.video, {}), calls.video.toLocalFile());
-    EXPECT_TRUE(screenRecordingHandOff(QUrl::fromLocalFile(QStringLiteral("/no/such.mp4")), {}).isEmpty());
+    EXPECT_TRUE(QFile::exists(calls.video.toLocalFile()));
     EXPECT_FALSE(window->isRecording());
 }
 
