@@ -732,7 +732,7 @@ void EditViewController::setIsExpand(bool expand)
 {
     isExpand_ = expand;
     if (expand && !inspectorPane_) {
-        videoEditsPane_ = std::make_unique<VideoEditsPane>(inspector_);
+        videoEditsPane_ = std::make_unique<VideoEditsPane>(inspector_, this);
         videoEditsPane_->view()->setGeometry(inspector_->rect());
         videoEditsPane_->view()->show();
         videoEditsPane_->setProject(project_);
@@ -973,6 +973,9 @@ void EditViewController::afterEdit()
     updateEditToolbarStatus();
     updateProjectTotalTime();
     editToolBar_->updateUndoRedoStatus();
+    // The inspector shows the values the step gave back.
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
 }
 
 int EditViewController::editToolbarLinkSourceBtnState() const

@@ -1,13 +1,62 @@
 #include "editor/VideoEditsPane.h"
 
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETextSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditViewController.h"
 #include "inspector/VideoEditsView.h"
 
 #include <algorithm>
+#include <optional>
 
-VideoEditsPane::VideoEditsPane(QWidget* parent) : m_view(new VideoEditsView(parent)) {}
+namespace {
+
+// Sets a text clip's text under its project's edit lock, then lets the
+// controller fit the box and redraw, and the inspector read the clip again.
+void applyText(const std::shared_ptr<VETextSource>& clip, const QString& text,
+               const QPointer<EditViewController>& controller)
+{
+    {
+        std::optional<VEProject::EditLock> lock;
+        auto project = clip->project();
+        if (!project && controller)
+            project = controller->project();
+        if (project)
+            lock.emplace(*project);
+        clip->setText(text);
+    }
+    if (controller)
+        controller->videoEditsViewDidUpdateTextSourceString(clip, 3);
+}
+
+// One undo step that gives the clip `text` back; replaying it files the step
+// that gives back the text it replaced, so redo follows undo.
+void fileTextStep(const std::shared_ptr<VETextSource>& clip, const QString& text,
+                  const QPointer<EditViewController>& controller)
+{
+    VEUndoRedoManager::shareInstance().registerUndo([clip, text, controller] {
+        fileTextStep(clip, clip->text(), controller);
+        applyText(clip, text, controller);
+        if (controller && controller->inspector())
+            controller->inspector()->updateSourceState(3);
+    });
+    VEUndoRedoManager::shareInstance().updateStatus();
+}
+
+} // namespace
+
+VideoEditsPane::VideoEditsPane(QWidget* parent, EditViewController* controller)
+    : m_view(new VideoEditsView(parent)), m_controller(controller)
+{
+    m_view->setDelegate(this);
+}
 
 VideoEditsPane::~VideoEditsPane()
 {
+    if (m_view)
+        m_view->setDelegate(nullptr);
     delete m_view;
 }
 
@@ -68,4 +117,41 @@ void VideoEditsPane::finishEditing()
 {
     if (m_view)
         m_view->finishEditing();
+}
+
+bool VideoEditsPane::videoEditsViewIsEditBackgroundInfo(VideoEditsView*)
+{
+    return m_controller && m_controller->editToolBar() && m_controller->editToolBar()->isOperationEditing(11);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateTextSourceString(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                             const QString& text, int state)
+{
+    if (!clip)
+        return;
+    if (state == 1) {
+        m_typedClip = clip;
+        m_typedFrom = text;
+        return;
+    }
+    applyText(clip, text, m_controller);
+    if (state != 3 || m_typedClip != clip)
+        return;
+    m_typedClip.reset();
+    if (m_typedFrom != text)
+        fileTextStep(clip, m_typedFrom, m_controller);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                                 double strength, int state)
+{
+    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && m_controller)
+        m_controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, strength, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                             int32_t mosaicType)
+{
+    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && m_controller)
+        m_controller->videoEditsViewDidUpdateMosaicSourceType(mosaic, mosaicType);
 }

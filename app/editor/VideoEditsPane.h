@@ -1,18 +1,23 @@
 #pragma once
 // The editor window's clip inspector: the inspector view behind the pane
-// interface. Made when the inspector opens and dropped when it closes.
+// interface, and the inspector's delegate. Made when the inspector opens and
+// dropped when it closes. Every report the inspector sends reaches the
+// window's controller, which applies it before the call returns; a report the
+// controller has no handler for yet changes nothing.
 
 #include "editor/EditInspectorPane.h"
+#include "inspector/VideoEditsViewDelegate.h"
 
 #include <QPointer>
 
+class EditViewController;
 class QWidget;
 class VEProject;
 class VideoEditsView;
 
-class VideoEditsPane : public EditInspectorPane {
+class VideoEditsPane : public EditInspectorPane, private VideoEditsViewDelegate {
 public:
-    explicit VideoEditsPane(QWidget* parent);
+    VideoEditsPane(QWidget* parent, EditViewController* controller);
     ~VideoEditsPane() override;
 
     VideoEditsView* view() const;
@@ -28,5 +33,19 @@ public:
     void finishEditing() override;
 
 private:
+    bool videoEditsViewIsEditBackgroundInfo(VideoEditsView*) override;
+    // Typing: the text goes into the clip at every step; the gesture's end
+    // files one undo step back to the text its began carried.
+    void videoEditsViewDidUpdateTextSourceString(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                 const QString& text, int state) override;
+    void videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                     double strength, int state) override;
+    void videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                 int32_t mosaicType) override;
+
     QPointer<VideoEditsView> m_view;
+    QPointer<EditViewController> m_controller;
+    // The text from before the typing gesture that runs, and its clip.
+    std::shared_ptr<VETextSource> m_typedClip;
+    QString m_typedFrom;
 };

@@ -1,0 +1,161 @@
+// The clip inspector inside the editor window, with the real viewer: a
+// selected text clip opens the text panel, typing into it redraws the title
+// in the viewer, and undo gives the panel and the picture the old text back.
+// With TAVLO_SHOT_DIR set the window is saved there at each step
+// ("inspector-*.png").
+
+#include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Player/VEPlayerPreviewView.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackItem.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoReplay.h"
+#include "editor/EditInspectorPane.h"
+#include "inspector/VideoEditsView.h"
+#include "inspector/VideoEdit_TextView.h"
+#include "media/TextDragModel.h"
+#include "preview/PreviewView.h"
+#include "projects/EditorProjectManager.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void saveShot(EditViewController* controller, const char* name)
+{
+    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
+    if (!dir.isEmpty())
+        controller->editWindow()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+// The picture the viewer shows, as the screen has it.
+QImage shownPicture(PreviewView* view)
+{
+    QWidget* picture = view->previewPlayerView()->playerView();
+    const QRect place(picture->mapTo(view, QPoint(0, 0)), picture->size());
+    return view->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels that differ between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    return double(changed) / (double(a.width()) * a.height());
+}
+
+class EditorInspectorOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+        history.clearActions();
+        history.setGroupBoundary([this](std::function<void()> close) { endPass = std::move(close); });
+    }
+    void TearDown() override
+    {
+        if (controller)
+            controller->close();
+        testsupport::pumpMainFor(0.05);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+    void closePass()
+    {
+        if (endPass)
+            std::exchange(endPass, nullptr)();
+    }
+
+    VEUndoRedoReplay replay;
+    std::function<void()> endPass;
+    QPointer<EditViewController> controller;
+};
+
+} // namespace
+
+TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPictureTheOldText)
+{
+    const QString family = testsupport::testFontFamily();
+    ASSERT_FALSE(family.isEmpty());
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Typed title"));
+    project->setTracks({});
+    project->addTrackAtIndex(0, VETrackTypeVideo);
+    project->addTrackAtIndex(1, VETrackTypeVideo);
+    controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.5);
+
+    controller->addTextSource(TextDragModel{}, nullptr, 0);
+    closePass();
+    std::shared_ptr<VETextSource> title;
+    for (const auto& clip : project->allSources())
+        if (auto text = std::dynamic_pointer_cast<VETextSource>(clip))
+            title = text;
+    ASSERT_TRUE(title);
+    title->textParameter()->setTextFont(QFont(family, 48));
+    title->setText(QStringLiteral("Harbour"));
+    // The box fitted to the text, as typing it would leave it.
+    controller->videoEditsViewDidUpdateTextSourceString(title, 3);
+    const QString before = title->text();
+
+    controller->setCurrentSource(title);
+    controller->setCurrentTime(1.5);
+    controller->setIsExpand(true);
+    PreviewView* viewer = controller->previewView();
+    ASSERT_TRUE(viewer);
+    viewer->seekToTime(1.5, 3);
+    testsupport::pumpMainFor(0.5);
+    auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
+    ASSERT_TRUE(inspector);
+    ASSERT_EQ(inspector->shownPanel(), inspector->textView()) << "a text clip opens on its text panel";
+    QPlainTextEdit* box = inspector->textView()->textBox();
+    EXPECT_EQ(box->toPlainText(), before);
+    const QImage shownBefore = shownPicture(viewer);
+    saveShot(controller, "inspector-1-text-panel.png");
+
+    const int steps = VEUndoRedoManager::shareInstance().undoCount();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    for (const char* letter : {" ", "l", "i", "g", "h", "t", "s"})
+        box->insertPlainText(QString::fromLatin1(letter));
+    inspector->finishEditing();
+    closePass();
+    EXPECT_EQ(title->text(), before + QStringLiteral(" lights"));
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) > 0.002; }, 8))
+        << "the viewer draws the typed words";
+    const QImage shownTyped = shownPicture(viewer);
+    saveShot(controller, "inspector-2-typed.png");
+
+    // One gesture, one step: a single undo restores the text from before the typing.
+    ASSERT_EQ(VEUndoRedoManager::shareInstance().undoCount(), steps + 1);
+    VEUndoRedoManager::shareInstance().undo();
+    EXPECT_EQ(title->text(), before);
+    EXPECT_EQ(box->toPlainText(), before);
+    EXPECT_EQ(VEUndoRedoManager::shareInstance().undoCount(), steps);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) < 0.002; }, 8))
+        << "the picture shows the old text again";
+    saveShot(controller, "inspector-3-undone.png");
+
+    VEUndoRedoManager::shareInstance().redo();
+    EXPECT_EQ(title->text(), before + QStringLiteral(" lights"));
+    EXPECT_EQ(box->toPlainText(), before + QStringLiteral(" lights"));
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownTyped) < 0.002; }, 8));
+}
