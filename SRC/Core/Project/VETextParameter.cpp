@@ -3,11 +3,15 @@
 #include "Core/Project/VAGeneral.h"
 #include "Core/Project/VEPlistValue.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QRawFont>
+#include <QThread>
 
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace veplist;
@@ -61,6 +65,39 @@ QString postScriptNameOfRawFont(const QRawFont& raw)
     return raw.isValid() ? postScriptNameInTable(raw.fontTable("name")) : QString();
 }
 
+// A font engine stays in the font cache of the thread that made it until that
+// thread ends. The project writer's thread lives until the process exits,
+// after the application's font data is gone, and freeing its engines then
+// crashes. Off the main thread, font files are therefore read on a thread of
+// their own that ends at once.
+void withOwnFontCache(const std::function<void()>& work)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        work();
+    else
+        std::thread(work).join();
+}
+
+// The PostScript name of a font's face, read once per font.
+QString postScriptNameOfFace(const QFont& font)
+{
+    static std::mutex mutex;
+    static QHash<QString, QString> names;
+    const QString key = font.key();
+    {
+        std::lock_guard lock(mutex);
+        const auto it = names.constFind(key);
+        if (it != names.constEnd())
+            return *it;
+    }
+    QString name;
+    withOwnFontCache([&] { name = postScriptNameOfRawFont(QRawFont::fromFont(font)); });
+    std::lock_guard lock(mutex);
+    names.insert(key, name);
+    return name;
+}
+
 // PostScript name → (family, style) of every installed face, gathered once.
 // The font list does not change while the process runs.
 const QHash<QString, std::pair<QString, QString>>& installedFaces()
@@ -68,13 +105,16 @@ const QHash<QString, std::pair<QString, QString>>& installedFaces()
     static std::once_flag once;
     static QHash<QString, std::pair<QString, QString>> faces;
     std::call_once(once, [] {
-        for (const QString& family : QFontDatabase::families()) {
-            for (const QString& style : QFontDatabase::styles(family)) {
-                const QString name = postScriptNameOfRawFont(QRawFont::fromFont(QFontDatabase::font(family, style, 12)));
-                if (!name.isEmpty() && !faces.contains(name))
-                    faces.insert(name, {family, style});
+        withOwnFontCache([] {
+            for (const QString& family : QFontDatabase::families()) {
+                for (const QString& style : QFontDatabase::styles(family)) {
+                    const QString name =
+                        postScriptNameOfRawFont(QRawFont::fromFont(QFontDatabase::font(family, style, 12)));
+                    if (!name.isEmpty() && !faces.contains(name))
+                        faces.insert(name, {family, style});
+                }
             }
-        }
+        });
     });
     return faces;
 }
@@ -127,7 +167,7 @@ QString VETextParameter::postScriptNameOfFont(const QFont& font)
         QString name = font.family();
         return name.remove(QLatin1Char(' '));
     }
-    const QString name = postScriptNameOfRawFont(QRawFont::fromFont(font));
+    const QString name = postScriptNameOfFace(font);
     return name.isEmpty() ? font.family() : name;
 }
 
