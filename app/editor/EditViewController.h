@@ -542,6 +542,8 @@ private:
     void sourceDidSelected(const std::shared_ptr<VESource>& source);
     void sourceDidDoubleSelected(const std::shared_ptr<VESource>& source);
     void openInspector();
+    // Clip Info shows the info page, Edit Clip the page of the current clip's kind.
+    void showInspectorPageLater(bool info);
     void keyframePicked(bool doubleClick);
     void addCompletion(bool success, const SourceList& sources, const std::shared_ptr<VETrackItem>& track,
                        const QString& failureText);

@@ -23,6 +23,7 @@
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
@@ -686,6 +687,7 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
     case 13:
     case 14:
         openInspector();
+        showInspectorPageLater(action == 13);
         break;
     case 16:
         addSourceLink(selectSources_);
@@ -695,6 +697,28 @@ void EditViewController::sourceViewMenuWithSource(const std::shared_ptr<VESource
         // 5 (Paste) belongs to the track menu.
         break;
     }
+}
+
+void EditViewController::showInspectorPageLater(bool info)
+{
+    // The inspector just opened lays out its pages first.
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(100, this, [self, info] {
+        if (!self || !self->inspectorPane_)
+            return;
+        const std::shared_ptr<VESource>& clip = self->currentSource_;
+        int page = info ? 7 : -1;
+        if (!info) {
+            if (std::dynamic_pointer_cast<VEVideoSource>(clip))
+                page = 3;
+            else if (std::dynamic_pointer_cast<VEAudioSource>(clip))
+                page = 4;
+            else if (std::dynamic_pointer_cast<VEImageSource>(clip))
+                page = 5;
+        }
+        if (page >= 0)
+            self->inspectorPane_->changeEditViewsType(page);
+    });
 }
 
 void EditViewController::removeSourceEffects(const std::shared_ptr<VESource>& source)

@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -910,21 +909,9 @@ void EditViewController::addTrackMark()
     for (const auto& mark : marks.allMarks())
         if (mark && std::abs(mark->markTime - currentTime_) < frame)
             return;
-    auto mark = std::make_shared<TrackMark>();
-    mark->markID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // The next free default name.
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Mark %1").arg(n);
-        if (std::none_of(marks.allMarks().begin(), marks.allMarks().end(),
-                         [&](const auto& m) { return m && m->markName == name; })) {
-            mark->markName = name;
-            break;
-        }
-    }
-    mark->markColor = QColor(0xe5, 0x4d, 0x42);
+    std::shared_ptr<TrackMark> mark = marks.createNewMark();
     mark->markTime = currentTime_;
     marks.addTrackMark(mark);
-    marks.saveData();
     timelinePane_->updateTimeLineView();
     VEUndoRedoManager::shareInstance().addTrackMarks({mark}, project_);
 }

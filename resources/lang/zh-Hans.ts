@@ -856,6 +856,18 @@
         <translation>分割</translation>
     </message>
     <message>
+        <source>Sorry, the number of video tracks has reached the upper limit.</source>
+        <translation>抱歉，视频轨道数量已达上限。</translation>
+    </message>
+    <message>
+        <source>Sorry, the number of audio tracks has reached the upper limit.</source>
+        <translation>抱歉，音频轨道数量已达上限。</translation>
+    </message>
+    <message>
+        <source>The sound could not be copied into the project.</source>
+        <translation>无法将音效复制到项目中。</translation>
+    </message>
+    <message>
         <source>Start Time</source>
         <translation>开始时间</translation>
     </message>

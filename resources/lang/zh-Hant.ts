@@ -856,6 +856,18 @@
         <translation>分割</translation>
     </message>
     <message>
+        <source>Sorry, the number of video tracks has reached the upper limit.</source>
+        <translation>抱歉，視訊軌道數量已達上限。</translation>
+    </message>
+    <message>
+        <source>Sorry, the number of audio tracks has reached the upper limit.</source>
+        <translation>抱歉，音訊軌道數量已達上限。</translation>
+    </message>
+    <message>
+        <source>The sound could not be copied into the project.</source>
+        <translation>無法將音效複製到專案中。</translation>
+    </message>
+    <message>
         <source>Start Time</source>
         <translation>開始時間</translation>
     </message>

@@ -1,8 +1,8 @@
 // The editor window's timeline and viewer wiring with recording stand-ins for
 // both panes and the inspector, over the real edit service and history: the
 // playhead and marker drags, a transition drop, a strength drag, the keyframe
-// panel fallback, empty-track removal, the delete priority and the sound
-// separation.
+// panel fallback, empty-track removal, the delete priority, the clipboard,
+// track locks, markers and the sound separation.
 
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
@@ -16,9 +16,12 @@
 #include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceLink.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VEVideoSource.h"
@@ -27,9 +30,11 @@
 #include "editing/VEUndoRedoManager.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ImportMediaAlertWindow.h"
+#include "projects/ProjectEditorState.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/EditorSelectManager.h"
+#include "timeline/TrackMarkManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -606,6 +611,240 @@ TEST_F(EditTimelineWiring, ViewerPopOversApplyLiveAndRecordOneStepFromTheirStart
     EXPECT_FLOAT_EQ(project->volume(), 0.3f);
     history().undo();
     EXPECT_FLOAT_EQ(project->volume(), 1);
+}
+
+TEST_F(EditTimelineWiring, ClipInfoAndEditClipShowThePageOfTheCurrentClip)
+{
+    auto project = makeProject({true, false, false});
+    auto video = addVideo(project, 0, 4, 1);
+    auto image = std::make_shared<VEImageSource>();
+    image->setDuration(2.5);
+    ASSERT_TRUE(project->addSource(image, 0, 2, VEProject::kHandleTypeOverwrite, {}));
+    auto sound = std::make_shared<VEAudioSource>();
+    sound->setDuration(3);
+    ASSERT_TRUE(project->addSource(sound, 0.5, 0, VEProject::kHandleTypeOverwrite, {}));
+    auto text = std::make_shared<VETextSource>();
+    text->setDuration(2);
+    ASSERT_TRUE(project->addSource(text, 5, 2, VEProject::kHandleTypeOverwrite, {}));
+    open(project);
+    struct Case {
+        const char* name;
+        std::shared_ptr<VESource> clip;
+        int action;
+        int page; // -1: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"info of a video", video, 13, 7}, {"info of a sound", sound, 13, 7}, {"edit a video", video, 14, 3},
+        {"edit a sound", sound, 14, 4},    {"edit an image", image, 14, 5},   {"edit a text", text, 14, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inspector.shown = -1;
+        controller->setCurrentSource(c.clip);
+        timeline->blocks.sourceViewMenuHandle(nullptr, c.clip, c.action, nullptr);
+        testsupport::pumpMainFor(0.2);
+        EXPECT_EQ(inspector.shown, c.page);
+    }
+}
+
+TEST_F(EditTimelineWiring, PasteShiftsSeveralCopiesTogetherAndKeepsTheirLinksAmongThemselves)
+{
+    auto project = makeProject({true, false, false});
+    auto a = addVideo(project, 4, 1.5, 1);
+    auto b = addVideo(project, 6, 2, 2);
+    auto c = addVideo(project, 9, 1, 1);
+    open(project);
+    controller->addSourceLink({a, b});
+    closeGroup();
+    history().clearActions();
+    std::shared_ptr<VESourceLink> link = project->sourceLink();
+    ASSERT_TRUE(link);
+    auto copiesOf = [&](const SourceList& before) {
+        SourceList added;
+        for (const auto& clip : project->assetClips())
+            if (std::find(before.begin(), before.end(), clip) == before.end())
+                added.push_back(clip);
+        std::sort(added.begin(), added.end(), [](const auto& x, const auto& y) { return x->startTime() < y->startTime(); });
+        return added;
+    };
+
+    VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({a, b, c});
+    controller->updateSelectSource();
+    controller->shortcutsCopy();
+    SourceList before = project->assetClips();
+    controller->shortcutsPaste({}, 10, 0);
+    closeGroup();
+    const SourceList copies = copiesOf(before);
+    ASSERT_EQ(copies.size(), 3u);
+    // From 4, 6 and 9 s to 10, 12 and 15 s, each on its own clip's track: the given track is for one clip only.
+    std::vector<std::pair<double, int64_t>> placed;
+    for (const auto& copy : copies)
+        placed.emplace_back(copy->startTime(), copy->trackIndex());
+    EXPECT_EQ(placed, (std::vector<std::pair<double, int64_t>>{{10, 1}, {12, 2}, {15, 1}}));
+    for (const auto& original : {a, b, c})
+        for (const auto& copy : copies)
+            EXPECT_NE(copy->sourceID(), original->sourceID());
+    const auto copyGroups = link->fetchSourceGroupWithSources({copies[0]});
+    ASSERT_EQ(copyGroups.size(), 1u);
+    EXPECT_EQ(copyGroups.front()->sources(), (SourceList{copies[0], copies[1]})) << "a new group of the copies";
+    EXPECT_TRUE(copies[0]->isLink());
+    EXPECT_FALSE(copies[2]->isLink());
+    EXPECT_EQ(link->fetchSourceGroupWithSources({a}).front()->sources(), (SourceList{a, b})) << "the old group stays";
+    EXPECT_EQ(history().undoCount(), 1);
+
+    // One clip of a group pastes unlinked.
+    before = project->assetClips();
+    controller->shortcutsPaste({b}, 20, -1);
+    closeGroup();
+    const SourceList single = copiesOf(before);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_DOUBLE_EQ(single.front()->startTime(), 20);
+    EXPECT_EQ(single.front()->trackIndex(), 2);
+    EXPECT_FALSE(single.front()->isLink());
+    EXPECT_TRUE(link->fetchSourceGroupWithSources(single).empty());
+
+    history().undo();
+    history().undo();
+    EXPECT_EQ(project->assetClips().size(), 3u);
+}
+
+TEST_F(EditTimelineWiring, OneCopyGoesToTheGivenTrackOrTheSelectedTrackOfItsKind)
+{
+    auto project = makeProject({true, false, false, true});
+    auto video = addVideo(project, 1, 2, 1);
+    auto sound = std::make_shared<VEAudioSource>();
+    sound->setDuration(2.5);
+    ASSERT_TRUE(project->addSource(sound, 0.5, 0, VEProject::kHandleTypeOverwrite, {}));
+    open(project);
+    const auto upperAudio = project->tracks()[3];
+    timeline->current = upperAudio;
+    auto pasteOne = [&](const SourceList& clips, double time, int64_t track) -> std::shared_ptr<VESource> {
+        SourceList before = project->allSources();
+        controller->shortcutsPaste(clips, time, track);
+        closeGroup();
+        for (const auto& clip : project->allSources())
+            if (std::find(before.begin(), before.end(), clip) == before.end())
+                return clip;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<VESource> clip;
+        int64_t track;
+        int64_t lands;
+    };
+    const std::vector<Case> cases = {
+        {"a sound goes to the selected audio track", sound, -1, 3},
+        {"a video stays on its own track", video, -1, 1},
+        {"a given track wins", video, 2, 2},
+    };
+    double time = 4.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = pasteOne({c.clip}, time, c.track);
+        ASSERT_TRUE(copy);
+        EXPECT_DOUBLE_EQ(copy->startTime(), time);
+        EXPECT_EQ(copy->trackIndex(), c.lands);
+        time += 5;
+    }
+
+    // A cut clip pastes again and again, each time as a new clip.
+    VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({video});
+    controller->updateSelectSource();
+    controller->shortcutsShear();
+    closeGroup();
+    const SourceList clips = project->assetClips();
+    EXPECT_EQ(std::find(clips.begin(), clips.end(), video), clips.end());
+    auto first = pasteOne({}, 30, -1);
+    auto second = pasteOne({}, 33.5, -1);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->sourceID(), second->sourceID());
+    EXPECT_EQ(first->trackIndex(), 1);
+    second->setDuration(1);
+    EXPECT_DOUBLE_EQ(first->duration(), 2) << "independent copies";
+}
+
+TEST_F(EditTimelineWiring, LockingATrackDropsWhatIsSelectedOnIt)
+{
+    auto project = makeProject({true, false, false});
+    auto low = addVideo(project, 0, 4, 1);
+    auto high = addVideo(project, 1, 3, 2);
+    open(project);
+    const auto lowTrack = project->tracks()[1];
+    auto& multi = VESourceMultiSelectManager::sourceMultiSelectManager();
+    auto lock = [&](const std::shared_ptr<VETrackItem>& track, bool on) {
+        timeline->blocks.trackItemInfoChange(nullptr, track, on, 4);
+        closeGroup();
+    };
+
+    multi.setCurrentSelectSources({low});
+    controller->updateSelectSource();
+    controller->setCurrentSource(low);
+    inspector.clip = low;
+    timeline->current = lowTrack;
+    EditorSelectManager::manager().setSelectedData(EffectButtonSelection{low});
+    lock(lowTrack, true);
+    EXPECT_TRUE(lowTrack->isLock());
+    EXPECT_TRUE(multi.currentSelectSources().empty());
+    EXPECT_TRUE(controller->selectSources().empty());
+    EXPECT_EQ(controller->currentSource(), nullptr);
+    EXPECT_EQ(inspector.clip, nullptr);
+    EXPECT_EQ(timeline->current, nullptr);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(EditorSelectManager::manager().selectedData()));
+    history().undo();
+    EXPECT_FALSE(lowTrack->isLock());
+
+    // A clip on another track keeps its selection and the inspector, but is no longer current.
+    multi.setCurrentSelectSources({high});
+    controller->updateSelectSource();
+    controller->setCurrentSource(high);
+    inspector.clip = high;
+    lock(lowTrack, true);
+    EXPECT_EQ(multi.currentSelectSources(), SourceList{high});
+    EXPECT_EQ(inspector.clip, high);
+    EXPECT_EQ(controller->currentSource(), nullptr);
+
+    // Hide takes "yes" as hidden; mute as muted; each is one step.
+    const auto highTrack = project->tracks()[2];
+    timeline->blocks.trackItemInfoChange(nullptr, highTrack, true, 8);
+    closeGroup();
+    timeline->blocks.trackItemInfoChange(nullptr, project->tracks()[0], true, 16);
+    closeGroup();
+    EXPECT_FALSE(highTrack->isVisible());
+    EXPECT_TRUE(project->tracks()[0]->isMute());
+    EXPECT_EQ(history().undoCount(), 3);
+    history().undo();
+    history().undo();
+    EXPECT_TRUE(highTrack->isVisible());
+    EXPECT_FALSE(project->tracks()[0]->isMute());
+}
+
+TEST_F(EditTimelineWiring, AMarkerWithinOneFrameOfThePlayheadBlocksANewOne)
+{
+    auto project = makeProject({true, false, false});
+    project->setFps(25);
+    addVideo(project, 0, 20, 1);
+    open(project);
+    for (const double time : {10.0, 10.03, 9.97, 10.05})
+    {
+        controller->setCurrentTime(time);
+        controller->addTrackMark();
+        closeGroup();
+    }
+    std::shared_ptr<TrackMarkManager> marks = ProjectEditorState::of(*project).trackMarkManager;
+    ASSERT_TRUE(marks);
+    std::vector<double> times;
+    QStringList names;
+    for (const auto& mark : marks->allMarks()) {
+        times.push_back(mark->markTime);
+        names << mark->markName;
+    }
+    EXPECT_EQ(times, (std::vector<double>{10.0, 10.05}));
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(history().undoCount(), 2);
+    history().undo();
+    EXPECT_EQ(marks->allMarks().size(), 1u);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
