@@ -273,14 +273,14 @@ void RequestServerNet::send(std::shared_ptr<Pending> pending)
 }
 
 void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progressBlock,
-                                       DownloadCompletion completion)
+                                       DownloadCompletion completion, double timeoutSeconds)
 {
     auto progress = std::make_shared<DownloadProgress>();
     if (progressBlock)
         progressBlock(progress);
     const QUrl address(url, QUrl::StrictMode);
     QPointer<RequestServerNet> self(this);
-    auto run = [self, address, filePath, progress, completion] {
+    auto run = [self, address, filePath, progress, completion, timeoutSeconds] {
         if (!self)
             return;
         const QUrl fileURL = QUrl::fromLocalFile(filePath);
@@ -294,7 +294,10 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
         // The file appears at its path only when the whole body has arrived.
         auto file = std::make_shared<QSaveFile>(filePath);
         const bool opened = file->open(QIODevice::WriteOnly);
-        QNetworkReply* reply = self->session_->get(QNetworkRequest(address));
+        QNetworkRequest request(address);
+        if (timeoutSeconds > 0)
+            request.setTransferTimeout(int(timeoutSeconds * 1000));
+        QNetworkReply* reply = self->session_->get(request);
         QObject::connect(reply, &QNetworkReply::downloadProgress, progress.get(),
                          [progress](qint64 received, qint64 total) { progress->update(received, total); });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file] {

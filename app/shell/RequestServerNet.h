@@ -101,8 +101,9 @@ public:
     void startAppendRequestWithURL(const QString& url, const QString& method, const QVariantMap& params,
                                    BodyBlock formData, SerializerBlock requestSerializer, Completion completion);
     // Downloads into a scratch file beside the destination and renames it into place once complete.
+    // A positive `timeoutSeconds` ends a download that receives nothing for that long.
     void downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progress,
-                         DownloadCompletion completion);
+                         DownloadCompletion completion, double timeoutSeconds = 0);
     void reachabilityStatusChangeBlock(ReachabilityBlock block);
 
     // The answer types a request accepts.
