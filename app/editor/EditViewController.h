@@ -168,7 +168,8 @@ public:
     static int statusItemTarget(int kind, int action, int recodeType);
 
 signals:
-    // The status item asks the running recorder `recorder` to stop (2) or pause (1).
+    // The status item asks the running recorder `recorder` to stop (2) or pause (1); the media
+    // bin's record menu asks for one to start (0).
     void recorderRequested(int recorder, int action);
 
 public:
@@ -499,6 +500,9 @@ public:
     // file beside a screen video is joined into it first. The result is imported, selected, and a
     // sound recording placed on the timeline at the playhead noted by `recordingDidStart`.
     void recordingDidStart(int recorder);
+    // The sound recorder's "Mute Project" switch changed the setting: while it records, the
+    // project goes silent or back to the volume noted at the start.
+    void recordingMuteDidChange(bool isRecording);
     void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath);
     // Joins a video and a sound file into one; `done` gets the joined file, or empty on failure.
     using Joiner = std::function<void(const QString& video, const QString& sound, std::function<void(QString)> done)>;

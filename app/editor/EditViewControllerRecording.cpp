@@ -16,6 +16,7 @@
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
 #include "shell/TLTrackEventManager.h"
 
@@ -123,8 +124,22 @@ void EditViewController::recordingDidStart(int recorder)
     audioStartTime_ = currentTime_;
     audioStartVolume_ = project_->volume();
     audioRecordingStarted_ = true;
+    if (GeneralSettings::defaults().isProjectMuteRecording()) {
+        project_->setVolume(0);
+        if (viewerPane_)
+            viewerPane_->setProject(project_);
+    }
     // The project plays under the voice-over.
     previewViewPlay();
+}
+
+void EditViewController::recordingMuteDidChange(bool isRecording)
+{
+    if (!isRecording || !project_)
+        return;
+    project_->setVolume(GeneralSettings::defaults().isProjectMuteRecording() ? 0.0F : float(audioStartVolume_));
+    if (viewerPane_)
+        viewerPane_->setProject(project_);
 }
 
 void EditViewController::recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)

@@ -27,6 +27,7 @@
 #include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/GeneralSettings.h"
 #include "app/export/ExportTestProject.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
@@ -513,11 +514,21 @@ TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVol
     ASSERT_FALSE(tone.isEmpty());
     const QString path = copyInto(QDir(testsupport::makeTempFolder(QStringLiteral("voice"))), tone,
                                   QStringLiteral("Voice 1.wav"));
+    GeneralSettings& settings = GeneralSettings::defaults();
+    const bool muting = settings.isProjectMuteRecording();
+    settings.setIsProjectMuteRecording(true);
     project->setVolume(0.625F);
     controller->setCurrentTime(12.5);
     controller->recordingDidStart(8);
     EXPECT_EQ(controller->recodeType(), 8);
-    project->setVolume(0); // muted while recording
+    EXPECT_FLOAT_EQ(project->volume(), 0.0F);
+    settings.setIsProjectMuteRecording(false);
+    controller->recordingMuteDidChange(true);
+    EXPECT_FLOAT_EQ(project->volume(), 0.625F);
+    settings.setIsProjectMuteRecording(true);
+    controller->recordingMuteDidChange(true);
+    EXPECT_FLOAT_EQ(project->volume(), 0.0F);
+    settings.setIsProjectMuteRecording(muting);
     controller->setCurrentTime(20);
     controller->recordingDidFinish(8, QString(), path);
     EXPECT_EQ(controller->recodeType(), 0);
