@@ -364,6 +364,7 @@ void EditViewController::updateLoadProgress()
     importProgress_ = std::min(importProgress_, ceiling);
     if (importProgress_ <= 0.99)
         importProgress_ += kProgressTick;
+    // Last, for the same reason as in removeProgressWindow.
     if (auto* sheet = qobject_cast<QProgressDialog*>(importProgressWindow_.data()))
         sheet->setValue(int(std::lround(importProgress_ * 1000)));
 }
@@ -383,8 +384,6 @@ void EditViewController::removeProgressWindow()
     if (!importProgressWindow_)
         return;
     importProgress_ = 1;
-    if (auto* sheet = qobject_cast<QProgressDialog*>(importProgressWindow_.data()))
-        sheet->setValue(1000);
     QPointer<QWidget> sheet = importProgressWindow_;
     importProgressWindow_ = nullptr;
     QTimer::singleShot(100, this, [sheet] {
@@ -393,6 +392,10 @@ void EditViewController::removeProgressWindow()
             sheet->deleteLater();
         }
     });
+    // Last: a window-modal progress dialog runs the event loop inside setValue, and a
+    // pass of it may delete this editor once it has closed.
+    if (auto* dialog = qobject_cast<QProgressDialog*>(sheet.data()))
+        dialog->setValue(1000);
 }
 
 void EditViewController::mediaListViewDidImportFileFinish(MediaListView*)
