@@ -75,7 +75,6 @@ void TrackContentView::addTrackTransitionView()
                     self->handlers.transitionDoubleClickedBlock(v, t, sender);
             });
             view->selectSourcesChanged();
-            view->raise();
             m_transitionViews.push_back(view);
         }
     }

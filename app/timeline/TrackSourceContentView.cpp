@@ -61,9 +61,9 @@ bool TrackSourceContentView::isInSight(const QRectF& frame) const
 {
     if (!m_visibleArea)
         return true;
-    // Half a page either side (600 points at least), so a short scroll makes no views.
+    // A little either side, so a small scroll makes few views.
     const QRectF& v = *m_visibleArea;
-    const double margin = std::max(v.width() / 2, 600.0);
+    constexpr double margin = 100;
     return frame.intersects(v.adjusted(-margin, -timeline::kRowHeight, margin, timeline::kRowHeight));
 }
 
@@ -115,8 +115,9 @@ TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VE
     installHandlers(view);
     m_sourceViews.push_back(view);
     updateSourceViewFrame(view);
+    // The newest child already draws over the others; a raise would only
+    // invalidate the layer again, once per view.
     view->show();
-    view->raise();
     return view;
 }
 

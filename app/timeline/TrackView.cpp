@@ -30,8 +30,9 @@ TrackView::TrackView(QWidget* parent) : BottomLeftView(parent)
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_trackContentView = new TrackContentView;
     m_scrollView->setWidget(m_trackContentView);
+    // No style sheet here: one would restyle every clip view made inside, at a
+    // polish each, where an unfilled viewport is as transparent.
     m_scrollView->viewport()->setAutoFillBackground(false);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_trackContentView->setAutoFillBackground(false);
     for (QScrollBar* bar : {m_scrollView->horizontalScrollBar(), m_scrollView->verticalScrollBar()})
         QObject::connect(bar, &QScrollBar::valueChanged, m_trackContentView, [this] { visibleAreaChanged(); });

@@ -51,7 +51,9 @@ QString VEImageCache::imagePathWithAppendName(const QString& name)
 QImage VEImageCache::imageWithAppendName(const QString& name)
 {
     const QString path = imagePathWithAppendName(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    // A picture not cached yet is the common case: one look-up, where the
+    // image reader would try the name again with every suffix it knows.
+    return path.isEmpty() || !QFileInfo::exists(path) ? QImage() : QImage(path);
 }
 
 bool VEImageCache::writeImage(const QImage& image, const QString& name)
