@@ -1407,5 +1407,55 @@
         <source>Importing...</source>
         <translation>正在导入...</translation>
     </message>
+    <message>
+        <source>Get Ready to Record...</source>
+        <translation>准备录制...</translation>
+    </message>
+    <message>
+        <source>Get Ready to schedule recording...</source>
+        <translation>准备定时录制...</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>正在录制</translation>
+    </message>
+    <message>
+        <source>Screen Recording</source>
+        <translation>屏幕录制</translation>
+    </message>
+    <message>
+        <source>Screen recording needs an X11 session.</source>
+        <translation>屏幕录制需要 X11 会话。</translation>
+    </message>
+    <message>
+        <source>System Sound &amp; Microphone</source>
+        <translation>系统声音和麦克风</translation>
+    </message>
+    <message>
+        <source>System Sound</source>
+        <translation>系统声音</translation>
+    </message>
+    <message>
+        <source>The screen or a sound source cannot be recorded.</source>
+        <translation>无法录制屏幕或声源。</translation>
+    </message>
+    <message>
+        <source>Start after 
+%02lu:%02lu:%02lu</source>
+        <translation>开始于
+%02lu:%02lu:%02lu</translation>
+    </message>
+    <message>
+        <source>Click to record the full screen. Drag to record part of the screen. End recording by clicking the icon in the main menu.</source>
+        <translation>单击录制全屏，拖动录制屏幕的一部分。单击主菜单中的图标结束录制。</translation>
+    </message>
+    <message>
+        <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
+        <translation>即使所选窗口移动或被遮挡，窗口中的所有活动都能被录制。</translation>
+    </message>
 </context>
 </TS>

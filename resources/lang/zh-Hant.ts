@@ -1407,5 +1407,55 @@
         <source>Importing...</source>
         <translation>正在匯入...</translation>
     </message>
+    <message>
+        <source>Get Ready to Record...</source>
+        <translation>準備錄製...</translation>
+    </message>
+    <message>
+        <source>Get Ready to schedule recording...</source>
+        <translation>準備定時錄製...</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>麥克風</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>正在錄製</translation>
+    </message>
+    <message>
+        <source>Screen Recording</source>
+        <translation>螢幕錄製</translation>
+    </message>
+    <message>
+        <source>Screen recording needs an X11 session.</source>
+        <translation>螢幕錄製需要 X11 工作階段。</translation>
+    </message>
+    <message>
+        <source>System Sound &amp; Microphone</source>
+        <translation>系統聲音和麥克風</translation>
+    </message>
+    <message>
+        <source>System Sound</source>
+        <translation>系統聲音</translation>
+    </message>
+    <message>
+        <source>The screen or a sound source cannot be recorded.</source>
+        <translation>無法錄製螢幕或聲源。</translation>
+    </message>
+    <message>
+        <source>Start after 
+%02lu:%02lu:%02lu</source>
+        <translation>開始於
+%02lu:%02lu:%02lu</translation>
+    </message>
+    <message>
+        <source>Click to record the full screen. Drag to record part of the screen. End recording by clicking the icon in the main menu.</source>
+        <translation>按一下錄製全螢幕，拖曳錄製螢幕的一部分。按一下主選單中的圖示結束錄製。</translation>
+    </message>
+    <message>
+        <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
+        <translation>即使所選視窗移動或被遮擋，視窗中的所有活動都能被錄製。</translation>
+    </message>
 </context>
 </TS>

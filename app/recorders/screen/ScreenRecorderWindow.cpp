@@ -3,6 +3,7 @@
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/Localized.h"
 
 #include "platform/audio/AudioCaptureStream.h"
 
@@ -19,19 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QString tr(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
-}
-
-} // namespace
-
 ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform, QWidget* parent)
     : QWidget(parent), m_platform(std::move(platform))
 {
-    setWindowTitle(tr("Screen Recording"));
+    setWindowTitle(uikit::localizedString(QStringLiteral("Screen Recording")));
     m_x11 = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     buildInterface();
     const GeneralSettings& settings = GeneralSettings::defaults();
@@ -66,7 +58,8 @@ void ScreenRecorderWindow::buildInterface()
         m_fps->addItem(QStringLiteral("%1fps").arg(rate));
     m_fps->setCurrentText(QStringLiteral("30fps"));
     m_audio = new QComboBox(this);
-    m_audio->addItems({tr("None"), tr("Microphone"), tr("System Sound"), tr("System Sound & Microphone")});
+    for (const char* source : {"None", "Microphone", "System Sound", "System Sound & Microphone"})
+        m_audio->addItem(uikit::localizedString(QString::fromLatin1(source)));
     connect(m_audio, qOverload<int>(&QComboBox::activated), this, [this](int index) { setRecordType(index); });
     m_volume = new QSlider(Qt::Horizontal, this);
     m_volume->setRange(0, 100);
@@ -91,7 +84,7 @@ void ScreenRecorderWindow::buildInterface()
     controls->addWidget(m_pauseBtn);
     controls->addWidget(m_timeLabel);
     m_helpBtn = new QPushButton(QStringLiteral("?"), this);
-    m_helpBtn->setToolTip(tr("Help"));
+    m_helpBtn->setToolTip(uikit::localizedString(QStringLiteral("Help")));
     controls->addWidget(m_helpBtn);
     connect(m_helpBtn, &QPushButton::clicked, this, [this] { helpAction(); });
     layout->addLayout(controls);
@@ -100,16 +93,16 @@ void ScreenRecorderWindow::buildInterface()
     showReady();
     if (!m_x11) {
         // Nothing here records a Wayland desktop.
-        m_status->setText(tr("Screen recording needs an X11 session."));
+        m_status->setText(uikit::localizedString(QStringLiteral("Screen recording needs an X11 session.")));
         m_recordBtn->setEnabled(false);
     }
 }
 
 void ScreenRecorderWindow::showReady()
 {
-    m_title->setText(tr("Screen Recording"));
-    m_recordBtn->setText(tr("Record"));
-    m_pauseBtn->setText(tr("Pause"));
+    m_title->setText(uikit::localizedString(QStringLiteral("Screen Recording")));
+    m_recordBtn->setText(uikit::localizedString(QStringLiteral("Record")));
+    m_pauseBtn->setText(uikit::localizedString(QStringLiteral("Pause")));
     m_recordBtn->setEnabled(m_x11);
     m_status->clear();
     m_timeLabel->setText(QStringLiteral("00:00:00"));
@@ -194,7 +187,7 @@ void ScreenRecorderWindow::updateStartTime()
     const qint64 secs = QDateTime::currentDateTime().secsTo(m_startDate);
     m_waitLabel->setVisible(secs >= 0 && m_startSeconds >= 0);
     const qint64 shown = std::max<qint64>(secs, 0);
-    QString text = tr("Start after \n%02lu:%02lu:%02lu");
+    QString text = uikit::localizedString(QStringLiteral("Start after \n%02lu:%02lu:%02lu"));
     for (const qint64 part : {shown / 3600, (shown % 3600) / 60, shown % 60}) {
         const int at = int(text.indexOf(QLatin1String("%02lu")));
         if (at < 0)
@@ -277,7 +270,7 @@ void ScreenRecorderWindow::setIsPausing(bool pausing)
 {
     m_isPausing = pausing;
     TavloStatusBar::statusBar().setScreenPausing(pausing);
-    m_pauseBtn->setText(pausing ? tr("Resume") : tr("Pause"));
+    m_pauseBtn->setText(uikit::localizedString(pausing ? QStringLiteral("Resume") : QStringLiteral("Pause")));
 }
 
 void ScreenRecorderWindow::recordAction()
@@ -318,11 +311,12 @@ void ScreenRecorderWindow::recordAction()
 void ScreenRecorderWindow::sessionReady(bool ok)
 {
     if (!ok) {
-        m_status->setText(tr("The screen or a sound source cannot be recorded."));
+        m_status->setText(uikit::localizedString(QStringLiteral("The screen or a sound source cannot be recorded.")));
         return;
     }
-    m_title->setText(m_recordDuration > 0 ? tr("Get Ready to schedule recording...") : tr("Get Ready to Record..."));
-    m_recordBtn->setText(tr("Stop"));
+    m_title->setText(uikit::localizedString(m_recordDuration > 0 ? QStringLiteral("Get Ready to schedule recording...")
+                                                                  : QStringLiteral("Get Ready to Record...")));
+    m_recordBtn->setText(uikit::localizedString(QStringLiteral("Stop")));
     if (!GeneralSettings::defaults().showTimerAnimated()) {
         countdownEnded();
         return;
@@ -354,7 +348,7 @@ void ScreenRecorderWindow::cancelCountdown()
 void ScreenRecorderWindow::countdownEnded()
 {
     m_status->clear();
-    m_title->setText(tr("Recording"));
+    m_title->setText(uikit::localizedString(QStringLiteral("Recording")));
     m_recorder->setAudioVolume(float(m_volume->value()) / 100.0f);
     QPointer<ScreenRecorderWindow> self(this);
     m_recorder->startRecordScreenWithComplention([self](const QUrl& video, const QUrl& audio, const QString& error) {

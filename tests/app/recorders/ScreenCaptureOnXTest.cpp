@@ -7,6 +7,7 @@
 
 #include "recorders/screen/ScreenRecorder.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "recorders/screen/SelectRectView.h"
 
 #include "Core/Project/VEProject.h"
 #include "editor/EditViewController.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -268,6 +270,65 @@ TEST_F(ScreenCaptureOnX, ARecordingFromTheEditorLandsInItsMediaBin)
     controller->close();
     testsupport::pumpMainFor(0.05);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void mouse(QWidget* view, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons)
+{
+    const QPointF local = view->mapFromGlobal(QPointF(global));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, QPointF(global), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// The picker on the real screen and the X server's own window list: a drag
+// commits an area recorded at its size in screen pixels; a click over a window
+// of the test's finds that window, and recording it gives its size.
+TEST_F(ScreenCaptureOnX, ThePickerDragsAnAreaAndFindsTheWindowUnderThePointer)
+{
+    auto window = showWindow(QRect(520, 90, 250, 170));
+    SelectRectView picker;
+    std::vector<std::pair<bool, uint32_t>> reports;
+    picker.setSelectHander([&](bool finished, uint32_t w, const QRectF&) { reports.push_back({finished, w}); });
+    picker.show();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return picker.isVisible(); }, 5));
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(picker.geometry(), QRect(0, 0, 960, 540));
+
+    // Hovering over the test's window highlights it.
+    mouse(&picker, QEvent::MouseMove, QPoint(600, 150), Qt::NoButton);
+    EXPECT_EQ(picker.cropRect(), QRectF(520, 540 - 90 - 170, 250, 170));
+
+    // A drag from (40, 300) to (337, 451) on the screen.
+    mouse(&picker, QEvent::MouseButtonPress, QPoint(40, 300), Qt::LeftButton);
+    mouse(&picker, QEvent::MouseMove, QPoint(200, 400), Qt::LeftButton);
+    mouse(&picker, QEvent::MouseMove, QPoint(337, 451), Qt::LeftButton);
+    mouse(&picker, QEvent::MouseButtonRelease, QPoint(337, 451), Qt::NoButton);
+    ASSERT_TRUE(picker.didFinishPicker());
+    EXPECT_EQ(reports.back(), std::make_pair(true, 0u));
+    EXPECT_EQ(picker.selectRect(), QRectF(40, 540 - 451, 297, 151));
+    EXPECT_EQ(picker.displayID(), 1u);
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(picker.displayID(), {}, picker.selectRect(), false, {}));
+    EXPECT_EQ(recorder.captureRect(), QRect(40, 300, 297, 151)); // the screen's top-left pixels
+    const Recorded area = recordFor(recorder, 1.0);
+    ASSERT_TRUE(area.error.isEmpty()) << area.error.toStdString();
+    // An odd width or height loses its last pixel to the encoder's 4:2:0 pictures.
+    EXPECT_EQ(readMovie(area.video.toLocalFile()).size, QSize(296, 150));
+
+    // Discarded, then a click over the window: that window, followed.
+    picker.cancelPickerAction();
+    ASSERT_FALSE(picker.didFinishPicker());
+    mouse(&picker, QEvent::MouseButtonPress, QPoint(700, 200), Qt::LeftButton);
+    mouse(&picker, QEvent::MouseButtonRelease, QPoint(700, 200), Qt::NoButton);
+    ASSERT_TRUE(picker.didFinishPicker());
+    EXPECT_EQ(picker.selectWindow(), uint32_t(window->winId()));
+    EXPECT_EQ(reports.back(), std::make_pair(true, uint32_t(window->winId())));
+    picker.hide(); // not in the window's own picture
+    ASSERT_TRUE(recorder.startSessionWithWindow(picker.selectWindow(), {}, false, {}, {}));
+    const Recorded one = recordFor(recorder, 1.0);
+    ASSERT_TRUE(one.error.isEmpty()) << one.error.toStdString();
+    const MovieFacts movie = readMovie(one.video.toLocalFile(), QPoint(125, 85));
+    EXPECT_EQ(movie.size, QSize(250, 170));
+    EXPECT_NEAR(movie.pixelAtMiddle.red(), kWindowColour.red(), 8);
 }
 
 TEST_F(ScreenCaptureOnX, AKilledRecordingStillPlays)

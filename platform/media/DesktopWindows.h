@@ -1,0 +1,27 @@
+#pragma once
+// The X server's top-level windows, frontmost first: the window manager's
+// stacking list ("_NET_CLIENT_LIST_STACKING") with each window's frame grown
+// by its "_NET_FRAME_EXTENTS", or, without a window manager, the mapped
+// children of the root window. Frames are in the X screen's top-left pixels.
+
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace media {
+
+struct DesktopWindow {
+    unsigned long id = 0;
+    QRect frame;   // with the decorations the window manager draws around it
+    QString name;  // "_NET_WM_NAME", else WM_NAME
+    bool viewable = false;
+};
+
+class DesktopWindows {
+public:
+    // Empty when no X server answers.
+    static std::vector<DesktopWindow> list();
+};
+
+} // namespace media
