@@ -155,3 +155,24 @@ void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, co
     if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && m_controller)
         m_controller->videoEditsViewDidUpdateMosaicSourceType(mosaic, mosaicType);
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceGainInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                           unsigned band, double position, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceGainInfo(clip, int(band), position, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceGainType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                           int32_t preset)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceGainType(clip, preset);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                                 unsigned code)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(code));
+}

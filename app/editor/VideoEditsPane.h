@@ -43,6 +43,13 @@ private:
     void videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                  int32_t mosaicType) override;
 
+    void videoEditsViewDidUpdateSourceGainInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip, unsigned band,
+                                               double position, int state) override;
+    void videoEditsViewDidUpdateSourceGainType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                               int32_t preset) override;
+    void videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                     unsigned code) override;
+
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;
     // The text from before the typing gesture that runs, and its clip.

@@ -3,6 +3,7 @@
 #include "inspector/EditTypeItem.h"
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsViewDelegate.h"
+#include "inspector/VideoEdit_AudioEditView.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_InfoView.h"
@@ -39,6 +40,11 @@ namespace {
 
 constexpr int kUnderlineWidth = 24;
 constexpr int kUnderlineHeight = 2;
+
+bool isAudioTab(unsigned type)
+{
+    return type == EditViewsTypeAudio || type == EditViewsTypeSoundEffectAudio;
+}
 
 // The remembered tab's key: the item's class; none is a class of its own.
 QString classKey(const VESource* source)
@@ -243,6 +249,8 @@ void VideoEditsView::refreshFollowingPanels()
         edit_RenderInfoView_->setSource(source_);
     if (selViewType_ == EditViewsTypeMosaic && edit_MosaicView_)
         edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
+    if (isAudioTab(selViewType_) && edit_AudioEditView_)
+        edit_AudioEditView_->setSource(source_);
 }
 
 void VideoEditsView::changeEditViewsType(unsigned type)
@@ -430,6 +438,13 @@ void VideoEditsView::setSelViewType(unsigned type)
             edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
         }
         break;
+    case EditViewsTypeAudio:
+    case EditViewsTypeSoundEffectAudio:
+        if (edit_AudioEditView_) {
+            placePanel(edit_AudioEditView_, std::max(VideoEdit_AudioEditView::kOwnHeight, visible));
+            edit_AudioEditView_->setSource(source_);
+        }
+        break;
     case EditViewsTypeTransition:
         if (edit_transitionView_) {
             placePanel(edit_transitionView_, std::max(transitionOwnHeight_, visible));
@@ -505,6 +520,26 @@ void VideoEditsView::preparePanels()
         addEdit_RenderInfoView();
     if (contains(typeViewsArr_, EditViewsTypeInfo) || contains(typeViewsArr_, EditViewsTypeSoundEffectInfo))
         addEdit_infoView();
+    if (contains(typeViewsArr_, EditViewsTypeAudio) || contains(typeViewsArr_, EditViewsTypeSoundEffectAudio))
+        addEdit_AudioEditView();
+}
+
+void VideoEditsView::addEdit_AudioEditView()
+{
+    QPointer<VideoEditsView> self(this);
+    auto* panel = replacePanel(edit_AudioEditView_);
+    panel->audioGainUpdateBlock = [self](VideoEdit_AudioEditView*, unsigned band, double position, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceGainInfo(self, self->source_, band, position, state);
+    };
+    panel->audioGainTypeBlock = [self](VideoEdit_AudioEditView*, int32_t preset) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceGainType(self, self->source_, preset);
+    };
+    panel->audioRebackHandle = [self](VideoEdit_AudioEditView*, unsigned code) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceRebackWithType(self, self->source_, code);
+    };
 }
 
 void VideoEditsView::addEdit_infoView()

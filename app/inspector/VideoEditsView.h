@@ -23,6 +23,7 @@ class VEOverlayScrollView;
 class VEProject;
 class VESource;
 class VETrackTransition;
+class VideoEdit_AudioEditView;
 class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
 class VideoEdit_InfoView;
@@ -85,6 +86,7 @@ public:
     VideoEdit_MosaicView* mosaicView() const { return edit_MosaicView_; }
     VideoEdit_RenderInfoView* renderInfoView() const { return edit_RenderInfoView_; }
     VideoEdit_InfoView* infoView() const { return edit_InfoView_; }
+    VideoEdit_AudioEditView* audioView() const { return edit_AudioEditView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -112,6 +114,7 @@ private:
     void addEdit_MosaicView();
     void addEdit_RenderInfoView();
     void addEdit_infoView();
+    void addEdit_AudioEditView();
     // Makes a new panel of a kind that every bar offering its tab builds anew.
     template <typename Panel>
     Panel* replacePanel(Panel*& panel);
@@ -174,5 +177,6 @@ private:
     VideoEdit_MosaicView* edit_MosaicView_ = nullptr;
     VideoEdit_RenderInfoView* edit_RenderInfoView_ = nullptr;
     VideoEdit_InfoView* edit_InfoView_ = nullptr;
+    VideoEdit_AudioEditView* edit_AudioEditView_ = nullptr;
     int transitionOwnHeight_ = 0;
 };

@@ -121,6 +121,23 @@ public:
     {
     }
 
+    // Sound tab's equaliser: a band's slider position (gain = 40 × position −
+    // 20 dB; began carries the position from before the press), a preset
+    // number (0 to 11, 11 the user's own gains), and the resets (1 puts the
+    // equaliser back to "Default").
+    virtual void videoEditsViewDidUpdateSourceGainInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                       unsigned /*band*/, double /*position*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceGainType(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                       int32_t /*preset*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                             unsigned /*code*/)
+    {
+    }
+
     // Mosaic panel: strength 0 to 100 and the mosaic type, for the inspector's
     // clip (a mosaic filter clip).
     virtual void videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>&,

@@ -1456,6 +1456,60 @@
     <message>
         <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
         <translation>即使所选窗口移动或被遮挡，窗口中的所有活动都能被录制。</translation>
+        <source>Equalizer</source>
+        <translation>均衡器</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>(Hertz)</source>
+        <translation>（赫兹）</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>流行</translation>
+    </message>
+    <message>
+        <source>Dance</source>
+        <translation>舞曲</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝调</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>古典</translation>
+    </message>
+    <message>
+        <source>Jazz</source>
+        <translation>爵士</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢歌</translation>
+    </message>
+    <message>
+        <source>Electronic</source>
+        <translation>电子</translation>
+    </message>
+    <message>
+        <source>Rock</source>
+        <translation>摇滚</translation>
+    </message>
+    <message>
+        <source>Rural</source>
+        <translation>乡村</translation>
+    </message>
+    <message>
+        <source>Vocal</source>
+        <translation>人声</translation>
     </message>
 </context>
 </TS>

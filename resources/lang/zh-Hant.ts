@@ -1456,6 +1456,60 @@
     <message>
         <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
         <translation>即使所選視窗移動或被遮擋，視窗中的所有活動都能被錄製。</translation>
+        <source>Equalizer</source>
+        <translation>等化器</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>預設</translation>
+    </message>
+    <message>
+        <source>(Hertz)</source>
+        <translation>（赫茲）</translation>
+    </message>
+    <message>
+        <source>Reset All</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>流行</translation>
+    </message>
+    <message>
+        <source>Dance</source>
+        <translation>舞曲</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>藍調</translation>
+    </message>
+    <message>
+        <source>Classic</source>
+        <translation>古典</translation>
+    </message>
+    <message>
+        <source>Jazz</source>
+        <translation>爵士</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢歌</translation>
+    </message>
+    <message>
+        <source>Electronic</source>
+        <translation>電子</translation>
+    </message>
+    <message>
+        <source>Rock</source>
+        <translation>搖滾</translation>
+    </message>
+    <message>
+        <source>Rural</source>
+        <translation>鄉村</translation>
+    </message>
+    <message>
+        <source>Vocal</source>
+        <translation>人聲</translation>
     </message>
 </context>
 </TS>

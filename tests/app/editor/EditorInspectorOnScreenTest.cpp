@@ -59,6 +59,21 @@ double changedShare(const QImage& a, const QImage& b)
     return double(changed) / (double(a.width()) * a.height());
 }
 
+// The picture once the viewer has drawn every frame asked of it: the same
+// in two looks a quarter of a second apart.
+QImage settledPicture(PreviewView* view)
+{
+    QImage last = shownPicture(view);
+    for (int look = 0; look < 32; ++look) {
+        testsupport::pumpMainFor(0.25);
+        QImage now = shownPicture(view);
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
+}
+
 class EditorInspectorOnScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +143,7 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     ASSERT_EQ(inspector->shownPanel(), inspector->textView()) << "a text clip opens on its text panel";
     QPlainTextEdit* box = inspector->textView()->textBox();
     EXPECT_EQ(box->toPlainText(), before);
-    const QImage shownBefore = shownPicture(viewer);
+    const QImage shownBefore = settledPicture(viewer);
     saveShot(controller, "inspector-1-text-panel.png");
 
     const int steps = VEUndoRedoManager::shareInstance().undoCount();
@@ -141,7 +156,7 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     EXPECT_EQ(title->text(), before + QStringLiteral(" lights"));
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) > 0.002; }, 8))
         << "the viewer draws the typed words";
-    const QImage shownTyped = shownPicture(viewer);
+    const QImage shownTyped = settledPicture(viewer);
     saveShot(controller, "inspector-2-typed.png");
 
     // One gesture, one step: a single undo restores the text from before the typing.
