@@ -640,7 +640,7 @@ int AssetWriter::audioFrameSize() const
 // ---- Joining ------------------------------------------------------------------------------
 
 QString joinTracks(const QString& videoPath, const QString& audioPath, const QString& destination, FileType fileType,
-                   const std::function<void(float)>& progress)
+                   const std::function<void(float)>& progress, const JoinOptions& options)
 {
     struct Source {
         AVFormatContext* input = nullptr;
@@ -658,6 +658,7 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
     Source sources[2];
     const QString paths[2] = {videoPath, audioPath};
     const AVMediaType kinds[2] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO};
+    double lengths[2] = {0, 0}; // seconds
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
@@ -667,6 +668,12 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
         sources[i].stream = av_find_best_stream(sources[i].input, kinds[i], -1, -1, nullptr, 0);
         if (sources[i].stream < 0)
             return QStringLiteral("%1 holds no track to join").arg(QFileInfo(paths[i]).fileName());
+        const AVStream* in = sources[i].input->streams[sources[i].stream];
+        lengths[i] = in->duration > 0 ? in->duration * av_q2d(in->time_base)
+                     : sources[i].input->duration > 0 ? double(sources[i].input->duration) / AV_TIME_BASE
+                                                      : 0;
+        if (options.minimumTrackSeconds > 0 && lengths[i] < options.minimumTrackSeconds)
+            sources[i].stream = -1;
     }
     if (sources[0].stream < 0 && sources[1].stream < 0)
         return QStringLiteral("no track to join");
@@ -738,6 +745,10 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
         Source& s = sources[pick];
         const AVStream* in = s.input->streams[s.stream];
         const double at = s.packet->dts != AV_NOPTS_VALUE ? s.packet->dts * av_q2d(in->time_base) : 0;
+        if (pick == 1 && options.clipAudioToVideo && sources[0].stream >= 0 && lengths[0] > 0 && at >= lengths[0]) {
+            s.done = true;
+            continue;
+        }
         av_packet_rescale_ts(s.packet, in->time_base, s.out->time_base);
         s.packet->stream_index = s.out->index;
         s.packet->pos = -1;

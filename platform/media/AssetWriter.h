@@ -108,8 +108,14 @@ private:
 // the sound alone. `progress` (0..1) is called
 // as packets are copied. Returns an empty text on success, else the error;
 // a failed join leaves no file at `destination`.
+struct JoinOptions {
+    // The sound ends where the picture does.
+    bool clipAudioToVideo = false;
+    // A track shorter than this (in seconds) is left out as if absent.
+    double minimumTrackSeconds = 0;
+};
 QString joinTracks(const QString& videoPath, const QString& audioPath, const QString& destination, FileType fileType,
-                   const std::function<void(float)>& progress = {});
+                   const std::function<void(float)>& progress = {}, const JoinOptions& options = {});
 
 // A private folder of the user's for temporary files ("<tmp>/<name>-XXXXXX",
 // mode 0700, unpredictable name), made on first use and removed with its
