@@ -719,6 +719,10 @@ void EditViewController::setSourceType(int type)
     sourceType_ = type;
     if (type == 1 && !mediaFolderView_)
         loadMediaPanes();
+    else if (type == 2)
+        changeToLibrarySource();
+    else if (type == 3)
+        changeToEffectSource();
     for (int i = 1; i <= 3; ++i) {
         panelColumn(i)->setVisible(i == type);
         panelList(i)->setVisible(i == type);
@@ -756,8 +760,10 @@ void EditViewController::refreshContendViewUI()
     const EditLayout::Band band = EditLayout::middleBand(band_->width(), band_->height(), isExpand_, sourceType_);
     if (QWidget* column = panelColumn(sourceType_); column && band.panelColumn)
         column->setGeometry(*band.panelColumn);
-    if (QWidget* list = panelList(sourceType_); list && band.panelList)
+    if (QWidget* list = panelList(sourceType_); list && band.panelList) {
         list->setGeometry(*band.panelList);
+        setPanelListFullSizeMode(band.panelListFullSize);
+    }
     viewer_->setGeometry(band.viewer);
     if (band.inspector)
         inspector_->setGeometry(*band.inspector);

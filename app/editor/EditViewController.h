@@ -16,6 +16,7 @@
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
+#include "resources/LibrarySourceView.h"
 #include "shell/BaseViewController.h"
 
 #include <QDateTime>
@@ -37,6 +38,9 @@ class ExportConfigWindow;
 class ExportItem;
 class ExportProgressWindow;
 class EditWindow;
+class EffectListView;
+class EffectTypeView;
+class LibrarySourceListView;
 struct AnimationDragModel;
 struct DragModel;
 struct FilterDragModel;
@@ -80,7 +84,8 @@ class VEMosaicFilter;
 
 class EditViewController : public BaseViewController,
                            public MediaListViewDelegate,
-                           public MediaFolderViewDelegate {
+                           public MediaFolderViewDelegate,
+                           public LibrarySouceViewDelegate {
     Q_OBJECT
 public:
     using SourceList = std::vector<std::shared_ptr<VESource>>;
@@ -361,6 +366,15 @@ public:
     void setMediaViews(MediaFolderView* folders, MediaListView* list);
     MediaFolderView* mediaFolderView() const { return mediaFolderView_; }
     MediaListView* mediaListView() const { return mediaListView_; }
+    // The Resources and Effects panes, made on the first switch to their tab.
+    LibrarySourceView* librarySourceView() const { return librarySourceView_; }
+    LibrarySourceListView* librarySourceListView() const { return librarySourceListView_; }
+    EffectTypeView* effectTypeView() const { return effectTypeView_; }
+    EffectListView* effectListView() const { return effectListView_; }
+    // The resource type column's choice: the viewer leaves any preview and the list shows that type.
+    void librarySourceViewDidSelectListType(LibrarySourceView* view, quint64 type) override;
+    // The effect kind column's choice.
+    void effectKindChosen(quint64 kind);
     // The folder new items go into: the sidebar's, else the stored, else "Project Media".
     std::shared_ptr<TLFolder> importTargetFolder() const;
     void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
@@ -558,6 +572,10 @@ private:
     void recordZoomStep(double zoom, double oldZoom);
     void loadMediaPanes();
     void bindMediaPanes();
+    void changeToLibrarySource();
+    void changeToEffectSource();
+    // The shown list's wide layout, while no inspector stands beside it.
+    void setPanelListFullSizeMode(bool fullSize);
     void placeFilter(const std::shared_ptr<VEFilterSource>& filter, const std::shared_ptr<VESource>& source,
                      const std::shared_ptr<VETrackItem>& track, double startTime, bool mask);
     // The canvas, rate, zoom and clip places a frame-size change touches.
@@ -646,6 +664,11 @@ private:
     QString previewedPath_;
     QPointer<MediaFolderView> mediaFolderView_;
     QPointer<MediaListView> mediaListView_;
+    // Children of the band, which they live as long as.
+    LibrarySourceView* librarySourceView_ = nullptr;
+    LibrarySourceListView* librarySourceListView_ = nullptr;
+    EffectTypeView* effectTypeView_ = nullptr;
+    EffectListView* effectListView_ = nullptr;
     std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
     std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
     QStringList importErrorFiles_;

@@ -2,7 +2,7 @@
 // both panes and the inspector, over the real edit service and history: the
 // playhead and marker drags, a transition drop, a strength drag, the keyframe
 // panel fallback, empty-track removal, the delete priority, the clipboard,
-// track locks, markers and the sound separation.
+// track locks, markers, the Resources and Effects panes and the sound separation.
 
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
@@ -15,6 +15,7 @@
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
@@ -31,6 +32,13 @@
 #include "projects/EditorProjectManager.h"
 #include "projects/ImportMediaAlertWindow.h"
 #include "projects/ProjectEditorState.h"
+#include "resources/EffectListView.h"
+#include "resources/EffectTypeView.h"
+#include "resources/LibrarySourceListView.h"
+#include "resources/LibrarySourceView.h"
+#include "resources/ResourceContentClient.h"
+#include "resources/ResourceDragModel.h"
+#include "shell/APPGuideManager.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/EditorSelectManager.h"
@@ -160,6 +168,8 @@ protected:
     void SetUp() override
     {
         history().clearActions();
+        // The Resources pane asks for its catalogues; they come from here only.
+        ResourceContentClient::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
         // Each call below is its own user event.
         history().setGroupBoundary([this](std::function<void()> close) { endPass = std::move(close); });
         VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
@@ -845,6 +855,94 @@ TEST_F(EditTimelineWiring, AMarkerWithinOneFrameOfThePlayheadBlocksANewOne)
     EXPECT_EQ(history().undoCount(), 2);
     history().undo();
     EXPECT_EQ(marks->allMarks().size(), 1u);
+}
+
+TEST_F(EditTimelineWiring, ResourcesPanesOpenOnTextsAndKeepTheChosenType)
+{
+    open(makeProject({true, false, false}));
+    EXPECT_EQ(controller->librarySourceListView(), nullptr) << "made on first use";
+    controller->setSourceType(2);
+    LibrarySourceView* types = controller->librarySourceView();
+    LibrarySourceListView* list = controller->librarySourceListView();
+    ASSERT_TRUE(types && list);
+    EXPECT_EQ(list->sourceListType(), 1u);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_TRUE(list->isFullSizeMode());
+    controller->setIsExpand(true);
+    EXPECT_FALSE(list->isFullSizeMode()) << "narrow beside the inspector";
+    controller->setIsExpand(false);
+    EXPECT_TRUE(list->isFullSizeMode());
+    types->chooseType(types->rowButton(4));
+    EXPECT_EQ(list->sourceListType(), 4u);
+
+    controller->setSourceType(3);
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_FALSE(controller->effectListView()->isHidden());
+    controller->setSourceType(2);
+    EXPECT_EQ(controller->librarySourceListView(), list) << "the same list";
+    EXPECT_EQ(list->sourceListType(), 4u);
+    EXPECT_TRUE(controller->effectListView()->isHidden());
+}
+
+TEST_F(EditTimelineWiring, EffectKindsShowTheirGuideOnceAndAKindChosenAgainChangesNothing)
+{
+    open(makeProject({true, false, false}));
+    controller->setSourceType(3);
+    EffectTypeView* kinds = controller->effectTypeView();
+    EffectListView* list = controller->effectListView();
+    ASSERT_TRUE(kinds && list);
+    APPGuideManager& guides = APPGuideManager::manager();
+    const bool filterGuideSeen = guides.guideForKey(QStringLiteral("Edit_Effect_FilterKey"));
+
+    // Special effects share the filters' guide.
+    kinds->chooseEffectType(kinds->rowButton(4));
+    EXPECT_EQ(list->effectViewType(), 4u);
+    EXPECT_TRUE(guides.guideForKey(QStringLiteral("Edit_Effect_FilterKey")));
+    EXPECT_EQ(controller->guideWindow() != nullptr, !filterGuideSeen);
+    if (QWidget* guide = controller->guideWindow())
+        guide->close();
+
+    kinds->chooseEffectType(kinds->rowButton(5));
+    EXPECT_EQ(list->effectViewType(), 5u);
+    list->setShowCollData(true);
+    kinds->chooseEffectType(kinds->rowButton(5));
+    EXPECT_TRUE(list->showCollData()) << "the same kind again does nothing";
+    kinds->chooseEffectType(kinds->rowButton(1));
+    EXPECT_EQ(list->effectViewType(), 1u);
+    EXPECT_FALSE(list->showCollData()) << "a new kind shows all its items";
+}
+
+TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTextsAndStickers)
+{
+    auto project = makeProject({true, false, false});
+    auto video = addVideo(project, 0, 8, 1);
+    auto text = std::make_shared<VETextSource>();
+    text->setDuration(3);
+    ASSERT_TRUE(project->addSource(text, 1.5, 2, VEProject::kHandleTypeOverwrite, {}));
+    open(project);
+    controller->setSourceType(3);
+    EffectListView* list = controller->effectListView();
+    ASSERT_TRUE(list && list->addFilterTypeHandle && list->addDynamicHandle && list->addTranstionHandle);
+
+    controller->setCurrentTime(2.5);
+    controller->setCurrentSource(video);
+    const size_t filtersBefore = project->filterSources().size();
+    list->addFilterTypeHandle(ResourceDragModel::filter(3, 6, QString()));
+    closeGroup();
+    ASSERT_EQ(project->filterSources().size(), filtersBefore + 1);
+    EXPECT_DOUBLE_EQ(project->filterSources().back()->startTime(), 2.5);
+    EXPECT_TRUE(!video->renderParameter() || video->renderParameter()->filters().empty()) << "not onto the clip";
+
+    const ResourceDragModel fadeIn = ResourceDragModel::animation(1, QStringLiteral("Fade"));
+    list->addDynamicHandle(fadeIn);
+    closeGroup();
+    EXPECT_TRUE(!video->animation() || video->animation()->animationType() == 0) << "no animation on a video";
+    controller->setCurrentSource(text);
+    list->addDynamicHandle(fadeIn);
+    closeGroup();
+    ASSERT_TRUE(text->animation());
+    EXPECT_EQ(text->animation()->animationType(), 1);
+    EXPECT_EQ(history().undoCount(), 2);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "editor/EditCloseServices.h"
 #include "editor/EditViewController.h"
+#include "resources/ResourceContentClient.h"
 #include "editor/EditToolBar.h"
 #include "editor/EditWindow.h"
 #include "editor/EditorStoreCloseServices.h"
@@ -133,6 +134,8 @@ protected:
     void SetUp() override
     {
         packages = testsupport::makeTempFolder(QStringLiteral("packages"));
+        // The Resources pane asks for its catalogues; they come from here only.
+        ResourceContentClient::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
         services = std::make_shared<FakeCloseServices>();
         EditViewController::setDefaultCloseServices(services);
     }

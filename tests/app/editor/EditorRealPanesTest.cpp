@@ -1,7 +1,8 @@
 // The editor window with its real viewer and timeline: a clip is added,
 // split at the playhead, trimmed, moved to another track, deleted and
 // brought back by undo, each step shown by the timeline's clip views and by
-// the frame the viewer shows. With TAVLO_SHOT_DIR set each step's window is
+// the frame the viewer shows; the Resources and Effects tabs show their
+// browsers beside the viewer. With TAVLO_SHOT_DIR set each step's window is
 // saved there ("edit-1-added.png" ...).
 
 #include "editor/EditViewController.h"
@@ -16,6 +17,12 @@
 #include "preview/FullScreenPreviewWindow.h"
 #include "preview/PreviewView.h"
 #include "projects/EditorProjectManager.h"
+#include "resources/EffectListView.h"
+#include "resources/EffectTypeView.h"
+#include "resources/LibrarySourceListView.h"
+#include "resources/ResourceContentClient.h"
+#include "resources/ResourceEffectList.h"
+#include "resources/ResourceTileGrid.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/TrackManagerView.h"
@@ -187,6 +194,50 @@ TEST(EditorRealPanes, FullScreenLeavesOnEscapeAndOnItsOwnButton)
         EXPECT_EQ(viewer->parentWidget(), controller->viewerPane());
         EXPECT_FALSE(FullScreenPreviewWindow::window()->isVisible());
     }
+    controller->close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(EditorRealPanes, ResourcesAndEffectsTabsShowTheirBrowsersBesideTheViewer)
+{
+    ResourceContentClient::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Browsers"));
+    ASSERT_TRUE(project);
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.3);
+    auto closeGuide = [&] {
+        if (QWidget* guide = controller->guideWindow())
+            guide->close();
+    };
+
+    controller->setSourceType(2);
+    closeGuide();
+    LibrarySourceListView* resources = controller->librarySourceListView();
+    ASSERT_TRUE(resources);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !resources->grid()->tiles().isEmpty(); }, 5));
+    EXPECT_TRUE(resources->isVisible());
+    const int height = controller->middleBand()->height();
+    EXPECT_EQ(resources->geometry(), QRect(224, 0, 476, height));
+    saveShot(controller, "edit-7-resources.png");
+
+    controller->setSourceType(3);
+    EffectTypeView* kinds = controller->effectTypeView();
+    ASSERT_TRUE(kinds);
+    kinds->chooseEffectType(kinds->rowButton(1));
+    closeGuide();
+    EffectListView* effects = controller->effectListView();
+    ASSERT_TRUE(effects && effects->currentList());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !effects->currentList()->grid()->tiles().isEmpty(); }, 5));
+    EXPECT_TRUE(effects->isVisible());
+    EXPECT_FALSE(resources->isVisible());
+    EXPECT_EQ(effects->geometry(), QRect(224, 0, 476, height));
+    testsupport::pumpMainFor(1); // the filter previews arrive
+    saveShot(controller, "edit-8-effects.png");
+
     controller->close();
     testsupport::pumpMainFor(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
