@@ -6,6 +6,7 @@
 // capture and skip.
 
 #include "recorders/screen/ScreenRecorder.h"
+#include "recorders/screen/ScreenRecordAccessable.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "recorders/screen/SelectRectView.h"
 
@@ -293,6 +294,10 @@ TEST_F(ScreenCaptureOnX, ThePickerDragsAnAreaAndFindsTheWindowUnderThePointer)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return picker.isVisible(); }, 5));
     testsupport::pumpMainFor(0.3);
     EXPECT_EQ(picker.geometry(), QRect(0, 0, 960, 540));
+    // The screen can be recorded here: one grab of the root window says so.
+    bool granted = false;
+    ScreenRecordAccessable::checkAccessableForScreenRecordWithComplention([&](bool ok) { granted = ok; });
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return granted; }, 5));
 
     // Hovering over the test's window highlights it.
     mouse(&picker, QEvent::MouseMove, QPoint(600, 150), Qt::NoButton);
