@@ -176,3 +176,46 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*
     if (m_controller)
         m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(code));
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                         double volume, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceVolume(clip, volume, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsView*,
+                                                                     const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                     double volume, bool needUndo, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(point, volume, needUndo, state);
+}
+
+void VideoEditsPane::videoEditsViewDidAddVolumeKeyFramesPoint(VideoEditsView*,
+                                                              const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidAddVolumeKeyFramesPoint(point);
+}
+
+void VideoEditsPane::videoEditsViewDidRemoveVolumeKeyFramesPoint(VideoEditsView*,
+                                                                 const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidRemoveVolumeKeyFramesPoint(point);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceFadeStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                             int status)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceFadeStatus(clip, status);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                           double seconds, int status, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceFadeTime(clip, seconds, status, state);
+}

@@ -50,6 +50,18 @@ private:
     void videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                      unsigned code) override;
 
+    void videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip, double volume,
+                                             int state) override;
+    void videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                         double volume, bool needUndo, int state) override;
+    void videoEditsViewDidAddVolumeKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point) override;
+    void videoEditsViewDidRemoveVolumeKeyFramesPoint(VideoEditsView*,
+                                                     const std::shared_ptr<VEKeyFramesPoint>& point) override;
+    void videoEditsViewDidUpdateSourceFadeStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                 int status) override;
+    void videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>& clip, double seconds,
+                                               int status, int state) override;
+
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;
     // The text from before the typing gesture that runs, and its clip.

@@ -1,21 +1,32 @@
 #include "inspector/VideoEdit_AudioEditView.h"
 
 #include "inspector/EditViewsType.h"
+#include "inspector/Edit_TimeInfoView.h"
 
 #include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/KeyValuesModel.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VESourceInfo.h"
+#include "Core/Project/VEVideoSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/BasePopView.h"
 #include "uikit/Localized.h"
+#include "uikit/ProgressView.h"
+#include "uikit/SizeInputView.h"
 #include "uikit/SystemFontManager.h"
 #include "uikit/VerticalProgressView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -23,6 +34,9 @@ constexpr int kMargin = 14;
 constexpr int kBandsTop = 84;
 constexpr int kBandHostHeight = 170;
 constexpr int kBandHostWidth = 26;
+constexpr int kVolumeTop = 290;
+constexpr int kFadeTop = 370;
+constexpr int kRowHeight = 30;
 
 const char* const kPresetTexts[] = {"Default", "Pop",  "Dance", "Blue",  "Classic", "Jazz",
                                     "Slow",    "Electronic", "Rock", "Rural", "Vocal",   "Custom"};
@@ -44,6 +58,39 @@ std::shared_ptr<VEAudioRenderParameter> soundOf(const std::shared_ptr<VESource>&
     return playback ? playback->audioRenderParameter() : nullptr;
 }
 
+QPushButton* imageButton(QWidget* parent, const QString& image)
+{
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    button->setIcon(QIcon(ui::imageNamed(image)));
+    button->setProperty("imageName", image);
+    return button;
+}
+
+void setButtonImage(QPushButton* button, const QString& image)
+{
+    button->setIcon(QIcon(ui::imageNamed(image)));
+    button->setProperty("imageName", image);
+}
+
+QString checkImage(bool on)
+{
+    return on ? QStringLiteral("ic_checker_selected") : QStringLiteral("ic_checker_unselect");
+}
+
+// The sound of a clip whose fades the panel shows: an audio clip, or a video
+// clip whose media has sound.
+VEPlaybackSource* fadedClip(const std::shared_ptr<VESource>& source)
+{
+    auto* playback = dynamic_cast<VEPlaybackSource*>(source.get());
+    if (!playback)
+        return nullptr;
+    if (auto* video = dynamic_cast<VEVideoSource*>(source.get()))
+        return video->info() && video->info()->isContainAudio() ? playback : nullptr;
+    return playback;
+}
+
 } // namespace
 
 VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
@@ -53,8 +100,56 @@ VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
     , presetPopView_(new BasePopView(this))
     , presetRebackBtn_(new QPushButton(this))
     , hertzLbl_(label(this, false, 11))
+    , volumeBGView_(new QWidget(this))
+    , volumeLbl_(label(volumeBGView_, true))
+    , volumeTitleLbl_(label(volumeBGView_, false))
+    , volumeProgressView_(new ProgressView(volumeBGView_))
+    , volumeSizeView_(new SizeInputView(volumeBGView_))
+    , volumnKeyFrameBtn_(imageButton(volumeBGView_, QStringLiteral("ic_checker_mark_nor")))
+    , fadBGView_(new QWidget(this))
+    , fadeLbl_(label(fadBGView_, true))
+    , fadeRebackBtn_(imageButton(fadBGView_, QStringLiteral("ic_inspector_reset")))
+    , fadeInRow_(new QWidget(fadBGView_))
+    , fadeInBtn_(imageButton(fadeInRow_, checkImage(false)))
+    , fadeInLbl_(label(fadeInRow_, false))
+    , fadeInTimeView_(new Edit_TimeInfoView(fadeInRow_))
+    , fadeInRebackBtn_(imageButton(fadeInRow_, QStringLiteral("ic_inspector_reset")))
+    , fadeOutRow_(new QWidget(fadBGView_))
+    , fadeOutBtn_(imageButton(fadeOutRow_, checkImage(false)))
+    , fadeOutLbl_(label(fadeOutRow_, false))
+    , fadeOutTimeView_(new Edit_TimeInfoView(fadeOutRow_))
+    , fadeOutRebackBtn_(imageButton(fadeOutRow_, QStringLiteral("ic_inspector_reset")))
 {
     resize(300, kOwnHeight);
+    volumeSizeView_->setValueFormat(1);
+    volumeSizeView_->setMinSize(0);
+    volumeSizeView_->setMaxSize(100);
+    volumeSizeView_->setEditOptions(30);
+    volumeProgressView_->setValueHander([this](int phase, float value) {
+        volumeSizeView_->setSize(100.0 * value);
+        if (phase == 0)
+            setUpKeyframeContext();
+        volumeReported(value, dragStateFromPhase(phase));
+    });
+    volumeSizeView_->setValueHandle([this](SizeInputView*, unsigned phase) { fieldReported(phase); });
+    connect(volumnKeyFrameBtn_, &QPushButton::clicked, this, [this] { volumeKeyFrameBtnClicked(); });
+    connect(fadeInBtn_, &QPushButton::clicked, this, [this] { fadeBtnClicked(0); });
+    connect(fadeOutBtn_, &QPushButton::clicked, this, [this] { fadeBtnClicked(1); });
+    connect(fadeRebackBtn_, &QPushButton::clicked, this, [this] { fadeReback(2); });
+    connect(fadeInRebackBtn_, &QPushButton::clicked, this, [this] { fadeReback(3); });
+    connect(fadeOutRebackBtn_, &QPushButton::clicked, this, [this] { fadeReback(4); });
+    fadeInTimeView_->setEditEnabled(true);
+    fadeOutTimeView_->setEditEnabled(true);
+    fadeInTimeView_->setUpdateHandle([this](int phase, double seconds) { fadeTimeEntered(0, phase, seconds); });
+    fadeOutTimeView_->setUpdateHandle([this](int phase, double seconds) { fadeTimeEntered(1, phase, seconds); });
+    // A row's reset button shows while the pointer is over the row.
+    for (QWidget* row : {fadeInRow_, fadeOutRow_}) {
+        row->setAttribute(Qt::WA_Hover);
+        row->installEventFilter(this);
+    }
+    fadeInRebackBtn_->hide();
+    fadeOutRebackBtn_->hide();
+    setDidExitKeyFrame(false);
     presetRebackBtn_->setFlat(true);
     presetRebackBtn_->setIcon(QIcon(ui::imageNamed(QStringLiteral("ic_inspector_reset"))));
     presetRebackBtn_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -124,6 +219,252 @@ void VideoEdit_AudioEditView::setSource(std::shared_ptr<VESource> source)
         sound->setEnableEQFilter(true);
     showClipPreset();
     updatePresetWithType(0);
+    arrangeSections();
+    if (fadedClip(source_)) {
+        const double duration = std::max(0.0, source_->duration());
+        for (Edit_TimeInfoView* field : {fadeInTimeView_, fadeOutTimeView_}) {
+            field->setMinValue(0);
+            field->setMaxValue(duration);
+        }
+        updateFadeTimeView();
+        fadeInTimeView_->setMaxValue(duration - fadeOutTimeView_->currentValue());
+        fadeOutTimeView_->setMaxValue(duration - fadeInTimeView_->currentValue());
+    }
+    setCurrentTime(currentTime_);
+}
+
+void VideoEdit_AudioEditView::arrangeSections()
+{
+    fadBGView_->setVisible(fadedClip(source_) != nullptr);
+}
+
+bool VideoEdit_AudioEditView::playheadClipTime(double& clipTime) const
+{
+    if (!source_ || !(source_->startTime() < currentTime_ && currentTime_ < source_->endTime()))
+        return false;
+    clipTime = currentTime_ - source_->startTime();
+    return true;
+}
+
+double VideoEdit_AudioEditView::levelWithoutFade(double shown) const
+{
+    double clipTime = 0;
+    if (!source_ || !playheadClipTime(clipTime))
+        return shown;
+    const double factor = KeyValuesModel::audioFadeFactor(*source_, clipTime);
+    if (factor > 1e-6)
+        return std::clamp(shown / factor, 0.0, 1.0);
+    // At the very start of a fade-in every level is silent: the clip's own level stands.
+    const auto sound = soundOf(source_);
+    return sound ? sound->volume() : shown;
+}
+
+void VideoEdit_AudioEditView::setCurrentTime(double seconds)
+{
+    currentTime_ = seconds;
+    if (!source_)
+        return;
+    double clipTime = 0;
+    if (playheadClipTime(clipTime)) {
+        const double volume = KeyValuesModel::fetchKeyValue(*source_, KeyValuesModel::kAudioLevel, clipTime);
+        volumeProgressView_->setCurrentValue(float(volume));
+        volumnKeyFrameBtn_->setEnabled(true);
+        setDidExitKeyFrame(source_->keyFramesParameter()->fetchKeyframePointWithTime(
+                               clipTime, VEKeyFramesParameter::kKindAudio)
+                           != nullptr);
+    } else {
+        volumnKeyFrameBtn_->setEnabled(false);
+        setDidExitKeyFrame(false);
+        if (const auto sound = soundOf(source_))
+            volumeProgressView_->setCurrentValue(sound->volume());
+    }
+    volumeSizeView_->setSize(100.0 * volumeProgressView_->currentValue());
+}
+
+void VideoEdit_AudioEditView::setDidExitKeyFrame(bool exists)
+{
+    didExitKeyFrame_ = exists;
+    setButtonImage(volumnKeyFrameBtn_, exists ? QStringLiteral("ic_checker_mark") : QStringLiteral("ic_checker_mark_nor"));
+}
+
+void VideoEdit_AudioEditView::volumeKeyFrameBtnClicked()
+{
+    double clipTime = 0;
+    if (!source_ || !playheadClipTime(clipTime))
+        return;
+    const auto keyframes = source_->keyFramesParameter();
+    setDidExitKeyFrame(!didExitKeyFrame_);
+    if (didExitKeyFrame_) {
+        // A transform or crop keyframe at this time becomes the volume keyframe too.
+        auto point = keyframes->fetchKeyframePointWithTime(clipTime, VEKeyFramesParameter::kKindAll);
+        if (!point)
+            point = KeyValuesModel::fetchKeyFramesWithSource(*source_, clipTime);
+        point->setKeyFramesPointType(point->keyFramesPointType() | VEKeyFramesParameter::kPartAudio);
+        point->audio()->volume = levelWithoutFade(volumeProgressView_->currentValue());
+        point->setSource(source_);
+        if (addKeyFrameHandle)
+            addKeyFrameHandle(this, point);
+    } else if (auto point = keyframes->fetchKeyframePointWithTime(clipTime, VEKeyFramesParameter::kKindAudio)) {
+        point->setSource(source_);
+        if (deleteKeyFrameHandle)
+            deleteKeyFrameHandle(this, point);
+    }
+}
+
+void VideoEdit_AudioEditView::setUpKeyframeContext()
+{
+    needAddKeyframe_ = false;
+    curPoint_.reset();
+    isAddNewKeyframePoint_ = false;
+    if (!source_)
+        return;
+    const auto& points = source_->keyFramesParameter()->keyframePoints();
+    needAddKeyframe_ = std::any_of(points.begin(), points.end(), [](const auto& point) {
+        return point && (point->keyFramesPointType() & VEKeyFramesParameter::kPartAudio);
+    });
+    double clipTime = 0;
+    if (!needAddKeyframe_ || !playheadClipTime(clipTime))
+        return;
+    curPoint_ = source_->keyFramesParameter()->fetchKeyframePointWithTime(clipTime, VEKeyFramesParameter::kKindAudio);
+    if (!curPoint_) {
+        curPoint_ = KeyValuesModel::fetchKeyFramesWithSource(*source_, clipTime);
+        isAddNewKeyframePoint_ = true;
+    }
+    // The point names its clip, so a report never lands on another one.
+    curPoint_->setSource(source_);
+}
+
+void VideoEdit_AudioEditView::volumeReported(double volume, int state)
+{
+    const double level = levelWithoutFade(volume);
+    if (!needAddKeyframe_) {
+        if (volumeUpdateHandle)
+            volumeUpdateHandle(this, level, state);
+        return;
+    }
+    if (!curPoint_)
+        return; // the playhead lies outside the clip
+    if (!isAddNewKeyframePoint_) {
+        if (updateKeyFrameHandle)
+            updateKeyFrameHandle(this, curPoint_, level, state);
+        return;
+    }
+    if (state != EditDragStateEnded)
+        return;
+    curPoint_->setKeyFramesPointType(curPoint_->keyFramesPointType() | VEKeyFramesParameter::kPartAudio);
+    curPoint_->audio()->volume = level;
+    if (addKeyFrameHandle)
+        addKeyFrameHandle(this, curPoint_);
+}
+
+void VideoEdit_AudioEditView::fieldReported(unsigned phase)
+{
+    // A typed entry has no press: its gesture begins with its first report,
+    // on the clip and at the time shown now, with the volume from before.
+    if (!fieldGestureOpen_) {
+        fieldGestureOpen_ = true;
+        setUpKeyframeContext();
+        volumeReported(volumeProgressView_->currentValue(), EditDragStateBegan);
+    }
+    volumeProgressView_->setCurrentValue(float(volumeSizeView_->size() / 100.0));
+    if (phase == 1)
+        volumeReported(volumeProgressView_->currentValue(), EditDragStateChanged);
+    else if (phase == 2) {
+        fieldGestureOpen_ = false;
+        volumeReported(volumeProgressView_->currentValue(), EditDragStateEnded);
+    }
+}
+
+void VideoEdit_AudioEditView::updateFadeTimeView()
+{
+    VEPlaybackSource* clip = fadedClip(source_);
+    if (!clip)
+        return;
+    fadeInTimeView_->setCurrentValue(clip->audioHeadTransitionDuration());
+    fadeOutTimeView_->setCurrentValue(clip->audioTailTransitionDuration());
+    setFadeInEnabled(clip->audioHeadTransitionEnabled());
+    setFadeOutEnabled(clip->audioTailTransitionEnabled());
+}
+
+void VideoEdit_AudioEditView::setFadeInEnabled(bool enabled)
+{
+    fadeInEnabled_ = enabled;
+    setButtonImage(fadeInBtn_, checkImage(enabled));
+    fadeInTimeView_->setEditEnabled(enabled);
+}
+
+void VideoEdit_AudioEditView::setFadeOutEnabled(bool enabled)
+{
+    fadeOutEnabled_ = enabled;
+    setButtonImage(fadeOutBtn_, checkImage(enabled));
+    fadeOutTimeView_->setEditEnabled(enabled);
+}
+
+void VideoEdit_AudioEditView::limitOtherFade(int which)
+{
+    if (!source_)
+        return;
+    const double duration = std::max(0.0, source_->duration());
+    Edit_TimeInfoView* own = which == 0 ? fadeInTimeView_ : fadeOutTimeView_;
+    Edit_TimeInfoView* other = which == 0 ? fadeOutTimeView_ : fadeInTimeView_;
+    const bool ownOn = which == 0 ? fadeInEnabled_ : fadeOutEnabled_;
+    other->setMaxValue(ownOn ? duration - own->currentValue() : duration);
+    // Set again, so it is clamped to its new maximum.
+    other->setCurrentValue(other->currentValue());
+}
+
+void VideoEdit_AudioEditView::fadeBtnClicked(int which)
+{
+    if (audioFadeStatusChangedHandle)
+        audioFadeStatusChangedHandle(this, which);
+    VEPlaybackSource* clip = fadedClip(source_);
+    if (!clip)
+        return;
+    if (which == 0)
+        setFadeInEnabled(clip->audioHeadTransitionEnabled());
+    else
+        setFadeOutEnabled(clip->audioTailTransitionEnabled());
+    limitOtherFade(which);
+}
+
+void VideoEdit_AudioEditView::fadeTimeEntered(int which, int phase, double seconds)
+{
+    const int state = dragStateFromPhase(phase);
+    if (audioFadeTimeChangedHandle)
+        audioFadeTimeChangedHandle(this, which, seconds, state);
+    // Began carries the length from before the entry: nothing to bound yet.
+    if (!source_ || state == EditDragStateBegan)
+        return;
+    const double duration = std::max(0.0, source_->duration());
+    Edit_TimeInfoView* other = which == 0 ? fadeOutTimeView_ : fadeInTimeView_;
+    other->setMaxValue(duration - seconds);
+    other->setCurrentValue(other->currentValue());
+}
+
+void VideoEdit_AudioEditView::fadeReback(unsigned code)
+{
+    if (audioRebackHandle)
+        audioRebackHandle(this, code);
+    VEPlaybackSource* clip = fadedClip(source_);
+    if (!clip)
+        return;
+    if (code == 2) {
+        updateFadeTimeView();
+        return;
+    }
+    Edit_TimeInfoView* own = code == 3 ? fadeInTimeView_ : fadeOutTimeView_;
+    own->setCurrentValue(code == 3 ? clip->audioHeadTransitionDuration() : clip->audioTailTransitionDuration());
+    limitOtherFade(code == 3 ? 0 : 1);
+}
+
+bool VideoEdit_AudioEditView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        QPushButton* reset = watched == fadeInRow_ ? fadeInRebackBtn_ : watched == fadeOutRow_ ? fadeOutRebackBtn_ : nullptr;
+        if (reset)
+            reset->setVisible(event->type() == QEvent::HoverEnter);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VideoEdit_AudioEditView::updatePresetWithType(int32_t)
@@ -191,6 +532,15 @@ void VideoEdit_AudioEditView::updateLanguage()
     presetLbl_->setText(uikit::localizedString(QStringLiteral("Preset")));
     hertzLbl_->setText(uikit::localizedString(QStringLiteral("(Hertz)")));
     presetRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset All")));
+    volumeLbl_->setText(uikit::localizedString(QStringLiteral("Volume")));
+    volumeTitleLbl_->setText(uikit::localizedString(QStringLiteral("Level")));
+    volumnKeyFrameBtn_->setToolTip(uikit::localizedString(QStringLiteral("Add Key Frame")));
+    fadeLbl_->setText(uikit::localizedString(QStringLiteral("Audio Fading")));
+    fadeInLbl_->setText(uikit::localizedString(QStringLiteral("Fade In")));
+    fadeOutLbl_->setText(uikit::localizedString(QStringLiteral("Fade Out")));
+    fadeRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset All")));
+    fadeInRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset")));
+    fadeOutRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset")));
     const quint64 selected = presetPopView_->indexOfSelected();
     QStringList entries;
     for (int32_t type = 0; type < int32_t(std::size(kPresetTexts)); ++type)
@@ -213,4 +563,26 @@ void VideoEdit_AudioEditView::resizeEvent(QResizeEvent* event)
         bandHosts_[size_t(band)]->setGeometry(kMargin + int(step * band), kBandsTop, kBandHostWidth, kBandHostHeight);
     hertzLbl_->setGeometry(kMargin, kBandsTop + kBandHostHeight + 4, w - 2 * kMargin, 16);
     hertzLbl_->setAlignment(Qt::AlignCenter);
+
+    volumeBGView_->setGeometry(0, kVolumeTop, w, 2 * kRowHeight + 10);
+    volumeLbl_->setGeometry(kMargin, 0, w - 2 * kMargin - 28, 20);
+    volumnKeyFrameBtn_->setGeometry(w - kMargin - 24, 0, 24, 20);
+    volumeTitleLbl_->setGeometry(kMargin, kRowHeight, 60, 24);
+    volumeSizeView_->setGeometry(w - kMargin - 60, kRowHeight, 60, 24);
+    volumeProgressView_->setGeometry(kMargin + 64, kRowHeight, std::max(40, w - 2 * kMargin - 64 - 68), 24);
+
+    fadBGView_->setGeometry(0, kFadeTop, w, 3 * kRowHeight + 10);
+    fadeLbl_->setGeometry(kMargin, 0, w - 2 * kMargin - 28, 20);
+    fadeRebackBtn_->setGeometry(w - kMargin - 24, 0, 24, 20);
+    int rowTop = kRowHeight;
+    for (auto [row, check, name, field, reset] :
+         {std::tuple{fadeInRow_, fadeInBtn_, fadeInLbl_, fadeInTimeView_, fadeInRebackBtn_},
+          std::tuple{fadeOutRow_, fadeOutBtn_, fadeOutLbl_, fadeOutTimeView_, fadeOutRebackBtn_}}) {
+        row->setGeometry(0, rowTop, w, kRowHeight);
+        check->setGeometry(kMargin, 4, 20, 20);
+        name->setGeometry(kMargin + 26, 2, 90, 24);
+        field->setGeometry(w - kMargin - 28 - 90, 2, 90, 24);
+        reset->setGeometry(w - kMargin - 24, 2, 24, 24);
+        rowTop += kRowHeight;
+    }
 }

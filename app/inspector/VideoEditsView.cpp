@@ -217,10 +217,20 @@ void VideoEditsView::setCurrentTime(double seconds)
     currentTime_ = seconds;
     auto& marks = TimeMarker::shareTimeMarker();
     const QString key = QStringLiteral("videoEditsView_TimeUpdate");
-    if (marks.timeIntervalSinceLastMark(key) < 0.1)
+    if (marks.timeIntervalSinceLastMark(key) < 0.1) {
+        // The last move of a quick run still reaches the panels, a tenth of a second on.
+        if (!timeFollowQueued_) {
+            timeFollowQueued_ = true;
+            later(100, [this] {
+                timeFollowQueued_ = false;
+                setCurrentTime(currentTime_);
+            });
+        }
         return;
+    }
     marks.markWithKey(key);
-    // The time-following panels (audio, transform) take the time here once built.
+    if (isAudioTab(selViewType_) && edit_AudioEditView_)
+        edit_AudioEditView_->setCurrentTime(seconds);
 }
 
 void VideoEditsView::updateSourceState(int state)
@@ -249,8 +259,10 @@ void VideoEditsView::refreshFollowingPanels()
         edit_RenderInfoView_->setSource(source_);
     if (selViewType_ == EditViewsTypeMosaic && edit_MosaicView_)
         edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
-    if (isAudioTab(selViewType_) && edit_AudioEditView_)
+    if (isAudioTab(selViewType_) && edit_AudioEditView_) {
         edit_AudioEditView_->setSource(source_);
+        edit_AudioEditView_->setCurrentTime(currentTime_);
+    }
 }
 
 void VideoEditsView::changeEditViewsType(unsigned type)
@@ -443,6 +455,7 @@ void VideoEditsView::setSelViewType(unsigned type)
         if (edit_AudioEditView_) {
             placePanel(edit_AudioEditView_, std::max(VideoEdit_AudioEditView::kOwnHeight, visible));
             edit_AudioEditView_->setSource(source_);
+            edit_AudioEditView_->setCurrentTime(currentTime_);
         }
         break;
     case EditViewsTypeTransition:
@@ -540,6 +553,33 @@ void VideoEditsView::addEdit_AudioEditView()
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidUpdateSourceRebackWithType(self, self->source_, code);
     };
+    panel->volumeUpdateHandle = [self](VideoEdit_AudioEditView* view, double volume, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceVolume(self, view->source(), volume, state);
+    };
+    panel->addKeyFrameHandle = [self](VideoEdit_AudioEditView*, const std::shared_ptr<VEKeyFramesPoint>& point) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidAddVolumeKeyFramesPoint(self, point);
+    };
+    panel->deleteKeyFrameHandle = [self](VideoEdit_AudioEditView*,
+                                         const std::shared_ptr<VEKeyFramesPoint>& point) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidRemoveVolumeKeyFramesPoint(self, point);
+    };
+    panel->updateKeyFrameHandle = [self](VideoEdit_AudioEditView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                         double volume, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(self, point, volume, true, state);
+    };
+    panel->audioFadeStatusChangedHandle = [self](VideoEdit_AudioEditView* view, int which) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceFadeStatus(self, view->source(), which);
+    };
+    panel->audioFadeTimeChangedHandle = [self](VideoEdit_AudioEditView* view, int which, double seconds, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceFadeTime(self, view->source(), seconds, which, state);
+    };
+    panel->setCurrentTime(currentTime_);
 }
 
 void VideoEditsView::addEdit_infoView()

@@ -179,4 +179,5 @@ private:
     VideoEdit_InfoView* edit_InfoView_ = nullptr;
     VideoEdit_AudioEditView* edit_AudioEditView_ = nullptr;
     int transitionOwnHeight_ = 0;
+    bool timeFollowQueued_ = false;
 };

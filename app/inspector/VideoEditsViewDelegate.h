@@ -17,6 +17,7 @@
 #include <optional>
 
 class VEFilterSource;
+class VEKeyFramesPoint;
 class VESource;
 class VETextSource;
 class VETrackTransition;
@@ -135,6 +136,34 @@ public:
     }
     virtual void videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>&,
                                                              unsigned /*code*/)
+    {
+    }
+
+    // Sound tab's volume: the static volume (0 to 1) of a clip without volume
+    // keyframes; the volume keyframe at the playhead (needUndo always true);
+    // a keyframe to add at the playhead or to remove. Volumes are the level
+    // before any fade's ramp.
+    virtual void videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                     double /*volume*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsView*,
+                                                                 const std::shared_ptr<VEKeyFramesPoint>&,
+                                                                 double /*volume*/, bool /*needUndo*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidAddVolumeKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&) {}
+    virtual void videoEditsViewDidRemoveVolumeKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&)
+    {
+    }
+    // Sound tab's fades, 0 the fade-in and 1 the fade-out: its switch (the
+    // receiver flips it) and its length in seconds.
+    virtual void videoEditsViewDidUpdateSourceFadeStatus(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                         int /*status*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                       double /*seconds*/, int /*status*/, int /*state*/)
     {
     }
 

@@ -1511,5 +1511,33 @@
         <source>Vocal</source>
         <translation>人声</translation>
     </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>电平</translation>
+    </message>
+    <message>
+        <source>Add Key Frame</source>
+        <translation>添加关键帧</translation>
+    </message>
+    <message>
+        <source>Audio Fading</source>
+        <translation>音频淡入淡出</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>淡入</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>淡出</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
 </context>
 </TS>

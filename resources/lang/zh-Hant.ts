@@ -1511,5 +1511,33 @@
         <source>Vocal</source>
         <translation>人聲</translation>
     </message>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>音量大小</translation>
+    </message>
+    <message>
+        <source>Add Key Frame</source>
+        <translation>新增關鍵影格</translation>
+    </message>
+    <message>
+        <source>Audio Fading</source>
+        <translation>音訊淡入淡出</translation>
+    </message>
+    <message>
+        <source>Fade In</source>
+        <translation>淡入</translation>
+    </message>
+    <message>
+        <source>Fade Out</source>
+        <translation>淡出</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重設</translation>
+    </message>
 </context>
 </TS>

@@ -7,20 +7,32 @@
 #include "inspector/VideoEditsViewDelegate.h"
 #include "inspector/VideoEdit_AudioEditView.h"
 
+#include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEEffectManager.h"
 #include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VEVideoSource.h"
 #include "uikit/BasePopMenuCell.h"
 #include "uikit/BasePopView.h"
 #include "uikit/PopMenu.h"
+#include "uikit/ProgressView.h"
+#include "uikit/SizeInputView.h"
+#include "inspector/Edit_TimeInfoView.h"
 #include "uikit/VerticalProgressView.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
 
 #include "../uikit/UiEvents.h"
 
@@ -206,4 +218,256 @@ TEST_F(AudioTab, PresetsAndResetReportAndTheSlidersShowWhatTheEditorApplied)
     EXPECT_EQ(editor.resets, (std::vector<unsigned>{1}));
     EXPECT_EQ(shownPreset(panel), QStringLiteral("Default"));
     EXPECT_EQ(sliderPositions(panel), positionsOf({}));
+}
+
+namespace {
+
+struct VolumeReport {
+    std::string kind; // "volume", "update", "add", "delete"
+    std::shared_ptr<VEKeyFramesPoint> point;
+    double volume;
+    int state;
+};
+
+// The panel alone on a 10 s music clip placed at 2 s, its fades off.
+struct VolumeSection : ::testing::Test {
+    VideoEdit_AudioEditView panel;
+    std::shared_ptr<VEAudioSource> clip = std::make_shared<VEAudioSource>();
+    std::vector<VolumeReport> reports;
+    std::vector<std::pair<int, int>> fadeSwitches; // (which, state after)
+    std::vector<std::tuple<int, double, int>> fadeTimes;
+
+    void SetUp() override
+    {
+        panel.resize(310, VideoEdit_AudioEditView::kOwnHeight);
+        clip->setStartTime(2);
+        clip->setDuration(10);
+        clip->audioRenderParameter()->setVolume(0.8f);
+        panel.volumeUpdateHandle = [this](VideoEdit_AudioEditView*, double volume, int state) {
+            reports.push_back({"volume", nullptr, volume, state});
+        };
+        panel.updateKeyFrameHandle = [this](VideoEdit_AudioEditView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                            double volume, int state) {
+            reports.push_back({"update", point, volume, state});
+        };
+        panel.addKeyFrameHandle = [this](VideoEdit_AudioEditView*, const std::shared_ptr<VEKeyFramesPoint>& point) {
+            reports.push_back({"add", point, point->audio()->volume, 0});
+        };
+        panel.deleteKeyFrameHandle = [this](VideoEdit_AudioEditView*, const std::shared_ptr<VEKeyFramesPoint>& point) {
+            reports.push_back({"delete", point, 0, 0});
+        };
+        // Applies the switches and lengths as the editor does.
+        panel.audioFadeStatusChangedHandle = [this](VideoEdit_AudioEditView*, int which) {
+            if (which == 0)
+                clip->setAudioHeadTransitionEnabled(!clip->audioHeadTransitionEnabled());
+            else
+                clip->setAudioTailTransitionEnabled(!clip->audioTailTransitionEnabled());
+            fadeSwitches.emplace_back(which, which == 0 ? clip->audioHeadTransitionEnabled()
+                                                        : clip->audioTailTransitionEnabled());
+        };
+        panel.audioFadeTimeChangedHandle = [this](VideoEdit_AudioEditView*, int which, double seconds, int state) {
+            fadeTimes.emplace_back(which, seconds, state);
+        };
+    }
+    void show(double playhead)
+    {
+        panel.setCurrentTime(playhead);
+        panel.setSource(clip);
+    }
+    // A volume keyframe at a clip time, as the editor writes one.
+    std::shared_ptr<VEKeyFramesPoint> addVolumeKeyframe(double clipTime, double volume, int64_t otherParts = 0)
+    {
+        auto point = KeyValuesModel::fetchKeyFramesWithSource(*clip, clipTime);
+        point->setTime(clipTime);
+        point->setKeyFramesPointType(VEKeyFramesParameter::kPartAudio | otherParts);
+        point->audio()->volume = volume;
+        KeyValuesModel::setKeyFrameParameterTime(clipTime, *clip, VEKeyFramesParameter::kKindAudio, point, true);
+        return point;
+    }
+    QPointF along(double fraction) const
+    {
+        ProgressView* slider = panel.volumeProgressView();
+        return {10 + fraction * (slider->width() - 20), slider->height() / 2.0};
+    }
+};
+
+} // namespace
+
+TEST_F(VolumeSection, ShowsTheLevelAtThePlayheadFadedAndTheKeyFrameButtonOnlyInsideTheClip)
+{
+    clip->audioRenderParameter()->setVolume(1);
+    clip->setAudioHeadTransitionEnabled(true);
+    clip->setAudioHeadTransitionDuration(2);
+    struct Case {
+        double playhead;
+        bool buttonEnabled;
+        double shown;
+    };
+    // On the clip's start and end the static level shows; 1 s into the 2 s fade-in, half of it.
+    for (const Case c : {Case{2, false, 1}, Case{12, false, 1}, Case{3, true, 0.5}, Case{7.5, true, 1}, Case{1, false, 1}}) {
+        show(c.playhead);
+        EXPECT_EQ(panel.volumnKeyFrameBtn()->isEnabled(), c.buttonEnabled) << c.playhead;
+        EXPECT_NEAR(panel.volumeProgressView()->currentValue(), c.shown, 1e-5) << c.playhead;
+        EXPECT_NEAR(panel.volumeSizeView()->size(), 100 * c.shown, 1e-3) << c.playhead;
+        EXPECT_FALSE(panel.didExitKeyFrame());
+    }
+    addVolumeKeyframe(5.5, 0.4);
+    show(7.5);
+    EXPECT_TRUE(panel.didExitKeyFrame());
+    EXPECT_EQ(panel.volumnKeyFrameBtn()->property("imageName").toString(), QStringLiteral("ic_checker_mark"));
+}
+
+TEST_F(VolumeSection, ASliderDragOnAClipWithoutKeyframesBeginsAtTheOldLevelBeforeTheFade)
+{
+    // 1 s into a 2 s fade-in the slider shows half the 0.8 level.
+    clip->setAudioHeadTransitionEnabled(true);
+    clip->setAudioHeadTransitionDuration(2);
+    show(3);
+    ASSERT_NEAR(panel.volumeProgressView()->currentValue(), 0.4, 1e-5);
+    ProgressView* slider = panel.volumeProgressView();
+    uievents::press(slider, along(0.25));
+    uievents::drag(slider, along(0.3));
+    uievents::release(slider, along(0.3));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].state, 1);
+    EXPECT_NEAR(reports[0].volume, 0.8, 1e-5) << "a press alone changes no level";
+    EXPECT_EQ(reports[1].state, 2);
+    EXPECT_EQ(reports[2].state, 3);
+    EXPECT_NEAR(reports[2].volume, 2 * slider->currentValue(), 1e-5) << "the level before the fade's ramp";
+    for (const auto& report : reports)
+        EXPECT_EQ(report.kind, "volume");
+}
+
+TEST_F(VolumeSection, ATypedPercentIsOneGestureFromTheOldLevelEndingClamped)
+{
+    show(4);
+    QLineEdit* input = panel.volumeSizeView()->inputTF();
+    for (const char* text : {"1", "15", "150"}) {
+        input->setText(QString::fromLatin1(text));
+        emit input->textEdited(input->text());
+    }
+    emit input->editingFinished();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front().state, 1);
+    EXPECT_NEAR(reports.front().volume, 0.8, 1e-5);
+    EXPECT_EQ(reports.back().state, 3) << "the entry ends its gesture, so the editor records it";
+    EXPECT_NEAR(reports.back().volume, 1.0, 1e-6);
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](const auto& r) { return r.state == 1; }), 1);
+    EXPECT_DOUBLE_EQ(panel.volumeSizeView()->size(), 100);
+    EXPECT_FLOAT_EQ(panel.volumeProgressView()->currentValue(), 1);
+}
+
+TEST_F(VolumeSection, WithVolumeKeyframesAGestureEditsTheOneAtThePlayheadOrAddsOneAtItsEnd)
+{
+    const auto existing = addVolumeKeyframe(1.5, 0.6);
+    ProgressView* slider = panel.volumeProgressView();
+    auto dragTo = [&](double to) {
+        reports.clear();
+        uievents::press(slider, along(0.5));
+        uievents::drag(slider, along(to));
+        uievents::release(slider, along(to));
+    };
+
+    show(3.5); // on the keyframe
+    dragTo(0.3);
+    ASSERT_EQ(reports.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[size_t(i)].kind, "update");
+        EXPECT_EQ(reports[size_t(i)].point, existing);
+        EXPECT_EQ(reports[size_t(i)].state, i + 1);
+    }
+
+    show(8); // inside the clip, on no keyframe
+    dragTo(0.75);
+    ASSERT_EQ(reports.size(), 1u) << "nothing until the release";
+    EXPECT_EQ(reports[0].kind, "add");
+    EXPECT_NE(reports[0].point, existing);
+    EXPECT_TRUE(reports[0].point->keyFramesPointType() & VEKeyFramesParameter::kPartAudio);
+    EXPECT_NEAR(reports[0].volume, slider->currentValue(), 1e-5);
+    EXPECT_EQ(reports[0].point->source(), clip);
+
+    show(13); // past the clip's end
+    dragTo(0.2);
+    EXPECT_TRUE(reports.empty()) << "no keyframe is written outside the clip";
+}
+
+TEST_F(VolumeSection, TheKeyFrameButtonTakesTheCropKeyframeThereAndStoresTheLevelBeforeTheFade)
+{
+    clip->setAudioTailTransitionEnabled(true);
+    clip->setAudioTailTransitionDuration(4);
+    auto crop = KeyValuesModel::fetchKeyFramesWithSource(*clip, 9);
+    crop->setTime(9);
+    crop->setKeyFramesPointType(VEKeyFramesParameter::kPartCrop);
+    clip->keyFramesParameter()->keyframePoints().push_back(crop);
+    show(11); // clip time 9: 1 s before the end, a quarter into the 4 s fade-out's ramp
+    ASSERT_NEAR(panel.volumeProgressView()->currentValue(), 0.8 * 0.25, 1e-5);
+    panel.volumnKeyFrameBtn()->click();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, "add");
+    EXPECT_EQ(reports[0].point, crop);
+    EXPECT_EQ(crop->keyFramesPointType(), VEKeyFramesParameter::kPartCrop | VEKeyFramesParameter::kPartAudio);
+    EXPECT_NEAR(crop->audio()->volume, 0.8, 1e-5) << "stored without the fade's ramp";
+    EXPECT_TRUE(panel.didExitKeyFrame());
+
+    KeyValuesModel::setKeyFrameParameterTime(9, *clip, VEKeyFramesParameter::kKindAudio, crop, true);
+    panel.volumnKeyFrameBtn()->click();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].kind, "delete");
+    EXPECT_EQ(reports[1].point, crop);
+}
+
+TEST_F(VolumeSection, FadeLengthsTogetherNeverExceedTheClip)
+{
+    clip->setAudioHeadTransitionEnabled(true);
+    clip->setAudioTailTransitionEnabled(true);
+    clip->setAudioTailTransitionDuration(8);
+    show(4);
+    testsupport::pumpMainFor(0.02);
+    EXPECT_TRUE(panel.fadBGView()->isVisibleTo(&panel));
+    EXPECT_DOUBLE_EQ(panel.fadeInTimeView()->maxValue(), 2);
+
+    // Stored lengths over the clip's: both show as stored, each bounded by the other.
+    clip->setAudioHeadTransitionDuration(6);
+    clip->setAudioTailTransitionDuration(6);
+    show(4);
+    EXPECT_DOUBLE_EQ(panel.fadeInTimeView()->currentValue(), 6);
+    EXPECT_DOUBLE_EQ(panel.fadeOutTimeView()->currentValue(), 6);
+    EXPECT_DOUBLE_EQ(panel.fadeInTimeView()->maxValue(), 4);
+    EXPECT_DOUBLE_EQ(panel.fadeOutTimeView()->maxValue(), 4);
+
+    // A typed fade-in of 3 s reports and bounds the fade-out by the 7 s left
+    // (its began carrying the old 6 s bounds nothing); a fade-out of 5 s then
+    // leaves the fade-in 5.
+    panel.fadeInTimeView()->timeField()->setText(QStringLiteral("00:00:03"));
+    panel.fadeInTimeView()->commit();
+    ASSERT_FALSE(fadeTimes.empty());
+    EXPECT_EQ(std::get<0>(fadeTimes.back()), 0);
+    EXPECT_DOUBLE_EQ(std::get<1>(fadeTimes.back()), 3);
+    EXPECT_EQ(std::get<2>(fadeTimes.back()), 3);
+    EXPECT_DOUBLE_EQ(panel.fadeOutTimeView()->maxValue(), 7);
+    EXPECT_DOUBLE_EQ(panel.fadeOutTimeView()->currentValue(), 6);
+    panel.fadeOutTimeView()->timeField()->setText(QStringLiteral("00:00:05"));
+    panel.fadeOutTimeView()->commit();
+    EXPECT_EQ(std::get<0>(fadeTimes.back()), 1);
+    EXPECT_DOUBLE_EQ(panel.fadeInTimeView()->maxValue(), 5);
+    EXPECT_DOUBLE_EQ(panel.fadeInTimeView()->currentValue(), 3);
+
+    // Turning the fade-in off gives the fade-out the whole clip again.
+    panel.fadeInBtn()->click();
+    ASSERT_EQ(fadeSwitches, (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_FALSE(panel.fadeInEnabled());
+    EXPECT_DOUBLE_EQ(panel.fadeOutTimeView()->maxValue(), 10);
+}
+
+TEST_F(VolumeSection, AVideoWithoutSoundHasNoFadeSection)
+{
+    auto silent = std::make_shared<VEVideoSource>();
+    silent->setDuration(4);
+    silent->info()->setIsContainAudio(false);
+    panel.setSource(silent);
+    EXPECT_FALSE(panel.fadBGView()->isVisibleTo(&panel));
+    auto withSound = std::make_shared<VEVideoSource>();
+    withSound->setDuration(4);
+    panel.setSource(withSound);
+    EXPECT_TRUE(panel.fadBGView()->isVisibleTo(&panel));
 }
