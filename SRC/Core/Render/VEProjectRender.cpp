@@ -482,8 +482,17 @@ std::vector<std::shared_ptr<VESourceReader>> VEProjectRender::readersWithoutPict
     for (const auto& layer : m_layerRenders)
         for (const auto& node : layer->askedRenders()) {
             const auto reader = node ? node->sourceReader() : nullptr;
-            if (!reader || !reader->isVisiable() || reader->localInput())
+            if (!reader || !reader->isVisiable())
                 continue;
+            // A picture that came while the graph was being built is not in
+            // it: the frame is built again at once rather than pushing that
+            // picture into a source with nothing behind it.
+            const auto picture = reader->localInput();
+            if (picture) {
+                if (picture != node->wiredPicture())
+                    waiting.push_back(reader);
+                continue;
+            }
             const bool givenUp = std::any_of(m_picturesGivenUp.begin(), m_picturesGivenUp.end(),
                                              [&](const std::weak_ptr<VESourceReader>& r) { return r.lock() == reader; });
             if (givenUp)

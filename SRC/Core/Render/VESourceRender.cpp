@@ -157,6 +157,7 @@ VEMetalImageOutputPtr VESourceRender::appendRenderPipelForInput(const VEMetalIma
 {
     m_input = input;
     m_output = input;
+    m_wiredPicture.reset();
     if (!m_source || !m_filtersManager)
         return m_output;
     VERenderReadLock hold(m_source.get());
@@ -165,9 +166,11 @@ VEMetalImageOutputPtr VESourceRender::appendRenderPipelForInput(const VEMetalIma
         return m_output;
     }
     if (m_sourceReader && m_sourceReader->isVisiable()) {
+        const std::shared_ptr<VEMetalImageInput> picture = m_sourceReader->localInput();
         VEMetalImageOutputPtr head = m_sourceReader->localOutput();
         if (!head)
-            head = m_sourceReader->localInput();
+            head = picture;
+        m_wiredPicture = picture;
         m_output = m_filtersManager->appendRenderPipelForInput(head);
     }
     return m_output;

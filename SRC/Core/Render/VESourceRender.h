@@ -19,6 +19,7 @@
 class VESource;
 class VESourceReader;
 class VEFiltersManager;
+class VEMetalImageInput;
 
 class VESourceRender : public std::enable_shared_from_this<VESourceRender> {
 public:
@@ -78,6 +79,9 @@ public:
     std::shared_ptr<VEFiltersManager> filtersManager() const { return m_filtersManager; }
     VEMetalImageOutputPtr input() const { return m_input; }
     VEMetalImageOutputPtr output() const { return m_output; }
+    // The picture source the last graph was built from (none when the clip
+    // showed nothing then): a picture that arrives later is not wired in.
+    std::shared_ptr<VEMetalImageInput> wiredPicture() const { return m_wiredPicture.lock(); }
 
 protected:
     enum class Mode { Play, Review, Encoder };
@@ -96,6 +100,7 @@ protected:
     std::shared_ptr<VEFiltersManager> m_filtersManager;
     VEMetalImageOutputPtr m_input;
     VEMetalImageOutputPtr m_output;
+    std::weak_ptr<VEMetalImageInput> m_wiredPicture;
 };
 
 // The node of the resource browsers' animated previews: a free-standing clip
