@@ -89,6 +89,7 @@ TrackSourceView* TrackContentView::trackSelectView() const
 void TrackContentView::setVisibleArea(const std::optional<QRectF>& rect)
 {
     m_sourceContentView->setVisibleArea(rect);
+    updateTransitionViewsInSight(false);
 }
 
 // ---- Rows ------------------------------------------------------------------------------------------
@@ -215,6 +216,7 @@ void TrackContentView::updateFrameWithZoom(double zoom, int64_t state)
         resetTransitionInfo();
         return;
     }
+    m_slotsHidden = true;
     for (TrackTransitionView* view : m_transitionViews)
         view->hide();
 }

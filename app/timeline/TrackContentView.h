@@ -121,6 +121,7 @@ public:
 
     // ---- Transition slots ------------------------------------------------------------------------------
 
+    // The views of the slots in sight.
     const std::vector<TrackTransitionView*>& transitionViewsArray() const { return m_transitionViews; }
     // The slots of one track's clips in start order (shared by clips less than a frame apart).
     std::vector<std::shared_ptr<VETrackTransition>> fetchTransitionItems(const SourceList& sources,
@@ -166,7 +167,18 @@ private:
     TrackCell* makeCell(const std::shared_ptr<VETrackItem>& track);
     void cellPressed(TrackCell* cell, QMouseEvent* event);
     void sourceViewHandle(TrackSourceView* view, QPointF offset, int64_t handleType, int64_t state);
+    // One transition slot of a row; all are listed, only those in sight have a view.
+    struct TransitionSlot {
+        int64_t trackIndex = 0;
+        std::shared_ptr<VETrackItem> track;
+        std::shared_ptr<VETrackTransition> item;
+    };
     void addTrackTransitionView();
+    TrackTransitionView* makeTransitionView(const TransitionSlot& slot);
+    void dropTransitionView(TrackTransitionView* view);
+    // Makes the views of the slots that came into sight and drops those that
+    // left it; with `relayout` every view is placed again, else only new ones.
+    void updateTransitionViewsInSight(bool relayout);
     std::shared_ptr<VETrackItem> trackAt(int64_t index) const;
     // Where a drag's drop point lies: the drag picture's left edge, on the row under the pointer.
     QPointF dropPoint(const QPointF& pointer) const;
@@ -174,7 +186,10 @@ private:
     TrackList m_tracks;
     TrackList m_dataArray;
     std::vector<TrackCell*> m_trackViews;
+    std::vector<TransitionSlot> m_transitionSlots;
     std::vector<TrackTransitionView*> m_transitionViews;
+    // The slots are hidden for a zoom gesture until the next rebuild.
+    bool m_slotsHidden = false;
     ui::BottomLeftView* m_trackCellContentView = nullptr;
     TrackSourceContentView* m_sourceContentView = nullptr;
     QPointer<TrackSourceView> m_trackSelectView;

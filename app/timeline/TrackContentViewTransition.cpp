@@ -1,6 +1,7 @@
 // The track document's transition slots: built from the clips' head and
-// tail transitions on every change, one slot view each (hidden while the
-// slot holds no transition), and the writes of a chosen transition.
+// tail transitions on every change, one slot view each while in sight
+// (hidden while the slot holds no transition), and the writes of a chosen
+// transition.
 
 #include "timeline/TrackContentView.h"
 
@@ -21,6 +22,7 @@
 #include "Core/Timeline/VETrackTransitionView.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -47,57 +49,101 @@ std::vector<std::shared_ptr<VETrackTransition>> TrackContentView::fetchTransitio
 void TrackContentView::resetTransitionInfo()
 {
     // A slot view may be the one whose click made the owner rebuild: it goes once its event is over.
-    for (TrackTransitionView* view : m_transitionViews) {
-        view->hide();
-        view->deleteLater();
-    }
+    for (TrackTransitionView* view : m_transitionViews)
+        dropTransitionView(view);
     m_transitionViews.clear();
+    m_slotsHidden = false;
     addTrackTransitionView();
 }
 
 void TrackContentView::addTrackTransitionView()
 {
     std::vector<VEStrayTransitionHalf> stray;
-    QPointer<TrackContentView> self(this);
-    for (const auto& track : m_dataArray) {
-        for (const auto& item : fetchTransitionItems(track->sources(), &stray)) {
-            auto* view = new TrackTransitionView(this);
-            view->setTrackIndex(track->trackIndex());
-            view->setTrackTransition(item);
-            view->setDidSelected([self, track](TrackTransitionView* v, const std::shared_ptr<VETrackTransition>& t,
-                                               QWidget* sender) {
-                if (self && !track->isLock() && self->handlers.transitionSelBlock)
-                    self->handlers.transitionSelBlock(v, t, sender);
-            });
-            view->setDidDoubleClicked([self, track](TrackTransitionView* v,
-                                                    const std::shared_ptr<VETrackTransition>& t, QWidget* sender) {
-                if (self && !track->isLock() && self->handlers.transitionDoubleClickedBlock)
-                    self->handlers.transitionDoubleClickedBlock(v, t, sender);
-            });
-            view->selectSourcesChanged();
-            m_transitionViews.push_back(view);
-        }
-    }
+    m_transitionSlots.clear();
+    for (const auto& track : m_dataArray)
+        for (const auto& item : fetchTransitionItems(track->sources(), &stray))
+            m_transitionSlots.push_back({track->trackIndex(), track, item});
     updateTransitionFrame();
     if (!stray.empty() && handlers.strayTransitionHalves)
         handlers.strayTransitionHalves(this, stray);
 }
 
+TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& slot)
+{
+    QPointer<TrackContentView> self(this);
+    auto* view = new TrackTransitionView(this);
+    view->setTrackIndex(slot.trackIndex);
+    view->setTrackTransition(slot.item);
+    const auto& track = slot.track;
+    view->setDidSelected([self, track](TrackTransitionView* v, const std::shared_ptr<VETrackTransition>& t,
+                                       QWidget* sender) {
+        if (self && !track->isLock() && self->handlers.transitionSelBlock)
+            self->handlers.transitionSelBlock(v, t, sender);
+    });
+    view->setDidDoubleClicked([self, track](TrackTransitionView* v, const std::shared_ptr<VETrackTransition>& t,
+                                            QWidget* sender) {
+        if (self && !track->isLock() && self->handlers.transitionDoubleClickedBlock)
+            self->handlers.transitionDoubleClickedBlock(v, t, sender);
+    });
+    view->selectSourcesChanged();
+    return view;
+}
+
+void TrackContentView::dropTransitionView(TrackTransitionView* view)
+{
+    view->hide();
+    view->deleteLater();
+}
+
 void TrackContentView::updateTransitionFrame()
 {
+    updateTransitionViewsInSight(true);
+    removeTrackSelectView();
+}
+
+void TrackContentView::updateTransitionViewsInSight(bool relayout)
+{
+    // Every slot is listed; like the clips, only the slots in sight have a view.
     const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
-    for (TrackTransitionView* view : m_transitionViews) {
-        const auto track = trackAt(view->trackIndex());
-        const auto& item = view->trackTransition();
-        if (!track || !item)
+    std::unordered_map<const VETrackTransition*, TrackTransitionView*> existing;
+    for (TrackTransitionView* view : m_transitionViews)
+        existing.emplace(view->trackTransition().get(), view);
+    std::vector<TrackTransitionView*> views;
+    views.reserve(m_transitionViews.size());
+    for (const auto& slot : m_transitionSlots) {
+        TrackTransitionView* view = nullptr;
+        if (const auto found = existing.find(slot.item.get()); found != existing.end()) {
+            view = found->second;
+            existing.erase(found);
+        }
+        const auto track = trackAt(slot.trackIndex);
+        if (!track) {
+            // A slot of a row the document no longer has keeps its view as it is.
+            if (view)
+                views.push_back(view);
+            continue;
+        }
+        const auto placement = VETrackTransitionView::placementForTransition(*slot.item, w);
+        const QRectF frame(placement.x, timeline::kRowHeight * double(slot.trackIndex) + 26, placement.width, 24);
+        if (!m_sourceContentView->isInSight(frame)) {
+            if (view)
+                dropTransitionView(view);
+            continue;
+        }
+        const bool made = !view;
+        if (made)
+            view = makeTransitionView(slot);
+        views.push_back(view);
+        if (!made && !relayout)
             continue;
         view->setIsEnable(track->isVisible() && !track->isLock());
-        const auto placement = VETrackTransitionView::placementForTransition(*item, w);
         view->setShowType(placement.showType);
-        view->setFrame(QRectF(placement.x, timeline::kRowHeight * double(view->trackIndex()) + 26, placement.width, 24));
-        view->setVisible(item->transitionType != 0);
+        view->setFrame(frame);
+        view->setVisible(!m_slotsHidden && slot.item->transitionType != 0);
     }
-    removeTrackSelectView();
+    for (const auto& [item, view] : existing)
+        dropTransitionView(view);
+    m_transitionViews = std::move(views);
 }
 
 void TrackContentView::transitionSourceChange(TrackTransitionView* view, int32_t transitionType)
@@ -145,8 +191,8 @@ void TrackContentView::updateTransitionWithSource(const std::shared_ptr<VESource
         changed->setTransitionType(0);
         manager.setTransition(changed, isHead, clip);
     };
-    for (TrackTransitionView* view : m_transitionViews) {
-        const auto& item = view->trackTransition();
+    for (const auto& slot : m_transitionSlots) {
+        const auto& item = slot.item;
         if (!item || item->transitionLocationType != VETrackTransition::kBetweenSources ||
             item->transitionSources.size() != 2)
             continue;

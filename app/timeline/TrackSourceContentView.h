@@ -87,6 +87,9 @@ public:
     // The part of the layer that shows; none (the default) counts the whole layer as shown.
     void setVisibleArea(const std::optional<QRectF>& rect);
     QRectF visibleArea() const;
+    // Whether a frame of the layer (or of the document, which shares its
+    // coordinates) is near enough the shown part to have a view.
+    bool isInSight(const QRectF& frame) const;
     const ViewList& sourceViewsArray() const { return m_sourceViews; }
     const SourceList& sourcesArray() const { return m_sourcesArray; }
 
@@ -129,7 +132,6 @@ protected:
 private:
     std::shared_ptr<VETrackItem> trackAt(int64_t row) const;
     bool isVideoRow(int64_t row) const;
-    bool isInSight(const QRectF& frame) const;
     // Makes the views of the clips that came into sight and drops those that left it.
     void updateViewsInSight();
     TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source);

@@ -3,11 +3,14 @@
 #include "timeline/TrackIndexView.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
+#include "timeline/TrackTransitionView.h"
 #include "timeline/TrackView.h"
 
 #include "editing/ProjectEditManager.h"
 
 #include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
 
 #include "TimelineFixture.h"
 
@@ -177,6 +180,56 @@ TEST(TrackManagerView, ClipViewsSitAtTheirStartsTracksAndScale)
             EXPECT_EQ(view->contentView()->frame(), QRectF(10, 0, cs.frame.width() - 20, 76)) << zoom;
         }
     }
+}
+
+TEST(TrackManagerView, OnlyClipsAndSlotsNearTheShownPartHaveViewsAndAScrollMakesTheRest)
+{
+    // Sixty 3 s clips every 4 s on the top row, far longer than a page at the detailed zoom.
+    auto project = makeProject(1, 2);
+    std::vector<std::shared_ptr<VEVideoSource>> clips;
+    for (int i = 0; i < 60; ++i)
+        clips.push_back(clipOn(project, 2, 4.0 * i + 0.5, 3));
+    // A fade on the head of a clip near the end: its slot is out of sight at first.
+    auto fade = std::make_shared<VETransition>();
+    fade->setTransitionType(3);
+    fade->setDuration(0.5);
+    fade->setSourceLocationType(VETransition::kOwn);
+    clips[57]->transitionParameter()->setHeadTransition(fade);
+    Timeline t(project);
+    t.view.updateTrackWithZoom(1, 3, false);
+    auto* rows = t.view.trackView()->scrollView();
+    auto check = [&](const char* when) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QRectF shown = ui::documentVisibleRect(rows);
+        ASSERT_LT(shown.width(), 60 * 4 * t.w() / 3) << when;
+        size_t expected = 0;
+        for (const auto& clip : clips) {
+            const QRectF frame = t.view.trackView()->frameForSource(*clip);
+            const bool near = frame.right() > shown.left() - 100 && frame.left() < shown.right() + 100;
+            expected += near;
+            EXPECT_EQ(t.view.trackView()->sourceViewFor(clip) != nullptr, near) << when << " " << frame.x();
+        }
+        EXPECT_EQ(t.view.trackView()->sourceViews().size(), expected) << when;
+        for (TrackTransitionView* slot : t.view.trackView()->transitionViews())
+            EXPECT_TRUE(slot->frame().intersects(shown.adjusted(-100, -76, 100, 76))) << when << " " << slot->frame().x();
+    };
+    auto fadeSlot = [&]() -> TrackTransitionView* {
+        for (TrackTransitionView* slot : t.view.trackView()->transitionViews())
+            if (slot->trackTransition()->transitionType == 3)
+                return slot;
+        return nullptr;
+    };
+    check("at the start");
+    EXPECT_EQ(fadeSlot(), nullptr);
+    // One page on, then to the fade: views follow, and the fade's badge shows.
+    ui::scrollPoint(rows, QPointF(ui::documentVisibleRect(rows).right(), ui::documentVisibleRect(rows).y()));
+    check("a page on");
+    ui::scrollPoint(rows, QPointF(clips[57]->startTime() * t.w() - 200, ui::documentVisibleRect(rows).y()));
+    check("at the fade");
+    TrackTransitionView* badge = fadeSlot();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_EQ(badge->trackTransition()->transitionSources.front(), clips[57]);
 }
 
 TEST(TrackManagerView, SnapLineFollowsStatesAndHidesLeftOfTheVisibleArea)

@@ -72,6 +72,8 @@ TEST(TrackTransitionView, RowsPlaceBadgesOverTheSeamAndShowTheSelection)
     ProjectEditManager::projectEditManager().setWidthOfSeconds(50);
     TrackView rows;
     rows.setFrame(QRectF(0, 0, 600, 300));
+    // Shown, so its scroll view has its size and the rows their part in sight.
+    rows.show();
     rows.setTracks(project->tracks());
     // Three slots (a's head, the seam, b's tail); only the seam's holds a transition and shows.
     std::vector<TrackTransitionView*> shown;
