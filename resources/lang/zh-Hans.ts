@@ -1539,5 +1539,9 @@
         <source>Reset</source>
         <translation>重置</translation>
     </message>
+    <message>
+        <source>Select Area</source>
+        <translation>选择区域</translation>
+    </message>
 </context>
 </TS>

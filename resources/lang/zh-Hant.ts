@@ -1539,5 +1539,9 @@
         <source>Reset</source>
         <translation>重設</translation>
     </message>
+    <message>
+        <source>Select Area</source>
+        <translation>選擇區域</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "recorders/screen/ScreenRecorderWindow.h"
 
+#include "recorders/screen/SelectRectView.h"
+
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
@@ -34,6 +36,7 @@ ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platf
 
 ScreenRecorderWindow::~ScreenRecorderWindow()
 {
+    delete m_picker;
     cancelCountdown();
     if (m_recorder)
         m_recorder->stopSession();
@@ -83,6 +86,9 @@ void ScreenRecorderWindow::buildInterface()
     controls->addWidget(m_recordBtn);
     controls->addWidget(m_pauseBtn);
     controls->addWidget(m_timeLabel);
+    m_pickBtn = new QPushButton(uikit::localizedString(QStringLiteral("Select Area")), this);
+    controls->addWidget(m_pickBtn);
+    connect(m_pickBtn, &QPushButton::clicked, this, [this] { pickArea(); });
     m_helpBtn = new QPushButton(QStringLiteral("?"), this);
     m_helpBtn->setToolTip(uikit::localizedString(QStringLiteral("Help")));
     controls->addWidget(m_helpBtn);
@@ -237,6 +243,37 @@ void ScreenRecorderWindow::setCropRect(const QRectF& rect, uint32_t displayID)
 {
     m_cropRect = rect;
     m_displayID = displayID;
+    m_recordWindow = 0;
+}
+
+void ScreenRecorderWindow::pickArea()
+{
+    if (isRecording() || !m_x11)
+        return;
+    if (!m_picker) {
+        m_picker = new SelectRectView;
+        QPointer<ScreenRecorderWindow> self(this);
+        m_picker->setSelectHander([self](bool finished, uint32_t window, const QRectF& rect) {
+            if (!self || !self->m_picker)
+                return;
+            if (!finished) {
+                // Discarded: the whole screen until something else is chosen.
+                self->setCropRect(QRectF(), self->m_displayID);
+                return;
+            }
+            // The whole screen is a zero rectangle to the engine.
+            const bool whole = rect == QRectF(QPointF(0, 0), QSizeF(self->m_picker->size()));
+            self->setCropRect(whole ? QRectF() : rect, self->m_picker->displayID());
+            self->m_recordWindow = window;
+        });
+        m_picker->setQuitHander([self] {
+            if (self && self->m_picker)
+                self->m_picker->hide();
+        });
+    }
+    m_picker->setPickerEnabled(true);
+    m_picker->show();
+    raise(); // the controls stay above the picker
 }
 
 void ScreenRecorderWindow::setRecordType(int type)
@@ -300,12 +337,21 @@ void ScreenRecorderWindow::recordAction()
     m_recorder->setVideoPathExtention(settings.recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
     if (m_recordType != Device)
         settings.setRecordAudioType(quint64(m_recordType));
+    if (m_picker) {
+        // The picker is not part of the picture.
+        m_picker->setPickerEnabled(false);
+        m_picker->hide();
+    }
     QPointer<ScreenRecorderWindow> self(this);
-    m_recorder->startSessionWithDisplayID(m_displayID, audioSourcesForType(m_recordType, m_audioDevice), m_cropRect,
-                                          settings.captureMouseClick(), [self](bool ok) {
-                                              if (self)
-                                                  self->sessionReady(ok);
-                                          });
+    auto ready = [self](bool ok) {
+        if (self)
+            self->sessionReady(ok);
+    };
+    const QStringList sources = audioSourcesForType(m_recordType, m_audioDevice);
+    if (m_recordWindow != 0)
+        m_recorder->startSessionWithWindow(m_recordWindow, sources, false, {}, ready);
+    else
+        m_recorder->startSessionWithDisplayID(m_displayID, sources, m_cropRect, settings.captureMouseClick(), ready);
 }
 
 void ScreenRecorderWindow::sessionReady(bool ok)

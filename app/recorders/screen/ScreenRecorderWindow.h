@@ -18,6 +18,7 @@
 #include <memory>
 
 class QComboBox;
+class SelectRectView;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -50,6 +51,13 @@ public:
 
     // The area: bottom-left points of the display (a zero rectangle: the whole display).
     void setCropRect(const QRectF& rect, uint32_t displayID = 0);
+    QRectF cropRect() const { return m_cropRect; }
+    // The window to record instead of an area (0: none).
+    unsigned long recordWindow() const { return m_recordWindow; }
+    // "Select Area": the screen-area picker over the screen; what it commits is
+    // recorded, a clicked window as that window. It goes when the recording starts.
+    void pickArea();
+    SelectRectView* picker() const { return m_picker; }
     void setRecordType(int type);
     int recordType() const { return m_recordType; }
     // The sound server's source of the Device kind.
@@ -102,6 +110,9 @@ private:
     std::unique_ptr<ScreenRecorder> m_recorder;
     QRectF m_cropRect;
     uint32_t m_displayID = 0;
+    unsigned long m_recordWindow = 0;
+    SelectRectView* m_picker = nullptr;
+    QPushButton* m_pickBtn = nullptr;
     int m_recordType = None;
     QString m_audioDevice;
     qint64 m_recordDuration = -1;

@@ -2,6 +2,7 @@
 // that records through outputs of the test's own.
 
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "recorders/screen/SelectRectView.h"
 
 #include "shell/GeneralSettings.h"
 
@@ -67,6 +68,7 @@ protected:
         platform->audioSourceAvailable = [](const QString&, QString*) { return true; };
         platform->makeFileOutput = [this](const media::CaptureSettings& s) {
             sources = s.audioSources;
+            area = s.area;
             return std::make_unique<FileOutput>();
         };
         window = std::make_unique<ScreenRecorderWindow>(std::move(platform));
@@ -80,6 +82,7 @@ protected:
     }
     Calls calls;
     QStringList sources;
+    QRect area;
     std::unique_ptr<ScreenRecorderWindow> window;
 };
 
@@ -138,6 +141,33 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnce)
     EXPECT_TRUE(calls.error.isEmpty());
     EXPECT_TRUE(QFile::exists(calls.video.toLocalFile()));
     EXPECT_FALSE(window->isRecording());
+}
+
+TEST_F(ScreenRecorderWindowTest, ThePickedAreaIsRecordedAndThePickerGoesWhenTheRecordingStarts)
+{
+    window->pickArea();
+    SelectRectView* picker = window->picker();
+    ASSERT_TRUE(picker);
+    picker->setScreenList([] { return std::vector<SelectRectView::Screen>{{1, QRectF(0, 0, 1366, 768), 1}}; });
+    EXPECT_TRUE(picker->isVisible());
+    picker->selectCropRect(QRectF(100, 68, 400, 300));
+    EXPECT_EQ(window->cropRect(), QRectF(100, 68, 400, 300));
+    EXPECT_EQ(window->recordWindow(), 0u);
+    // A discarded choice goes back to the whole screen; a committed whole screen is the whole screen.
+    picker->cancelPickerAction();
+    EXPECT_EQ(window->cropRect(), QRectF());
+    picker->selectCropRect(QRectF(0, 0, 1366, 768));
+    EXPECT_EQ(window->cropRect(), QRectF());
+    picker->selectCropRect(QRectF(100, 68, 400, 300));
+
+    window->setRecordType(ScreenRecorderWindow::None);
+    window->recordAction();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_FALSE(picker->isPickerEnabled());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
+    EXPECT_EQ(area, QRect(100, 400, 400, 300)); // the screen's top-left pixels
+    window->finishWithComplention({});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
 }
 
 TEST(ScreenRecorderWindowRules, ScheduleByCalendarDaysAndTheClockText)
