@@ -4,9 +4,12 @@
 #include "resources/ResourceTileGrid.h"
 #include "resources/SoundManager.h"
 
+#include "stock/ThirdSourceManager.h"
+
 #include "Core/Export/VEConvertManager.h"
 #include "media/TLDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "shell/TLTrackEventManager.h"
 #include "uikit/Localized.h"
 
 #include <QDateTime>
@@ -112,6 +115,8 @@ void LibrarySourceListView::setIsFullSizeMode(bool fullSize)
     isFullSizeMode_ = fullSize;
     if (textureListView_)
         textureListView_->setIsFullSizeMode(fullSize);
+    if (thirdSourceView_)
+        thirdSourceView_->setIsFullSizeMode(fullSize);
     applyGridMode();
     reloadData();
 }
@@ -139,6 +144,17 @@ void LibrarySourceListView::reloadData()
 {
     texts_.clear();
     sounds_.clear();
+    if (sourceListType_ >= 6 && sourceListType_ <= 9) {
+        showThirdSourceView();
+        return;
+    }
+    bar_->show();
+    if (thirdSourceView_) {
+        // Texts, sounds and stickers release the stock browser.
+        thirdSourceView_->hide();
+        thirdSourceView_->deleteLater();
+        thirdSourceView_ = nullptr;
+    }
     if (textureListView_)
         textureListView_->hide();
     grid_->hide();
@@ -313,8 +329,84 @@ ResourceDragModel LibrarySourceListView::fileDragModelForStockFile(const QString
     return ResourceDragModel::file(video ? 1 : 2, localFilePath, uniqueStockID(), true);
 }
 
+void LibrarySourceListView::setStockSources(ThirdSourceView::ClientLookup clients, ThirdSourceManager* index)
+{
+    stockClients_ = std::move(clients);
+    stockIndex_ = index;
+}
+
+void LibrarySourceListView::showThirdSourceView()
+{
+    bar_->hide();
+    grid_->hide();
+    textEmptyView_->hide();
+    if (textureListView_)
+        textureListView_->hide();
+    if (!thirdSourceView_) {
+        thirdSourceView_ = new ThirdSourceView(this, stockClients_, stockIndex_);
+        thirdSourceView_->delegate = this;
+        thirdSourceView_->setProjectPath(projectPath_);
+        thirdSourceView_->setIsFullSizeMode(isFullSizeMode_);
+    }
+    thirdSourceView_->setGeometry(rect());
+    thirdSourceView_->show();
+    thirdSourceView_->setSourceListType(sourceListType_);
+}
+
+bool LibrarySourceListView::thirdSourceViewShouldShowAddBtn(ThirdSourceView*)
+{
+    return delegate && delegate->librarySourceListViewShouldShowStockAddBtn(this).value_or(false);
+}
+
+void LibrarySourceListView::thirdSourceViewDidAddModel(ThirdSourceView* view, const ThirdSourceModel::Ptr& model)
+{
+    if (!delegate || !model)
+        return;
+    ThirdSourceManager& index = stockIndex_ ? *stockIndex_ : ThirdSourceManager::manager();
+    delegate->librarySourceListViewDidAddFile(
+        this, fileDragModelForStockFile(index.localFilePathForModel(model), model->downloadFileName()));
+    static const char* const tools[] = {"GIPHY", "Unsplash", "Pexels", "Pixabay"};
+    const quint64 type = view->sourceListType();
+    if (type >= 6 && type <= 9)
+        TLTrackEventManager::manager().trackOnceEvent(
+            QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tools[type - 6])}});
+}
+
+void LibrarySourceListView::thirdSourceViewDidSelectModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& models)
+{
+    if (!delegate)
+        return;
+    ThirdSourceManager& index = stockIndex_ ? *stockIndex_ : ThirdSourceManager::manager();
+    QStringList paths;
+    for (const auto& model : models)
+        paths << index.localFilePathForModel(model);
+    delegate->librarySourceListViewDidSelectStockFiles(this, paths);
+}
+
+void LibrarySourceListView::thirdSourceViewDidDoubleClicked(ThirdSourceView*, const ThirdSourceModel::Ptr& model)
+{
+    ThirdSourceManager& index = stockIndex_ ? *stockIndex_ : ThirdSourceManager::manager();
+    if (delegate && model)
+        delegate->librarySourceListViewDidDoubleClickStockFile(this, index.localFilePathForModel(model));
+}
+
+void LibrarySourceListView::thirdSourceViewDidDeleteModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& models,
+                                                           bool all)
+{
+    if (delegate)
+        delegate->librarySourceListViewDidDeleteStockItems(this, models, all);
+}
+
+void LibrarySourceListView::thirdSourceViewDidChangeShowType(ThirdSourceView*)
+{
+    if (delegate)
+        delegate->librarySourceListViewStockShowTypeChanged(this);
+}
+
 void LibrarySourceListView::resizeEvent(QResizeEvent*)
 {
+    if (thirdSourceView_)
+        thirdSourceView_->setGeometry(rect());
     bar_->setGeometry(0, 0, width(), kBarHeight);
     infoContendView_->setGeometry(0, kBarHeight, width(), height() - kBarHeight);
     grid_->setGeometry(infoContendView_->rect());

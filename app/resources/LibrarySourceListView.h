@@ -4,11 +4,14 @@
 // under the "All" / "Favorite" bar and the live search; each of the three
 // lists remembers its own choice between all items and favourites. It
 // passes its tiles' reports on to its delegate, the editor. The stock
-// services (types 6 to 9) belong to the stock browser, which is not here yet.
+// services (types 6 to 9) show the stock browser, made on first use and
+// released when another type is chosen.
 
 #include "resources/Resources_SoundItem.h"
 #include "resources/Resources_TextItem.h"
 #include "resources/TextureListView.h"
+
+#include "stock/ThirdSourceView.h"
 
 #include "uikit/CustomCornerView.h"
 
@@ -36,12 +39,21 @@ public:
     virtual void librarySourceListViewDidselectSounds(LibrarySourceListView*, const QList<std::shared_ptr<SoundModel>>&) {}
     virtual void librarySourceListViewDidTextDoubleClicked(LibrarySourceListView*, const ResourceDragModel&) {}
     virtual void librarySourceListViewDidDoubleClickedSound(LibrarySourceListView*, const std::shared_ptr<SoundModel>&) {}
+    // The stock browser's reports: its items' download paths.
+    virtual std::optional<bool> librarySourceListViewShouldShowStockAddBtn(LibrarySourceListView*) { return std::nullopt; }
+    virtual void librarySourceListViewDidSelectStockFiles(LibrarySourceListView*, const QStringList&) {}
+    virtual void librarySourceListViewDidDoubleClickStockFile(LibrarySourceListView*, const QString&) {}
+    // The user asked to remove downloaded items; the editor confirms and removes them.
+    virtual void librarySourceListViewDidDeleteStockItems(LibrarySourceListView*, const QList<ThirdSourceModel::Ptr>&,
+                                                          bool /*all*/) {}
+    virtual void librarySourceListViewStockShowTypeChanged(LibrarySourceListView*) {}
 };
 
 class LibrarySourceListView : public CustomCornerView,
                               private ResourceTextItemDelegate,
                               private ResourceSoundItemDelegate,
-                              private TextureListViewDelegate {
+                              private TextureListViewDelegate,
+                              private ThirdSourceViewDelegate {
 public:
     // The catalogues default to the process's own.
     explicit LibrarySourceListView(SoundManager* sounds = nullptr, TextureManager* stickers = nullptr,
@@ -67,6 +79,9 @@ public:
     ResourceSearchBar* searchBar() const { return bar_; }
     ResourceTileGrid* grid() const { return grid_; }
     TextureListView* textureListView() const { return textureListView_; }
+    ThirdSourceView* thirdSourceView() const { return thirdSourceView_; }
+    // The stock browser's clients and download index (the process's own by default), before its first use.
+    void setStockSources(ThirdSourceView::ClientLookup clients, ThirdSourceManager* index);
     bool isEmptyViewShown() const;
 
     // A stock file added from the stock browser: a file payload with the
@@ -90,6 +105,13 @@ private:
     void resourceSoundItemDidDoubleClicked(Resources_SoundItem* item) override;
     bool textureListViewShouldShowAddBtn(TextureListView*) override;
     void textureListViewDidAddSticker(TextureListView*, const ResourceDragModel& model) override;
+    bool thirdSourceViewShouldShowAddBtn(ThirdSourceView*) override;
+    void thirdSourceViewDidAddModel(ThirdSourceView*, const ThirdSourceModel::Ptr& model) override;
+    void thirdSourceViewDidSelectModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& models) override;
+    void thirdSourceViewDidDoubleClicked(ThirdSourceView*, const ThirdSourceModel::Ptr& model) override;
+    void thirdSourceViewDidDeleteModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& models, bool all) override;
+    void thirdSourceViewDidChangeShowType(ThirdSourceView*) override;
+    void showThirdSourceView();
     void selectionChanged(bool grew);
     void applyGridMode();
     Resources_TextItem* makeTextItem(const QVariantMap& preset);
@@ -111,4 +133,7 @@ private:
     QWidget* textEmptyView_;
     QLabel* textEmptyLbl_;
     TextureListView* textureListView_ = nullptr;
+    ThirdSourceView* thirdSourceView_ = nullptr;
+    ThirdSourceView::ClientLookup stockClients_;
+    ThirdSourceManager* stockIndex_ = nullptr;
 };

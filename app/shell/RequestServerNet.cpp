@@ -329,28 +329,47 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
         QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
 }
 
-void RequestServerNet::reachabilityStatusChangeBlock(ReachabilityBlock block)
+int RequestServerNet::reachabilityStatus()
 {
-    reachability_ = std::move(block);
-    auto statusNow = [] {
-        QNetworkInformation* info = QNetworkInformation::instance();
-        if (!info)
-            return 1;
-        return info->reachability() == QNetworkInformation::Reachability::Disconnected ? 0 : 1;
-    };
+    QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info)
+        return 1;
+    return info->reachability() == QNetworkInformation::Reachability::Disconnected ? 0 : 1;
+}
+
+void RequestServerNet::watchReachability()
+{
     if (!QNetworkInformation::instance())
         QNetworkInformation::loadDefaultBackend();
     static bool watching = false;
     if (QNetworkInformation* info = QNetworkInformation::instance(); info && !watching) {
         watching = true;
-        connect(info, &QNetworkInformation::reachabilityChanged, this, [this, statusNow] {
+        connect(info, &QNetworkInformation::reachabilityChanged, this, [this] {
+            const int status = reachabilityStatus();
             if (reachability_)
-                reachability_(statusNow());
+                reachability_(status);
+            emit reachabilityChanged(status);
         });
     }
+}
+
+void RequestServerNet::reachabilityStatusChangeBlock(ReachabilityBlock block)
+{
+    reachability_ = std::move(block);
+    watchReachability();
     QPointer<RequestServerNet> self(this);
-    QMetaObject::invokeMethod(this, [self, statusNow] {
+    QMetaObject::invokeMethod(this, [self] {
         if (self && self->reachability_)
-            self->reachability_(statusNow());
+            self->reachability_(reachabilityStatus());
     }, Qt::QueuedConnection);
+}
+
+void RequestServerNet::observeReachability(QObject* owner, ReachabilityBlock block)
+{
+    if (!owner || !block)
+        return;
+    watchReachability();
+    // The connection ends with the owner.
+    connect(this, &RequestServerNet::reachabilityChanged, owner, block);
+    QMetaObject::invokeMethod(owner, [block] { block(reachabilityStatus()); }, Qt::QueuedConnection);
 }

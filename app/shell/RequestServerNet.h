@@ -105,6 +105,16 @@ public:
     void downLoadWithURL(const QString& url, const QString& filePath, ProgressBlock progress,
                          DownloadCompletion completion, double timeoutSeconds = 0);
     void reachabilityStatusChangeBlock(ReachabilityBlock block);
+    // Calls `block` with the status now (on a later turn) and at every change
+    // for as long as `owner` lives; any number of owners may observe.
+    void observeReachability(QObject* owner, ReachabilityBlock block);
+    // 0 when the network is not reachable, else 1.
+    static int reachabilityStatus();
+
+signals:
+    void reachabilityChanged(int status);
+
+public:
 
     // The answer types a request accepts.
     static const QList<QByteArray>& acceptableContentTypes();
@@ -115,6 +125,7 @@ private:
     RequestServerNet();
     struct Pending;
     void send(std::shared_ptr<Pending> pending);
+    void watchReachability();
 
     QNetworkAccessManager* session_ = nullptr;
     ReachabilityBlock reachability_;

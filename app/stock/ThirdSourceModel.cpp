@@ -96,9 +96,8 @@ bool ThirdSourceModel::isPlainID(const QString& idText)
     return plain.match(idText).hasMatch();
 }
 
-QString ThirdSourceModel::sourceIDText() const
+QString ThirdSourceModel::idText(const QVariant& id)
 {
-    const QVariant id = sourceID();
     switch (id.typeId()) {
     case QMetaType::QString:
         return id.toString();

@@ -40,7 +40,9 @@ public:
     // The "id" value as the object holds it (text or number).
     QVariant sourceID() const { return infoDict_.value(QStringLiteral("id")); }
     // The id as text: the number 12345 and the text "12345" agree.
-    QString sourceIDText() const;
+    QString sourceIDText() const { return idText(sourceID()); }
+    // An id value as text: whole JSON numbers without a fraction.
+    static QString idText(const QVariant& id);
     bool isSameItem(const ThirdSourceModel& other) const
     {
         return kind() == other.kind() && sourceIDText() == other.sourceIDText();

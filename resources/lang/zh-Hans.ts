@@ -1368,6 +1368,66 @@
         <translation>暂无收藏</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Powered by %@</source>
+        <translation>由 %@ 提供</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>GIF</source>
+        <translation>动图</translation>
+    </message>
+    <message>
+        <source>Network connection failed, please try again.</source>
+        <translation>网络连接失败，请重试。</translation>
+    </message>
+    <message>
+        <source>No Download</source>
+        <translation>暂无下载</translation>
+    </message>
+    <message>
+        <source>Updated to Latest</source>
+        <translation>已更新到最新</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>人物</translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation>自然</translation>
+    </message>
+    <message>
+        <source>Arts&amp;Culture</source>
+        <translation>艺术与文化</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>旅行</translation>
+    </message>
+    <message>
+        <source>Athletics</source>
+        <translation>运动</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>时尚</translation>
+    </message>
+    <message>
         <source>Camera</source>
         <translation>摄像头</translation>
     </message>

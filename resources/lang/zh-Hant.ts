@@ -1368,6 +1368,66 @@
         <translation>暫無收藏</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>下載</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>Powered by %@</source>
+        <translation>由 %@ 提供</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
+        <source>GIF</source>
+        <translation>動圖</translation>
+    </message>
+    <message>
+        <source>Network connection failed, please try again.</source>
+        <translation>網路連線失敗，請重試。</translation>
+    </message>
+    <message>
+        <source>No Download</source>
+        <translation>暫無下載</translation>
+    </message>
+    <message>
+        <source>Updated to Latest</source>
+        <translation>已更新到最新</translation>
+    </message>
+    <message>
+        <source>People</source>
+        <translation>人物</translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation>自然</translation>
+    </message>
+    <message>
+        <source>Arts&amp;Culture</source>
+        <translation>藝術與文化</translation>
+    </message>
+    <message>
+        <source>Travel</source>
+        <translation>旅行</translation>
+    </message>
+    <message>
+        <source>Athletics</source>
+        <translation>運動</translation>
+    </message>
+    <message>
+        <source>Fashion</source>
+        <translation>時尚</translation>
+    </message>
+    <message>
         <source>Camera</source>
         <translation>攝影機</translation>
     </message>

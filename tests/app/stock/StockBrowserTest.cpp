@@ -1,0 +1,325 @@
+// The stock browser against a loopback server: trending tiles and paging to
+// the list's end, searches (typed, from a keyword, answered out of order),
+// failures that keep what is shown and say so, the header's rows and
+// options, a tile's download from its button to the Download list, and the
+// keyword pop-up's choice in another language.
+#include "app/stock/StockServerStub.h"
+
+#include "stock/GiphyManager.h"
+#include "stock/PexlesManager.h"
+#include "stock/SelectItemView.h"
+#include "stock/ThirdSourceManager.h"
+#include "stock/ThirdSourceView.h"
+#include "stock/UnsplashManager.h"
+
+#include "resources/ResourceTileGrid.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/GeneralSettings.h"
+#include "support/TestSupport.h"
+#include "uikit/Localized.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ThirdSourceModel::Kind;
+using Service = StockServiceSettings::Service;
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage image(48, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class StockBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& defaults = foundation::UserDefaults::standardUserDefaults();
+        for (Service service : {Service::Giphy, Service::Unsplash, Service::Pexels})
+            defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(service));
+        defaults.setObject(stub.url("/api/"), StockServiceSettings::baseURLKey(Service::Pixabay));
+        defaults.setObject(1.0, StockServiceSettings::timeoutKey());
+        stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(200, 60, 30))});
+        // Photos: three a page up to page 3, then none.
+        stub.route("/v1/curated", [this](const StockStubRequest& request) { return photos("p", request, "photos"); });
+        stub.route("/v1/search", [this](const StockStubRequest& request) {
+            StockStubReply reply = photos(request.query("query"), request, "photos");
+            if (request.query("query") == "slow")
+                reply.delayMs = 600;
+            return reply;
+        });
+        stub.route("/photos", [this](const StockStubRequest& request) { return photos("u", request, {}); });
+        clients = [this](Kind kind) -> StockServiceClient* {
+            switch (kind) {
+            case Kind::Giphy:
+                return &giphy;
+            case Kind::Unsplash:
+                return &unsplash;
+            case Kind::Pexels:
+                return &pexels;
+            default:
+                return nullptr;
+            }
+        };
+        browser = std::make_unique<ThirdSourceView>(nullptr, clients, &index);
+        browser->resize(330, 420);
+        browser->show();
+    }
+    void TearDown() override
+    {
+        browser.reset();
+        foundation::UserDefaults::standardUserDefaults().removeObject(StockServiceSettings::timeoutKey());
+    }
+    StockStubReply photos(const QString& tag, const StockStubRequest& request, const QString& key)
+    {
+        const int page = request.query("page").toInt();
+        QJsonArray items;
+        for (int i = 0; page <= 3 && i < 3; ++i)
+            items.append(QJsonObject{{"id", QStringLiteral("%1%2x%3").arg(tag).arg(page).arg(i)},
+                                     {"width", 640},
+                                     {"height", 360},
+                                     {"src", QJsonObject{{"small", stub.url("/pic.png")}, {"large", stub.url("/pic.png")}}},
+                                     {"urls", QJsonObject{{"thumb", stub.url("/pic.png")}, {"regular", stub.url("/pic.png")}}}});
+        StockStubReply reply;
+        reply.body = key.isEmpty() ? QJsonDocument(items).toJson() : QJsonDocument(QJsonObject{{key, items}}).toJson();
+        return reply;
+    }
+    QStringList shownIDs() const
+    {
+        QStringList ids;
+        for (const auto& item : browser->infomationArr())
+            ids << item->sourceIDText();
+        return ids;
+    }
+    QStringList pagesAsked(const QString& path) const
+    {
+        QStringList asked;
+        for (const auto& request : stub.requestsTo(path))
+            asked << request.query("page");
+        return asked;
+    }
+
+    StockServerStub stub;
+    QTemporaryDir root;
+    GiphyManager giphy{root.path(), false};
+    UnsplashManager unsplash{root.path(), false};
+    PexlesManager pexels{root.path(), false};
+    ThirdSourceManager index{root.path(), [this](Kind kind) { return clients ? clients(kind) : nullptr; }};
+    ThirdSourceView::ClientLookup clients;
+    std::unique_ptr<ThirdSourceView> browser;
+};
+
+TEST_F(StockBrowser, TrendingTilesPageOnToTheListsEndOneContinuationAtATime)
+{
+    browser->setSourceListType(8);
+    EXPECT_TRUE(browser->isLoading());
+    EXPECT_FALSE(browser->loadingView()->isHidden());
+    // A short list asks for the next page at once, until a page brings nothing.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(pagesAsked("/v1/curated"), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_FALSE(browser->isLoading());
+    EXPECT_EQ(browser->infomationArr().size(), 9);
+    EXPECT_EQ(shownIDs().mid(0, 4), (QStringList{"p1x0", "p1x1", "p1x2", "p2x0"}));
+    EXPECT_EQ(browser->tiles().size(), 9);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return browser->tiles().first()->hasPicture(); }, 5));
+    EXPECT_TRUE(browser->headerView()->isVisible());
+    EXPECT_EQ(browser->headerView()->height(), 80);
+    // The first page is the cache.
+    EXPECT_EQ(PexlesManager(root.path(), false).defaultImages.size(), 3);
+
+    // The refresh control starts again at page 1 and says so.
+    stub.clearRequests();
+    browser->headerView()->refreshBtnClicked();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
+    EXPECT_EQ(pagesAsked("/v1/curated").first(), "1");
+    EXPECT_EQ(browser->lastMessage(), QStringLiteral("Updated to Latest"));
+
+    // Another browser pages on its own.
+    ThirdSourceView other(nullptr, clients, &index);
+    other.resize(330, 420);
+    other.setSourceListType(7);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/photos").size() == 4; }, 10));
+    EXPECT_EQ(other.headerView()->height(), 40);
+}
+
+TEST_F(StockBrowser, ALateAnswerToAnOlderSearchIsDropped)
+{
+    browser->setSourceListType(8);
+    testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10);
+    // Each as the field would start it: with its text in the field.
+    browser->searchField()->setText("slow");
+    browser->search("slow");
+    browser->searchField()->setText("dogs");
+    browser->search("dogs");
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownIDs().value(0) == "dogs1x0"; }, 5));
+    // The slower, older answer arrives and changes nothing.
+    testsupport::pumpMainFor(0.9);
+    EXPECT_EQ(stub.requestsTo("/v1/search").size() >= 2, true);
+    EXPECT_TRUE(shownIDs().value(0).startsWith("dogs")) << shownIDs().join(",").toStdString();
+    EXPECT_FALSE(shownIDs().join(",").contains("slow"));
+    EXPECT_EQ(browser->searchString(), QStringLiteral("dogs"));
+
+    // Typing searches once, a second after the last keystroke, for the whole text.
+    stub.clearRequests();
+    browser->typeSearchText("c");
+    testsupport::pumpMainFor(0.4);
+    browser->typeSearchText("ca");
+    testsupport::pumpMainFor(0.4);
+    browser->typeSearchText("cat");
+    EXPECT_TRUE(stub.requestsTo("/v1/search").isEmpty());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !stub.requestsTo("/v1/search").isEmpty(); }, 3));
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(stub.requestsTo("/v1/search").first().query("query"), "cat");
+    EXPECT_EQ(stub.requestsTo("/v1/search").first().query("page"), "1");
+    EXPECT_TRUE(shownIDs().value(0).startsWith("cat"));
+    // The clear button shows the trending list again.
+    browser->searchBtnClicked();
+    EXPECT_TRUE(pexels.searchDatas.isEmpty());
+    EXPECT_EQ(shownIDs().value(0), "p1x0");
+}
+
+TEST_F(StockBrowser, FailuresKeepTheShownListAndTheCacheAndShowAMessage)
+{
+    browser->setSourceListType(7);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/photos").size() == 4; }, 10));
+    testsupport::pumpMainUntil([&] { return !browser->isLoadingMore(); }, 5);
+    const QStringList before = shownIDs();
+    // The photo service's continuations keep the cache up to date.
+    const qsizetype cached = UnsplashManager(root.path(), false).defaultImages.size();
+    EXPECT_EQ(cached, 9);
+    const struct Case {
+        const char* what;
+        StockStubReply reply;
+    } cases[] = {
+        {"500", {500, "application/json", "[]"}},
+        {"an HTML error page", {200, "text/html", "<html><body>oops</body></html>"}},
+        {"slower than the time-out", {200, "application/json", R"([{"id":"late"}])", 1600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stub.route("/photos", c.reply);
+        browser->headerView()->refreshBtnClicked();
+        EXPECT_TRUE(browser->isLoading());
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
+        EXPECT_EQ(browser->lastMessage(), QStringLiteral("Network connection failed, please try again."));
+        EXPECT_EQ(shownIDs(), before);
+        EXPECT_EQ(UnsplashManager(root.path(), false).defaultImages.size(), cached);
+    }
+}
+
+TEST_F(StockBrowser, HeaderRowsAndOptionsByServiceAndList)
+{
+    auto titles = [&] {
+        QStringList shown;
+        for (SelectItemView* option : browser->headerView()->options())
+            shown << option->title() + (option->isSelected() ? "*" : "");
+        return shown;
+    };
+    browser->setSourceListType(6);
+    EXPECT_EQ(titles(), (QStringList{"Picture*", "GIF"}));
+    browser->setSourceListType(7);
+    testsupport::pumpMainFor(0.05);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_TRUE(browser->headerView()->categoryBGView()->isHidden());
+    EXPECT_FALSE(browser->headerView()->desBGView()->isHidden());
+    browser->changeShowType(true);
+    testsupport::pumpMainFor(0.05);
+    EXPECT_EQ(titles(), (QStringList{"Video", "Picture*", "GIF"}));
+    EXPECT_TRUE(browser->headerView()->desBGView()->isHidden());
+    EXPECT_EQ(browser->headerView()->height(), 40);
+    EXPECT_TRUE(browser->searchBGView()->isHidden());
+    EXPECT_EQ(browser->emptyLbl()->text(), QStringLiteral("No Download"));
+    // The chosen option is marked; choosing it again still reports.
+    browser->headerView()->options().first()->selectHandle(browser->headerView()->options().first());
+    EXPECT_EQ(titles(), (QStringList{"Video*", "Picture", "GIF"}));
+    EXPECT_EQ(browser->currentMediaType(), 2u);
+    // A type the header does not offer selects nothing and leaves the bar.
+    const QRect bar = browser->headerView()->categorySelImg()->geometry();
+    browser->changeShowType(false);
+    browser->setSourceListType(8);
+    browser->headerView()->setSourceMediaType(3);
+    EXPECT_EQ(titles(), (QStringList{"Picture", "Video"}));
+    EXPECT_EQ(browser->headerView()->categorySelImg()->geometry(), bar);
+}
+
+TEST_F(StockBrowser, ATileDownloadsWithProgressAndJoinsTheDownloadList)
+{
+    stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(20, 160, 90)) + QByteArray(200000, '\0')});
+    browser->setSourceListType(8);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
+    // The last page's answer rebuilds the tiles once more.
+    testsupport::pumpMainUntil([&] { return !browser->isLoadingMore(); }, 5);
+    ThirdSourceItem* tile = browser->tiles().at(1);
+    EXPECT_EQ(tile->buttonImage(), QStringLiteral("ic_download"));
+    // A drag before the file arrives names the path it will have.
+    const QString path = index.localFilePathForModel(tile->sourceModel());
+    ASSERT_FALSE(tile->simulateDrag({10, 10}, {14, 14}));
+    ASSERT_TRUE(tile->simulateDrag({10, 10}, {15, 10}));
+    EXPECT_EQ(tile->lastDragModel()->value("FilePath").toString(), path);
+    EXPECT_TRUE(tile->lastDragModel()->value("isThirdSource").toBool());
+    EXPECT_EQ(tile->lastDragModel()->value("SourceType").toInt(), 2);
+
+    tile->simulateEnter();
+    tile->clickAdd();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return tile->buttonImage() == "ic_text_downloading"; }, 5));
+    EXPECT_TRUE(tile->isDownloading());
+    tile->simulateExit();
+    EXPECT_TRUE(tile->downloadBtn()->isVisible()); // it stays while the download runs
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return tile->buttonImage() == "ic_file_add"; }, 10));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(index.allDownloadInfo.size(), 1);
+
+    // The Download list shows it under "Picture", not under "Video".
+    browser->changeShowType(true);
+    EXPECT_EQ(shownIDs(), QStringList{"p1x1"});
+    browser->headerView()->options().first()->selectHandle(browser->headerView()->options().first());
+    EXPECT_TRUE(shownIDs().isEmpty());
+}
+
+TEST_F(StockBrowser, AKeywordSearchesInEnglishWhateverTheLanguageShown)
+{
+    GeneralSettings::defaults().setLanguage(QStringLiteral("简体中文"));
+    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+    browser->setSourceListType(8);
+    testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10);
+    browser->showSearchPopWindow();
+    SearchPopView* pop = browser->searchPopView();
+    ASSERT_NE(pop, nullptr);
+    // Every keyword button lies inside the pop-up.
+    for (QPushButton* button : pop->buttons())
+        EXPECT_TRUE(pop->rect().contains(button->geometry())) << button->text().toStdString();
+    EXPECT_EQ(pop->buttons().at(2)->text(), QStringLiteral(" 艺术与文化"));
+    pop->highlightAt(pop->buttons().at(1)->geometry().center());
+    EXPECT_EQ(pop->highlightedIndex(), 1);
+    pop->highlightAt({-1, -1});
+    EXPECT_EQ(pop->highlightedIndex(), -1);
+    stub.clearRequests();
+    pop->typeItemClicked(2);
+    EXPECT_EQ(browser->searchField()->text(), QStringLiteral("艺术与文化"));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !stub.requestsTo("/v1/search").isEmpty(); }, 3));
+    EXPECT_EQ(stub.requestsTo("/v1/search").first().query("query"), "Arts&Culture");
+    GeneralSettings::defaults().setLanguage(QStringLiteral("English"));
+    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+}
+
+} // namespace
