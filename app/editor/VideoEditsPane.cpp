@@ -219,3 +219,29 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, cons
     if (m_controller)
         m_controller->videoEditsViewDidUpdateSourceFadeTime(clip, seconds, status, state);
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoice(VideoEditsView*, const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceBackNoice(clip);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoiceLevel(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                                 int level, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceBackNoiceLevel(clip, level, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourcePitchStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourcePitchStatus(clip);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                             double position, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
+}

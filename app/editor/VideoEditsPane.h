@@ -62,6 +62,13 @@ private:
     void videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>& clip, double seconds,
                                                int status, int state) override;
 
+    void videoEditsViewDidUpdateSourceBackNoice(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidUpdateSourceBackNoiceLevel(VideoEditsView*, const std::shared_ptr<VESource>& clip, int level,
+                                                     int state) override;
+    void videoEditsViewDidUpdateSourcePitchStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>& clip, double position,
+                                                 int state) override;
+
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;
     // The text from before the typing gesture that runs, and its clip.

@@ -14,13 +14,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/BasePopView.h"
+#include "uikit/GuideStringAlertWindow.h"
 #include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 #include "uikit/SizeInputView.h"
 #include "uikit/SystemFontManager.h"
 #include "uikit/VerticalProgressView.h"
+#include "uikit/ZStepSlider.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -36,6 +39,7 @@ constexpr int kBandHostHeight = 170;
 constexpr int kBandHostWidth = 26;
 constexpr int kVolumeTop = 290;
 constexpr int kFadeTop = 370;
+constexpr int kSeniorTop = 480;
 constexpr int kRowHeight = 30;
 
 const char* const kPresetTexts[] = {"Default", "Pop",  "Dance", "Blue",  "Classic", "Jazz",
@@ -119,6 +123,25 @@ VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
     , fadeOutLbl_(label(fadeOutRow_, false))
     , fadeOutTimeView_(new Edit_TimeInfoView(fadeOutRow_))
     , fadeOutRebackBtn_(imageButton(fadeOutRow_, QStringLiteral("ic_inspector_reset")))
+    , seniorBGView_(new QWidget(this))
+    , seniorTitleLbl_(label(seniorBGView_, true))
+    , denoiseControls_(new QWidget(seniorBGView_))
+    , backNoiceBtn_(imageButton(denoiseControls_, checkImage(false)))
+    , backNoiceLbl_(label(denoiseControls_, false))
+    , backNoiceGuideBtn_(imageButton(denoiseControls_, QStringLiteral("ic_inspector_help")))
+    , denoiseLbl_(label(denoiseControls_, false))
+    , stepSlider_(new ZStepSlider(denoiseControls_))
+    , denoiseSIzeView_(new SizeInputView(denoiseControls_))
+    , pitchBGview_(new QWidget(seniorBGView_))
+    , pitchBtn_(imageButton(pitchBGview_, checkImage(false)))
+    , pitchLbl_(label(pitchBGview_, false))
+    , TonesView_(new QWidget(pitchBGview_))
+    , tonesLbl_(label(TonesView_, false, 11))
+    , tonesLblRightLbl_(label(TonesView_, false, 11))
+    , tonesProgressView_(new ProgressView(TonesView_))
+    , tonesRebackBtn_(imageButton(pitchBGview_, QStringLiteral("ic_inspector_reset")))
+    , tonesPopView_(new QWidget(this))
+    , tonesPopLbl_(new QLabel(tonesPopView_))
 {
     resize(300, kOwnHeight);
     volumeSizeView_->setValueFormat(1);
@@ -150,6 +173,55 @@ VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
     fadeInRebackBtn_->hide();
     fadeOutRebackBtn_->hide();
     setDidExitKeyFrame(false);
+
+    // Background-noise removal: a switch and a level of 1 to 3 on three steps and in a field.
+    connect(backNoiceBtn_, &QPushButton::clicked, this, [this] {
+        if (backNoiceStatusHandle)
+            backNoiceStatusHandle(this);
+        setSource(source_);
+    });
+    connect(backNoiceGuideBtn_, &QPushButton::clicked, this, [this] { showBackNoiceGuide(); });
+    stepSlider_->setNumberOfStep(3);
+    stepSlider_->setLineWidth(2);
+    stepSlider_->setMargin(5);
+    stepSlider_->setStepWidth(8);
+    stepSlider_->setStepColor(QColor(211, 211, 211));
+    stepSlider_->setLineColor(QColor(255, 255, 255, 178));
+    stepSlider_->setThumbSize(QSizeF(10, 10));
+    stepSlider_->setSliderOffset(0);
+    stepSlider_->setStepTouchRate(2);
+    stepSlider_->setIndex(2);
+    stepSlider_->stepsliderCurrentSlectedValue = [this](ZStepSlider* slider, float, qint64 index) {
+        if (slider == stepSlider_)
+            stepPicked(index);
+    };
+    denoiseSIzeView_->setValueFormat(1);
+    denoiseSIzeView_->setMinSize(1);
+    denoiseSIzeView_->setMaxSize(3);
+    denoiseSIzeView_->setEditOptions(30);
+    denoiseSIzeView_->setValueHandle([this](SizeInputView*, unsigned phase) { denoiseFieldReported(phase); });
+
+    // Pitch: a switch, the shift on a slider with a bubble over the thumb while it is held, a reset on hover.
+    connect(pitchBtn_, &QPushButton::clicked, this, [this] {
+        if (pitchStatusHandle)
+            pitchStatusHandle(this);
+        setSource(source_);
+    });
+    connect(tonesRebackBtn_, &QPushButton::clicked, this, [this] {
+        if (audioRebackHandle)
+            audioRebackHandle(this, 5);
+        setSource(source_);
+    });
+    tonesProgressView_->setValueHander([this](int phase, float value) { pitchReported(phase, value); });
+    tonesRebackBtn_->hide();
+    pitchBGview_->setAttribute(Qt::WA_Hover);
+    pitchBGview_->installEventFilter(this);
+    tonesPopView_->setAttribute(Qt::WA_StyledBackground);
+    tonesPopView_->setStyleSheet(QStringLiteral("background: #333333; border-radius: 4px;"));
+    tonesPopLbl_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
+    tonesPopLbl_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 178); background: transparent;"));
+    tonesPopLbl_->setAlignment(Qt::AlignCenter);
+    tonesPopView_->hide();
     presetRebackBtn_->setFlat(true);
     presetRebackBtn_->setIcon(QIcon(ui::imageNamed(QStringLiteral("ic_inspector_reset"))));
     presetRebackBtn_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -230,7 +302,104 @@ void VideoEdit_AudioEditView::setSource(std::shared_ptr<VESource> source)
         fadeInTimeView_->setMaxValue(duration - fadeOutTimeView_->currentValue());
         fadeOutTimeView_->setMaxValue(duration - fadeInTimeView_->currentValue());
     }
+    loadAdvancedSection();
     setCurrentTime(currentTime_);
+}
+
+void VideoEdit_AudioEditView::loadAdvancedSection()
+{
+    const auto sound = soundOf(source_);
+    denoiseControls_->setVisible(!isSoundEffect_);
+    pitchBGview_->move(0, pitchRowTop());
+    if (sound) {
+        const bool denoise = sound->enableDenoise();
+        setButtonImage(backNoiceBtn_, checkImage(denoise));
+        stepSlider_->setSliderEnabled(denoise);
+        denoiseSIzeView_->setEditOptions(denoise ? 30 : 1);
+        if (sound->denoiseLevel() == 0)
+            sound->setDenoiseLevel(1);
+        denoiseSIzeView_->setSize(sound->denoiseLevel());
+        const bool pitch = sound->enablePitchShift();
+        setButtonImage(pitchBtn_, checkImage(pitch));
+        tonesProgressView_->setEnabled(pitch);
+        tonesProgressView_->setCurrentValue(float((sound->shiftDegree() + 12) / 24));
+        if (!pitch)
+            tonesRebackBtn_->hide();
+    }
+    stepSlider_->resetDotWithIndexOnlyUI(qint64(denoiseSIzeView_->size()) - 1);
+}
+
+void VideoEdit_AudioEditView::stepPicked(qint64 index)
+{
+    const int level = int(std::clamp<qint64>(index, 0, 2)) + 1;
+    if (backNoiceValueHandle) {
+        backNoiceValueHandle(this, level, EditDragStateBegan);
+        backNoiceValueHandle(this, level, EditDragStateEnded);
+    }
+    setSource(source_);
+}
+
+void VideoEdit_AudioEditView::denoiseFieldReported(unsigned phase)
+{
+    stepSlider_->resetDotWithIndexOnlyUI(qint64(denoiseSIzeView_->size()) - 1);
+    // A typed level has no press: its gesture begins with its first report,
+    // from the clip's level before it.
+    if (!denoiseFieldOpen_) {
+        denoiseFieldOpen_ = true;
+        const auto sound = soundOf(source_);
+        if (backNoiceValueHandle)
+            backNoiceValueHandle(this, sound ? sound->denoiseLevel() : int(denoiseSIzeView_->size()), EditDragStateBegan);
+    }
+    if (phase != 1 && phase != 2)
+        return;
+    if (phase == 2)
+        denoiseFieldOpen_ = false;
+    if (backNoiceValueHandle)
+        backNoiceValueHandle(this, int(denoiseSIzeView_->size()), dragStateFromPhase(phase));
+}
+
+int VideoEdit_AudioEditView::pitchRowTop() const
+{
+    // Without the noise controls, the pitch row moves up into their place.
+    return isSoundEffect_ ? kRowHeight : 3 * kRowHeight;
+}
+
+QString VideoEdit_AudioEditView::pitchText(double position)
+{
+    const double semitones = 24 * position - 12;
+    if (semitones > -0.5 && semitones < 0.5)
+        return QStringLiteral("0");
+    return QString::asprintf("%.0f", semitones);
+}
+
+void VideoEdit_AudioEditView::pitchReported(int phase, double position)
+{
+    if (phase == 0)
+        tonesPopView_->show();
+    if (pitchValueHandle)
+        pitchValueHandle(this, position, dragStateFromPhase(phase));
+    // The bubble stands over the thumb, on the pitch row's top edge.
+    const QPoint sliderLeft = tonesProgressView_->mapTo(this, QPoint(0, 0));
+    const QPoint rowTop = TonesView_->mapTo(this, QPoint(0, 0));
+    tonesPopView_->setGeometry(int(sliderLeft.x() + tonesProgressView_->width() * position - 14), rowTop.y() - 25, 28, 25);
+    tonesPopLbl_->setGeometry(0, 0, 28, 25);
+    tonesPopLbl_->setText(pitchText(position));
+    tonesPopView_->raise();
+    if (phase == 2)
+        tonesPopView_->hide();
+}
+
+void VideoEdit_AudioEditView::showBackNoiceGuide()
+{
+    if (!backNoiceGuideWindow_) {
+        backNoiceGuideWindow_ = GuideStringAlertWindow::alertWindow();
+        backNoiceGuideWindow_->setTitleString(
+            uikit::localizedString(QStringLiteral("Remove background noise to purify audio background sound")));
+        backNoiceGuideWindow_->setHiddenHandle([this] {
+            QTimer::singleShot(0, this, [this] { backNoiceGuideWindow_.reset(); });
+        });
+    }
+    backNoiceGuideWindow_->showForView(backNoiceGuideBtn_, -40);
 }
 
 void VideoEdit_AudioEditView::arrangeSections()
@@ -459,6 +628,13 @@ void VideoEdit_AudioEditView::fadeReback(unsigned code)
 
 bool VideoEdit_AudioEditView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pitchBGview_ && (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)) {
+        // With pitch shift off the reset keeps its state.
+        const auto sound = soundOf(source_);
+        if (sound && sound->enablePitchShift())
+            tonesRebackBtn_->setVisible(event->type() == QEvent::HoverEnter);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
         QPushButton* reset = watched == fadeInRow_ ? fadeInRebackBtn_ : watched == fadeOutRow_ ? fadeOutRebackBtn_ : nullptr;
         if (reset)
@@ -523,6 +699,8 @@ void VideoEdit_AudioEditView::rebackClicked()
 
 void VideoEdit_AudioEditView::removePopView()
 {
+    if (backNoiceGuideWindow_)
+        backNoiceGuideWindow_->hidden();
     presetPopView_->reset();
 }
 
@@ -541,6 +719,12 @@ void VideoEdit_AudioEditView::updateLanguage()
     fadeRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset All")));
     fadeInRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset")));
     fadeOutRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset")));
+    seniorTitleLbl_->setText(uikit::localizedString(QStringLiteral("Advanced")));
+    backNoiceLbl_->setText(uikit::localizedString(QStringLiteral("Remove background noise")));
+    denoiseLbl_->setText(uikit::localizedString(QStringLiteral("Denoise")));
+    pitchLbl_->setText(uikit::localizedString(QStringLiteral("Tone")));
+    tonesLbl_->setText(uikit::localizedString(QStringLiteral("Low")));
+    tonesLblRightLbl_->setText(uikit::localizedString(QStringLiteral("High")));
     const quint64 selected = presetPopView_->indexOfSelected();
     QStringList entries;
     for (int32_t type = 0; type < int32_t(std::size(kPresetTexts)); ++type)
@@ -585,4 +769,23 @@ void VideoEdit_AudioEditView::resizeEvent(QResizeEvent* event)
         reset->setGeometry(w - kMargin - 24, 2, 24, 24);
         rowTop += kRowHeight;
     }
+
+    seniorBGView_->setGeometry(0, kSeniorTop, w, 4 * kRowHeight + 10);
+    seniorTitleLbl_->setGeometry(kMargin, 0, w - 2 * kMargin, 20);
+    denoiseControls_->setGeometry(0, kRowHeight, w, 2 * kRowHeight);
+    backNoiceBtn_->setGeometry(kMargin, 4, 20, 20);
+    backNoiceLbl_->setGeometry(kMargin + 26, 2, w - 2 * kMargin - 26 - 28, 24);
+    backNoiceGuideBtn_->setGeometry(w - kMargin - 24, 2, 24, 24);
+    denoiseLbl_->setGeometry(kMargin + 26, kRowHeight + 2, 60, 24);
+    denoiseSIzeView_->setGeometry(w - kMargin - 60, kRowHeight + 2, 60, 24);
+    stepSlider_->setGeometry(kMargin + 90, kRowHeight + 2, std::max(40, w - 2 * kMargin - 90 - 68), 24);
+    pitchBGview_->setGeometry(0, pitchRowTop(), w, 2 * kRowHeight);
+    pitchBtn_->setGeometry(kMargin, 4, 20, 20);
+    pitchLbl_->setGeometry(kMargin + 26, 2, w - 2 * kMargin - 26 - 28, 24);
+    tonesRebackBtn_->setGeometry(w - kMargin - 24, 2, 24, 24);
+    TonesView_->setGeometry(kMargin + 26, kRowHeight, w - 2 * kMargin - 26, 24);
+    tonesLbl_->setGeometry(0, 0, 36, 24);
+    tonesLblRightLbl_->setGeometry(TonesView_->width() - 36, 0, 36, 24);
+    tonesLblRightLbl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tonesProgressView_->setGeometry(40, 0, std::max(40, TonesView_->width() - 80), 24);
 }

@@ -3,7 +3,8 @@
 // gains of the clip's sound settings on vertical sliders (-20 dB at the
 // bottom, +20 dB at the top), the preset in a pop-up and a "Reset All"
 // button; below it the volume at the playhead with its key-frame button, and
-// the fade-in and fade-out switches and lengths. It never writes a setting
+// the fade-in and fade-out switches and lengths; last the background-noise
+// removal with its level and the pitch shift. It never writes a setting
 // itself (it only prepares keyframe points for the receiver): every change
 // leaves through a callback, the receiver applies it before the call
 // returns, and the panel reads the clip back. Every gesture's began carries
@@ -24,7 +25,9 @@ class Edit_TimeInfoView;
 class ProgressView;
 class QLabel;
 class QPushButton;
+class GuideStringAlertWindow;
 class SizeInputView;
+class ZStepSlider;
 class VEKeyFramesPoint;
 class VESource;
 class VerticalProgressView;
@@ -32,7 +35,7 @@ class VerticalProgressView;
 class VideoEdit_AudioEditView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kOwnHeight = 470;
+    static constexpr int kOwnHeight = 600;
     static constexpr int kBandCount = 10;
     // The preset whose gains the receiver keeps from the user's last band gesture.
     static constexpr int32_t kCustomPreset = 11;
@@ -48,7 +51,10 @@ public:
     static double positionOfGain(double gain);
     static double gainOfPosition(double position);
 
-    // Shows a clip; for a video or audio clip this switches its equaliser on.
+    // A sound-effect clip has no background-noise removal; set before setSource.
+    void setIsSoundEffect(bool soundEffect) { isSoundEffect_ = soundEffect; }
+    // Shows a clip; for a video or audio clip this switches its equaliser on
+    // and turns a stored noise-removal level of 0 into 1.
     void setSource(std::shared_ptr<VESource> source);
     const std::shared_ptr<VESource>& source() const { return source_; }
     // The sliders show the clip's gains; the number itself is not consulted.
@@ -84,6 +90,15 @@ public:
     std::function<void(VideoEdit_AudioEditView*, int)> audioFadeStatusChangedHandle;
     // (panel, 0 fade-in or 1 fade-out, seconds, drag state).
     std::function<void(VideoEdit_AudioEditView*, int, double, int)> audioFadeTimeChangedHandle;
+    // (panel): the noise-removal switch; (panel, level 1 to 3, drag state).
+    std::function<void(VideoEdit_AudioEditView*)> backNoiceStatusHandle;
+    std::function<void(VideoEdit_AudioEditView*, int, int)> backNoiceValueHandle;
+    // (panel): the pitch switch; (panel, slider position 0 to 1, drag state),
+    // the shift being 24 × position − 12 semitones.
+    std::function<void(VideoEdit_AudioEditView*)> pitchStatusHandle;
+    std::function<void(VideoEdit_AudioEditView*, double, int)> pitchValueHandle;
+    // The pitch bubble's text for a slider position: whole semitones, "0" near the middle.
+    static QString pitchText(double position);
 
     VerticalProgressView* bandSlider(int band) const { return bandSliders_[size_t(band)]; }
     BasePopView* presetPopView() const { return presetPopView_; }
@@ -99,6 +114,17 @@ public:
     QPushButton* fadeRebackBtn() const { return fadeRebackBtn_; }
     QPushButton* fadeInRebackBtn() const { return fadeInRebackBtn_; }
     QPushButton* fadeOutRebackBtn() const { return fadeOutRebackBtn_; }
+    QPushButton* backNoiceBtn() const { return backNoiceBtn_; }
+    QWidget* denoiseControls() const { return denoiseControls_; }
+    ZStepSlider* stepSlider() const { return stepSlider_; }
+    SizeInputView* denoiseSizeView() const { return denoiseSIzeView_; }
+    QPushButton* backNoiceGuideBtn() const { return backNoiceGuideBtn_; }
+    QPushButton* pitchBtn() const { return pitchBtn_; }
+    ProgressView* tonesProgressView() const { return tonesProgressView_; }
+    QPushButton* tonesRebackBtn() const { return tonesRebackBtn_; }
+    QLabel* tonesPopLbl() const { return tonesPopLbl_; }
+    QWidget* tonesPopView() const { return tonesPopView_; }
+    GuideStringAlertWindow* backNoiceGuideWindow() const { return backNoiceGuideWindow_.get(); }
 
     void updateLanguage();
 
@@ -130,6 +156,12 @@ private:
     void fadeReback(unsigned code);
     // The other fade's field may be no longer than the clip leaves beside this one.
     void limitOtherFade(int which);
+    void loadAdvancedSection();
+    int pitchRowTop() const;
+    void stepPicked(qint64 index);
+    void denoiseFieldReported(unsigned phase);
+    void pitchReported(int phase, double position);
+    void showBackNoiceGuide();
     void arrangeSections();
 
     std::shared_ptr<VESource> source_;
@@ -141,6 +173,8 @@ private:
     bool fieldGestureOpen_ = false;
     bool fadeInEnabled_ = false;
     bool fadeOutEnabled_ = false;
+    bool isSoundEffect_ = false;
+    bool denoiseFieldOpen_ = false;
     QLabel* titleLbl_;
     QLabel* presetLbl_;
     BasePopView* presetPopView_;
@@ -168,4 +202,24 @@ private:
     QLabel* fadeOutLbl_;
     Edit_TimeInfoView* fadeOutTimeView_;
     QPushButton* fadeOutRebackBtn_;
+    QWidget* seniorBGView_;
+    QLabel* seniorTitleLbl_;
+    QWidget* denoiseControls_;
+    QPushButton* backNoiceBtn_;
+    QLabel* backNoiceLbl_;
+    QPushButton* backNoiceGuideBtn_;
+    QLabel* denoiseLbl_;
+    ZStepSlider* stepSlider_;
+    SizeInputView* denoiseSIzeView_;
+    QWidget* pitchBGview_;
+    QPushButton* pitchBtn_;
+    QLabel* pitchLbl_;
+    QWidget* TonesView_;
+    QLabel* tonesLbl_;
+    QLabel* tonesLblRightLbl_;
+    ProgressView* tonesProgressView_;
+    QPushButton* tonesRebackBtn_;
+    QWidget* tonesPopView_;
+    QLabel* tonesPopLbl_;
+    std::unique_ptr<GuideStringAlertWindow> backNoiceGuideWindow_;
 };

@@ -454,6 +454,7 @@ void VideoEditsView::setSelViewType(unsigned type)
     case EditViewsTypeSoundEffectAudio:
         if (edit_AudioEditView_) {
             placePanel(edit_AudioEditView_, std::max(VideoEdit_AudioEditView::kOwnHeight, visible));
+            edit_AudioEditView_->setIsSoundEffect(type == EditViewsTypeSoundEffectAudio);
             edit_AudioEditView_->setSource(source_);
             edit_AudioEditView_->setCurrentTime(currentTime_);
         }
@@ -578,6 +579,22 @@ void VideoEditsView::addEdit_AudioEditView()
     panel->audioFadeTimeChangedHandle = [self](VideoEdit_AudioEditView* view, int which, double seconds, int state) {
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidUpdateSourceFadeTime(self, view->source(), seconds, which, state);
+    };
+    panel->backNoiceStatusHandle = [self](VideoEdit_AudioEditView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceBackNoice(self, view->source());
+    };
+    panel->backNoiceValueHandle = [self](VideoEdit_AudioEditView* view, int level, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceBackNoiceLevel(self, view->source(), level, state);
+    };
+    panel->pitchStatusHandle = [self](VideoEdit_AudioEditView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourcePitchStatus(self, view->source());
+    };
+    panel->pitchValueHandle = [self](VideoEdit_AudioEditView* view, double position, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourcePitchValue(self, view->source(), position, state);
     };
     panel->setCurrentTime(currentTime_);
 }

@@ -167,6 +167,20 @@ public:
     {
     }
 
+    // Sound tab's advanced section: the noise-removal switch and level (1 to
+    // 3), the pitch switch and the pitch slider's position (shift = 24 ×
+    // position − 12 semitones). The receiver flips a switch.
+    virtual void videoEditsViewDidUpdateSourceBackNoice(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+    virtual void videoEditsViewDidUpdateSourceBackNoiceLevel(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                             int /*level*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourcePitchStatus(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+    virtual void videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                         double /*position*/, int /*state*/)
+    {
+    }
+
     // Mosaic panel: strength 0 to 100 and the mosaic type, for the inspector's
     // clip (a mosaic filter clip).
     virtual void videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>&,

@@ -1602,6 +1602,32 @@
     <message>
         <source>Select Area</source>
         <translation>选择区域</translation>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Remove background noise</source>
+        <translation>去除背景噪音</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <translation>音调</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Remove background noise to purify audio background sound</source>
+        <translation>去除背景噪音，让音频背景更纯净</translation>
     </message>
 </context>
 </TS>

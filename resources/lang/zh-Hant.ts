@@ -1602,6 +1602,32 @@
     <message>
         <source>Select Area</source>
         <translation>選擇區域</translation>
+        <source>Advanced</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>Remove background noise</source>
+        <translation>移除背景雜訊</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <translation>音調</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Remove background noise to purify audio background sound</source>
+        <translation>移除背景雜訊，讓音訊背景更純淨</translation>
     </message>
 </context>
 </TS>

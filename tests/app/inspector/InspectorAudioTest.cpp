@@ -22,6 +22,8 @@
 #include "uikit/SizeInputView.h"
 #include "inspector/Edit_TimeInfoView.h"
 #include "uikit/VerticalProgressView.h"
+#include "uikit/ZStepSlider.h"
+#include <QLabel>
 
 #include "support/TestSupport.h"
 
@@ -470,4 +472,69 @@ TEST_F(VolumeSection, AVideoWithoutSoundHasNoFadeSection)
     withSound->setDuration(4);
     panel.setSource(withSound);
     EXPECT_TRUE(panel.fadBGView()->isVisibleTo(&panel));
+}
+
+TEST_F(VolumeSection, NoiseRemovalLevelsAndTheSoundEffectArrangement)
+{
+    std::vector<std::pair<int, int>> levels;
+    panel.backNoiceValueHandle = [&](VideoEdit_AudioEditView*, int level, int state) { levels.emplace_back(level, state); };
+    clip->audioRenderParameter()->setEnableDenoise(true);
+    clip->audioRenderParameter()->setDenoiseLevel(0);
+    show(4);
+    EXPECT_EQ(clip->audioRenderParameter()->denoiseLevel(), 1) << "a stored 0 becomes 1";
+    EXPECT_DOUBLE_EQ(panel.denoiseSizeView()->size(), 1);
+    EXPECT_TRUE(panel.denoiseControls()->isVisibleTo(&panel));
+    const int pitchTopWithNoise = panel.tonesProgressView()->mapTo(&panel, QPoint()).y();
+
+    // The third step: its level, as one gesture.
+    panel.stepSlider()->layoutSteps();
+    panel.stepSlider()->resetDotWithIndex(2);
+    EXPECT_EQ(levels, (std::vector<std::pair<int, int>>{{3, 1}, {3, 3}}));
+
+    // A typed level begins from the clip's own.
+    levels.clear();
+    QLineEdit* input = panel.denoiseSizeView()->inputTF();
+    input->setText(QStringLiteral("2"));
+    emit input->textEdited(input->text());
+    emit input->editingFinished();
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_EQ(levels.front(), (std::pair<int, int>{1, 1}));
+    EXPECT_EQ(levels.back(), (std::pair<int, int>{2, 3}));
+
+    // A sound effect has no noise removal; its pitch row moves up.
+    panel.setIsSoundEffect(true);
+    panel.setSource(clip);
+    EXPECT_FALSE(panel.denoiseControls()->isVisibleTo(&panel));
+    EXPECT_LT(panel.tonesProgressView()->mapTo(&panel, QPoint()).y(), pitchTopWithNoise);
+}
+
+TEST_F(VolumeSection, PitchReportsItsPositionAndTheBubbleShowsWholeSemitones)
+{
+    struct Case {
+        double position;
+        const char* text;
+    };
+    for (const Case c : {Case{0.5, "0"}, Case{0.51, "0"}, Case{0.52, "0"}, Case{0.53, "1"}, Case{0, "-12"},
+                         Case{1, "12"}, Case{0.25, "-6"}})
+        EXPECT_EQ(VideoEdit_AudioEditView::pitchText(c.position), QString::fromLatin1(c.text)) << c.position;
+
+    std::vector<std::pair<double, int>> pitches;
+    panel.pitchValueHandle = [&](VideoEdit_AudioEditView*, double position, int state) {
+        pitches.emplace_back(position, state);
+    };
+    clip->audioRenderParameter()->setEnablePitchShift(true);
+    clip->audioRenderParameter()->setShiftDegree(6);
+    show(4);
+    panel.show();
+    ProgressView* slider = panel.tonesProgressView();
+    EXPECT_NEAR(slider->currentValue(), 0.75, 1e-6);
+    const QPointF at(10 + 0.25 * (slider->width() - 20), slider->height() / 2.0);
+    uievents::press(slider, at);
+    EXPECT_TRUE(panel.tonesPopView()->isVisible()) << "the bubble shows while the slider is held";
+    uievents::release(slider, at);
+    EXPECT_FALSE(panel.tonesPopView()->isVisible());
+    ASSERT_EQ(pitches.size(), 2u);
+    EXPECT_EQ(pitches[0], (std::pair<double, int>{0.75, 1})) << "began carries the shift before the press";
+    EXPECT_EQ(pitches[1].second, 3);
+    EXPECT_EQ(panel.tonesPopLbl()->text(), VideoEdit_AudioEditView::pitchText(pitches[1].first));
 }
