@@ -264,7 +264,7 @@ TEST_F(StockBrowser, HeaderRowsAndOptionsByServiceAndList)
 
 TEST_F(StockBrowser, ATileDownloadsWithProgressAndJoinsTheDownloadList)
 {
-    stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(20, 160, 90)) + QByteArray(200000, '\0')});
+    stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(20, 160, 90)) + QByteArray(200000, '\0'), 300});
     browser->setSourceListType(8);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
     // The last page's answer rebuilds the tiles once more.
@@ -279,13 +279,24 @@ TEST_F(StockBrowser, ATileDownloadsWithProgressAndJoinsTheDownloadList)
     EXPECT_TRUE(tile->lastDragModel()->value("isThirdSource").toBool());
     EXPECT_EQ(tile->lastDragModel()->value("SourceType").toInt(), 2);
 
+    // The tile's look as each notification reaches it (the tile observes first).
+    QStringList looks;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const auto begin = center.addObserver("ThirdSourceDownloadBeginNoti", [&](const foundation::Notification&) {
+        tile->simulateExit();
+        looks << tile->buttonImage() + (tile->isDownloading() ? "+busy" : "") +
+                     (tile->downloadBtn()->isVisible() ? "+shown" : "");
+    });
+    const auto finish = center.addObserver("ThirdSourceDownloadFinishNoti", [&](const foundation::Notification&) {
+        looks << tile->buttonImage() + (tile->isDownloading() ? "+busy" : "");
+    });
     tile->simulateEnter();
     tile->clickAdd();
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return tile->buttonImage() == "ic_text_downloading"; }, 5));
-    EXPECT_TRUE(tile->isDownloading());
-    tile->simulateExit();
-    EXPECT_TRUE(tile->downloadBtn()->isVisible()); // it stays while the download runs
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return tile->buttonImage() == "ic_file_add"; }, 10));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return looks.size() == 2; }, 10));
+    center.removeObserver(begin);
+    center.removeObserver(finish);
+    // Spinning, and shown even with the pointer gone, until the file is there.
+    EXPECT_EQ(looks, (QStringList{"ic_text_downloading+busy+shown", "ic_file_add"}));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(index.allDownloadInfo.size(), 1);
 
