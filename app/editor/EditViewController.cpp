@@ -13,6 +13,8 @@
 #include "editor/TrackManagerPane.h"
 #include "editor/VideoEditsPane.h"
 #include "inspector/VideoEditsView.h"
+#include "resources/EffectListView.h"
+#include "resources/EffectTypeView.h"
 #include "media/MediaFolderView.h"
 #include "media/MediaListView.h"
 #include "media/TLFolderManager.h"
@@ -888,6 +890,14 @@ void EditViewController::editToolBarClicked(unsigned command)
             topBar_->sourceHander(3, false);
         if (command == 9 && !APPGuideManager::manager().guideForKey(QStringLiteral("Edit_EffectKey")))
             APPGuideManager::manager().saveGuideForKey(QStringLiteral("Edit_EffectKey"));
+        // Then the effects panel shows all transitions or all animations.
+        QTimer::singleShot(0, this, [self, command] {
+            if (!self || !self->effectListView_ || !self->effectTypeView_)
+                return;
+            self->effectListView_->setShowCollData(false);
+            if (self->effectTypeView_->effectSelectHandle)
+                self->effectTypeView_->effectSelectHandle(command == 8 ? 2 : 3);
+        });
         break;
     case 10:
         if (project_)
@@ -909,11 +919,19 @@ void EditViewController::editToolBarClicked(unsigned command)
     case 15:
         zoomCommand(EditToolBar::kZoomStep);
         break;
+    case 16:
+        addAudioTableView();
+        break;
     case 17:
         addTrackMark();
         break;
+    case 0:
+        // A toggle went off (the meter among them) or a zoom limit was reached.
+        removeAudioTableView();
+        if (inspectorPane_)
+            inspectorPane_->setSource(currentSource_);
+        break;
     default:
-        // 0 (a toggle went off) and the level meter (16) belong to panes still to come.
         break;
     }
 }

@@ -375,6 +375,12 @@ public:
     void librarySourceViewDidSelectListType(LibrarySourceView* view, quint64 type) override;
     // The effect kind column's choice.
     void effectKindChosen(quint64 kind);
+    // The large level meter over the timeline's right edge, while shown.
+    void addAudioTableView();
+    void removeAudioTableView();
+    QWidget* audioTableView() const { return audioTableView_; }
+    // Empties the large level meter when shown and the tool bar's small one.
+    void resetLevelMeters();
     // The folder new items go into: the sidebar's, else the stored, else "Project Media".
     std::shared_ptr<TLFolder> importTargetFolder() const;
     void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
@@ -664,6 +670,7 @@ private:
     QString previewedPath_;
     QPointer<MediaFolderView> mediaFolderView_;
     QPointer<MediaListView> mediaListView_;
+    QPointer<QWidget> audioTableView_;
     // Children of the band, which they live as long as.
     LibrarySourceView* librarySourceView_ = nullptr;
     LibrarySourceListView* librarySourceListView_ = nullptr;

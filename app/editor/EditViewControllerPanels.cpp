@@ -1,13 +1,16 @@
 // The editor window's Resources and Effects panes: each pair is made on the
 // first switch to its tab, takes its stand-ins' places in the band and is
 // kept for the life of the editor; switching only shows the chosen pair.
+// The large level meter exists only while shown.
 
 #include "editor/EditViewController.h"
 
+#include "editor/EditToolBar.h"
 #include "editor/EditViewerPane.h"
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "inspector/VEBigAudioTableView.h"
 #include "media/AnimationDragModel.h"
 #include "media/FilterDragModel.h"
 #include "media/MediaListView.h"
@@ -18,6 +21,7 @@
 #include "resources/ResourceDragModel.h"
 #include "shell/APPGuideManager.h"
 
+#include <QEvent>
 #include <QPointer>
 
 namespace {
@@ -48,6 +52,27 @@ void replaceStandIn(QWidget*& slot, QWidget* pane)
     delete slot;
     slot = pane;
 }
+
+// Keeps the meter at the timeline's right edge, full height.
+class MeterPlacer : public QObject {
+public:
+    explicit MeterPlacer(QWidget* meter) : QObject(meter), meter_(meter) { place(); }
+    void place()
+    {
+        if (QWidget* timeline = meter_->parentWidget())
+            meter_->setGeometry(timeline->width() - VEBigAudioTableView::kWidth, 0, VEBigAudioTableView::kWidth,
+                                timeline->height());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == meter_->parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* meter_;
+};
 
 } // namespace
 
@@ -148,4 +173,29 @@ void EditViewController::setPanelListFullSizeMode(bool fullSize)
         librarySourceListView_->setIsFullSizeMode(fullSize);
     else if (sourceType_ == 3 && effectListView_)
         effectListView_->setIsFullSizeMode(fullSize);
+}
+
+void EditViewController::addAudioTableView()
+{
+    if (audioTableView_ || !timeline_)
+        return;
+    auto* meter = new VEBigAudioTableView(timeline_);
+    timeline_->installEventFilter(new MeterPlacer(meter));
+    meter->show();
+    meter->raise();
+    audioTableView_ = meter;
+}
+
+void EditViewController::removeAudioTableView()
+{
+    // The meter's placer goes with it.
+    delete audioTableView_.data();
+}
+
+void EditViewController::resetLevelMeters()
+{
+    if (auto* meter = static_cast<VEBigAudioTableView*>(audioTableView_.data()))
+        meter->resetDBValue();
+    if (editToolBar_)
+        editToolBar_->resetDBValue();
 }

@@ -20,6 +20,7 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETrackTransition.h"
 #include "editing/ProjectEditManager.h"
+#include "inspector/VEBigAudioTableView.h"
 #include "media/AnimationDragModel.h"
 #include "media/FileDragModel.h"
 #include "media/FilterDragModel.h"
@@ -118,8 +119,8 @@ public:
             if (controller_->timeline())
                 controller_->timeline()->seekToTime(time);
         }
-        if (isEnd && controller_->editToolBar())
-            controller_->editToolBar()->resetDBValue();
+        if (isEnd)
+            controller_->resetLevelMeters();
     }
 
 private:
@@ -569,7 +570,7 @@ void EditViewController::installViewerHandlers()
         if (!self)
             return;
         if (tag == 2 || tag == 4)
-            self->editToolBar_->resetDBValue();
+            self->resetLevelMeters();
         if (tag == 4)
             self->timelinePane_->scrollToTime(0, 3);
         if (tag == 8192)
@@ -616,6 +617,8 @@ void EditViewController::previewViewPause()
     if (!viewerPane_)
         return;
     viewerPane_->pause();
+    if (auto* meter = static_cast<VEBigAudioTableView*>(audioTableView_.data()))
+        meter->resetDBValue();
     updateSelectSource();
     if (editToolBar_) {
         if (!VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty())
@@ -629,8 +632,11 @@ void EditViewController::restorePreviewEditModel()
     if (viewerPane_ && viewerPane_->editModelType() != 0) {
         viewerPane_->restorePreviewEditModel();
         viewerPane_->seekToTime(currentTime_, 3, false);
-        editToolBar_->resetDBValue();
+        resetLevelMeters();
     }
+    // A preview of a library item turned the aspect pop-up off.
+    if (topBar_)
+        topBar_->setAspectTypeEnabled(true);
 }
 
 void EditViewController::seekViewerToPlayhead()

@@ -11,6 +11,7 @@
 #include "editor/EditToolBar.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
@@ -254,7 +255,10 @@ TEST_F(EditTimelineWiring, PlayheadAndMarkerDragsPauseResumeOrSettle)
         viewer->state = c.playing ? 1 : 2;
         auto& drag = c.marker ? timeline->blocks.trackMarkTimeChangeHandle : timeline->blocks.timeChangeHandle;
         viewer->calls.clear();
+        // As a media bin preview leaves it.
+        controller->topBar()->setAspectTypeEnabled(false);
         drag(3, 1);
+        EXPECT_TRUE(controller->topBar()->aspectTypeEnabled()) << "back to the project";
         const QStringList begin = c.playing ? QStringList{"pause", "seek 3 1 now"} : QStringList{"seek 3 1 now"};
         EXPECT_EQ(viewer->calls, begin);
         drag(7.25, 2);
@@ -910,6 +914,18 @@ TEST_F(EditTimelineWiring, EffectKindsShowTheirGuideOnceAndAKindChosenAgainChang
     kinds->chooseEffectType(kinds->rowButton(1));
     EXPECT_EQ(list->effectViewType(), 1u);
     EXPECT_FALSE(list->showCollData()) << "a new kind shows all its items";
+
+    // The tool bar's transition and animation buttons open those lists.
+    controller->setSourceType(1);
+    for (const auto& [command, listKind] : std::vector<std::pair<unsigned, quint64>>{{8, 2}, {9, 3}}) {
+        const quint64 kind = listKind;
+        controller->editToolBarClicked(command);
+        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return list->effectViewType() == kind; }, 2)) << command;
+        EXPECT_EQ(controller->sourceType(), 3);
+        EXPECT_EQ(kinds->effectViewType(), kind);
+        if (QWidget* guide = controller->guideWindow())
+            guide->close();
+    }
 }
 
 TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTextsAndStickers)
@@ -943,6 +959,29 @@ TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTex
     ASSERT_TRUE(text->animation());
     EXPECT_EQ(text->animation()->animationType(), 1);
     EXPECT_EQ(history().undoCount(), 2);
+}
+
+TEST_F(EditTimelineWiring, TheLevelMeterStandsAtTheTimelinesRightEdgeWhileShown)
+{
+    open(makeProject({true, false, false}));
+    controller->editWindow()->resize(1213, 877);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.1);
+    controller->editToolBarClicked(16);
+    QPointer<QWidget> meter = controller->audioTableView();
+    ASSERT_TRUE(meter);
+    QWidget* timeline = meter->parentWidget();
+    ASSERT_TRUE(timeline);
+    auto atTheRightEdge = [&] { return meter->geometry() == QRect(timeline->width() - 90, 0, 90, timeline->height()); };
+    EXPECT_TRUE(atTheRightEdge()) << timeline->width();
+    controller->editWindow()->resize(1301, 877);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return timeline->width() > 1213 && atTheRightEdge(); }, 2))
+        << "follows the timeline";
+    controller->editToolBarClicked(16);
+    EXPECT_EQ(controller->audioTableView(), meter.data()) << "one meter";
+    controller->editToolBarClicked(0);
+    EXPECT_FALSE(meter);
+    EXPECT_EQ(controller->audioTableView(), nullptr);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
