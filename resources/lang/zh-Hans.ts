@@ -1629,5 +1629,9 @@
         <source>Remove background noise to purify audio background sound</source>
         <translation>去除背景噪音，让音频背景更纯净</translation>
     </message>
+    <message>
+        <source>Audio Detection</source>
+        <translation>音频检测</translation>
+    </message>
 </context>
 </TS>

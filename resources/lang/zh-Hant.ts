@@ -1629,5 +1629,9 @@
         <source>Remove background noise to purify audio background sound</source>
         <translation>移除背景雜訊，讓音訊背景更純淨</translation>
     </message>
+    <message>
+        <source>Audio Detection</source>
+        <translation>音訊偵測</translation>
+    </message>
 </context>
 </TS>
