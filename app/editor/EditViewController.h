@@ -439,11 +439,15 @@ public:
     // Puts the item's clip at 0 on the current (or a free) track and moves every unlocked track's
     // clips on by its length, as one undo step; false when nothing was added.
     bool mediaListViewDidAddSourceAtHead(const FileDragModel& model);
+    void mediaListViewDidAddSourceAtHead(MediaListView* view, const FileDragModel& model) override;
     // Points the clips of the old file at the new one; false (nothing changed) when the new file is
     // of another kind or missing.
     bool mediaListViewDidReconnect(const QString& oldPath, const QString& newPath);
+    void mediaListViewDidReconnect(MediaListView* view, const QString& oldPath, const QString& newPath) override;
     void mediaListViewDidReloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
                                                const QString& originalFilePath);
+    void mediaListViewDidReloadMediaSourceInfo(MediaListView* view, const std::shared_ptr<TLMediaSource>& item,
+                                               const QString& originalFilePath) override;
     // The help page about recording phones and tablets, and the address it opens.
     void mediaListViewDidShowIOSecordMoreDetailInfo(MediaListView* view) override;
     static QString recordHelpAddress();

@@ -16,6 +16,7 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "media/TLFolder.h"
+#include "media/ImportProgressWindow.h"
 #include "media/TLFolderManager.h"
 #include "media/TLMediaModel.h"
 #include "media/TLMediaSource.h"
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -272,15 +272,10 @@ void EditViewController::reloadMediaSourceInfo(const std::shared_ptr<TLMediaSour
     fetchingFlag() = true;
     probeCompletion_ = std::move(completion);
     if (!importProgressWindow_ && window_) {
-        auto* sheet = new QProgressDialog(uikit::localizedString(QStringLiteral("Importing...")), QString(), 0, 1000,
-                                          window_);
+        auto* sheet = ImportProgressWindow::progressWindow(window_);
         sheet->setWindowModality(Qt::WindowModal);
-        sheet->setMinimumDuration(0);
-        sheet->setAutoClose(false);
-        sheet->setAutoReset(false);
         importProgress_ = 0;
-        sheet->setValue(0);
-        sheet->show();
+        sheet->open();
         importProgressWindow_ = sheet;
     }
     if (!progressTimer_) {
@@ -364,9 +359,8 @@ void EditViewController::updateLoadProgress()
     importProgress_ = std::min(importProgress_, ceiling);
     if (importProgress_ <= 0.99)
         importProgress_ += kProgressTick;
-    // Last, for the same reason as in removeProgressWindow.
-    if (auto* sheet = qobject_cast<QProgressDialog*>(importProgressWindow_.data()))
-        sheet->setValue(int(std::lround(importProgress_ * 1000)));
+    if (auto* sheet = qobject_cast<ImportProgressWindow*>(importProgressWindow_.data()))
+        sheet->setProgress(importProgress_);
 }
 
 double EditViewController::importProgress() const
@@ -384,6 +378,8 @@ void EditViewController::removeProgressWindow()
     if (!importProgressWindow_)
         return;
     importProgress_ = 1;
+    if (auto* shown = qobject_cast<ImportProgressWindow*>(importProgressWindow_.data()))
+        shown->setProgress(1);
     QPointer<QWidget> sheet = importProgressWindow_;
     importProgressWindow_ = nullptr;
     QTimer::singleShot(100, this, [sheet] {
@@ -392,10 +388,6 @@ void EditViewController::removeProgressWindow()
             sheet->deleteLater();
         }
     });
-    // Last: a window-modal progress dialog runs the event loop inside setValue, and a
-    // pass of it may delete this editor once it has closed.
-    if (auto* dialog = qobject_cast<QProgressDialog*>(sheet.data()))
-        dialog->setValue(1000);
 }
 
 void EditViewController::mediaListViewDidImportFileFinish(MediaListView*)

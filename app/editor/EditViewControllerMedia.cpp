@@ -444,6 +444,22 @@ bool EditViewController::mediaListViewDidAddSourceAtHead(const FileDragModel& mo
     return added;
 }
 
+void EditViewController::mediaListViewDidAddSourceAtHead(MediaListView*, const FileDragModel& model)
+{
+    mediaListViewDidAddSourceAtHead(model);
+}
+
+void EditViewController::mediaListViewDidReconnect(MediaListView*, const QString& oldPath, const QString& newPath)
+{
+    mediaListViewDidReconnect(oldPath, newPath);
+}
+
+void EditViewController::mediaListViewDidReloadMediaSourceInfo(MediaListView*, const std::shared_ptr<TLMediaSource>& item,
+                                                               const QString& originalFilePath)
+{
+    mediaListViewDidReloadMediaSourceInfo(item, originalFilePath);
+}
+
 bool EditViewController::mediaListViewDidReconnect(const QString& oldPath, const QString& newPath)
 {
     if (!project_)
