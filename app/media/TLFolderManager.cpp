@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <QDir>
+#include <QSet>
 #include <QVariantList>
 
 #include <algorithm>
@@ -27,6 +28,15 @@ TLFolderManager::TLFolderManager(QString dataDirectory)
         return;
     for (const QVariant& entry : info->value(kFoldersKey).toList())
         m_allFolders.push_back(TLFolder::initWithDict(entry.toMap()));
+    // The file is outside input: a repeated id would make two folders share
+    // their items and their removal, so every repeat after the first gets an
+    // id of its own.
+    QSet<QString> seen;
+    forEachFolder([&](TLFolder& folder) {
+        if (seen.contains(folder.folderID))
+            folder.folderID = uniqueFolderID();
+        seen.insert(folder.folderID);
+    });
     if (info->contains(kSelectKey)) {
         const QString selected = info->value(kSelectKey).toString();
         for (const auto& folder : m_allFolders) {
@@ -43,9 +53,33 @@ std::shared_ptr<TLFolder> TLFolderManager::topLevel(const QString& folderID) con
     return it == m_allFolders.end() ? nullptr : *it;
 }
 
+void TLFolderManager::forEachFolder(const std::function<void(TLFolder&)>& visit) const
+{
+    std::function<void(const FolderList&)> walk = [&](const FolderList& list) {
+        for (const auto& folder : list) {
+            visit(*folder);
+            walk(folder->subFolders);
+        }
+    };
+    walk(m_allFolders);
+}
+
+QString TLFolderManager::uniqueFolderID() const
+{
+    // The clock's ids can meet one read from a file written on a machine whose clock ran ahead.
+    for (;;) {
+        const QString candidate = TLFolder::newFolderID();
+        bool taken = false;
+        forEachFolder([&](TLFolder& folder) { taken = taken || folder.folderID == candidate; });
+        if (!taken)
+            return candidate;
+    }
+}
+
 std::shared_ptr<TLFolder> TLFolderManager::createDefaultFolderInFolder(const std::shared_ptr<TLFolder>& parent) const
 {
     auto folder = TLFolder::newDefaultFolder();
+    folder->folderID = uniqueFolderID();
     const QString base = uikit::localizedString(parent ? QStringLiteral("Folder") : QStringLiteral("Media Folder"));
     const FolderList& siblings = parent ? parent->subFolders : m_allFolders;
     auto taken = [&](const QString& name) {

@@ -39,8 +39,13 @@ public:
     // Writes "folderInfo.plist" atomically; false when it could not.
     bool save() const;
 
+    // A new folder id no folder of the tree has.
+    QString uniqueFolderID() const;
+
 private:
     std::shared_ptr<TLFolder> topLevel(const QString& folderID) const;
+    // Every folder of the tree, parents before their sub-folders.
+    void forEachFolder(const std::function<void(TLFolder&)>& visit) const;
 
     QString m_dataFolderPath;
     FolderList m_allFolders;

@@ -1,13 +1,16 @@
 // The folder sidebar: which rows it shows, what a click and the arrow do,
-// the right-click menu, new folders and renames.
+// the right-click menu, new folders and renames; and the tree's folder ids.
 #include "media/MediaFolderView.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "projects/ProjectEditorState.h"
 
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/PropertyList.h"
 
+#include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,4 +163,40 @@ TEST_F(Sidebar, RendersTheTreeWithTheShownFolderHighlighted)
     EXPECT_NE(view.grab().toImage(), shown);
     if (const QString out = qEnvironmentVariable("TAVLO_MEDIA_BIN_PNG"); !out.isEmpty())
         shown.save(out + QStringLiteral("-folders.png"));
+}
+
+TEST(FolderTree, RepeatedIdsReadFromTheFileBecomeDistinctAndNewFoldersTakeFreeOnes)
+{
+    QTemporaryDir dir;
+    const auto dict = [](const QString& id, const QString& name, const QVariantList& subs = {}) {
+        return QVariantMap{{"folderID", id}, {"folderName", name}, {"subFolders", subs}};
+    };
+    // The repeat sits at both levels, and a fixed id is repeated too.
+    const QString twin = "2026121801000000";
+    const QVariantList top{dict(twin, "Trip", {dict(twin, "Day 1"), dict("9999999999999999", "Later")}),
+                           dict(TLFolderManager::kProjectMediaFolderID, "Project Media"), dict(twin, "Trip copy"),
+                           dict(TLFolderManager::kProjectMediaFolderID, "Project Media copy")};
+    ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"foldersArr", top}},
+                                                    QDir(dir.path()).filePath("folderInfo.plist")));
+    TLFolderManager tree(dir.path());
+    ASSERT_EQ(tree.allFolders().size(), 4u);
+    const auto trip = tree.allFolders()[0];
+    ASSERT_EQ(trip->subFolders.size(), 2u);
+    // The first of each id keeps it, so items filed under it stay where they were.
+    EXPECT_EQ(trip->folderID, twin);
+    EXPECT_EQ(tree.allFolders()[1]->folderID, TLFolderManager::kProjectMediaFolderID);
+    EXPECT_EQ(tree.defaultMediaFolder()->folderName, "Project Media");
+    EXPECT_EQ(trip->subFolders[1]->folderID, "9999999999999999");
+    QSet<QString> ids{trip->folderID, trip->subFolders[0]->folderID, trip->subFolders[1]->folderID};
+    for (const auto& f : tree.allFolders())
+        ids.insert(f->folderID);
+    EXPECT_EQ(ids.size(), 6) << QStringList(ids.values()).join(' ').toStdString();
+
+    // Two folders made within one second differ from each other and from the tree's.
+    const auto first = tree.createDefaultFolderInFolder(nullptr);
+    tree.addFolder(first);
+    const auto second = tree.createDefaultFolderInFolder(trip);
+    EXPECT_NE(first->folderID, second->folderID);
+    EXPECT_FALSE(ids.contains(first->folderID));
+    EXPECT_FALSE(ids.contains(second->folderID));
 }
