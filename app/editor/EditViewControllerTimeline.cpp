@@ -35,6 +35,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
+#include "timeline/TimelineDragPayload.h"
 #include "timeline/TrackMark.h"
 #include "timeline/TrackMarkManager.h"
 #include "timeline/TrackSourceView.h"
@@ -260,6 +261,13 @@ void EditViewController::installTimelineHandlers()
             inspector->changeEditViewsType(std::dynamic_pointer_cast<VETextSource>(inspector->source()) ? 17 : 16);
         EditorSelectManager::manager().setSelectedData(EffectButtonSelection{source});
         self->timelinePane_->selectSourcesChanged();
+    };
+    h.sourceViewDragObjectHandle = [self](TrackManagerView*, const SourceList* clips,
+                                          const std::shared_ptr<VETrackItem>& track,
+                                          const TimelineDragPayload& payload, double time,
+                                          const std::shared_ptr<VETrackTransition>& slot) {
+        if (self && payload.model())
+            self->sourceViewDragObjectHandle(clips ? *clips : SourceList{}, track, *payload.model(), time, slot);
     };
     h.didScroll = [self](QScrollArea*) {
         if (self)
