@@ -5,6 +5,7 @@
 #include "media/TLMediaSource.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,19 @@
 namespace {
 // The picture area above the name.
 constexpr QRectF kPicture(MediaThumbItem::kPictureRect);
+
+// What stands in for a picture: by kind (1 video, 2 picture, 3 sound), for a
+// missing file or for one without a thumbnail (none for a picture, whose
+// thumbnail is the picture itself).
+QString standInPicture(int sourceType, bool missing)
+{
+    switch (sourceType) {
+    case 1: return missing ? QStringLiteral("ic_preview_miss_video") : QStringLiteral("ic_mediaSource_video");
+    case 2: return missing ? QStringLiteral("ic_preview_miss_Picture") : QString();
+    case 3: return missing ? QStringLiteral("ic_preview_miss_audio") : QStringLiteral("img_material_audio");
+    default: return {};
+    }
+}
 } // namespace
 
 MediaThumbItem::MediaThumbItem(const MediaListView* view, QObject* parent)
@@ -47,10 +61,13 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
         const QSizeF fitted = QSizeF(item.thumbImg.size()).scaled(kPicture.size(), Qt::KeepAspectRatio);
         const QRectF target(kPicture.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         painter->drawImage(target, item.thumbImg);
-    } else if (missing) {
-        painter->setPen(QColor(255, 255, 255, 102));
-        painter->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 11, QFont::Normal));
-        painter->drawText(kPicture, Qt::AlignCenter, QStringLiteral("?"));
+    } else if (const QPixmap stand = ui::imageNamed(standInPicture(item.sourceType, missing)); !stand.isNull()) {
+        // A missing file shows its kind's small sign near the top; a file
+        // without a picture of its own its kind's square in the middle.
+        const double h = kPicture.height();
+        const QRectF place = missing ? QRectF(kPicture.width() / 2 - 30, 8, 60, 60)
+                                     : QRectF(kPicture.width() / 2 - h / 2, 0, h, h);
+        painter->drawPixmap(place, stand, stand.rect());
     }
     painter->setClipping(false);
 
