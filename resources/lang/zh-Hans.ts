@@ -4,6 +4,18 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Re-record</source>
+        <translation>重新录制</translation>
+    </message>
+    <message>
+        <source>Click here to stop recording</source>
+        <translation>点击这里停止录制</translation>
+    </message>
+    <message>
+        <source>Something wrong with camera recording...</source>
+        <translation>摄像头录制出错了...</translation>
+    </message>
+    <message>
         <source>LanguageMark</source>
         <translation>Simplified</translation>
     </message>

@@ -4,6 +4,18 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Re-record</source>
+        <translation>重新錄製</translation>
+    </message>
+    <message>
+        <source>Click here to stop recording</source>
+        <translation>點擊這裡停止錄製</translation>
+    </message>
+    <message>
+        <source>Something wrong with camera recording...</source>
+        <translation>攝影機錄製出錯了...</translation>
+    </message>
+    <message>
         <source>LanguageMark</source>
         <translation>Traditional</translation>
     </message>

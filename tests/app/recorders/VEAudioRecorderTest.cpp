@@ -1,0 +1,278 @@
+// The audio recorder: its level maths, and recordings from the private
+// sound server's 440 Hz sine source.
+
+#include "recorders/devices/VEAudioRecorder.h"
+
+#include "platform/audio/AudioCaptureStream.h"
+#include "platform/media/AssetReader.h"
+#include "support/PulseTestServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// RMS in dB of a file's sound from `from` seconds on (stereo s16 at 44100 Hz), and its decoded length.
+struct FileSound {
+    double seconds = 0;
+    double containerSeconds = 0;
+    double rmsDb = -INFINITY;
+};
+
+FileSound readSound(const QString& path, double from)
+{
+    FileSound sound;
+    media::AssetReaderSettings settings;
+    settings.video = false;
+    auto reader = media::AssetReader::open(path, settings);
+    if (!reader)
+        return sound;
+    sound.containerSeconds = reader->duration();
+    double sum = 0;
+    int64_t counted = 0;
+    int64_t frames = 0;
+    while (auto sample = reader->copyNextAudioSample()) {
+        const auto* s = reinterpret_cast<const int16_t*>(sample->audioData.constData());
+        const int64_t n = sample->audioData.size() / 4;
+        for (int64_t i = 0; i < n; ++i, ++frames) {
+            if (double(frames) / 44100 < from)
+                continue;
+            const double v = s[2 * i] / 32768.0;
+            sum += v * v;
+            ++counted;
+        }
+    }
+    sound.seconds = double(frames) / 44100;
+    if (counted)
+        sound.rmsDb = 10 * std::log10(sum / double(counted));
+    return sound;
+}
+
+// The source's own level, read straight from the sound server.
+double sourceRmsDb(const QString& source)
+{
+    std::mutex mutex;
+    double sum = 0;
+    int64_t frames = 0;
+    auto stream = audio::AudioCaptureStream::open(source, 44100, 2, [&](const float* s, uint32_t n) {
+        std::lock_guard lock(mutex);
+        for (uint32_t i = 0; i < n; ++i, ++frames)
+            if (frames >= 4410) // past the stream's start
+                sum += double(s[2 * i]) * s[2 * i];
+    });
+    if (!stream)
+        return NAN;
+    testsupport::pumpMainUntil([&] {
+        std::lock_guard lock(mutex);
+        return frames > 44100;
+    });
+    stream->close();
+    std::lock_guard lock(mutex);
+    return 10 * std::log10(sum / double(frames - 4410));
+}
+
+} // namespace
+
+TEST(VEAudioRecorder, LevelFromChannelPowers)
+{
+    struct Case {
+        std::vector<float> db;
+        float level;
+    } cases[] = {
+        {{-INFINITY}, 0},   // silence as the meter reports it
+        {{-120}, 0},        // quieter than -100 dB is silence too, never a positive level
+        {{-100}, 0},
+        {{-60}, 20},
+        {{-40}, 30},
+        {{0}, 50},
+        {{}, 0},            // no channel counts
+        {{0, -INFINITY}, 25},
+        {{-60, -40}, 25},
+        {{NAN}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(VEAudioRecorder::levelForPowers(c.db), c.level) << (c.db.empty() ? 0 : c.db[0]);
+}
+
+TEST(VEAudioRecorder, CacheFoldersAndNames)
+{
+    const QString audio = VEAudioRecorder::audioCachePath();
+    EXPECT_TRUE(QFileInfo(audio).isDir());
+    EXPECT_TRUE(audio.endsWith(QStringLiteral("/Music/Tavlo Editor/Cache Files"))) << audio.toStdString();
+    EXPECT_TRUE(VEAudioRecorder::videoCachePath().endsWith(QStringLiteral("/Videos/Tavlo Editor/Cache Files")) ||
+                VEAudioRecorder::videoCachePath().endsWith(QStringLiteral("/Movies/Tavlo Editor/Cache Files")));
+    EXPECT_EQ(VEAudioRecorder::audioPathForName(QStringLiteral("take 2"), QStringLiteral("m4a")),
+              audio + QStringLiteral("/take 2.m4a"));
+}
+
+TEST(VEAudioRecorder, RefusedStartsAnswerTheirOwnCaller)
+{
+    auto recorder = VEAudioRecorder::recorder();
+    std::vector<bool> answers;
+    EXPECT_FALSE(recorder->startSessionWithAudio(std::nullopt, [&answers](bool ok) { answers.push_back(ok); }));
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(recorder->isRunning());
+    EXPECT_EQ(recorder->audioChannelCount(), 0u);
+    // Without a session: nothing to record, reported as a finished recording with an error.
+    QUrl file;
+    QString error;
+    recorder->startRecordWithURL({}, [&](const QUrl& url, const QString& e) {
+        file = url;
+        error = e;
+    });
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return !error.isEmpty(); }));
+    EXPECT_EQ(recorder->duration(), 0);
+}
+
+class VEAudioRecorderOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.ready())
+            GTEST_SKIP() << "no sound server could be started: " << server.reason();
+    }
+    testsupport::PulseTestServer server;
+};
+
+TEST_F(VEAudioRecorderOnServer, ChannelsVolumesAndLevels)
+{
+    const auto devices = VEAudioRecorder::audioDevices();
+    ASSERT_EQ(devices.size(), 1u) << "the sine source only; the sink's monitor is no input";
+    EXPECT_EQ(devices[0].id, QStringLiteral("tavlo_sine"));
+    ASSERT_TRUE(VEAudioRecorder::defaultAudioDevice());
+
+    auto recorder = VEAudioRecorder::recorder();
+    std::vector<bool> sessions;
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(),
+                                                [&sessions](bool ok) { sessions.push_back(ok); }));
+    EXPECT_EQ(sessions, std::vector<bool>{true});
+    ASSERT_EQ(recorder->audioChannelCount(), 2u);
+
+    std::atomic<float> lastLevel{-1};
+    std::atomic<qsizetype> lastBytes{0};
+    recorder->setPowerHander([&](const QByteArray& data, float level) {
+        lastLevel = level;
+        lastBytes = data.size();
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() > 0; }));
+    // The sine sits a few dB under full scale: a level just under 50.
+    EXPECT_GT(lastLevel.load(), 45);
+    EXPECT_LT(lastLevel.load(), 50);
+    EXPECT_GT(recorder->averagePowerForChannel(0), -10);
+    EXPECT_GE(recorder->peakPowerForChannel(0), recorder->averagePowerForChannel(0));
+
+    recorder->setVolume(1.5f);
+    EXPECT_FLOAT_EQ(recorder->volumeForChannel(0), 1.0f);
+    EXPECT_FLOAT_EQ(recorder->meteringVolumeForChannel(1), 1.5f);
+    // Out of range: reads 0 or false, writes ignored.
+    recorder->setVolume(0.3f, 2);
+    EXPECT_EQ(recorder->volumeForChannel(2), 0.0f);
+    EXPECT_FALSE(recorder->enabledForChannel(2));
+
+    // Every channel at 0.01 or less stops counting: level 0, the waveform still has its samples.
+    recorder->setVolume(0.01f);
+    lastLevel = -1;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() == 0 && lastBytes.load() > 0; }));
+    // A switched-off channel drops out of the count: the other one alone gives the level.
+    recorder->setVolume(1.0f);
+    recorder->setEnabled(false, 0);
+    lastLevel = -1;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() > 45; }));
+    EXPECT_FALSE(recorder->enabledForChannel(0));
+    recorder->setEnabled(false);
+    lastLevel = -1;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() == 0; }));
+    recorder->stopSession();
+    EXPECT_FALSE(recorder->isRunning());
+}
+
+TEST_F(VEAudioRecorderOnServer, FiveSecondsOfTheSineAtItsLevel)
+{
+    const double sourceDb = sourceRmsDb(QStringLiteral("tavlo_sine"));
+    ASSERT_FALSE(std::isnan(sourceDb));
+
+    auto recorder = VEAudioRecorder::recorder();
+    int sessions = 0;
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), [&](bool ok) { sessions += ok; }));
+    QUrl file;
+    QString error;
+    int finished = 0;
+    recorder->startRecordWithURL({}, [&](const QUrl& url, const QString& e) {
+        file = url;
+        error = e;
+        ++finished;
+    });
+    ASSERT_TRUE(recorder->isRecording());
+    // A second start while recording leaves the running one and its handler alone.
+    int other = 0;
+    recorder->startRecordWithURL(QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("never.m4a"))),
+                                 [&other](const QUrl&, const QString&) { ++other; });
+    EXPECT_TRUE(recorder->outputURL().toLocalFile().startsWith(VEAudioRecorder::audioCachePath()));
+    EXPECT_TRUE(recorder->outputURL().toLocalFile().endsWith(QStringLiteral(".m4a")));
+    // A refused session start while recording answers only its own caller.
+    bool refused = true;
+    EXPECT_FALSE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), [&](bool ok) { refused = ok; }));
+    EXPECT_FALSE(refused);
+
+    QElapsedTimer wall;
+    wall.start();
+    double stoppedAt = 0;
+    QTimer::singleShot(5000, Qt::PreciseTimer, [&] {
+        stoppedAt = double(wall.nsecsElapsed()) / 1e9;
+        recorder->stopRecording();
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 15));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(recorder->duration(), 0);
+    // The recorder reopened its session for the next recording.
+    EXPECT_EQ(sessions, 2);
+    EXPECT_TRUE(recorder->isRunning());
+
+    const FileSound sound = readSound(file.toLocalFile(), 0.5);
+    // As long as the recording ran by the wall clock (which a loaded machine may stretch past 5 s).
+    EXPECT_NEAR(stoppedAt, 5.0, 0.5);
+    EXPECT_NEAR(sound.seconds, stoppedAt, 0.1);
+    EXPECT_NEAR(sound.containerSeconds, stoppedAt, 0.1);
+    EXPECT_NEAR(sound.rmsDb, sourceDb, 1.0);
+}
+
+TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
+{
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    recorder->setMaxRecordedDuration(1.5);
+    const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("limit"))).filePath(QStringLiteral("sub/take.m4a"));
+    QString error;
+    int finished = 0;
+    recorder->startRecordWithURL(QUrl::fromLocalFile(path), [&](const QUrl&, const QString& e) {
+        error = e;
+        ++finished;
+    });
+    ASSERT_TRUE(recorder->isRecording());
+    recorder->pauseRecording();
+    recorder->pauseRecording();
+    EXPECT_TRUE(recorder->isPaused());
+    testsupport::pumpMainFor(0.6);
+    EXPECT_LT(recorder->duration(), 0.1) << "nothing is recorded while paused";
+    recorder->resumeRecording();
+    EXPECT_FALSE(recorder->isPaused());
+    recorder->resumeRecording();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 10));
+    EXPECT_EQ(error, VEAudioRecorder::kMaximumDurationReached);
+    const FileSound sound = readSound(path, 0);
+    EXPECT_NEAR(sound.seconds, 1.5, 0.05);
+    EXPECT_GT(sound.rmsDb, -10);
+}
