@@ -12,7 +12,6 @@ struct SinkQuery {
     pa_threaded_mainloop* loop = nullptr;
     std::vector<AudioDeviceInfo> sinks;
     QString defaultSink;
-    QString defaultSource;
     bool sinksDone = false;
     bool serverDone = false;
 };
@@ -40,32 +39,11 @@ void onServer(pa_context*, const pa_server_info* info, void* userdata)
     auto* q = static_cast<SinkQuery*>(userdata);
     if (info && info->default_sink_name)
         q->defaultSink = QString::fromUtf8(info->default_sink_name);
-    if (info && info->default_source_name)
-        q->defaultSource = QString::fromUtf8(info->default_source_name);
     q->serverDone = true;
     pa_threaded_mainloop_signal(q->loop, 0);
 }
 
-void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata)
-{
-    auto* q = static_cast<SinkQuery*>(userdata);
-    if (eol != 0) {
-        q->sinksDone = true;
-        pa_threaded_mainloop_signal(q->loop, 0);
-        return;
-    }
-    // Monitors stand for the sound the machine plays, not for an input.
-    if (!info || info->monitor_of_sink != PA_INVALID_INDEX)
-        return;
-    AudioDeviceInfo d;
-    d.id = QString::fromUtf8(info->name);
-    d.name = QString::fromUtf8(info->description ? info->description : info->name);
-    d.channels = info->sample_spec.channels;
-    d.sampleRate = int(info->sample_spec.rate);
-    q->sinks.push_back(d);
-}
-
-std::vector<AudioDeviceInfo> serverDevices(bool inputs)
+std::vector<AudioDeviceInfo> serverSinks()
 {
     PulseConnection connection;
     if (!connection.isReady())
@@ -73,8 +51,7 @@ std::vector<AudioDeviceInfo> serverDevices(bool inputs)
     SinkQuery q;
     q.loop = connection.mainloop();
     PulseConnection::Lock lock(connection);
-    pa_operation* sinks = inputs ? pa_context_get_source_info_list(connection.context(), onSource, &q)
-                                 : pa_context_get_sink_info_list(connection.context(), onSink, &q);
+    pa_operation* sinks = pa_context_get_sink_info_list(connection.context(), onSink, &q);
     pa_operation* server = pa_context_get_server_info(connection.context(), onServer, &q);
     while ((sinks && !q.sinksDone) || (server && !q.serverDone)) {
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(connection.context())))
@@ -86,9 +63,8 @@ std::vector<AudioDeviceInfo> serverDevices(bool inputs)
     if (server)
         pa_operation_unref(server);
     bool found = false;
-    const QString& defaultName = inputs ? q.defaultSource : q.defaultSink;
     for (AudioDeviceInfo& d : q.sinks)
-        if (!found && d.id == defaultName)
+        if (!found && d.id == q.defaultSink)
             found = d.isDefault = true;
     if (!found && !q.sinks.empty())
         q.sinks.front().isDefault = true;
@@ -115,7 +91,7 @@ AudioDeviceInfo AudioDevices::silentDevice()
 
 std::vector<AudioDeviceInfo> AudioDevices::outputDevices()
 {
-    std::vector<AudioDeviceInfo> devices = serverDevices(false);
+    std::vector<AudioDeviceInfo> devices = serverSinks();
     AudioDeviceInfo silent = silentDevice();
     silent.isDefault = devices.empty();
     devices.push_back(silent);
@@ -128,19 +104,6 @@ AudioDeviceInfo AudioDevices::defaultOutputDevice()
         if (d.isDefault)
             return d;
     return silentDevice();
-}
-
-std::vector<AudioDeviceInfo> AudioDevices::inputDevices()
-{
-    return serverDevices(true);
-}
-
-std::optional<AudioDeviceInfo> AudioDevices::defaultInputDevice()
-{
-    for (const AudioDeviceInfo& d : inputDevices())
-        if (d.isDefault)
-            return d;
-    return std::nullopt;
 }
 
 } // namespace audio

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace audio {
@@ -31,10 +30,6 @@ public:
     // The server's default sink, or the silent device when no server runs.
     static AudioDeviceInfo defaultOutputDevice();
     static AudioDeviceInfo silentDevice();
-    // The server's sources that are inputs (monitors left out) in its order,
-    // the default one marked; none without a server.
-    static std::vector<AudioDeviceInfo> inputDevices();
-    static std::optional<AudioDeviceInfo> defaultInputDevice();
 };
 
 } // namespace audio

@@ -1,6 +1,7 @@
 #include "recorders/devices/VEAudioRecorder.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/audio/SoundDevices.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/AssetWriter.h"
 
@@ -58,7 +59,7 @@ struct VEAudioRecorder::Writer {
     uint64_t stopIndex = kOpen;  // the stop's sample, still arriving
     uint64_t delivered = 0;      // the stream's samples seen so far
     uint64_t queuedFrames = 0;   // in `blocks`
-    static constexpr uint64_t kHoldBack = kSampleRate / 2;
+    static constexpr uint64_t kHoldBack = 2 * uint64_t(kSampleRate);
 
     // The stream's sample for this moment. Blocks come late, and on a busy
     // machine or right after the stream opens in bursts of older sound or
@@ -179,7 +180,7 @@ struct VEAudioRecorder::Writer {
             std::vector<float> block;
             {
                 std::unique_lock lock(mutex);
-                // Half a second stays queued until the stop, so a stop can still take back what came after it.
+                // Two seconds stay queued until the stop, so a stop can still take back what a burst brought after it.
                 const auto ready = [this] {
                     return finishing ||
                            (!blocks.empty() && queuedFrames >= kHoldBack + blocks.front().size() / size_t(channels));
@@ -262,12 +263,32 @@ VEAudioRecorder::~VEAudioRecorder()
 
 std::vector<VEAudioRecorder::Device> VEAudioRecorder::audioDevices()
 {
-    return audio::AudioDevices::inputDevices();
+    const audio::SoundServerState state = audio::SoundDevices::query();
+    std::vector<Device> devices;
+    for (const audio::SoundDeviceInfo& source : state.sources) {
+        // A monitor is the sound the machine plays, not an input.
+        if (!source.monitorOf.isEmpty())
+            continue;
+        Device d;
+        d.id = source.name;
+        d.name = source.description.isEmpty() ? source.name : source.description;
+        d.channels = source.channels;
+        d.sampleRate = source.sampleRate;
+        d.isDefault = source.name == state.defaultSource;
+        devices.push_back(d);
+    }
+    return devices;
 }
 
 std::optional<VEAudioRecorder::Device> VEAudioRecorder::defaultAudioDevice()
 {
-    return audio::AudioDevices::defaultInputDevice();
+    const std::vector<Device> devices = audioDevices();
+    for (const Device& d : devices)
+        if (d.isDefault)
+            return d;
+    if (!devices.empty())
+        return devices.front();
+    return std::nullopt;
 }
 
 QString VEAudioRecorder::videoCachePath()

@@ -27,9 +27,11 @@
 #include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "recorders/devices/VEAudioRecorder.h"
 #include "shell/GeneralSettings.h"
 #include "app/export/ExportTestProject.h"
 #include "support/MediaFixture.h"
+#include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -544,6 +546,45 @@ TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVol
     EXPECT_DOUBLE_EQ(controller->currentTime(), 12.5);
     // A sound recording keeps the name its recorder gave it.
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The whole path of a voice-over: the audio recorder on the private sound
+// server's sine source, five seconds, handed to the editor, which places it
+// at the playhead noted when the recording started.
+TEST_F(EditorActions, AFiveSecondVoiceOverFromTheSoundServerLandsAtItsStartPlayhead)
+{
+    testsupport::PulseTestServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "no sound server could be started: " << server.reason();
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    controller->setCurrentTime(3.5);
+    controller->recordingDidStart(8);
+    QUrl file;
+    QString error;
+    recorder->startRecordWithComplention([&](const QUrl& url, const QString& e) {
+        file = url;
+        error = e;
+    });
+    ASSERT_TRUE(recorder->isRecording());
+    // The playhead moves on while the project plays under the voice-over.
+    controller->setCurrentTime(6.25);
+    QTimer::singleShot(5000, Qt::PreciseTimer, [&] { recorder->stopRecording(); });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !file.isEmpty(); }, 20));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    recorder->stopSession();
+    const QString path = file.toLocalFile();
+    ASSERT_TRUE(path.endsWith(QStringLiteral(".m4a")));
+    controller->recordingDidFinish(8, QString(), path);
+    std::shared_ptr<VESource> placed;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        for (const auto& clip : project->allSources())
+            if (clip->filePath() == path)
+                placed = clip;
+        return placed != nullptr;
+    }, 10));
+    EXPECT_DOUBLE_EQ(placed->startTime(), 3.5);
+    EXPECT_NEAR(placed->duration(), 5.0, 0.1);
 }
 
 TEST_F(EditorActions, AScreenRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoinFails)
