@@ -17,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/GeneralSettings.h"
+#include "shell/RequestServerNet.h"
 #include "support/TestSupport.h"
 #include "uikit/Localized.h"
 
@@ -331,6 +332,24 @@ TEST_F(StockBrowser, AKeywordSearchesInEnglishWhateverTheLanguageShown)
     EXPECT_EQ(stub.requestsTo("/v1/search").first().query("query"), "Arts&Culture");
     GeneralSettings::defaults().setLanguage(QStringLiteral("English"));
     foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+}
+
+TEST_F(StockBrowser, EveryBrowserHearsTheNetworkGoAndOneGoneHearsNothing)
+{
+    auto other = std::make_unique<ThirdSourceView>(nullptr, clients, &index);
+    testsupport::pumpMainFor(0.05);
+    emit RequestServerNet::requestServer().reachabilityChanged(0);
+    const QString failed = QStringLiteral("Network connection failed, please try again.");
+    EXPECT_EQ(browser->emptyLbl()->text(), failed);
+    EXPECT_EQ(other->emptyLbl()->text(), failed);
+    other.reset();
+    emit RequestServerNet::requestServer().reachabilityChanged(1);
+    EXPECT_EQ(browser->emptyLbl()->text(), QString());
+    // Only the list of all items speaks of the network.
+    browser->changeShowType(true);
+    emit RequestServerNet::requestServer().reachabilityChanged(0);
+    EXPECT_EQ(browser->emptyLbl()->text(), QStringLiteral("No Download"));
+    emit RequestServerNet::requestServer().reachabilityChanged(1);
 }
 
 } // namespace
