@@ -1645,5 +1645,29 @@
         <source>Audio Detection</source>
         <translation>音訊偵測</translation>
     </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>9:16(Portrait)</source>
+        <translation>9:16(直式)</translation>
+    </message>
+    <message>
+        <source>16:9(Widesreen)</source>
+        <translation>16:9(寬螢幕)</translation>
+    </message>
+    <message>
+        <source>4:3(Standard)</source>
+        <translation>4:3(標準)</translation>
+    </message>
+    <message>
+        <source>21:9(Cinema)</source>
+        <translation>21:9(電影)</translation>
+    </message>
+    <message>
+        <source>1:1(Instagram)</source>
+        <translation>1:1(Instagram)</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTimeZone>
 #include <QTimer>
@@ -68,6 +69,10 @@ void ScreenRecorderWindow::buildInterface()
     m_volume->setRange(0, 100);
     m_volume->setValue(100);
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) { setVolume(float(value) / 100.0f); });
+    m_size = new QComboBox(this);
+    m_size->addItems(sizeTitles());
+    connect(m_size, &QComboBox::textActivated, this, [this](const QString& title) { chooseSize(title); });
+    row->addWidget(m_size);
     row->addWidget(m_quality);
     row->addWidget(m_fps);
     row->addWidget(m_audio);
@@ -244,6 +249,88 @@ void ScreenRecorderWindow::setCropRect(const QRectF& rect, uint32_t displayID)
     m_cropRect = rect;
     m_displayID = displayID;
     m_recordWindow = 0;
+}
+
+namespace {
+
+const char* const kSizeTitles[] = {"Custom", "Full Screen", "1920\u00d71080", "960\u00d7720",
+                                   "9:16(Portrait)", "16:9(Widesreen)", "4:3(Standard)", "21:9(Cinema)",
+                                   "1:1(Instagram)"};
+
+// The number a text starts with ("9(Portrait)" is 9); 0 without one.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
+}
+
+} // namespace
+
+QStringList ScreenRecorderWindow::sizeTitles()
+{
+    QStringList titles;
+    for (const char* title : kSizeTitles) {
+        const QString text = QString::fromUtf8(title);
+        // The two sizes are numbers, the same in every language.
+        titles << (text.contains(QChar(0x00d7)) ? text : uikit::localizedString(text));
+    }
+    return titles;
+}
+
+ScreenRecorderWindow::SizeChoice ScreenRecorderWindow::sizeChoiceForTitle(
+    const QString& title, const QSizeF& area, const QSizeF& screen,
+    const std::function<QSizeF(const QSizeF& ratio)>& widthLimits)
+{
+    SizeChoice choice;
+    const QStringList titles = sizeTitles();
+    if (title == titles.value(1))
+        choice.size = screen;
+    else if (title == QString::fromUtf8(kSizeTitles[2]))
+        choice.size = QSizeF(1920, 1080);
+    else if (title == QString::fromUtf8(kSizeTitles[3]))
+        choice.size = QSizeF(960, 720);
+    if (!choice.size.isEmpty() || title == titles.value(0)) {
+        if (choice.size.isEmpty())
+            choice.size = area;
+        return choice;
+    }
+    const QStringList parts = title.split(QLatin1Char(':'));
+    QSizeF ratio(1, 1);
+    if (parts.size() >= 2)
+        ratio = QSizeF(leadingNumber(parts.first()), leadingNumber(parts.last()));
+    if (!(ratio.width() > 0) || !(ratio.height() > 0)) {
+        // A title that gives no usable ratio (a translation that lost its numbers): the free ratio.
+        choice.size = area;
+        return choice;
+    }
+    choice.lock = true;
+    choice.ratio = ratio;
+    const QSizeF limits = widthLimits ? widthLimits(ratio) : QSizeF(0, 1e9);
+    const float width = float(std::max(limits.width(), std::min(area.width(), limits.height())));
+    choice.size = QSizeF(width, std::nearbyint(ratio.height() * double(width) / ratio.width()));
+    return choice;
+}
+
+void ScreenRecorderWindow::chooseSize(const QString& title)
+{
+    if (!m_picker)
+        pickArea();
+    if (!m_picker)
+        return;
+    SelectRectView* picker = m_picker;
+    const SizeChoice choice =
+        sizeChoiceForTitle(title, picker->cropRect().size(), QSizeF(picker->size()), [picker](const QSizeF& ratio) {
+            return QSizeF(SelectRectView::minSizeForLockScale(ratio).width(),
+                          picker->maxSizeForLockScale(ratio).width());
+        });
+    picker->setNeedScaleLock(choice.lock);
+    picker->setLockScale(choice.ratio);
+    if (!picker->didFinishPicker())
+        picker->selectCropRect(QRectF(QPointF(0, 0), QSizeF(picker->size())));
+    picker->updateCropSize(choice.size);
+    const bool whole = picker->cropRect() == QRectF(QPointF(0, 0), QSizeF(picker->size()));
+    setCropRect(whole ? QRectF() : picker->cropRect(), picker->displayID());
 }
 
 void ScreenRecorderWindow::pickArea()

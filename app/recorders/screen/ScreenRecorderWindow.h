@@ -12,9 +12,11 @@
 #include "recorders/screen/ScreenRecorder.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -57,6 +59,20 @@ public:
     // "Select Area": the screen-area picker over the screen; what it commits is
     // recorded, a clicked window as that window. It goes when the recording starts.
     void pickArea();
+    // The size menu's choice: a size with the ratio lock off, or a ratio that locks it.
+    struct SizeChoice {
+        bool lock = false;
+        QSizeF ratio{1, 1};
+        QSizeF size;
+    };
+    // The choice of a title of the size menu (as shown, in any language) for an
+    // area on a screen; `widthLimits` are the least and greatest widths the
+    // picker allows for a locked ratio. A ratio with a side not above 0 is the free ratio.
+    static SizeChoice sizeChoiceForTitle(const QString& title, const QSizeF& area, const QSizeF& screen,
+                                         const std::function<QSizeF(const QSizeF& ratio)>& widthLimits = {});
+    // The size menu's titles, in the interface language.
+    static QStringList sizeTitles();
+    void chooseSize(const QString& title);
     SelectRectView* picker() const { return m_picker; }
     void setRecordType(int type);
     int recordType() const { return m_recordType; }
@@ -128,6 +144,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_status = nullptr;
     QComboBox* m_quality = nullptr;
+    QComboBox* m_size = nullptr;
     QComboBox* m_fps = nullptr;
     QComboBox* m_audio = nullptr;
     QSlider* m_volume = nullptr;

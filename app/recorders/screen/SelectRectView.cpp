@@ -4,6 +4,7 @@
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -80,9 +82,31 @@ SelectRectView::SelectRectView(QWidget* parent) : QWidget(parent)
     if (!all.empty())
         m_screen = all.front();
     setGeometry(m_screen.frame.toRect());
+    m_follow = new QTimer(this);
+    m_follow->setInterval(50);
+    connect(m_follow, &QTimer::timeout, this, [this] {
+        const QPointF pointer = QCursor::pos();
+        if (m_enabled && !m_didFinishPicker && !containsPoint(m_screen.frame, pointer))
+            moved(pointer);
+    });
 }
 
 SelectRectView::~SelectRectView() = default;
+
+void SelectRectView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (screens().size() > 1)
+        m_follow->start();
+}
+
+void SelectRectView::hideEvent(QHideEvent* event)
+{
+    // A move to another screen hides the window for a moment; the timer goes on then.
+    if (!isVisible() && !m_movingScreens)
+        m_follow->stop();
+    QWidget::hideEvent(event);
+}
 
 void SelectRectView::setScreenList(std::function<std::vector<Screen>()> screens)
 {
@@ -110,6 +134,7 @@ void SelectRectView::moveToScreen(const Screen& screen)
     if (QRectF(geometry()) == screen.frame)
         return;
     const bool shown = isVisible();
+    m_movingScreens = true;
     if (shown)
         hide();
     setGeometry(screen.frame.toRect());
@@ -117,6 +142,7 @@ void SelectRectView::moveToScreen(const Screen& screen)
         show();
         ++m_screenMoves;
     }
+    m_movingScreens = false;
 }
 
 uint32_t SelectRectView::ownWindowNumber() const

@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+class QTimer;
+
 class SelectRectView : public QWidget {
 public:
     // A grab area: the eight handles by the point they sit on, and the move area.
@@ -124,6 +126,8 @@ public:
     void up(const QPointF& desktop);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -137,10 +141,13 @@ private:
     QRectF windowRectAt(const QPointF& desktop) const;
     void followWindow(bool dragging);
 
+    // While hovering, the pointer is followed onto the other screens, whose events this window does not get.
+    QTimer* m_follow = nullptr;
     std::function<std::vector<Screen>()> m_screens;
     std::function<std::vector<Window>()> m_windows;
     Screen m_screen;
     int m_screenMoves = 0;
+    bool m_movingScreens = false;
     SelectHander m_selectHander;
     ShouldUpdateHander m_shouldUpdateHander;
     QuitHander m_quitHander;

@@ -168,6 +168,48 @@ TEST_F(ScreenRecorderWindowTest, ThePickedAreaIsRecordedAndThePickerGoesWhenTheR
     EXPECT_EQ(area, QRect(100, 400, 400, 300)); // the screen's top-left pixels
     window->finishWithComplention({});
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
+
+    // The size menu's ratio locks the picker and sizes the area about its centre.
+    window->pickArea();
+    window->chooseSize(QStringLiteral("16:9(Widesreen)"));
+    EXPECT_TRUE(picker->needScaleLock());
+    EXPECT_EQ(picker->lockScale(), QSizeF(16, 9));
+    EXPECT_EQ(window->cropRect(), QRectF(100, 106, 400, 225)) << window->cropRect().y();
+}
+
+TEST(ScreenRecorderWindowRules, SizeMenuChoicesAndRatiosReadFromTitles)
+{
+    const QSizeF area(1000, 700), screen(1440, 900);
+    const auto limits = [](const QSizeF&) { return QSizeF(36, 1440); };
+    struct Case {
+        const char* title;
+        bool lock;
+        QSizeF ratio, size;
+    } cases[] = {
+        {"Full Screen", false, {1, 1}, {1440, 900}},
+        {"1920\u00d71080", false, {1, 1}, {1920, 1080}},
+        {"Custom", false, {1, 1}, {1000, 700}},
+        {"16:9(Widesreen)", true, {16, 9}, {1000, 562}}, // 562.5 to the even 562
+        {"9:16(Portrait)", true, {9, 16}, {1000, 1778}},
+        {"16:9(\u5bbd\u5c4f)", true, {16, 9}, {1000, 562}}, // as a translation shows it
+        {"2.35:1", true, {2.35, 1}, {1000, 426}},
+        {"Square", true, {1, 1}, {1000, 1000}},             // no ":": 1:1, locked
+        {"0:9(Widesreen)", false, {1, 1}, {1000, 700}},     // a zero side: the free ratio
+        {"16:(Widesreen)", false, {1, 1}, {1000, 700}},
+        {"-4:3", false, {1, 1}, {1000, 700}},
+    };
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        SCOPED_TRACE(c.title);
+        const auto choice = ScreenRecorderWindow::sizeChoiceForTitle(title, area, screen, limits);
+        EXPECT_EQ(choice.lock, c.lock);
+        EXPECT_EQ(choice.ratio, c.ratio);
+        EXPECT_EQ(choice.size, c.size);
+    }
+    // The greatest width the picker allows caps a locked ratio.
+    const auto capped = ScreenRecorderWindow::sizeChoiceForTitle(QStringLiteral("4:3(Standard)"), area, screen,
+                                                                 [](const QSizeF&) { return QSizeF(27, 800); });
+    EXPECT_EQ(capped.size, QSizeF(800, 600));
 }
 
 TEST(ScreenRecorderWindowRules, ScheduleByCalendarDaysAndTheClockText)
