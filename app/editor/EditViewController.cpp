@@ -719,9 +719,13 @@ void EditViewController::projectSourceInfoDidUpdate()
 void EditViewController::setSourceType(int type)
 {
     sourceType_ = type;
-    if (type == 1 && !mediaFolderView_)
+    if (type == 1 && !mediaFolderView_) {
         loadMediaPanes();
-    else if (type == 2)
+    } else if (type == 1 && project_ && mediaListView_ && mediaFolderView_) {
+        // Back on Media: nothing stays selected, and the bin shows its folder afresh.
+        mediaListView_->cancelSelectFiles();
+        mediaFolderViewDidSelectFolder(mediaFolderView_, mediaFolderView_->selFolder());
+    } else if (type == 2)
         changeToLibrarySource();
     else if (type == 3)
         changeToEffectSource();

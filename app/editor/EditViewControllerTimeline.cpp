@@ -33,6 +33,8 @@
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/APPGuideManager.h"
+#include "shell/MainMenu.h"
 #include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
@@ -41,7 +43,9 @@
 #include "timeline/TrackSourceView.h"
 #include "media/MediaListView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -53,6 +57,20 @@ void trackTool(const QString& tool)
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
                                                   QVariantMap{{QStringLiteral("M_Tools"), tool}});
+}
+
+// Checks the zoom level item of the scale (-1: "Fit"; 0.5: "50%") and clears the others.
+void checkZoomLevelItem(double scale)
+{
+    QMenu* zoom = MainMenu::menu().submenu(QStringLiteral("view_zoomItems"));
+    if (!zoom)
+        return;
+    const QString title = QString::asprintf("%.0f%%", scale * 100);
+    for (QAction* item : zoom->actions()) {
+        // The fit item's title is translated; it carries -100.
+        const bool fit = item->data().toInt() == -100;
+        item->setChecked(scale == -1 ? fit : !fit && item->text() == title);
+    }
 }
 
 bool contains(const EditViewController::SourceList& list, const std::shared_ptr<VESource>& source)
@@ -581,8 +599,20 @@ void EditViewController::installViewerHandlers()
             self->resetLevelMeters();
         if (tag == 4)
             self->timelinePane_->scrollToTime(0, 3);
+        if (tag == 128) {
+            APPGuideManager& guides = APPGuideManager::manager();
+            if (!guides.guideForKey(QStringLiteral("Guide_Preview_TransformKey"))) {
+                self->showGuideWindowWithKey(QStringLiteral("Guide_Preview_TransformKey"));
+                guides.saveGuideForKey(QStringLiteral("Guide_Preview_TransformKey"));
+            }
+        }
         if (tag == 8192)
             self->toggleFullScreen();
+    });
+    // The viewer's zoom pop-up: the View menu's zoom level follows it.
+    view->setAspectHandle([](double scale) {
+        trackTool(QStringLiteral("Project Ratio"));
+        checkZoomLevelItem(scale);
     });
     view->setSourceInfoChange([self](PreviewView*, const std::shared_ptr<VESource>& source, int64_t kind,
                                      int64_t state, double value, double) {

@@ -861,7 +861,7 @@ TEST_F(EditTimelineWiring, AMarkerWithinOneFrameOfThePlayheadBlocksANewOne)
     EXPECT_EQ(marks->allMarks().size(), 1u);
 }
 
-TEST_F(EditTimelineWiring, ResourcesPanesOpenOnTextsAndKeepTheChosenType)
+TEST_F(EditTimelineWiring, SidePanesAreMadeOnceAndKeepTheirChoices)
 {
     open(makeProject({true, false, false}));
     EXPECT_EQ(controller->librarySourceListView(), nullptr) << "made on first use";
@@ -886,6 +886,19 @@ TEST_F(EditTimelineWiring, ResourcesPanesOpenOnTextsAndKeepTheChosenType)
     EXPECT_EQ(controller->librarySourceListView(), list) << "the same list";
     EXPECT_EQ(list->sourceListType(), 4u);
     EXPECT_TRUE(controller->effectListView()->isHidden());
+
+    // Media again: the same bin on the same folder.
+    controller->setSourceType(1);
+    MediaListView* bin = controller->mediaListView();
+    ASSERT_TRUE(bin && controller->mediaFolderView());
+    const auto folder = controller->mediaFolderView()->selFolder();
+    EXPECT_TRUE(folder);
+    controller->setSourceType(3);
+    controller->setSourceType(1);
+    EXPECT_EQ(controller->mediaListView(), bin);
+    EXPECT_EQ(controller->mediaFolderView()->selFolder(), folder);
+    EXPECT_FALSE(bin->isHidden());
+    EXPECT_TRUE(list->isHidden());
 }
 
 TEST_F(EditTimelineWiring, EffectKindsShowTheirGuideOnceAndAKindChosenAgainChangesNothing)

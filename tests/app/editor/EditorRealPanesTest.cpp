@@ -23,6 +23,7 @@
 #include "resources/ResourceContentClient.h"
 #include "resources/ResourceEffectList.h"
 #include "resources/ResourceTileGrid.h"
+#include "shell/MainMenu.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 #include "timeline/TrackManagerView.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,35 @@ TEST(EditorRealPanes, ResourcesAndEffectsTabsShowTheirBrowsersBesideTheViewer)
     testsupport::pumpMainFor(1); // the filter previews arrive
     saveShot(controller, "edit-8-effects.png");
 
+    controller->close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(EditorRealPanes, TheViewersZoomChecksOneZoomLevelOfTheViewMenu)
+{
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Zoom level"));
+    ASSERT_TRUE(project);
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.2);
+    PreviewView* viewer = controller->previewView();
+    QMenu* levels = MainMenu::menu().submenu(QStringLiteral("view_zoomItems"));
+    ASSERT_TRUE(viewer && levels);
+    auto checked = [&] {
+        QStringList titles;
+        for (QAction* item : levels->actions())
+            if (item->isChecked())
+                titles << (item->data().toInt() == -100 ? QStringLiteral("fit") : item->text());
+        return titles;
+    };
+    viewer->zoomChoice(0.75);
+    EXPECT_EQ(checked(), QStringList{"75%"});
+    viewer->zoomChoice(-1);
+    EXPECT_EQ(checked(), QStringList{"fit"});
+    viewer->zoomChoice(1.5);
+    EXPECT_EQ(checked(), QStringList{"150%"});
     controller->close();
     testsupport::pumpMainFor(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
