@@ -34,14 +34,18 @@ private:
 
 } // namespace
 
-SourceViewBottomView::SourceViewBottomView(QWidget* parent) : BottomLeftView(parent)
+SourceViewBottomView::SourceViewBottomView(QWidget* parent) : BottomLeftView(parent) {}
+
+void SourceViewBottomView::makeBadge()
 {
     m_badge = new EffectBadge(this, this);
     m_badge->setCornerRadius(4);
+    m_badge->setFrame(QRectF(8, 0, 24, 18));
     m_badgeImage = new QLabel(m_badge);
     m_badgeImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badgeImage->setAlignment(Qt::AlignCenter);
-    m_badge->hide();
+    m_badgeImage->setGeometry(0, 0, 24, 18);
+    m_badgeImage->show();
 }
 
 bool SourceViewBottomView::hasEffects(const VESource& source)
@@ -62,8 +66,14 @@ bool SourceViewBottomView::hasEffects(const VESource& source)
 
 void SourceViewBottomView::resetButtonView()
 {
-    m_badge->setVisible(m_source && hasEffects(*m_source));
-    m_badge->setFrame(QRectF(8, 0, 24, 18));
+    // Most clips carry no effect: the badge is made for the first that does.
+    const bool shown = m_source && hasEffects(*m_source);
+    if (shown && !m_badge)
+        makeBadge();
+    if (m_badge) {
+        m_badge->setVisible(shown);
+        m_badge->setFrame(QRectF(8, 0, 24, 18));
+    }
     selectSourcesChanged();
 }
 
@@ -71,7 +81,7 @@ void SourceViewBottomView::updateFrame()
 {
     QPointer<SourceViewBottomView> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
+        if (self && self->m_badge)
             self->m_badge->setFrame(QRectF(8, 0, 24, 18));
     });
 }
@@ -81,6 +91,8 @@ void SourceViewBottomView::selectSourcesChanged()
     const auto& data = EditorSelectManager::manager().selectedData();
     const auto* button = std::get_if<EffectButtonSelection>(&data);
     m_badgeSelected = button && m_source && button->source == m_source;
+    if (!m_badge)
+        return;
     QColor background = m_badgeSelected ? QColor(Qt::white) : QColor(Qt::black);
     if (!m_badgeSelected)
         background.setAlphaF(0.68f);

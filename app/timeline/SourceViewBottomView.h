@@ -26,6 +26,7 @@ public:
     void updateFrame();
     void selectSourcesChanged();
 
+    // None until the clip first carries an effect.
     ui::BottomLeftView* effectBadge() const { return m_badge; }
     bool badgeSelected() const { return m_badgeSelected; }
 
@@ -37,6 +38,8 @@ public:
     void badgeReleased(int clickCount);
 
 private:
+    void makeBadge();
+
     std::shared_ptr<VESource> m_source;
     ui::BottomLeftView* m_badge = nullptr;
     QLabel* m_badgeImage = nullptr;

@@ -92,20 +92,6 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, colors.trackTitle());
     m_titleLabel->setPalette(palette);
-    m_linkButton = new QLabel(m_contentView);
-    m_linkButton->setPixmap(ui::imageNamed(QStringLiteral("ic_axis_link")));
-    if (m_linkButton->pixmap().isNull())
-        m_linkButton->setText(QStringLiteral("\u221E"));
-    m_linkButton->setPalette(palette);
-    m_speedContentView = new ui::BottomLeftView(m_contentView);
-    m_speedContentView->setCornerRadius(4);
-    m_speedContentView->setBackgroundColor(colors.trackSpeedBG());
-    m_speedLabel = new QLabel(m_speedContentView);
-    m_speedLabel->setFont(fonts.title6());
-    m_speedLabel->setAlignment(Qt::AlignCenter);
-    QPalette speedPalette = m_speedLabel->palette();
-    speedPalette.setColor(QPalette::WindowText, colors.trackSpeedTitle());
-    m_speedLabel->setPalette(speedPalette);
     m_bottomView = new SourceViewBottomView(m_contentView);
     m_keyframesView = new ui::BottomLeftView(this);
     QPointer<TrackSourceView> weak(this);
@@ -134,6 +120,30 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     QObject::connect(&m_keyframeReset, &QTimer::timeout, [this] { m_keyframesClickCount = 0; });
     setMouseTracking(true);
     setOptions(kOptionMove | kOptionTrim);
+}
+
+void TrackSourceView::makeLinkButton()
+{
+    m_linkButton = new QLabel(m_contentView);
+    m_linkButton->setPixmap(ui::imageNamed(QStringLiteral("ic_axis_link")));
+    if (m_linkButton->pixmap().isNull())
+        m_linkButton->setText(QStringLiteral("\u221E"));
+    m_linkButton->setPalette(m_titleLabel->palette());
+}
+
+void TrackSourceView::makeSpeedBadge()
+{
+    const auto& colors = SystemColorManager::systemColorManager();
+    m_speedContentView = new ui::BottomLeftView(m_contentView);
+    m_speedContentView->setCornerRadius(4);
+    m_speedContentView->setBackgroundColor(colors.trackSpeedBG());
+    m_speedLabel = new QLabel(m_speedContentView);
+    m_speedLabel->setFont(SystemFontManager::systemFontManager().title6());
+    m_speedLabel->setAlignment(Qt::AlignCenter);
+    QPalette speedPalette = m_speedLabel->palette();
+    speedPalette.setColor(QPalette::WindowText, colors.trackSpeedTitle());
+    m_speedLabel->setPalette(speedPalette);
+    m_speedLabel->show();
 }
 
 TrackSourceView::~TrackSourceView()
@@ -190,7 +200,12 @@ void TrackSourceView::updateSource()
     setTitleText(titleForSource(*m_source));
     m_bottomView->resetButtonView();
     updateSpeedData();
-    m_linkButton->setVisible(m_source->isLink());
+    if (m_source->isLink() && !m_linkButton) {
+        makeLinkButton();
+        updateViewsConstraints();
+    }
+    if (m_linkButton)
+        m_linkButton->setVisible(m_source->isLink());
     updateStateWithTrackItem(nullptr);
     m_keyframePoints.clear();
     if (const auto keyframes = m_source->keyFramesParameter())
@@ -348,7 +363,11 @@ void TrackSourceView::updateSpeedData()
     const int32_t type = m_source->sourceType();
     const double speed = speedOf(*m_source);
     const bool shown = (type == VESourceTypeVideo || type == VESourceTypeAudio) && speed != 1;
-    m_speedContentView->setVisible(shown);
+    // The link mark and the speed badge are made for the first clip that shows them.
+    if (shown && !m_speedContentView)
+        makeSpeedBadge();
+    if (m_speedContentView)
+        m_speedContentView->setVisible(shown);
     if (shown)
         m_speedLabel->setText(speedText(speed));
     updateViewsConstraints();
@@ -359,7 +378,7 @@ void TrackSourceView::updateViewsConstraints()
     const int32_t type = m_source->sourceType();
     RowPositions p;
     if (type == VESourceTypeVideo || type == VESourceTypeAudio) {
-        p.link = p.title = m_speedContentView->isVisibleTo(this) ? 66 : 8;
+        p.link = p.title = m_speedContentView && m_speedContentView->isVisibleTo(this) ? 66 : 8;
     } else {
         p.link = 8;
         p.title = 28;
@@ -372,10 +391,13 @@ void TrackSourceView::updateViewsConstraints()
     m_rowPositions = p;
     const double bodyWidth = m_contentView->frame().width();
     ui::setBottomLeftFrame(m_iconImgBtn, QRectF(p.icon, kRowY, kRowHeight, kRowHeight));
-    ui::setBottomLeftFrame(m_linkButton, QRectF(p.link, kRowY, kRowHeight, kRowHeight));
+    if (m_linkButton)
+        ui::setBottomLeftFrame(m_linkButton, QRectF(p.link, kRowY, kRowHeight, kRowHeight));
     ui::setBottomLeftFrame(m_titleLabel, QRectF(p.title, kRowY, std::max(0.0, bodyWidth - p.title - 4), kRowHeight));
-    m_speedContentView->setFrame(QRectF(8, kRowY, 52, kRowHeight));
-    m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
+    if (m_speedContentView) {
+        m_speedContentView->setFrame(QRectF(8, kRowY, 52, kRowHeight));
+        m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
+    }
 }
 
 // ---- States ----------------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ public:
     ui::BottomLeftView* contentView() const { return m_contentView; }
     QString iconName() const { return m_iconName; }
     virtual QLabel* titleLabel() const { return m_titleLabel; }
+    // The speed badge and the link mark: none until the clip first shows them.
     QLabel* speedLabel() const { return m_speedLabel; }
     ui::BottomLeftView* speedContentView() const { return m_speedContentView; }
     QLabel* linkButton() const { return m_linkButton; }
@@ -121,6 +122,8 @@ protected:
     VEThumbView* m_thumbView = nullptr;
 
 private:
+    void makeLinkButton();
+    void makeSpeedBadge();
     void updateBackgroundColor();
     void updateSpeedData();
     void updateViewsConstraints();

@@ -57,12 +57,17 @@ private:
 
 } // namespace
 
-TrackTransitionView::TrackTransitionView(QWidget* parent) : BottomLeftView(parent)
+TrackTransitionView::TrackTransitionView(QWidget* parent) : BottomLeftView(parent) {}
+
+void TrackTransitionView::makeImage()
 {
     m_imgBGView = new ImageBackground(this);
+    m_imgBGView->setEnabled(m_isEnable);
     m_iconImg = new QLabel(m_imgBGView);
     m_iconImg->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_iconImg->setScaledContents(true);
+    m_iconImg->show();
+    m_imgBGView->show();
 }
 
 void TrackTransitionView::setFrame(const QRectF& frame)
@@ -73,6 +78,8 @@ void TrackTransitionView::setFrame(const QRectF& frame)
 
 void TrackTransitionView::layoutImage()
 {
+    if (!m_imgBGView)
+        return;
     const QRectF b = bounds();
     const double w = std::min(m_imgBGWidth, b.width());
     m_imgBGView->setFrame(QRectF((b.width() - w) / 2, 0, w, b.height()));
@@ -103,7 +110,8 @@ void TrackTransitionView::setShowType(int64_t showType)
 void TrackTransitionView::setIsEnable(bool enable)
 {
     m_isEnable = enable;
-    m_imgBGView->setEnabled(enable);
+    if (m_imgBGView)
+        m_imgBGView->setEnabled(enable);
 }
 
 QString TrackTransitionView::imageNamedWithType(int32_t type)
@@ -150,6 +158,13 @@ void TrackTransitionView::updateImageView()
         m_normalImage.clear();
         m_selectedImage.clear();
         break;
+    }
+    // Most slots hold no transition and never show: their picture is made
+    // once they first hold one.
+    if (!m_imgBGView) {
+        if (type == 0)
+            return;
+        makeImage();
     }
     m_iconImg->setPixmap(shownImageName().isEmpty() ? QPixmap() : ui::imageNamed(shownImageName()));
     layoutImage();

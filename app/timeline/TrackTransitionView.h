@@ -47,6 +47,7 @@ public:
 
 private:
     void updateImageView();
+    void makeImage();
     void layoutImage();
 
     std::shared_ptr<VETrackTransition> m_trackTransition;
