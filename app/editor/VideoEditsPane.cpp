@@ -245,3 +245,81 @@ void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, co
     if (m_controller)
         m_controller->videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                               QPointF location, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEditsView*,
+                                                                       const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                       QPointF location, bool needUndo, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                             QPointF scale, const QRectF& baseFrame, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsView*,
+                                                                     const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                                     QPointF startScale, bool needUndo, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                             double degrees, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                           double degrees, bool needUndo, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateRotateKeyPoint(point, degrees, needUndo, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceOpacityInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                              double opacity, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateOpacityKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                            double opacity, bool needUndo, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateOpacityKeyPoint(point, opacity, needUndo, state);
+}
+
+void VideoEditsPane::videoEditsViewEditSourceAddNewKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                                 const std::shared_ptr<VEKeyFramesPoint>& point, int type)
+{
+    if (m_controller)
+        m_controller->videoEditsViewEditSourceAddNewKeyframePoint(clip, point, type);
+}
+
+void VideoEditsPane::videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*,
+                                                                       const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidTransfromHorizontalMirrorChanged(clip);
+}
+
+void VideoEditsPane::videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidTransfromVerticalMirrorChanged(clip);
+}

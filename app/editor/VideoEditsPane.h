@@ -69,6 +69,27 @@ private:
     void videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>& clip, double position,
                                                  int state) override;
 
+    void videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip, QPointF location,
+                                                   int state) override;
+    void videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                           QPointF location, bool needUndo, int state) override;
+    void videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip, QPointF scale,
+                                                 const QRectF& baseFrame, int state) override;
+    void videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                         QPointF startScale, bool needUndo, int state) override;
+    void videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip, double degrees,
+                                                 int state) override;
+    void videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                               double degrees, bool needUndo, int state) override;
+    void videoEditsViewDidUpdateSourceOpacityInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip, double opacity,
+                                                  int state) override;
+    void videoEditsViewDidUpdateOpacityKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                double opacity, bool needUndo, int state) override;
+    void videoEditsViewEditSourceAddNewKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type) override;
+    void videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;
     // The text from before the typing gesture that runs, and its clip.

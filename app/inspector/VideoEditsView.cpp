@@ -4,6 +4,7 @@
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEditsViewDelegate.h"
 #include "inspector/VideoEdit_AudioEditView.h"
+#include "inspector/VideoEdit_TransformView.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
 #include "inspector/VideoEdit_InfoView.h"
@@ -12,9 +13,12 @@
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransitionView.h"
 
+#include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETextSource.h"
@@ -34,6 +38,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -44,6 +49,12 @@ constexpr int kUnderlineHeight = 2;
 bool isAudioTab(unsigned type)
 {
     return type == EditViewsTypeAudio || type == EditViewsTypeSoundEffectAudio;
+}
+
+bool isTransformTab(unsigned type)
+{
+    return type == EditViewsTypeTextTransform || type == EditViewsTypeVideoTransform
+           || type == EditViewsTypeImageTransform || type == EditViewsTypeMosaicTransform;
 }
 
 // The remembered tab's key: the item's class; none is a class of its own.
@@ -231,6 +242,8 @@ void VideoEditsView::setCurrentTime(double seconds)
     marks.markWithKey(key);
     if (isAudioTab(selViewType_) && edit_AudioEditView_)
         edit_AudioEditView_->setCurrentTime(seconds);
+    if (isTransformTab(selViewType_) && edit_TransformView_)
+        edit_TransformView_->setCurrentTime(seconds);
 }
 
 void VideoEditsView::updateSourceState(int state)
@@ -262,6 +275,10 @@ void VideoEditsView::refreshFollowingPanels()
     if (isAudioTab(selViewType_) && edit_AudioEditView_) {
         edit_AudioEditView_->setSource(source_);
         edit_AudioEditView_->setCurrentTime(currentTime_);
+    }
+    if (isTransformTab(selViewType_) && edit_TransformView_) {
+        edit_TransformView_->setSource(source_);
+        edit_TransformView_->setCurrentTime(currentTime_);
     }
 }
 
@@ -450,6 +467,16 @@ void VideoEditsView::setSelViewType(unsigned type)
             edit_MosaicView_->setMosaicFilter(std::dynamic_pointer_cast<VEMosaicFilter>(source_));
         }
         break;
+    case EditViewsTypeTextTransform:
+    case EditViewsTypeVideoTransform:
+    case EditViewsTypeImageTransform:
+    case EditViewsTypeMosaicTransform:
+        if (edit_TransformView_) {
+            placePanel(edit_TransformView_, std::max(VideoEdit_TransformView::kOwnHeight, visible));
+            edit_TransformView_->setSource(source_);
+            edit_TransformView_->setCurrentTime(currentTime_);
+        }
+        break;
     case EditViewsTypeAudio:
     case EditViewsTypeSoundEffectAudio:
         if (edit_AudioEditView_) {
@@ -536,6 +563,100 @@ void VideoEditsView::preparePanels()
         addEdit_infoView();
     if (contains(typeViewsArr_, EditViewsTypeAudio) || contains(typeViewsArr_, EditViewsTypeSoundEffectAudio))
         addEdit_AudioEditView();
+    if (std::any_of(typeViewsArr_.begin(), typeViewsArr_.end(), isTransformTab))
+        addEdit_transformView();
+}
+
+bool VideoEditsView::writeTransformKeyframe(const std::shared_ptr<VESource>& clip,
+                                            const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    if (!clip || !point)
+        return false;
+    const double clipTime = currentTime_ - clip->startTime();
+    point->setTime(clipTime);
+    if (!(clipTime > 0))
+        return false;
+    std::optional<VEProject::EditLock> lock;
+    if (const auto project = clip->project() ? clip->project() : project_)
+        lock.emplace(*project);
+    KeyValuesModel::setKeyFrameParameterTime(clipTime, *clip, VEKeyFramesParameter::kKindTransform, point, true);
+    return true;
+}
+
+void VideoEditsView::addEdit_transformView()
+{
+    QPointer<VideoEditsView> self(this);
+    auto* panel = replacePanel(edit_TransformView_);
+    panel->locationUpdateHandle = [self](VideoEdit_TransformView* view, int state, double x, double y) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceLocationInfo(self, view->source(), QPointF(x, y), state);
+    };
+    panel->locationKeyFrameUpdateHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point,
+                                                 bool needUndo, int state, double x, double y) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateKeyFramesPointLocationInfo(self, point, QPointF(x, y), needUndo,
+                                                                               state);
+    };
+    panel->scaleUpdateHandle = [self](VideoEdit_TransformView* view, int state, double w, double h, const QRectF& frame) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceScalePoint(self, view->source(), QPointF(w, h), frame, state);
+    };
+    // The zoom goes into the keyframe here, a changed step at most every tenth of a second.
+    panel->scaleKeyFrameUpdateHandle = [self](VideoEdit_TransformView* view, const VideoEdit_TransformView::Point& point,
+                                              bool needUndo, int state, double startW, double startH) {
+        if (!self)
+            return;
+        auto& marks = TimeMarker::shareTimeMarker();
+        const QString key = QStringLiteral("updateKeyframeTimeKey");
+        bool write = true;
+        if (state == EditDragStateChanged) {
+            write = marks.timeIntervalSinceLastMark(key) >= 0.1;
+            if (write)
+                marks.markWithKey(key);
+        }
+        if (write)
+            self->writeTransformKeyframe(view->source(), point);
+        else
+            point->setTime(self->currentTime_ - (view->source() ? view->source()->startTime() : 0));
+        if (self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateKeyFramesPointScalePoint(self, point, QPointF(startW, startH),
+                                                                             needUndo, state);
+    };
+    panel->rotateUpdateHandle = [self](VideoEdit_TransformView* view, int state, double degrees) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceRotateInfo(self, view->source(), degrees, state);
+    };
+    panel->rotateKeyFrameUpdateHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point,
+                                               bool needUndo, int state, double degrees) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateRotateKeyPoint(self, point, degrees, needUndo, state);
+    };
+    panel->opacityUpdateHandle = [self](VideoEdit_TransformView* view, int state, double opacity) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceOpacityInfo(self, view->source(), opacity, state);
+    };
+    panel->opacityKeyFrameUpdateHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point,
+                                                bool needUndo, int state, double opacity) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateOpacityKeyPoint(self, point, opacity, needUndo, state);
+    };
+    // A keyframe on the clip's very start is neither written nor reported; the panel redraws either way.
+    panel->addKeyFrameHandle = [self](VideoEdit_TransformView* view, const VideoEdit_TransformView::Point& point) {
+        if (!self)
+            return;
+        if (self->writeTransformKeyframe(view->source(), point) && self->delegate_)
+            self->delegate_->videoEditsViewEditSourceAddNewKeyframePoint(self, view->source(), point,
+                                                                          VEKeyFramesParameter::kKindTransform);
+        view->setCurrentTime(self->currentTime_);
+    };
+    panel->horizontalMirrorChangeBlock = [self](VideoEdit_TransformView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidTransfromHorizontalMirrorChanged(self, view->source());
+    };
+    panel->verticalMirrorChangeBlock = [self](VideoEdit_TransformView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidTransfromVerticalMirrorChanged(self, view->source());
+    };
 }
 
 void VideoEditsView::addEdit_AudioEditView()

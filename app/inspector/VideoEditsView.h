@@ -20,6 +20,7 @@
 class EditTypeItem;
 class QLabel;
 class VEOverlayScrollView;
+class VEKeyFramesPoint;
 class VEProject;
 class VESource;
 class VETrackTransition;
@@ -30,6 +31,7 @@ class VideoEdit_InfoView;
 class VideoEdit_MosaicView;
 class VideoEdit_RenderInfoView;
 class VideoEdit_TextView;
+class VideoEdit_TransformView;
 class VideoEdit_TransitionView;
 class VideoEditsViewDelegate;
 
@@ -87,6 +89,7 @@ public:
     VideoEdit_RenderInfoView* renderInfoView() const { return edit_RenderInfoView_; }
     VideoEdit_InfoView* infoView() const { return edit_InfoView_; }
     VideoEdit_AudioEditView* audioView() const { return edit_AudioEditView_; }
+    VideoEdit_TransformView* transformView() const { return edit_TransformView_; }
     // The panel shown in the scroll area, or none.
     QWidget* shownPanel() const;
 
@@ -115,6 +118,10 @@ private:
     void addEdit_RenderInfoView();
     void addEdit_infoView();
     void addEdit_AudioEditView();
+    void addEdit_transformView();
+    // Writes a transform keyframe the panel prepared at the playhead into its
+    // clip; false when the playhead lies on the clip's start or before it.
+    bool writeTransformKeyframe(const std::shared_ptr<VESource>& clip, const std::shared_ptr<VEKeyFramesPoint>& point);
     // Makes a new panel of a kind that every bar offering its tab builds anew.
     template <typename Panel>
     Panel* replacePanel(Panel*& panel);
@@ -178,6 +185,7 @@ private:
     VideoEdit_RenderInfoView* edit_RenderInfoView_ = nullptr;
     VideoEdit_InfoView* edit_InfoView_ = nullptr;
     VideoEdit_AudioEditView* edit_AudioEditView_ = nullptr;
+    VideoEdit_TransformView* edit_TransformView_ = nullptr;
     int transitionOwnHeight_ = 0;
     bool timeFollowQueued_ = false;
 };

@@ -9,6 +9,8 @@
 // and ended the final one, so the receiver records one undo step per gesture.
 
 #include <QColor>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 
@@ -121,6 +123,59 @@ public:
                                                                   unsigned /*renderType*/)
     {
     }
+
+    // Transform tab. Positions are canvas origins; rotations positive degrees
+    // (the clip stores the negated angle); opacity 0 to 1. A keyframe report
+    // aims at the keyframe at the playhead (needUndo false when it is new in
+    // this gesture, announced through the addition first); the receiver times
+    // and writes the point, except for the scale, which the inspector has
+    // written already.
+    virtual void videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                           QPointF /*location*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEditsView*,
+                                                                   const std::shared_ptr<VEKeyFramesPoint>&,
+                                                                   QPointF /*location*/, bool /*needUndo*/,
+                                                                   int /*state*/)
+    {
+    }
+    // The zoom and the frame that keeps the picture's centre.
+    virtual void videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                         QPointF /*scale*/, const QRectF& /*baseFrame*/, int /*state*/)
+    {
+    }
+    // The point holds the new zoom; the zoom from the gesture's start comes along.
+    virtual void videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsView*,
+                                                                 const std::shared_ptr<VEKeyFramesPoint>&,
+                                                                 QPointF /*startScale*/, bool /*needUndo*/,
+                                                                 int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                         double /*degrees*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&,
+                                                       double /*degrees*/, bool /*needUndo*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateSourceOpacityInfo(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                          double /*opacity*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateOpacityKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&,
+                                                        double /*opacity*/, bool /*needUndo*/, int /*state*/)
+    {
+    }
+    // A keyframe the inspector has just written into the clip (kind 10 transform).
+    virtual void videoEditsViewEditSourceAddNewKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                             const std::shared_ptr<VEKeyFramesPoint>&, int /*type*/)
+    {
+    }
+    // The receiver flips the clip's mirror flag.
+    virtual void videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+    virtual void videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>&) {}
 
     // Sound tab's equaliser: a band's slider position (gain = 40 × position −
     // 20 dB; began carries the position from before the press), a preset

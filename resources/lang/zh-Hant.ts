@@ -1644,6 +1644,24 @@
     <message>
         <source>Audio Detection</source>
         <translation>音訊偵測</translation>
+        <source>Transform</source>
+        <translation>變換</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>翻轉</translation>
     </message>
     <message>
         <source>Full Screen</source>
