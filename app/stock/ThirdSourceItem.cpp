@@ -231,13 +231,18 @@ void ThirdSourceItem::downloadFinish(const QVariantMap& object)
     if (!concerns(object))
         return;
     const bool waiting = doubleClicked_;
+    const bool followed = waiting || isDownloading_;
     doubleClicked_ = false;
     spin_->stop();
     // Shows the item again, which picks the button by whether the file arrived.
     const ThirdSourceModel::Ptr model = model_;
     setSourceModel(model);
-    if (waiting && delegate)
+    if (!delegate)
+        return;
+    if (waiting)
         delegate->thirdSourceItemDidDoubleClicked(this);
+    if (followed && !isOnDisk())
+        delegate->thirdSourceItemDownloadDidFail(this);
 }
 
 void ThirdSourceItem::mouseEntered()

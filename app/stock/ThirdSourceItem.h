@@ -32,6 +32,8 @@ public:
     virtual void thirdSourceItemDidRightMouseDown(ThirdSourceItem*) {}
     virtual void thirdSourceItemDidDelete(ThirdSourceItem*) {}
     virtual void thirdSourceItemDidDeleteAll(ThirdSourceItem*) {}
+    // A download this tile followed ended without the file.
+    virtual void thirdSourceItemDownloadDidFail(ThirdSourceItem*) {}
 };
 
 class ThirdSourceItem : public ResourceTileItem {

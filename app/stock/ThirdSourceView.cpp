@@ -658,6 +658,11 @@ void ThirdSourceView::thirdSourceItemDidDeleteAll(ThirdSourceItem*)
         delegate->thirdSourceViewDidDeleteModels(this, shown, true);
 }
 
+void ThirdSourceView::thirdSourceItemDownloadDidFail(ThirdSourceItem*)
+{
+    showMessage(kFailed);
+}
+
 bool ThirdSourceView::canDeleteSelectedFiles() const
 {
     return !showAllData_ && !grid_->selectedTiles().isEmpty();

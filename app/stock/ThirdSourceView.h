@@ -129,6 +129,7 @@ private:
     void thirdSourceItemDidRightMouseDown(ThirdSourceItem* item) override;
     void thirdSourceItemDidDelete(ThirdSourceItem*) override;
     void thirdSourceItemDidDeleteAll(ThirdSourceItem*) override;
+    void thirdSourceItemDownloadDidFail(ThirdSourceItem*) override;
 
     StockServiceClient* client() const;
     // The current request asks for videos or GIFs.

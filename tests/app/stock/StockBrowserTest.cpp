@@ -352,4 +352,24 @@ TEST_F(StockBrowser, EveryBrowserHearsTheNetworkGoAndOneGoneHearsNothing)
     emit RequestServerNet::requestServer().reachabilityChanged(1);
 }
 
+TEST_F(StockBrowser, ACutOffDownloadLeavesNoFileAndSaysSo)
+{
+    browser->setSourceListType(8);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
+    testsupport::pumpMainUntil([&] { return !browser->isLoadingMore(); }, 5);
+    // The body stops short of the length the answer promised.
+    stub.route("/pic.png", StockStubReply{200, "image/png", QByteArray(4000, 'x'), 0, 9000});
+    ThirdSourceItem* tile = browser->tiles().at(0);
+    QStringList looks;
+    const auto finish = foundation::NotificationCenter::defaultCenter().addObserver(
+        "ThirdSourceDownloadFinishNoti", [&](const foundation::Notification&) { looks << tile->buttonImage(); });
+    tile->clickAdd();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !looks.isEmpty(); }, 10));
+    foundation::NotificationCenter::defaultCenter().removeObserver(finish);
+    EXPECT_EQ(looks, QStringList{"ic_download"});
+    EXPECT_EQ(browser->lastMessage(), QStringLiteral("Network connection failed, please try again."));
+    EXPECT_FALSE(QFile::exists(index.localFilePathForModel(tile->sourceModel())));
+    EXPECT_TRUE(index.allDownloadInfo.isEmpty());
+}
+
 } // namespace
