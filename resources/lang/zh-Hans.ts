@@ -1687,5 +1687,9 @@
         <source>1:1(Instagram)</source>
         <translation>1:1(Instagram)</translation>
     </message>
+    <message>
+        <source>You can move or zoom the window</source>
+        <translation>您可以移动或缩放窗口</translation>
+    </message>
 </context>
 </TS>

@@ -1687,5 +1687,9 @@
         <source>1:1(Instagram)</source>
         <translation>1:1(Instagram)</translation>
     </message>
+    <message>
+        <source>You can move or zoom the window</source>
+        <translation>您可以移動或縮放視窗</translation>
+    </message>
 </context>
 </TS>
