@@ -4,6 +4,58 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Schedule Recording</source>
+        <translation>定时录制</translation>
+    </message>
+    <message>
+        <source>Start Recording Time</source>
+        <translation>开始录制时间</translation>
+    </message>
+    <message>
+        <source>When you set the start recording time, please do not quit Tavlo Editor.</source>
+        <translation>设置开始录制时间后，请不要退出 Tavlo Editor。</translation>
+    </message>
+    <message>
+        <source>30 mins</source>
+        <translation>30 分钟</translation>
+    </message>
+    <message>
+        <source>60 mins</source>
+        <translation>60 分钟</translation>
+    </message>
+    <message>
+        <source>Screen Recording Length</source>
+        <translation>屏幕录制时长</translation>
+    </message>
+    <message>
+        <source>The recording will stop automatically when it reaches the scheduled recording length.</source>
+        <translation>录制达到设定时长时将自动停止。</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Hours</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Mins</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
         <source>Re-record</source>
         <translation>重新录制</translation>
     </message>

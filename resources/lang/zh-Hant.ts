@@ -4,6 +4,58 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Schedule Recording</source>
+        <translation>定時錄製</translation>
+    </message>
+    <message>
+        <source>Start Recording Time</source>
+        <translation>開始錄製時間</translation>
+    </message>
+    <message>
+        <source>When you set the start recording time, please do not quit Tavlo Editor.</source>
+        <translation>設定開始錄製時間後，請不要退出 Tavlo Editor。</translation>
+    </message>
+    <message>
+        <source>30 mins</source>
+        <translation>30 分鐘</translation>
+    </message>
+    <message>
+        <source>60 mins</source>
+        <translation>60 分鐘</translation>
+    </message>
+    <message>
+        <source>Screen Recording Length</source>
+        <translation>螢幕錄製時長</translation>
+    </message>
+    <message>
+        <source>The recording will stop automatically when it reaches the scheduled recording length.</source>
+        <translation>錄製達到設定時長時將自動停止。</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小時</translation>
+    </message>
+    <message>
+        <source>Hours</source>
+        <translation>小時</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>分鐘</translation>
+    </message>
+    <message>
+        <source>Mins</source>
+        <translation>分鐘</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
         <source>Re-record</source>
         <translation>重新錄製</translation>
     </message>
