@@ -7,6 +7,7 @@
 #include "editor/EditToolBar.h"
 #include "editor/EditViewController.h"
 #include "inspector/VideoEditsView.h"
+#include "preview/PreviewView.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,6 +44,14 @@ void fileTextStep(const std::shared_ptr<VETextSource>& clip, const QString& text
             controller->inspector()->updateSourceState(3);
     });
     VEUndoRedoManager::shareInstance().updateStatus();
+}
+
+// The viewer shows a clip placed, zoomed or turned anew once it renders the
+// playhead's frame again; a repaint alone shows the frame from before.
+void redrawViewer(const QPointer<EditViewController>& controller, int state)
+{
+    if (controller && controller->previewView())
+        controller->previewView()->seekToTime(controller->currentTime(), state);
 }
 
 } // namespace
@@ -249,8 +258,10 @@ void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, co
 void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                QPointF location, int state)
 {
-    if (m_controller)
-        m_controller->videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
+    if (!m_controller)
+        return;
+    m_controller->videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
+    redrawViewer(m_controller, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEditsView*,
@@ -264,8 +275,10 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEdit
 void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              QPointF scale, const QRectF& baseFrame, int state)
 {
-    if (m_controller)
-        m_controller->videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
+    if (!m_controller)
+        return;
+    m_controller->videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
+    redrawViewer(m_controller, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsView*,
@@ -279,8 +292,10 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsV
 void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              double degrees, int state)
 {
-    if (m_controller)
-        m_controller->videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
+    if (!m_controller)
+        return;
+    m_controller->videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
+    redrawViewer(m_controller, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,

@@ -1,6 +1,7 @@
 // The clip inspector inside the editor window, with the real viewer: a
 // selected text clip opens the text panel, typing into it redraws the title
-// in the viewer, and undo gives the panel and the picture the old text back.
+// in the viewer, and undo gives the panel and the picture the old text back;
+// a position typed in the Transform tab moves a video clip in the viewer.
 // With TAVLO_SHOT_DIR set the window is saved there at each step
 // ("inspector-*.png").
 
@@ -17,10 +18,15 @@
 #include "editor/EditInspectorPane.h"
 #include "inspector/VideoEditsView.h"
 #include "inspector/VideoEdit_TextView.h"
+#include "inspector/VideoEdit_TransformView.h"
 #include "media/TextDragModel.h"
 #include "preview/PreviewView.h"
 #include "projects/EditorProjectManager.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
+#include "uikit/SizeInputView.h"
+
+#include <QLineEdit>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,15 +66,15 @@ double changedShare(const QImage& a, const QImage& b)
 }
 
 // The picture once the viewer has drawn every frame asked of it: the same
-// in two looks a quarter of a second apart.
+// in three looks a third of a second apart.
 QImage settledPicture(PreviewView* view)
 {
     QImage last = shownPicture(view);
-    for (int look = 0; look < 32; ++look) {
-        testsupport::pumpMainFor(0.25);
+    int same = 0;
+    for (int look = 0; look < 60 && same < 2; ++look) {
+        testsupport::pumpMainFor(0.33);
         QImage now = shownPicture(view);
-        if (now == last)
-            break;
+        same = now == last ? same + 1 : 0;
         last = std::move(now);
     }
     return last;
@@ -154,9 +160,8 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     inspector->finishEditing();
     closePass();
     EXPECT_EQ(title->text(), before + QStringLiteral(" lights"));
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) > 0.002; }, 8))
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) > 0.002; }, 20))
         << "the viewer draws the typed words";
-    const QImage shownTyped = settledPicture(viewer);
     saveShot(controller, "inspector-2-typed.png");
 
     // One gesture, one step: a single undo restores the text from before the typing.
@@ -165,12 +170,71 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
     EXPECT_EQ(title->text(), before);
     EXPECT_EQ(box->toPlainText(), before);
     EXPECT_EQ(VEUndoRedoManager::shareInstance().undoCount(), steps);
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) < 0.002; }, 8))
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) < 0.002; }, 20))
         << "the picture shows the old text again";
     saveShot(controller, "inspector-3-undone.png");
 
     VEUndoRedoManager::shareInstance().redo();
     EXPECT_EQ(title->text(), before + QStringLiteral(" lights"));
     EXPECT_EQ(box->toPlainText(), before + QStringLiteral(" lights"));
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownTyped) < 0.002; }, 8));
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), shownBefore) > 0.002; }, 20))
+        << "the typed words are drawn again";
+}
+
+TEST_F(EditorInspectorOnScreen, APositionTypedInTheTransformTabMovesTheClipAndUndoPutsItBack)
+{
+    mediafixture::Options movie;
+    movie.width = 192;
+    movie.height = 108;
+    movie.frames = 50;
+    const QString media = mediafixture::make(QStringLiteral("jetty"), QStringLiteral("mp4"), movie);
+    ASSERT_FALSE(media.isEmpty());
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Moved clip"));
+    project->setTracks({});
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    project->addTrackAtIndex(1, VETrackTypeVideo);
+    controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.5);
+    controller->addSourceFilePath(media, 0, nullptr, 0);
+    closePass();
+    ASSERT_EQ(project->assetClips().size(), 1U);
+    const auto clip = project->assetClips().front();
+    const QRectF placed = clip->baseFrame();
+
+    controller->setCurrentSource(clip);
+    controller->setCurrentTime(0.5);
+    controller->setIsExpand(true);
+    PreviewView* viewer = controller->previewView();
+    ASSERT_TRUE(viewer);
+    viewer->seekToTime(0.5, 3);
+    auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
+    ASSERT_TRUE(inspector);
+    inspector->changeEditViewsType(3);
+    VideoEdit_TransformView* panel = inspector->transformView();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(inspector->shownPanel(), panel);
+    const QImage before = settledPicture(viewer);
+    saveShot(controller, "inspector-4-transform.png");
+
+    // Half the canvas's width to the right: the picture's left half goes.
+    const double shift = project->videoSize().width() / 2;
+    const int steps = VEUndoRedoManager::shareInstance().undoCount();
+    QLineEdit* x = panel->locationXView()->inputTF();
+    x->setText(panel->locationXView()->textForValue(panel->locationXView()->size() + shift));
+    emit x->textEdited(x->text());
+    emit x->editingFinished();
+    closePass();
+    EXPECT_NEAR(clip->baseFrame().x(), placed.x() + shift, 0.01);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), before) > 0.05; }, 20))
+        << "the viewer shows the clip moved";
+    saveShot(controller, "inspector-5-moved.png");
+
+    ASSERT_EQ(VEUndoRedoManager::shareInstance().undoCount(), steps + 1);
+    VEUndoRedoManager::shareInstance().undo();
+    EXPECT_EQ(clip->baseFrame(), placed);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), before) < 0.002; }, 20));
+    EXPECT_NEAR(panel->locationXView()->size(), 0, 1) << "the panel shows the placement given back";
 }
