@@ -64,6 +64,7 @@ class ScreenRecorderWindow;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
+struct VEStrayTransitionHalf;
 struct TrackMark;
 class ImportBigImagesController;
 class MediaThumbnailPass;
@@ -243,6 +244,8 @@ public:
     void sourceViewEffectHandle(const std::shared_ptr<VESource>& source, const Effect& effect, int kind,
                                 int operation, int state);
     void boxToChooseDrag(int state);
+    // Shared transition halves the timeline found without their partner are cleared.
+    void clearStrayTransitionHalves(const std::vector<VEStrayTransitionHalf>& halves);
     void restorePreviewEditModel();
     void previewViewPlay();
     void previewViewPause();

@@ -19,6 +19,7 @@
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "editing/ProjectEditManager.h"
 #include "inspector/VEBigAudioTableView.h"
 #include "media/AnimationDragModel.h"
@@ -287,6 +288,14 @@ void EditViewController::installTimelineHandlers()
         if (self && payload.model())
             self->sourceViewDragObjectHandle(clips ? *clips : SourceList{}, track, *payload.model(), time, slot);
     };
+    h.boxToChooseDrag = [self](TrackManagerView*, const SourceList&, int64_t state) {
+        if (self)
+            self->boxToChooseDrag(int(state));
+    };
+    h.strayTransitionHalves = [self](TrackManagerView*, const std::vector<VEStrayTransitionHalf>& halves) {
+        if (self)
+            self->clearStrayTransitionHalves(halves);
+    };
     h.didScroll = [self](QScrollArea*) {
         if (self)
             self->updateProjectTotalTime();
@@ -437,6 +446,40 @@ void EditViewController::keyframePicked(bool doubleClick)
 void EditViewController::boxToChooseDrag(int)
 {
     updateEditToolbarStatus();
+}
+
+void EditViewController::clearStrayTransitionHalves(const std::vector<VEStrayTransitionHalf>& halves)
+{
+    // A shared half whose partner no longer meets it stops being a transition; this
+    // tidies up after the edit that parted the clips and is no undo step of its own.
+    SourceList changed;
+    {
+        std::optional<VEProject::EditLock> lock;
+        if (project_)
+            lock.emplace(*project_);
+        for (const VEStrayTransitionHalf& half : halves) {
+            const std::shared_ptr<VETransitionParameter> transitions =
+                half.source ? half.source->transitionParameter() : nullptr;
+            const std::shared_ptr<VETransition> end =
+                !transitions ? nullptr : half.isHead ? transitions->headTransition() : transitions->tailTransition();
+            if (!end || (end->sourceLocationType() != 1 && end->sourceLocationType() != 2))
+                continue;
+            end->setTransitionType(0);
+            end->setDuration(0);
+            if (!contains(changed, half.source))
+                changed.push_back(half.source);
+        }
+    }
+    if (changed.empty())
+        return;
+    // The timeline reports while it builds its slots: it redraws these clips in the next turn.
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(0, this, [self, changed] {
+        if (!self || !self->timelinePane_ || !self->viewerPane_)
+            return;
+        self->timelinePane_->updateSources(changed);
+        self->viewerPane_->updateSources(changed);
+    });
 }
 
 // ---- Drops and effect requests ----------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/ProjectEditManager.h"
 #include "media/TransitionDragModel.h"
@@ -995,6 +996,29 @@ TEST_F(EditTimelineWiring, TheLevelMeterStandsAtTheTimelinesRightEdgeWhileShown)
     controller->editToolBarClicked(0);
     EXPECT_FALSE(meter);
     EXPECT_EQ(controller->audioTableView(), nullptr);
+}
+
+TEST_F(EditTimelineWiring, StraySharedTransitionHalvesAreClearedAndOwnOnesKept)
+{
+    auto project = makeProject({true, false, false});
+    auto a = addVideo(project, 0, 4, 1);
+    auto b = addVideo(project, 6.5, 3, 1);
+    auto half = [](int64_t location) {
+        auto end = std::make_shared<VETransition>();
+        end->setTransitionType(5);
+        end->setDuration(0.5);
+        end->setSourceLocationType(location);
+        return end;
+    };
+    a->transitionParameter()->setTailTransition(half(1));
+    b->transitionParameter()->setHeadTransition(half(0));
+    open(project);
+    timeline->blocks.strayTransitionHalves(nullptr, {{a, false}, {b, true}});
+    closeGroup();
+    EXPECT_EQ(a->transitionParameter()->tailTransition()->transitionType(), 0);
+    EXPECT_DOUBLE_EQ(a->transitionParameter()->tailTransition()->duration(), 0);
+    EXPECT_EQ(b->transitionParameter()->headTransition()->transitionType(), 5) << "a clip's own transition stays";
+    EXPECT_EQ(history().undoCount(), 0);
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
