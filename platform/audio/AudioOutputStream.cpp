@@ -105,7 +105,12 @@ public:
         if (m_stream)
             return true;
         pa_sample_spec spec;
-        spec.format = m_format.format == SampleFormat::Float32 ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
+        switch (m_format.format) {
+        case SampleFormat::Float32: spec.format = PA_SAMPLE_FLOAT32LE; break;
+        case SampleFormat::Int16: spec.format = PA_SAMPLE_S16LE; break;
+        case SampleFormat::Int24: spec.format = PA_SAMPLE_S24LE; break;
+        case SampleFormat::Int32: spec.format = PA_SAMPLE_S32LE; break;
+        }
         spec.rate = uint32_t(m_format.sampleRate);
         spec.channels = uint8_t(m_format.channels);
         pa_channel_map map;

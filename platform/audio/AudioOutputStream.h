@@ -14,13 +14,24 @@
 
 namespace audio {
 
-enum class SampleFormat { Float32, Int16 };
+// Little-endian samples; Int24 is packed in three bytes.
+enum class SampleFormat { Float32, Int16, Int24, Int32 };
 
 struct StreamFormat {
     int sampleRate = 44100;
     int channels = 2;
     SampleFormat format = SampleFormat::Float32;
-    int bytesPerFrame() const { return channels * (format == SampleFormat::Float32 ? 4 : 2); }
+    int bytesPerSample() const
+    {
+        switch (format) {
+        case SampleFormat::Int16: return 2;
+        case SampleFormat::Int24: return 3;
+        case SampleFormat::Float32:
+        case SampleFormat::Int32: break;
+        }
+        return 4;
+    }
+    int bytesPerFrame() const { return channels * bytesPerSample(); }
 };
 
 class AudioOutputStream {
