@@ -24,6 +24,9 @@ public:
     // Writes the editor's files of the working folder, packs it into the
     // package `zipPath` names and removes the folder; false when nothing was packed.
     virtual bool packProject(const std::shared_ptr<VEProject>& project) = 0;
+    // Packs the working folder into the package `zipPath` names (or the default place) and keeps
+    // the folder, for a save while the editor stays open; false when nothing was packed.
+    virtual bool savePackage(const std::shared_ptr<VEProject>& /*project*/) { return false; }
     // Removes the working folder of a saved project; its package stays.
     virtual void dropWorkingFolder(const std::shared_ptr<VEProject>& project) = 0;
     // Removes the temporary package copy the project may have.

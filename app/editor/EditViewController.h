@@ -69,6 +69,7 @@ struct TrackMark;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
+class QKeyEvent;
 class QTimer;
 class QWidget;
 class TopBarView;
@@ -548,6 +549,56 @@ public:
     // through `recordingDidFinish`. The status item's pause and stop reach the window.
     void screenRecord();
     ScreenRecorderWindow* screenRecordWindow() const;
+
+    // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
+    // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
+    // handled while an export runs.
+    bool respondsToSelector(const QString& command) const;
+    // Runs the command when it is handled now; false when it is not.
+    bool performCommand(const QString& command, const QVariant& sender = {});
+    // A key released over the editor window; false lets it go on (typing, an export). Releases
+    // that a held key repeats do nothing.
+    bool self_keyUp(QKeyEvent* event);
+    // Saves in place once the project has its package, else asks where first; Save As always asks
+    // and goes on as a new project.
+    void file_saveAction();
+    void file_saveAsAction();
+    // Saves into the package at `path` (".tvpj" added); false when the name cannot name a package
+    // or the pack failed (reported, and nothing of the project changed).
+    bool saveToPackagePath(QString path, bool asNewProject);
+    // Renames the project and its index record; the refusal's message, or empty when done or
+    // when the name is empty (nothing changes then).
+    QString renameProject(const QString& name);
+    // Brings the projects window forward; the application sets it.
+    std::function<void()> projectsWindowOpener;
+
+private:
+    struct Command;
+    static const std::vector<Command>& commands();
+    bool hasEditorFocus() const;
+    bool mediaBinHasOneSelected() const;
+    bool showsClipForMarks() const;
+    bool hasAnyClip() const;
+    bool hasSelectedKeyframes() const;
+    std::shared_ptr<VETrackItem> selectedTrack() const;
+    void showMediaTab();
+    void toggleInspector();
+    void revealFile(const QString& path);
+    void deleteSelectedMark();
+    void project_deleteAction();
+    void project_deleteKeyFrameAction();
+    void project_splitAction();
+    void project_playAction();
+    void project_screenCaptureAction();
+    void project_renameAction();
+    bool savePackage();
+    void askPackagePath(bool asNewProject);
+    void installKeyMonitor();
+    // Ignores key releases for a moment after a command a menu key may have run.
+    void pauseKeyMonitor();
+    QPointer<QObject> keyMonitor_;
+    QPointer<QTimer> keyMonitorTimer_;
+    bool keyMonitorPaused_ = false;
 
 private:
     void buildViews();

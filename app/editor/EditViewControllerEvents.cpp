@@ -188,4 +188,5 @@ void EditViewController::installWindowEvents()
 {
     if (window_)
         window_->installEventFilter(new WindowEventFilter(this));
+    installKeyMonitor();
 }

@@ -5,10 +5,12 @@
 // clip, 3 a trial item, 4 a missing file.
 
 #include <cstdint>
+#include <QString>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QString;
 class QWidget;
 class VEProject;
 class VESource;
@@ -49,4 +51,16 @@ public:
     virtual void setHandleModelState(int64_t /*state*/) {}
     // Draws the current frame again.
     virtual void update() {}
+    // In and out marks of the clip shown alone: 1 mark in, 2 mark out, 3 clear in, 4 clear out, 5 clear both.
+    virtual void markInOutWithType(int64_t /*type*/) {}
+    virtual void preFrames() {}
+    virtual void nextFrames() {}
+    // The picture's scale; -1 fits it into the view.
+    virtual void updateScale(double /*scale*/) {}
+    // Writes the picture shown into the snapshot folder; `done` gets its path (empty when none).
+    virtual void screenshotComplention(const std::function<void(const QString& path)>& done)
+    {
+        if (done)
+            done(QString());
+    }
 };

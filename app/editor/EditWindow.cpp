@@ -66,21 +66,13 @@ void EditWindow::closeWindow()
     closeEditor();
 }
 
-namespace {
-const QString kExportAction = QStringLiteral("project_exportAction:");
-} // namespace
-
 bool EditWindow::respondsToAction(const QString& action) const
 {
-    if (!controller_ || controller_->isExporting())
-        return false;
-    if (action == kExportAction)
-        return controller_->project() && EditViewController::canExport(*controller_->project());
-    return false;
+    return controller_ && controller_->respondsToSelector(action);
 }
 
-void EditWindow::performAction(const QString& action, const QVariant&)
+void EditWindow::performAction(const QString& action, const QVariant& sender)
 {
-    if (action == kExportAction && respondsToAction(action))
-        controller_->showExportWindow();
+    if (controller_)
+        controller_->performCommand(action, sender);
 }

@@ -26,8 +26,7 @@ public:
     // Lets go of the current-window slot and closes without asking (the controller's teardown).
     void closeWindow();
 
-    // The menu commands the editor answers: File > Export while there is
-    // something to export and no export runs.
+    // The menu commands go to the controller, which answers none while an export runs.
     bool respondsToAction(const QString& action) const override;
     void performAction(const QString& action, const QVariant& sender) override;
 

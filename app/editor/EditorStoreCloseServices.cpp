@@ -27,6 +27,15 @@ bool EditorStoreCloseServices::packProject(const std::shared_ptr<VEProject>& pro
     return EditorProjectManager::manager().zip_SaveProject(project, true);
 }
 
+bool EditorStoreCloseServices::savePackage(const std::shared_ptr<VEProject>& project)
+{
+    if (!project)
+        return false;
+    ProjectEditorState::saveEditorInfo(*project);
+    project->save();
+    return EditorProjectManager::manager().zip_SaveProject(project, false);
+}
+
 void EditorStoreCloseServices::dropWorkingFolder(const std::shared_ptr<VEProject>& project)
 {
     EditorProjectManager::manager().zip_UnSavedProject(project);

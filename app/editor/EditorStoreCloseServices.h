@@ -8,6 +8,7 @@ class EditorStoreCloseServices : public EditCloseServices {
 public:
     void deleteProject(const std::shared_ptr<VEProject>& project) override;
     bool packProject(const std::shared_ptr<VEProject>& project) override;
+    bool savePackage(const std::shared_ptr<VEProject>& project) override;
     void dropWorkingFolder(const std::shared_ptr<VEProject>& project) override;
     void dropTemporaryCopy(const std::shared_ptr<VEProject>& project) override;
     void askSaveOrDiscard(QWidget* window, std::function<void(Answer)> reply) override;

@@ -150,3 +150,40 @@ void PreviewPane::update()
     if (m_view)
         m_view->update();
 }
+
+void PreviewPane::markInOutWithType(int64_t type)
+{
+    if (m_view)
+        m_view->markInOutWithType(type);
+}
+
+void PreviewPane::preFrames()
+{
+    if (m_view)
+        m_view->preFrames();
+}
+
+void PreviewPane::nextFrames()
+{
+    if (m_view)
+        m_view->nextFrames();
+}
+
+void PreviewPane::updateScale(double scale)
+{
+    if (m_view)
+        m_view->updateScale(scale);
+}
+
+void PreviewPane::screenshotComplention(const std::function<void(const QString& path)>& done)
+{
+    if (!m_view) {
+        if (done)
+            done({});
+        return;
+    }
+    m_view->screenshotComplention([done](const QString& path, bool ok) {
+        if (done)
+            done(ok ? path : QString());
+    });
+}

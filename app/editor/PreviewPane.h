@@ -36,6 +36,11 @@ public:
     int64_t handleModelState() const override;
     void setHandleModelState(int64_t state) override;
     void update() override;
+    void markInOutWithType(int64_t type) override;
+    void preFrames() override;
+    void nextFrames() override;
+    void updateScale(double scale) override;
+    void screenshotComplention(const std::function<void(const QString& path)>& done) override;
 
 private:
     QPointer<PreviewView> m_view;

@@ -1743,5 +1743,13 @@
         <source>You can move or zoom the window</source>
         <translation>您可以移动或缩放窗口</translation>
     </message>
+    <message>
+        <source>The name '%1' cannot be used.</source>
+        <translation>名称“%1”不可用。</translation>
+    </message>
+    <message>
+        <source>The name '%1' is already taken. Please choose a different name.</source>
+        <translation>名称“%1”已被使用，请换一个名称。</translation>
+    </message>
 </context>
 </TS>

@@ -1743,5 +1743,13 @@
         <source>You can move or zoom the window</source>
         <translation>您可以移動或縮放視窗</translation>
     </message>
+    <message>
+        <source>The name '%1' cannot be used.</source>
+        <translation>名稱「%1」無法使用。</translation>
+    </message>
+    <message>
+        <source>The name '%1' is already taken. Please choose a different name.</source>
+        <translation>名稱「%1」已被使用，請換一個名稱。</translation>
+    </message>
 </context>
 </TS>

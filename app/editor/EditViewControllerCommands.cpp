@@ -1,0 +1,792 @@
+// The editor's menu commands, their availability and its keyboard shortcuts.
+#include "editor/EditViewController.h"
+
+#include "editor/EditCloseServices.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditToolBar.h"
+#include "editor/EditToolRules.h"
+#include "editor/EditViewerPane.h"
+#include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
+#include "editing/ProjectEditManager.h"
+#include "editing/VEUndoRedoManager.h"
+#include "media/MediaListView.h"
+#include "projects/EditorProjectManager.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/ProjectInfo_ZipModel.h"
+#include "projects/RenameWindow.h"
+#include "recorders/screen/ScreenRecorderWindow.h"
+#include "shell/TLTrackEventManager.h"
+#include "timeline/EditorSelectManager.h"
+#include "timeline/TrackMarkManager.h"
+#include "uikit/Localized.h"
+#include "uikit/TimeMarker.h"
+
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kKeyMonitorPauseMs = 300;
+
+void trackUsage(const QString& event, const QString& key, const QString& value)
+{
+    TLTrackEventManager::manager().trackOnceEvent(event, QVariantMap{{key, value}});
+}
+
+bool isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// Hands every key release over the editor window to the controller once: Qt sends an
+// unhandled key event on to the parents, so only the first receiver counts.
+class KeyMonitor : public QObject {
+public:
+    explicit KeyMonitor(EditViewController* controller) : QObject(controller), controller_(controller) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyRelease || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = focus && focus->window() == widget->window() ? widget == focus : widget == widget->window();
+        if (!first || widget->window() != controller_->editWindow())
+            return QObject::eventFilter(watched, event);
+        return controller_->self_keyUp(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    EditViewController* controller_;
+};
+
+} // namespace
+
+// ---- Availability ----
+
+struct EditViewController::Command {
+    QString name;
+    std::function<bool(const EditViewController&)> available;
+    std::function<void(EditViewController&, const QVariant& sender)> run;
+};
+
+bool EditViewController::hasEditorFocus() const
+{
+    if (!window_ || QApplication::activeWindow() != window_)
+        return false;
+    return !isTextInput(QApplication::focusWidget());
+}
+
+bool EditViewController::mediaBinHasOneSelected() const
+{
+    return mediaListView_ && mediaListView_->selectMediaSources().size() == 1;
+}
+
+bool EditViewController::showsClipForMarks() const
+{
+    return currentSource_ && viewerPane_ && viewerPane_->editModelType() == 2 &&
+           (currentSource_->sourceType() == VESourceTypeVideo || currentSource_->sourceType() == VESourceTypeAudio);
+}
+
+bool EditViewController::hasAnyClip() const
+{
+    return project_ && (!project_->assetClips().empty() || !project_->annotations().empty());
+}
+
+std::shared_ptr<VETrackItem> EditViewController::selectedTrack() const
+{
+    return timelinePane_ ? timelinePane_->currentTrackItem() : nullptr;
+}
+
+bool EditViewController::hasSelectedKeyframes() const
+{
+    return timelinePane_ && !timelinePane_->currentKeyframePoints().empty();
+}
+
+const std::vector<EditViewController::Command>& EditViewController::commands()
+{
+    using C = const EditViewController&;
+    auto always = [](C) { return true; };
+    auto hasProject = [](C c) { return c.project_ != nullptr; };
+    auto savable = [](C c) {
+        return c.project_ &&
+            (!ProjectEditorState::of(*c.project_).mediaSources.empty() || !c.project_->allSources().empty());
+    };
+    auto marks = [](C c) { return c.showsClipForMarks(); };
+    auto mark = [](int64_t type) {
+        return [type](EditViewController& c, const QVariant&) {
+            if (c.viewerPane_)
+                c.viewerPane_->markInOutWithType(type);
+        };
+    };
+    auto nothing = [](EditViewController&, const QVariant&) {};
+    auto frameStep = [](C c) { return c.hasEditorFocus() && !c.mediaBinHasOneSelected(); };
+    auto record = [](int type) {
+        return [type](EditViewController& c, const QVariant&) {
+            c.mediaListViewDidChooseRecordWithType(c.mediaListView_, type, {});
+        };
+    };
+    auto toolBar = [](unsigned item) {
+        return [item](EditViewController& c, const QVariant&) { c.editToolBarClicked(item); };
+    };
+    auto trackFlag = [](int type) {
+        return [type](EditViewController& c, const QVariant&) {
+            if (const auto track = c.selectedTrack())
+                c.trackItemInfoChange(track, type, type == 4 ? !track->isLock() : track->isVisible());
+            c.pauseKeyMonitor();
+        };
+    };
+
+    static const std::vector<Command> table = {
+        {QStringLiteral("project_importAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             c.showMediaTab();
+             if (c.mediaListView_)
+                 c.mediaListView_->importFile();
+         }},
+        {QStringLiteral("project_recordAction:"),
+         [](C c) {
+             for (const char* name : {"project_recordScreenAction:", "project_recordiOSAction:",
+                                      "project_recordAudioAction:", "project_recordCameraAction:"})
+                 if (c.respondsToSelector(QString::fromLatin1(name)))
+                     return true;
+             return false;
+         },
+         nothing},
+        {QStringLiteral("project_recordScreenAction:"), [](C c) { return !c.screenRecordWindow_; }, record(1)},
+        // No phone or tablet is offered here but an AirPlay sender.
+        {QStringLiteral("project_recordiOSAction:"),
+         [](C c) { return !(c.recodeType_ & 4) && c.airDevice_ != nullptr; }, record(4)},
+        {QStringLiteral("project_recordAudioAction:"), [](C c) { return !(c.recodeType_ & 8); }, record(8)},
+        {QStringLiteral("project_recordCameraAction:"), [](C c) { return !(c.recodeType_ & 2); }, record(2)},
+        {QStringLiteral("file_saveAction:"), savable, [](EditViewController& c, const QVariant&) { c.file_saveAction(); }},
+        {QStringLiteral("file_saveAsAction:"), savable,
+         [](EditViewController& c, const QVariant&) { c.file_saveAsAction(); }},
+        {QStringLiteral("project_renameAction:"), hasProject,
+         [](EditViewController& c, const QVariant&) { c.project_renameAction(); }},
+        {QStringLiteral("project_exportAction:"),
+         [](C c) { return c.project_ && c.topBar_ && c.topBar_->exportEnabled() && canExport(*c.project_); },
+         [](EditViewController& c, const QVariant&) { c.showExportWindow(); }},
+        {QStringLiteral("file_revertToSaveAction:"), always, nothing},
+        {QStringLiteral("file_showInFinderAction:"),
+         [](C c) { return c.project_ && !ProjectEditorState::of(*c.project_).didSaved.isEmpty(); },
+         [](EditViewController& c, const QVariant&) {
+             if (c.savePackage())
+                 c.revealFile(ProjectEditorState::of(*c.project_).zipPath);
+         }},
+        {QStringLiteral("project_settingAction:"), hasProject, nothing},
+        {QStringLiteral("project_managerAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             if (c.projectsWindowOpener)
+                 c.projectsWindowOpener();
+         }},
+        {QStringLiteral("project_closeAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             // A running recording keeps the editor open.
+             if (!c.recodeType_)
+                 c.closeWindowWithComplention(nullptr);
+         }},
+        {QStringLiteral("project_cutAction:"), [](C c) { return c.hasEditorFocus() && c.currentSource_; },
+         [](EditViewController& c, const QVariant&) { c.shortcutsShear(); }},
+        {QStringLiteral("project_copyAction:"), [](C c) { return c.hasEditorFocus() && !c.selectSources_.empty(); },
+         [](EditViewController& c, const QVariant&) { c.shortcutsCopy(); }},
+        {QStringLiteral("project_pasteAction:"), [](C c) { return c.hasEditorFocus() && !c.pasteSources_.empty(); },
+         [](EditViewController& c, const QVariant&) { c.shortcutsPaste({}, c.currentTime_, -1); }},
+        {QStringLiteral("project_deleteAction:"),
+         [](C c) {
+             if (c.hasSelectedKeyframes())
+                 return false;
+             return c.currentSource_ || c.rippleSource_ ||
+                 !VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty() ||
+                 c.selectedTrack() || (c.mediaListView_ && c.mediaListView_->canDeleteSelectedFiles());
+         },
+         [](EditViewController& c, const QVariant&) { c.project_deleteAction(); }},
+        {QStringLiteral("project_rippleDeleteAction:"),
+         [](C c) {
+             const auto target = c.rippleSource_ ? c.rippleSource_ : c.currentSource_;
+             return target && ProjectEditManager::projectEditManager().canRippleDeleteWithSource(target, nullptr);
+         },
+         [](EditViewController& c, const QVariant&) {
+             if (const auto target = c.rippleSource_ ? c.rippleSource_ : c.currentSource_)
+                 c.rippleDeleteWithSource(target);
+             c.pauseKeyMonitor();
+         }},
+        {QStringLiteral("project_selectAllAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             if (c.sourceType_ == 1 && c.mediaListView_)
+                 c.mediaListView_->selectAllFiles();
+         }},
+        {QStringLiteral("project_unselectAllAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             if (c.sourceType_ == 1 && c.mediaListView_)
+                 c.mediaListView_->cancelSelectFiles();
+         }},
+        {QStringLiteral("project_splitAction:"),
+         [](C c) {
+             return c.currentSource_ && c.currentSource_->startTime() < c.currentTime_ &&
+                 c.currentTime_ < c.currentSource_->endTime();
+         },
+         [](EditViewController& c, const QVariant&) { c.project_splitAction(); }},
+        {QStringLiteral("project_markInAction:"), marks, mark(1)},
+        {QStringLiteral("project_markOutAction:"), marks, mark(2)},
+        {QStringLiteral("project_clearMarkInAction:"), marks, mark(3)},
+        {QStringLiteral("project_clearMarkOutAction:"), marks, mark(4)},
+        {QStringLiteral("project_clearMarkAllAction:"), marks, mark(5)},
+        {QStringLiteral("project_addKeyFrameAction:"), always, nothing},
+        {QStringLiteral("project_deleteKeyFrameAction:"), [](C c) { return c.hasSelectedKeyframes(); },
+         [](EditViewController& c, const QVariant&) { c.project_deleteKeyFrameAction(); }},
+        {QStringLiteral("project_deleteAllKeyFrameAction:"),
+         [](C c) {
+             const auto keys = c.currentSource_ ? c.currentSource_->keyFramesParameter() : nullptr;
+             return keys && !keys->keyframePoints().empty();
+         },
+         [](EditViewController& c, const QVariant&) {
+             c.removeAllKeyframeWithSource(c.currentSource_);
+             if (c.project_)
+                 c.project_->save();
+         }},
+        {QStringLiteral("project_separateMediaAction:"),
+         [](C c) {
+             return c.currentSource_ && c.currentSource_->isFileExist() &&
+                 EditToolRules::canSeparateAudio(*c.currentSource_);
+         },
+         [](EditViewController& c, const QVariant&) { c.separateVideoSource(c.currentSource_); }},
+        {QStringLiteral("project_sourceLinkAction:"), [](C c) { return c.editToolbarLinkSourceBtnState() != -1; },
+         toolBar(6)},
+        {QStringLiteral("project_playAction:"), always,
+         [](EditViewController& c, const QVariant&) { c.project_playAction(); }},
+        {QStringLiteral("project_reserveAction:"), always, nothing},
+        {QStringLiteral("project_replayAction:"), always, nothing},
+        {QStringLiteral("project_playInFullScreenAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             c.actionAutoPlay_ = false;
+             if (c.viewerPane_ && c.viewerPane_->playerState() == 1) {
+                 c.previewViewPause();
+                 c.actionAutoPlay_ = true;
+             }
+             c.toggleFullScreen();
+         }},
+        {QStringLiteral("project_screenCaptureAction:"), [](C c) { return c.hasAnyClip(); },
+         [](EditViewController& c, const QVariant&) { c.project_screenCaptureAction(); }},
+        {QStringLiteral("project_changeAspectRadioAction:"), always, nothing},
+        {QStringLiteral("project_changeScaleAction:"), always,
+         [](EditViewController& c, const QVariant& sender) {
+             auto* item = sender.value<QAction*>();
+             if (!item || !c.viewerPane_)
+                 return;
+             c.viewerPane_->updateScale(item->data().toInt() * 0.01);
+             // One zoom level is ticked: the one chosen.
+             if (QMenu* menu = qobject_cast<QMenu*>(item->parent()))
+                 for (QAction* other : menu->actions())
+                     other->setChecked(other == item);
+         }},
+        {QStringLiteral("project_toPreFrameAction:"), frameStep,
+         [](EditViewController& c, const QVariant&) {
+             if (c.viewerPane_)
+                 c.viewerPane_->preFrames();
+             c.pauseKeyMonitor();
+         }},
+        {QStringLiteral("project_toNextFrameAction:"), frameStep,
+         [](EditViewController& c, const QVariant&) {
+             if (c.viewerPane_)
+                 c.viewerPane_->nextFrames();
+             c.pauseKeyMonitor();
+         }},
+        {QStringLiteral("project_timeLineZoomInAction:"), always, toolBar(15)},
+        {QStringLiteral("project_timeLineZoomOutAction:"), always, toolBar(14)},
+        {QStringLiteral("project_timeLineZoomAutoAction:"), [](C c) { return c.hasAnyClip(); },
+         [](EditViewController& c, const QVariant&) { c.trackAutoFit(true); }},
+        {QStringLiteral("project_showViewAction:"), always,
+         [](EditViewController& c, const QVariant&) { c.toggleInspector(); }},
+        {QStringLiteral("project_showAudioListAction:"), always, toolBar(16)},
+        {QStringLiteral("project_lockTrackAction:"), [](C c) { return c.selectedTrack() != nullptr; }, trackFlag(4)},
+        {QStringLiteral("project_hiddenTrackAction:"), [](C c) { return c.selectedTrack() != nullptr; }, trackFlag(8)},
+        {QStringLiteral("project_deleteAllTrackMarkAction:"),
+         [](C c) {
+             if (!c.project_)
+                 return false;
+             const auto& marks = ProjectEditorState::of(*c.project_).trackMarkManager;
+             return marks && !marks->allMarks().empty();
+         },
+         [](EditViewController& c, const QVariant&) {
+             if (const auto& marks = ProjectEditorState::of(*c.project_).trackMarkManager)
+                 marks->deleteAllTrackMark();
+             if (c.timelinePane_)
+                 c.timelinePane_->updateTimeLineView();
+         }},
+        // Removes the selected marker, as Delete does.
+        {QStringLiteral("project_deleteTrackMarkAction:"),
+         [](C) {
+             return std::holds_alternative<std::shared_ptr<TrackMark>>(EditorSelectManager::manager().selectedData());
+         },
+         [](EditViewController& c, const QVariant&) { c.deleteSelectedMark(); }},
+        {QStringLiteral("project_addTrackMarkAction:"),
+         [](C c) { return c.editToolBar_ && c.editToolBar_->isOperationEditing(17); }, toolBar(17)},
+    };
+    return table;
+}
+
+bool EditViewController::respondsToSelector(const QString& command) const
+{
+    // While an export runs the editor answers nothing, not even the panes' own questions.
+    if (isExporting_ || closed_)
+        return false;
+    for (const Command& entry : commands())
+        if (entry.name == command)
+            return entry.available(*this);
+    return false;
+}
+
+bool EditViewController::performCommand(const QString& command, const QVariant& sender)
+{
+    if (!respondsToSelector(command))
+        return false;
+    for (const Command& entry : commands())
+        if (entry.name == command) {
+            entry.run(*this, sender);
+            return true;
+        }
+    return false;
+}
+
+// ---- Handlers that decide something ----
+
+void EditViewController::showMediaTab()
+{
+    if (sourceType_ == 1)
+        return;
+    setSourceType(1);
+    if (topBar_) {
+        topBar_->setSourceType(1);
+        if (topBar_->sourceHander)
+            topBar_->sourceHander(1, false);
+    }
+}
+
+void EditViewController::toggleInspector()
+{
+    setIsExpand(!isExpand_);
+    if (topBar_) {
+        topBar_->setIsExpand(isExpand_);
+        if (topBar_->checkHander)
+            topBar_->checkHander(isExpand_);
+    }
+}
+
+void EditViewController::revealFile(const QString& path)
+{
+    if (revealHandler)
+        revealHandler(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void EditViewController::deleteSelectedMark()
+{
+    const auto* mark = std::get_if<std::shared_ptr<TrackMark>>(&EditorSelectManager::manager().selectedData());
+    if (!mark || !*mark || !project_)
+        return;
+    const auto& marks = ProjectEditorState::of(*project_).trackMarkManager;
+    const std::shared_ptr<TrackMark> removed = *mark;
+    if (marks && marks->deleteTrackMark(removed)) {
+        VEUndoRedoManager::shareInstance().removeTrackMarks({removed}, project_);
+        if (timelinePane_)
+            timelinePane_->updateTimeLineView();
+        if (editToolBar_)
+            editToolBar_->updateUndoRedoStatus();
+    }
+    EditorSelectManager::manager().setSelectedData(std::monostate{});
+}
+
+void EditViewController::project_deleteAction()
+{
+    if (respondsToSelector(QStringLiteral("project_deleteKeyFrameAction:"))) {
+        project_deleteKeyFrameAction();
+    } else if (!std::holds_alternative<std::monostate>(EditorSelectManager::manager().selectedData())) {
+        const auto& selected = EditorSelectManager::manager().selectedData();
+        if (std::holds_alternative<std::shared_ptr<TrackMark>>(selected)) {
+            deleteSelectedMark();
+        } else if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected)) {
+            if (const auto& t = *transition) {
+                VEUndoRedoManager::shareInstance().removeTrackTransition(t, t->transitionType);
+                changeTrackTransition(t, 0, t->transitionLocationType);
+                if (viewerPane_)
+                    viewerPane_->updateSources(t->transitionSources);
+                if (timelinePane_)
+                    timelinePane_->updateSources(t->transitionSources);
+                if (editToolBar_)
+                    editToolBar_->updateUndoRedoStatus();
+            }
+        } else if (const auto* effects = std::get_if<EffectButtonSelection>(&selected)) {
+            removeSourceEffects(effects->source);
+        }
+        EditorSelectManager::manager().setSelectedData(std::monostate{});
+        if (inspectorPane_)
+            inspectorPane_->setSource(inspectorPane_->source());
+    } else if (respondsToSelector(QStringLiteral("project_deleteAction:"))) {
+        const SourceList selection = VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources();
+        if (!selection.empty()) {
+            deleteSources(selection, true);
+        } else if (currentSource_) {
+            deleteSources({currentSource_}, true);
+        } else if (rippleSource_) {
+            deleteRippleSource(rippleSource_, true);
+        } else if (const auto track = selectedTrack()) {
+            if (isTrackItemCanDelete(track)) {
+                timelinePane_->setCurrentTrackItem(nullptr);
+                deleteTracks({track}, true);
+            }
+        } else if (mediaListView_ && mediaListView_->canDeleteSelectedFiles()) {
+            previewViewPause();
+            mediaListView_->deleteSelectFiles();
+        }
+    }
+    if (viewerPane_)
+        viewerPane_->pause();
+    pauseKeyMonitor();
+}
+
+void EditViewController::project_deleteKeyFrameAction()
+{
+    if (!timelinePane_ || !currentSource_)
+        return;
+    const auto keys = currentSource_->keyFramesParameter();
+    const auto points = timelinePane_->currentKeyframePoints();
+    if (!keys || points.empty())
+        return;
+    const std::vector<std::shared_ptr<VEKeyFramesPoint>> removed(points.begin(), points.end());
+    VEUndoRedoManager::shareInstance().removeKeyframe(currentSource_, removed);
+    {
+        VEProject::EditLock lock(*project_);
+        for (const auto& point : removed)
+            keys->removeKeyframePoint(point);
+    }
+    timelinePane_->updateSources({currentSource_});
+    seekViewerToPlayhead();
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+    if (editToolBar_)
+        editToolBar_->updateUndoRedoStatus();
+    project_->save();
+}
+
+void EditViewController::project_splitAction()
+{
+    trackUsage(QStringLiteral("Features"), QStringLiteral("M_Tools"), QStringLiteral("Split"));
+    // Two splits within a second (a held key, a double press) split once.
+    const QString mark = QStringLiteral("project_splitAction");
+    if (TimeMarker::shareTimeMarker().timeIntervalSinceLastMark(mark) < 1)
+        return;
+    TimeMarker::shareTimeMarker().markWithKey(mark);
+    if (currentSource_ && currentSource_->startTime() < currentTime_ && currentTime_ < currentSource_->endTime())
+        cutSource(currentSource_, currentTime_);
+}
+
+void EditViewController::project_playAction()
+{
+    if (isExporting_ || !viewerPane_)
+        return;
+    if (viewerPane_->playerState() == 1) {
+        previewViewPause();
+    } else {
+        previewViewPlay();
+    }
+    pauseKeyMonitor();
+}
+
+void EditViewController::project_screenCaptureAction()
+{
+    if (!viewerPane_)
+        return;
+    QPointer<EditViewController> self(this);
+    viewerPane_->screenshotComplention([self](const QString& path) {
+        if (!self || path.isEmpty())
+            return;
+        self->showMediaTab();
+        QTimer::singleShot(0, self, [self, path] {
+            if (!self)
+                return;
+            self->mediaListViewDidImportFiles(self->mediaListView_, {QUrl::fromLocalFile(path)});
+        });
+    });
+}
+
+// ---- Save, save as, rename ----
+
+bool EditViewController::savePackage()
+{
+    if (!project_)
+        return false;
+    addEditTime();
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    const QString didSaved = state.didSaved;
+    state.didSaved = QStringLiteral("YES");
+    if (!services_->savePackage(project_)) {
+        state.didSaved = didSaved;
+        services_->reportSaveFailure(window_);
+        return false;
+    }
+    savedDictionary_ = project_->projectDictionary();
+    trackUsage(QStringLiteral("Project"), QStringLiteral("Project"), QStringLiteral("Save"));
+    return true;
+}
+
+void EditViewController::file_saveAction()
+{
+    if (!project_ || (project_->allSources().empty() && project_->filterSources().empty() &&
+                      ProjectEditorState::of(*project_).mediaSources.empty()))
+        return;
+    const ProjectEditorState& state = ProjectEditorState::of(*project_);
+    // The menu's Ctrl+S and the key's release are one save.
+    pauseKeyMonitor();
+    if (!state.didSaved.isEmpty() && !state.zipPath.isEmpty() && QFileInfo::exists(state.zipPath)) {
+        savePackage();
+        return;
+    }
+    askPackagePath(false);
+}
+
+void EditViewController::file_saveAsAction()
+{
+    if (!project_ || (project_->allSources().empty() && ProjectEditorState::of(*project_).mediaSources.empty()))
+        return;
+    askPackagePath(true);
+}
+
+void EditViewController::askPackagePath(bool asNewProject)
+{
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    const QString suggested = state.zip_projectName.isEmpty() ? project_->projectName() : state.zip_projectName;
+    QPointer<EditViewController> self(this);
+    services_->askSavePath(window_, services_->defaultProjectPath(), suggested,
+                           [self, asNewProject](std::optional<QString> chosen) {
+                               if (self && !self->closed_ && self->project_ && chosen && !chosen->isEmpty())
+                                   self->saveToPackagePath(*chosen, asNewProject);
+                           });
+}
+
+bool EditViewController::saveToPackagePath(QString path, bool asNewProject)
+{
+    const QString suffix = QStringLiteral(".") + EditorProjectManager::kPackageExtension;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    const QFileInfo target(path);
+    // The name becomes one path component of the package: no "/" and no "..".
+    if (!EditorProjectManager::isValidProjectName(target.completeBaseName())) {
+        services_->reportSaveFailure(window_);
+        return false;
+    }
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    const ProjectEditorState before = state;
+    const QString projectID = project_->projectID();
+    // Another project's record is never taken away here; a package at this very path is the store's.
+    if (asNewProject)
+        project_->setProjectID(EditorProjectManager::manager().validProjectID());
+    state.zip_projectName = target.completeBaseName();
+    state.zipPath = target.absoluteFilePath();
+    if (!savePackage()) {
+        state.zip_projectName = before.zip_projectName;
+        state.zipPath = before.zipPath;
+        project_->setProjectID(projectID);
+        return false;
+    }
+    services_->setDefaultProjectPath(target.absolutePath());
+    updateWindowInfo();
+    return true;
+}
+
+QString EditViewController::renameProject(const QString& name)
+{
+    if (!project_)
+        return {};
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (!EditorProjectManager::isValidProjectName(trimmed))
+        return uikit::localizedString(QStringLiteral("The name '%1' cannot be used.")).arg(trimmed);
+    auto& store = EditorProjectManager::manager();
+    const QString projectID = project_->projectID();
+    for (const auto& record : store.N_Version_ProjectsInfo())
+        if (record && record->projectName == trimmed && record->projectID != projectID)
+            return uikit::localizedString(
+                       QStringLiteral("The name '%1' is already taken. Please choose a different name."))
+                .arg(trimmed);
+    ProjectEditorState& state = ProjectEditorState::of(*project_);
+    // The project keeps its place in the index under the new name; the package follows at the next pack.
+    for (const auto& record : store.N_Version_ProjectsInfo())
+        if (record && record->projectID == projectID && record->projectName == state.zip_projectName)
+            record->projectName = trimmed;
+    state.zip_projectName = trimmed;
+    store.save();
+    updateWindowInfo();
+    return {};
+}
+
+void EditViewController::project_renameAction()
+{
+    if (!project_ || !window_)
+        return;
+    RenameWindow* dialog = RenameWindow::window(window_);
+    dialog->setRenameType(0);
+    dialog->setName(ProjectEditorState::of(*project_).zip_projectName);
+    QPointer<EditViewController> self(this);
+    QPointer<RenameWindow> shown(dialog);
+    dialog->setHander([self, shown](const QString& text, bool confirmed) {
+        if (!self || !shown)
+            return;
+        if (confirmed) {
+            const QString refusal = self->renameProject(text);
+            if (!refusal.isEmpty()) {
+                // The dialog stays for another name.
+                self->showToast(refusal);
+                return;
+            }
+        }
+        shown->close();
+        shown->deleteLater();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+// ---- Keyboard shortcuts ----
+
+void EditViewController::installKeyMonitor()
+{
+    if (!keyMonitor_)
+        keyMonitor_ = new KeyMonitor(this);
+    qApp->installEventFilter(keyMonitor_);
+}
+
+void EditViewController::pauseKeyMonitor()
+{
+    // A command run from a menu key is not run again by the release of that key.
+    keyMonitorPaused_ = true;
+    if (!keyMonitorTimer_) {
+        keyMonitorTimer_ = new QTimer(this);
+        keyMonitorTimer_->setSingleShot(true);
+        connect(keyMonitorTimer_, &QTimer::timeout, this, [this] { keyMonitorPaused_ = false; });
+    }
+    keyMonitorTimer_->start(kKeyMonitorPauseMs);
+}
+
+bool EditViewController::self_keyUp(QKeyEvent* event)
+{
+    if (!event || closed_ || isExporting_ || !window_ || isTextInput(QApplication::focusWidget()))
+        return false;
+    // A held key repeats its releases on X11; a release is one press's.
+    if (event->isAutoRepeat())
+        return true;
+    if (keyMonitorPaused_)
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool command = (mods & Qt::ControlModifier) || VESourceMultiSelectManager::sourceMultiSelectManager().holdCommand();
+    const bool option = mods & Qt::AltModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    auto can = [this](const char* name) { return respondsToSelector(QString::fromLatin1(name)); };
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (viewerPane_ && viewerPane_->isFullScreenMode()) {
+            exitFullScreenPreviewMode();
+        } else {
+            restorePreviewEditModel();
+            if (sourceType_ == 1 && mediaListView_)
+                mediaListView_->cancelSelectFiles();
+        }
+        break;
+    case Qt::Key_I:
+        if (can(option ? "project_clearMarkInAction:" : "project_markInAction:"))
+            viewerPane_->markInOutWithType(option ? 3 : 1);
+        break;
+    case Qt::Key_O:
+        if (can(option ? "project_clearMarkOutAction:" : "project_markOutAction:"))
+            viewerPane_->markInOutWithType(option ? 4 : 2);
+        break;
+    case Qt::Key_X:
+        if (option && can("project_clearMarkAllAction:"))
+            viewerPane_->markInOutWithType(5);
+        break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (shift) {
+            if (can("project_rippleDeleteAction:"))
+                performCommand(QStringLiteral("project_rippleDeleteAction:"));
+        } else {
+            project_deleteAction();
+        }
+        break;
+    case Qt::Key_Space:
+        if (!viewerPane_)
+            break;
+        if (viewerPane_->playerState() == 1) {
+            previewViewPause();
+        } else {
+            previewViewPlay();
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (viewerPane_ && !mediaBinHasOneSelected()) {
+            if (event->key() == Qt::Key_Left)
+                viewerPane_->preFrames();
+            else
+                viewerPane_->nextFrames();
+        }
+        break;
+    case Qt::Key_L:
+        if (command) {
+            if (editToolbarLinkSourceBtnState() >= 0)
+                addSourceLink(selectSources_);
+        } else if (const auto track = selectedTrack(); track && can("project_lockTrackAction:")) {
+            trackItemInfoChange(track, 4, !track->isLock());
+        }
+        break;
+    case Qt::Key_H:
+        if (const auto track = selectedTrack(); track && can("project_hiddenTrackAction:"))
+            trackItemInfoChange(track, 8, track->isVisible());
+        break;
+    case Qt::Key_S:
+        if (command)
+            file_saveAction();
+        break;
+    case Qt::Key_Z:
+        if (shift && !(mods & Qt::ControlModifier))
+            trackAutoFit(false);
+        break;
+    case Qt::Key_B:
+        if (command && VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().size() == 1)
+            project_splitAction();
+        break;
+    case Qt::Key_9:
+        if (mods & Qt::ControlModifier)
+            toggleInspector();
+        break;
+    case Qt::Key_M:
+        if (!(mods & Qt::ControlModifier) && !option && editToolBar_ && editToolBar_->isOperationEditing(17))
+            editToolBarClicked(17);
+        break;
+    default:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,360 @@
+// The editor's menu commands, their availability (nothing during an export)
+// and its keyboard shortcuts, on stand-in panes; saving and renaming through
+// the real project store in the test's own folders.
+#include "app/editor/ActionFakePanes.h"
+#include "editor/EditCloseServices.h"
+#include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
+
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESourceMultiSelectManager.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editor/EditorStoreCloseServices.h"
+#include "projects/EditorProjectManager.h"
+#include "projects/ProjectEditorState.h"
+#include "projects/ProjectInfo_ZipModel.h"
+#include "support/TestSupport.h"
+#include "timeline/TrackMarkManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using editortest::FakeTimeline;
+using editortest::FakeViewer;
+
+// The store's own packing, with the save panel answered by the test.
+class AnsweringServices : public EditorStoreCloseServices {
+public:
+    std::optional<QString> answer;
+    int packs = 0;
+    int failures = 0;
+    bool savePackage(const std::shared_ptr<VEProject>& project) override
+    {
+        ++packs;
+        return EditorStoreCloseServices::savePackage(project);
+    }
+    void askSavePath(QWidget*, const QString&, const QString&, std::function<void(std::optional<QString>)> reply) override
+    {
+        reply(answer);
+    }
+    void reportSaveFailure(QWidget*) override { ++failures; }
+    void askSaveOrDiscard(QWidget*, std::function<void(Answer)> reply) override { reply(Answer::DontSave); }
+};
+
+class EditorCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary([](std::function<void()>) {});
+        project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Tide commands"));
+        ASSERT_TRUE(project);
+        project->setTracks({});
+        project->addTrackAtIndex(0, VETrackTypeAudio);
+        project->addTrackAtIndex(1, VETrackTypeVideo);
+        project->addTrackAtIndex(2, VETrackTypeVideo);
+        clip = std::make_shared<VEVideoSource>();
+        clip->setDuration(7.5);
+        ASSERT_TRUE(project->addSource(clip, 1.25, 1, VEProject::kHandleTypeOverwrite, {}));
+        services = std::make_shared<AnsweringServices>();
+        controller = new EditViewController;
+        controller->setCloseServices(services);
+        auto timelinePane = std::make_unique<FakeTimeline>();
+        auto viewerPane = std::make_unique<FakeViewer>();
+        timeline = timelinePane.get();
+        viewer = viewerPane.get();
+        controller->setPanes(std::move(timelinePane), std::move(viewerPane));
+        controller->setProject(project);
+        VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
+    }
+    void TearDown() override
+    {
+        VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
+        if (controller)
+            controller->close();
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+    bool can(const char* command) const { return controller->respondsToSelector(QString::fromLatin1(command)); }
+    bool release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        QKeyEvent event(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+        return controller->self_keyUp(&event);
+    }
+
+    std::shared_ptr<VEProject> project;
+    std::shared_ptr<VEVideoSource> clip;
+    std::shared_ptr<AnsweringServices> services;
+    QPointer<EditViewController> controller;
+    FakeTimeline* timeline = nullptr;
+    FakeViewer* viewer = nullptr;
+};
+
+TEST_F(EditorCommands, AvailabilityFollowsTheSelectionThePlayheadAndTheViewer)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        double time;
+        bool current;
+        bool keyframes;
+        int64_t viewerModel;
+        bool expected;
+    };
+    // The clip runs from 1.25 s to 8.75 s.
+    const Case cases[] = {
+        {"import, always", "project_importAction:", 0, false, false, 0, true},
+        {"save with a clip", "file_saveAction:", 0, false, false, 0, true},
+        {"split inside", "project_splitAction:", 5, true, false, 0, true},
+        {"split on the start", "project_splitAction:", 1.25, true, false, 0, false},
+        {"split on the end", "project_splitAction:", 8.75, true, false, 0, false},
+        {"split without a clip", "project_splitAction:", 5, false, false, 0, false},
+        {"delete a current clip", "project_deleteAction:", 0, true, false, 0, true},
+        {"delete with keyframes selected", "project_deleteAction:", 0, true, true, 0, false},
+        {"remove keyframes", "project_deleteKeyFrameAction:", 0, true, true, 0, true},
+        {"remove keyframes, none selected", "project_deleteKeyFrameAction:", 0, true, false, 0, false},
+        {"mark in on the project", "project_markInAction:", 0, true, false, 0, false},
+        {"mark in on the clip alone", "project_markInAction:", 0, true, false, 2, true},
+        {"clear in and out on the clip alone", "project_clearMarkAllAction:", 0, true, false, 2, true},
+        {"a name the editor does not know", "project_flyAction:", 0, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller->setCurrentSource(c.current ? clip : nullptr);
+        controller->setCurrentTime(c.time);
+        timeline->points = c.keyframes ? EditTimelinePane::PointList{std::make_shared<VEKeyFramesPoint>()}
+                                       : EditTimelinePane::PointList{};
+        viewer->model = c.viewerModel;
+        EXPECT_EQ(can(c.command), c.expected);
+    }
+}
+
+TEST_F(EditorCommands, DuringAnExportNoCommandNorShortcutIsTaken)
+{
+    controller->setCurrentSource(clip);
+    controller->setCurrentTime(5);
+    ASSERT_TRUE(can("project_importAction:"));
+    ASSERT_TRUE(can("project_splitAction:"));
+    controller->showExportWindow();
+    ASSERT_TRUE(controller->isExporting());
+    for (const char* command : {"project_importAction:", "project_managerAction:", "file_saveAction:",
+                                "project_splitAction:", "project_deleteAction:", "project_exportAction:",
+                                "project_playAction:", "project_closeAction:"}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(can(command));
+        EXPECT_FALSE(controller->performCommand(QString::fromLatin1(command)));
+    }
+    // The window routes menus through the same answer.
+    EXPECT_FALSE(controller->editWindow()->respondsToAction(QStringLiteral("project_importAction:")));
+    // Keys go on untouched: nothing is deleted.
+    EXPECT_FALSE(release(Qt::Key_Delete));
+    EXPECT_EQ(project->allSources().size(), 1U);
+}
+
+TEST_F(EditorCommands, ShortcutsActOnTheReleaseAndNeverOnARepeat)
+{
+    controller->setCurrentSource(clip);
+    auto& history = VEUndoRedoManager::shareInstance();
+    // A held Delete: the repeated releases do nothing.
+    EXPECT_TRUE(release(Qt::Key_Delete, Qt::NoModifier, true));
+    EXPECT_EQ(project->allSources().size(), 1U);
+    EXPECT_FALSE(history.canUndo());
+    // The one real release deletes the clip, as one step.
+    EXPECT_TRUE(release(Qt::Key_Delete));
+    EXPECT_TRUE(project->allSources().empty());
+    EXPECT_TRUE(history.canUndo());
+
+    // I marks in only while the clip is shown alone; Option+I clears the in mark.
+    testsupport::pumpMainFor(0.35);
+    controller->setCurrentSource(nullptr);
+    viewer->model = 2;
+    release(Qt::Key_I);
+    EXPECT_TRUE(viewer->marks.empty());
+    history.undo();
+    ASSERT_EQ(project->allSources().size(), 1U);
+    controller->setCurrentSource(project->allSources().front());
+    release(Qt::Key_I);
+    release(Qt::Key_I, Qt::AltModifier);
+    release(Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(viewer->marks, (std::vector<int64_t>{1, 3, 5}));
+    // Arrows step frames while the media bin has not exactly one item selected.
+    release(Qt::Key_Right);
+    release(Qt::Key_Right);
+    release(Qt::Key_Left);
+    EXPECT_EQ(viewer->frameSteps, 1);
+    // Space plays, and pauses while playing.
+    viewer->state = 2;
+    release(Qt::Key_Space);
+    EXPECT_EQ(viewer->state, 1);
+    release(Qt::Key_Space);
+    EXPECT_EQ(viewer->state, 2);
+    // Through the window, as the keyboard delivers a release.
+    controller->setCurrentSource(project->allSources().front());
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QApplication::sendEvent(focus && focus->window() == controller->editWindow() ? focus : controller->editWindow(), &up);
+    EXPECT_TRUE(project->allSources().empty());
+}
+
+TEST_F(EditorCommands, CtrlSSavesOnceAndInPlaceOnceThePackageExists)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("packages"));
+    services->answer = QDir(folder).filePath(QStringLiteral("Tide cut"));
+    // The menu's Ctrl+S runs the command; the release of the same key is not a second save.
+    ASSERT_TRUE(controller->performCommand(QStringLiteral("file_saveAction:")));
+    release(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(services->packs, 1);
+    const QString package = QDir(folder).filePath(QStringLiteral("Tide cut.tvpj"));
+    EXPECT_TRUE(QFileInfo::exists(package));
+    const ProjectEditorState& state = ProjectEditorState::of(*project);
+    EXPECT_EQ(state.zip_projectName, QStringLiteral("Tide cut"));
+    EXPECT_EQ(state.didSaved, QStringLiteral("YES"));
+    // The working folder stays: the editor goes on editing it.
+    EXPECT_TRUE(QFileInfo(project->projectPath()).isDir());
+    // Later, the key alone saves in place without asking.
+    testsupport::pumpMainFor(0.35);
+    services->answer.reset();
+    release(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(services->packs, 2);
+    EXPECT_EQ(state.zipPath, QFileInfo(package).absoluteFilePath());
+}
+
+TEST_F(EditorCommands, NamesThatAreNotOnePathComponentAreRefusedAndOthersRecordsStay)
+{
+    auto& store = EditorProjectManager::manager();
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("names"));
+    // Another project of the index, saved elsewhere under the name this one will take.
+    auto other = std::make_shared<ProjectInfo_ZipModel>();
+    other->projectName = QStringLiteral("Ebb");
+    other->projectID = QStringLiteral("other-project-7");
+    other->zipPath = QDir(testsupport::makeTempFolder(QStringLiteral("elsewhere"))).filePath(QStringLiteral("Ebb.tvpj"));
+    store.N_Version_ProjectsInfo().push_back(other);
+
+    for (const char* bad : {"..", "a/b"}) {
+        SCOPED_TRACE(bad);
+        const int failures = services->failures;
+        EXPECT_FALSE(controller->saveToPackagePath(QDir(folder).filePath(QString::fromLatin1(bad)), false));
+        EXPECT_EQ(services->failures, failures + 1);
+        EXPECT_FALSE(controller->renameProject(QString::fromLatin1(bad)).isEmpty());
+    }
+    EXPECT_TRUE(ProjectEditorState::of(*project).didSaved.isEmpty());
+
+    ASSERT_TRUE(controller->saveToPackagePath(QDir(folder).filePath(QStringLiteral("Ebb")), false));
+    auto hasOther = [&] {
+        const auto& index = store.N_Version_ProjectsInfo();
+        return std::find(index.begin(), index.end(), other) != index.end();
+    };
+    EXPECT_TRUE(hasOther());
+
+    // A name another project has is refused; a free one renames this project's record at once.
+    EXPECT_FALSE(controller->renameProject(QStringLiteral("Ebb")).isEmpty());
+    other->projectName = QStringLiteral("Flood");
+    EXPECT_TRUE(controller->renameProject(QStringLiteral("Flood")).contains(QStringLiteral("Flood")));
+    EXPECT_TRUE(controller->renameProject(QStringLiteral("Neap")).isEmpty());
+    EXPECT_EQ(ProjectEditorState::of(*project).zip_projectName, QStringLiteral("Neap"));
+    const auto& index = store.N_Version_ProjectsInfo();
+    EXPECT_TRUE(std::any_of(index.begin(), index.end(), [&](const auto& record) {
+        return record->projectID == project->projectID() && record->projectName == QStringLiteral("Neap");
+    }));
+    EXPECT_TRUE(hasOther());
+    std::erase(store.N_Version_ProjectsInfo(), other);
+}
+
+// What undo and redo must give back: every clip's place, the tracks with their flags, the
+// markers and the project's volume.
+QString projectState(const VEProject& project)
+{
+    QStringList parts;
+    for (const auto& track : project.tracks()) {
+        parts << QStringLiteral("track %1 %2%3").arg(track->trackType()).arg(track->isLock()).arg(track->isVisible());
+        for (const auto& clip : track->sources())
+            parts << QStringLiteral("  clip %1 +%2 trim %3")
+                         .arg(clip->startTime(), 0, 'f', 3)
+                         .arg(clip->duration(), 0, 'f', 3)
+                         .arg(clip->trimLocation(), 0, 'f', 3);
+    }
+    const auto& marks = ProjectEditorState::of(project).trackMarkManager;
+    parts << QStringLiteral("marks %1 volume %2").arg(marks ? marks->allMarks().size() : 0).arg(project.volume());
+    return parts.join(QLatin1Char('\n'));
+}
+
+TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStartAndTheEnd)
+{
+    using Edit = std::function<void(EditViewController&, const std::shared_ptr<VESource>&)>;
+    struct Case {
+        const char* what;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"delete", [](EditViewController& c, const auto& s) { c.deleteSources({s}, true); }},
+        {"ripple delete", [](EditViewController& c, const auto& s) { c.rippleDeleteWithSource(s); }},
+        {"move to the other video track",
+         [](EditViewController& c, const auto& s) { c.sourceMove(s, {}, s->startTime() + 0.5, 2, true); }},
+        {"trim the head",
+         [](EditViewController& c, const auto& s) {
+             c.sourceTrim(s, s->startTime() + 0.5, s->trimLocation() + 0.5, s->duration() - 0.5, true);
+         }},
+        {"split", [](EditViewController& c, const auto& s) { c.cutSource(s, s->startTime() + 2.5); }},
+        {"speed", [](EditViewController& c, const auto& s) { c.videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
+        {"lock its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
+        {"hide its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
+        {"add a track", [](EditViewController& c, const auto&) {
+             auto track = std::make_shared<VETrackItem>();
+             track->setTrackType(VETrackTypeVideo);
+             track->setTrackIndex(3);
+             c.addTracks({track}, true);
+         }},
+        {"marker", [](EditViewController& c, const auto&) { c.addTrackMark(); }},
+        {"project volume", [](EditViewController& c, const auto&) { c.projectVolumeChange(1.0, 0.375, 3); }},
+    };
+    auto& history = VEUndoRedoManager::shareInstance();
+    // A second clip after the first: one clip then lies at 0, the other ends the track.
+    auto last = std::make_shared<VEVideoSource>();
+    last->setDuration(5.5);
+    ASSERT_TRUE(project->addSource(last, 8.75, 1, VEProject::kHandleTypeOverwrite, {}));
+    {
+        VEProject::EditLock lock(*project);
+        clip->setStartTime(0);
+        project->tracks()[1]->resetSources();
+        project->resetDuration();
+    }
+    controller->reloadData();
+    for (const bool atEnd : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (atEnd ? ", clip at the end" : ", clip at 0"));
+            history.clearActions();
+            const auto target = project->tracks()[1]->sources()[atEnd ? 1 : 0];
+            controller->setCurrentTime(target->startTime() + 1);
+            const QString before = projectState(*project);
+            c.edit(*controller, target);
+            testsupport::pumpMainFor(0.01);
+            history.closeGroup();
+            const QString edited = projectState(*project);
+            ASSERT_NE(edited, before);
+            ASSERT_TRUE(history.canUndo());
+            const int reloads = timeline->reloads;
+            history.undo();
+            EXPECT_EQ(projectState(*project), before);
+            EXPECT_GT(timeline->reloads, reloads);
+            history.redo();
+            EXPECT_EQ(projectState(*project), edited);
+            history.undo();
+            ASSERT_EQ(projectState(*project), before);
+        }
+    }
+}
+
+} // namespace
