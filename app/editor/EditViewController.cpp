@@ -38,6 +38,7 @@
 #include "preview/PreviewViewDelegate.h"
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoModel.h"
 #include "editing/VEUndoRedoReplay.h"
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
@@ -299,9 +300,12 @@ void EditViewController::addNotification()
     // An undone or redone step: the panes show the project as it is now.
     center.addObserver(
         VEUndoRedoManager::kUndoRedoNotification,
-        [self](const foundation::Notification&) {
-            if (self && self->project_ && !self->closed_)
-                self->afterEdit();
+        [self](const foundation::Notification& note) {
+            if (!self || !self->project_ || self->closed_)
+                return;
+            if (const auto model = note.objectAs<VEUndoRedoModel>())
+                self->replayTrackTransitionStep(*model);
+            self->afterEdit();
         },
         nullptr, this);
     center.addObserver(

@@ -60,6 +60,7 @@ class FullScreenPreviewWindow;
 class PreviewView;
 class PreviewViewDelegate;
 class VEUndoRedoReplay;
+struct VEUndoRedoModel;
 class ScreenRecorderWindow;
 class TrackManagerView;
 class VEKeyFramesPoint;
@@ -520,6 +521,20 @@ public:
     void videoEditsViewDidUpdateMosaicSourceType(const std::shared_ptr<VEMosaicFilter>& source, int mosaicType);
     // Keeps the box's bottom edge and fits its size to the text at the project's scale.
     void fitTextBox(const std::shared_ptr<VESource>& source);
+    // Colour rows 2 to 9 (brightness ... the tint of "Hue") from a slider position; one step per
+    // drag. A reset (row 1 for all) records nothing.
+    void videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row,
+                                                          double fraction, int state);
+    void videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source, int row);
+    // A timeline transition, written back into its clips' halves. A transition without the clips
+    // its place needs is left alone.
+    void videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition);
+    void videoEditsViewDidTransitionVisiableStatusUpdate(const std::shared_ptr<VETrackTransition>& transition);
+    void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
+                                                    double duration, int state);
+    void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
+    // The reset's length: 1 s, bounded by the clips the transition lies on.
+    static double transitionResetDuration(const VETrackTransition& transition);
 
     // ---- Recording hand-off (EditViewControllerRecording.cpp) ----
     // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,
@@ -773,6 +788,9 @@ private:
     bool cropModeShown_ = false;
     void beginGesture();
     void endGesture();
+    void rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type);
+    // An undone or redone step of a timeline transition's kind or length, written into its clips.
+    void replayTrackTransitionStep(const VEUndoRedoModel& model);
     void refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline);
     void writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& point, const std::shared_ptr<VESource>& source,
                        int part, const QString& throttleKey);

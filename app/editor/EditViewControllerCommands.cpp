@@ -427,16 +427,7 @@ void EditViewController::project_deleteAction()
         if (std::holds_alternative<std::shared_ptr<TrackMark>>(selected)) {
             deleteSelectedMark();
         } else if (const auto* transition = std::get_if<std::shared_ptr<VETrackTransition>>(&selected)) {
-            if (const auto& t = *transition) {
-                VEUndoRedoManager::shareInstance().removeTrackTransition(t, t->transitionType);
-                changeTrackTransition(t, 0, t->transitionLocationType);
-                if (viewerPane_)
-                    viewerPane_->updateSources(t->transitionSources);
-                if (timelinePane_)
-                    timelinePane_->updateSources(t->transitionSources);
-                if (editToolBar_)
-                    editToolBar_->updateUndoRedoStatus();
-            }
+            videoEditsViewDidDeleteTransition(*transition);
         } else if (const auto* effects = std::get_if<EffectButtonSelection>(&selected)) {
             removeSourceEffects(effects->source);
         }

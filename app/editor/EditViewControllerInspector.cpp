@@ -25,11 +25,16 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
+#include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoModel.h"
+#include "timeline/EditorSelectManager.h"
 #include "shell/TLTrackEventManager.h"
 #include "uikit/TimeMarker.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -901,4 +906,196 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shar
     }
     seekState(3);
     history().updateSource(source, 38, old);
+}
+
+// ---- Colour adjustments ----
+
+namespace {
+
+// A colour row's value from its slider position, and the setter and getter of its adjustment.
+struct ColourRow {
+    double scale;
+    double offset;
+    double (VERenderParameter::*get)() const;
+    void (VERenderParameter::*set)(double);
+};
+
+const ColourRow* colourRow(int row)
+{
+    static const ColourRow rows[] = {
+        {200, -100, &VERenderParameter::brightness, &VERenderParameter::setBrightness},
+        {4, 0, &VERenderParameter::contrast, &VERenderParameter::setContrast},
+        {200, -100, &VERenderParameter::saturation, &VERenderParameter::setSaturation},
+        {8, -4, &VERenderParameter::sharpen, &VERenderParameter::setSharpen},
+        {1, 0, &VERenderParameter::highlight, &VERenderParameter::setHighlight},
+        {1, 0, &VERenderParameter::shadow, &VERenderParameter::setShadow},
+        {8000, 1000, &VERenderParameter::colorTemp, &VERenderParameter::setColorTemp},
+        // The "Hue" row edits the tint.
+        {2000, -1000, &VERenderParameter::tint, &VERenderParameter::setTint},
+    };
+    return row >= 2 && row <= 9 ? &rows[row - 2] : nullptr;
+}
+
+} // namespace
+
+void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
+                                                                          int row, double fraction, int state)
+{
+    const ColourRow* entry = colourRow(row);
+    const auto render = source ? source->renderParameter() : nullptr;
+    if (entry && render) {
+        if (gestureBegins(state))
+            staticEditValue_ = (render.get()->*entry->get)();
+        {
+            ClipWrite write(source, project_);
+            (render.get()->*entry->set)(entry->scale * fraction + entry->offset);
+        }
+        if (state == 3)
+            history().updateSource(source, row + 37, staticEditValue_);
+    }
+    seekState(state);
+}
+
+void EditViewController::videoEditsViewDidRebackSourceRenderParameterInfo(const std::shared_ptr<VESource>& source,
+                                                                          int row)
+{
+    const auto render = source ? source->renderParameter() : nullptr;
+    if (render && (row == 1 || colourRow(row))) {
+        const auto defaults = VERenderParameter::defaultRenderParameter();
+        ClipWrite write(source, project_);
+        for (int each = 2; each <= 9; ++each)
+            if (row == 1 || row == each)
+                (render.get()->*colourRow(each)->set)((defaults.get()->*colourRow(each)->get)());
+        if (row == 1)
+            render->setHue(defaults->hue());
+    }
+    seekState(3);
+}
+
+// ---- Transitions on the timeline ----
+
+namespace {
+
+// A transition whose clips fit its place: two for one between clips, one or more for an end.
+bool holdsItsClips(const VETrackTransition& transition)
+{
+    const size_t needed = transition.transitionLocationType == VETrackTransition::kBetweenSources ? 2 : 1;
+    return transition.transitionSources.size() >= needed &&
+           std::all_of(transition.transitionSources.begin(), transition.transitionSources.end(),
+                       [](const auto& clip) { return clip != nullptr; });
+}
+
+std::shared_ptr<VETransition> headOf(const std::shared_ptr<VESource>& clip)
+{
+    return clip && clip->transitionParameter() ? clip->transitionParameter()->headTransition() : nullptr;
+}
+
+std::shared_ptr<VETransition> tailOf(const std::shared_ptr<VESource>& clip)
+{
+    return clip && clip->transitionParameter() ? clip->transitionParameter()->tailTransition() : nullptr;
+}
+
+} // namespace
+
+void EditViewController::rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type)
+{
+    ClipWrite write(transition->transitionSources.front(), project_);
+    changeTrackTransition(transition, type, transition->transitionLocationType);
+}
+
+void EditViewController::videoEditsViewDidDeleteTransition(const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (!transition || !holdsItsClips(*transition))
+        return;
+    // The step keeps the kind; the clips keep halves of kind 0 with their split duration.
+    const int32_t kind = transition->transitionType;
+    rebuildTrackTransition(transition, 0);
+    if (timelinePane_)
+        timelinePane_->updateSources({transition->transitionSources.front()});
+    seekState(3);
+    EditorSelectManager::manager().setSelectedData(std::monostate{});
+    if (inspectorPane_)
+        inspectorPane_->setSource(inspectorPane_->source());
+    history().removeTrackTransition(transition, kind);
+}
+
+void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
+    const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (!transition || !holdsItsClips(*transition))
+        return;
+    const auto& clips = transition->transitionSources;
+    {
+        ClipWrite write(clips.front(), project_);
+        if (transition->transitionLocationType == VETrackTransition::kBetweenSources) {
+            const auto tail = tailOf(clips.front());
+            if (tail) {
+                tail->setHidden(!tail->isHidden());
+                // The two halves agree afterwards, whatever they were.
+                if (const auto head = headOf(clips.back()))
+                    head->setHidden(tail->isHidden());
+            }
+        } else if (const auto half = transition->transitionLocationType == VETrackTransition::kTail
+                       ? tailOf(clips.back())
+                       : headOf(clips.front())) {
+            half->setHidden(!half->isHidden());
+        }
+    }
+    seekState(3);
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+}
+
+void EditViewController::videoEditsViewDidTransitionDurationChanged(
+    const std::shared_ptr<VETrackTransition>& transition, double duration, int state)
+{
+    if (!transition || !holdsItsClips(*transition) || !(duration > 0))
+        return;
+    if (gestureBegins(state))
+        staticEditValue_ = transition->duration;
+    transition->duration = duration;
+    rebuildTrackTransition(transition, transition->transitionType);
+    seekState(state);
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(state);
+    if (state == 3 && duration != staticEditValue_)
+        history().updateTrackTransition(transition, 47, staticEditValue_);
+}
+
+double EditViewController::transitionResetDuration(const VETrackTransition& transition)
+{
+    // 1 s, but never longer than the clips it lies on.
+    double bound = 1.0;
+    for (const auto& clip : transition.transitionSources)
+        if (clip && clip->duration() > 0)
+            bound = std::min(bound, clip->duration());
+    return bound;
+}
+
+void EditViewController::videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (!transition || !holdsItsClips(*transition))
+        return;
+    transition->duration = transitionResetDuration(*transition);
+    rebuildTrackTransition(transition, transition->transitionType);
+    seekState(3);
+    if (inspectorPane_)
+        inspectorPane_->updateSourceState(3);
+}
+
+void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
+{
+    // The history put the timeline transition's kind or length back; its clips follow here.
+    const bool kind = model.undoRedoModelSourceHandleType == 15;
+    const bool length = model.undoRedoModelSourceHandleType == 14 && model.undoRedoModelSourceInfoHandleType == 47;
+    if (model.undoRedoModelType != 1 || !(kind || length))
+        return;
+    const auto transition = model.dataAs<std::shared_ptr<VETrackTransition>>();
+    if (!transition || !holdsItsClips(*transition))
+        return;
+    rebuildTrackTransition(transition, transition->transitionType);
+    if (viewerPane_)
+        viewerPane_->updateSources(transition->transitionSources);
+    if (timelinePane_)
+        timelinePane_->updateSources(transition->transitionSources);
 }

@@ -255,6 +255,51 @@ void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, co
         m_controller->videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
 }
 
+void VideoEditsPane::videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEditsView*,
+                                                                      const std::shared_ptr<VESource>& clip,
+                                                                      unsigned renderType, double fraction, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction, state);
+}
+
+void VideoEditsPane::videoEditsViewDidRebackSourceRenderParameterInfo(VideoEditsView*,
+                                                                      const std::shared_ptr<VESource>& clip,
+                                                                      unsigned renderType)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, int(renderType));
+}
+
+void VideoEditsPane::videoEditsViewDidTransitionDurationChanged(VideoEditsView*,
+                                                                const std::shared_ptr<VETrackTransition>& transition,
+                                                                double duration, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidTransitionDurationChanged(transition, duration, state);
+}
+
+void VideoEditsPane::videoEditsViewDidTransitionDurationReback(VideoEditsView*,
+                                                               const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidTransitionDurationReback(transition);
+}
+
+void VideoEditsPane::videoEditsViewDidTransitionVisiableStatusUpdate(
+    VideoEditsView*, const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidTransitionVisiableStatusUpdate(transition);
+}
+
+void VideoEditsPane::videoEditsViewDidDeleteTransition(VideoEditsView*,
+                                                       const std::shared_ptr<VETrackTransition>& transition)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidDeleteTransition(transition);
+}
+
 void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                QPointF location, int state)
 {

@@ -49,6 +49,18 @@ private:
                                                int32_t preset) override;
     void videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                      unsigned code) override;
+    void videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                          unsigned renderType, double fraction, int state) override;
+    void videoEditsViewDidRebackSourceRenderParameterInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                          unsigned renderType) override;
+    void videoEditsViewDidTransitionDurationChanged(VideoEditsView*, const std::shared_ptr<VETrackTransition>& transition,
+                                                    double duration, int state) override;
+    void videoEditsViewDidTransitionDurationReback(VideoEditsView*,
+                                                   const std::shared_ptr<VETrackTransition>& transition) override;
+    void videoEditsViewDidTransitionVisiableStatusUpdate(VideoEditsView*,
+                                                         const std::shared_ptr<VETrackTransition>& transition) override;
+    void videoEditsViewDidDeleteTransition(VideoEditsView*,
+                                           const std::shared_ptr<VETrackTransition>& transition) override;
 
     void videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip, double volume,
                                              int state) override;

@@ -1,16 +1,20 @@
-// The editor's menu commands, their availability (nothing during an export)
-// and its keyboard shortcuts, on stand-in panes; saving and renaming through
-// the real project store in the test's own folders.
+// The editor's menu commands, their availability (nothing during an export),
+// its keyboard shortcuts, undo and redo of every step kind, and the colour and
+// transition edits, on stand-in panes; saving and renaming through the real
+// project store in the test's own folders.
 #include "app/editor/ActionFakePanes.h"
 #include "editor/EditCloseServices.h"
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
 #include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "editor/EditorStoreCloseServices.h"
@@ -355,6 +359,121 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
             ASSERT_EQ(projectState(*project), before);
         }
     }
+}
+
+TEST_F(EditorCommands, ColourRowsMapTheSliderAndADragIsOneStepButAResetNone)
+{
+    auto render = clip->renderParameter();
+    ASSERT_TRUE(render);
+    struct Row {
+        int row;
+        double (VERenderParameter::*get)() const;
+        double atHalf;
+        double atZero;
+        double atOne;
+    };
+    const Row rows[] = {
+        {2, &VERenderParameter::brightness, 0, -100, 100}, {3, &VERenderParameter::contrast, 2, 0, 4},
+        {4, &VERenderParameter::saturation, 0, -100, 100}, {5, &VERenderParameter::sharpen, 0, -4, 4},
+        {6, &VERenderParameter::highlight, 0.5, 0, 1},     {7, &VERenderParameter::shadow, 0.5, 0, 1},
+        {8, &VERenderParameter::colorTemp, 5000, 1000, 9000}, {9, &VERenderParameter::tint, 0, -1000, 1000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        for (auto [position, expected] : {std::pair{0.5, r.atHalf}, {0.0, r.atZero}, {1.0, r.atOne}}) {
+            controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, r.row, position, 0);
+            EXPECT_DOUBLE_EQ((render.get()->*r.get)(), expected);
+        }
+    }
+    // A sharpen drag from 0.5 to 0.75: one step holding the value from before it.
+    controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, 0.5, 0);
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    for (auto [position, state] : {std::pair{0.5, 1}, {0.625, 2}, {0.75, 3}})
+        controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, 5, position, state);
+    history.closeGroup();
+    EXPECT_DOUBLE_EQ(render->sharpen(), 2);
+    EXPECT_EQ(history.undoCount(), 1);
+    // A reset records nothing: the one undo gives back the value from before the drag.
+    render->setHue(0.75);
+    const double contrast = render->contrast();
+    controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, 5);
+    const auto defaults = VERenderParameter::defaultRenderParameter();
+    EXPECT_DOUBLE_EQ(render->sharpen(), defaults->sharpen());
+    EXPECT_DOUBLE_EQ(render->contrast(), contrast);
+    EXPECT_DOUBLE_EQ(render->hue(), 0.75);
+    EXPECT_EQ(history.undoCount(), 1);
+    controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, 1);
+    EXPECT_DOUBLE_EQ(render->hue(), defaults->hue());
+    EXPECT_DOUBLE_EQ(render->colorTemp(), defaults->colorTemp());
+    history.undo();
+    EXPECT_DOUBLE_EQ(render->sharpen(), 0);
+}
+
+TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsClips)
+{
+    auto later = std::make_shared<VEVideoSource>();
+    later->setDuration(5.5);
+    ASSERT_TRUE(project->addSource(later, 8.75, 1, VEProject::kHandleTypeOverwrite, {}));
+    auto between = std::make_shared<VETrackTransition>();
+    between->transitionType = 5;
+    between->duration = 1.0;
+    between->transitionLocationType = VETrackTransition::kBetweenSources;
+    between->transitionSources = {clip, later};
+    controller->changeTrackTransition(between, 5, VETrackTransition::kBetweenSources);
+    auto tail = [&] { return clip->transitionParameter()->tailTransition(); };
+    auto head = [&] { return later->transitionParameter()->headTransition(); };
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+
+    // A drag from 1 s to 2 s: each half 1 s, on its own side, shown; one step.
+    tail()->setHidden(true);
+    for (auto [seconds, state] : {std::pair{1.0, 1}, {1.5, 2}, {2.0, 3}})
+        controller->videoEditsViewDidTransitionDurationChanged(between, seconds, state);
+    history.closeGroup();
+    EXPECT_DOUBLE_EQ(tail()->duration(), 1.0);
+    EXPECT_EQ(tail()->sourceLocationType(), 1);
+    EXPECT_DOUBLE_EQ(head()->duration(), 1.0);
+    EXPECT_EQ(head()->sourceLocationType(), 2);
+    EXPECT_FALSE(tail()->isHidden());
+    EXPECT_FALSE(head()->isHidden());
+    EXPECT_EQ(history.undoCount(), 1);
+    history.undo();
+    EXPECT_DOUBLE_EQ(tail()->duration(), 0.5);
+    EXPECT_DOUBLE_EQ(head()->duration(), 0.5);
+    history.redo();
+    EXPECT_DOUBLE_EQ(head()->duration(), 1.0);
+
+    // Halves that disagree agree after a switch: the earlier one decides.
+    tail()->setHidden(true);
+    head()->setHidden(false);
+    controller->videoEditsViewDidTransitionVisiableStatusUpdate(between);
+    EXPECT_FALSE(tail()->isHidden());
+    EXPECT_FALSE(head()->isHidden());
+
+    // Deleting leaves halves of kind 0; undo gives both halves the kind back.
+    history.clearActions();
+    controller->videoEditsViewDidDeleteTransition(between);
+    EXPECT_EQ(tail()->transitionType(), 0);
+    EXPECT_EQ(head()->transitionType(), 0);
+    ASSERT_EQ(history.undoCount(), 1);
+    history.undo();
+    EXPECT_EQ(tail()->transitionType(), 5);
+    EXPECT_EQ(head()->transitionType(), 5);
+
+    // The reset's 1 s stays within short clips; a transition without its two clips is left alone.
+    later->setDuration(0.4);
+    controller->videoEditsViewDidTransitionDurationReback(between);
+    EXPECT_DOUBLE_EQ(between->duration, 0.4);
+    auto lonely = std::make_shared<VETrackTransition>();
+    lonely->transitionLocationType = VETrackTransition::kBetweenSources;
+    lonely->transitionSources = {clip};
+    lonely->duration = 1;
+    history.clearActions();
+    controller->videoEditsViewDidDeleteTransition(lonely);
+    controller->videoEditsViewDidTransitionDurationChanged(lonely, 3, 3);
+    EXPECT_EQ(history.undoCount(), 0);
+    EXPECT_EQ(tail()->transitionType(), 5);
 }
 
 } // namespace
