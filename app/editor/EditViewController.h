@@ -584,7 +584,10 @@ public:
     // Renames the project and its index record; the refusal's message, or empty when done or
     // when the name is empty (nothing changes then).
     QString renameProject(const QString& name);
-    // Brings the projects window forward; the application sets it.
+    // The project settings window's Done: a new aspect or resolution re-places every clip on the
+    // new canvas; a frame rate alone re-places none.
+    void projectSettingDidFinish(int64_t aspectType, int64_t resolutionType);
+    // Brings the projects window forward; by default the application's own window.
     std::function<void()> projectsWindowOpener;
 
 private:
@@ -606,6 +609,7 @@ private:
     void project_playAction();
     void project_screenCaptureAction();
     void project_renameAction();
+    void project_settingAction();
     bool savePackage();
     void askPackagePath(bool asNewProject);
     void installKeyMonitor();

@@ -15,8 +15,11 @@
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
+#include "projects/ProjectSettingWindow.h"
 #include "projects/RenameWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainWindow.h"
 #include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TrackMarkManager.h"
@@ -24,6 +27,7 @@
 #include "uikit/TimeMarker.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -194,11 +198,20 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
              if (c.savePackage())
                  c.revealFile(ProjectEditorState::of(*c.project_).zipPath);
          }},
-        {QStringLiteral("project_settingAction:"), hasProject, nothing},
+        {QStringLiteral("project_settingAction:"), hasProject,
+         [](EditViewController& c, const QVariant&) { c.project_settingAction(); }},
         {QStringLiteral("project_managerAction:"), always,
          [](EditViewController& c, const QVariant&) {
-             if (c.projectsWindowOpener)
+             if (c.projectsWindowOpener) {
                  c.projectsWindowOpener();
+             } else if (QWidget* projects = AppDelegate::shared().window()) {
+                 // Back from the Dock, shown, and in front; the editor stays open.
+                 if (projects->isMinimized())
+                     projects->showNormal();
+                 projects->show();
+                 projects->raise();
+                 projects->activateWindow();
+             }
          }},
         {QStringLiteral("project_closeAction:"), always,
          [](EditViewController& c, const QVariant&) {
@@ -520,6 +533,57 @@ void EditViewController::project_screenCaptureAction()
             self->mediaListViewDidImportFiles(self->mediaListView_, {QUrl::fromLocalFile(path)});
         });
     });
+}
+
+// ---- Project settings ----
+
+void EditViewController::project_settingAction()
+{
+    if (!project_ || !window_)
+        return;
+    ProjectSettingWindow* settings = ProjectSettingWindow::window();
+    settings->setProject(project_);
+    QPointer<EditViewController> self(this);
+    settings->setHander([self](ProjectSettingWindow*, int done, int64_t aspectType, int64_t resolutionType) {
+        if (self && done == 1)
+            self->projectSettingDidFinish(aspectType, resolutionType);
+    });
+    settings->showInWindow(window_);
+}
+
+void EditViewController::projectSettingDidFinish(int64_t aspectType, int64_t resolutionType)
+{
+    if (!project_ || !project_->aspectRatio())
+        return;
+    // The window has written a new frame rate into the project already.
+    if (timelinePane_)
+        timelinePane_->projectFPSDidChanged();
+    const auto& ratio = project_->aspectRatio();
+    bool changed = false;
+    {
+        VEProject::EditLock lock(*project_);
+        const QSizeF old = project_->videoSize();
+        if (resolutionType != ratio->resolutionType()) {
+            ratio->setResolutionType(resolutionType);
+            changed = true;
+        }
+        if (aspectType != ratio->aspectRatioType()) {
+            ratio->setAspectRatioType(aspectType);
+            ratio->setIsCustomVideoSize(aspectType == TopBarView::kCustom);
+            changed = true;
+        }
+        if (changed)
+            updateProject(project_, project_->videoSize(), old);
+    }
+    if (changed) {
+        if (topBar_)
+            topBar_->setAspectType(aspectType);
+        if (viewerPane_)
+            viewerPane_->setProject(project_);
+        seekViewerToPlayhead();
+    }
+    if (inspectorPane_)
+        inspectorPane_->setSource(inspectorPane_->source());
 }
 
 // ---- Save, save as, rename ----

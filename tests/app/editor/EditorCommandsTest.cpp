@@ -9,6 +9,7 @@
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
@@ -474,6 +475,27 @@ TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsCli
     controller->videoEditsViewDidTransitionDurationChanged(lonely, 3, 3);
     EXPECT_EQ(history.undoCount(), 0);
     EXPECT_EQ(tail()->transitionType(), 5);
+}
+
+TEST_F(EditorCommands, ProjectSettingsReplaceClipsOnlyForANewShape)
+{
+    const auto ratio = project->aspectRatio();
+    ASSERT_TRUE(ratio);
+    controller->projectSettingDidFinish(2, 5);
+    ASSERT_EQ(project->videoSize(), QSizeF(1920, 1080));
+    clip->setBaseFrame(QRectF(0, 0, 640, 360));
+    const QRectF placed = clip->baseFrame();
+    // The same shape and resolution (a frame rate alone): no clip moves.
+    controller->projectSettingDidFinish(2, 5);
+    EXPECT_EQ(clip->baseFrame(), placed);
+    // 9:16: the canvas turns and the clip is placed on it again.
+    controller->projectSettingDidFinish(3, 5);
+    EXPECT_EQ(project->videoSize(), QSizeF(1080, 1920));
+    EXPECT_NE(clip->baseFrame(), placed);
+    // "Custom" turns the custom size on.
+    controller->projectSettingDidFinish(12, 5);
+    EXPECT_EQ(ratio->aspectRatioType(), 12);
+    EXPECT_TRUE(ratio->isCustomVideoSize());
 }
 
 } // namespace
