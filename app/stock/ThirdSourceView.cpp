@@ -87,7 +87,7 @@ ThirdSourceView::ThirdSourceView(QWidget* parent, ClientLookup clients, ThirdSou
     header_->delegate = this;
     grid_->setStyleSheet(QStringLiteral("background: transparent;"));
     grid_->selectionChanged = [this](bool) {
-        if (delegate)
+        if (delegate && !ownSelection_)
             delegate->thirdSourceViewDidSelectModels(this, selectedModels());
     };
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateScrollView(); });
@@ -616,10 +616,12 @@ void ThirdSourceView::thirdSourceItemDidAdded(ThirdSourceItem* item)
 
 void ThirdSourceView::thirdSourceItemDidDoubleClicked(ThirdSourceItem* item)
 {
+    ownSelection_ = true;
     grid_->deselectAll();
     const int at = infomationArr_.indexOf(item->sourceModel());
     if (at >= 0)
         grid_->select(grid_->tiles().value(at), false);
+    ownSelection_ = false;
     if (delegate && item->sourceModel())
         delegate->thirdSourceViewDidDoubleClicked(this, item->sourceModel());
 }
@@ -627,8 +629,10 @@ void ThirdSourceView::thirdSourceItemDidDoubleClicked(ThirdSourceItem* item)
 void ThirdSourceView::thirdSourceItemDidRightMouseDown(ThirdSourceItem* item)
 {
     if (!grid_->selectedTiles().contains(item)) {
+        ownSelection_ = true;
         grid_->deselectAll();
         grid_->select(item, false);
+        ownSelection_ = false;
     }
 }
 

@@ -163,6 +163,8 @@ private:
     bool isFullSizeMode_ = false;
     // Raised by every first page and search; an answer of an older one is dropped.
     quint64 generation_ = 0;
+    // Set while the browser changes the selection itself: that sends no report.
+    bool ownSelection_ = false;
     QString projectPath_;
     QString lastMessage_;
     ClientLookup clients_;

@@ -372,4 +372,69 @@ TEST_F(StockBrowser, ACutOffDownloadLeavesNoFileAndSaysSo)
     EXPECT_TRUE(index.allDownloadInfo.isEmpty());
 }
 
+// The owner's side of the browser's reports.
+struct Reports : ThirdSourceViewDelegate {
+    QList<QStringList> selections;
+    QStringList doubleClicked;
+    QList<std::pair<QStringList, bool>> deletions;
+    static QStringList ids(const QList<ThirdSourceModel::Ptr>& models)
+    {
+        QStringList out;
+        for (const auto& m : models)
+            out << m->sourceIDText();
+        return out;
+    }
+    bool thirdSourceViewShouldShowAddBtn(ThirdSourceView*) override { return true; }
+    void thirdSourceViewDidSelectModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& m) override { selections << ids(m); }
+    void thirdSourceViewDidDoubleClicked(ThirdSourceView*, const ThirdSourceModel::Ptr& m) override { doubleClicked << m->sourceIDText(); }
+    void thirdSourceViewDidDeleteModels(ThirdSourceView*, const QList<ThirdSourceModel::Ptr>& m, bool all) override
+    {
+        deletions.append({ids(m), all});
+    }
+};
+
+TEST_F(StockBrowser, SelectionDoubleClickAndRemovalInTheDownloadList)
+{
+    // Four downloaded photos, newest first.
+    for (const char* id : {"d1", "d2", "d3", "d4"}) {
+        QVariantMap object{{"id", id}, {"src", QVariantMap{{"large", stub.url("/pic.png")}, {"small", stub.url("/pic.png")}}}};
+        auto item = ThirdSourceModel::make(Kind::Pexels, object, false);
+        index.downloadSourceModel(item);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return index.isSourceModelDownloaded(item); }, 5));
+    }
+    testsupport::pumpMainFor(0.1);
+    Reports reports;
+    browser->delegate = &reports;
+    browser->setSourceListType(8);
+    testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10);
+    testsupport::pumpMainUntil([&] { return !browser->isLoadingMore(); }, 5);
+    EXPECT_FALSE(browser->canDeleteSelectedFiles());
+    browser->changeShowType(true);
+    ASSERT_EQ(shownIDs(), (QStringList{"d4", "d3", "d2", "d1"}));
+    auto tile = [&](int i) { return browser->tiles().at(i); };
+    // The user selects three; a right click on a fourth selects it alone.
+    browser->grid()->select(tile(0), false);
+    browser->grid()->select(tile(1), true);
+    browser->grid()->select(tile(2), true);
+    EXPECT_EQ(reports.selections.last(), (QStringList{"d4", "d3", "d2"}));
+    EXPECT_TRUE(browser->canDeleteSelectedFiles());
+    reports.selections.clear();
+    tile(3)->chooseMenuItem(false); // "Remove" on an unselected tile before its right click: the selection stands
+    EXPECT_EQ(reports.deletions.last(), (std::pair<QStringList, bool>{{"d4", "d3", "d2"}, false}));
+    // A double click leaves only that tile selected and reports it, with no selection report.
+    tile(1)->simulateDoubleClick();
+    EXPECT_EQ(reports.doubleClicked, QStringList{"d3"});
+    EXPECT_EQ(browser->grid()->selectedTiles(), (QList<ResourceTileItem*>{tile(1)}));
+    EXPECT_TRUE(reports.selections.isEmpty());
+    // "Remove All" hands over the whole shown list, which the removal then rebuilds.
+    tile(0)->chooseMenuItem(true);
+    ASSERT_EQ(reports.deletions.size(), 2);
+    EXPECT_EQ(reports.deletions.last(), (std::pair<QStringList, bool>{{"d4", "d3", "d2", "d1"}, true}));
+    index.removeDownloadSourceModels(browser->infomationArr());
+    EXPECT_TRUE(browser->infomationArr().isEmpty());
+    EXPECT_FALSE(browser->emptyView()->isHidden());
+    EXPECT_TRUE(index.allDownloadInfo.isEmpty());
+    EXPECT_FALSE(QFile::exists(root.filePath("PexelsModel/d1.png")));
+}
+
 } // namespace

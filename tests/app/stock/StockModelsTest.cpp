@@ -2,10 +2,12 @@
 // file names by kind and flag, the saved form read back, and ids that are
 // not plain file names.
 #include "stock/GIPHYModel.h"
+#include "stock/PixabayManager.h"
 #include "stock/PixabayModel.h"
 #include "stock/ThirdSourceModel.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -105,6 +107,15 @@ TEST(StockModels, TheSavedFormReadsBackAlikeAndLeavesNullsOut)
     bare.remove("isVideo");
     EXPECT_FALSE(ThirdSourceModel::make(Kind::Pixabay, bare)->isVideo());
     EXPECT_FALSE(ThirdSourceModel::make(Kind::Giphy, bare)->isGIF());
+}
+
+TEST(StockModels, VideoThumbnailAddressesBySize)
+{
+    foundation::UserDefaults::standardUserDefaults().setObject("http://thumbs.test/", StockServiceSettings::videoThumbnailKey());
+    EXPECT_EQ(PixabayManager::validImageURLWithImageID("5566", {0, 0}), "http://thumbs.test/video/5566_295x166.jpg");
+    EXPECT_EQ(PixabayManager::validImageURLWithImageID("5566", {640, 360.7}), "http://thumbs.test/video/5566_640x360.jpg");
+    EXPECT_EQ(PixabayManager::validImageURLWithImageID("5566", {0, 90}), "http://thumbs.test/video/5566_0x90.jpg");
+    foundation::UserDefaults::standardUserDefaults().removeObject(StockServiceSettings::videoThumbnailKey());
 }
 
 } // namespace
