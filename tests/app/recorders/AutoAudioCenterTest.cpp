@@ -9,6 +9,7 @@
 #include "platform/audio/AudioOutputStream.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
+#include "support/ToneShare.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <mutex>
 
 namespace {
+
+using testsupport::toneShare;
 
 audio::SoundDeviceInfo info(bool input, const char* name, const char* kind, const char* monitorOf = "")
 {
@@ -53,20 +56,6 @@ TEST(AutoAudioCenterRules, PreferredDevicesOfRecordedLists)
     const auto outputs = SSAudioDeviceCenter::entries({null, info(false, "alsa_output.pci", "sound")});
     EXPECT_EQ(AutoAudioCenter::preferredOutput(outputs, QStringLiteral("recording_sink"))->coreAudioDeviceUID(),
               QStringLiteral("alsa_output.pci"));
-}
-
-double toneShare(const std::vector<float>& samples, double frequency, int rate)
-{
-    const double w = 2 * M_PI * frequency / rate, k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0, power = 0;
-    for (float x : samples) {
-        const double s0 = x + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        power += double(x) * x;
-    }
-    const double tone = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return power > 0 ? tone / (power * double(samples.size()) / 2) : 0;
 }
 
 TEST(AutoAudioCenterOnServer, TheCombinedSourceHoldsBothWhileLoadedAndManualChoicesGoBack)

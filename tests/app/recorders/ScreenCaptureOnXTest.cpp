@@ -22,6 +22,7 @@
 #include "platform/media/AssetReader.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
+#include "support/ToneShare.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@
 #include <cstdio>
 
 namespace {
+
+using testsupport::toneShare;
 
 constexpr QColor kWindowColour(200, 40, 90);
 
@@ -88,22 +91,6 @@ Recorded recordFor(ScreenRecorder& recorder, double seconds)
     result->elapsed = clock.elapsed() / 1000.0;
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 60));
     return *result;
-}
-
-// The strength of one frequency in mono samples (Goertzel), relative to the signal's power.
-double toneShare(const std::vector<float>& samples, double frequency, int rate)
-{
-    const double w = 2 * M_PI * frequency / rate;
-    const double k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0, power = 0;
-    for (float x : samples) {
-        const double s0 = x + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        power += double(x) * x;
-    }
-    const double tone = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return power > 0 ? tone / (power * double(samples.size()) / 2) : 0;
 }
 
 struct MovieFacts {
