@@ -315,6 +315,14 @@ QImage VEThumbView::fetchImageWithTime(double mediaTime)
         if (found != m_caches->imageCached.constEnd())
             return *found;
     }
+    {
+        // The disk is read only for pictures known to be there (found when the
+        // clip was set, or made since): the others are still to be made, and
+        // each cell asks for several times at every refresh.
+        std::lock_guard lock(m_caches->thumbsInfoMutex);
+        if (!m_caches->thumbsInfo.contains(key))
+            return {};
+    }
     const QImage image = VEImageCache::imageWithAppendName(fileNameForTime(mediaTime));
     if (!image.isNull())
         saveImageInCached(image, key);
