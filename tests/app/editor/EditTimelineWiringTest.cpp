@@ -1021,6 +1021,40 @@ TEST_F(EditTimelineWiring, StraySharedTransitionHalvesAreClearedAndOwnOnesKept)
     EXPECT_EQ(history().undoCount(), 0);
 }
 
+TEST_F(EditTimelineWiring, LinkingJoinsGroupsIntoOneAndUnlinksAnExactGroup)
+{
+    auto project = makeProject({true, false, false});
+    auto a = addVideo(project, 0, 2, 1);
+    auto b = addVideo(project, 2.5, 2, 1);
+    auto c = addVideo(project, 1, 3.5, 2);
+    open(project);
+    controller->addSourceLink({a});
+    closeGroup();
+    EXPECT_FALSE(project->sourceLink() && !project->sourceLink()->linkArray().empty()) << "one clip links nothing";
+    EXPECT_EQ(history().undoCount(), 0);
+
+    controller->addSourceLink({a, b});
+    closeGroup();
+    controller->addSourceLink({a, b, c});
+    closeGroup();
+    std::shared_ptr<VESourceLink> link = project->sourceLink();
+    ASSERT_TRUE(link);
+    ASSERT_EQ(link->linkArray().size(), 1u) << "the pair's group gave way to one of three";
+    EXPECT_EQ(link->linkArray().front()->sources(), (SourceList{a, b, c}));
+    EXPECT_TRUE(c->isLink());
+
+    controller->addSourceLink({c, a, b});
+    closeGroup();
+    EXPECT_TRUE(link->linkArray().empty()) << "the exact group again unlinks it";
+    EXPECT_FALSE(a->isLink());
+    history().undo();
+    ASSERT_EQ(link->linkArray().size(), 1u);
+    EXPECT_EQ(link->linkArray().front()->sources().size(), 3u);
+    history().undo();
+    ASSERT_EQ(link->linkArray().size(), 1u);
+    EXPECT_EQ(link->linkArray().front()->sources(), (SourceList{a, b}));
+}
+
 // ---- Sound separation ---------------------------------------------------------------------------
 
 class SoundSeparation : public EditTimelineWiring {
