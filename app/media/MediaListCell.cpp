@@ -25,7 +25,7 @@ MediaListCell::Content MediaListCell::contentForColumn(const TLMediaSource& item
     if (column == kName)
         return {item.fileName, false};
     if (column == kUsed)
-        return {};
+        return {item.isUsed() ? QStringLiteral("\u2713") : QString(), false};
     if (column == kLength)
         return fact(item.sourceDuration > 0, TLMediaModel::validStringFromDuration(item.sourceDuration));
     if (column == kSourceType) {

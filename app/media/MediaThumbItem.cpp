@@ -82,6 +82,11 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
                           TLMediaModel::validStringFromDuration(item.sourceDuration));
     }
+    // An item a clip of the open project uses carries a check at its top left.
+    if (item.isUsed()) {
+        painter->setPen(main);
+        painter->drawText(QRectF(6, 4, 16, 16), Qt::AlignCenter, QStringLiteral("\u2713"));
+    }
     // The star and the add button show while the pointer is over the tile.
     const bool hovered = index.row() == m_view->hoverItem();
     if (hovered && m_view->hoverShowsStar()) {

@@ -3,10 +3,14 @@
 #include "projects/ProjectEditorState.h"
 
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,4 +119,15 @@ bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
         return false;
     thumbImg_FilePath = path;
     return true;
+}
+
+bool TLMediaSource::isUsed() const
+{
+    const auto project = VEProjectManager::defaultManager()->currentProject();
+    if (!project)
+        return false;
+    const auto holds = [this](const auto& clips) {
+        return std::any_of(clips.begin(), clips.end(), [this](const auto& clip) { return clip && clip->filePath() == filePath; });
+    };
+    return holds(project->assetClips()) || holds(project->annotations());
 }

@@ -48,6 +48,9 @@ struct TLMediaSource {
     // "<project folder>/<id>_thumb.png" and kept with its path. False when
     // there was nothing to make or the file could not be written.
     bool reloadThumbImgInfoWithProject(const VEProject& project);
+    // Whether a clip of the open project has the item's file, as exact text:
+    // its video, picture, sound, text and sticker clips; filter clips aside.
+    bool isUsed() const;
 
     static inline const QString kInfoUpdateNotification = QStringLiteral("TLMediaSourceInfoUpdateNoti");
     static inline const QString kListUpdateNotification = QStringLiteral("TLMediaSourceListUpdateNoti");
