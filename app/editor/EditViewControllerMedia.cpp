@@ -292,6 +292,12 @@ void EditViewController::mediaListViewDidUnSelectedFiles(MediaListView*)
     restorePreviewEditModel();
 }
 
+void EditViewController::mediaListViewDidRenameFinish(MediaListView*, const std::shared_ptr<TLMediaSource>& item,
+                                                      const QString& originalName)
+{
+    mediaListViewDidRenameFinish(item, originalName);
+}
+
 void EditViewController::mediaListViewDidRenameFinish(const std::shared_ptr<TLMediaSource>& item,
                                                       const QString& originalName)
 {

@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "editing/ProjectEditManager.h"
+#include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfoWindow.h"
 #include "Core/Project/VETrackItem.h"
@@ -510,6 +511,75 @@ void MediaListView::cancelSelectFiles()
     (m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table)->clearSelection();
 }
 
+QString MediaListView::renamedFileName(const QString& fileName, const QString& typed)
+{
+    const QFileInfo old(fileName);
+    if (typed.isEmpty() || typed == old.completeBaseName())
+        return {};
+    const QString extension = old.suffix();
+    // A plain suffix test: "holiday.mov" for a ".mp4" item becomes "holiday.mov.mp4".
+    const QString renamed = extension.isEmpty() || typed.endsWith(extension) ? typed : typed + u'.' + extension;
+    return renamed == fileName ? QString() : renamed;
+}
+
+QLineEdit* MediaListView::renameField() const
+{
+    return m_renameField;
+}
+
+void MediaListView::reName()
+{
+    const QList<int> rows = selectedIndexes();
+    if (rows.size() != 1 || m_renameField || m_renameSettling)
+        return;
+    const auto item = sourceAt(rows.front());
+    if (!item)
+        return;
+    // The field lies over the tile's name, or over the list row's name cell (always the first column).
+    QWidget* host = m_isThumbnailMode ? m_grid->viewport() : m_table->viewport();
+    QRect place;
+    if (m_isThumbnailMode) {
+        const QRect tile = m_grid->visualItemRect(m_grid->item(rows.front()));
+        place = QRect(tile.left(), tile.top() + MediaThumbItem::kPictureRect.bottom() + 4, tile.width(), 20);
+    } else {
+        place = m_table->visualItemRect(m_table->item(rows.front(), 0));
+    }
+    auto* field = new QLineEdit(QFileInfo(item->fileName).completeBaseName(), host);
+    field->setObjectName(QStringLiteral("MediaRenameField"));
+    field->setGeometry(place);
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: #2E2E2E; border: 2px solid %1; }")
+                             .arg(SystemColorManager::systemColorManager().mainColor().name()));
+    field->selectAll();
+    field->show();
+    field->setFocus();
+    m_renameField = field;
+    QPointer<MediaListView> self(this);
+    // Return and a lost focus both end the edit; only the first ending counts.
+    connect(field, &QLineEdit::editingFinished, this, [self, field, item] {
+        if (!self || self->m_renameField != field)
+            return;
+        const QString typed = field->text();
+        field->hide();
+        field->deleteLater();
+        self->m_renameField = nullptr;
+        // A new rename may start only once this one has settled.
+        self->m_renameSettling = true;
+        QTimer::singleShot(200, self, [self] {
+            if (self)
+                self->m_renameSettling = false;
+        });
+        const QString renamed = renamedFileName(item->fileName, typed);
+        if (renamed.isEmpty())
+            return;
+        const QString original = item->fileName;
+        item->fileName = renamed;
+        VEUndoRedoManager::shareInstance().renameMediaSource(item, renamed, original);
+        if (self->m_delegate)
+            self->m_delegate->mediaListViewDidRenameFinish(self, item, original);
+        self->reloadData();
+    });
+}
+
 void MediaListView::selectAllFiles()
 {
     (m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table)->selectAll();
@@ -852,6 +922,8 @@ void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
         updateMediaSource(selected, false);
     } else if (!first) {
         return;
+    } else if (is("Rename")) {
+        reName();
     } else if (is("Media Info")) {
         ProjectInfoWindow* info = ProjectInfoWindow::infoWindow();
         info->setMediaSource(first);

@@ -66,6 +66,15 @@ public:
     void cancelSelectFiles();
     void selectAllFiles();
     bool canRename() const { return selectedIndexes().size() == 1; }
+    // Renames the one selected item in place: a field over its name holds the
+    // name without its extension; the edit's end names the item (one undo
+    // step) unless the text is empty or unchanged. The file keeps its name.
+    void reName();
+    // The field of the rename under way; none otherwise.
+    QLineEdit* renameField() const;
+    // The item's new name for the typed text: the old extension is added
+    // unless the text already ends with it; empty when nothing changes.
+    static QString renamedFileName(const QString& fileName, const QString& typed);
     bool canDeleteSelectedFiles() const { return !selectedIndexes().isEmpty(); }
     static bool isFilePathValid(const QString& path);
 
@@ -209,6 +218,8 @@ private:
     std::function<void(const QString&)> m_revealer;
     DeviceAlertWindow* m_deviceNotConnectWindow = nullptr;
     QPointer<MediaTipView> m_tip;
+    QPointer<QLineEdit> m_renameField;
+    bool m_renameSettling = false;
     int m_listHoverRow = -1;
     int m_hoverRow = -1;
     bool m_hoverStar = false;

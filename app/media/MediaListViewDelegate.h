@@ -32,6 +32,11 @@ public:
     virtual void mediaListViewDidUnSelectedFiles(MediaListView*) {}
     virtual void mediaListViewDidSelectSources(MediaListView*, const Sources&) {}
     virtual void mediaListViewDidDoubleClicked(MediaListView*, const std::shared_ptr<TLMediaSource>&) {}
+    // An inline rename changed the item's name (it holds the new one already).
+    virtual void mediaListViewDidRenameFinish(MediaListView*, const std::shared_ptr<TLMediaSource>&,
+                                              const QString& /*originalName*/)
+    {
+    }
     virtual bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) { return true; }
     // A tile's add button: the item at `time`, -1 for the playhead.
     virtual void mediaListViewDidAddSourceToProject(MediaListView*, const FileDragModel&, double /*time*/) {}

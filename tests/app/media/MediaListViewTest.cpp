@@ -14,12 +14,16 @@
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
 #include "media/TLDataManager.h"
+#include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
+#include "support/TestSupport.h"
 
+#include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VESource.h"
 
 #include <QApplication>
@@ -968,4 +972,123 @@ TEST(ImportProgress, TheBarAndThePercentFollowTheFraction)
         EXPECT_EQ(sheet->progressLbl()->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(sheet->progressLbl()->x(), sheet->progressBottomView()->geometry().right() + 1 + 5);
     }
+}
+
+TEST(MediaItemNames, ARenameKeepsTheExtensionUnlessTheTextEndsWithIt)
+{
+    const struct {
+        const char* typed;
+        const char* renamed; // "" for no change
+    } cases[] = {
+        {"holiday", "holiday.mp4"},  {"holiday.mp4", "holiday.mp4"}, {"holiday.mov", "holiday.mov.mp4"},
+        {"clip", ""},                {"", ""},                       {"clip.mp4", ""},
+        {"old.take", "old.take.mp4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MediaListView::renamedFileName("clip.mp4", c.typed), QString::fromLatin1(c.renamed)) << c.typed;
+    // Only the last extension is the item's: the field offers "a.b" for "a.b.wav".
+    EXPECT_EQ(MediaListView::renamedFileName("a.b.wav", "a.b"), QString());
+    EXPECT_EQ(MediaListView::renamedFileName("README", "NOTES"), QStringLiteral("NOTES"));
+}
+
+TEST_F(MediaBin, InlineRenameInEitherDisplayNamesTheItemAsOneUndoStep)
+{
+    struct Renames : Recorder {
+        std::vector<std::pair<QString, QString>> done;
+        void mediaListViewDidRenameFinish(MediaListView*, const std::shared_ptr<TLMediaSource>& item,
+                                          const QString& original) override
+        {
+            done.emplace_back(original, item->fileName);
+        }
+    } editor;
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    MediaListView view;
+    view.resize(700, 420);
+    view.setDelegate(&editor);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setIsThumbnailMode(true);
+    settle();
+    ASSERT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "song.mp3", "clip.mov"}));
+    const auto clip = view.sourceArrM()[2];
+    auto finish = [&](const QString& text) {
+        QLineEdit* field = view.renameField();
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+        emit field->editingFinished();
+        // The same edit ending twice (Return, then the lost focus) counts once.
+        emit field->editingFinished();
+        history.closeGroup();
+    };
+
+    view.reName();
+    EXPECT_EQ(view.renameField(), nullptr) << "nothing selected";
+    view.listCollectionView()->item(2)->setSelected(true);
+    view.reName();
+    ASSERT_NE(view.renameField(), nullptr);
+    EXPECT_EQ(view.renameField()->text(), QStringLiteral("clip"));
+    finish("harbour");
+    EXPECT_EQ(clip->fileName, QStringLiteral("harbour.mov"));
+    EXPECT_EQ(QFileInfo(clip->filePath).fileName(), QStringLiteral("clip.mov")) << "the file keeps its name";
+    EXPECT_EQ(history.undoCount(), 1);
+    // A new rename waits until the last one has settled.
+    view.reName();
+    EXPECT_EQ(view.renameField(), nullptr);
+    testsupport::pumpMainFor(0.25);
+
+    // The list: the row's name cell; an unchanged or empty text records nothing.
+    view.setIsThumbnailMode(false);
+    settle();
+    view.listTableView()->selectRow(2);
+    for (const char* unchanged : {"harbour", ""}) {
+        view.reName();
+        ASSERT_NE(view.renameField(), nullptr);
+        EXPECT_EQ(view.renameField()->text(), QStringLiteral("harbour"));
+        finish(QString::fromLatin1(unchanged));
+        testsupport::pumpMainFor(0.25);
+    }
+    EXPECT_EQ(history.undoCount(), 1);
+    view.listTableView()->selectRow(2);
+    view.reName();
+    finish("quay.mov");
+    EXPECT_EQ(clip->fileName, QStringLiteral("quay.mov"));
+    EXPECT_EQ(history.undoCount(), 2);
+    EXPECT_EQ(editor.done, (std::vector<std::pair<QString, QString>>{{"clip.mov", "harbour.mov"},
+                                                                     {"harbour.mov", "quay.mov"}}));
+    history.undo();
+    EXPECT_EQ(clip->fileName, QStringLiteral("harbour.mov"));
+    history.clearActions();
+}
+
+TEST_F(MediaBin, AnItemIsUsedWhenAClipOfTheOpenProjectHasItsExactPath)
+{
+    auto& manager = *VEProjectManager::defaultManager();
+    const auto before = manager.currentProject();
+    auto clipWith = [](const QString& path) {
+        auto clip = std::make_shared<VESource>();
+        clip->setFilePath(path);
+        return clip;
+    };
+    project->annotations().push_back(clipWith(dir.filePath("song.mp3")));
+    project->assetClips().push_back(clipWith(dir.filePath("CLIP.mov")));
+    auto filter = std::make_shared<VEFilterSource>();
+    filter->setFilePath(dir.filePath("Beach.png"));
+    project->filterSources().push_back(filter);
+    const auto& items = ProjectEditorState::of(*project).mediaSources; // clip.mov, Beach.png, song.mp3, holiday clip.mov
+    EXPECT_FALSE(items[2]->isUsed()) << "no open project";
+    manager.setCurrentProject(project);
+    const struct {
+        size_t item;
+        bool used;
+        const char* why;
+    } cases[] = {{0, false, "the letter case differs"}, {1, false, "only a filter clip has it"},
+                 {2, true, "a sound clip has it"},      {3, false, "no clip has it"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(items[c.item]->isUsed(), c.used) << c.why;
+        EXPECT_EQ(MediaListCell::contentForColumn(*items[c.item], MediaListCell::kUsed).text,
+                  c.used ? QStringLiteral("\u2713") : QString())
+            << c.why;
+    }
+    manager.setCurrentProject(before);
 }
