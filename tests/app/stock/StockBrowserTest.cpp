@@ -437,4 +437,45 @@ TEST_F(StockBrowser, SelectionDoubleClickAndRemovalInTheDownloadList)
     EXPECT_FALSE(QFile::exists(root.filePath("PexelsModel/d1.png")));
 }
 
+TEST_F(StockBrowser, GifTilesAnimateTheirPreviewsAndKeepThoseOfTrendingGifs)
+{
+    // One red pixel.
+    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00\x00\x00\x00"
+                              ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+    stub.route("/preview.gif", StockStubReply{200, "image/gif", QByteArray(gif, sizeof gif - 1)});
+    stub.route("/still.png", StockStubReply{200, "image/png", pngBytes(QColor(10, 200, 220))});
+    auto items = [this](const QString& tag) {
+        QJsonArray list;
+        for (int i = 0; i < 2; ++i)
+            list.append(QJsonObject{{"id", QStringLiteral("%1%2").arg(tag).arg(i)},
+                                    {"images", QJsonObject{{"preview_gif", QJsonObject{{"url", stub.url("/preview.gif")}}},
+                                                           {"downsized_still", QJsonObject{{"url", stub.url("/still.png")}}}}}});
+        return StockStubReply{200, "application/json", QJsonDocument(QJsonObject{{"data", list}}).toJson()};
+    };
+    // One page of two, then nothing.
+    auto firstPage = [items](const QString& tag) {
+        return [items, tag](const StockStubRequest& request) {
+            return request.query("offset") == "1" ? items(tag) : StockStubReply{200, "application/json", R"({"data":[]})"};
+        };
+    };
+    stub.route("/v1/stickers/trending", firstPage("s"));
+    stub.route("/v1/gifs/trending", firstPage("g"));
+    browser->setSourceListType(6);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownIDs().value(0) == "s0"; }, 5));
+    // The GIF tab: its own trending list, asked for with its own kind.
+    browser->headerView()->options().at(1)->selectHandle(browser->headerView()->options().at(1));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownIDs().value(0) == "g0"; }, 5));
+    EXPECT_EQ(stub.requestsTo("/v1/gifs/trending").value(0).query("offset"), "1");
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return browser->tiles().size() == 2 && browser->tiles().at(0)->hasPicture() && browser->tiles().at(1)->hasPicture(); },
+        5));
+    const auto shown = browser->tiles().at(0)->sourceModel();
+    EXPECT_TRUE(shown->isGIF());
+    EXPECT_EQ(shown->previewGIFData.size(), qsizetype(sizeof gif - 1));
+    EXPECT_TRUE(giphy.isPreviewGIFDataSaved(shown));
+    // The continuation after two GIFs asks from offset 3.
+    testsupport::pumpMainUntil([&] { return stub.requestsTo("/v1/gifs/trending").size() >= 2; }, 5);
+    EXPECT_EQ(stub.requestsTo("/v1/gifs/trending").value(1).query("offset"), "3");
+}
+
 } // namespace
