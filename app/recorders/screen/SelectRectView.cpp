@@ -119,6 +119,18 @@ void SelectRectView::setScreenList(std::function<std::vector<Screen>()> screens)
 void SelectRectView::setWindowList(std::function<std::vector<Window>()> windows)
 {
     m_windows = std::move(windows);
+    m_windowCacheAge.invalidate();
+}
+
+std::vector<SelectRectView::Window> SelectRectView::windows() const
+{
+    // Each read is a round trip to the X server; a hover sends many moves a second.
+    constexpr qint64 kFreshMs = 250;
+    if (!m_windowCacheAge.isValid() || m_windowCacheAge.elapsed() > kFreshMs) {
+        m_windowCache = m_windows ? m_windows() : std::vector<Window>{};
+        m_windowCacheAge.start();
+    }
+    return m_windowCache;
 }
 
 std::vector<SelectRectView::Screen> SelectRectView::screens() const
@@ -518,7 +530,7 @@ QRectF SelectRectView::localRectForWindow(uint32_t number, const std::vector<Win
 
 QRectF SelectRectView::windowRectAt(const QPointF& desktop) const
 {
-    const std::vector<Window> list = m_windows ? m_windows() : std::vector<Window>{};
+    const std::vector<Window> list = windows();
     const std::vector<Screen> all = screens();
     const uint32_t number = windowAt(desktop, list, all, ownWindowNumber());
     return localRectForWindow(number, list, all, number ? m_cropRect : boundsRect());
@@ -603,7 +615,7 @@ void SelectRectView::up(const QPointF& desktop)
                 moveToScreen(s);
                 break;
             }
-        const std::vector<Window> list = m_windows ? m_windows() : std::vector<Window>{};
+        const std::vector<Window> list = windows();
         window = windowAt(desktop, list, all, ownWindowNumber());
         rect = localRectForWindow(window, list, all, window ? m_cropRect : boundsRect());
     }
@@ -618,7 +630,7 @@ void SelectRectView::up(const QPointF& desktop)
 
 void SelectRectView::followWindow(bool dragging)
 {
-    const std::vector<Window> list = m_windows ? m_windows() : std::vector<Window>{};
+    const std::vector<Window> list = windows();
     const std::vector<Screen> all = screens();
     const auto it = std::find_if(list.begin(), list.end(), [&](const Window& w) { return w.number == m_selectWindow; });
     if (it == list.end())

@@ -13,6 +13,7 @@
 // top-left points, as Qt and the X server count them. Every change reaches
 // the owner through `selectHander`. Main thread only.
 
+#include <QElapsedTimer>
 #include <QRectF>
 #include <QWidget>
 
@@ -54,6 +55,8 @@ public:
     void setScreenList(std::function<std::vector<Screen>()> screens);
     void setWindowList(std::function<std::vector<Window>()> windows);
     std::vector<Screen> screens() const;
+    // The window list, read at most every quarter of a second while the pointer moves.
+    std::vector<Window> windows() const;
     // The screen the picker covers (the first one until it moves).
     const Screen& currentScreen() const { return m_screen; }
     // Covers `screen`: hidden, moved and shown again only when it is another screen.
@@ -145,6 +148,8 @@ private:
     QTimer* m_follow = nullptr;
     std::function<std::vector<Screen>()> m_screens;
     std::function<std::vector<Window>()> m_windows;
+    mutable std::vector<Window> m_windowCache;
+    mutable QElapsedTimer m_windowCacheAge;
     Screen m_screen;
     int m_screenMoves = 0;
     bool m_movingScreens = false;
