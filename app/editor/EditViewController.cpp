@@ -729,10 +729,11 @@ void EditViewController::setSourceType(int type)
         // Back on Media: nothing stays selected, and the bin shows its folder afresh.
         mediaListView_->cancelSelectFiles();
         mediaFolderViewDidSelectFolder(mediaFolderView_, mediaFolderView_->selFolder());
-    } else if (type == 2)
+    } else if (type == 2) {
         changeToLibrarySource();
-    else if (type == 3)
+    } else if (type == 3) {
         changeToEffectSource();
+    }
     for (int i = 1; i <= 3; ++i) {
         panelColumn(i)->setVisible(i == type);
         panelList(i)->setVisible(i == type);
