@@ -1,6 +1,7 @@
 #include "stock/ThirdSourceHeaderView.h"
 
 #include "stock/SelectItemView.h"
+#include "stock/SpinningIcon.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
-#include <QTransform>
 
 namespace {
 
@@ -100,8 +100,7 @@ ThirdSourceHeaderView::ThirdSourceHeaderView(QWidget* parent)
     connect(spin_, &QTimer::timeout, this, [this] {
         angle_ = std::fmod(angle_ - 18.0, 360.0);
         const QPixmap base = ui::imageNamed(QStringLiteral("ic_stock_refresh"));
-        refreshBtn_->setIcon(QIcon(base.transformed(QTransform().rotate(angle_), Qt::SmoothTransformation)
-                                       .copy(QRect(QPoint(0, 0), base.size()))));
+        refreshBtn_->setIcon(QIcon(spunAboutCentre(base, angle_)));
     });
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),

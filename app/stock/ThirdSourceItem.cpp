@@ -3,6 +3,7 @@
 #include "stock/GiphyManager.h"
 #include "stock/PixabayManager.h"
 #include "stock/PixabayModel.h"
+#include "stock/SpinningIcon.h"
 #include "stock/ThirdSourceManager.h"
 
 #include "Core/Export/VEConvertManager.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QTransform>
 
 namespace {
 
@@ -46,8 +46,7 @@ ThirdSourceItem::ThirdSourceItem(ThirdSourceManager* index, GiphyManager* giphy,
     connect(spin_, &QTimer::timeout, this, [this] {
         angle_ = std::fmod(angle_ - 18.0, 360.0);
         const QPixmap base = ui::imageNamed(QStringLiteral("ic_text_downloading"));
-        addBtn()->setIcon(QIcon(base.transformed(QTransform().rotate(angle_), Qt::SmoothTransformation)
-                                    .copy(QRect(QPoint(0, 0), base.size()))));
+        addBtn()->setIcon(QIcon(spunAboutCentre(base, angle_)));
         update();
     });
     auto& center = foundation::NotificationCenter::defaultCenter();
