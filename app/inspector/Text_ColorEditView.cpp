@@ -1,6 +1,7 @@
 #include "inspector/Text_ColorEditView.h"
 
 #include "inspector/EditColorListView.h"
+#include "inspector/SharedColorPanel.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/ViewAlpha.h"
@@ -13,7 +14,13 @@ Text_ColorEditView::Text_ColorEditView(QWidget* parent)
 {
     resize(64, 20);
     colorBtn_->setGeometry(rect());
-    connect(colorBtn_, &QPushButton::clicked, this, [this] { togglePopup(); });
+    connect(colorBtn_, &QPushButton::clicked, this, [this] {
+        if (!directShowColorPanel_) {
+            togglePopup();
+        } else if (enabled_) {
+            SharedColorPanel::panel().takeOver(this, color_, [this](const QColor& color) { picked(color); });
+        }
+    });
     foundation::NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("VideoEditsViewScrollViewDidScrollNoti"),
         [this](const foundation::Notification&) { hidePopup(); }, nullptr, this);
@@ -23,6 +30,7 @@ Text_ColorEditView::Text_ColorEditView(QWidget* parent)
 Text_ColorEditView::~Text_ColorEditView()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    SharedColorPanel::panel().release(this);
     hidePopup();
     delete popup_;
 }

@@ -25,6 +25,9 @@ public:
     bool isWellEnabled() const { return enabled_; }
     void setSelectHandle(std::function<void(const QColor&)> handle) { selectHandle_ = std::move(handle); }
 
+    // In direct mode a click opens the shared colour picker at once, and each
+    // colour picked there is taken and handed to the callback.
+    void setDirectShowColorPanel(bool direct) { directShowColorPanel_ = direct; }
     void togglePopup();
     void hidePopup();
     bool isPopupShown() const;
@@ -37,6 +40,7 @@ private:
 
     QColor color_ = Qt::white;
     bool enabled_ = true;
+    bool directShowColorPanel_ = false;
     std::function<void(const QColor&)> selectHandle_;
     QPushButton* colorBtn_;
     QWidget* popup_ = nullptr;

@@ -7,6 +7,8 @@
 #include "inspector/VideoEdit_TransformView.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/VideoEdit_FuzzyView.h"
+#include "inspector/StickerColorScan.h"
+#include "inspector/VideoEdit_ColorView.h"
 #include "inspector/VideoEdit_InfoView.h"
 #include "inspector/VideoEdit_MosaicView.h"
 #include "inspector/VideoEdit_RenderInfoView.h"
@@ -18,6 +20,7 @@
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
@@ -455,6 +458,37 @@ void VideoEditsView::setSelViewType(unsigned type)
                        std::max(32 * int(edit_InfoView_->itemTypes().size()) + 90, visible));
         }
         break;
+    case EditViewsTypeBackgroundColor:
+        if (edit_ColorView_) {
+            placePanel(edit_ColorView_, std::max(edit_ColorView_->contendSize().height(), visible));
+            const QColor background = project_ ? project_->backgroundColor() : QColor();
+            edit_ColorView_->setOriginalColor(!background.isValid() || background.alpha() == 0 ? QColor(Qt::black)
+                                                                                                : background);
+            edit_ColorView_->setRebackColor(QColor(Qt::black));
+            edit_ColorView_->reloadData();
+            // Showing the colour tab switches the blurred background off where blur is offered.
+            if (contains(typeViewsArr_, EditViewsTypeFuzzy) && source_ && source_->renderParameter()
+                && source_->renderParameter()->backgroundFilter())
+                source_->renderParameter()->backgroundFilter()->setEnableBackGround(false);
+            if (delegate_)
+                delegate_->videoEditsViewDidUpdateSource(this, source_);
+        }
+        break;
+    case EditViewsTypeStickerColor:
+        if (const auto image = std::dynamic_pointer_cast<VEImageSource>(source_); image && edit_ColorView_) {
+            placePanel(edit_ColorView_, std::max(edit_ColorView_->contendSize().height(), visible));
+            const QImage picture = image->image();
+            QPointer<VideoEdit_ColorView> panel(edit_ColorView_);
+            StickerColorScan::seedColor(picture, panel, [panel](const QColor& color) {
+                if (!panel)
+                    return;
+                panel->setOriginalColor(color);
+                panel->reloadData();
+            });
+            edit_ColorView_->setOriginalImg(picture);
+            edit_ColorView_->reloadData();
+        }
+        break;
     case EditViewsTypeRender:
         if (edit_RenderInfoView_) {
             placePanel(edit_RenderInfoView_, std::max(VideoEdit_RenderInfoView::kOwnHeight, visible));
@@ -559,6 +593,8 @@ void VideoEditsView::preparePanels()
         addEdit_MosaicView();
     if (contains(typeViewsArr_, EditViewsTypeRender))
         addEdit_RenderInfoView();
+    if (contains(typeViewsArr_, EditViewsTypeBackgroundColor) || contains(typeViewsArr_, EditViewsTypeStickerColor))
+        addEdit_ColorView();
     if (contains(typeViewsArr_, EditViewsTypeInfo) || contains(typeViewsArr_, EditViewsTypeSoundEffectInfo))
         addEdit_infoView();
     if (contains(typeViewsArr_, EditViewsTypeAudio) || contains(typeViewsArr_, EditViewsTypeSoundEffectAudio))
@@ -726,6 +762,37 @@ void VideoEditsView::addEdit_infoView()
     replacePanel(edit_InfoView_)->setInfoUpdateHandle([self](VideoEdit_InfoView*) {
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidUpdateSourceInfo(self, self->source_);
+    });
+}
+
+void VideoEditsView::addEdit_ColorView()
+{
+    QPointer<VideoEditsView> self(this);
+    auto* panel = replacePanel(edit_ColorView_);
+    // The tab shown when a callback fires tells the background's colour from a sticker's.
+    panel->setSelectHandle([self](const QColor& color) {
+        if (!self || !self->delegate_ || !self->edit_ColorView_)
+            return;
+        if (self->selViewType_ == EditViewsTypeBackgroundColor)
+            self->delegate_->videoEditsViewDidSelectColor(self, color);
+        else if (self->selViewType_ == EditViewsTypeStickerColor)
+            self->delegate_->videoEditsViewDidSelectColorWithStickerImage(self, color,
+                                                                          self->edit_ColorView_->originalImg());
+    });
+    panel->setRebackHandle([self](const QColor& color) {
+        if (!self || !self->delegate_ || !self->edit_ColorView_)
+            return;
+        if (self->selViewType_ == EditViewsTypeBackgroundColor)
+            self->delegate_->videoEditsViewDidSelectColor(self, color);
+        else if (self->selViewType_ == EditViewsTypeStickerColor)
+            self->delegate_->videoEditsViewDidRebackWithColorWithStickerImage(self, color,
+                                                                              self->edit_ColorView_->originalImg());
+    });
+    QPointer<VideoEdit_ColorView> guarded(panel);
+    panel->setUpdateSizeHandle([self, guarded](const QSize& size) {
+        if (self && guarded)
+            guarded->resize(self->contendScrollView_->viewport()->width(),
+                            std::max(size.height(), self->contendScrollView_->viewport()->height()));
     });
 }
 

@@ -28,6 +28,7 @@ class VideoEdit_AudioEditView;
 class VideoEdit_EffectView;
 class VideoEdit_FuzzyView;
 class VideoEdit_InfoView;
+class VideoEdit_ColorView;
 class VideoEdit_MosaicView;
 class VideoEdit_RenderInfoView;
 class VideoEdit_TextView;
@@ -88,6 +89,7 @@ public:
     VideoEdit_MosaicView* mosaicView() const { return edit_MosaicView_; }
     VideoEdit_RenderInfoView* renderInfoView() const { return edit_RenderInfoView_; }
     VideoEdit_InfoView* infoView() const { return edit_InfoView_; }
+    VideoEdit_ColorView* colorView() const { return edit_ColorView_; }
     VideoEdit_AudioEditView* audioView() const { return edit_AudioEditView_; }
     VideoEdit_TransformView* transformView() const { return edit_TransformView_; }
     // The panel shown in the scroll area, or none.
@@ -117,6 +119,7 @@ private:
     void addEdit_MosaicView();
     void addEdit_RenderInfoView();
     void addEdit_infoView();
+    void addEdit_ColorView();
     void addEdit_AudioEditView();
     void addEdit_transformView();
     // Writes a transform keyframe the panel prepared at the playhead into its
@@ -184,6 +187,7 @@ private:
     VideoEdit_MosaicView* edit_MosaicView_ = nullptr;
     VideoEdit_RenderInfoView* edit_RenderInfoView_ = nullptr;
     VideoEdit_InfoView* edit_InfoView_ = nullptr;
+    VideoEdit_ColorView* edit_ColorView_ = nullptr;
     VideoEdit_AudioEditView* edit_AudioEditView_ = nullptr;
     VideoEdit_TransformView* edit_TransformView_ = nullptr;
     int transitionOwnHeight_ = 0;

@@ -9,6 +9,7 @@
 // and ended the final one, so the receiver records one undo step per gesture.
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -107,6 +108,15 @@ public:
     // Blur panel: the slider's fraction for the inspector's clip; the receiver
     // sets the background blur radius to 2.5 times it.
     virtual void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double /*value*/, int /*state*/) {}
+
+    // Colour panel, background tab: a picked colour, or black after a reset,
+    // for the project's background.
+    virtual void videoEditsViewDidSelectColor(VideoEditsView*, const QColor&) {}
+    // Colour panel, sticker tab: a picked colour for the sticker, with its
+    // picture from before any recolouring.
+    virtual void videoEditsViewDidSelectColorWithStickerImage(VideoEditsView*, const QColor&, const QImage&) {}
+    // Colour panel, sticker tab: reset to the colour the sticker was sampled at.
+    virtual void videoEditsViewDidRebackWithColorWithStickerImage(VideoEditsView*, const QColor&, const QImage&) {}
 
     // Info panel: the clip's display name was renamed (already applied).
     virtual void videoEditsViewDidUpdateSourceInfo(VideoEditsView*, const std::shared_ptr<VESource>&) {}

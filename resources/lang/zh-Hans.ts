@@ -1750,6 +1750,20 @@
     <message>
         <source>The name '%1' is already taken. Please choose a different name.</source>
         <translation>名称“%1”已被使用，请换一个名称。</translation>
+        <source>Remove the color</source>
+        <translation>删除颜色</translation>
+    </message>
+    <message>
+        <source>Replace the color</source>
+        <translation>替换颜色</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>背景颜色</translation>
     </message>
 </context>
 </TS>

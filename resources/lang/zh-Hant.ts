@@ -1750,6 +1750,20 @@
     <message>
         <source>The name '%1' is already taken. Please choose a different name.</source>
         <translation>名稱「%1」已被使用，請換一個名稱。</translation>
+        <source>Remove the color</source>
+        <translation>刪除顏色</translation>
+    </message>
+    <message>
+        <source>Replace the color</source>
+        <translation>替換顏色</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>背景顏色</translation>
     </message>
 </context>
 </TS>
