@@ -4,6 +4,38 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>File List</source>
+        <translation>文件列表</translation>
+    </message>
+    <message>
+        <source>Please go System Preference to enable camera and microphone permissions first.</source>
+        <translation>请先前往系统设置开启摄像头和麦克风权限。</translation>
+    </message>
+    <message>
+        <source>Go System Preference</source>
+        <translation>前往系统设置</translation>
+    </message>
+    <message>
+        <source>Video Sources</source>
+        <translation>视频源</translation>
+    </message>
+    <message>
+        <source>Audio Sources</source>
+        <translation>音频源</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Record by %@</source>
+        <translation>使用 %@ 录制</translation>
+    </message>
+    <message>
         <source>Schedule Recording</source>
         <translation>定时录制</translation>
     </message>

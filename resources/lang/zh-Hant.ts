@@ -4,6 +4,38 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>File List</source>
+        <translation>檔案列表</translation>
+    </message>
+    <message>
+        <source>Please go System Preference to enable camera and microphone permissions first.</source>
+        <translation>請先前往系統設定開啟攝影機和麥克風權限。</translation>
+    </message>
+    <message>
+        <source>Go System Preference</source>
+        <translation>前往系統設定</translation>
+    </message>
+    <message>
+        <source>Video Sources</source>
+        <translation>視訊來源</translation>
+    </message>
+    <message>
+        <source>Audio Sources</source>
+        <translation>音訊來源</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>Record by %@</source>
+        <translation>使用 %@ 錄製</translation>
+    </message>
+    <message>
         <source>Schedule Recording</source>
         <translation>定時錄製</translation>
     </message>

@@ -212,6 +212,14 @@ TEST_F(VEAudioRecorderOnServer, FiveSecondsOfTheSineAtItsLevel)
         error = e;
         ++finished;
     });
+    // The wall clock from the moment the recording runs (the encoder's opening is not recorded time).
+    QElapsedTimer wall;
+    wall.start();
+    double stoppedAt = 0;
+    QTimer::singleShot(5000, Qt::PreciseTimer, [&] {
+        stoppedAt = double(wall.nsecsElapsed()) / 1e9;
+        recorder->stopRecording();
+    });
     ASSERT_TRUE(recorder->isRecording());
     // A second start while recording leaves the running one and its handler alone.
     int other = 0;
@@ -224,13 +232,6 @@ TEST_F(VEAudioRecorderOnServer, FiveSecondsOfTheSineAtItsLevel)
     EXPECT_FALSE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), [&](bool ok) { refused = ok; }));
     EXPECT_FALSE(refused);
 
-    QElapsedTimer wall;
-    wall.start();
-    double stoppedAt = 0;
-    QTimer::singleShot(5000, Qt::PreciseTimer, [&] {
-        stoppedAt = double(wall.nsecsElapsed()) / 1e9;
-        recorder->stopRecording();
-    });
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 15));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(other, 0);
