@@ -84,8 +84,11 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     // An item a clip of the open project uses carries a check at its top left.
     if (item.isUsed()) {
+        painter->save();
+        painter->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Semibold"), 14, QFont::DemiBold));
         painter->setPen(main);
-        painter->drawText(QRectF(6, 4, 16, 16), Qt::AlignCenter, QStringLiteral("\u2713"));
+        painter->drawText(QRectF(4, 4, 20, 20), Qt::AlignCenter, QStringLiteral("\u2713"));
+        painter->restore();
     }
     // The star and the add button show while the pointer is over the tile.
     const bool hovered = index.row() == m_view->hoverItem();
