@@ -127,7 +127,8 @@ void ThirdSourceItem::loadPicture()
             model_->previewImageURLString(), file, nullptr,
             [this, stillShown, shown, scratch, file, giphy](const RequestTask& task, const QUrl&,
                                                              const std::optional<RequestError>& error) {
-                if (error || task.statusCode < 200 || task.statusCode > 299)
+                // Nothing more once the tile is gone or shows another item: the client may be gone too.
+                if (error || task.statusCode < 200 || task.statusCode > 299 || !stillShown())
                     return;
                 QFile read(file);
                 if (!read.open(QIODevice::ReadOnly))
@@ -138,8 +139,7 @@ void ThirdSourceItem::loadPicture()
                 shown->previewGIFData = bytes;
                 if (giphy)
                     giphy->savePreviewGIFDataWithModel(shown);
-                if (stillShown())
-                    showGIF(bytes);
+                showGIF(bytes);
             },
             StockServiceSettings::requestTimeout());
         return;
