@@ -70,6 +70,7 @@ struct TrackMark;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
+class QColor;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -77,6 +78,8 @@ class TopBarView;
 class VEProject;
 class VESource;
 class VETrackItem;
+class VETextSource;
+class VETextParameter;
 
 struct AirDevice;
 struct FileDragModel;
@@ -535,6 +538,21 @@ public:
     void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
                                                     double duration, int state);
     void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
+    // Text style: each change (or drag, by its state) is one undo step that gives back the style
+    // and the box; spacing and font changes fit the box to the text, keeping its bottom edge.
+    void videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text, int64_t alignment);
+    void videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
+    void videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text, const QColor& color);
+    void videoEditsViewDidUpdateSourceTextBackgroundColor(const std::shared_ptr<VETextSource>& text,
+                                                          const QColor& color);
+    void videoEditsViewDidUpdateSourceTextLineHeight(const std::shared_ptr<VETextSource>& text, double spacing,
+                                                     int state);
+    void videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern, int state);
+    void videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text, double thickness,
+                                                     int state);
+    // The tab set the font and passes the style from before its change.
+    void videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
+                                                     const std::optional<QVariantMap>& originalStyle, int state);
     // The reset's length: 1 s, bounded by the clips the transition lies on.
     static double transitionResetDuration(const VETrackTransition& transition);
 
@@ -795,6 +813,12 @@ private:
     void beginGesture();
     void endGesture();
     void rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type);
+    void recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style, const QRectF& frame);
+    void textStyleEdit(const std::shared_ptr<VETextSource>& text, const std::function<void(VETextParameter&)>& change,
+                       bool fit);
+    void textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
+                          const std::function<double(const VETextParameter&)>& read,
+                          const std::function<void(VETextParameter&)>& change, bool fit);
     // An undone or redone step of a timeline transition's kind or length, written into its clips.
     void replayTrackTransitionStep(const VEUndoRedoModel& model);
     void refreshSource(const std::shared_ptr<VESource>& source, bool viewer, bool timeline);

@@ -1099,3 +1099,121 @@ void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
     if (timelinePane_)
         timelinePane_->updateSources(transition->transitionSources);
 }
+
+// ---- Text style ----
+
+void EditViewController::recordTextStyle(const std::shared_ptr<VETextSource>& text, const QVariantMap& style,
+                                         const QRectF& frame)
+{
+    // One step gives back the style and the box it was laid out in.
+    history().updateSource(text, 1, style);
+    if (text->baseFrame() != frame)
+        history().updateSource(text, 2, frame);
+}
+
+void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text,
+                                       const std::function<void(VETextParameter&)>& change, bool fit)
+{
+    const auto style = text ? text->textParameter() : nullptr;
+    if (!style)
+        return;
+    const QVariantMap before = style->dictionaryOfParameter();
+    const QRectF frame = text->baseFrame();
+    {
+        ClipWrite write(text, project_);
+        change(*style);
+    }
+    if (fit)
+        fitTextBox(text);
+    seekState(3);
+    recordTextStyle(text, before, frame);
+}
+
+void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& text, int state,
+                                          const std::function<double(const VETextParameter&)>& read,
+                                          const std::function<void(VETextParameter&)>& change, bool fit)
+{
+    const auto style = text ? text->textParameter() : nullptr;
+    if (!style)
+        return;
+    if (gestureBegins(state)) {
+        staticEditValue_ = read(*style);
+        staticEditDict_ = style->dictionaryOfParameter();
+        staticEditRect_ = text->baseFrame();
+    }
+    {
+        ClipWrite write(text, project_);
+        change(*style);
+    }
+    if (fit)
+        fitTextBox(text);
+    seekState(state);
+    // A drag that ends where it began records nothing.
+    if (state == 3 && read(*style) != staticEditValue_)
+        recordTextStyle(text, staticEditDict_, staticEditRect_);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text,
+                                                                        int64_t alignment)
+{
+    textStyleEdit(text, [alignment](VETextParameter& style) { style.setTextAligment(alignment); }, false);
+}
+
+void EditViewController::videoEditsViewDidSelectTextColor(const std::shared_ptr<VETextSource>& text,
+                                                          const QColor& color)
+{
+    if (!text || !text->textParameter() || text->textParameter()->textColor() == color)
+        return;
+    textStyleEdit(text, [color](VETextParameter& style) { style.setTextColor(color); }, false);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTextStrokeColor(const std::shared_ptr<VETextSource>& text,
+                                                                      const QColor& color)
+{
+    textStyleEdit(text, [color](VETextParameter& style) { style.setOutlineColor(color); }, false);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTextBackgroundColor(const std::shared_ptr<VETextSource>& text,
+                                                                          const QColor& color)
+{
+    textStyleEdit(text, [color](VETextParameter& style) { style.setFieldColor(color); }, false);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTextLineHeight(const std::shared_ptr<VETextSource>& text,
+                                                                     double spacing, int state)
+{
+    textStyleGesture(
+        text, state, [](const VETextParameter& style) { return style.lineSpacing(); },
+        [spacing](VETextParameter& style) { style.setLineSpacing(spacing); }, true);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern,
+                                                               int state)
+{
+    textStyleGesture(
+        text, state, [](const VETextParameter& style) { return style.kern(); },
+        [kern](VETextParameter& style) { style.setKern(kern); }, true);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text,
+                                                                     double thickness, int state)
+{
+    textStyleGesture(
+        text, state, [](const VETextParameter& style) { return style.thickness(); },
+        [thickness](VETextParameter& style) { style.setThickness(thickness); }, false);
+}
+
+void EditViewController::videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
+                                                                     const std::optional<QVariantMap>& originalStyle,
+                                                                     int state)
+{
+    if (!text)
+        return;
+    // The tab has set the font already; the box before this gesture's first fit is the one to give back.
+    if (gestureBegins(state))
+        staticEditRect_ = text->baseFrame();
+    fitTextBox(text);
+    seekState(state);
+    if (state == 3 && originalStyle)
+        recordTextStyle(text, *originalStyle, staticEditRect_);
+}

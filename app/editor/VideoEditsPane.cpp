@@ -383,3 +383,51 @@ void VideoEditsPane::videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsV
     if (m_controller)
         m_controller->videoEditsViewDidTransfromVerticalMirrorChanged(clip);
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, int64_t alignment)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceWithTextAlignment(clip, alignment);
+}
+
+void VideoEditsPane::videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidSelectTextColor(clip, color);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTextStrokeColor(clip, color);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceTextBackgroundColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTextBackgroundColor(clip, color);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double spacing, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTextLineHeight(clip, spacing, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceTextKern(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double kern, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTextKern(clip, kern, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeSize(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double thickness, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTextStrokeSize(clip, thickness, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const std::optional<QVariantMap>& originalStyle, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceChangeTextFont(clip, originalStyle, state);
+}

@@ -61,6 +61,23 @@ private:
                                                          const std::shared_ptr<VETrackTransition>& transition) override;
     void videoEditsViewDidDeleteTransition(VideoEditsView*,
                                            const std::shared_ptr<VETrackTransition>& transition) override;
+    void videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                        int64_t alignment) override;
+    void videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                          const QColor& color) override;
+    void videoEditsViewDidUpdateSourceTextStrokeColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                      const QColor& color) override;
+    void videoEditsViewDidUpdateSourceTextBackgroundColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                          const QColor& color) override;
+    void videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                     double spacing, int state) override;
+    void videoEditsViewDidUpdateSourceTextKern(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double kern,
+                                               int state) override;
+    void videoEditsViewDidUpdateSourceTextStrokeSize(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                     double thickness, int state) override;
+    void videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                     const std::optional<QVariantMap>& originalStyle,
+                                                     int state) override;
 
     void videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip, double volume,
                                              int state) override;

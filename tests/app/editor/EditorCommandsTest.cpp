@@ -14,6 +14,8 @@
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESourceMultiSelectManager.h"
 #include "Core/Project/VETrackItem.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
@@ -496,6 +498,48 @@ TEST_F(EditorCommands, ProjectSettingsReplaceClipsOnlyForANewShape)
     controller->projectSettingDidFinish(12, 5);
     EXPECT_EQ(ratio->aspectRatioType(), 12);
     EXPECT_TRUE(ratio->isCustomVideoSize());
+}
+
+TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
+{
+    const QString family = testsupport::testFontFamily();
+    ASSERT_FALSE(family.isEmpty());
+    auto title = std::make_shared<VETextSource>();
+    title->setDuration(4);
+    title->setText(QStringLiteral("Harbour lights"));
+    title->textParameter()->setTextFont(QFont(family, 40));
+    ASSERT_TRUE(project->addSource(title, 0.5, 2, VEProject::kHandleTypeOverwrite, {}));
+    controller->fitTextBox(title);
+    const QRectF box = title->baseFrame();
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+
+    // A letter-spacing drag: the box widens with the text and keeps its bottom edge; one step.
+    for (auto [kern, state] : {std::pair{0.0, 1}, {6.0, 2}, {12.0, 3}})
+        controller->videoEditsViewDidUpdateSourceTextKern(title, kern, state);
+    history.closeGroup();
+    EXPECT_DOUBLE_EQ(title->textParameter()->kern(), 12);
+    EXPECT_GT(title->baseFrame().width(), box.width());
+    EXPECT_DOUBLE_EQ(title->baseFrame().bottom(), box.bottom());
+    ASSERT_EQ(history.undoCount(), 1);
+    history.undo();
+    EXPECT_DOUBLE_EQ(title->textParameter()->kern(), 0);
+    EXPECT_EQ(title->baseFrame(), box);
+
+    // A drag that ends where it began, and a colour the text has already, record nothing.
+    history.clearActions();
+    for (int state : {1, 2, 3})
+        controller->videoEditsViewDidUpdateSourceTextLineHeight(title, title->textParameter()->lineSpacing(), state);
+    controller->videoEditsViewDidSelectTextColor(title, title->textParameter()->textColor());
+    history.closeGroup();
+    EXPECT_EQ(history.undoCount(), 0);
+    // An alignment is one step at once.
+    const int64_t alignment = title->textParameter()->textAligment();
+    controller->videoEditsViewDidUpdateSourceWithTextAlignment(title, alignment == 2 ? 0 : 2);
+    history.closeGroup();
+    ASSERT_EQ(history.undoCount(), 1);
+    history.undo();
+    EXPECT_EQ(title->textParameter()->textAligment(), alignment);
 }
 
 } // namespace
