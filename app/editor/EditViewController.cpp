@@ -161,6 +161,7 @@ EditViewController::EditViewController() : services_(defaultServices())
 EditViewController::~EditViewController()
 {
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    releaseFetch();
     if (!closed_ && --openEditors() == 0)
         AKAirplayManager::manager().stopAirPlay();
     if (currentSlot() == this)
@@ -1294,6 +1295,7 @@ void EditViewController::close()
         return;
     closed_ = true;
     deciding_ = false;
+    releaseFetch();
     if (currentSlot() == this)
         currentSlot() = nullptr;
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);

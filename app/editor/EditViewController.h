@@ -785,6 +785,9 @@ private:
     std::vector<std::pair<std::shared_ptr<TLMediaSource>, std::function<void()>>> pendingProbes_;
     std::function<void()> probeCompletion_;
     unsigned probeNumber_ = 0;
+    // This editor's probe is the one running (the running flag is the process's).
+    bool ownsFetch_ = false;
+    void releaseFetch();
     QPointer<QTimer> resizeTimer_;
     Joiner joiner_;
     // The editor window's activation, Dock and size changes reach the event handlers above.

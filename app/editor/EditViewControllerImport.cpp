@@ -107,6 +107,15 @@ bool EditViewController::isFetchingMediaSourceInfo()
     return fetchingFlag();
 }
 
+void EditViewController::releaseFetch()
+{
+    // An editor that closes while its probe runs never hears the answer: the next editor's
+    // imports must not wait for it.
+    if (ownsFetch_)
+        fetchingFlag() = false;
+    ownsFetch_ = false;
+}
+
 void EditViewController::setMediaViews(MediaFolderView* folders, MediaListView* list)
 {
     mediaFolderView_ = folders;
@@ -270,6 +279,7 @@ void EditViewController::reloadMediaSourceInfo(const std::shared_ptr<TLMediaSour
         return;
     }
     fetchingFlag() = true;
+    ownsFetch_ = true;
     probeCompletion_ = std::move(completion);
     if (!importProgressWindow_ && window_) {
         auto* sheet = ImportProgressWindow::progressWindow(window_);
@@ -306,6 +316,7 @@ void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& ite
         return;
     ++probeNumber_;
     fetchingFlag() = false;
+    ownsFetch_ = false;
     needFetchMediaSources_.erase(std::remove(needFetchMediaSources_.begin(), needFetchMediaSources_.end(), item),
                                  needFetchMediaSources_.end());
     if (!project_ || closed_) {
