@@ -1,7 +1,18 @@
 #pragma once
 // Recording stand-ins of the editor's viewer and timeline for the action tests.
 #include "editor/EditTimelinePane.h"
+#include "editor/EditViewController.h"
 #include "editor/EditViewerPane.h"
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "projects/EditorProjectManager.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -79,5 +90,42 @@ public:
     PointList currentKeyframePoints() const override { return points; }
     void setPasteSources(const SourceList&) override {}
 };
+
+// The editor on these stand-ins over a new project with an audio and two video tracks and one
+// 7.5 s video clip at 1.25 s on the first video track; the history's groups close only when a
+// test closes them.
+struct ActionEditor {
+    std::shared_ptr<VEProject> project;
+    std::shared_ptr<VEVideoSource> clip;
+    QPointer<EditViewController> controller;
+    FakeTimeline* timeline = nullptr;
+    FakeViewer* viewer = nullptr;
+};
+
+inline void makeActionEditor(const QString& name, ActionEditor& editor,
+                             const std::shared_ptr<EditCloseServices>& services = nullptr)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    history.setGroupBoundary([](std::function<void()>) {});
+    editor.project = EditorProjectManager::manager().zip_CreateProjectWithName(name);
+    ASSERT_TRUE(editor.project);
+    editor.project->setTracks({});
+    editor.project->addTrackAtIndex(0, VETrackTypeAudio);
+    editor.project->addTrackAtIndex(1, VETrackTypeVideo);
+    editor.project->addTrackAtIndex(2, VETrackTypeVideo);
+    editor.clip = std::make_shared<VEVideoSource>();
+    editor.clip->setDuration(7.5);
+    ASSERT_TRUE(editor.project->addSource(editor.clip, 1.25, 1, VEProject::kHandleTypeOverwrite, {}));
+    editor.controller = new EditViewController;
+    if (services)
+        editor.controller->setCloseServices(services);
+    auto timelinePane = std::make_unique<FakeTimeline>();
+    auto viewerPane = std::make_unique<FakeViewer>();
+    editor.timeline = timelinePane.get();
+    editor.viewer = viewerPane.get();
+    editor.controller->setPanes(std::move(timelinePane), std::move(viewerPane));
+    editor.controller->setProject(editor.project);
+}
 
 } // namespace editortest

@@ -65,25 +65,14 @@ class EditorActions : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto& history = VEUndoRedoManager::shareInstance();
-        history.clearActions();
-        history.setGroupBoundary([](std::function<void()>) {});
-        project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Quay edit"));
-        ASSERT_TRUE(project);
-        project->setTracks({});
-        project->addTrackAtIndex(0, VETrackTypeAudio);
-        project->addTrackAtIndex(1, VETrackTypeVideo);
-        project->addTrackAtIndex(2, VETrackTypeVideo);
-        clip = std::make_shared<VEVideoSource>();
-        clip->setDuration(7.5);
-        ASSERT_TRUE(project->addSource(clip, 1.25, 1, VEProject::kHandleTypeOverwrite, {}));
-        controller = new EditViewController;
-        auto timelinePane = std::make_unique<FakeTimeline>();
-        auto viewerPane = std::make_unique<FakeViewer>();
-        timeline = timelinePane.get();
-        viewer = viewerPane.get();
-        controller->setPanes(std::move(timelinePane), std::move(viewerPane));
-        controller->setProject(project);
+        editortest::ActionEditor editor;
+        editortest::makeActionEditor(QStringLiteral("Quay edit"), editor);
+        ASSERT_TRUE(editor.controller);
+        project = editor.project;
+        clip = editor.clip;
+        controller = editor.controller;
+        timeline = editor.timeline;
+        viewer = editor.viewer;
     }
     void TearDown() override
     {
@@ -447,6 +436,20 @@ QString movieFixture(const char* stem, bool video, int frames)
     options.video = video;
     options.frames = frames;
     return mediafixture::make(QString::fromLatin1(stem), QString::fromLatin1(video ? "mp4" : "wav"), options);
+}
+
+TEST_F(EditorActions, AnEditorClosedWhileItsProbeRunsLeavesTheNextEditorImporting)
+{
+    const QString movie = movieFixture("unanswered", true, 5);
+    ASSERT_FALSE(movie.isEmpty());
+    // A probe that never answers, and a timeout far away.
+    controller->setProber([](const QString&, std::function<void(const EditViewController::ProbeResult&)>) {});
+    controller->setProbeTimeout(600);
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(movie)});
+    ASSERT_TRUE(EditViewController::isFetchingMediaSourceInfo());
+    controller->close();
+    settle();
+    EXPECT_FALSE(EditViewController::isFetchingMediaSourceInfo());
 }
 
 TEST_F(EditorActions, ASoundRecordingLandsWhereThePlayheadWasAtItsStartAndTheVolumeComesBack)

@@ -63,26 +63,15 @@ class EditorCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VEUndoRedoManager::shareInstance().clearActions();
-        VEUndoRedoManager::shareInstance().setGroupBoundary([](std::function<void()>) {});
-        project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Tide commands"));
-        ASSERT_TRUE(project);
-        project->setTracks({});
-        project->addTrackAtIndex(0, VETrackTypeAudio);
-        project->addTrackAtIndex(1, VETrackTypeVideo);
-        project->addTrackAtIndex(2, VETrackTypeVideo);
-        clip = std::make_shared<VEVideoSource>();
-        clip->setDuration(7.5);
-        ASSERT_TRUE(project->addSource(clip, 1.25, 1, VEProject::kHandleTypeOverwrite, {}));
         services = std::make_shared<AnsweringServices>();
-        controller = new EditViewController;
-        controller->setCloseServices(services);
-        auto timelinePane = std::make_unique<FakeTimeline>();
-        auto viewerPane = std::make_unique<FakeViewer>();
-        timeline = timelinePane.get();
-        viewer = viewerPane.get();
-        controller->setPanes(std::move(timelinePane), std::move(viewerPane));
-        controller->setProject(project);
+        editortest::ActionEditor editor;
+        editortest::makeActionEditor(QStringLiteral("Tide commands"), editor, services);
+        ASSERT_TRUE(editor.controller);
+        project = editor.project;
+        clip = editor.clip;
+        controller = editor.controller;
+        timeline = editor.timeline;
+        viewer = editor.viewer;
         VESourceMultiSelectManager::sourceMultiSelectManager().setCurrentSelectSources({});
     }
     void TearDown() override
