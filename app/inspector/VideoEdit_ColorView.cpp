@@ -148,6 +148,8 @@ VideoEdit_ColorView::VideoEdit_ColorView(QWidget* parent, foundation::UserDefaul
 
 VideoEdit_ColorView::~VideoEdit_ColorView()
 {
+    // The hex field loses the focus as the children go, after this part of the panel is gone.
+    disconnect(colorField_, nullptr, this, nullptr);
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     SharedColorPanel::panel().release(addedColorPanelOwner_);
 }
@@ -238,7 +240,6 @@ void VideoEdit_ColorView::reloadColorInfo()
         auto* item = new EditColorItem(colorContendView_);
         item->color = colorlistArr_[size_t(i)];
         item->tagIndex = 11000 + i;
-        item->setGeometry(20 + 36 * (i % kColumns), 38 * (i / kColumns) + 8, 22, 22);
         const bool same = item->color == selectColor_ || colorText(item->color) == colorText(selectColor_);
         item->setIsSelected(same);
         item->canReplace = [this](EditColorItem* swatch) { return swatch->color != colorSelView_->color(); };
@@ -269,9 +270,26 @@ void VideoEdit_ColorView::reloadColorInfo()
                                                    " color: rgba(255, 255, 255, 200); font-size: 15px; }"));
         connect(addColorBtn_, &QPushButton::clicked, this, [this] { addColorBtnClicked(); });
     }
-    addColorBtn_->setGeometry(20 + 36 * (n % kColumns), 38 * (n / kColumns) + 8, 23, 22);
+    positionCells();
     addColorBtn_->show();
     saveColors();
+}
+
+int VideoEdit_ColorView::columnStep() const
+{
+    // 36 points a column where nine fit beside the 20-point margin; closer on a
+    // narrower inspector, so the ninth column and the add button stay in view.
+    return std::clamp((width() - 20 - 14 - 23) / (kColumns - 1), 26, 36);
+}
+
+void VideoEdit_ColorView::positionCells()
+{
+    const int step = columnStep();
+    const auto cell = [step](int i) { return QPoint(20 + step * (i % kColumns), 38 * (i / kColumns) + 8); };
+    for (size_t i = 0; i < items_.size(); ++i)
+        items_[i]->setGeometry(QRect(cell(int(i)), QSize(22, 22)));
+    if (addColorBtn_)
+        addColorBtn_->setGeometry(QRect(cell(int(items_.size())), QSize(23, 22)));
 }
 
 void VideoEdit_ColorView::colorItemClicked(EditColorItem* item)
@@ -370,4 +388,5 @@ void VideoEdit_ColorView::resizeEvent(QResizeEvent*)
 {
     colorRebackBtn_->setGeometry(width() - 40, 14, 20, 20);
     colorContendView_->setGeometry(0, kGridTop, width(), std::max(0, height() - kGridTop));
+    positionCells();
 }

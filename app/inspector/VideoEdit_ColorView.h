@@ -104,6 +104,8 @@ private:
     void loadColors();
     void saveColors();
     void reloadColorInfo();
+    int columnStep() const;
+    void positionCells();
     void colorItemClicked(EditColorItem* item);
     void colorFieldDidEndEditing();
     void selectItemsMatching(const QColor& color);

@@ -83,8 +83,21 @@ TEST_F(ColorPanelFixture, WithoutASavedListTheSeventeenPresetsShowBlackFirstAndA
     EXPECT_EQ(panel->colorField()->text(), "#E83737");
     // The tenth swatch starts the second row; with 17 the add button is the ninth cell of the second row.
     const QRect first = panel->items()[0]->geometry();
-    EXPECT_EQ(panel->items()[9]->geometry().topLeft(), QPoint(first.left(), first.top() + 38));
-    EXPECT_EQ(panel->addColorBtn()->geometry(), QRect(first.left() + 36 * 8, first.top() + 38, 23, 22));
+    EXPECT_EQ(first.left(), 20);
+    EXPECT_EQ(panel->items()[9]->geometry().topLeft(), QPoint(20, first.top() + 38));
+    EXPECT_EQ(panel->addColorBtn()->geometry(),
+              QRect(panel->items()[8]->x(), first.top() + 38, 23, 22));
+    // Nine columns fit the inspector's width: 36 points apart where there is room, closer where not.
+    panel->show();
+    for (const auto [width, step] : {std::pair{400, 36}, std::pair{310, 31}, std::pair{290, 29}}) {
+        panel->resize(width, 400);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->items()[1]->x() - panel->items()[0]->x(), step) << width;
+        EXPECT_LE(panel->colorContendView()->mapTo(panel.get(), panel->items()[8]->geometry().topRight()).x(),
+                  width - 14)
+            << width;
+        EXPECT_EQ(panel->addColorBtn()->x(), panel->items()[8]->x()) << width;
+    }
 }
 
 // Rows of nine cells, the add button's included, rounded up, so it stays in view.
