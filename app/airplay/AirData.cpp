@@ -1,0 +1,37 @@
+#include "airplay/AirData.h"
+
+#include "airplay/AirRequest.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+QByteArray AirData::responseHeadForRequest(const QString& firstLine, const QVariantMap& params)
+{
+    QString text = firstLine;
+    text += QStringLiteral("\r\n");
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        text += it.key() + QStringLiteral(": ") + it.value().toString() + QStringLiteral("\r\n");
+    text += QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+QString AirData::dateString()
+{
+    // Qt spells the pattern's "EEE" as "ddd" and the zone abbreviation "zzz" as "t".
+    return QLocale::system().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t"));
+}
+
+QVariantMap AirData::commonHeaders(const AirRequest& request, qsizetype bodyLength)
+{
+    return {
+        {QStringLiteral("CSeq"), request.info().value(QStringLiteral("CSeq")).trimmed().toInt()},
+        {QStringLiteral("Date"), dateString()},
+        {QStringLiteral("Server"), QStringLiteral("AirTunes/150.33")},
+        {QStringLiteral("Content-Length"), QString::number(bodyLength)},
+    };
+}
+
+AirData AirData::okResponse(const QVariantMap& headers, const QByteArray& body)
+{
+    return AirData(responseHeadForRequest(QStringLiteral("RTSP/1.0 200 OK"), headers) + body);
+}

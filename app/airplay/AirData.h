@@ -1,0 +1,31 @@
+#pragma once
+
+// One outgoing message of the mirroring receiver and the builders of its head.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+class AirRequest;
+
+class AirData
+{
+public:
+    AirData() = default;
+    explicit AirData(QByteArray bytes) : data(std::move(bytes)) {}
+
+    // The complete bytes to send, head followed by body; the connection sends them unchanged.
+    QByteArray data;
+
+    // The first line, CR LF, one "name: value" line per entry, CR LF, as UTF-8.
+    // The caller appends the body.
+    static QByteArray responseHeadForRequest(const QString& firstLine, const QVariantMap& params);
+    // The current time as "EEE, dd MMM yyyy HH:mm:ss zzz" in the user's locale and time zone.
+    static QString dateString();
+
+    // The headers every answer starts from: the request's CSeq (0 without one), Date,
+    // Server and the body's Content-Length.
+    static QVariantMap commonHeaders(const AirRequest& request, qsizetype bodyLength);
+    // "RTSP/1.0 200 OK" with the given headers and body.
+    static AirData okResponse(const QVariantMap& headers, const QByteArray& body = {});
+};
