@@ -4,6 +4,34 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Recommended while recording meeting/course. Please launch Tavlo Editor first, and then launch other software such as Zoom/Skype/CCtalk.</source>
+        <translation>录制会议或课程时推荐使用。请先启动 Tavlo Editor，再启动 Zoom/Skype/CCtalk 等其他软件。</translation>
+    </message>
+    <message>
+        <source>Auto Mode is recommended when you record meetings or online lessons. To record system sound, please make sure that you installed the audio driver.</source>
+        <translation>录制会议或网课时推荐使用自动模式。要录制系统声音，请确认已安装音频驱动。</translation>
+    </message>
+    <message>
+        <source>To ensure a normal recording, please launch Tavlo Editor at first, and then restart other softwares (Zoom/CCtalk/Skype, etc.).</source>
+        <translation>为保证正常录制，请先启动 Tavlo Editor，再重新启动其他软件（Zoom/CCtalk/Skype 等）。</translation>
+    </message>
+    <message>
+        <source>You can go Preferences -&gt; Recording Settings to swtich to General Mode.</source>
+        <translation>你可以前往 偏好设置 -> 录制设置 切换到通用模式。</translation>
+    </message>
+    <message>
+        <source>Preferences -&gt; Recording Settings</source>
+        <translation>偏好设置 -> 录制设置</translation>
+    </message>
+    <message>
+        <source>Please go FAQ to learn more.</source>
+        <translation>请前往 常见问题 了解更多。</translation>
+    </message>
+    <message>
+        <source>go FAQ</source>
+        <translation>前往 常见问题</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>设置</translation>
     </message>

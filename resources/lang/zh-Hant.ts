@@ -4,6 +4,34 @@
 <context>
     <name>Localizable</name>
     <message>
+        <source>Recommended while recording meeting/course. Please launch Tavlo Editor first, and then launch other software such as Zoom/Skype/CCtalk.</source>
+        <translation>錄製會議或課程時推薦使用。請先啟動 Tavlo Editor，再啟動 Zoom/Skype/CCtalk 等其他軟體。</translation>
+    </message>
+    <message>
+        <source>Auto Mode is recommended when you record meetings or online lessons. To record system sound, please make sure that you installed the audio driver.</source>
+        <translation>錄製會議或線上課程時推薦使用自動模式。要錄製系統聲音，請確認已安裝音訊驅動。</translation>
+    </message>
+    <message>
+        <source>To ensure a normal recording, please launch Tavlo Editor at first, and then restart other softwares (Zoom/CCtalk/Skype, etc.).</source>
+        <translation>為確保正常錄製，請先啟動 Tavlo Editor，再重新啟動其他軟體（Zoom/CCtalk/Skype 等）。</translation>
+    </message>
+    <message>
+        <source>You can go Preferences -&gt; Recording Settings to swtich to General Mode.</source>
+        <translation>你可以前往 偏好設定 -> 錄製設定 切換到一般模式。</translation>
+    </message>
+    <message>
+        <source>Preferences -&gt; Recording Settings</source>
+        <translation>偏好設定 -> 錄製設定</translation>
+    </message>
+    <message>
+        <source>Please go FAQ to learn more.</source>
+        <translation>請前往 常見問題 了解更多。</translation>
+    </message>
+    <message>
+        <source>go FAQ</source>
+        <translation>前往 常見問題</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>設定</translation>
     </message>
