@@ -276,6 +276,8 @@ public:
     // Clip roles: 0 video, 1 image, 2 GIF, 5 sound.
     void addSourceFilePath(const QString& filePath, int subType, const std::shared_ptr<VETrackItem>& track,
                            double startTime);
+    // A dropped or added file: a stock item waits for its download and is added from the project's copy.
+    void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
     void addMosicSource();

@@ -36,6 +36,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
 #include "shell/MainMenu.h"
+#include "stock/ThirdSourceManager.h"
 #include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
@@ -47,6 +48,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -484,6 +487,44 @@ void EditViewController::clearStrayTransitionHalves(const std::vector<VEStrayTra
 
 // ---- Drops and effect requests ----------------------------------------------------------------
 
+void EditViewController::addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track,
+                                          double time)
+{
+    QString path = file.filePath;
+    const bool gif = QFileInfo(path).suffix().toLower() == QLatin1String("gif");
+    int role = file.sourceType == 3 ? 5 : file.sourceType == 2 ? (gif ? 2 : 1) : 0;
+    if (file.isThirdSource && !QFileInfo::exists(path)) {
+        // Placed where it was dropped once its download is there.
+        QVariantMap entry{{QStringLiteral("filePath"), path},
+                          {QStringLiteral("dragModel"), file.info()},
+                          {QStringLiteral("subType"), uint(role)},
+                          {QStringLiteral("startTime"), QString::asprintf("%f", time)}};
+        if (track)
+            entry.insert(QStringLiteral("trackItem"), QVariant::fromValue(track));
+        waitingAddSources_.append(entry);
+        ThirdSourceManager::manager().downloadSourceModelWithPath(path);
+        return;
+    }
+    const QFileInfo downloaded(path);
+    const QString downloads = QDir(ThirdSourceManager::manager().rootFolder()).absolutePath() + QLatin1Char('/');
+    if (file.isThirdSource && project_ && downloaded.absoluteFilePath().startsWith(downloads)) {
+        // The project keeps its own copy, in a folder of the stock kind, so its package is whole.
+        const QString kind = downloaded.absoluteDir().dirName();
+        const QDir folder(QDir(project_->projectPath()).filePath(kind + QStringLiteral("/texture")));
+        const QString copy = folder.filePath(downloaded.fileName());
+        // A copy already there is this same download.
+        if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
+            QFile::remove(copy);
+            showToast(QStringLiteral("The file could not be copied into the project."));
+            return;
+        }
+        path = copy;
+        if (kind == QLatin1String("GIPHYModel"))
+            role = 2;
+    }
+    addSourceFilePath(path, role, track, time);
+}
+
 void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
                                                     const std::shared_ptr<VETrackItem>& track,
                                                     const DragModel& model, double time,
@@ -493,11 +534,8 @@ void EditViewController::sourceViewDragObjectHandle(const SourceList& sources,
     const std::shared_ptr<VESource> last = sources.empty() ? nullptr : sources.back();
     switch (model.dragType) {
     case 1:
-        if (const auto* file = dynamic_cast<const FileDragModel*>(&model)) {
-            const bool gif = QFileInfo(file->filePath).suffix().toLower() == QLatin1String("gif");
-            const int role = file->sourceType == 3 ? 5 : file->sourceType == 2 ? (gif ? 2 : 1) : 0;
-            addSourceFilePath(file->filePath, role, track, time);
-        }
+        if (const auto* file = dynamic_cast<const FileDragModel*>(&model))
+            addFileDragModel(*file, track, time);
         break;
     case 2:
         if (const auto* text = dynamic_cast<const TextDragModel*>(&model))

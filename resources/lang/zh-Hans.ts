@@ -992,6 +992,10 @@
         <translation>无法将音效复制到项目中。</translation>
     </message>
     <message>
+        <source>The file could not be copied into the project.</source>
+        <translation>无法将文件复制到项目中。</translation>
+    </message>
+    <message>
         <source>Start Time</source>
         <translation>开始时间</translation>
     </message>

@@ -992,6 +992,10 @@
         <translation>無法將音效複製到專案中。</translation>
     </message>
     <message>
+        <source>The file could not be copied into the project.</source>
+        <translation>無法將檔案複製到專案中。</translation>
+    </message>
+    <message>
         <source>Start Time</source>
         <translation>開始時間</translation>
     </message>

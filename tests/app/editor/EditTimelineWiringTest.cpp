@@ -34,6 +34,8 @@
 #include "projects/EditorProjectManager.h"
 #include "projects/ImportMediaAlertWindow.h"
 #include "projects/ProjectEditorState.h"
+#include "media/FileDragModel.h"
+#include "stock/ThirdSourceManager.h"
 #include "resources/EffectListView.h"
 #include "resources/EffectTypeView.h"
 #include "resources/LibrarySourceListView.h"
@@ -1053,6 +1055,44 @@ TEST_F(EditTimelineWiring, LinkingJoinsGroupsIntoOneAndUnlinksAnExactGroup)
     history().undo();
     ASSERT_EQ(link->linkArray().size(), 1u);
     EXPECT_EQ(link->linkArray().front()->sources(), (SourceList{a, b}));
+}
+
+TEST_F(EditTimelineWiring, AStockFileWaitsForItsDownloadAndIsAddedFromTheProjectsCopy)
+{
+    auto project = makeProject({true, false, false});
+    addVideo(project, 0, 3, 1);
+    open(project);
+    // A kind folder no stock service is named after, so the wait asks no service for the file.
+    const QString download =
+        QDir(ThirdSourceManager::manager().rootFolder()).filePath(QStringLiteral("HarbourModel/quay at dusk.mp4"));
+    QFile::remove(download);
+    FileDragModel stock;
+    stock.sourceType = 1;
+    stock.filePath = download;
+    stock.isThirdSource = true;
+    const auto upper = project->tracks()[2];
+    controller->sourceViewDragObjectHandle({}, upper, stock, 12.5, nullptr);
+    closeGroup();
+    ASSERT_EQ(controller->waitingAddSources().size(), 1);
+    EXPECT_EQ(controller->waitingAddSources().front().toMap().value("startTime").toString(), QStringLiteral("12.500000"));
+    EXPECT_EQ(project->assetClips().size(), 1u) << "nothing before the download";
+
+    mediafixture::Options options;
+    options.width = 112;
+    options.height = 64;
+    options.frames = 10;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(download).path()));
+    ASSERT_TRUE(mediafixture::write(download, options));
+    controller->thirdSourceDownloadFinishNoti({{QStringLiteral("filePath"), download}});
+    closeGroup();
+    EXPECT_TRUE(controller->waitingAddSources().isEmpty());
+    ASSERT_EQ(project->assetClips().size(), 2u);
+    const auto placed = project->assetClips().back();
+    EXPECT_DOUBLE_EQ(placed->startTime(), 12.5);
+    EXPECT_EQ(placed->trackIndex(), 2);
+    const QString copy = QDir(project->projectPath()).filePath(QStringLiteral("HarbourModel/texture/quay at dusk.mp4"));
+    EXPECT_EQ(QFileInfo(placed->filePath()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
 // ---- Sound separation ---------------------------------------------------------------------------
