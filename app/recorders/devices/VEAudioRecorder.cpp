@@ -597,6 +597,8 @@ void VEAudioRecorder::processSamples(const float* samples, uint32_t frames, int 
     if (writer)
         writer->accept(recorded, at, frames);
 
+    if (!m_hasPowerHander)
+        return;
     const std::weak_ptr<bool> alive = m_alive;
     foundation::DispatchQueue::main()->async([this, alive, data] {
         if (!alive.expired() && m_powerHander)

@@ -111,7 +111,11 @@ public:
     double duration() const;
     const QUrl& outputURL() const { return m_outputURL; }
 
-    void setPowerHander(PowerHander hander) { m_powerHander = std::move(hander); }
+    void setPowerHander(PowerHander hander)
+    {
+        m_hasPowerHander = static_cast<bool>(hander);
+        m_powerHander = std::move(hander);
+    }
 
     // One block as the record stream delivers it (public for the tests):
     // meters it and hands it to a running recording.
@@ -140,6 +144,8 @@ private:
     std::array<std::atomic<float>, kMaxChannels> m_peakPower;
     std::array<std::atomic<float>, kMaxChannels> m_channelPower;
     std::atomic<float> m_averagePower{0};
+    // Read on the sound server's thread, so no block is posted for nobody.
+    std::atomic<bool> m_hasPowerHander{false};
     // Samples the open stream delivered.
     std::atomic<uint64_t> m_streamFrames{0};
 
