@@ -1,0 +1,421 @@
+#include "airplay/raop_buffer.h"
+
+#include <openssl/evp.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kSlotCount = 32;
+constexpr int kWorkAreaSize = 32768;
+constexpr int kHeaderSize = 12;
+constexpr int kCodecAlac = 1;
+constexpr int kCodecAacEld = 3;
+
+// The sender's AAC-ELD stream: object type 39, 44100 Hz, two channels, 480-sample frames.
+const uint8_t kAacEldConfig[] = {0xf8, 0xe8, 0x50, 0x00};
+
+// Decodes one packet straight into a slot as interleaved 16-bit stereo. The ALAC and
+// AAC-ELD formats both go through the libavcodec decoder of that format; the
+// resampler only converts the sample layout, never the rate.
+struct packet_decoder {
+    AVCodecContext* context = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwrContext* converter = nullptr;
+};
+
+void packet_decoder_free(packet_decoder* decoder)
+{
+    if (!decoder)
+        return;
+    swr_free(&decoder->converter);
+    av_frame_free(&decoder->frame);
+    av_packet_free(&decoder->packet);
+    avcodec_free_context(&decoder->context);
+    delete decoder;
+}
+
+packet_decoder* packet_decoder_create(AVCodecID codecId, const uint8_t* extradata, int extradataSize)
+{
+    const AVCodec* codec = avcodec_find_decoder(codecId);
+    if (!codec)
+        return nullptr;
+    auto* decoder = new packet_decoder;
+    decoder->context = avcodec_alloc_context3(codec);
+    decoder->packet = av_packet_alloc();
+    decoder->frame = av_frame_alloc();
+    if (!decoder->context || !decoder->packet || !decoder->frame) {
+        packet_decoder_free(decoder);
+        return nullptr;
+    }
+    decoder->context->extradata = static_cast<uint8_t*>(av_mallocz(extradataSize + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (decoder->context->extradata) {
+        std::memcpy(decoder->context->extradata, extradata, extradataSize);
+        decoder->context->extradata_size = extradataSize;
+    }
+    decoder->context->sample_rate = 44100;
+    av_channel_layout_default(&decoder->context->ch_layout, 2);
+    if (!decoder->context->extradata || avcodec_open2(decoder->context, codec, nullptr) < 0) {
+        packet_decoder_free(decoder);
+        return nullptr;
+    }
+    return decoder;
+}
+
+// The bytes of PCM written into out (at most capacity); 0 for a packet that does not decode.
+int packet_decoder_decode(packet_decoder* decoder, const uint8_t* data, int length, uint8_t* out, int capacity)
+{
+    if (length <= 0)
+        return 0;
+    decoder->packet->data = const_cast<uint8_t*>(data);
+    decoder->packet->size = length;
+    const int sent = avcodec_send_packet(decoder->context, decoder->packet);
+    av_packet_unref(decoder->packet);
+    if (sent < 0 || avcodec_receive_frame(decoder->context, decoder->frame) < 0)
+        return 0;
+    AVFrame* frame = decoder->frame;
+    if (!decoder->converter) {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&decoder->converter, &stereo, AV_SAMPLE_FMT_S16, frame->sample_rate, &frame->ch_layout,
+                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0
+            || swr_init(decoder->converter) < 0) {
+            swr_free(&decoder->converter);
+            av_frame_unref(frame);
+            return 0;
+        }
+    }
+    // A frame that declares more samples than the slot holds is cut to the slot.
+    uint8_t* planes[1] = {out};
+    const int samples = swr_convert(decoder->converter, planes, capacity / 4,
+        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    av_frame_unref(frame);
+    // Nothing of a cut frame is carried into the next packet's slot.
+    swr_convert(decoder->converter, nullptr, 0, nullptr, 0);
+    return samples > 0 ? samples * 4 : 0;
+}
+
+struct raop_buffer_entry_t {
+    bool filled;
+    bool resend_requested;
+    uint8_t flags;
+    uint8_t payload_type;
+    uint16_t seqnum;
+    uint32_t timestamp;
+    uint32_t ssrc;
+    int pcm_size;
+    int pcm_len;
+    uint8_t* pcm;
+};
+
+// a is before b when their 16-bit difference, read as signed, is negative.
+bool seqnum_before(uint16_t a, uint16_t b)
+{
+    return static_cast<uint16_t>(a - b) >= 32768;
+}
+
+uint32_t read_be32(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+void write_be32(uint8_t* bytes, uint32_t value)
+{
+    bytes[0] = uint8_t(value >> 24);
+    bytes[1] = uint8_t(value >> 16);
+    bytes[2] = uint8_t(value >> 8);
+    bytes[3] = uint8_t(value);
+}
+
+// Reads a decimal token the way strtol does: a token without digits reads as 0.
+long read_token(const char* token)
+{
+    return std::strtol(token, nullptr, 10);
+}
+
+} // namespace
+
+struct raop_buffer_s {
+    unsigned char aeskey[16];
+    unsigned char aesiv[16];
+    alac_config_t config;
+    packet_decoder* decoder;
+    int encryption_type;
+    int codec;
+    bool empty;
+    uint16_t first_seqnum;
+    uint16_t last_seqnum;
+    raop_buffer_entry_t entries[kSlotCount];
+    uint8_t* pcm_memory;
+    EVP_CIPHER_CTX* decryptor;
+    uint8_t work[kWorkAreaSize + AV_INPUT_BUFFER_PADDING_SIZE];
+};
+
+namespace {
+
+bool parse_alac_fmtp(alac_config_t* config, const char* fmtp)
+{
+    char* copy = strdup(fmtp);
+    if (!copy)
+        return false;
+    long values[12] = {};
+    int count = 0;
+    char* cursor = copy;
+    while (cursor && count < 12) {
+        char* token = cursor;
+        char* space = std::strchr(cursor, ' ');
+        if (space) {
+            *space = '\0';
+            cursor = space + 1;
+        } else {
+            cursor = nullptr;
+        }
+        values[count++] = read_token(token);
+    }
+    std::free(copy);
+    if (count < 12)
+        return false;
+    config->frameLength = uint32_t(values[1]);
+    config->compatibleVersion = uint8_t(values[2]);
+    config->bitDepth = uint8_t(values[3]);
+    config->pb = uint8_t(values[4]);
+    config->mb = uint8_t(values[5]);
+    config->kb = uint8_t(values[6]);
+    config->numChannels = uint8_t(values[7]);
+    config->maxRun = uint16_t(values[8]);
+    config->maxFrameBytes = uint32_t(values[9]);
+    config->avgBitRate = uint32_t(values[10]);
+    config->sampleRate = uint32_t(values[11]);
+    return config->bitDepth == 16 && config->numChannels == 2;
+}
+
+packet_decoder* create_alac_decoder(const alac_config_t& config)
+{
+    // The 48-byte configuration record: 24 zero bytes, then the configuration in
+    // big-endian order. The libavcodec decoder reads the last 36 bytes (an atom
+    // header of 12 bytes, then the configuration).
+    uint8_t record[48] = {};
+    uint8_t* at = record + 24;
+    write_be32(at, config.frameLength);
+    at[4] = config.compatibleVersion;
+    at[5] = config.bitDepth;
+    at[6] = config.pb;
+    at[7] = config.mb;
+    at[8] = config.kb;
+    at[9] = config.numChannels;
+    at[10] = uint8_t(config.maxRun >> 8);
+    at[11] = uint8_t(config.maxRun);
+    write_be32(at + 12, config.maxFrameBytes);
+    write_be32(at + 16, config.avgBitRate);
+    write_be32(at + 20, config.sampleRate);
+    return packet_decoder_create(AV_CODEC_ID_ALAC, record + 12, 36);
+}
+
+void clear_entries(raop_buffer_t* buffer)
+{
+    for (raop_buffer_entry_t& entry : buffer->entries) {
+        entry.filled = false;
+        entry.resend_requested = false;
+        entry.pcm_len = 0;
+    }
+}
+
+} // namespace
+
+raop_buffer_t* raop_buffer_init(const char* rtpmap, const char* fmtp, const unsigned char* aeskey,
+    const unsigned char* aesiv, int encryptionType, int codec)
+{
+    assert(rtpmap && "raop_buffer_init: rtpmap");
+    assert(fmtp && "raop_buffer_init: fmtp");
+    assert(aeskey && "raop_buffer_init: aeskey");
+    assert(aesiv && "raop_buffer_init: aesiv");
+
+    auto* buffer = static_cast<raop_buffer_t*>(std::calloc(1, sizeof(raop_buffer_t)));
+    if (!buffer)
+        return nullptr;
+    alac_config_t& config = buffer->config;
+    if (codec == kCodecAlac) {
+        if (!parse_alac_fmtp(&config, fmtp) || config.frameLength == 0 || config.frameLength > kWorkAreaSize) {
+            raop_buffer_free(buffer);
+            return nullptr;
+        }
+    } else if (codec == kCodecAacEld) {
+        config = {4096, 0, 16, 40, 10, 14, 2, 255, 0, 0, 44100};
+    }
+    buffer->codec = codec;
+
+    const int slotSize = int(config.frameLength) * 4;
+    buffer->pcm_memory = static_cast<uint8_t*>(std::calloc(kSlotCount, size_t(slotSize > 0 ? slotSize : 1)));
+    if (!buffer->pcm_memory) {
+        raop_buffer_free(buffer);
+        return nullptr;
+    }
+    for (int i = 0; i < kSlotCount; ++i) {
+        buffer->entries[i].pcm = buffer->pcm_memory + size_t(i) * size_t(slotSize);
+        buffer->entries[i].pcm_size = slotSize;
+    }
+
+    if (codec == kCodecAacEld)
+        buffer->decoder = packet_decoder_create(AV_CODEC_ID_AAC, kAacEldConfig, sizeof kAacEldConfig);
+    else if (codec == kCodecAlac)
+        buffer->decoder = create_alac_decoder(config);
+    if (!buffer->decoder) {
+        raop_buffer_free(buffer);
+        return nullptr;
+    }
+
+    std::memcpy(buffer->aeskey, aeskey, 16);
+    std::memcpy(buffer->aesiv, aesiv, 16);
+    if (encryptionType != 1 && encryptionType != 3) {
+        std::fprintf(stderr, "Unknown encryption method! et=%d\n", encryptionType);
+        raop_buffer_free(buffer);
+        return nullptr;
+    }
+    buffer->encryption_type = encryptionType;
+    buffer->empty = true;
+    return buffer;
+}
+
+const alac_config_t* raop_buffer_get_config(raop_buffer_t* buffer)
+{
+    assert(buffer && "raop_buffer_get_config: raop_buffer");
+    return &buffer->config;
+}
+
+int raop_buffer_queue(raop_buffer_t* buffer, const unsigned char* data, unsigned short datalen, int useSeqnum)
+{
+    assert(buffer && "raop_buffer_queue: raop_buffer");
+    if (datalen < kHeaderSize || datalen > kWorkAreaSize)
+        return -1;
+    const uint16_t seqnum = useSeqnum ? uint16_t((data[2] << 8) | data[3]) : buffer->first_seqnum;
+    if (!buffer->empty && seqnum_before(seqnum, buffer->first_seqnum))
+        return 0;
+    // A jump past the whole buffer (a sender that restarted its numbering, or a long
+    // outage) would be handed out as thousands of silent slots: start over at this packet.
+    if (!buffer->empty && uint16_t(seqnum - buffer->first_seqnum) >= kSlotCount) {
+        clear_entries(buffer);
+        buffer->empty = true;
+    }
+    raop_buffer_entry_t& entry = buffer->entries[seqnum % kSlotCount];
+    if (entry.filled && entry.seqnum == seqnum)
+        return 0;
+    if (buffer->codec != kCodecAlac && buffer->codec != kCodecAacEld)
+        return -3;
+
+    entry.flags = data[0];
+    entry.payload_type = data[1];
+    entry.seqnum = seqnum;
+    entry.timestamp = read_be32(data + 4);
+    entry.ssrc = read_be32(data + 8);
+    entry.filled = true;
+    entry.resend_requested = false;
+
+    const unsigned char* payload = data + kHeaderSize;
+    const int payloadLength = datalen - kHeaderSize;
+    const int encryptedLength = payloadLength / 16 * 16;
+    if (encryptedLength > 0) {
+        if (!buffer->decryptor) {
+            buffer->decryptor = EVP_CIPHER_CTX_new();
+            if (buffer->decryptor
+                && EVP_DecryptInit_ex(buffer->decryptor, EVP_aes_128_cbc(), nullptr, buffer->aeskey, buffer->aesiv) != 1) {
+                EVP_CIPHER_CTX_free(buffer->decryptor);
+                buffer->decryptor = nullptr;
+            }
+            if (buffer->decryptor)
+                EVP_CIPHER_CTX_set_padding(buffer->decryptor, 0);
+        }
+        int written = 0;
+        // Every datagram's chain starts again from the stream's initialisation vector.
+        if (!buffer->decryptor || EVP_DecryptInit_ex(buffer->decryptor, nullptr, nullptr, nullptr, buffer->aesiv) != 1
+            || EVP_DecryptUpdate(buffer->decryptor, buffer->work, &written, payload, encryptedLength) != 1)
+            std::memset(buffer->work, 0, size_t(encryptedLength));
+    }
+    std::memcpy(buffer->work + encryptedLength, payload + encryptedLength, size_t(payloadLength - encryptedLength));
+    entry.pcm_len = packet_decoder_decode(buffer->decoder, buffer->work, payloadLength, entry.pcm, entry.pcm_size);
+
+    if (buffer->empty) {
+        buffer->first_seqnum = seqnum;
+        buffer->last_seqnum = seqnum;
+        buffer->empty = false;
+    } else if (seqnum_before(buffer->last_seqnum, seqnum)) {
+        buffer->last_seqnum = seqnum;
+    }
+    return 1;
+}
+
+const void* raop_buffer_dequeue(raop_buffer_t* buffer, int* length, int noResend)
+{
+    assert(buffer && "raop_buffer_dequeue: raop_buffer");
+    assert(length && "raop_buffer_dequeue: length");
+    if (buffer->empty)
+        return nullptr;
+    const int span = uint16_t(buffer->last_seqnum - buffer->first_seqnum);
+    if (span > 32766)
+        return nullptr;
+    raop_buffer_entry_t& entry = buffer->entries[buffer->first_seqnum % kSlotCount];
+    if (!noResend && !entry.filled && span + 1 < kSlotCount)
+        return nullptr;
+    buffer->first_seqnum = uint16_t(buffer->first_seqnum + 1);
+    if (entry.filled) {
+        entry.filled = false;
+        entry.resend_requested = false;
+        *length = entry.pcm_len;
+        entry.pcm_len = 0;
+        return entry.pcm;
+    }
+    std::memset(entry.pcm, 0, size_t(entry.pcm_size));
+    *length = entry.pcm_size;
+    return entry.pcm;
+}
+
+void raop_buffer_handle_resends(void* owner, raop_buffer_t* buffer, raop_resend_cb_t resendCb, void* opaque)
+{
+    assert(buffer && "raop_buffer_handle_resends: raop_buffer");
+    assert(resendCb && "raop_buffer_handle_resends: resend_cb");
+    if (!seqnum_before(buffer->first_seqnum, buffer->last_seqnum))
+        return;
+    unsigned short count = 0;
+    for (uint16_t seqnum = buffer->first_seqnum; seqnum_before(seqnum, buffer->last_seqnum) && count < kSlotCount;
+         seqnum = uint16_t(seqnum + 1)) {
+        raop_buffer_entry_t& entry = buffer->entries[seqnum % kSlotCount];
+        if (entry.filled || entry.resend_requested)
+            break;
+        entry.resend_requested = true;
+        ++count;
+    }
+    if (count > 0)
+        resendCb(owner, opaque, buffer->first_seqnum, count);
+}
+
+void raop_buffer_flush(raop_buffer_t* buffer, int nextSeq)
+{
+    assert(buffer && "raop_buffer_flush: raop_buffer");
+    clear_entries(buffer);
+    if (nextSeq >= 0 && nextSeq <= 65535) {
+        buffer->first_seqnum = uint16_t(nextSeq);
+        buffer->last_seqnum = uint16_t(nextSeq - 1);
+        // The buffer waits for the target: it is not empty, so earlier packets count as late.
+        buffer->empty = false;
+    } else {
+        buffer->empty = true;
+    }
+}
+
+void raop_buffer_free(raop_buffer_t* buffer)
+{
+    if (!buffer)
+        return;
+    packet_decoder_free(buffer->decoder);
+    EVP_CIPHER_CTX_free(buffer->decryptor);
+    std::free(buffer->pcm_memory);
+    std::free(buffer);
+}
