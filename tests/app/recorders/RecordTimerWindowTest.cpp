@@ -250,8 +250,7 @@ private:
 
 TEST_F(RecordTimerWindowTest, AScheduledThreeSecondRecordingStartsAndStopsByItself)
 {
-    const QTime now = QTime::currentTime();
-    if (now.msecsSinceStartOfDay() / 1000 > 24 * 3600 - 30)
+    if (QTime::currentTime().msecsSinceStartOfDay() / 1000 > 24 * 3600 - 60)
         GTEST_SKIP() << "the start would fall on the next day";
     int stops = 0;
     double recorded = 0;
@@ -269,11 +268,14 @@ TEST_F(RecordTimerWindowTest, AScheduledThreeSecondRecordingStartsAndStopsByItse
     recorder.start();
     recorder.recorder()->setDefaultSavePath(testsupport::makeTempFolder(QStringLiteral("scheduled")));
 
-    // The schedule as a user sets it: start in 5 s, a custom length of 3 s.
+    // The schedule as a user sets it: start in 10 s, a custom length of 3 s.
+    // The time is read here, not at the test's start: making the recorder
+    // can take seconds on a loaded machine, and a start less than the
+    // countdown's 4 s away begins at once.
     window->setStartControlEnabed(true);
     window->setStartControlOpened(true);
     window->setDurationControlOpened(true);
-    window->setStartTI(now.msecsSinceStartOfDay() / 1000 + 5);
+    window->setStartTI(QTime::currentTime().msecsSinceStartOfDay() / 1000 + 10);
     window->customAction();
     window->setDuration(3);
     window->setHander([&recorder](qint64 start, qint64 length) {
@@ -284,7 +286,7 @@ TEST_F(RecordTimerWindowTest, AScheduledThreeSecondRecordingStartsAndStopsByItse
     EXPECT_EQ(recorder.recordDuration(), 3);
     EXPECT_FALSE(recorder.isRecording());
 
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return recorder.isRecording(); }, 15)) << "the start time came";
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return recorder.isRecording(); }, 20)) << "the start time came";
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reports > 0; }, 15)) << "the length ended it";
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(stops, 1);
