@@ -331,9 +331,14 @@ bool AssetWriter::startWriting()
         // coded. libx264 picks its own count (half as many again as cores, with
         // look-ahead threads), which keeps the cores busier than one a core;
         // the others get one a core (libx265 keeps its own pool of that size).
+        // A capture splits each picture across the threads instead: frame
+        // threads hold one picture back each (a dozen on eight cores, seconds of a
+        // capture that a busy machine slows to a few pictures a second), and
+        // libx264 takes this choice over its zero-latency tune.
+        const bool realTimeH264 = v.codec == VideoCodecType::H264 && v.expectsMediaDataInRealTime;
         enc->thread_count =
             v.codec == VideoCodecType::H264 ? 0 : int(std::max(1u, std::thread::hardware_concurrency()));
-        enc->thread_type = FF_THREAD_FRAME;
+        enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
         if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
@@ -341,7 +346,7 @@ bool AssetWriter::startWriting()
         if (v.codec == VideoCodecType::H264) {
             av_dict_set(&options, "preset", preset.constData(), 0);
             av_dict_set(&options, "profile", "high", 0);
-            if (v.expectsMediaDataInRealTime)
+            if (realTimeH264)
                 av_dict_set(&options, "tune", "zerolatency", 0);
         } else if (v.codec == VideoCodecType::HEVC) {
             av_dict_set(&options, "preset", preset.constData(), 0);

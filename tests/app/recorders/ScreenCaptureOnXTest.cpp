@@ -38,6 +38,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -73,8 +74,9 @@ std::unique_ptr<QWidget> showWindow(const QRect& geometry)
     return window;
 }
 
-// Records through a started session for `seconds` and waits for the completion.
-Recorded recordFor(ScreenRecorder& recorder, double seconds)
+// Records through a started session for `seconds` (or, given `enough`, until
+// it holds, for `seconds` at most) and waits for the completion.
+Recorded recordFor(ScreenRecorder& recorder, double seconds, const std::function<bool()>& enough = {})
 {
     auto result = std::make_shared<Recorded>();
     recorder.startRecordScreenWithComplention([result](const QUrl& video, const QUrl& audio, const QString& error) {
@@ -86,7 +88,10 @@ Recorded recordFor(ScreenRecorder& recorder, double seconds)
     EXPECT_TRUE(recorder.isRecording());
     QElapsedTimer clock;
     clock.start();
-    testsupport::pumpMainFor(seconds);
+    if (enough)
+        EXPECT_TRUE(testsupport::pumpMainUntil(enough, seconds));
+    else
+        testsupport::pumpMainFor(seconds);
     recorder.stopRecording();
     result->elapsed = clock.elapsed() / 1000.0;
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 60));
@@ -205,11 +210,15 @@ TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
     EXPECT_EQ(readMovie(area.video.toLocalFile()).size, QSize(300, 200));
 
     ASSERT_TRUE(recorder.startSessionWithWindow(window->winId(), {QString()}, false, {}, {}));
-    const Recorded one = recordFor(recorder, 1.5);
+    // Snapshots are taken on the main thread as it gets round to them: the
+    // recording runs until the capture has taken 21 (a loaded machine takes
+    // longer), and every one it took is in the movie.
+    const Recorded one = recordFor(recorder, 30, [&] { return recorder.frameIndex() >= 20; });
     ASSERT_TRUE(one.error.isEmpty()) << one.error.toStdString();
     const MovieFacts picture = readMovie(one.video.toLocalFile(), QPoint(180, 110));
     EXPECT_EQ(picture.size, QSize(360, 220));
     EXPECT_GT(picture.frames, 20);
+    EXPECT_EQ(picture.frames, recorder.frameIndex() + 1);
     EXPECT_NEAR(picture.pixelAtMiddle.red(), kWindowColour.red(), 8);
     ASSERT_FALSE(one.audio.isEmpty());
     const MovieFacts sound = readMovie(one.audio.toLocalFile());
