@@ -14,6 +14,9 @@
 #include "Core/Render/VEVideoSourcePlayerCache.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/gpu/CommandBuffer.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/Device.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -351,6 +354,47 @@ void VEPlayerRenderView::repeatRenderForTime(double time, int triesLeft)
     });
 }
 
+bool VEPlayerRenderView::settleMustWait() const
+{
+    const auto render = projectRender();
+    return (render && render->isProcessing()) || (m_metalView && m_metalView->isDrawing());
+}
+
+void VEPlayerRenderView::settleAfterRebuild(uint64_t serial, int triesLeft)
+{
+    QPointer<VEPlayerRenderView> self(this);
+    // A rebuild's frame is shed by every node, the on-screen view too, that
+    // still has its previous frame in flight, and after an edit no other
+    // request may come: the picture would stay the one from before the
+    // edit. So once the render is idle, the GPU has run what was committed
+    // (completion handlers run in commit order: an empty buffer's runs after
+    // every frame before it has left flight) and the view draws nothing, the
+    // newest rebuild is run again, through a graph with nothing in flight.
+    foundation::after(0.1, foundation::DispatchQueue::main(), [self, serial, triesLeft] {
+        if (!self || serial != self->m_rebuildSerial || self->m_playState == 1 || !self->projectRender())
+            return;
+        if (triesLeft > 1 && self->settleMustWait()) {
+            self->settleAfterRebuild(serial, triesLeft - 1);
+            return;
+        }
+        const gpu::CommandBufferPtr drain = VEMetalShared::sharedDevice()->newCommandQueue()->commandBuffer();
+        drain->addCompletedHandler([self, serial, triesLeft](const gpu::CommandBufferPtr&) {
+            foundation::DispatchQueue::main()->async([self, serial, triesLeft] {
+                if (!self || serial != self->m_rebuildSerial || self->m_playState == 1)
+                    return;
+                // A draw handed to the main queue while the GPU drained.
+                if (triesLeft > 1 && self->settleMustWait()) {
+                    self->settleAfterRebuild(serial, triesLeft - 1);
+                    return;
+                }
+                if (const auto render = self->projectRender())
+                    render->updateWithComplention(nullptr);
+            });
+        });
+        drain->commit();
+    });
+}
+
 void VEPlayerRenderView::keepWaiting(std::function<void()> request)
 {
     m_shared->setNext(std::move(request));
@@ -425,8 +469,10 @@ void VEPlayerRenderView::renderForTime(double time, bool needSeekAudio)
 
 void VEPlayerRenderView::update()
 {
-    if (auto render = projectRender())
+    if (auto render = projectRender()) {
         render->update();
+        settleAfterRebuild(++m_rebuildSerial, kRepeatTries);
+    }
     // Built off the main thread: an edit does not wait for the sound.
     if (auto mixer = audioProjectRender())
         mixer->scheduleUpdate();

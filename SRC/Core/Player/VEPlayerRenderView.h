@@ -87,6 +87,9 @@ public:
     void previewForTime(double time);
     void renderForTime(double time, bool needSeekAudio = true);
 
+    // Rebuilds the render's pipeline for an edit; once nothing is in flight
+    // the newest rebuild's frame is composed once more, so the picture
+    // follows the edit.
     void update();
     void reset();
     void updateSources(const QList<std::shared_ptr<VESource>>& sources);
@@ -120,6 +123,9 @@ private:
     void keepWaiting(std::function<void()> request);
     // Renders `time` once more after a seek, when the on-screen view has no draw in flight.
     void repeatRenderForTime(double time, int triesLeft);
+    // Composes the frame of the newest rebuild once more, once nothing is in flight (see update).
+    void settleAfterRebuild(uint64_t serial, int triesLeft);
+    bool settleMustWait() const;
     static void runWaitingWhenFree(const std::weak_ptr<Shared>& shared);
 
     VEPlayerRenderViewDelegate* m_delegate = nullptr;
@@ -135,4 +141,6 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<VEAudioOutput> m_audioOutput;
     QTimer* m_timer = nullptr;
+    // Counts the rebuilds asked for; only the newest one's settling frame is composed.
+    uint64_t m_rebuildSerial = 0;
 };

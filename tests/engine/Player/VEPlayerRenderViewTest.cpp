@@ -97,6 +97,39 @@ TEST_F(PlayerRenderViewTest, ShowsTheProjectFittedOnBlackAtTheSoughtTime)
     EXPECT_DOUBLE_EQ(view.currentTime(), 0.001) << "time 0 becomes 0.001";
 }
 
+TEST_F(PlayerRenderViewTest, AnEditsFrameShedByADrawInFlightIsComposedAgain)
+{
+    auto project = VEProject::init();
+    project->setVideoSize(QSizeF(80, 48));
+    project->setFps(25);
+    const auto red = imageClip(project, solidPicture(16, 9, kRed), 0, 2);
+    VEPlayerRenderView view(project);
+    view.resize(200, 100);
+    view.show();
+    const auto centre = [&] { return view.grab().toImage().pixelColor(100, 50); };
+    view.seekToTime(1.0, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return near(centre(), kRed); }));
+    // Past the seek's own repeat.
+    testsupport::pumpMainFor(0.5);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !view.metalView()->isDrawing(); }));
+    metaltest::drainGPU();
+    {
+        // The view draws the old picture again, held on the GPU, when the
+        // edit's rebuild hands it the new frame: the view sheds that frame,
+        // and nothing else asks for one.
+        metaltest::ExecutorHold hold;
+        view.metalView()->processImageWithHander(nullptr);
+        ASSERT_TRUE(view.metalView()->isDrawing());
+        {
+            VEProject::EditLock edit(*project);
+            red->setStartTime(3.5);
+        }
+        view.update();
+    }
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return near(centre(), Qt::black); }, 5))
+        << "the red clip moved away from 1 s: the picture follows the edit";
+}
+
 TEST_F(PlayerRenderViewTest, ScrubsAreThrottledByTheFrameRateOnTheSharedMark)
 {
     double clock = 100;
