@@ -2,6 +2,7 @@
 
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEdit_EffectView.h"
+#include "inspector/InspectorButtons.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VECustomLookupFilter.h"
@@ -25,24 +26,14 @@
 
 namespace {
 
-constexpr int kLookupFilterType = 46;
+using inspectorbuttons::setButtonImage;
 
 QPushButton* imageButton(QWidget* parent, const QString& image)
 {
-    auto* button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setIconSize(QSize(16, 16));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
-    return button;
+    return inspectorbuttons::imageButton(parent, image, QSize(16, 16));
 }
 
-void setButtonImage(QPushButton* button, const QString& image)
-{
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
-}
+constexpr int kLookupFilterType = 46;
 
 QLabel* textLabel(QWidget* parent, bool bold)
 {

@@ -2,6 +2,7 @@
 
 #include "inspector/EditViewsType.h"
 #include "inspector/Edit_TimeInfoView.h"
+#include "inspector/InspectorButtons.h"
 
 #include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VEEffectManager.h"
@@ -33,6 +34,9 @@
 
 namespace {
 
+using inspectorbuttons::imageButton;
+using inspectorbuttons::setButtonImage;
+
 constexpr int kMargin = 14;
 constexpr int kBandsTop = 84;
 constexpr int kBandHostHeight = 170;
@@ -60,22 +64,6 @@ std::shared_ptr<VEAudioRenderParameter> soundOf(const std::shared_ptr<VESource>&
 {
     auto* playback = dynamic_cast<VEPlaybackSource*>(source.get());
     return playback ? playback->audioRenderParameter() : nullptr;
-}
-
-QPushButton* imageButton(QWidget* parent, const QString& image)
-{
-    auto* button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
-    return button;
-}
-
-void setButtonImage(QPushButton* button, const QString& image)
-{
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
 }
 
 QString checkImage(bool on)

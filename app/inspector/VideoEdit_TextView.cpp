@@ -4,6 +4,7 @@
 #include "inspector/TextEditViewDelegate.h"
 #include "inspector/TextFontChoice.h"
 #include "inspector/Text_ColorEditView.h"
+#include "inspector/InspectorButtons.h"
 
 #include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
@@ -27,6 +28,13 @@
 #include <cmath>
 
 namespace {
+
+using inspectorbuttons::setButtonImage;
+
+QPushButton* imageButton(QWidget* parent, const QString& image)
+{
+    return inspectorbuttons::imageButton(parent, image, QSize(16, 16));
+}
 
 constexpr int kMargin = 14;
 constexpr int kRowHeight = 30;
@@ -58,23 +66,6 @@ void setLabelAlpha(QLabel* label, double alpha)
 {
     label->setStyleSheet(
         QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(int(std::lround(alpha * 255))));
-}
-
-QPushButton* imageButton(QWidget* parent, const QString& image)
-{
-    auto* button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setIconSize(QSize(16, 16));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
-    return button;
-}
-
-void setButtonImage(QPushButton* button, const QString& image)
-{
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
 }
 
 QPushButton* styleButton(QWidget* parent, const QString& text, bool checkable)

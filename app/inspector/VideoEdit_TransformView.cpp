@@ -1,6 +1,7 @@
 #include "inspector/VideoEdit_TransformView.h"
 
 #include "inspector/EditViewsType.h"
+#include "inspector/InspectorButtons.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEFilterSource.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using inspectorbuttons::imageButton;
+using inspectorbuttons::setButtonImage;
+
 constexpr int kMargin = 14;
 constexpr int kRowHeight = 36;
 constexpr int kFirstRowTop = 40;
@@ -38,21 +42,6 @@ QLabel* label(QWidget* parent, bool title)
     result->setStyleSheet(
         QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(title ? 222 : 153));
     return result;
-}
-
-void setButtonImage(QPushButton* button, const QString& image)
-{
-    button->setIcon(QIcon(ui::imageNamed(image)));
-    button->setProperty("imageName", image);
-}
-
-QPushButton* imageButton(QWidget* parent, const QString& image)
-{
-    auto* button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    setButtonImage(button, image);
-    return button;
 }
 
 QString lockImage(bool on)

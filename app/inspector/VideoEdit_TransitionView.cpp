@@ -1,6 +1,7 @@
 #include "inspector/VideoEdit_TransitionView.h"
 
 #include "inspector/EditViewsType.h"
+#include "inspector/InspectorButtons.h"
 
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackTransition.h"
@@ -51,20 +52,13 @@ QWidget* filledView(QWidget* parent, const QString& css)
     return view;
 }
 
+using inspectorbuttons::setButtonImage;
+
 QPushButton* imageButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setFlat(true);
+    auto* button = inspectorbuttons::imageButton(parent, QString(), QSize(20, 20));
     button->setFixedSize(24, 24);
-    button->setIconSize(QSize(20, 20));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     return button;
-}
-
-void setButtonImage(QPushButton* button, const QString& name)
-{
-    button->setIcon(QIcon(ui::imageNamed(name)));
-    button->setProperty("imageName", name);
 }
 
 QLabel* whiteLabel(QWidget* parent, const char* face, qreal size, QFont::Weight weight)
