@@ -616,14 +616,20 @@ void MediaListView::importMediaSource()
         if (self->m_delegate)
             self->m_delegate->mediaListViewDidImportFiles(self, urls);
     };
-    const QString start = TLDataManager::defaultManager().defaultImportFilePath();
+    openFilePanel(localized(QStringLiteral("Import")), TLDataManager::defaultManager().defaultImportFilePath(), filters,
+                  true, done);
+}
+
+void MediaListView::openFilePanel(const QString& title, const QString& start, const QStringList& filters, bool several,
+                                  const std::function<void(const QList<QUrl>&)>& done)
+{
     if (m_openPanel) {
         m_openPanel(start, filters, done);
         return;
     }
-    auto* panel = new QFileDialog(window(), localized(QStringLiteral("Import")), start);
+    auto* panel = new QFileDialog(window(), title, start);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // Read-only: the panel offers no new folder.
     panel->setOption(QFileDialog::ReadOnly);
     panel->setNameFilters(filters);
@@ -1313,19 +1319,7 @@ void MediaListView::reConnectSource(const QString& oldPath)
         else if (clipUsesIt && self->m_delegate)
             self->m_delegate->mediaListViewDidReconnect(self, oldPath, newPath);
     };
-    const QStringList filters{patterns.join(u' ')};
-    if (m_openPanel) {
-        m_openPanel(oldPath, filters, done);
-        return;
-    }
-    auto* panel = new QFileDialog(window(), localized(QStringLiteral("Relocate")), oldPath);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setOption(QFileDialog::ReadOnly);
-    panel->setNameFilters(filters);
-    panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::accepted, this, [panel, done] { done(panel->selectedUrls()); });
-    panel->open();
+    openFilePanel(localized(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
 }
 
 void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath)

@@ -175,6 +175,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The open panel titled `title` (the test's stand-in when set), from
+    // `start`, for one file or `several`.
+    void openFilePanel(const QString& title, const QString& start, const QStringList& filters, bool several,
+                       const std::function<void(const QList<QUrl>&)>& done);
     QList<int> selectedIndexes() const;
     Sources selectedSources() const;
     // Whether a drag carries a file of an importable type first; the bin's
