@@ -13,9 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/display.h>
-#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace media {
@@ -25,79 +23,18 @@ namespace {
 // (the shown picture, the one being composed, a texture wrapping it) give
 // theirs back as the next ones arrive.
 constexpr int kPooledPictures = 3;
-constexpr int kScalerRowAlignment = 64;
-
-// The libswscale matrix of a frame: the one it names, else the rule for
-// untagged pictures, so the player's BGRA and the decoder path's planes
-// agree on every file.
-int scalerMatrixOf(const AVFrame* frame)
-{
-    switch (frame->colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default:
-        return untaggedYCbCrMatrix(frame->width, frame->height) == YCbCrMatrix::ITU_R_709 ? SWS_CS_ITU709
-                                                                                          : SWS_CS_ITU601;
-    }
-}
 
 } // namespace
 
 struct VideoFrame::Converter {
+    explicit Converter(QSize outputSize) : converter(outputSize, kPooledPictures) {}
     std::mutex mutex;
-    SwsContext* scaler = nullptr;
-    std::shared_ptr<PixelBufferPool> pool;
-    QSize outputSize;
-    // What the scaler's colour details were set for. A change of the input's
-    // shape makes a new context, which starts from libswscale's defaults.
-    struct Details {
-        int width = 0, height = 0, format = -1, matrix = -1;
-        bool fullRange = false;
-        bool operator==(const Details&) const = default;
-    } details;
-
-    ~Converter() { sws_freeContext(scaler); }
+    BGRAFrameConverter converter;
 
     PixelBufferPtr convert(const AVFrame* frame)
     {
         std::lock_guard lock(mutex);
-        if (!pool) {
-            PixelBufferPoolAttributes attributes;
-            attributes.width = outputSize.width();
-            attributes.height = outputSize.height();
-            attributes.pixelFormatType = PixelFormatType::BGRA32;
-            attributes.maximumBufferCount = kPooledPictures;
-            // libswscale's YUV to BGRA writes whole blocks of 16 pixels a
-            // row: rows of a multiple of 64 bytes keep those writes inside them.
-            attributes.bytesPerRowAlignment = kScalerRowAlignment;
-            pool = PixelBufferPool::create(attributes);
-        }
-        auto buffer = pool ? pool->createPixelBuffer() : nullptr;
-        const auto format = static_cast<AVPixelFormat>(withoutRangeTag(frame->format));
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, format, outputSize.width(),
-                                      outputSize.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!buffer || !scaler)
-            return nullptr;
-        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-        if (descriptor && !(descriptor->flags & AV_PIX_FMT_FLAG_RGB)) {
-            const Details wanted{frame->width, frame->height, format, scalerMatrixOf(frame),
-                                 isFullRangeFrame(frame)};
-            if (!(wanted == details)) {
-                const int* coefficients = sws_getCoefficients(wanted.matrix);
-                sws_setColorspaceDetails(scaler, coefficients, wanted.fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16,
-                                         1 << 16);
-                details = wanted;
-            }
-        }
-        uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
-        const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
-        return buffer;
+        return converter.convert(frame);
     }
 };
 
@@ -290,8 +227,7 @@ VideoFramePtr AssetReader::nextVideoFrame()
     }
     av_frame_move_ref(picture->frame_, frame);
     if (!converter_) {
-        converter_ = std::make_shared<VideoFrame::Converter>();
-        converter_->outputSize = outputSize_;
+        converter_ = std::make_shared<VideoFrame::Converter>(outputSize_);
     }
     picture->converter_ = converter_;
     picture->presentationTime_ = video_->timeOf(picture->frame_);
