@@ -35,3 +35,14 @@ AirData AirData::okResponse(const QVariantMap& headers, const QByteArray& body)
 {
     return AirData(responseHeadForRequest(QStringLiteral("RTSP/1.0 200 OK"), headers) + body);
 }
+
+const QString AirData::kBadRequest = QStringLiteral("RTSP/1.0 400 Bad Request");
+const QString AirData::kAuthorizationRequired = QStringLiteral("RTSP/1.0 470 Connection Authorization Required");
+
+AirData AirData::errorResponse(const QString& statusLine, const AirRequest& request, bool closing)
+{
+    QVariantMap headers = commonHeaders(request, 0);
+    if (closing)
+        headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+    return AirData(responseHeadForRequest(statusLine, headers));
+}

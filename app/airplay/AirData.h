@@ -28,4 +28,11 @@ public:
     static QVariantMap commonHeaders(const AirRequest& request, qsizetype bodyLength);
     // "RTSP/1.0 200 OK" with the given headers and body.
     static AirData okResponse(const QVariantMap& headers, const QByteArray& body = {});
+    // A refusal: the status line with the common headers and no body; "Connection: close"
+    // when the connection ends after it.
+    static AirData errorResponse(const QString& statusLine, const AirRequest& request, bool closing);
+
+    // The refusals of the receiver.
+    static const QString kBadRequest;
+    static const QString kAuthorizationRequired;
 };

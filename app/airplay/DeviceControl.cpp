@@ -1,0 +1,560 @@
+#include "airplay/DeviceControl.h"
+
+#include "airplay/AKAirplayManager.h"
+#include "airplay/AirData.h"
+#include "airplay/AirSetupRequest.h"
+#include "airplay/AirStreamKey.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <sys/socket.h>
+
+namespace airplay {
+
+namespace {
+
+const char* const kLog = "airplay";
+const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
+const QString kJackStatus = QStringLiteral("connected; type=analog");
+
+std::atomic<int> nextStreamPort{DeviceControl::kFirstStreamPort};
+
+QVariantMap withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more)
+{
+    for (const auto& [name, value] : more)
+        headers.insert(QString::fromLatin1(name), value);
+    return headers;
+}
+
+QVariantMap readPlist(const QByteArray& body)
+{
+    return foundation::PropertyList::fromData(body).value_or(QVariant()).toMap();
+}
+
+QByteArray binaryPlist(const QVariantMap& map)
+{
+    return foundation::PropertyList::toData(map, foundation::PlistFormat::Binary);
+}
+
+QHostAddress peerOf(qintptr descriptor)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof(storage);
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+QVariantMap playbackInfo()
+{
+    return {
+        {QStringLiteral("duration"), qint64(60)},
+        {QStringLiteral("loadedTimeRanges"),
+            QVariantList{QVariantMap{{QStringLiteral("duration"), qint64(51)}, {QStringLiteral("start"), 0.0}}}},
+        {QStringLiteral("playbackBufferEmpty"), qint64(1)},
+        {QStringLiteral("playbackBufferFull"), qint64(0)},
+        {QStringLiteral("playbackLikelyToKeepUp"), qint64(1)},
+        {QStringLiteral("position"), qint64(18)},
+        {QStringLiteral("rate"), qint64(1)},
+        {QStringLiteral("readyToPlay"), qint64(1)},
+        {QStringLiteral("seekableTimeRanges"),
+            QVariantList{QVariantMap{{QStringLiteral("duration"), qint64(1801)}, {QStringLiteral("start"), 0.0}}}},
+    };
+}
+
+QVariantMap accessLog(const QString& uri)
+{
+    const QVariantMap entry{
+        {QStringLiteral("bytes"), qint64(1818336)},
+        {QStringLiteral("c-duration-downloaded"), qint64(70)},
+        {QStringLiteral("c-duration-watched"), 18.15410202741623},
+        {QStringLiteral("c-frames-dropped"), qint64(0)},
+        {QStringLiteral("c-observed-bitrate"), 14598047.30236747},
+        {QStringLiteral("c-overdue"), qint64(0)},
+        {QStringLiteral("c-stalls"), qint64(0)},
+        {QStringLiteral("c-start-time"), 0.0},
+        {QStringLiteral("c-startup-time"), 0.27732497453689575},
+        {QStringLiteral("cs-guid"), QStringLiteral("B475F105-78FD-4200-96BC-148BAB6DAC11")},
+        {QStringLiteral("date"), QDateTime::currentDateTimeUtc()},
+        {QStringLiteral("s-ip"), QStringLiteral("192.168.1.2")},
+        {QStringLiteral("s-ip-changes"), qint64(0)},
+        {QStringLiteral("sc-count"), qint64(7)},
+        {QStringLiteral("uri"), uri},
+    };
+    return {{QStringLiteral("errorCode"), qint64(0)}, {QStringLiteral("value"), QVariantList{entry}}};
+}
+
+} // namespace
+
+bool AirStreamServer::sameHost(const QHostAddress& a, const QHostAddress& b)
+{
+    return !a.isNull() && a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+void AirStreamServer::incomingConnection(qintptr descriptor)
+{
+    // Stream sockets listen on every address, so anyone could connect; only the
+    // sender that paired on the control connection is served.
+    if (!sameHost(peerOf(descriptor), m_allowedPeer)) {
+        foundation::log(kLog, QStringLiteral("stream connection from another address refused"));
+        ::close(int(descriptor));
+        return;
+    }
+    emit accepted(descriptor);
+}
+
+DeviceControl* DeviceControl::deviceControlWithDevice(AirDevice* device)
+{
+    auto* control = new DeviceControl(device);
+    device->setDelegate(control);
+    device->setDeviceControl(std::unique_ptr<DeviceControl>(control));
+    return control;
+}
+
+DeviceControl::DeviceControl(AirDevice* device)
+    : m_device(device), m_keyUnwrap(std::make_shared<PairVerifyStreamKey>()), m_peer(device->socket()->peerAddress())
+{
+}
+
+DeviceControl::~DeviceControl()
+{
+    close();
+}
+
+quint16 DeviceControl::takeNextPort()
+{
+    int port = nextStreamPort.load();
+    while (port <= 65535 && !nextStreamPort.compare_exchange_weak(port, port + 1)) {
+    }
+    return port <= 65535 ? quint16(port) : 0;
+}
+
+void DeviceControl::setNextPortForTesting(int port)
+{
+    nextStreamPort = port;
+}
+
+quint16 DeviceControl::eventPort() const
+{
+    return tcp_eventSocket ? tcp_eventSocket->serverPort() : 0;
+}
+
+quint16 DeviceControl::dataPort() const
+{
+    return tcp_dataSocket ? tcp_dataSocket->serverPort() : 0;
+}
+
+quint16 DeviceControl::timingPort() const
+{
+    return udp_timingSocket ? udp_timingSocket->localPort() : 0;
+}
+
+int DeviceControl::flushSequence(const QString& rtpInfo)
+{
+    const qsizetype at = rtpInfo.indexOf(QStringLiteral("seq="));
+    if (at < 0)
+        return -1;
+    qsizetype end = at + 4;
+    while (end < rtpInfo.size() && rtpInfo.at(end).isDigit() && end - at - 4 < 5)
+        ++end;
+    bool ok = false;
+    const int sequence = rtpInfo.mid(at + 4, end - at - 4).toInt(&ok);
+    return ok && sequence <= 65535 ? sequence : -1;
+}
+
+int DeviceControl::transportPort(const QString& transport, const QString& name)
+{
+    for (const QString& element : transport.split(QLatin1Char(';'))) {
+        const QStringList pair = element.trimmed().split(QLatin1Char('='));
+        if (pair.size() == 2 && pair.at(0) == name) {
+            const int port = pair.at(1).toInt();
+            return port > 0 && port <= 65535 ? port : 0;
+        }
+    }
+    return 0;
+}
+
+float DeviceControl::volumeFromDecibels(float decibels)
+{
+    if (!(decibels <= 0))
+        decibels = 0;
+    if (decibels < -30)
+        decibels = -30;
+    return (decibels + 30) / 30;
+}
+
+void DeviceControl::answer(const AirRequest& request, const QVariantMap& headers, const QByteArray& body)
+{
+    if (m_device)
+        m_device->sendData(AirData::okResponse(headers, body));
+    Q_UNUSED(request);
+}
+
+void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request, int tag)
+{
+    Q_UNUSED(device);
+    Q_UNUSED(tag);
+    const QString head = request.headString();
+    const auto headers = request.info();
+    const QByteArray body = request.contentData().value_or(QByteArray());
+    const QVariantMap common = AirData::commonHeaders(request, 0);
+    const QVariantMap noLength = [&] {
+        QVariantMap map = common;
+        map.remove(QStringLiteral("Content-Length"));
+        return map;
+    }();
+
+    if (head.contains(QStringLiteral("SETUP"))) {
+        handleSetup(request);
+    } else if (head.contains(QStringLiteral("GET_PARAMETER"))) {
+        QString text = QString::fromLatin1(body);
+        text.remove(QStringLiteral("\r\n"));
+        const QByteArray answerBody
+            = text == QStringLiteral("volume") ? QString::asprintf("Volume: %.1f\r\n", 1.0).toLatin1() : QByteArray();
+        answer(request,
+            withHeaders(AirData::commonHeaders(request, answerBody.size()),
+                {{"Content-Type", headers.value(QStringLiteral("Content-Type"))}, {"Audio-Jack-Status", kJackStatus}}),
+            answerBody);
+    } else if (head.contains(QStringLiteral("RECORD"))) {
+        answer(request, withHeaders(noLength, {{"Audio-Latency", QStringLiteral("441")}, {"Audio-Jack-Status", kJackStatus}}));
+    } else if (head.contains(QStringLiteral("/playback-info"))) {
+        const QByteArray xml = foundation::PropertyList::toData(playbackInfo(), foundation::PlistFormat::Xml);
+        answer(request,
+            withHeaders(AirData::commonHeaders(request, xml.size()), {{"Content-Type", QStringLiteral("text/x-apple-plist+xml")}}),
+            xml);
+    } else if (head.contains(QStringLiteral("play"))) {
+        const QVariantMap plist = readPlist(body);
+        // Kept as text for the access log; the receiver never opens a sender's address.
+        if (plist.contains(QStringLiteral("Content-Location")))
+            m_contentLocation = plist.value(QStringLiteral("Content-Location")).toString();
+        answer(request, common);
+    } else if (head.contains(QStringLiteral("reverse"))) {
+        if (photoDataHander)
+            photoDataHander(this, body);
+        answer(request, common);
+    } else if (head.contains(QStringLiteral("photo"))) {
+        answer(request, common);
+    } else if (head.contains(QStringLiteral("SET_PARAMETER"))) {
+        handleSetParameter(request, body);
+        answer(request, withHeaders(noLength, {{"Audio-Jack-Status", kJackStatus}}));
+    } else if (head.contains(QStringLiteral("ANNOUNCE"))) {
+        answer(request, common);
+    } else if (head.contains(QStringLiteral("TEARDOWN"))) {
+        handleTeardown(body);
+        answer(request, common);
+    } else if (head.contains(QStringLiteral("FLUSH"))) {
+        const int sequence = flushSequence(headers.value(QStringLiteral("RTP-Info")));
+        // The sound session that a flush reaches is made by a sound set-up, which this
+        // receiver does not take yet; the number is read so that it is ready for it.
+        Q_UNUSED(sequence);
+        answer(request, withHeaders(common, {{"RTP-Info", QStringLiteral("rtptime=1147914212")}}));
+    } else if (head.contains(QStringLiteral("setProperty")) || head.contains(QStringLiteral("getProperty"))) {
+        const QByteArray plist = head.contains(QStringLiteral("setProperty"))
+            ? binaryPlist(accessLog(m_contentLocation))
+            : binaryPlist({{QStringLiteral("errorCode"), qint64(0)}});
+        answer(request, withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", kBinaryPlist}}), plist);
+    } else {
+        answer(request, common);
+    }
+}
+
+void DeviceControl::handleSetParameter(const AirRequest& request, const QByteArray& body)
+{
+    if (!setParamsHander)
+        return;
+    const QString type = request.info().value(QStringLiteral("Content-Type"));
+    if (type == QStringLiteral("text/parameters")) {
+        for (const QString& line : QString::fromLatin1(body).split(QStringLiteral("\r\n"))) {
+            if (line.isEmpty())
+                continue;
+            const QStringList pieces = line.split(QLatin1Char(':'));
+            if (pieces.size() != 2)
+                continue;
+            AirParams params;
+            if (pieces.at(0) == QStringLiteral("volume")) {
+                params.kind = AirParams::Volume;
+                params.volume = volumeFromDecibels(pieces.at(1).trimmed().toFloat());
+                setParamsHander(this, params);
+            } else if (pieces.at(0) == QStringLiteral("progress")) {
+                const QStringList parts = pieces.at(1).trimmed().split(QLatin1Char('/'));
+                if (parts.size() != 3)
+                    continue;
+                auto clamped = [](const QString& text) {
+                    const double value = text.toDouble();
+                    return int(std::clamp(value, double(std::numeric_limits<int>::min()),
+                        double(std::numeric_limits<int>::max())));
+                };
+                params.kind = AirParams::Progress;
+                params.start = clamped(parts.at(0));
+                params.current = clamped(parts.at(1));
+                params.end = clamped(parts.at(2));
+                setParamsHander(this, params);
+            }
+        }
+    } else if (type.startsWith(QStringLiteral("application/x-dmap-tagged")) || type.startsWith(QStringLiteral("image/"))) {
+        AirParams params;
+        params.kind = type.startsWith(QStringLiteral("image/")) ? AirParams::Artwork : AirParams::Metadata;
+        params.data = body;
+        setParamsHander(this, params);
+    }
+}
+
+void DeviceControl::handleTeardown(const QByteArray& body)
+{
+    const QVariantList streams = readPlist(body).value(QStringLiteral("streams")).toList();
+    if (streams.isEmpty() || streams.first().toMap().value(QStringLiteral("type")).toLongLong() != 96)
+        return;
+    m_audioDidConnect = false;
+    if (audioConnectHander)
+        audioConnectHander(this, false, 0, 0, 0, 0);
+}
+
+void DeviceControl::handleSetup(const AirRequest& request)
+{
+    if (!m_device)
+        return;
+    // Streams are keyed from the pair-verify secret and carry the sender's screen:
+    // a sender that has not proved its key on this connection sets nothing up.
+    if (!m_device->rsaTools().isVerified()) {
+        foundation::log(kLog, QStringLiteral("SETUP refused: the sender has not completed pair-verify"));
+        m_device->sendData(AirData::errorResponse(AirData::kAuthorizationRequired, request, false));
+        return;
+    }
+    const auto headers = request.info();
+    QString agent = headers.value(QStringLiteral("User-Agent"));
+    agent.remove(QStringLiteral("AirPlay/"));
+    const double version = agent.trimmed().toDouble();
+    const QByteArray body = request.contentData().value_or(QByteArray());
+    const QVariantMap common = AirData::commonHeaders(request, 0);
+    QVariantMap lengthDateSeq{{QStringLiteral("Content-Length"), QStringLiteral("0")},
+        {QStringLiteral("Date"), common.value(QStringLiteral("Date"))}, {QStringLiteral("CSeq"), common.value(QStringLiteral("CSeq"))}};
+
+    ensureStreamSockets();
+    const QString transport = headers.value(QStringLiteral("Transport"));
+    if (headers.value(QStringLiteral("Content-Type")) != kBinaryPlist) {
+        // The classic transport request of sound-only senders.
+        setupTimingSocket(transportPort(transport, QStringLiteral("timing_port")));
+        QVariantMap answerHeaders = withHeaders(lengthDateSeq,
+            {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", QStringLiteral("Connected")}});
+        if (transport.contains(QStringLiteral("RTP/AVP/TCP")))
+            answerHeaders.insert(QStringLiteral("Transport"),
+                QStringLiteral("RTP/AVP/TCP; unicast; interleaved=0-1; mode=record; server_port=%1")
+                    .arg(tcp_a_dataSocket ? tcp_a_dataSocket->serverPort() : 0));
+        else
+            answerHeaders.insert(QStringLiteral("Transport"),
+                QStringLiteral("RTP/AVP/UDP; unicast; mode=record; timing_port=%1; events; control_port=0; server_port=%2")
+                    .arg(timingPort())
+                    .arg(udp_dataSocket ? udp_dataSocket->localPort() : 0));
+        answer(request, answerHeaders);
+        return;
+    }
+
+    const AirSetupRequest setup = AirSetupRequest::fromBody(body);
+    AirPairingRecord& record = m_device->rsaTools().pari_Data();
+    if (setup.model)
+        m_device->setModel(*setup.model);
+    if (setup.name)
+        m_device->setName(*setup.name);
+    if (setup.ekey && setup.eiv) {
+        if (const auto iv = arrayOf<16>(*setup.eiv); iv && setup.eiv->size() == 16)
+            record.streamEiv = *iv;
+        if (const auto key = m_keyUnwrap->unwrap(*setup.ekey, record)) {
+            record.streamKey = *key;
+            record.hasStreamKey = true;
+            if (connectHander)
+                connectHander(this, true);
+        } else if (PairVerifyStreamKey::isProprietary(*setup.ekey)) {
+            foundation::log(kLog, QStringLiteral("the sender wraps its stream key in the proprietary scheme, "
+                                                 "which this receiver does not support"),
+                foundation::LogLevel::Error);
+        }
+    }
+
+    if (!setup.hasStreams) {
+        int timing = 0;
+        if (headers.contains(QStringLiteral("Transport"))) {
+            timing = transportPort(transport, QStringLiteral("timing_port"));
+        } else {
+            m_deviceInfo = setup.plist;
+            timing = setup.timingPort;
+        }
+        setupTimingSocket(timing);
+        answer(request, lengthDateSeq);
+        return;
+    }
+    if (setup.streamsEmpty) {
+        answer(request, withHeaders(lengthDateSeq, {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", kJackStatus}}));
+        return;
+    }
+    if (setup.streamType == 110 && setup.streamConnectionID)
+        keyMirrorStream(*setup.streamConnectionID, version);
+    ensureStreamSockets();
+    if (setup.streamType == 110) {
+        const QVariantMap answerPlist{
+            {QStringLiteral("eventPort"), qint64(eventPort())},
+            {QStringLiteral("streams"),
+                QVariantList{QVariantMap{{QStringLiteral("dataPort"), qint64(dataPort())}, {QStringLiteral("type"), qint64(110)}}}},
+            {QStringLiteral("timingPort"), qint64(timingPort())},
+        };
+        const QByteArray answerBody = binaryPlist(answerPlist);
+        answer(request, withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", kBinaryPlist}}),
+            answerBody);
+        return;
+    }
+    // The sound stream (type 96) needs the audio session, which is not part of this
+    // receiver yet: it is answered like any other stream type, with no ports.
+    answer(request, lengthDateSeq);
+}
+
+void DeviceControl::keyMirrorStream(qint64 streamConnectionID, double senderVersion)
+{
+    AirPairingRecord& record = m_device->rsaTools().pari_Data();
+    const QByteArray number = QByteArray::number(quint64(streamConnectionID));
+    // Newer senders bind the stream to this pairing: their base key also hashes in the
+    // pair-verify secret.
+    QByteArray baseKey = airplay::bytesOf(record.streamKey);
+    if (senderVersion >= 230)
+        baseKey = airplay::bytesOf(airplay::sha512({baseKey, airplay::bytesOf(record.sharedSecret)})).left(16);
+    const auto key = airplay::sha512({QByteArrayLiteral("AirPlayStreamKey") + number, baseKey});
+    const auto counter = airplay::sha512({QByteArrayLiteral("AirPlayStreamIV") + number, baseKey});
+    airplay::Block16 key16{}, counter16{};
+    std::copy_n(key.begin(), 16, key16.begin());
+    std::copy_n(counter.begin(), 16, counter16.begin());
+    m_device->rsaTools().g_aes_crt_setkey(key16, counter16);
+}
+
+void DeviceControl::ensureStreamSockets()
+{
+    if (!tcp_eventSocket)
+        tcp_eventSocket = createTCPSocket();
+    if (!tcp_dataSocket)
+        tcp_dataSocket = createTCPSocket();
+    if (!tcp_a_dataSocket)
+        tcp_a_dataSocket = createTCPSocket();
+    if (!udp_dataSocket)
+        udp_dataSocket = createUDPSocket();
+    if (tcp_dataSocket)
+        disconnect(tcp_dataSocket, &AirStreamServer::accepted, nullptr, nullptr);
+    if (tcp_dataSocket)
+        connect(tcp_dataSocket, &AirStreamServer::accepted, this, &DeviceControl::acceptDataConnection);
+    for (AirStreamServer* server : {tcp_eventSocket.data(), tcp_a_dataSocket.data()}) {
+        if (!server)
+            continue;
+        disconnect(server, &AirStreamServer::accepted, nullptr, nullptr);
+        connect(server, &AirStreamServer::accepted, this, &DeviceControl::acceptDrainedConnection);
+    }
+}
+
+AirStreamServer* DeviceControl::createTCPSocket()
+{
+    const quint16 port = takeNextPort();
+    auto* server = new AirStreamServer(this);
+    server->setAllowedPeer(m_peer);
+    if (port == 0 || !server->listen(QHostAddress::Any, port)) {
+        std::printf("\nBind TCP Port Fail:%s", port == 0 ? "no stream port left" : qPrintable(server->errorString()));
+        std::fflush(stdout);
+        delete server;
+        return nullptr;
+    }
+    return server;
+}
+
+QUdpSocket* DeviceControl::createUDPSocket()
+{
+    const quint16 port = takeNextPort();
+    auto* socket = new QUdpSocket(this);
+    if (port == 0 || !socket->bind(QHostAddress::Any, port)) {
+        std::printf("\nS Bind UDP Port Fail:%s", port == 0 ? "no stream port left" : qPrintable(socket->errorString()));
+        std::fflush(stdout);
+        delete socket;
+        return nullptr;
+    }
+    // Datagrams are read and dropped until the sound session exists; only the paired
+    // sender's are ever looked at.
+    connect(socket, &QUdpSocket::readyRead, socket, [socket] {
+        while (socket->hasPendingDatagrams())
+            socket->receiveDatagram(0);
+    });
+    return socket;
+}
+
+void DeviceControl::setupTimingSocket(int timingPort)
+{
+    if (udp_timingSocket && udp_timingSocket->peerPort() == timingPort)
+        return;
+    if (udp_timingSocket) {
+        udp_timingSocket->close();
+        udp_timingSocket->deleteLater();
+    }
+    auto* socket = new QUdpSocket(this);
+    socket->connectToHost(m_peer, quint16(timingPort));
+    connect(socket, &QUdpSocket::readyRead, socket, [socket] {
+        while (socket->hasPendingDatagrams())
+            socket->receiveDatagram(0);
+    });
+    udp_timingSocket = socket;
+}
+
+void DeviceControl::acceptDataConnection(qintptr descriptor)
+{
+    foundation::log(kLog, QStringLiteral("new TCP Data socket!"));
+    acceptDrainedConnection(descriptor);
+}
+
+void DeviceControl::acceptDrainedConnection(qintptr descriptor)
+{
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    m_drainedConnections.append(socket);
+}
+
+void DeviceControl::didDisconnectWithError(AirDevice* device, const QString& error)
+{
+    Q_UNUSED(device);
+    close();
+    if (auto* manager = AKAirplayManager::existingManager(); manager && manager->delegate())
+        manager->delegate()->didDisconnectToClient(manager, nullptr, error);
+    if (connectHander)
+        connectHander(this, false);
+}
+
+void DeviceControl::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_device && m_device->delegate() == this)
+        m_device->setDelegate(nullptr);
+    for (const QPointer<QTcpSocket>& socket : std::as_const(m_drainedConnections)) {
+        if (socket)
+            socket->abort();
+    }
+    m_drainedConnections.clear();
+    for (QPointer<AirStreamServer>* server : {&tcp_eventSocket, &tcp_dataSocket, &tcp_a_dataSocket}) {
+        if (*server)
+            delete server->data();
+    }
+    for (QPointer<QUdpSocket>* socket : {&udp_dataSocket, &udp_timingSocket}) {
+        if (*socket)
+            delete socket->data();
+    }
+    if (m_audioDidConnect) {
+        m_audioDidConnect = false;
+    }
+}
+
+} // namespace airplay

@@ -1,0 +1,142 @@
+#pragma once
+
+// The RTSP session of one sender: answers what its connection hands on, sets up the
+// mirroring stream the sender announces, owns that stream's sockets and tells the
+// recorder window through its handlers of the connection, the pictures and the sound.
+
+#include "airplay/AirDevice.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+class QUdpSocket;
+
+namespace media {
+class PixelBuffer;
+}
+
+namespace airplay {
+
+class AirStreamKeyUnwrap;
+
+// A listening stream socket that takes connections only from the paired sender's
+// address; it hands the accepted descriptor on.
+class AirStreamServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    using QTcpServer::QTcpServer;
+    void setAllowedPeer(const QHostAddress& address) { m_allowedPeer = address; }
+    static bool sameHost(const QHostAddress& a, const QHostAddress& b);
+
+signals:
+    void accepted(qintptr descriptor);
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    QHostAddress m_allowedPeer;
+};
+
+// One parameter change of SET_PARAMETER.
+struct AirParams {
+    enum Kind { Volume = 0, Progress = 1, Artwork = 2, Metadata = 3 };
+    int kind = Volume;
+    float volume = 0;
+    int start = 0, current = 0, end = 0;
+    // Artwork and metadata; valid only during the call.
+    QByteArray data;
+};
+
+class DeviceControl : public QObject, public AirDeviceDelegate
+{
+    Q_OBJECT
+public:
+    // Stream ports come from one counter that starts here and ends at the last port.
+    static constexpr int kFirstStreamPort = 4243;
+
+    // Makes the session of a connection; the connection owns it.
+    static DeviceControl* deviceControlWithDevice(AirDevice* device);
+    ~DeviceControl() override;
+
+    AirDevice* device() const { return m_device; }
+
+    std::function<void(DeviceControl*, bool connected)> connectHander;
+    std::function<void(DeviceControl*, const QByteArray& payload, int type)> videoHander;
+    std::function<void(DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture)> videoBufferHander;
+    std::function<void(DeviceControl*, bool connected, int frames, int bits, int channels, int rate)>
+        audioConnectHander;
+    std::function<void(DeviceControl*, const uint8_t* pcm, uint32_t count, double time)> audioHander;
+    std::function<void(DeviceControl*, const QByteArray& bytes)> photoDataHander;
+    std::function<void(DeviceControl*, const AirParams& params)> setParamsHander;
+
+    bool audioDidConnect() const { return m_audioDidConnect; }
+    QVariantMap deviceInfo() const { return m_deviceInfo; }
+    QString contentLocation() const { return m_contentLocation; }
+    // Local ports of the stream sockets (0 for one that could not be made).
+    quint16 eventPort() const;
+    quint16 dataPort() const;
+    quint16 timingPort() const;
+
+    // Replaces the ekey step (the pair-verify scheme by default).
+    void setStreamKeyUnwrap(std::shared_ptr<AirStreamKeyUnwrap> unwrap) { m_keyUnwrap = std::move(unwrap); }
+
+    // Tears the session down: every stream socket closed, the connection let go.
+    void close();
+
+    void didReceivedData(AirDevice* device, const AirRequest& request, int tag) override;
+    void didDisconnectWithError(AirDevice* device, const QString& error) override;
+
+    // The next stream port, or 0 once the counter has passed the last port: it never wraps.
+    static quint16 takeNextPort();
+    // Sets the counter (tests reach its end without making 60,000 sockets).
+    static void setNextPortForTesting(int port);
+    // The sequence number of an "RTP-Info" header: the number after "seq=" wherever it
+    // stands, -1 without one.
+    static int flushSequence(const QString& rtpInfo);
+    // The named element of a "Transport" header ("timing_port=…"); 0 when absent or
+    // without a number.
+    static int transportPort(const QString& transport, const QString& name);
+    // The volume of a "volume" line: 0 at or below -30 dB, 1 at 0 dB and above.
+    static float volumeFromDecibels(float decibels);
+
+private:
+    explicit DeviceControl(AirDevice* device);
+    void answer(const AirRequest& request, const QVariantMap& headers, const QByteArray& body = {});
+    void handleSetup(const AirRequest& request);
+    void handleSetParameter(const AirRequest& request, const QByteArray& body);
+    void handleTeardown(const QByteArray& body);
+    void ensureStreamSockets();
+    void setupTimingSocket(int timingPort);
+    void keyMirrorStream(qint64 streamConnectionID, double senderVersion);
+    AirStreamServer* createTCPSocket();
+    QUdpSocket* createUDPSocket();
+    void acceptDataConnection(qintptr descriptor);
+    void acceptDrainedConnection(qintptr descriptor);
+
+    QPointer<AirDevice> m_device;
+    std::shared_ptr<AirStreamKeyUnwrap> m_keyUnwrap;
+    QHostAddress m_peer;
+    bool m_audioDidConnect = false;
+    bool m_closed = false;
+    QVariantMap m_deviceInfo;
+    QString m_contentLocation;
+    QPointer<AirStreamServer> tcp_eventSocket;
+    QPointer<AirStreamServer> tcp_dataSocket;
+    QPointer<AirStreamServer> tcp_a_dataSocket;
+    QPointer<QUdpSocket> udp_dataSocket;
+    QPointer<QUdpSocket> udp_timingSocket;
+    QList<QPointer<QTcpSocket>> m_drainedConnections;
+};
+
+} // namespace airplay

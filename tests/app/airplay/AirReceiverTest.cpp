@@ -1,0 +1,306 @@
+// The receiver over loopback: the test sender pairs, verifies and sets up mirroring
+// with the listener, its connections and their sessions on the main thread, while
+// senders that skip pair-verify or break the framing are refused.
+
+#include "AirTestSender.h"
+
+#include "airplay/AKAirplayManager.h"
+#include "airplay/AirDevice.h"
+#include "airplay/AirReceiverIdentity.h"
+#include "airplay/DeviceControl.h"
+#include "platform/foundation/PropertyList.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace airplay;
+using testsupport::AirTestSender;
+
+namespace {
+
+// Runs the sender's part on a thread of its own while the main thread serves.
+template <class F>
+auto onSenderThread(F work) -> decltype(work())
+{
+    auto result = std::async(std::launch::async, std::move(work));
+    testsupport::pumpMainUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
+    return result.get();
+}
+
+struct RecordingDelegate : AKAirplayManagerDelegate {
+    QList<AirDevice*> willConnect;
+    QList<AirDevice*> didConnect;
+    int disconnects = 0;
+    void willConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { willConnect.append(device); }
+    void didConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { didConnect.append(device); }
+    void didDisconnectToClient(AKAirplayManager*, AirDevice*, const QString&) override { ++disconnects; }
+};
+
+class AirReceiverLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Publication goes to a bus of the test's own that nobody serves: the
+        // receiver must never reach the machine's real daemon from a test.
+        const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::sandboxFolder()) + "/no-system-bus";
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.constData(), 1);
+        manager = AKAirplayManager::manager();
+        manager->setDelegate(&delegate);
+        ASSERT_TRUE(manager->startAirPlayForSize(QSizeF(1280, 720), QStringLiteral("Tavlo Editor (test host)")));
+        port = manager->port();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        manager->stopAirServer();
+        manager->setDelegate(nullptr);
+    }
+
+    AirDevice* deviceNamed(const QString& name) const
+    {
+        for (AirDevice* device : manager->connectClients())
+            if (device->name() == name)
+                return device;
+        return nullptr;
+    }
+
+    AKAirplayManager* manager = nullptr;
+    RecordingDelegate delegate;
+    quint16 port = 0;
+};
+
+} // namespace
+
+TEST_F(AirReceiverLoopback, PairsVerifiesAndSetsUpMirroring)
+{
+    AirTestSender sender;
+    std::optional<AirTestSender::Response> info, mirroring;
+    const bool paired = onSenderThread([&] {
+        if (!sender.connectTo(port))
+            return false;
+        const auto options = sender.request("OPTIONS * RTSP/1.0");
+        EXPECT_TRUE(options && options->ok() && options->headers.value("Public").contains("SETUP"));
+        info = sender.request("GET /info RTSP/1.0");
+        return sender.pairSetup() && sender.pairVerify();
+    });
+    ASSERT_TRUE(paired);
+    ASSERT_TRUE(info && info->ok());
+    const QVariantMap plist = foundation::PropertyList::fromData(info->body).value_or(QVariant()).toMap();
+    const AirReceiverIdentity* identity = AirReceiverIdentity::shared();
+    ASSERT_TRUE(identity);
+    // The information answer carries the same key that pair-setup gave.
+    EXPECT_EQ(plist.value("pk").toByteArray(), bytesOf(identity->publicKey()));
+    EXPECT_EQ(sender.receiverPublicKey(), identity->publicKey());
+    const QVariantMap display = plist.value("displays").toList().value(0).toMap();
+    EXPECT_EQ(display.value("width").toLongLong(), 1280);
+    EXPECT_EQ(display.value("height").toLongLong(), 720);
+    ASSERT_EQ(manager->connectClients().size(), 1);
+    EXPECT_EQ(delegate.willConnect, manager->connectClients());
+
+    // A negative id is written as its 64-bit two's complement in the key names.
+    const qint64 connectionID = -1;
+    const auto session = onSenderThread([&] { return sender.setupSession(); });
+    mirroring = onSenderThread([&] { return sender.setupMirroring(connectionID); });
+    ASSERT_TRUE(session && session->ok());
+    ASSERT_TRUE(mirroring && mirroring->ok());
+    AirDevice* device = deviceNamed(QStringLiteral("Test Sender (loopback)"));
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->model(), QStringLiteral("iPhone10,6"));
+    EXPECT_EQ(delegate.didConnect, QList<AirDevice*>{device});
+    EXPECT_EQ(device->rsaTools().pari_Data().streamKey, sender.streamKey());
+
+    const QVariantMap answer = foundation::PropertyList::fromData(mirroring->body).value_or(QVariant()).toMap();
+    const QVariantMap stream = answer.value("streams").toList().value(0).toMap();
+    EXPECT_EQ(stream.value("type").toLongLong(), 110);
+    EXPECT_EQ(stream.value("dataPort").toLongLong(), device->deviceControl()->dataPort());
+    EXPECT_NE(stream.value("dataPort").toLongLong(), 0);
+    EXPECT_NE(answer.value("eventPort").toLongLong(), 0);
+    EXPECT_NE(answer.value("timingPort").toLongLong(), 0);
+
+    // The receiver's stream keystream is the one the sender derives for its version.
+    const auto keys = sender.mirrorKeys(connectionID, 356.19);
+    AesCtrStream expected;
+    expected.setKey(keys.first, keys.second);
+    QByteArray ours(48, '\x11');
+    QByteArray theirs = ours;
+    expected.apply(reinterpret_cast<uint8_t*>(ours.data()), 48);
+    device->rsaTools().g_aes_ctr_encrypt(reinterpret_cast<uint8_t*>(theirs.data()), 48);
+    EXPECT_EQ(theirs, ours);
+    const auto olderKeys = sender.mirrorKeys(connectionID, 220.68);
+    EXPECT_NE(olderKeys.first, keys.first) << "newer senders' keys must depend on the pairing";
+}
+
+TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingThePairedOne)
+{
+    AirTestSender paired;
+    ASSERT_TRUE(onSenderThread([&] {
+        return paired.connectTo(port) && paired.pairSetup() && paired.pairVerify() && paired.setupSession().has_value();
+    }));
+    const auto mirroring = onSenderThread([&] { return paired.setupMirroring(7); });
+    ASSERT_TRUE(mirroring && mirroring->ok());
+    const quint16 dataPort = quint16(foundation::PropertyList::fromData(mirroring->body)
+                                         .value_or(QVariant())
+                                         .toMap()
+                                         .value("streams")
+                                         .toList()
+                                         .value(0)
+                                         .toMap()
+                                         .value("dataPort")
+                                         .toInt());
+    ASSERT_NE(dataPort, 0);
+
+    // Pair-setup alone is no proof: its SETUP gets an error answer and no stream ports.
+    AirTestSender skipper;
+    const auto refused = onSenderThread([&] {
+        return skipper.connectTo(port) && skipper.pairSetup() ? skipper.setupSession() : std::nullopt;
+    });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->statusLine, QStringLiteral("RTSP/1.0 470 Connection Authorization Required"));
+    EXPECT_TRUE(refused->body.isEmpty());
+
+    // Lengths that are not plain counts lose the framing: an error answer, then the end.
+    for (const QByteArray& length : {QByteArray("-20"), QByteArray("4294967296"), QByteArray("12abc")}) {
+        AirTestSender broken;
+        std::optional<AirTestSender::Response> answer;
+        const bool closed = onSenderThread([&] {
+            if (!broken.connectTo(port))
+                return false;
+            answer = broken.exchange("SETUP rtsp://127.0.0.1/1 RTSP/1.0\r\nCSeq: 2\r\nContent-Length: " + length
+                                     + "\r\n\r\nbody");
+            return broken.receiverClosed();
+        });
+        ASSERT_TRUE(answer) << length.constData();
+        EXPECT_EQ(answer->statusLine, QStringLiteral("RTSP/1.0 400 Bad Request")) << length.constData();
+        EXPECT_TRUE(closed) << length.constData();
+    }
+
+    // Stream connections from another address are closed; the paired sender's stays.
+    const auto streams = onSenderThread([&] {
+        const int stranger = AirTestSender::connectStream(dataPort, "127.0.0.2");
+        char byte = 0;
+        const bool strangerClosed = stranger >= 0 && ::recv(stranger, &byte, 1, 0) == 0;
+        if (stranger >= 0)
+            ::close(stranger);
+        const int own = AirTestSender::connectStream(dataPort);
+        const bool ownOpen = own >= 0 && ::send(own, "x", 1, MSG_NOSIGNAL) == 1;
+        if (own >= 0)
+            ::close(own);
+        return std::make_pair(strangerClosed, ownOpen);
+    });
+    EXPECT_TRUE(streams.first);
+    EXPECT_TRUE(streams.second);
+
+    const auto still = onSenderThread([&] { return paired.request("POST /feedback RTSP/1.0"); });
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->ok());
+    EXPECT_TRUE(deviceNamed(QStringLiteral("Test Sender (loopback)")));
+}
+
+TEST_F(AirReceiverLoopback, FailedPairVerifyIsAnsweredWithAnErrorAndCloses)
+{
+    AirTestSender sender;
+    std::optional<AirTestSender::Response> answer;
+    const bool closed = onSenderThread([&] {
+        if (!sender.connectTo(port) || !sender.pairSetup())
+            return false;
+        // Step 2 without a step 1 on this connection.
+        answer = sender.request("POST /pair-verify RTSP/1.0", {}, QByteArray(68, '\0'));
+        return sender.receiverClosed();
+    });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->statusLine, QStringLiteral("RTSP/1.0 470 Connection Authorization Required"));
+    EXPECT_EQ(answer->headers.value("Connection"), QStringLiteral("close"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return manager->connectClients().isEmpty(); }));
+}
+
+TEST_F(AirReceiverLoopback, ListsSendersInOrderAndDropsASilentOne)
+{
+    AirTestSender first, second;
+    ASSERT_TRUE(onSenderThread([&] { return first.connectTo(port) && first.request("OPTIONS * RTSP/1.0"); }));
+    ASSERT_TRUE(onSenderThread([&] { return second.connectTo(port) && second.request("OPTIONS * RTSP/1.0"); }));
+    ASSERT_EQ(manager->connectClients().size(), 2);
+    EXPECT_EQ(delegate.willConnect, manager->connectClients());
+    EXPECT_NE(manager->connectClients().at(0)->deviceControl(), manager->connectClients().at(1)->deviceControl());
+
+    // The second keeps talking; the first stays silent past the read time-out.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(AirDevice::kReadTimeoutMs + 1500)) {
+        ASSERT_TRUE(onSenderThread([&] { return second.request("POST /feedback RTSP/1.0"); }));
+        testsupport::pumpMainFor(0.5);
+    }
+    ASSERT_EQ(manager->connectClients().size(), 1);
+    EXPECT_EQ(manager->connectClients().at(0), delegate.willConnect.at(1));
+    EXPECT_TRUE(onSenderThread([&] { return first.receiverClosed(); }));
+}
+
+TEST(AirReceiverPorts, ListeningSearchSkipsTakenPortsAndStopsAtTheLast)
+{
+    // Two taken ports in a row push the listener to the third.
+    QTcpServer probe;
+    quint16 base = 0;
+    for (quint16 candidate = 47301; candidate < 47900 && !base; candidate += 3) {
+        QTcpServer a, b, c;
+        if (a.listen(QHostAddress::Any, candidate) && b.listen(QHostAddress::Any, candidate + 1)
+            && c.listen(QHostAddress::Any, candidate + 2))
+            base = candidate;
+    }
+    ASSERT_NE(base, 0);
+    QTcpServer takenA, takenB, listener;
+    ASSERT_TRUE(takenA.listen(QHostAddress::Any, base));
+    ASSERT_TRUE(takenB.listen(QHostAddress::Any, base + 1));
+    EXPECT_EQ(AKAirplayManager::listenFrom(listener, base), base + 2);
+
+    // With the last ports taken the search ends instead of wrapping to port 0 or 1.
+    QTcpServer last1, last2, none;
+    if (last1.listen(QHostAddress::Any, 65534) && last2.listen(QHostAddress::Any, 65535)) {
+        EXPECT_EQ(AKAirplayManager::listenFrom(none, 65534), 0);
+        EXPECT_FALSE(none.isListening());
+    }
+}
+
+TEST(AirReceiverPorts, StreamPortCounterStopsAtTheLastPort)
+{
+    DeviceControl::setNextPortForTesting(65534);
+    EXPECT_EQ(DeviceControl::takeNextPort(), 65534);
+    EXPECT_EQ(DeviceControl::takeNextPort(), 65535);
+    EXPECT_EQ(DeviceControl::takeNextPort(), 0);
+    EXPECT_EQ(DeviceControl::takeNextPort(), 0);
+    DeviceControl::setNextPortForTesting(DeviceControl::kFirstStreamPort);
+}
+
+TEST(DeviceControlRequests, ReadsFlushTransportVolumeAndQueries)
+{
+    struct Flush {
+        const char* info;
+        int sequence;
+    };
+    for (const Flush& c : {Flush{"seq=3400;rtptime=1147914212", 3400}, Flush{"rtptime=1147914212;seq=3400", 3400},
+                           Flush{"rtptime=1147914212; seq=17", 17}, Flush{"rtptime=1147914212", -1},
+                           Flush{"", -1}, Flush{"seq=", -1}, Flush{"seq=99999999999", -1}})
+        EXPECT_EQ(DeviceControl::flushSequence(QString::fromLatin1(c.info)), c.sequence) << c.info;
+
+    const QString transport = QStringLiteral("RTP/AVP/UDP;unicast;mode=record;timing_port=6002;control_port;x=1");
+    EXPECT_EQ(DeviceControl::transportPort(transport, QStringLiteral("timing_port")), 6002);
+    EXPECT_EQ(DeviceControl::transportPort(transport, QStringLiteral("control_port")), 0);
+    EXPECT_EQ(DeviceControl::transportPort(QStringLiteral("timing_port=70000"), QStringLiteral("timing_port")), 0);
+
+    EXPECT_FLOAT_EQ(DeviceControl::volumeFromDecibels(-15), 0.5f);
+    EXPECT_FLOAT_EQ(DeviceControl::volumeFromDecibels(-144), 0.0f);
+    EXPECT_FLOAT_EQ(DeviceControl::volumeFromDecibels(3), 1.0f);
+
+    EXPECT_EQ(AirDevice::dictionaryWithUrlString(QStringLiteral("POST /rate?value=1.000000&x")),
+              (QVariantMap{{QStringLiteral("value"), QStringLiteral("1.000000")}}));
+    EXPECT_FALSE(AirDevice::dictionaryWithUrlString(QStringLiteral("POST /rate?")));
+    EXPECT_FALSE(AirDevice::dictionaryWithUrlString(QStringLiteral("POST /rate?a=1?b=2")));
+}
