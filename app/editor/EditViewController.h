@@ -489,6 +489,12 @@ public:
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
     void videoEditsViewEditSourceRemoveKeyframePoint(const std::shared_ptr<VESource>& source,
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type);
+    // Transform resets the inspector has written already, with the values from before.
+    void videoEditsViewDidResetSourceTransform(const std::shared_ptr<VESource>& source, const QRectF& oldBaseFrame,
+                                               QPointF oldScale, double oldRotate, double oldOpacity);
+    void videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
+                                              const std::shared_ptr<VEKeyFramesPoint>& point,
+                                              const std::shared_ptr<VEKeyFramesPoint>& before);
     // Crop.
     void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
     void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);

@@ -434,8 +434,14 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
 void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source)
 {
     if (const auto crop = source ? source->renderParameter()->cropFilter() : nullptr) {
-        ClipWrite write(source, project_);
-        crop->setCropRect(QRectF(0, 0, 1, 1));
+        const QRectF before = crop->cropRect();
+        {
+            ClipWrite write(source, project_);
+            crop->setCropRect(QRectF(0, 0, 1, 1));
+        }
+        // The reset is a step of its own, undone to the crop it replaced.
+        if (before != QRectF(0, 0, 1, 1))
+            history().updateSource(source, 7, before);
     }
     refreshSource(source, true, false);
     seekState(3);
@@ -480,8 +486,18 @@ void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::s
 {
     const auto source = keyframeSource(point);
     if (point && source) {
-        point->setTime(currentTime_ - source->startTime());
+        const double time = currentTime_ - source->startTime();
+        point->setTime(time);
+        // The keyframe already on this frame takes the reset crop; its crop
+        // from before, or the crop part the reset added, is the undo step.
+        const auto found = source->keyFramesParameter()->fetchKeyframePointWithTime(time);
+        const bool hadCrop = found && (found->keyFramesPointType() & VEKeyFramesParameter::kPartCrop) && found->tailor();
+        const QRectF before = hadCrop ? found->tailor()->tailor : QRectF();
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
+        if (hadCrop)
+            history().updateSource(source, found, 21, before);
+        else
+            history().addKeyframe(source, found ? found : point, VEKeyFramesParameter::kKindCrop);
     }
     refreshSource(source, true, true);
     seekState(3);

@@ -118,6 +118,25 @@ private:
                                                      const std::shared_ptr<VEKeyFramesPoint>& point, int type) override;
     void videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
     void videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    // The transform tab's key frame button and resets, its crop and speed
+    // sections and the sound tab's speed row (VideoEditsPaneTransform.cpp).
+    void videoEditsViewEditSourceRemoveKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                     const std::shared_ptr<VEKeyFramesPoint>& point, int type) override;
+    void videoEditsViewDidResetSourceTransform(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                               const QRectF& oldBaseFrame, QPointF oldScale, double oldRotate,
+                                               double oldOpacity) override;
+    void videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                              const std::shared_ptr<VEKeyFramesPoint>& point,
+                                              const std::shared_ptr<VEKeyFramesPoint>& before) override;
+    void videoEditsViewDidUpdateSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip, const QRectF& rect,
+                                               int state) override;
+    void videoEditsViewDidResetSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidAddedTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point) override;
+    void videoEditsViewDidResetTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point) override;
+    void videoEditsViewDidUpdateTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
+                                                     const QRectF& rect, int state) override;
+    void videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>& clip, double speed,
+                                            int state) override;
 
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;

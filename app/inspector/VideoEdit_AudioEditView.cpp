@@ -1,4 +1,5 @@
 #include "inspector/VideoEdit_AudioEditView.h"
+#include "inspector/VideoEdit_SpeedView.h"
 
 #include "inspector/EditViewsType.h"
 #include "inspector/Edit_TimeInfoView.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -393,6 +395,42 @@ void VideoEdit_AudioEditView::showBackNoiceGuide()
 void VideoEdit_AudioEditView::arrangeSections()
 {
     fadBGView_->setVisible(fadedClip(source_) != nullptr);
+    if (source_ && source_->sourceType() == VESourceTypeAudio)
+        addSpeedInfoView();
+    else
+        removeSpeedInfoView();
+    layoutViews();
+}
+
+void VideoEdit_AudioEditView::addSpeedInfoView()
+{
+    if (!speedInfoView_) {
+        speedInfoView_ = new VideoEdit_SpeedView(this);
+        speedInfoView_->setSpeedValueArr(VideoEdit_SpeedView::defaultSpeedValues());
+        QPointer<VideoEdit_AudioEditView> self(this);
+        // One choice is a whole gesture.
+        speedInfoView_->updateHandle = [self](VideoEdit_SpeedView*, double speed) {
+            if (self && self->speedUpdateHandle)
+                self->speedUpdateHandle(self, speed, EditDragStateBegan);
+            if (self && self->speedUpdateHandle)
+                self->speedUpdateHandle(self, speed, EditDragStateEnded);
+        };
+        speedInfoView_->show();
+    }
+    if (const auto* playback = dynamic_cast<const VEPlaybackSource*>(source_.get()))
+        speedInfoView_->setSpeed(playback->speed());
+    speedInfoView_->setSourceDuration(source_ ? source_->duration() : 0);
+}
+
+void VideoEdit_AudioEditView::removeSpeedInfoView()
+{
+    delete speedInfoView_;
+    speedInfoView_ = nullptr;
+}
+
+int VideoEdit_AudioEditView::speedRowHeight() const
+{
+    return speedInfoView_ ? VideoEdit_SpeedView::kOwnHeight : 0;
 }
 
 bool VideoEdit_AudioEditView::playheadClipTime(double& clipTime) const
@@ -724,7 +762,16 @@ void VideoEdit_AudioEditView::updateLanguage()
 void VideoEdit_AudioEditView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void VideoEdit_AudioEditView::layoutViews()
+{
     const int w = width();
+    // The speed row sits right under the volume section and pushes the rest down.
+    const int shift = speedRowHeight();
+    if (speedInfoView_)
+        speedInfoView_->setGeometry(0, kVolumeTop + 2 * kRowHeight + 10, w, VideoEdit_SpeedView::kOwnHeight);
     titleLbl_->setGeometry(kMargin, 10, w - 2 * kMargin, 20);
     presetLbl_->setGeometry(kMargin, 44, 60, 24);
     presetPopView_->setGeometry(kMargin + 64, 44, std::max(80, w - 2 * kMargin - 64 - 32), 24);
@@ -743,7 +790,7 @@ void VideoEdit_AudioEditView::resizeEvent(QResizeEvent* event)
     volumeSizeView_->setGeometry(w - kMargin - 60, kRowHeight, 60, 24);
     volumeProgressView_->setGeometry(kMargin + 64, kRowHeight, std::max(40, w - 2 * kMargin - 64 - 68), 24);
 
-    fadBGView_->setGeometry(0, kFadeTop, w, 3 * kRowHeight + 10);
+    fadBGView_->setGeometry(0, kFadeTop + shift, w, 3 * kRowHeight + 10);
     fadeLbl_->setGeometry(kMargin, 0, w - 2 * kMargin - 28, 20);
     fadeRebackBtn_->setGeometry(w - kMargin - 24, 0, 24, 20);
     int rowTop = kRowHeight;
@@ -758,7 +805,7 @@ void VideoEdit_AudioEditView::resizeEvent(QResizeEvent* event)
         rowTop += kRowHeight;
     }
 
-    seniorBGView_->setGeometry(0, kSeniorTop, w, 4 * kRowHeight + 10);
+    seniorBGView_->setGeometry(0, kSeniorTop + shift, w, 4 * kRowHeight + 10);
     seniorTitleLbl_->setGeometry(kMargin, 0, w - 2 * kMargin, 20);
     denoiseControls_->setGeometry(0, kRowHeight, w, 2 * kRowHeight);
     backNoiceBtn_->setGeometry(kMargin, 4, 20, 20);

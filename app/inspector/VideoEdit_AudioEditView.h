@@ -31,11 +31,12 @@ class ZStepSlider;
 class VEKeyFramesPoint;
 class VESource;
 class VerticalProgressView;
+class VideoEdit_SpeedView;
 
 class VideoEdit_AudioEditView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kOwnHeight = 600;
+    static constexpr int kOwnHeight = 690;
     static constexpr int kBandCount = 10;
     // The preset whose gains the receiver keeps from the user's last band gesture.
     static constexpr int32_t kCustomPreset = 11;
@@ -97,6 +98,10 @@ public:
     // the shift being 24 × position − 12 semitones.
     std::function<void(VideoEdit_AudioEditView*)> pitchStatusHandle;
     std::function<void(VideoEdit_AudioEditView*, double, int)> pitchValueHandle;
+    // (panel, speed, state): one choice in the speed row, as began then ended.
+    std::function<void(VideoEdit_AudioEditView*, double, int)> speedUpdateHandle;
+    // The speed row, present while an audio clip is shown.
+    VideoEdit_SpeedView* speedInfoView() const { return speedInfoView_; }
     // The pitch bubble's text for a slider position: whole semitones, "0" near the middle.
     static QString pitchText(double position);
 
@@ -163,6 +168,11 @@ private:
     void pitchReported(int phase, double position);
     void showBackNoiceGuide();
     void arrangeSections();
+    void addSpeedInfoView();
+    void removeSpeedInfoView();
+    // How far the speed row pushes the sections below the volume down.
+    int speedRowHeight() const;
+    void layoutViews();
 
     std::shared_ptr<VESource> source_;
     double currentTime_ = 0;
@@ -222,4 +232,5 @@ private:
     QWidget* tonesPopView_;
     QLabel* tonesPopLbl_;
     std::unique_ptr<GuideStringAlertWindow> backNoiceGuideWindow_;
+    VideoEdit_SpeedView* speedInfoView_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "inspector/EditViewsType.h"
 #include "inspector/InspectorButtons.h"
+#include "inspector/VideoEdit_TailInfoView.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEFilterSource.h"
@@ -85,6 +86,12 @@ VideoEdit_TransformView::VideoEdit_TransformView(QWidget* parent)
     , flipLbl_(label(flipView_, false))
     , leftRightFlipBtn_(imageButton(flipView_, QStringLiteral("ic_checker_filp_orso_nor")))
     , upDownFlipBtn_(imageButton(flipView_, QStringLiteral("ic_checker_filp_upside_nor")))
+    , transformKeyFrameBtn_(imageButton(this, QStringLiteral("ic_checker_mark_nor")))
+    , transformRebackBtn_(imageButton(this, QStringLiteral("ic_inspector_reset")))
+    , locationRebackBtn_(imageButton(locationView_, QStringLiteral("ic_inspector_reset")))
+    , zoomRebackBtn_(imageButton(zoomView_, QStringLiteral("ic_inspector_reset")))
+    , rotateRebackBtn_(imageButton(rotateView_, QStringLiteral("ic_inspector_reset")))
+    , opacityRebackBtn_(imageButton(opacityView_, QStringLiteral("ic_inspector_reset")))
 {
     resize(300, kOwnHeight);
     for (SizeInputView* position : {locationX_DragView_, locationY_DragView_}) {
@@ -136,6 +143,18 @@ VideoEdit_TransformView::VideoEdit_TransformView(QWidget* parent)
             verticalMirrorChangeBlock(this);
         showFlips();
     });
+    connect(transformKeyFrameBtn_, &QPushButton::clicked, this, [this] { keyFrameBtnClicked(); });
+    connect(transformRebackBtn_, &QPushButton::clicked, this, [this] { rebackBtnClicked(kRebackAll); });
+    connect(locationRebackBtn_, &QPushButton::clicked, this, [this] { rebackBtnClicked(kRebackLocation); });
+    connect(zoomRebackBtn_, &QPushButton::clicked, this, [this] { rebackBtnClicked(kRebackZoom); });
+    connect(rotateRebackBtn_, &QPushButton::clicked, this, [this] { rebackBtnClicked(kRebackRotate); });
+    connect(opacityRebackBtn_, &QPushButton::clicked, this, [this] { rebackBtnClicked(kRebackOpacity); });
+    for (QWidget* watched : std::initializer_list<QWidget*>{
+             locationView_, zoomView_, rotateView_, opacityView_, locationX_DragView_, locationY_DragView_,
+             zoomW_DragView_, zoomH_DragView_, rotateInputView_, opacityInputView_})
+        watched->installEventFilter(this);
+    showRowResets();
+    transformKeyFrameBtn_->setEnabled(false);
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
         [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
@@ -153,6 +172,7 @@ void VideoEdit_TransformView::setSource(std::shared_ptr<VESource> source)
     const bool filter = dynamic_cast<VEFilterSource*>(source_.get()) != nullptr;
     rotateView_->setVisible(!filter);
     opacityView_->setVisible(!filter);
+    transformKeyFrameBtn_->setVisible(!filter);
     bool flips = !filter;
     zoomLockFixed_ = false;
     if (source_ && source_->sourceType() == VESourceTypeText)
@@ -165,6 +185,19 @@ void VideoEdit_TransformView::setSource(std::shared_ptr<VESource> source)
     }
     flipView_->setVisible(flips);
     showFlips();
+    // The crop section for clip sources, and for video clips the speed section below it.
+    if (source_ && source_->isClipSource()) {
+        addTailInfoView();
+        if (source_->sourceType() == VESourceTypeVideo)
+            addSpeedInfoView();
+        else
+            removeSpeedInfoView();
+        tailInfoView_->setSource(source_);
+        tailInfoView_->show();
+    } else {
+        removeTailInfoView();
+        removeSpeedInfoView();
+    }
 }
 
 void VideoEdit_TransformView::showFlips()
@@ -230,9 +263,10 @@ void VideoEdit_TransformView::setCurrentTime(double seconds)
         zoom = point->transform()->scale;
         rotate = point->transform()->rotate;
         opacity = point->transform()->opacity;
-        didAddKeyFrame_ =
+        transformKeyFrameBtn_->setEnabled(true);
+        setDidAddKeyFrame(
             source_->keyFramesParameter()->fetchKeyframePointWithTime(clipTime, VEKeyFramesParameter::kKindTransform)
-            != nullptr;
+            != nullptr);
     } else {
         const QSizeF centre = sizeWithCenterPoint();
         offsetXValue_ = std::floor(source_->baseFrame().x() - centre.width());
@@ -240,7 +274,8 @@ void VideoEdit_TransformView::setCurrentTime(double seconds)
         zoom = source_->transformParameter()->scalePoint();
         rotate = source_->transformParameter()->rotate();
         opacity = source_->transformParameter()->opacity();
-        didAddKeyFrame_ = false;
+        transformKeyFrameBtn_->setEnabled(false);
+        setDidAddKeyFrame(false);
     }
     locationX_DragView_->setSize(offsetXValue_);
     locationY_DragView_->setSize(offsetYValue_);
@@ -250,6 +285,8 @@ void VideoEdit_TransformView::setCurrentTime(double seconds)
     rotateInputView_->setSize(std::abs(rotate));
     opacityProgressView_->setCurrentValue(float(opacity));
     opacityInputView_->setSize(opacity * 100);
+    if (tailInfoView_)
+        tailInfoView_->setCurrentTime(currentTime_);
 }
 
 void VideoEdit_TransformView::gestureStart()
@@ -314,7 +351,11 @@ void VideoEdit_TransformView::locationReported(bool xMoved, unsigned phase)
     other->setSize(isLocationLocked_ ? otherBegin + (moved->size() - movedBegin) : otherBegin);
     offsetXValue_ = locationX_DragView_->size();
     offsetYValue_ = locationY_DragView_->size();
-    const QSizeF centre = sizeWithCenterPoint();
+    // The fields show the keyframe's place relative to the centre for its own
+    // zoom, so the origin sent back uses that zoom too; the clip's static zoom
+    // would move the picture by the difference.
+    const QSizeF centre = hasTransformKeyFrame_ && keyframePoint_ ? sizeWithCenterPointWithVEKeyFramesPoint(keyframePoint_)
+                                                                  : sizeWithCenterPoint();
     const double x = offsetXValue_ + centre.width();
     const double y = offsetYValue_ + centre.height();
     if (hasTransformKeyFrame_) {
@@ -407,15 +448,24 @@ void VideoEdit_TransformView::updateLanguage()
     rotateLbl_->setText(titled("Rotate"));
     opacityLbl_->setText(titled("Opacity"));
     flipLbl_->setText(titled("Flip"));
+    transformKeyFrameBtn_->setToolTip(uikit::localizedString(QStringLiteral("Add Key Frame")));
+    transformRebackBtn_->setToolTip(uikit::localizedString(QStringLiteral("Reset All")));
+    for (QPushButton* reset : {locationRebackBtn_, zoomRebackBtn_, rotateRebackBtn_, opacityRebackBtn_})
+        reset->setToolTip(uikit::localizedString(QStringLiteral("Reset")));
 }
 
 void VideoEdit_TransformView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    transformLbl_->setGeometry(kMargin, 10, w - 2 * kMargin, 20);
+    transformLbl_->setGeometry(kMargin, 10, w - 2 * kMargin - 56, 20);
+    transformKeyFrameBtn_->setGeometry(w - kMargin - 24, 8, 24, 24);
+    transformRebackBtn_->setGeometry(w - kMargin - 52, 8, 24, 24);
     const int fieldsLeft = kMargin + kLabelWidth;
-    const int fieldWidth = std::max(50, (w - fieldsLeft - kMargin - 28) / 2);
+    // Room at the right edge of every row for its reset.
+    const int resetLeft = w - kMargin - 20;
+    const int rowRight = resetLeft - 4;
+    const int fieldWidth = std::max(50, (rowRight - fieldsLeft - 28) / 2);
     int top = kFirstRowTop;
     for (auto [row, name, first, lock, second] :
          {std::tuple{locationView_, locationLbl_, locationX_DragView_, locationLockBtn_, locationY_DragView_},
@@ -431,12 +481,16 @@ void VideoEdit_TransformView::resizeEvent(QResizeEvent* event)
                                             std::tuple{opacityView_, opacityLbl_, opacityProgressView_, opacityInputView_}}) {
         row->setGeometry(0, top, w, kRowHeight);
         name->setGeometry(kMargin, 6, kLabelWidth, 24);
-        slider->setGeometry(fieldsLeft, 6, std::max(40, w - fieldsLeft - kMargin - 66), 24);
-        input->setGeometry(w - kMargin - 60, 6, 60, 24);
+        slider->setGeometry(fieldsLeft, 6, std::max(40, rowRight - fieldsLeft - 66), 24);
+        input->setGeometry(rowRight - 60, 6, 60, 24);
         top += kRowHeight;
     }
+    for (auto [row, reset] : {std::pair{locationView_, locationRebackBtn_}, std::pair{zoomView_, zoomRebackBtn_},
+                              std::pair{rotateView_, rotateRebackBtn_}, std::pair{opacityView_, opacityRebackBtn_}})
+        reset->setGeometry(resetLeft, 8, 20, 20);
     flipView_->setGeometry(0, top, w, kRowHeight);
     flipLbl_->setGeometry(kMargin, 6, kLabelWidth, 24);
     leftRightFlipBtn_->setGeometry(fieldsLeft, 6, 24, 24);
     upDownFlipBtn_->setGeometry(fieldsLeft + 32, 6, 24, 24);
+    placeSections();
 }

@@ -8,6 +8,14 @@
 // interpolated values and announces it (`addKeyFrameHandle`) before the
 // gesture's first value; a zoom step writes the scale and the kept centre
 // into that keyframe point itself.
+//
+// The header holds the key-frame button and "Reset All"; each of the
+// position, zoom, rotation and opacity rows has a reset that shows while its
+// row (not one of its fields) is under the pointer. A reset rewrites the
+// static transform, or the keyframe at the playhead, under the project's edit
+// lock and reports it with the values from before. Below its rows the panel
+// hosts the crop section for clip sources and the speed section for video
+// clips, and passes their reports on.
 
 #include <QPointF>
 #include <QRectF>
@@ -18,16 +26,30 @@
 #include <memory>
 
 class ProgressView;
+class QEvent;
 class QLabel;
 class QPushButton;
 class SizeInputView;
 class VEKeyFramesPoint;
 class VESource;
+class VideoEdit_SpeedView;
+class VideoEdit_TailInfoView;
 
 class VideoEdit_TransformView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kOwnHeight = 480;
+    static constexpr int kOwnHeight = 520;
+    // The crop section's top lies this far below the flip row's bottom edge.
+    static constexpr int kSectionGap = 24;
+
+    // The static transform a reset starts from.
+    struct StaticTransform {
+        QRectF baseFrame;
+        QPointF scale;
+        double rotate = 0;
+        double opacity = 1;
+    };
+    enum RebackButton { kRebackAll, kRebackLocation, kRebackZoom, kRebackRotate, kRebackOpacity };
 
     explicit VideoEdit_TransformView(QWidget* parent = nullptr);
     ~VideoEdit_TransformView() override;
@@ -62,6 +84,34 @@ public:
     std::function<void(VideoEdit_TransformView*, const Point&)> addKeyFrameHandle;
     std::function<void(VideoEdit_TransformView*)> horizontalMirrorChangeBlock;
     std::function<void(VideoEdit_TransformView*)> verticalMirrorChangeBlock;
+    // (panel, the static transform before): a reset without keyframes, already written.
+    std::function<void(VideoEdit_TransformView*, const StaticTransform&)> updateHandle;
+    // (panel, point, kind 10 transform or 11 crop, state, a copy of the point
+    // before the change or none): a reset of the keyframe at the playhead,
+    // already written into it.
+    std::function<void(VideoEdit_TransformView*, const Point&, int, int, const Point&)> updateKeyFrameHandle;
+    // (panel, point or none, kind 10 or 11): the receiver removes that part.
+    std::function<void(VideoEdit_TransformView*, const Point&, int)> deleteKeyFrameHandle;
+    // (panel, state, speed): one choice of the speed section, as began then ended.
+    std::function<void(VideoEdit_TransformView*, int, double)> speedUpdateHandle;
+    // The crop section's reports: (panel, state, rectangle), (panel), (panel,
+    // point) for an added and for a reset crop key frame, and (panel, point,
+    // state, rectangle) for a key-framed gesture.
+    std::function<void(VideoEdit_TransformView*, int, const QRectF&)> cropRectUpdateBlock;
+    std::function<void(VideoEdit_TransformView*)> cropRectResetBlock;
+    std::function<void(VideoEdit_TransformView*, const Point&)> addTailorKeyFrameHandle;
+    std::function<void(VideoEdit_TransformView*, const Point&)> tailorKeyFrameResetHandle;
+    std::function<void(VideoEdit_TransformView*, const Point&, int, const QRectF&)> tailorKeyFrameUpdateHandle;
+
+    // The key-frame button: adds the transform part to the keyframe at the
+    // playhead (any kind's, else a new one) from what the panel shows, or
+    // asks for the transform part there to be removed.
+    void keyFrameBtnClicked();
+    void rebackBtnClicked(RebackButton button);
+    // The crop section re-reads the crop at the stored time.
+    void updateSourceCropInfo();
+    VideoEdit_TailInfoView* tailInfoView() const { return tailInfoView_; }
+    VideoEdit_SpeedView* speedInfoView() const { return speedInfoView_; }
 
     double offsetXValue() const { return offsetXValue_; }
     double offsetYValue() const { return offsetYValue_; }
@@ -84,13 +134,30 @@ public:
     QWidget* rotateView() const { return rotateView_; }
     QWidget* opacityView() const { return opacityView_; }
     QWidget* flipView() const { return flipView_; }
+    QWidget* locationView() const { return locationView_; }
+    QWidget* zoomView() const { return zoomView_; }
+    QPushButton* transformKeyFrameBtn() const { return transformKeyFrameBtn_; }
+    QPushButton* transformRebackBtn() const { return transformRebackBtn_; }
+    QPushButton* locationRebackBtn() const { return locationRebackBtn_; }
+    QPushButton* zoomRebackBtn() const { return zoomRebackBtn_; }
+    QPushButton* rotateRebackBtn() const { return rotateRebackBtn_; }
+    QPushButton* opacityRebackBtn() const { return opacityRebackBtn_; }
 
     void updateLanguage();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addTailInfoView();
+    void removeTailInfoView();
+    void addSpeedInfoView();
+    void removeSpeedInfoView();
+    void placeSections();
+    // The row resets follow the pointer: shown over their row, hidden over its fields.
+    void showRowResets();
+    void setDidAddKeyFrame(bool exists);
     bool underPlayhead(double& clipTime) const;
     // Where a gesture of any control aims: the static transform, or the keyframe at the playhead.
     void gestureStart();
@@ -151,4 +218,14 @@ private:
     QLabel* flipLbl_;
     QPushButton* leftRightFlipBtn_;
     QPushButton* upDownFlipBtn_;
+    QPushButton* transformKeyFrameBtn_;
+    QPushButton* transformRebackBtn_;
+    QPushButton* locationRebackBtn_;
+    QPushButton* zoomRebackBtn_;
+    QPushButton* rotateRebackBtn_;
+    QPushButton* opacityRebackBtn_;
+    QWidget* hoveredRow_ = nullptr;
+    QWidget* hoveredField_ = nullptr;
+    VideoEdit_TailInfoView* tailInfoView_ = nullptr;
+    VideoEdit_SpeedView* speedInfoView_ = nullptr;
 };

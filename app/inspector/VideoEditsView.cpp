@@ -610,7 +610,8 @@ bool VideoEditsView::writeTransformKeyframe(const std::shared_ptr<VESource>& cli
         return false;
     const double clipTime = currentTime_ - clip->startTime();
     point->setTime(clipTime);
-    if (!(clipTime > 0))
+    // Never on the clip's first instant, and never past its end.
+    if (!(clipTime > 0) || !(clipTime < clip->duration()))
         return false;
     std::optional<VEProject::EditLock> lock;
     if (const auto project = clip->project() ? clip->project() : project_)
@@ -693,6 +694,48 @@ void VideoEditsView::addEdit_transformView()
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidTransfromVerticalMirrorChanged(self, view->source());
     };
+    panel->updateHandle = [self](VideoEdit_TransformView* view, const VideoEdit_TransformView::StaticTransform& before) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidResetSourceTransform(self, view->source(), before.baseFrame, before.scale,
+                                                                   before.rotate, before.opacity);
+    };
+    panel->updateKeyFrameHandle = [self](VideoEdit_TransformView* view, const VideoEdit_TransformView::Point& point,
+                                         int kind, int, const VideoEdit_TransformView::Point& before) {
+        if (self && self->delegate_ && kind == VEKeyFramesParameter::kKindTransform)
+            self->delegate_->videoEditsViewDidResetKeyFramesPoint(self, view->source(), point, before);
+    };
+    panel->deleteKeyFrameHandle = [self](VideoEdit_TransformView* view, const VideoEdit_TransformView::Point& point,
+                                         int kind) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewEditSourceRemoveKeyframePoint(self, view->source(), point, kind);
+        if (self)
+            view->setCurrentTime(self->currentTime_);
+    };
+    panel->speedUpdateHandle = [self](VideoEdit_TransformView* view, int state, double speed) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceSpeed(self, view->source(), speed, state);
+    };
+    panel->cropRectUpdateBlock = [self](VideoEdit_TransformView* view, int state, const QRectF& rect) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceCropRect(self, view->source(), rect, state);
+    };
+    panel->cropRectResetBlock = [self](VideoEdit_TransformView* view) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidResetSourceCropRect(self, view->source());
+    };
+    panel->addTailorKeyFrameHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidAddedTailorKeyFramesPoint(self, point);
+    };
+    panel->tailorKeyFrameResetHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidResetTailorKeyFramesPoint(self, point);
+    };
+    panel->tailorKeyFrameUpdateHandle = [self](VideoEdit_TransformView*, const VideoEdit_TransformView::Point& point,
+                                               int state, const QRectF& rect) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateTailorKeyFramesPoint(self, point, rect, state);
+    };
 }
 
 void VideoEditsView::addEdit_AudioEditView()
@@ -752,6 +795,10 @@ void VideoEditsView::addEdit_AudioEditView()
     panel->pitchValueHandle = [self](VideoEdit_AudioEditView* view, double position, int state) {
         if (self && self->delegate_)
             self->delegate_->videoEditsViewDidUpdateSourcePitchValue(self, view->source(), position, state);
+    };
+    panel->speedUpdateHandle = [self](VideoEdit_AudioEditView* view, double speed, int state) {
+        if (self && self->delegate_)
+            self->delegate_->videoEditsViewDidUpdateSourceSpeed(self, view->source(), speed, state);
     };
     panel->setCurrentTime(currentTime_);
 }

@@ -183,6 +183,52 @@ public:
                                                              const std::shared_ptr<VEKeyFramesPoint>&, int /*type*/)
     {
     }
+    // A keyframe part to remove (kind 10 transform, 11 crop); the point may be
+    // none when the clip has no keyframe on the playhead's frame.
+    virtual void videoEditsViewEditSourceRemoveKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                             const std::shared_ptr<VEKeyFramesPoint>&, int /*type*/)
+    {
+    }
+    // A reset the transform tab has written into the clip's static transform
+    // already; the values from before come along for the undo step.
+    virtual void videoEditsViewDidResetSourceTransform(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                       const QRectF& /*oldBaseFrame*/, QPointF /*oldScale*/,
+                                                       double /*oldRotate*/, double /*oldOpacity*/)
+    {
+    }
+    // A reset written into the clip's transform keyframe at the playhead; a
+    // copy of the point from before comes along.
+    virtual void videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                      const std::shared_ptr<VEKeyFramesPoint>& /*point*/,
+                                                      const std::shared_ptr<VEKeyFramesPoint>& /*before*/)
+    {
+    }
+    // Crop section, rectangles in the picture's unit square (origin lower
+    // left): the static crop of a clip without crop keyframes; its reset to
+    // the whole picture; a crop keyframe to add at the playhead; a point
+    // holding the whole picture for a reset of a key-framed crop; a gesture on
+    // the crop keyframe at the playhead. Resets are applied before the call
+    // returns.
+    virtual void videoEditsViewDidUpdateSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                       const QRectF& /*rect*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidResetSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>&) {}
+    virtual void videoEditsViewDidAddedTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&)
+    {
+    }
+    virtual void videoEditsViewDidResetTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&)
+    {
+    }
+    virtual void videoEditsViewDidUpdateTailorKeyFramesPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>&,
+                                                             const QRectF& /*rect*/, int /*state*/)
+    {
+    }
+    // Speed sections of the transform and sound tabs: one choice arrives as began, then ended.
+    virtual void videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                    double /*speed*/, int /*state*/)
+    {
+    }
     // The receiver flips the clip's mirror flag.
     virtual void videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>&) {}
     virtual void videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>&) {}
