@@ -6,6 +6,7 @@
 #include "inspector/VideoEditsView.h"
 #include "inspector/VideoEditsViewDelegate.h"
 #include "inspector/VideoEdit_AudioEditView.h"
+#include "inspector/VideoEdit_SpeedView.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
@@ -537,4 +538,34 @@ TEST_F(VolumeSection, PitchReportsItsPositionAndTheBubbleShowsWholeSemitones)
     EXPECT_EQ(pitches[0], (std::pair<double, int>{0.75, 1})) << "began carries the shift before the press";
     EXPECT_EQ(pitches[1].second, 3);
     EXPECT_EQ(panel.tonesPopLbl()->text(), VideoEdit_AudioEditView::pitchText(pitches[1].first));
+}
+
+TEST_F(AudioTab, AnAudioClipHasASpeedRowUnderTheVolumeThatReportsAChoiceAsOneGesture)
+{
+    struct SpeedEditor : SoundEditor {
+        std::vector<std::pair<double, int>> speeds;
+        void videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>&, double speed,
+                                                int state) override
+        {
+            speeds.emplace_back(speed, state);
+        }
+    } speedEditor;
+    view.setDelegate(&speedEditor);
+    VideoEdit_AudioEditView* videoPanel = open(clip);
+    ASSERT_TRUE(videoPanel);
+    EXPECT_FALSE(videoPanel->speedInfoView()) << "a video clip's speed is in its transform tab";
+    const int fadeTopWithout = videoPanel->fadBGView()->geometry().top();
+
+    auto music = std::make_shared<VEAudioSource>();
+    music->setDuration(12);
+    music->setSpeed(0.5);
+    VideoEdit_AudioEditView* panel = open(music);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->speedInfoView());
+    EXPECT_EQ(panel->speedInfoView()->stepSlider()->index(), 1);
+    EXPECT_EQ(panel->speedInfoView()->geometry().height(), 87);
+    EXPECT_EQ(panel->fadBGView()->geometry().top(), fadeTopWithout + 87);
+    panel->speedInfoView()->stepSlider()->stepsliderCurrentSlectedValue(panel->speedInfoView()->stepSlider(), 0, 3);
+    EXPECT_EQ(speedEditor.speeds, (std::vector<std::pair<double, int>>{{1.5, 1}, {1.5, 3}}));
+    view.setDelegate(&editor);
 }
