@@ -13,7 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
-  libavahi-client-dev libpulse-dev pulseaudio
+  libavahi-client-dev libpulse-dev pulseaudio libsndfile1-dev
   libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
