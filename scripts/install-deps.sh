@@ -14,6 +14,8 @@ PACKAGES=(
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
   libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev pulseaudio libsndfile1-dev
+  # the receiver's publication test runs its own avahi daemon on its own bus
+  avahi-daemon dbus-daemon iproute2
   libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei

@@ -1,0 +1,131 @@
+#pragma once
+// A private avahi daemon on a private message bus for as long as the object lives:
+// DBUS_SYSTEM_BUS_ADDRESS points at the bus, so the receiver's publisher and the
+// test's own browser reach this daemon and never the machine's. Where the process
+// may make namespaces (as root) the daemon runs in a network namespace of its own,
+// whose loopback carries all its traffic, with a private runtime folder, so it meets
+// neither the machine's daemon nor its network; elsewhere it answers on the
+// loopback interface alone.
+
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace testsupport {
+
+class AvahiTestServer {
+public:
+    AvahiTestServer()
+    {
+        m_folder = testsupport::makeTempFolder(QStringLiteral("avahi"));
+        const QString socket = m_folder + QStringLiteral("/bus");
+        if (!writeFile(QStringLiteral("bus.conf"),
+                       QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                      "<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                                      "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                      "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                      "<allow own=\"*\"/><allow user=\"*\"/></policy></busconfig>\n")
+                           .arg(socket))
+            || !writeFile(QStringLiteral("avahi.conf"),
+                          QStringLiteral("[server]\nhost-name=tavlo-test\nuse-ipv4=yes\nuse-ipv6=no\n"
+                                         "allow-interfaces=lo\nenable-dbus=yes\nratelimit-burst=1000\n"
+                                         "[wide-area]\nenable-wide-area=no\n"
+                                         "[publish]\npublish-hinfo=no\npublish-workstation=no\n"))) {
+            m_reason = "the configuration could not be written";
+            return;
+        }
+        const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString avahi = QStandardPaths::findExecutable(QStringLiteral("avahi-daemon"),
+                                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        if (dbus.isEmpty() || avahi.isEmpty()) {
+            m_reason = "dbus-daemon or avahi-daemon is not installed (scripts/install-deps.sh installs them)";
+            return;
+        }
+        m_bus.setProgram(dbus);
+        m_bus.setArguments({QStringLiteral("--nofork"), QStringLiteral("--config-file=") + m_folder + QStringLiteral("/bus.conf")});
+        m_bus.setProcessChannelMode(QProcess::MergedChannels);
+        m_bus.start();
+        if (!m_bus.waitForStarted(5000) || !testsupport::pumpMainUntil([&] { return QFile::exists(socket); }, 10)) {
+            m_reason = "dbus-daemon did not start: " + m_bus.readAll().toStdString();
+            return;
+        }
+        m_address = "unix:path=" + QFile::encodeName(socket);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.constData(), 1);
+
+        const QString daemon = QStringLiteral("exec '%1' -f '%2/avahi.conf' --no-drop-root --no-chroot --no-rlimits")
+                                   .arg(avahi, m_folder);
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
+        if (::geteuid() == 0 && !unshare.isEmpty() && !ip.isEmpty()) {
+            // The daemon's pid file has one fixed place per machine: a private
+            // folder is mounted over it inside the namespace.
+            m_avahi.setProgram(unshare);
+            m_avahi.setArguments({QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                  QStringLiteral("'%1' link set lo up && mkdir -p /run/avahi-daemon && "
+                                                 "mount -t tmpfs tmpfs /run/avahi-daemon && %2")
+                                      .arg(ip, daemon)});
+            m_isolated = true;
+        } else {
+            m_avahi.setProgram(QStringLiteral("sh"));
+            m_avahi.setArguments({QStringLiteral("-c"), daemon});
+        }
+        m_avahi.setProcessChannelMode(QProcess::MergedChannels);
+        m_avahi.start();
+        if (!m_avahi.waitForStarted(5000)
+            || !testsupport::pumpMainUntil(
+                   [&] {
+                       m_log += m_avahi.readAll();
+                       return m_log.contains("Server startup complete") || m_avahi.state() == QProcess::NotRunning;
+                   },
+                   20)
+            || !m_log.contains("Server startup complete")) {
+            m_reason = "avahi-daemon did not start: " + m_log.toStdString();
+            return;
+        }
+        m_running = true;
+    }
+
+    ~AvahiTestServer()
+    {
+        for (QProcess* process : {&m_avahi, &m_bus}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(2000);
+            }
+        }
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    bool isRunning() const { return m_running; }
+    // True when the daemon has a network namespace of its own.
+    bool isIsolated() const { return m_isolated; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    bool writeFile(const QString& name, const QString& text)
+    {
+        QFile file(m_folder + QLatin1Char('/') + name);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0;
+    }
+
+    QString m_folder;
+    QByteArray m_address;
+    QByteArray m_log;
+    QProcess m_bus;
+    QProcess m_avahi;
+    bool m_running = false;
+    bool m_isolated = false;
+    std::string m_reason;
+};
+
+} // namespace testsupport
