@@ -62,6 +62,7 @@ class PreviewViewDelegate;
 class VEUndoRedoReplay;
 struct VEUndoRedoModel;
 class ScreenRecorderWindow;
+class Recorder;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
@@ -568,7 +569,7 @@ public:
     // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,
     // 8 sound), the video and the separate sound file (empty when none). Video recordings take the
     // "yyyy-MM-dd_HHmmss" name (with "-2", "-3"... when taken, never replacing a file); a sound
-    // file beside a screen video is joined into it first. The result is imported, selected, and a
+    // file beside a screen or camera video is joined into it first. The result is imported, selected, and a
     // sound recording placed on the timeline at the playhead noted by `recordingDidStart`.
     void recordingDidStart(int recorder);
     // The sound recorder's "Mute Project" switch changed the setting: while it records, the
@@ -592,6 +593,8 @@ public:
     // through `recordingDidFinish`. The status item's pause and stop reach the window.
     void screenRecord();
     ScreenRecorderWindow* screenRecordWindow() const;
+    // The camera recording the media bin asks for, the same way through the camera recorder window.
+    void cameraRecord();
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -805,10 +808,13 @@ private:
     void updateLoadProgress();
     void removeProgressWindow();
     void importRecording(const QString& path, bool select);
-    // Joins a screen video and its sound with a stream copy behind the "Process Video..." panel.
+    // Joins a screen or camera video and its sound with a stream copy behind the "Process Video..." panel.
     void combineVideo(const QString& videoPath, const QString& soundPath, std::function<void(QString)> done);
     QPointer<QWidget> progressPanel_;
     QPointer<ScreenRecorderWindow> screenRecordWindow_;
+    // Shows a recorder window of kind `recorder` (its bit) and starts it: the status item's stop
+    // finishes it and its pause runs `pause`; its result goes through `recordingDidFinish`.
+    void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause);
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);

@@ -326,6 +326,8 @@ void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView*, in
         recorderStarter(type, device);
     else if (type == 1)
         screenRecord();
+    else if (type == 2)
+        cameraRecord();
     else
         emit recorderRequested(type, 0);
 }

@@ -1,6 +1,6 @@
 // What the editor does with a finished recording: a video takes a name made
 // of the date and time (counted on when taken, never replacing a file), a
-// screen video is joined with its separate sound first, and the result goes
+// screen or camera video is joined with its separate sound first, and the result goes
 // through the media import and is shown; a sound recording keeps its name and
 // lands on the timeline where the playhead was when it started. A recording
 // that ends after its editor closed is named the same way and waits for the
@@ -15,6 +15,7 @@
 #include "Core/Project/VEProject.h"
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
+#include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
@@ -165,7 +166,7 @@ void EditViewController::recordingDidFinish(int recorder, const QString& videoPa
     }
     if (!exists(videoPath))
         return;
-    if (recorder == 1 && exists(soundPath)) {
+    if ((recorder == 1 || recorder == 2) && exists(soundPath)) {
         QPointer<EditViewController> self(this);
         const Joiner join = joiner_ ? joiner_ : [self](const QString& video, const QString& sound,
                                                        std::function<void(QString)> done) {
@@ -289,23 +290,41 @@ void EditViewController::screenRecord()
     if (recodeType_ & 1)
         return;
     ScreenRecorderWindow* window = ScreenRecorderWindow::window();
-    window->setAttribute(Qt::WA_DeleteOnClose);
     screenRecordWindow_ = window;
-    setRecodeType(recodeType_ | 1);
+    QPointer<ScreenRecorderWindow> shown(window);
+    openRecorderWindow(window, window, 1, [shown] {
+        if (shown)
+            shown->pauseAction();
+    });
+}
+
+void EditViewController::cameraRecord()
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecCam"), std::nullopt);
+    if (recodeType_ & 2)
+        return;
+    CameraRecorderWindow* window = CameraRecorderWindow::window();
+    openRecorderWindow(window, window, 2, nullptr);
+}
+
+void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    setRecodeType(recodeType_ | kind);
     if (EditWindow* editor = editWindow())
         editor->showMinimized();
     QPointer<EditViewController> self(this);
-    QPointer<ScreenRecorderWindow> shown(window);
-    // The status item's pause and stop.
-    connect(this, &EditViewController::recorderRequested, window, [shown](int recorder, int action) {
-        if (!shown || recorder != 1)
+    QPointer<QWidget> shown(window);
+    // The status item's pause and stop; the recorder is the window itself, alive while `shown` is.
+    connect(this, &EditViewController::recorderRequested, window, [shown, recorder, kind, pause](int which, int action) {
+        if (!shown || which != kind)
             return;
         if (action == 2)
-            shown->finishWithComplention(nullptr);
-        else if (action == 1)
-            shown->pauseAction();
+            recorder->finishWithComplention(nullptr);
+        else if (action == 1 && pause)
+            pause();
     });
-    window->setComplention([self, shown](const QUrl& video, const QUrl& sound, const QString&) {
+    recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString&) {
         // The window goes at once and is closed a moment later, once its own turn is over.
         if (shown) {
             shown->hide();
@@ -319,15 +338,16 @@ void EditViewController::screenRecord()
                 finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
             return;
         }
-        self->screenRecordWindow_ = nullptr;
+        if (kind == 1)
+            self->screenRecordWindow_ = nullptr;
         if (EditWindow* editor = self->editWindow())
             editor->showNormal();
         MainMenu::menu().updateDevicesMenu();
         if (exists(video.toLocalFile()))
-            self->recordingDidFinish(1, video.toLocalFile(), sound.toLocalFile());
+            self->recordingDidFinish(kind, video.toLocalFile(), sound.toLocalFile());
         else
-            self->setRecodeType(self->recodeType_ & ~1);
+            self->setRecodeType(self->recodeType_ & ~kind);
     });
-    window->start();
+    recorder->start();
     MainMenu::menu().updateDevicesMenu();
 }

@@ -253,7 +253,7 @@ void CameraStream::run()
     Reader& reader = *m_reader;
     const Clock::time_point start = Clock::now();
     Clock::time_point lastPicture = start;
-    const auto sinceStart = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    const auto now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
     // A file's pictures come at its own rate: picture n is due n intervals after the start.
     const double interval = m_frameRate > 0 ? 1.0 / m_frameRate : 1.0 / 30;
     uint64_t paced = 0;
@@ -285,7 +285,7 @@ void CameraStream::run()
             lastPicture = Clock::now();
             pictureSinceRewind = true;
             if (picture)
-                deliver(picture, sinceStart());
+                deliver(picture, now());
         }
     };
 

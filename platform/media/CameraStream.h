@@ -7,8 +7,9 @@
 // a camera can still run everything behind it.
 //
 // Pictures are decoded and converted to BGRA on the stream's own thread and
-// handed to each frame handler there, with the seconds since the stream
-// started (steady clock, taken as the picture was read). Handlers must not
+// handed to each frame handler there, with the time the picture was read
+// in seconds of the steady clock (std::chrono::steady_clock's own epoch,
+// so a reader can set its own marks against it). Handlers must not
 // block, and must not add or remove handlers; removing one waits for a call
 // of it in progress, so after removeFrameHandler returns it is never called
 // again. The end handler runs once, on the stream's thread, when the

@@ -1,57 +1,21 @@
 #include "recorders/devices/CameraCapture.h"
 
+#include "recorders/devices/V4L2CameraCapture.h"
 #include "recorders/devices/VEAudioRecorder.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/media/CameraDevice.h"
 
 namespace {
 
-// Until the camera's own capture is built the sessions say the camera did not start,
-// so the window shows its notice instead of a record button.
-class UnavailableCapture final : public CameraCapture {
-public:
-    void setCompressLevel(int) override {}
-    void setDefaultSavePath(const QString&) override {}
-    void setQuality(int quality) override { m_quality = quality; }
-    int quality() const override { return m_quality; }
-    void setFps(int) override {}
-    void setPowerHander(PowerHander) override {}
-    QWidget* previewView() override { return nullptr; }
-    void startSessionWithDevice(const CaptureDeviceInfo&, const std::optional<CaptureDeviceInfo>&,
-                                SessionHander complention) override
-    {
-        if (complention)
-            complention(false);
-    }
-    void setVideoPathExtention(const QString&) override {}
-    void startRecordScreenWithComplention(Hander hander) override
-    {
-        if (hander)
-            hander({}, {}, QStringLiteral("The camera cannot be recorded."));
-    }
-    void stopRecording() override {}
-    void pauseRecording() override {}
-    void resumeRecording() override {}
-    void stopSession() override {}
-    float duration() const override { return 0; }
-    int audioChannelCount() const override { return 0; }
-    void setVolume(float, int) override {}
-
-private:
-    int m_quality = 1;
-};
-
+// The V4L2 cameras, each with the picture size a capture at the first
+// quality and rate asks its driver for, so the window takes that aspect.
 std::vector<CaptureDeviceInfo> videoNodes()
 {
     std::vector<CaptureDeviceInfo> devices;
-    const QDir sys(QStringLiteral("/sys/class/video4linux"));
-    for (const QString& node : sys.entryList({QStringLiteral("video*")}, QDir::Dirs | QDir::System, QDir::Name)) {
-        QFile nameFile(sys.filePath(node + QStringLiteral("/name")));
-        QString name = node;
-        if (nameFile.open(QIODevice::ReadOnly))
-            name = QString::fromUtf8(nameFile.readAll()).trimmed();
-        devices.push_back({QStringLiteral("/dev/") + node, name, {}});
+    for (const media::CameraDeviceInfo& camera : media::cameraDevices()) {
+        const media::CameraMode mode =
+            media::chooseCameraMode(camera.formats, {V4L2CameraCapture::maximumSizeForQuality(1), 30});
+        devices.push_back({camera.path, camera.name, mode.size});
     }
     return devices;
 }
@@ -79,6 +43,6 @@ CameraPlatform CameraPlatform::system()
         const auto d = VEAudioRecorder::defaultAudioDevice();
         return d ? std::optional<CaptureDeviceInfo>(CaptureDeviceInfo{d->id, d->name, {}}) : std::nullopt;
     };
-    p.makeCapture = [] { return std::make_unique<UnavailableCapture>(); };
+    p.makeCapture = [] { return std::make_unique<V4L2CameraCapture>(); };
     return p;
 }

@@ -61,7 +61,6 @@ struct CameraPlatform {
     std::function<std::optional<CaptureDeviceInfo>()> defaultVideoDevice;
     std::function<std::optional<CaptureDeviceInfo>()> defaultAudioDevice;
     std::function<std::unique_ptr<CameraCapture>()> makeCapture;
-    // The V4L2 nodes and the sound server's inputs; no capture of its own
-    // yet, so its sessions report the camera as unavailable.
+    // The V4L2 cameras and the sound server's inputs, captured by V4L2CameraCapture.
     static CameraPlatform system();
 };

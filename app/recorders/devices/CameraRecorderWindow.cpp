@@ -137,6 +137,11 @@ void CameraRecorderWindow::updateLanguage()
     updateSettingMenu();
 }
 
+ErrorAlertView* CameraRecorderWindow::errorAlert() const
+{
+    return m_errorAlert;
+}
+
 QString CameraRecorderWindow::title() const
 {
     return m_titleLbl->text();

@@ -96,7 +96,7 @@ public:
     bool settingsEditable() const { return m_settingsEditable; }
     QString timeText() const;
     QString title() const;
-    ErrorAlertView* errorAlert() const { return m_errorAlert; }
+    ErrorAlertView* errorAlert() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -28,6 +28,7 @@
 #include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/VEAudioRecorder.h"
 #include "shell/GeneralSettings.h"
 #include "app/export/ExportTestProject.h"
@@ -35,6 +36,7 @@
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -529,13 +531,16 @@ TEST_F(EditorActions, AFiveSecondVoiceOverFromTheSoundServerLandsAtItsStartPlayh
     EXPECT_NEAR(placed->duration(), 5.0, 0.1);
 }
 
-TEST_F(EditorActions, AScreenRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoinFails)
+TEST_F(EditorActions, AScreenOrCameraRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoinFails)
 {
     const QString movie = movieFixture("screen", true, 25);
     ASSERT_FALSE(movie.isEmpty());
     const QRegularExpression stem(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.(mp4|m4a)$"));
-    for (bool joins : {true, false}) {
+    for (const auto& take : {std::pair{1, true}, std::pair{1, false}, std::pair{2, true}}) {
+        const int recorder = take.first;
+        const bool joins = take.second;
         SCOPED_TRACE(joins ? "joined" : "join failed");
+        SCOPED_TRACE(recorder == 1 ? "screen" : "camera");
         const QDir folder(testsupport::makeTempFolder(QStringLiteral("screen")));
         const QString video = copyInto(folder, movie, QStringLiteral("capture.mp4"));
         const QString sound = copyInto(folder, movie, QStringLiteral("capture-sound.m4a"));
@@ -546,8 +551,8 @@ TEST_F(EditorActions, AScreenRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoin
             }
             done(copyInto(folder, movie, QStringLiteral("joined.mp4")));
         });
-        controller->recordingDidStart(1);
-        controller->recordingDidFinish(1, video, sound);
+        controller->recordingDidStart(recorder);
+        controller->recordingDidFinish(recorder, video, sound);
         EXPECT_EQ(controller->recodeType(), 0);
         EXPECT_FALSE(QFileInfo::exists(video));
         EXPECT_FALSE(QFileInfo::exists(sound));
@@ -562,6 +567,30 @@ TEST_F(EditorActions, AScreenRecordingIsJoinedWithItsSoundOrKeepsBothWhenTheJoin
         EXPECT_TRUE(stem.match(items.back()->fileName).hasMatch());
         EXPECT_TRUE(items.back()->fileName.endsWith(QStringLiteral(".mp4")));
     }
+}
+
+// The media bin's camera choice opens the camera recorder window, once; the
+// status item's stop finishes it, and with nothing recorded the editor is
+// back to no running recorder and the window closes.
+TEST_F(EditorActions, TheCameraRecorderOpensOnceAndItsStopHandsBack)
+{
+    const auto cameraWindows = [] {
+        std::vector<QPointer<CameraRecorderWindow>> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* camera = dynamic_cast<CameraRecorderWindow*>(w))
+                found.emplace_back(camera);
+        return found;
+    };
+    controller->mediaListViewDidChooseRecordWithType(nullptr, 2, {});
+    controller->mediaListViewDidChooseRecordWithType(nullptr, 2, {});
+    EXPECT_EQ(controller->recodeType() & 2, 2);
+    const auto windows = cameraWindows();
+    ASSERT_EQ(windows.size(), 1u) << "a second choice while one runs opens nothing";
+    const QPointer<CameraRecorderWindow> window = windows.front();
+    EXPECT_TRUE(window->isVisible());
+    emit controller->recorderRequested(2, 2);
+    EXPECT_EQ(controller->recodeType() & 2, 0);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5)) << "the window closes";
 }
 
 TEST_F(EditorActions, WithoutAJoinerTheScreenVideoAndItsSoundBecomeOneFile)

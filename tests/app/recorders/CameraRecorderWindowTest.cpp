@@ -1,5 +1,5 @@
 // The camera recorder window's logic over a capture of the test's own: no
-// camera is needed (the real V4L2 capture is not here yet; see the README).
+// camera is needed (V4L2CameraCaptureTest records through the real capture).
 
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/ErrorAlertView.h"
