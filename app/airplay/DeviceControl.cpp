@@ -2,6 +2,7 @@
 
 #include "airplay/AKAirplayManager.h"
 #include "airplay/AirData.h"
+#include "airplay/AirMirrorStream.h"
 #include "airplay/AirSetupRequest.h"
 #include "airplay/AirStreamKey.h"
 #include "platform/foundation/Log.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QNetworkDatagram>
 #include <QStringList>
+#include <QUuid>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <limits>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace airplay {
 
@@ -27,6 +30,7 @@ const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 const QString kJackStatus = QStringLiteral("connected; type=analog");
 
 std::atomic<int> nextStreamPort{DeviceControl::kFirstStreamPort};
+std::atomic<unsigned long> nextQueueLabel{0};
 
 QVariantMap withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more)
 {
@@ -504,10 +508,53 @@ void DeviceControl::setupTimingSocket(int timingPort)
     udp_timingSocket = socket;
 }
 
+void DeviceControl::setVideoHander(VideoHander hander)
+{
+    std::lock_guard guard(m_handerLock);
+    videoHander = std::move(hander);
+}
+
+void DeviceControl::setVideoBufferHander(VideoBufferHander hander)
+{
+    std::lock_guard guard(m_handerLock);
+    videoBufferHander = std::move(hander);
+}
+
 void DeviceControl::acceptDataConnection(qintptr descriptor)
 {
     foundation::log(kLog, QStringLiteral("new TCP Data socket!"));
-    acceptDrainedConnection(descriptor);
+    if (!m_mirrorStream && m_device) {
+        RSATools* tools = &m_device->rsaTools();
+        AirMirrorStream::Sink sink;
+        // The connection and its RSATools outlive the stream: `close` ends it first.
+        sink.decrypt = [tools](uint8_t* bytes, size_t length) { return tools->g_aes_ctr_encrypt(bytes, length); };
+        sink.packet = [this](const QByteArray& payload, int type) {
+            VideoHander hander;
+            {
+                std::lock_guard guard(m_handerLock);
+                hander = videoHander;
+            }
+            if (hander)
+                hander(this, payload, type);
+        };
+        sink.picture = [this](const media::PixelBufferPtr& picture) {
+            VideoBufferHander hander;
+            {
+                std::lock_guard guard(m_handerLock);
+                hander = videoBufferHander;
+            }
+            if (hander)
+                hander(this, picture);
+        };
+        const QString name = QStringLiteral("com.plenwick.videoDelegate%1.%2")
+                                 .arg(nextQueueLabel++)
+                                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        m_mirrorStream = std::make_unique<AirMirrorStream>(name, std::move(sink));
+    }
+    if (m_mirrorStream)
+        m_mirrorStream->takeConnection(descriptor);
+    else
+        ::close(int(descriptor));
 }
 
 void DeviceControl::acceptDrainedConnection(qintptr descriptor)
@@ -539,6 +586,9 @@ void DeviceControl::close()
     m_closed = true;
     if (m_device && m_device->delegate() == this)
         m_device->setDelegate(nullptr);
+    // The stream's thread uses the connection's keys and this session's handlers: it
+    // ends before either goes.
+    m_mirrorStream.reset();
     for (const QPointer<QTcpSocket>& socket : std::as_const(m_drainedConnections)) {
         if (socket)
             socket->abort();
@@ -552,9 +602,7 @@ void DeviceControl::close()
         if (*socket)
             delete socket->data();
     }
-    if (m_audioDidConnect) {
-        m_audioDidConnect = false;
-    }
+    m_audioDidConnect = false;
 }
 
 } // namespace airplay

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@ class PixelBuffer;
 
 namespace airplay {
 
+class AirMirrorStream;
 class AirStreamKeyUnwrap;
 
 // A listening stream socket that takes connections only from the paired sender's
@@ -71,9 +73,14 @@ public:
 
     AirDevice* device() const { return m_device; }
 
+    using VideoHander = std::function<void(DeviceControl*, const QByteArray& payload, int type)>;
+    using VideoBufferHander = std::function<void(DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture)>;
+
     std::function<void(DeviceControl*, bool connected)> connectHander;
-    std::function<void(DeviceControl*, const QByteArray& payload, int type)> videoHander;
-    std::function<void(DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture)> videoBufferHander;
+    // Called on the mirroring stream's thread: every packet's payload (pictures after
+    // decryption) and every decoded picture. Set from any thread.
+    void setVideoHander(VideoHander hander);
+    void setVideoBufferHander(VideoBufferHander hander);
     std::function<void(DeviceControl*, bool connected, int frames, int bits, int channels, int rate)>
         audioConnectHander;
     std::function<void(DeviceControl*, const uint8_t* pcm, uint32_t count, double time)> audioHander;
@@ -137,6 +144,10 @@ private:
     QPointer<QUdpSocket> udp_dataSocket;
     QPointer<QUdpSocket> udp_timingSocket;
     QList<QPointer<QTcpSocket>> m_drainedConnections;
+    std::unique_ptr<AirMirrorStream> m_mirrorStream;
+    std::mutex m_handerLock;
+    VideoHander videoHander;
+    VideoBufferHander videoBufferHander;
 };
 
 } // namespace airplay

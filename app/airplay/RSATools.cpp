@@ -72,11 +72,13 @@ bool RSATools::pairVerifyStep2(const QByteArray& body)
 
 bool RSATools::g_aes_crt_setkey(const airplay::Block16& key, const airplay::Block16& counter)
 {
+    std::lock_guard guard(m_streamLock);
     return m_streamCipher.setKey(key, counter);
 }
 
 bool RSATools::g_aes_ctr_encrypt(uint8_t* bytes, size_t length)
 {
+    std::lock_guard guard(m_streamLock);
     return m_streamCipher.apply(bytes, length);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <mutex>
 #include <optional>
 
 namespace airplay {
@@ -54,14 +55,15 @@ public:
     // True once a pair-verify finished with a valid signature, until the next step.
     bool isVerified() const { return m_verified; }
 
-    // The mirroring stream's counter mode: keyed at each mirroring set-up, continued
-    // across all packets of the connection.
+    // The mirroring stream's counter mode: keyed at each mirroring set-up (on the main
+    // thread), continued across all packets of the connection (on the stream's thread).
     bool g_aes_crt_setkey(const airplay::Block16& key, const airplay::Block16& counter);
     bool g_aes_ctr_encrypt(uint8_t* bytes, size_t length);
 
 private:
     AirPairingRecord m_record;
     airplay::AesCtrStream m_pairVerifyCipher;
+    std::mutex m_streamLock;
     airplay::AesCtrStream m_streamCipher;
     bool m_stepOneDone = false;
     bool m_verified = false;

@@ -2,7 +2,7 @@
 // with the listener, its connections and their sessions on the main thread, while
 // senders that skip pair-verify or break the framing are refused.
 
-#include "AirTestSender.h"
+#include "AirReceiverFixture.h"
 
 #include "airplay/AKAirplayManager.h"
 #include "airplay/AirDevice.h"
@@ -24,62 +24,9 @@
 
 using namespace airplay;
 using testsupport::AirTestSender;
+using testsupport::onSenderThread;
 
-namespace {
-
-// Runs the sender's part on a thread of its own while the main thread serves.
-template <class F>
-auto onSenderThread(F work) -> decltype(work())
-{
-    auto result = std::async(std::launch::async, std::move(work));
-    testsupport::pumpMainUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
-    return result.get();
-}
-
-struct RecordingDelegate : AKAirplayManagerDelegate {
-    QList<AirDevice*> willConnect;
-    QList<AirDevice*> didConnect;
-    int disconnects = 0;
-    void willConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { willConnect.append(device); }
-    void didConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { didConnect.append(device); }
-    void didDisconnectToClient(AKAirplayManager*, AirDevice*, const QString&) override { ++disconnects; }
-};
-
-class AirReceiverLoopback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Publication goes to a bus of the test's own that nobody serves: the
-        // receiver must never reach the machine's real daemon from a test.
-        const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::sandboxFolder()) + "/no-system-bus";
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.constData(), 1);
-        manager = AKAirplayManager::manager();
-        manager->setDelegate(&delegate);
-        ASSERT_TRUE(manager->startAirPlayForSize(QSizeF(1280, 720), QStringLiteral("Tavlo Editor (test host)")));
-        port = manager->port();
-        ASSERT_NE(port, 0);
-    }
-    void TearDown() override
-    {
-        manager->stopAirServer();
-        manager->setDelegate(nullptr);
-    }
-
-    AirDevice* deviceNamed(const QString& name) const
-    {
-        for (AirDevice* device : manager->connectClients())
-            if (device->name() == name)
-                return device;
-        return nullptr;
-    }
-
-    AKAirplayManager* manager = nullptr;
-    RecordingDelegate delegate;
-    quint16 port = 0;
-};
-
-} // namespace
+class AirReceiverLoopback : public testsupport::AirReceiverFixture {};
 
 TEST_F(AirReceiverLoopback, PairsVerifiesAndSetsUpMirroring)
 {

@@ -64,6 +64,33 @@ int AirTestSender::connectStream(quint16 port, const char* source)
     return openSocket(port, source);
 }
 
+bool AirTestSender::sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+QByteArray AirTestSender::mirrorPacket(int type, const QByteArray& payload, qint64 declaredLength)
+{
+    const uint32_t length = uint32_t(declaredLength < 0 ? payload.size() : declaredLength);
+    QByteArray head(128, '\0');
+    head[0] = char(length);
+    head[1] = char(length >> 8);
+    head[2] = char(length >> 16);
+    head[3] = char(length >> 24);
+    head[4] = char(type);
+    // What the receiver does not read is not zero, as a real sender's timestamps are not.
+    for (int i = 5; i < 128; ++i)
+        head[i] = char(0x5a ^ i);
+    return head + payload;
+}
+
 void AirTestSender::disconnect()
 {
     if (m_fd >= 0)
@@ -74,15 +101,8 @@ void AirTestSender::disconnect()
 
 std::optional<AirTestSender::Response> AirTestSender::exchange(const QByteArray& bytes)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || !sendAll(m_fd, bytes))
         return std::nullopt;
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return std::nullopt;
-        sent += n;
-    }
     return readResponse();
 }
 

@@ -37,6 +37,10 @@ public:
     void disconnect();
     // A connection to one of the session's stream ports; -1 on failure.
     static int connectStream(quint16 port, const char* source = "127.0.0.1");
+    static bool sendAll(int fd, const QByteArray& bytes);
+    // One mirroring packet: the 128-byte head with the payload's length (or the one
+    // given) and type, then the payload.
+    static QByteArray mirrorPacket(int type, const QByteArray& payload, qint64 declaredLength = -1);
 
     // Sends the bytes as they are and reads one answer (none when the receiver closed
     // the connection or did not answer within the time-out).

@@ -1,0 +1,50 @@
+#pragma once
+
+// The mirroring stream of one session, read on a thread of its own
+// ("com.plenwick.videoDelegate<n>.<uuid>"): packets are cut out, picture payloads
+// decrypted in counter mode and decoded, codec packets set the decoder up, and
+// everything reaches the session through its sink, on that thread. A later
+// connection to the data port takes the stream over.
+
+#include "platform/media/PixelBuffer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace airplay {
+
+class AirMirrorWorker;
+
+class AirMirrorStream
+{
+public:
+    struct Sink {
+        // Decrypts a picture payload in place, continuing the stream's keystream.
+        std::function<bool(uint8_t* bytes, size_t length)> decrypt;
+        // Every packet's payload and type, pictures after decryption.
+        std::function<void(const QByteArray& payload, int type)> packet;
+        // Every decoded picture.
+        std::function<void(const media::PixelBufferPtr& picture)> picture;
+    };
+
+    AirMirrorStream(const QString& threadName, Sink sink);
+    // Waits for the packet in hand, then ends the connection and the thread.
+    ~AirMirrorStream();
+    AirMirrorStream(const AirMirrorStream&) = delete;
+    AirMirrorStream& operator=(const AirMirrorStream&) = delete;
+
+    // Takes over an accepted connection's descriptor; a connection before it is closed.
+    void takeConnection(qintptr descriptor);
+    QString threadName() const;
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    AirMirrorWorker* m_worker = nullptr;
+};
+
+} // namespace airplay

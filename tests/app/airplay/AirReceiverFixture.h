@@ -1,0 +1,76 @@
+#pragma once
+// The receiver over loopback for the tests: a started receiver with a delegate that
+// records what it hears, and the sender's part run on a thread of its own while the
+// main thread serves.
+
+#include "AirTestSender.h"
+
+#include "airplay/AKAirplayManager.h"
+#include "airplay/AirDevice.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+namespace testsupport {
+
+using namespace airplay;
+
+// Runs the sender's part on a thread of its own while the main thread serves.
+template <class F>
+auto onSenderThread(F work) -> decltype(work())
+{
+    auto result = std::async(std::launch::async, std::move(work));
+    testsupport::pumpMainUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
+    return result.get();
+}
+
+struct RecordingDelegate : AKAirplayManagerDelegate {
+    QList<AirDevice*> willConnect;
+    QList<AirDevice*> didConnect;
+    int disconnects = 0;
+    void willConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { willConnect.append(device); }
+    void didConnectToClient(AKAirplayManager*, AirDevice* device, DeviceControl*) override { didConnect.append(device); }
+    void didDisconnectToClient(AKAirplayManager*, AirDevice*, const QString&) override { ++disconnects; }
+};
+
+class AirReceiverFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Publication goes to a bus of the test's own that nobody serves: the
+        // receiver must never reach the machine's real daemon from a test.
+        const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::sandboxFolder()) + "/no-system-bus";
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.constData(), 1);
+        manager = AKAirplayManager::manager();
+        manager->setDelegate(&delegate);
+        ASSERT_TRUE(manager->startAirPlayForSize(QSizeF(1280, 720), QStringLiteral("Tavlo Editor (test host)")));
+        port = manager->port();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        manager->stopAirServer();
+        manager->setDelegate(nullptr);
+    }
+
+    AirDevice* deviceNamed(const QString& name) const
+    {
+        for (AirDevice* device : manager->connectClients())
+            if (device->name() == name)
+                return device;
+        return nullptr;
+    }
+
+    AKAirplayManager* manager = nullptr;
+    RecordingDelegate delegate;
+    quint16 port = 0;
+};
+
+} // namespace testsupport
