@@ -52,6 +52,7 @@ class ImportMediaAlertWindow;
 class VideoEditsPane;
 class VEAnimation;
 class VECropFilter;
+class VEMaskFilter;
 class VEAspectRatio;
 class VEFilterSource;
 class EditTimelinePane;
@@ -496,6 +497,12 @@ public:
     void videoEditsViewDidResetKeyFramesPoint(const std::shared_ptr<VESource>& source,
                                               const std::shared_ptr<VEKeyFramesPoint>& point,
                                               const std::shared_ptr<VEKeyFramesPoint>& before);
+    // A mask row's placement (x, y, zoom x, zoom y) and edge softness; its invert flag flipped by the row.
+    void videoEditsViewDidUpdateMaskFilter(const std::shared_ptr<VESource>& source,
+                                           const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
+                                           double strength, int state);
+    void videoEditsViewDidUpdateMaskInvert(const std::shared_ptr<VESource>& source,
+                                           const std::shared_ptr<VEMaskFilter>& mask);
     // Crop.
     void videoEditsViewDidUpdateSourceCropRect(const std::shared_ptr<VESource>& source, const QRectF& rect, int state);
     void videoEditsViewDidResetSourceCropRect(const std::shared_ptr<VESource>& source);

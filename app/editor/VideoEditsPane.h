@@ -137,6 +137,11 @@ private:
                                                      const QRectF& rect, int state) override;
     void videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>& clip, double speed,
                                             int state) override;
+    void videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                           const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
+                                           double strength, int state) override;
+    void videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                           const std::shared_ptr<VEMaskFilter>& mask) override;
 
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;

@@ -1,5 +1,6 @@
 // The inspector pane's forwarding of the transform tab's key frame button and
-// resets, its crop and speed sections, and the sound tab's speed row.
+// resets, its crop and speed sections, the sound tab's speed row and the
+// Effects tab's mask rows.
 #include "editor/VideoEditsPane.h"
 
 #include "editor/EditViewController.h"
@@ -68,4 +69,19 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const s
 {
     if (m_controller)
         m_controller->videoEditsViewDidUpdateSourceSpeed(clip, speed, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                       const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
+                                                       double strength, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateMaskFilter(clip, mask, placement, strength, state);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                       const std::shared_ptr<VEMaskFilter>& mask)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateMaskInvert(clip, mask);
 }

@@ -3,10 +3,13 @@
 // hidden flag when they report a visibility change; every other report asks
 // the receiver to apply the change. Every method is optional.
 
+#include <QRectF>
+
 #include <cstdint>
 #include <memory>
 
 class VEFilterSource;
+class VEMaskFilter;
 class VESource;
 class VideoEdit_EffectView;
 
@@ -38,4 +41,13 @@ public:
                                                                 const std::shared_ptr<VEFilterSource>&)
     {
     }
+    // A mask row's gesture: the mask's whole placement after the step (x and
+    // y −1 to 1 as the rectangle's origin, zoom x and y 0 to 2 as its size)
+    // and its edge softness 0 to 20. Began carries the values from before.
+    virtual void effectViewDidUpdateMaskFilter(VideoEdit_EffectView*, const std::shared_ptr<VEMaskFilter>&,
+                                               const QRectF& /*placement*/, double /*strength*/, int /*state*/)
+    {
+    }
+    // The row has flipped the mask's invert flag already.
+    virtual void effectViewDidUpdateMaskInvert(VideoEdit_EffectView*, const std::shared_ptr<VEMaskFilter>&) {}
 };

@@ -157,6 +157,95 @@ std::vector<EffectEditFilterView*> VideoEdit_EffectView::rows() const
     return result;
 }
 
+std::vector<EffectEditMaskView*> VideoEdit_EffectView::maskRows() const
+{
+    std::vector<EffectEditMaskView*> result;
+    for (auto* row : infoContendView_->findChildren<EffectEditMaskView*>(Qt::FindDirectChildrenOnly))
+        if (!row->property("retired").toBool())
+            result.push_back(row);
+    std::sort(result.begin(), result.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+    return result;
+}
+
+void VideoEdit_EffectView::addMaskRow(int& offset, const std::shared_ptr<VEMaskFilter>& mask)
+{
+    auto* row = new EffectEditMaskView(infoContendView_);
+    const bool expand = VideoEditsManager::manager().isExpandForKey(mask->sourceID());
+    row->setSource(source_);
+    row->setMaskFilter(mask);
+    row->setIsExpand(expand);
+    row->setDelegate(this);
+    const int height = expand ? EffectEditMaskView::kExpandedHeight : EffectEditMaskView::kHeaderHeight;
+    row->setGeometry(0, offset, infoContendView_->width(), height);
+    row->show();
+    offset += height + kRowGap;
+    row->setExpandUpdateHandle([this, mask](VideoEdit_EffectItem* r) {
+        VideoEditsManager::manager().setExpandStatus(r->isExpand(), mask->sourceID());
+        refreshRequest();
+    });
+    row->setDeleteHandle([this, mask](VideoEdit_EffectItem*) {
+        if (delegate_)
+            delegate_->effectViewDidDeleteFilterSource(this, mask);
+    });
+    row->setVisiableUpdateHandle([this, mask](VideoEdit_EffectItem*) {
+        if (delegate_)
+            delegate_->effectViewDidFilterSourceVisiableStatusUpdated(this, mask);
+    });
+}
+
+void VideoEdit_EffectView::reportMask(EffectEditMaskView* row, double x, double y, double scaleX, double scaleY,
+                                      double strength, int state)
+{
+    if (delegate_ && row->maskFilter())
+        delegate_->effectViewDidUpdateMaskFilter(this, row->maskFilter(), QRectF(x, y, scaleX, scaleY), strength,
+                                                 state);
+}
+
+// Each report carries one value; the others are the mask's own, so a
+// gesture's began holds the whole placement from before it.
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateInvertStatus(EffectEditMaskView* row)
+{
+    if (delegate_ && row->maskFilter())
+        delegate_->effectViewDidUpdateMaskInvert(this, row->maskFilter());
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateStrength(EffectEditMaskView* row, double strength, int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, m->x(), m->y(), m->scaleX(), m->scaleY(), strength, state);
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateLocationX(EffectEditMaskView* row, double x, int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, x, m->y(), m->scaleX(), m->scaleY(), m->blurStrength(), state);
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateLocationY(EffectEditMaskView* row, double y, int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, m->x(), y, m->scaleX(), m->scaleY(), m->blurStrength(), state);
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateScaleX(EffectEditMaskView* row, double scaleX, int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, m->x(), m->y(), scaleX, m->scaleY(), m->blurStrength(), state);
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateScaleY(EffectEditMaskView* row, double scaleY, int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, m->x(), m->y(), m->scaleX(), scaleY, m->blurStrength(), state);
+}
+
+void VideoEdit_EffectView::effectEditMaskViewDidUpdateScaleXY(EffectEditMaskView* row, double scaleX, double scaleY,
+                                                             int state)
+{
+    if (const auto& m = row->maskFilter())
+        reportMask(row, m->x(), m->y(), scaleX, scaleY, m->blurStrength(), state);
+}
+
 void VideoEdit_EffectView::refreshRequest()
 {
     if (delegate_)
@@ -169,7 +258,7 @@ void VideoEdit_EffectView::refreshEffectItemView()
     contendView_->setVisible(!types.empty());
     emptyView_->setVisible(types.empty());
     // A rebuild may run inside a row's own click: the old rows go on the next turn.
-    for (auto* row : infoContendView_->findChildren<EffectEditFilterView*>(Qt::FindDirectChildrenOnly)) {
+    for (auto* row : infoContendView_->findChildren<VideoEdit_EffectItem*>(Qt::FindDirectChildrenOnly)) {
         row->setProperty("retired", true);
         row->hide();
         row->deleteLater();
@@ -202,8 +291,14 @@ void VideoEdit_EffectView::refreshEffectItemView()
             addRow(offset, expand, VideoEdit_EffectItem::EffectTypeFilter, filter);
         }
     }
-    // The mask row comes with the mask panel's own row class; a mask is listed
-    // among the kinds but has no row here yet.
+    if (contains(types, VideoEdit_EffectItem::EffectTypeMask)) {
+        if (auto self = std::dynamic_pointer_cast<VEMaskFilter>(source_))
+            addMaskRow(offset, self);
+        else
+            for (const auto& filter : filtersOf(*source_))
+                if (auto mask = std::dynamic_pointer_cast<VEMaskFilter>(filter))
+                    addMaskRow(offset, mask);
+    }
 
     contendHeight_ = offset + 28 + 20;
     if (types.size() >= 2)
@@ -290,6 +385,8 @@ void VideoEdit_EffectView::resizeEvent(QResizeEvent* event)
     emptyView_->setGeometry(rect());
     emptyLbl_->setGeometry(16, 0, std::max(0, width() - 32), height());
     for (auto* row : rows())
+        row->resize(infoContendView_->width(), row->height());
+    for (auto* row : maskRows())
         row->resize(infoContendView_->width(), row->height());
     placeDeleteAll();
 }

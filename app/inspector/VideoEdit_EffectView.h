@@ -6,19 +6,23 @@
 // VideoEditEffectViewDelegate call. Whether a row is open is kept by key in
 // VideoEditsManager.
 
+#include "inspector/EffectEditMaskView.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
 class EffectEditFilterView;
+class EffectEditMaskView;
+class VEMaskFilter;
 class QLabel;
 class QPushButton;
 class VEFilterSource;
 class VESource;
 class VideoEditEffectViewDelegate;
 
-class VideoEdit_EffectView : public QWidget {
+class VideoEdit_EffectView : public QWidget, private EffectEditMaskViewDelegate {
     Q_OBJECT
 public:
     explicit VideoEdit_EffectView(QWidget* parent = nullptr);
@@ -36,6 +40,8 @@ public:
     static bool isSourceBelongToSpecialEffect(const VEFilterSource& filter);
 
     std::vector<EffectEditFilterView*> rows() const;
+    // One row per mask: the mask clip itself, or each mask among the clip's filters.
+    std::vector<EffectEditMaskView*> maskRows() const;
     QPushButton* deleteAllBtn() const { return deleteAllBtn_; }
     QWidget* emptyView() const { return emptyView_; }
     QWidget* contendView() const { return contendView_; }
@@ -49,6 +55,17 @@ private:
     EffectEditFilterView* addRow(int& offset, bool expand, unsigned type,
                                  const std::shared_ptr<VEFilterSource>& filter);
     void refreshRequest();
+    void addMaskRow(int& offset, const std::shared_ptr<VEMaskFilter>& mask);
+    // A mask row's report as the mask's whole placement after the step.
+    void reportMask(EffectEditMaskView* row, double x, double y, double scaleX, double scaleY, double strength,
+                    int state);
+    void effectEditMaskViewDidUpdateInvertStatus(EffectEditMaskView* row) override;
+    void effectEditMaskViewDidUpdateStrength(EffectEditMaskView* row, double strength, int state) override;
+    void effectEditMaskViewDidUpdateLocationX(EffectEditMaskView* row, double x, int state) override;
+    void effectEditMaskViewDidUpdateLocationY(EffectEditMaskView* row, double y, int state) override;
+    void effectEditMaskViewDidUpdateScaleX(EffectEditMaskView* row, double scaleX, int state) override;
+    void effectEditMaskViewDidUpdateScaleY(EffectEditMaskView* row, double scaleY, int state) override;
+    void effectEditMaskViewDidUpdateScaleXY(EffectEditMaskView* row, double scaleX, double scaleY, int state) override;
     void placeDeleteAll();
 
     VideoEditEffectViewDelegate* delegate_ = nullptr;

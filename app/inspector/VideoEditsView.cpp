@@ -952,6 +952,19 @@ void VideoEditsView::effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_Ef
         delegate_->videoEditsViewDidFilterSourceVisiableStatusUpdated(this, filter);
 }
 
+void VideoEditsView::effectViewDidUpdateMaskFilter(VideoEdit_EffectView* tab, const std::shared_ptr<VEMaskFilter>& mask,
+                                                   const QRectF& placement, double strength, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateMaskFilter(this, tab->source(), mask, placement, strength, state);
+}
+
+void VideoEditsView::effectViewDidUpdateMaskInvert(VideoEdit_EffectView* tab, const std::shared_ptr<VEMaskFilter>& mask)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateMaskInvert(this, tab->source(), mask);
+}
+
 void VideoEditsView::addEdit_TransitionView()
 {
     if (!edit_transitionView_) {

@@ -143,6 +143,9 @@ private:
     void effectViewDidDeleteFilterSource(VideoEdit_EffectView* tab, const std::shared_ptr<VEFilterSource>& filter) override;
     void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView* tab,
                                                         const std::shared_ptr<VEFilterSource>& filter) override;
+    void effectViewDidUpdateMaskFilter(VideoEdit_EffectView* tab, const std::shared_ptr<VEMaskFilter>& mask,
+                                       const QRectF& placement, double strength, int state) override;
+    void effectViewDidUpdateMaskInvert(VideoEdit_EffectView* tab, const std::shared_ptr<VEMaskFilter>& mask) override;
     // The clip's background blur radius shown on the slider's scale.
     double blurValueOfSource() const;
     bool isBackgroundMode();

@@ -21,6 +21,7 @@
 
 class VEFilterSource;
 class VEKeyFramesPoint;
+class VEMaskFilter;
 class VESource;
 class VETextSource;
 class VETrackTransition;
@@ -331,6 +332,20 @@ public:
     }
     virtual void videoEditsViewDidSourceInfoVisiableStatusUpdated(VideoEditsView*, const std::shared_ptr<VESource>&,
                                                                   unsigned /*kind*/)
+    {
+    }
+    // Effects tab, mask rows (of the clip, or the mask clip itself): the
+    // mask's whole placement after the step (x, y −1 to 1 as the origin,
+    // zoom x, y 0 to 2 as the size) and its edge softness 0 to 20, applied by
+    // the receiver; began carries the values from before. The row has flipped
+    // the invert flag already when it reports it.
+    virtual void videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const std::shared_ptr<VESource>& /*clip*/,
+                                                   const std::shared_ptr<VEMaskFilter>&, const QRectF& /*placement*/,
+                                                   double /*strength*/, int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& /*clip*/,
+                                                   const std::shared_ptr<VEMaskFilter>&)
     {
     }
 
