@@ -1,0 +1,167 @@
+// The inspector's transform, crop, speed and mask edits through the editor's
+// controller, with stand-in viewer and timeline panes and the real inspector
+// pane: key frames made by the transform tab and then its crop section join
+// one point whose part bits are set, not added; resets and mask gestures
+// leave one undo step each that gives back the values from before.
+
+#include "app/editor/ActionFakePanes.h"
+#include "editor/EditViewController.h"
+#include "editor/VideoEditsPane.h"
+
+#include "Core/Parameters/VECropFilter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VEMaskFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoReplay.h"
+#include "inspector/EditViewsType.h"
+#include "inspector/VideoEdit_TailInfoView.h"
+#include "inspector/VideoEdit_TransformView.h"
+#include "inspector/VideoEditsView.h"
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InspectorEdits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editortest::ActionEditor editor;
+        editortest::makeActionEditor(QStringLiteral("Harbour crop"), editor);
+        ASSERT_TRUE(editor.controller);
+        project = editor.project;
+        project->setVideoSize(QSizeF(1920, 1080));
+        clip = editor.clip;
+        clip->setBaseFrame(QRectF(0, 0, 960, 540));
+        controller = editor.controller;
+        pane = std::make_unique<VideoEditsPane>(&host, controller);
+        controller->setInspector(pane.get());
+        pane->view()->resize(310, 900);
+        pane->setProject(project);
+    }
+    void TearDown() override
+    {
+        if (controller) {
+            controller->setInspector(nullptr);
+            pane.reset();
+            controller->close();
+        }
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+    // The transform tab of the clip at a playhead time.
+    VideoEdit_TransformView* openTransform(double playhead)
+    {
+        controller->setCurrentTime(playhead);
+        pane->setSource(clip);
+        pane->setCurrentTime(playhead);
+        pane->changeEditViewsType(EditViewsTypeVideoTransform);
+        return pane->view()->transformView();
+    }
+    void closeStep() { VEUndoRedoManager::shareInstance().closeGroup(); }
+
+    VEUndoRedoReplay replay;
+    QWidget host;
+    std::shared_ptr<VEProject> project;
+    std::shared_ptr<VEVideoSource> clip;
+    QPointer<EditViewController> controller;
+    std::unique_ptr<VideoEditsPane> pane;
+};
+
+} // namespace
+
+TEST_F(InspectorEdits, TransformThenCropKeyFramesJoinOnePointWithBothBitsAndUndoOneAtATime)
+{
+    // The clip lies from 1.25 s to 8.75 s; the playhead 2.5 s into it.
+    VideoEdit_TransformView* transform = openTransform(3.75);
+    ASSERT_TRUE(transform);
+    ASSERT_TRUE(transform->tailInfoView());
+    transform->transformKeyFrameBtn()->click();
+    closeStep();
+    const auto& points = clip->keyFramesParameter()->keyframePoints();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->keyFramesPointType(), VEKeyFramesParameter::kPartTransform);
+    EXPECT_NEAR(points[0]->time(), 2.5, 1e-9);
+
+    transform->tailInfoView()->keyFrameBtn()->click();
+    closeStep();
+    ASSERT_EQ(points.size(), 1u) << "one point on one frame";
+    EXPECT_EQ(points[0]->keyFramesPointType(), VEKeyFramesParameter::kPartTransform | VEKeyFramesParameter::kPartCrop);
+    EXPECT_TRUE(transform->tailInfoView()->didAddKeyFrame());
+
+    // Pressing the crop key-frame button again on a refreshed panel changes no bit.
+    transform->tailInfoView()->setDidAddKeyFrame(false);
+    transform->tailInfoView()->keyFrameBtn()->click();
+    closeStep();
+    EXPECT_EQ(points[0]->keyFramesPointType(), VEKeyFramesParameter::kPartTransform | VEKeyFramesParameter::kPartCrop);
+
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.undo();
+    history.undo();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->keyFramesPointType() & VEKeyFramesParameter::kPartCrop, 0);
+    history.undo();
+    EXPECT_TRUE(clip->keyFramesParameter()->keyframePoints().empty()
+                || !(clip->keyFramesParameter()->keyframePoints()[0]->keyFramesPointType()
+                     & VEKeyFramesParameter::kPartTransform));
+}
+
+TEST_F(InspectorEdits, ResetsAndMaskGesturesAreOneStepEachBackToTheValuesFromBefore)
+{
+    clip->transformParameter()->setScalePoint(QPointF(2, 2));
+    clip->transformParameter()->setRotate(-45);
+    clip->transformParameter()->setOpacity(0.5);
+    clip->renderParameter()->cropFilter()->setCropRect(QRectF(0.1, 0.2, 0.7, 0.6));
+    VideoEdit_TransformView* transform = openTransform(3.75);
+    ASSERT_TRUE(transform);
+    transform->transformRebackBtn()->click();
+    closeStep();
+    EXPECT_EQ(clip->baseFrame().topLeft(), QPointF(480, 270));
+    EXPECT_EQ(clip->transformParameter()->opacity(), 1);
+    transform->tailInfoView()->rebackBtn()->click();
+    closeStep();
+    EXPECT_EQ(clip->renderParameter()->cropFilter()->cropRect(), QRectF(0, 0, 1, 1));
+
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.undo();
+    EXPECT_EQ(clip->renderParameter()->cropFilter()->cropRect(), QRectF(0.1, 0.2, 0.7, 0.6));
+    history.undo();
+    EXPECT_EQ(clip->baseFrame().topLeft(), QPointF(0, 0));
+    EXPECT_EQ(clip->transformParameter()->scalePoint(), QPointF(2, 2));
+    EXPECT_FLOAT_EQ(clip->transformParameter()->rotate(), -45);
+    EXPECT_FLOAT_EQ(clip->transformParameter()->opacity(), 0.5f);
+
+    // A mask gesture: began with the placement from before, changes, the end; one step back.
+    auto mask = std::make_shared<VEMaskFilter>();
+    mask->setX(0.25f);
+    mask->setBlurStrength(4);
+    clip->renderParameter()->setFilters({mask});
+    const QRectF before(0.25, 0, 1, 1);
+    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, before, 4, 1);
+    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.5, 0, 1, 1), 4, 2);
+    controller->videoEditsViewDidUpdateMaskFilter(clip, mask, QRectF(0.75, -0.5, 1.5, 1), 8, 3);
+    closeStep();
+    EXPECT_FLOAT_EQ(mask->x(), 0.75f);
+    EXPECT_FLOAT_EQ(mask->scaleX(), 1.5f);
+    EXPECT_FLOAT_EQ(mask->blurStrength(), 8);
+    history.undo();
+    EXPECT_FLOAT_EQ(mask->x(), 0.25f);
+    EXPECT_FLOAT_EQ(mask->y(), 0);
+    EXPECT_FLOAT_EQ(mask->scaleX(), 1);
+    EXPECT_FLOAT_EQ(mask->blurStrength(), 4);
+    history.redo();
+    EXPECT_FLOAT_EQ(mask->x(), 0.75f);
+    EXPECT_FLOAT_EQ(mask->blurStrength(), 8);
+}
