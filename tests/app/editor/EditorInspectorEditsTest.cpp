@@ -5,13 +5,17 @@
 // leave one undo step each that gives back the values from before.
 
 #include "app/editor/ActionFakePanes.h"
+#include "../../engine/Audio/ToneFileDecoder.h"
 #include "editor/EditViewController.h"
 #include "editor/VideoEditsPane.h"
 
+#include "Core/Audio/VEAudioProjectRender.h"
+#include "Core/Parameters/VEAudioRenderParameter.h"
 #include "Core/Parameters/VECropFilter.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VETransformParameter.h"
@@ -19,13 +23,19 @@
 #include "editing/VEUndoRedoManager.h"
 #include "editing/VEUndoRedoReplay.h"
 #include "inspector/EditViewsType.h"
+#include "inspector/VideoEdit_AudioEditView.h"
 #include "inspector/VideoEdit_TailInfoView.h"
 #include "inspector/VideoEdit_TransformView.h"
 #include "inspector/VideoEditsView.h"
 
 #include "support/TestSupport.h"
+#include "uikit/ProgressView.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -164,4 +174,55 @@ TEST_F(InspectorEdits, ResetsAndMaskGesturesAreOneStepEachBackToTheValuesFromBef
     history.redo();
     EXPECT_FLOAT_EQ(mask->x(), 0.75f);
     EXPECT_FLOAT_EQ(mask->blurStrength(), 8);
+}
+
+TEST_F(InspectorEdits, AVolumeKeyFrameInsideAFadeIsStoredUnrampedAndTheFadeIsAppliedOnce)
+{
+    // A 1 kHz sine at half of full scale, 4 s, on the sound track; a 2 s fade-in and the level 0.8.
+    audiotest::ToneFiles files;
+    constexpr int kRate = 48000;
+    files.add("/m/sine.wav", {kRate, 2, kRate * 4, 1024, [](int64_t f, int) {
+                                  return int16_t(std::lrint(0.5 * 32767.0 * std::sin(2.0 * M_PI * 1000.0 * double(f) / kRate)));
+                              }});
+    auto sound = std::make_shared<VEAudioSource>();
+    sound->setFilePath(QStringLiteral("/m/sine.wav"));
+    sound->setDuration(4);
+    sound->keyFramesParameter()->setSpeedArray({});
+    {
+        VEProject::EditLock edit(*project);
+        ASSERT_TRUE(project->addSource(sound, 0, 0, VEProject::kHandleTypeOverwrite, {}));
+    }
+    sound->setAudioHeadTransitionEnabled(true);
+    sound->setAudioHeadTransitionDuration(2);
+    sound->audioRenderParameter()->setVolume(0.8f);
+
+    // The key-frame button 1 s in, halfway up the fade: the panel shows the
+    // faded 40 % and stores the level before the ramp.
+    controller->setCurrentTime(1.0);
+    pane->setSource(sound);
+    pane->setCurrentTime(1.0);
+    pane->changeEditViewsType(EditViewsTypeAudio);
+    VideoEdit_AudioEditView* panel = pane->view()->audioView();
+    ASSERT_TRUE(panel);
+    panel->setCurrentTime(1.0);
+    EXPECT_NEAR(panel->volumeProgressView()->currentValue(), 0.4, 1e-4);
+    panel->volumnKeyFrameBtn()->click();
+    closeStep();
+    const auto& points = sound->keyFramesParameter()->keyframePoints();
+    ASSERT_EQ(points.size(), 1u);
+    ASSERT_TRUE(points[0]->audio());
+    EXPECT_NEAR(points[0]->audio()->volume, 0.8, 1e-4);
+    EXPECT_NEAR(points[0]->time(), 1.0, 1e-9);
+
+    // The sound engine's level at 1 s: 0.5 × 0.8 × the ramp's 0.5, −13.98 dB;
+    // the ramp applied twice (or stored in the key frame) would give −20 dB.
+    auto mixer = VEAudioProjectRender::renderForProject(project, kRate, 2, false);
+    ASSERT_TRUE(mixer);
+    std::vector<float> block(size_t(480 * 2));
+    ASSERT_EQ(mixer->readFloatSamples(block.data(), 480, audio_time_with_seconds(1.0)), 480);
+    float peak = 0;
+    for (float v : block)
+        peak = std::max(peak, std::fabs(v));
+    const double db = 20 * std::log10(double(peak));
+    EXPECT_NEAR(db, 20 * std::log10(0.5 * 0.8 * 0.5), 0.3) << "peak " << peak;
 }
