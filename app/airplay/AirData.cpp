@@ -31,6 +31,13 @@ QVariantMap AirData::commonHeaders(const AirRequest& request, qsizetype bodyLeng
     };
 }
 
+QVariantMap AirData::withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more)
+{
+    for (const auto& [name, value] : more)
+        headers.insert(QString::fromLatin1(name), value);
+    return headers;
+}
+
 AirData AirData::okResponse(const QVariantMap& headers, const QByteArray& body)
 {
     return AirData(responseHeadForRequest(QStringLiteral("RTSP/1.0 200 OK"), headers) + body);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <initializer_list>
+#include <utility>
+
 class AirRequest;
 
 class AirData
@@ -26,6 +29,8 @@ public:
     // The headers every answer starts from: the request's CSeq (0 without one), Date,
     // Server and the body's Content-Length.
     static QVariantMap commonHeaders(const AirRequest& request, qsizetype bodyLength);
+    // The headers with more added (or replaced).
+    static QVariantMap withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more);
     // "RTSP/1.0 200 OK" with the given headers and body.
     static AirData okResponse(const QVariantMap& headers, const QByteArray& body = {});
     // A refusal: the status line with the common headers and no body; "Connection: close"

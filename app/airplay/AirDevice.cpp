@@ -22,13 +22,6 @@ const QString kPublicMethods = QStringLiteral(
     "ANNOUNCE, SETUP, PLAY, DESCRIBE, REDIRECT, RECORD, PAUSE, FLUSH, TEARDOWN, OPTIONS, GET_PARAMETER, "
     "SET_PARAMETER, POST, GET");
 
-QVariantMap withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more)
-{
-    for (const auto& [name, value] : more)
-        headers.insert(QString::fromLatin1(name), value);
-    return headers;
-}
-
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 
@@ -142,22 +135,22 @@ void AirDevice::handleRequest(const AirRequest& request)
     const QString head = request.headString();
     const QVariantMap common = AirData::commonHeaders(request, 0);
     if (head.contains(QStringLiteral("OPTIONS"))) {
-        sendData(AirData::okResponse(withHeaders(common, {{"Content-Type", kOctetStream}, {"Public", kPublicMethods}})));
+        sendData(AirData::okResponse(AirData::withHeaders(common, {{"Content-Type", kOctetStream}, {"Public", kPublicMethods}})));
     } else if (head.contains(QStringLiteral("pair-setup"))) {
         const QByteArray answer = m_rsaTools->pairSetup(request.contentData().value_or(QByteArray()));
         sendData(AirData::okResponse(
-            withHeaders(AirData::commonHeaders(request, answer.size()), {{"Content-Type", kOctetStream}}), answer));
+            AirData::withHeaders(AirData::commonHeaders(request, answer.size()), {{"Content-Type", kOctetStream}}), answer));
     } else if (head.contains(QStringLiteral("pair-verify"))) {
         answerPairVerify(request);
     } else if (head.contains(QStringLiteral("GET /info RTSP/1.0"))) {
         const QByteArray body
             = foundation::PropertyList::toData(informationPlist(m_videoSize), foundation::PlistFormat::Binary);
         sendData(AirData::okResponse(
-            withHeaders(AirData::commonHeaders(request, body.size()), {{"Content-Type", kBinaryPlist}}), body));
+            AirData::withHeaders(AirData::commonHeaders(request, body.size()), {{"Content-Type", kBinaryPlist}}), body));
     } else if (head.contains(QStringLiteral(" v"))) {
         sendData(AirData::okResponse(common));
     } else if (head.contains(QStringLiteral("feedback"))) {
-        sendData(AirData::okResponse(withHeaders(common, {{"Content-Type", kOctetStream}})));
+        sendData(AirData::okResponse(AirData::withHeaders(common, {{"Content-Type", kOctetStream}})));
     } else {
         handleSideEffects(request, head);
         if (m_delegate)
@@ -177,7 +170,7 @@ void AirDevice::answerPairVerify(const AirRequest& request)
             return;
         }
         sendData(AirData::okResponse(
-            withHeaders(AirData::commonHeaders(request, answer->size()), {{"Content-Type", kOctetStream}}), *answer));
+            AirData::withHeaders(AirData::commonHeaders(request, answer->size()), {{"Content-Type", kOctetStream}}), *answer));
         return;
     }
     if (!m_rsaTools->pairVerifyStep2(body)) {
@@ -185,7 +178,7 @@ void AirDevice::answerPairVerify(const AirRequest& request)
         refuse(AirData::kAuthorizationRequired, request);
         return;
     }
-    sendData(AirData::okResponse(withHeaders(AirData::commonHeaders(request, 0), {{"Content-Type", kOctetStream}})));
+    sendData(AirData::okResponse(AirData::withHeaders(AirData::commonHeaders(request, 0), {{"Content-Type", kOctetStream}})));
 }
 
 void AirDevice::handleSideEffects(const AirRequest& request, const QString& head)

@@ -32,13 +32,6 @@ const QString kJackStatus = QStringLiteral("connected; type=analog");
 std::atomic<int> nextStreamPort{DeviceControl::kFirstStreamPort};
 std::atomic<unsigned long> nextQueueLabel{0};
 
-QVariantMap withHeaders(QVariantMap headers, std::initializer_list<std::pair<const char*, QVariant>> more)
-{
-    for (const auto& [name, value] : more)
-        headers.insert(QString::fromLatin1(name), value);
-    return headers;
-}
-
 QVariantMap readPlist(const QByteArray& body)
 {
     return foundation::PropertyList::fromData(body).value_or(QVariant()).toMap();
@@ -196,11 +189,10 @@ float DeviceControl::volumeFromDecibels(float decibels)
     return (decibels + 30) / 30;
 }
 
-void DeviceControl::answer(const AirRequest& request, const QVariantMap& headers, const QByteArray& body)
+void DeviceControl::answer(const QVariantMap& headers, const QByteArray& body)
 {
     if (m_device)
         m_device->sendData(AirData::okResponse(headers, body));
-    Q_UNUSED(request);
 }
 
 void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request, int tag)
@@ -224,50 +216,50 @@ void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request
         text.remove(QStringLiteral("\r\n"));
         const QByteArray answerBody
             = text == QStringLiteral("volume") ? QString::asprintf("Volume: %.1f\r\n", 1.0).toLatin1() : QByteArray();
-        answer(request,
-            withHeaders(AirData::commonHeaders(request, answerBody.size()),
+        answer(
+            AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()),
                 {{"Content-Type", headers.value(QStringLiteral("Content-Type"))}, {"Audio-Jack-Status", kJackStatus}}),
             answerBody);
     } else if (head.contains(QStringLiteral("RECORD"))) {
-        answer(request, withHeaders(noLength, {{"Audio-Latency", QStringLiteral("441")}, {"Audio-Jack-Status", kJackStatus}}));
+        answer(AirData::withHeaders(noLength, {{"Audio-Latency", QStringLiteral("441")}, {"Audio-Jack-Status", kJackStatus}}));
     } else if (head.contains(QStringLiteral("/playback-info"))) {
         const QByteArray xml = foundation::PropertyList::toData(playbackInfo(), foundation::PlistFormat::Xml);
-        answer(request,
-            withHeaders(AirData::commonHeaders(request, xml.size()), {{"Content-Type", QStringLiteral("text/x-apple-plist+xml")}}),
+        answer(
+            AirData::withHeaders(AirData::commonHeaders(request, xml.size()), {{"Content-Type", QStringLiteral("text/x-apple-plist+xml")}}),
             xml);
     } else if (head.contains(QStringLiteral("play"))) {
         const QVariantMap plist = readPlist(body);
         // Kept as text for the access log; the receiver never opens a sender's address.
         if (plist.contains(QStringLiteral("Content-Location")))
             m_contentLocation = plist.value(QStringLiteral("Content-Location")).toString();
-        answer(request, common);
+        answer(common);
     } else if (head.contains(QStringLiteral("reverse"))) {
         if (photoDataHander)
             photoDataHander(this, body);
-        answer(request, common);
+        answer(common);
     } else if (head.contains(QStringLiteral("photo"))) {
-        answer(request, common);
+        answer(common);
     } else if (head.contains(QStringLiteral("SET_PARAMETER"))) {
         handleSetParameter(request, body);
-        answer(request, withHeaders(noLength, {{"Audio-Jack-Status", kJackStatus}}));
+        answer(AirData::withHeaders(noLength, {{"Audio-Jack-Status", kJackStatus}}));
     } else if (head.contains(QStringLiteral("ANNOUNCE"))) {
-        answer(request, common);
+        answer(common);
     } else if (head.contains(QStringLiteral("TEARDOWN"))) {
         handleTeardown(body);
-        answer(request, common);
+        answer(common);
     } else if (head.contains(QStringLiteral("FLUSH"))) {
         const int sequence = flushSequence(headers.value(QStringLiteral("RTP-Info")));
         // The sound session that a flush reaches is made by a sound set-up, which this
         // receiver does not take yet; the number is read so that it is ready for it.
         Q_UNUSED(sequence);
-        answer(request, withHeaders(common, {{"RTP-Info", QStringLiteral("rtptime=1147914212")}}));
+        answer(AirData::withHeaders(common, {{"RTP-Info", QStringLiteral("rtptime=1147914212")}}));
     } else if (head.contains(QStringLiteral("setProperty")) || head.contains(QStringLiteral("getProperty"))) {
         const QByteArray plist = head.contains(QStringLiteral("setProperty"))
             ? binaryPlist(accessLog(m_contentLocation))
             : binaryPlist({{QStringLiteral("errorCode"), qint64(0)}});
-        answer(request, withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", kBinaryPlist}}), plist);
+        answer(AirData::withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", kBinaryPlist}}), plist);
     } else {
-        answer(request, common);
+        answer(common);
     }
 }
 
@@ -347,7 +339,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
     if (headers.value(QStringLiteral("Content-Type")) != kBinaryPlist) {
         // The classic transport request of sound-only senders.
         setupTimingSocket(transportPort(transport, QStringLiteral("timing_port")));
-        QVariantMap answerHeaders = withHeaders(lengthDateSeq,
+        QVariantMap answerHeaders = AirData::withHeaders(lengthDateSeq,
             {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", QStringLiteral("Connected")}});
         if (transport.contains(QStringLiteral("RTP/AVP/TCP")))
             answerHeaders.insert(QStringLiteral("Transport"),
@@ -358,7 +350,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
                 QStringLiteral("RTP/AVP/UDP; unicast; mode=record; timing_port=%1; events; control_port=0; server_port=%2")
                     .arg(timingPort())
                     .arg(udp_dataSocket ? udp_dataSocket->localPort() : 0));
-        answer(request, answerHeaders);
+        answer(answerHeaders);
         return;
     }
 
@@ -392,11 +384,11 @@ void DeviceControl::handleSetup(const AirRequest& request)
             timing = setup.timingPort;
         }
         setupTimingSocket(timing);
-        answer(request, lengthDateSeq);
+        answer(lengthDateSeq);
         return;
     }
     if (setup.streamsEmpty) {
-        answer(request, withHeaders(lengthDateSeq, {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", kJackStatus}}));
+        answer(AirData::withHeaders(lengthDateSeq, {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", kJackStatus}}));
         return;
     }
     if (setup.streamType == 110 && setup.streamConnectionID)
@@ -410,13 +402,13 @@ void DeviceControl::handleSetup(const AirRequest& request)
             {QStringLiteral("timingPort"), qint64(timingPort())},
         };
         const QByteArray answerBody = binaryPlist(answerPlist);
-        answer(request, withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", kBinaryPlist}}),
+        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", kBinaryPlist}}),
             answerBody);
         return;
     }
     // The sound stream (type 96) needs the audio session, which is not part of this
     // receiver yet: it is answered like any other stream type, with no ports.
-    answer(request, lengthDateSeq);
+    answer(lengthDateSeq);
 }
 
 void DeviceControl::keyMirrorStream(qint64 streamConnectionID, double senderVersion)

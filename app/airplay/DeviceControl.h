@@ -119,7 +119,7 @@ public:
 
 private:
     explicit DeviceControl(AirDevice* device);
-    void answer(const AirRequest& request, const QVariantMap& headers, const QByteArray& body = {});
+    void answer(const QVariantMap& headers, const QByteArray& body = {});
     void handleSetup(const AirRequest& request);
     void handleSetParameter(const AirRequest& request, const QByteArray& body);
     void handleTeardown(const QByteArray& body);

@@ -73,17 +73,7 @@ protected:
                 return std::nullopt;
             return sender.setupMirroring(connectionID);
         });
-        if (!answer || !answer->ok())
-            return 0;
-        return quint16(foundation::PropertyList::fromData(answer->body)
-                           .value_or(QVariant())
-                           .toMap()
-                           .value("streams")
-                           .toList()
-                           .value(0)
-                           .toMap()
-                           .value("dataPort")
-                           .toInt());
+        return answer && answer->ok() ? answer->dataPort() : quint16(0);
     }
     QByteArray encrypted(AesCtrStream& cipher, QByteArray payload)
     {

@@ -95,15 +95,7 @@ TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingTh
     }));
     const auto mirroring = onSenderThread([&] { return paired.setupMirroring(7); });
     ASSERT_TRUE(mirroring && mirroring->ok());
-    const quint16 dataPort = quint16(foundation::PropertyList::fromData(mirroring->body)
-                                         .value_or(QVariant())
-                                         .toMap()
-                                         .value("streams")
-                                         .toList()
-                                         .value(0)
-                                         .toMap()
-                                         .value("dataPort")
-                                         .toInt());
+    const quint16 dataPort = mirroring->dataPort();
     ASSERT_NE(dataPort, 0);
 
     // Pair-setup alone is no proof: its SETUP gets an error answer and no stream ports.

@@ -40,6 +40,12 @@ int openSocket(quint16 port, const char* source)
 
 } // namespace
 
+quint16 AirTestSender::Response::dataPort() const
+{
+    const QVariantMap answer = foundation::PropertyList::fromData(body).value_or(QVariant()).toMap();
+    return quint16(answer.value(QStringLiteral("streams")).toList().value(0).toMap().value(QStringLiteral("dataPort")).toInt());
+}
+
 AirTestSender::AirTestSender()
 {
     airplay::randomBytes(m_seed.data(), m_seed.size());

@@ -24,6 +24,8 @@ public:
         QHash<QString, QString> headers;
         QByteArray body;
         bool ok() const { return statusLine == QStringLiteral("RTSP/1.0 200 OK"); }
+        // The "dataPort" of a mirroring SETUP's answer; 0 without one.
+        quint16 dataPort() const;
     };
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
