@@ -38,6 +38,7 @@ class ExportConfigWindow;
 class ExportItem;
 class ExportProgressWindow;
 class EditWindow;
+class EditLibraryReports;
 class EffectListView;
 class EffectTypeView;
 class LibrarySourceListView;
@@ -387,6 +388,8 @@ public:
     void librarySourceViewDidSelectListType(LibrarySourceView* view, quint64 type) override;
     // The effect kind column's choice.
     void effectKindChosen(quint64 kind);
+    // What the Resources and Effects lists ask and report (EditLibraryReports.cpp).
+    EditLibraryReports* libraryReports();
     // The large level meter over the timeline's right edge, while shown.
     void addAudioTableView();
     void removeAudioTableView();
@@ -747,6 +750,8 @@ private:
     bool actionAutoPlay_ = false;
     QVariantMap savedDictionary_;
     std::unique_ptr<PreviewViewDelegate> viewerReports_;
+    // The Resources and Effects browsers' delegate (EditLibraryReports.cpp).
+    std::shared_ptr<EditLibraryReports> libraryReports_;
     // Puts undone and redone clips back into the project before the panes redraw.
     std::unique_ptr<VEUndoRedoReplay> replay_;
     MediaThumbnailPass* thumbnails_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "editor/EditViewController.h"
 
+#include "editor/EditLibraryReports.h"
 #include "editor/EditToolBar.h"
 #include "editor/EditViewerPane.h"
 
@@ -87,6 +88,7 @@ void EditViewController::changeToLibrarySource()
     }
     if (!librarySourceListView_) {
         auto* list = new LibrarySourceListView(nullptr, nullptr, band_);
+        list->delegate = libraryReports();
         replaceStandIn(panelLists_[1], list);
         librarySourceListView_ = list;
         // A new list opens on texts.
@@ -95,6 +97,13 @@ void EditViewController::changeToLibrarySource()
     librarySourceListView_->setProjectPath(project_ ? project_->projectPath() : QString());
     if (mediaListView_)
         mediaListView_->cancelSelectFiles();
+}
+
+EditLibraryReports* EditViewController::libraryReports()
+{
+    if (!libraryReports_)
+        libraryReports_ = std::make_shared<EditLibraryReports>(this);
+    return libraryReports_.get();
 }
 
 void EditViewController::librarySourceViewDidSelectListType(LibrarySourceView*, quint64 type)
@@ -120,6 +129,7 @@ void EditViewController::changeToEffectSource()
     };
     if (!effectListView_) {
         auto* list = new EffectListView(band_);
+        list->delegate = libraryReports();
         replaceStandIn(panelLists_[2], list);
         effectListView_ = list;
         // A filter from the list's add button becomes a filter clip at the playhead.
@@ -134,11 +144,8 @@ void EditViewController::changeToEffectSource()
                 payload.model() ? dynamic_cast<const AnimationDragModel*>(payload.model().get()) : nullptr;
             if (!self || !animation || !self->currentSource_)
                 return;
-            const std::shared_ptr<VESource>& clip = self->currentSource_;
-            const bool takesAnimation = clip->sourceType() == VESourceTypeText ||
-                (clip->sourceType() == VESourceTypeImage && clip->subType() == 2);
-            if (takesAnimation)
-                self->addAnimation(*animation, clip);
+            if (EditLibraryReports::takesAnimation(self->currentSource_.get()))
+                self->addAnimation(*animation, self->currentSource_);
         };
         // Transitions go between two clips by a drop on the timeline; the list offers no add button for them.
         list->addTranstionHandle = [](quint64) {};

@@ -131,7 +131,13 @@ QSizeF VETextSource::textSize(const QSizeF& size, double scale) const
 
 QSizeF VETextSource::textSizeWithScale(double scale) const
 {
-    return textSize(QSizeF(FLT_MAX, FLT_MAX), scale);
+    const QSizeF atScale = textSize(QSizeF(FLT_MAX, FLT_MAX), scale);
+    if (scale == 1.0)
+        return atScale;
+    // The reader draws the text at the canvas's own scale, where glyphs do not grow in
+    // proportion to the size: a box measured only at another scale can be too narrow there,
+    // and its last letter wraps onto a line below the box, which is not drawn.
+    return atScale.expandedTo(textSize(QSizeF(FLT_MAX, FLT_MAX), 1.0) * scale);
 }
 
 namespace {

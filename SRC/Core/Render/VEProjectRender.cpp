@@ -4,6 +4,7 @@
 #include "Core/Metal/VEMetalImageOutput.h"
 #include "Core/Metal/VEMetalTextureCache.h"
 #include "Core/Metal/VEMetalImageViewFrame.h"
+#include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectBackground.h"
@@ -610,8 +611,16 @@ void VEProjectRender::frameRoad(double time, int32_t renderType, const std::shar
         // An export frame through the mix node has a background colour laid
         // under the composed picture by the mix (over is associative), so the
         // layers compose over nothing and the first one is not merged at all.
+        // A filter clip runs everything below it through its filters, the background included:
+        // a background laid under afterwards would miss them.
+        const bool filterShows = m_project
+            && std::any_of(m_project->filterSources().begin(), m_project->filterSources().end(),
+                           [time](const auto& filter) {
+                               return filter && filter->startTime() <= time
+                                   && time < filter->startTime() + filter->duration();
+                           });
         const bool mixUnderlays = renderType == RenderTypeExport && m_waterMarkBlendFilter && m_backgroundColor
-            && !m_backgroundIsClear;
+            && !m_backgroundIsClear && !filterShows;
         for (const auto& layer : m_layerRenders) {
             layer->setIsPreview(renderType == RenderTypeScrub);
             layer->setInputIsClear((m_backgroundIsClear || mixUnderlays) && chain == VEMetalImageOutputPtr(background));

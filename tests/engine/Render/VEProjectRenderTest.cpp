@@ -12,6 +12,8 @@
 #include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEWaterMark.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VELightNessFilter.h"
 
 #include "platform/foundation/DispatchSemaphore.h"
 
@@ -582,6 +584,40 @@ TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCov
     EXPECT_TRUE(near(colour.pixel(60, 36), bgra(kRed)));
     EXPECT_TRUE(near(colour.pixel(30, 20), bgra(kBackground)));
     EXPECT_TRUE(near(colour.pixel(60, 8), bgra(kBackground)));
+}
+
+// A filter clip runs everything below it through its filter, the background
+// around a clip included: an export frame through the mix node shows the
+// filtered background as the plain frame does.
+TEST_F(ProjectRenderTest, AFilterClipFiltersTheBackgroundInExportFramesThroughTheMixNode)
+{
+    imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
+    {
+        VEProject::EditLock edit(*project);
+        project->addTrack();
+    }
+    auto filter = std::dynamic_pointer_cast<VELightNessFilter>(VEFilterSource::filterWithType(39));
+    ASSERT_TRUE(filter);
+    filter->setLightness(1.6f);
+    filter->setDuration(4);
+    {
+        VEProject::EditLock edit(*project);
+        ASSERT_TRUE(project->addSource(filter, 0, 1, VEProject::kHandleTypeOverwrite, nullptr));
+    }
+    ASSERT_EQ(project->filterSources().size(), 1u);
+    auto plainRender = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter plain;
+    plainRender->encoderForTime(1, nullptr, false, plain.complention());
+    ASSERT_TRUE(plain.wait());
+    const Pixel filteredBackground = plain.pixel(20, 36);
+    ASSERT_FALSE(near(filteredBackground, bgra(kBackground), 6)) << "the filter changes the background";
+    auto mixedRender = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    CompletionWaiter mixed;
+    mixedRender->encoderForTime(1, watermark(4, 4), false, mixed.complention());
+    ASSERT_TRUE(mixed.wait());
+    EXPECT_TRUE(near(mixed.pixel(20, 36), filteredBackground, 3));
+    EXPECT_TRUE(near(mixed.pixel(60, 8), plain.pixel(60, 8), 3));
+    EXPECT_TRUE(near(mixed.pixel(60, 36), plain.pixel(60, 36), 3));
 }
 
 // A player closing clears the render's layers on the main thread while a

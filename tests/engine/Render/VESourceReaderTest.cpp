@@ -254,4 +254,33 @@ TEST_F(TextSourceReaderTest, DrawsTheTextInItsColourFromTheTopLeft)
     EXPECT_EQ(reader->localInput()->outputSize(), QSizeF(1, 1));
 }
 
+TEST_F(TextSourceReaderTest, ABoxMeasuredToItsTextDrawsEveryLetterAtFractionalSizes)
+{
+    const QString family = testsupport::testFontFamily();
+    ASSERT_FALSE(family.isEmpty()) << "DejaVuSans.ttf (fonts-dejavu-core) cannot be loaded";
+    QFont font = clip->fetchAtttribute().font;
+    font.setFamily(family);
+    font.setPointSizeF(18);
+    clip->textParameter()->setTextFont(font);
+    clip->textParameter()->setTextColor(QColor(250, 250, 250));
+    clip->setText(QStringLiteral("TEXT"));
+    // The box as the editor fits it: the text measured at a canvas scale, in canvas points.
+    int drawnWhole = 0, tried = 0;
+    for (const double scale : {1.0, 1.37, 1.9, 2.25, 3.375}) {
+        const QSizeF box = clip->textSizeWithScale(scale) / scale;
+        clip->setBaseFrame(QRectF(QPointF(7.5, 3.25), box));
+        reader->update();
+        const QImage bitmap = reader->bitmap();
+        // The last letter lies in the right quarter of the box.
+        int ink = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = bitmap.width() * 3 / 4; x < bitmap.width(); ++x)
+                ink += bitmap.pixelColor(x, y).alpha() > 128;
+        ++tried;
+        drawnWhole += ink > 0;
+        EXPECT_GT(ink, 0) << "scale " << scale << ", box " << box.width() << " x " << box.height();
+    }
+    EXPECT_EQ(drawnWhole, tried);
+}
+
 } // namespace
