@@ -346,7 +346,9 @@ std::vector<float> decodedSound(const QString& path, int rate)
 // The project's sound from a mixer of its own, as the export mixes it.
 std::vector<float> mixedSound(const std::shared_ptr<VEProject>& project, int rate, double seconds)
 {
-    auto mixer = VEAudioProjectRender::renderForProject(project, rate, 2);
+    // As the export mixes: every block waits for its clips' sound (not the player's smooth reading,
+    // which goes on with silence and plays at 44.1 kHz).
+    auto mixer = VEAudioProjectRender::renderForProject(project, rate, 2, false);
     mixer->update();
     const int64_t frames = int64_t(seconds * rate);
     std::vector<float> out(size_t(frames) * 2, 0.0f);
