@@ -2,6 +2,7 @@
 
 #include "recorders/devices/AVEncoder.h"
 #include "recorders/devices/BufferObject.h"
+#include "recorders/devices/CameraFrameFeed.h"
 #include "recorders/devices/PlayerView.h"
 #include "recorders/devices/VEAudioRecorder.h"
 #include "recorders/screen/ScreenRecorder.h"
@@ -28,10 +29,6 @@ double steadySeconds()
 // What the stream's thread and the main thread both touch.
 struct V4L2CameraCapture::Shared {
     std::mutex mutex;
-    // The newest picture, for the preview; a post to show it is pending while set.
-    media::PixelBufferPtr latest;
-    bool previewPosted = false;
-    bool sawPicture = false;
     // The running recording: pictures go to its encoder while it is not paused.
     std::shared_ptr<AVEncoder> encoder;
     bool paused = false;
@@ -59,6 +56,7 @@ V4L2CameraCapture::~V4L2CameraCapture()
 {
     // Posted steps find the capture gone; an encoder still writing finishes its file on its own.
     m_alive.reset();
+    m_feed.reset();
     if (m_stream)
         m_stream->stop();
     m_stream.reset();
@@ -172,12 +170,10 @@ void V4L2CameraCapture::openStream()
 void V4L2CameraCapture::closeStream()
 {
     ++m_generation;
+    m_feed.reset();
     if (m_stream)
         m_stream->stop();
     m_stream.reset();
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->latest.reset();
-    m_shared->sawPicture = false;
 }
 
 void V4L2CameraCapture::streamOpened(uint64_t generation, std::unique_ptr<media::CameraStream> stream,
@@ -191,61 +187,37 @@ void V4L2CameraCapture::streamOpened(uint64_t generation, std::unique_ptr<media:
         return;
     }
     m_stream = std::move(stream);
-    {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->latest.reset();
-        m_shared->previewPosted = false;
-        m_shared->sawPicture = false;
-    }
-    const std::weak_ptr<bool> alive = m_alive;
-    // On the stream's thread: the picture is kept for the preview and, while
-    // a recording runs, handed to its encoder when it opens a new frame slot.
-    m_stream->addFrameHandler([this, alive, shared = m_shared](const media::PixelBufferPtr& frame, double seconds) {
+    // The preview shows the newest picture; the first one tells the session it runs.
+    m_feed = std::make_unique<CameraFrameFeed>(*m_stream, [this](const media::PixelBufferPtr& picture) {
+        if (m_preview)
+            m_preview->display(BufferObject::objectForPixbuffer(picture));
+        if (!m_sessionReported)
+            reportSession(true);
+    });
+    // On the stream's thread: while a recording runs, a picture that opens a
+    // new frame slot of the recording's rate goes to its encoder.
+    m_stream->addFrameHandler([shared = m_shared](const media::PixelBufferPtr& frame, double seconds) {
         std::shared_ptr<AVEncoder> encoder;
         int64_t slot = -1;
         int fps = 0;
-        bool post = false, first = false;
         {
             std::lock_guard lock(shared->mutex);
-            shared->latest = frame;
-            post = !shared->previewPosted;
-            shared->previewPosted = true;
-            first = !shared->sawPicture;
-            shared->sawPicture = true;
-            if (shared->encoder && !shared->paused) {
-                int64_t s = frameSlot(seconds - shared->origin, shared->fps);
-                // The recording opens with the first picture that arrives after its start.
-                if (s >= 0 && shared->lastSlot < 0)
-                    s = 0;
-                if (s > shared->lastSlot) {
-                    shared->lastSlot = s;
-                    slot = s;
-                    fps = shared->fps;
-                    encoder = shared->encoder;
-                    ++shared->frames;
-                }
-            }
-        }
-        if (encoder)
-            encoder->encodeFrameWithBuffer(BufferObject::objectForPixbuffer(frame),
-                                           foundation::MediaTime::make(slot, fps));
-        if (!post && !first)
-            return;
-        foundation::DispatchQueue::main()->async([this, alive, shared, first] {
-            if (alive.expired())
+            if (!shared->encoder || shared->paused)
                 return;
-            media::PixelBufferPtr latest;
-            {
-                std::lock_guard lock(shared->mutex);
-                latest = shared->latest;
-                shared->previewPosted = false;
-            }
-            if (latest && m_preview)
-                m_preview->display(BufferObject::objectForPixbuffer(latest));
-            if (first)
-                reportSession(true);
-        });
+            int64_t s = frameSlot(seconds - shared->origin, shared->fps);
+            // The recording opens with the first picture that arrives after its start.
+            if (s >= 0 && shared->lastSlot < 0)
+                s = 0;
+            if (s <= shared->lastSlot)
+                return;
+            shared->lastSlot = slot = s;
+            fps = shared->fps;
+            encoder = shared->encoder;
+            ++shared->frames;
+        }
+        encoder->encodeFrameWithBuffer(BufferObject::objectForPixbuffer(frame), foundation::MediaTime::make(slot, fps));
     });
+    const std::weak_ptr<bool> alive = m_alive;
     const uint64_t current = m_generation;
     m_stream->setEndHandler([this, alive, current](const QString& why) {
         foundation::DispatchQueue::main()->async([this, alive, current, why] {

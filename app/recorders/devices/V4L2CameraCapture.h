@@ -28,6 +28,7 @@
 #include <mutex>
 
 class AVEncoder;
+class CameraFrameFeed;
 class PlayerView;
 class VEAudioRecorder;
 namespace foundation {
@@ -94,6 +95,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<foundation::DispatchQueue> m_openQueue;
     std::unique_ptr<media::CameraStream> m_stream;
+    std::unique_ptr<CameraFrameFeed> m_feed;
     std::unique_ptr<VEAudioRecorder> m_audio;
     QPointer<PlayerView> m_preview;
     PowerHander m_powerHander;

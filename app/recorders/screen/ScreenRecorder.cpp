@@ -1,9 +1,14 @@
 #include "recorders/screen/ScreenRecorder.h"
 
 #include "recorders/devices/AVEncoder.h"
+#include "recorders/devices/BufferObject.h"
+#include "recorders/devices/CameraFrameFeed.h"
+#include "recorders/devices/PlayerView.h"
 
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/CameraStream.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/BottomLeftFrame.h"
 
@@ -79,6 +84,10 @@ ScreenRecorder::Platform ScreenRecorder::Platform::system()
     p.makeEncoder = [](const QString& path, const QSizeF& size, float fps, uint64_t level) {
         return AVEncoder::encoderWithFilePath(path, size, fps, level);
     };
+    p.cameras = [] { return media::cameraDevices(); };
+    p.openCamera = [](const QString& camera, const media::CameraRequest& request, QString* error) {
+        return media::CameraStream::openDevice(camera, request, error);
+    };
     return p;
 }
 
@@ -92,6 +101,9 @@ ScreenRecorder::~ScreenRecorder()
     if (m_encoder)
         m_encoder->finishSessionWithHander({});
     resetSession();
+    stopCameraPreview();
+    if (m_cpPreview && !m_cpPreview->parent())
+        delete m_cpPreview.data();
 }
 
 // --- class operations
@@ -697,5 +709,56 @@ void ScreenRecorder::processImage()
         return; // the recording does not start with an empty frame
     ++m_frameIndex;
     const auto time = foundation::MediaTime::make(m_frameIndex * 100, int32_t(m_fps * 100));
-    m_encoder->encodeFrameWithImage(image, time);
+    if (m_cpBuffer)
+        m_encoder->encodeFrameWithImage(image, m_cpBuffer, m_renderRect, time);
+    else
+        m_encoder->encodeFrameWithImage(image, time);
+}
+
+// --- camera picture-in-picture
+
+bool ScreenRecorder::startCameraPreviewWithDevice(const QString& camera)
+{
+    if (m_cpStream && camera == m_cpDevice)
+        return true;
+    stopCameraPreview();
+    if (camera.isEmpty() || !m_platform.openCamera)
+        return false;
+    QString error;
+    // A small picture is enough for the corner of a recording.
+    auto stream = m_platform.openCamera(camera, {QSize(352, 288), 30}, &error);
+    if (!stream) {
+        foundation::log("camera", error, foundation::LogLevel::Error);
+        return false;
+    }
+    m_cpStream = std::move(stream);
+    m_cpDevice = camera;
+    m_cpFeed = std::make_unique<CameraFrameFeed>(*m_cpStream, [this](const media::PixelBufferPtr& picture) {
+        m_cpBuffer = picture;
+        if (m_cpPreview)
+            m_cpPreview->display(BufferObject::objectForPixbuffer(picture));
+    });
+    m_cpStream->start();
+    return true;
+}
+
+void ScreenRecorder::stopCameraPreview()
+{
+    m_cpFeed.reset();
+    if (m_cpStream)
+        m_cpStream->stop();
+    m_cpStream.reset();
+    m_cpDevice.clear();
+}
+
+QSize ScreenRecorder::cp_VideoSize() const
+{
+    return m_cpStream ? m_cpStream->size() : QSize(640, 480);
+}
+
+QWidget* ScreenRecorder::cp_previewView()
+{
+    if (!m_cpPreview)
+        m_cpPreview = new PlayerView;
+    return m_cpPreview;
 }

@@ -13,6 +13,7 @@
 // of the recording's completion, whose error covers the picture and the
 // sound side. Everything here runs on the main thread.
 
+#include "platform/media/CameraDevice.h"
 #include "platform/media/CaptureFileOutput.h"
 
 #include "platform/foundation/MediaTime.h"
@@ -33,8 +34,13 @@
 #include <vector>
 
 class AVEncoder;
+class CameraFrameFeed;
+class PlayerView;
 class QTimer;
 class QWidget;
+namespace media {
+class CameraStream;
+}
 
 // One screen as the engine sees it: its place in the X screen's pixels and
 // its points-to-pixels factor.
@@ -62,6 +68,11 @@ public:
         std::function<std::shared_ptr<AVEncoder>(const QString& path, const QSizeF& size, float fps,
                                                  uint64_t compressLevel)>
             makeEncoder;
+        // The cameras of the picture-in-picture (V4L2 nodes), and opening one.
+        std::function<std::vector<media::CameraDeviceInfo>()> cameras;
+        std::function<std::unique_ptr<media::CameraStream>(const QString& camera, const media::CameraRequest& request,
+                                                           QString* error)>
+            openCamera;
         static Platform system();
     };
 
@@ -151,6 +162,22 @@ public:
     float duration() const;
     int64_t frameIndex() const { return m_frameIndex; }
 
+    // --- camera picture-in-picture: a preview of its own beside the session,
+    // whose newest picture a window or view recording composes into each
+    // frame at `renderRect` (a display recording takes it from the screen,
+    // where its window shows it).
+    // Starts (or switches to) the camera; false, with nothing running, when it cannot be opened.
+    bool startCameraPreviewWithDevice(const QString& camera);
+    void stopCameraPreview();
+    bool isPreviewRunning() const { return m_cpStream != nullptr; }
+    const QString& cp_device() const { return m_cpDevice; }
+    // The camera's picture size: 640 × 480 until the camera runs.
+    QSize cp_VideoSize() const;
+    // The live camera picture for the owner to place; made on first ask and owned by whoever holds it.
+    QWidget* cp_previewView();
+    // The newest camera picture; kept when the preview stops.
+    const media::PixelBufferPtr& cp_buffer() const { return m_cpBuffer; }
+
     // --- window and view frames (run by the snapshot loop; public for the tests)
     void processImage();
 
@@ -214,4 +241,10 @@ private:
     QString m_videoError;
     QString m_audioError;
     Hander m_hander;
+
+    std::unique_ptr<media::CameraStream> m_cpStream;
+    std::unique_ptr<CameraFrameFeed> m_cpFeed;
+    QString m_cpDevice;
+    media::PixelBufferPtr m_cpBuffer;
+    QPointer<PlayerView> m_cpPreview;
 };

@@ -1,13 +1,18 @@
 #include "recorders/screen/ScreenRecorderWindow.h"
 
+#include "recorders/screen/PIPOperateAlertWindow.h"
+#include "recorders/screen/ScreenRecorderLayout.h"
 #include "recorders/screen/SelectRectView.h"
 
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
 #include "uikit/Localized.h"
+#include "uikit/SizeInputView.h"
+#include "uikit/YVMoveWindow.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QTimeZone>
 #include <QTimer>
@@ -33,11 +39,18 @@ ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platf
     const int stored = int(settings.recordAudioType());
     // Without a stored choice the system's default input is recorded.
     setRecordType(stored >= None && stored <= SystemSoundAndMicrophone ? stored : Microphone);
+    const auto cameras = m_platform ? m_platform->cameras : ScreenRecorder::Platform::system().cameras;
+    setCameraDevices(cameras ? cameras() : std::vector<media::CameraDeviceInfo>{});
+    areaChanged();
 }
 
 ScreenRecorderWindow::~ScreenRecorderWindow()
 {
     delete m_picker;
+    delete m_controlWindow;
+    if (m_recorder)
+        m_recorder->stopCameraPreview();
+    delete m_preWindow;
     cancelCountdown();
     if (m_recorder)
         m_recorder->stopSession();
@@ -78,6 +91,62 @@ void ScreenRecorderWindow::buildInterface()
     row->addWidget(m_audio);
     row->addWidget(m_volume);
     layout->addLayout(row);
+    connect(m_quality, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { updateFPSMenuForCropRect(areaRect(), true); });
+
+    // The area's size in pixels, and the picture-in-picture's camera and switch.
+    auto* sizeRow = new QHBoxLayout;
+    m_widthInput = new SizeInputView(this);
+    m_heightInput = new SizeInputView(this);
+    for (SizeInputView* input : {m_widthInput, m_heightInput}) {
+        input->setValueFormat(1);
+        input->setEditOptions(SizeInputView::kEditable);
+        input->setValueHandle([this, width = input == m_widthInput](SizeInputView* field, unsigned state) {
+            if (state != 0)
+                sizeInputChanged(width, field->size());
+        });
+        sizeRow->addWidget(input);
+    }
+    m_cameraSelect = new QComboBox(this);
+    connect(m_cameraSelect, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (index >= 0 && size_t(index) < m_cameraDevices.size())
+            setCameraDevice(m_cameraDevices[size_t(index)].path);
+    });
+    m_pipBtn = new QPushButton(this);
+    m_pipBtn->setCheckable(true);
+    connect(m_pipBtn, &QPushButton::clicked, this, [this] { setIsPipOpen(!m_isPipOpen); });
+    sizeRow->addWidget(m_cameraSelect);
+    sizeRow->addWidget(m_pipBtn);
+    layout->addLayout(sizeRow);
+
+    // The control window floats beside the area while a recording runs.
+    m_controlWindow = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_controlWindow->setAttribute(Qt::WA_StyledBackground);
+    m_controlWindow->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); color: white;"));
+    auto* control = new QHBoxLayout(m_controlWindow);
+    control->setContentsMargins(6, 4, 6, 4);
+    m_rcTimeLbl = new QLabel(QStringLiteral("00:00:00"), m_controlWindow);
+    m_rcPauseBtn = new QPushButton(m_controlWindow);
+    m_rcStartBtn = new QPushButton(uikit::localizedString(QStringLiteral("Stop")), m_controlWindow);
+    control->addWidget(m_rcTimeLbl);
+    control->addWidget(m_rcPauseBtn);
+    control->addWidget(m_rcStartBtn);
+    m_controlWindow->setFixedSize(220, 36);
+    connect(m_rcPauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
+    connect(m_rcStartBtn, &QPushButton::clicked, this, [this] { recordAction(); });
+
+    // The camera window of the picture-in-picture, moved and resized inside the area.
+    m_preWindow = new YVMoveWindow;
+    m_preWindow->setStyleSheet(QStringLiteral("background: black;"));
+    new QVBoxLayout(m_preWindow->contentCV());
+    m_preWindow->contentCV()->layout()->setContentsMargins(0, 0, 0, 0);
+    QPointer<ScreenRecorderWindow> owner(this);
+    m_preWindow->setMoveHander([owner](YVMoveWindow*, const QRectF&) {
+        // The camera moves in the recording as its window moves.
+        if (owner && owner->isRecording())
+            owner->updateRenderRect();
+    });
+
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
@@ -249,6 +318,7 @@ void ScreenRecorderWindow::setCropRect(const QRectF& rect, uint32_t displayID)
     m_cropRect = rect;
     m_displayID = displayID;
     m_recordWindow = 0;
+    areaChanged();
 }
 
 namespace {
@@ -324,11 +394,17 @@ void ScreenRecorderWindow::chooseSize(const QString& title)
             return QSizeF(SelectRectView::minSizeForLockScale(ratio).width(),
                           picker->maxSizeForLockScale(ratio).width());
         });
-    picker->setNeedScaleLock(choice.lock);
-    picker->setLockScale(choice.ratio);
+    applyAreaSize(choice.size, choice.lock, choice.ratio);
+}
+
+void ScreenRecorderWindow::applyAreaSize(const QSizeF& size, bool lock, const QSizeF& ratio)
+{
+    SelectRectView* picker = m_picker;
+    picker->setNeedScaleLock(lock);
+    picker->setLockScale(ratio);
     if (!picker->didFinishPicker())
         picker->selectCropRect(QRectF(QPointF(0, 0), QSizeF(picker->size())));
-    picker->updateCropSize(choice.size);
+    picker->updateCropSize(size);
     const bool whole = picker->cropRect() == QRectF(QPointF(0, 0), QSizeF(picker->size()));
     setCropRect(whole ? QRectF() : picker->cropRect(), picker->displayID());
 }
@@ -388,6 +464,8 @@ void ScreenRecorderWindow::setVolume(float volume)
 void ScreenRecorderWindow::setEnableControl(bool enable)
 {
     m_pauseBtn->setEnabled(enable);
+    m_rcPauseBtn->setEnabled(enable);
+    m_rcStartBtn->setEnabled(enable);
 }
 
 void ScreenRecorderWindow::setIsPausing(bool pausing)
@@ -395,6 +473,7 @@ void ScreenRecorderWindow::setIsPausing(bool pausing)
     m_isPausing = pausing;
     TavloStatusBar::statusBar().setScreenPausing(pausing);
     m_pauseBtn->setText(uikit::localizedString(pausing ? QStringLiteral("Resume") : QStringLiteral("Pause")));
+    m_rcPauseBtn->setText(m_pauseBtn->text());
 }
 
 void ScreenRecorderWindow::recordAction()
@@ -429,6 +508,7 @@ void ScreenRecorderWindow::recordAction()
         m_picker->setPickerEnabled(false);
         m_picker->hide();
     }
+    updateRenderRect();
     QPointer<ScreenRecorderWindow> self(this);
     auto ready = [self](bool ok) {
         if (self)
@@ -456,6 +536,9 @@ void ScreenRecorderWindow::sessionReady(bool ok)
     }
     m_countdownLeft = 3;
     m_status->setText(QString::number(m_countdownLeft));
+    if (!canShowControlWindow())
+        // Nowhere beside the area for the control window: the status item stops the recording.
+        m_waitLabel->setText(uikit::localizedString(QStringLiteral("Click the upper icon to stop recording")));
     m_countdown = new QTimer(this);
     m_countdown->setInterval(1000);
     connect(m_countdown, &QTimer::timeout, this, [this] {
@@ -494,6 +577,8 @@ void ScreenRecorderWindow::countdownEnded()
         return; // the start failed; its completion has come already
     setEnableControl(true);
     TavloStatusBar::statusBar().setEnabled(true);
+    m_controlWindow->show();
+    updateControlWindowFrameWithCropRect(areaRect());
     m_clock = new QTimer(this);
     m_clock->setInterval(50);
     connect(m_clock, &QTimer::timeout, this, [this] { updateClock(); });
@@ -504,6 +589,7 @@ void ScreenRecorderWindow::updateClock()
 {
     const auto seconds = qint64(m_recorder->duration());
     m_timeLabel->setText(timeLineText(seconds, m_recordDuration));
+    m_rcTimeLbl->setText(m_timeLabel->text());
     if (m_recordDuration > 0 && seconds >= m_recordDuration && m_recorder->isRecording())
         recordAction(); // the length limit ends the recording
 }
@@ -517,6 +603,8 @@ void ScreenRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
     }
     m_isProcessing = false;
     m_recorder->stopSession();
+    m_controlWindow->hide();
+    stopPreview();
     TavloStatusBar::statusBar().setScreenRecording(false);
     setIsPausing(false);
     showReady();
@@ -589,4 +677,248 @@ void ScreenRecorderWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+// --- what follows the area
+
+QRectF ScreenRecorderWindow::recorderFrame() const
+{
+    if (m_picker)
+        return ui::frame(m_picker);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ui::frameFromWidgetRect(QRectF(screen->geometry()), ui::screenSpaceHeight()) : QRectF();
+}
+
+QRectF ScreenRecorderWindow::areaRect() const
+{
+    if (!m_cropRect.isEmpty())
+        return m_cropRect;
+    return QRectF(QPointF(0, 0), recorderFrame().size());
+}
+
+double ScreenRecorderWindow::screenScale() const
+{
+    if (m_picker)
+        return std::max(1.0, m_picker->currentScreen().scale);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return std::max(1.0, screen ? screen->devicePixelRatio() : 1.0);
+}
+
+void ScreenRecorderWindow::areaChanged()
+{
+    const QRectF r = areaRect();
+    updateSettingViewWithCropRect(r);
+    updateCameraInScreenFrameWithCropRect(r);
+    updateControlWindowFrameWithCropRect(r);
+    if (m_isPipOpen && m_recorder && !m_recorder->isPreviewRunning() && isVisible())
+        startPreview();
+}
+
+void ScreenRecorderWindow::updateFPSMenuForCropRect(const QRectF& rect, bool needResetFPS)
+{
+    const auto menu = ScreenRecorderLayout::fpsMenuForArea(rect.size(), screenScale(), m_quality->currentIndex());
+    const QString chosen = ScreenRecorderLayout::chosenFps(menu, m_fps->currentText(), needResetFPS);
+    const QSignalBlocker blocker(m_fps);
+    m_fps->clear();
+    m_fps->addItems(menu.titles);
+    m_fps->setCurrentText(chosen);
+    m_fps->setEnabled(menu.titles.size() > 1);
+}
+
+QStringList ScreenRecorderWindow::fpsTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < m_fps->count(); ++i)
+        titles << m_fps->itemText(i);
+    return titles;
+}
+
+QString ScreenRecorderWindow::selectFPS() const
+{
+    return m_fps->currentText();
+}
+
+bool ScreenRecorderWindow::qualityShown() const
+{
+    return !m_quality->isHidden();
+}
+
+QString ScreenRecorderWindow::qualityTitle() const
+{
+    return m_quality->currentText();
+}
+
+void ScreenRecorderWindow::updateSettingViewWithCropRect(const QRectF& rect)
+{
+    const double s = screenScale();
+    const double p = ScreenRecorderLayout::shorterPixelSide(rect.size(), s);
+    const QSizeF least = SelectRectView::minSize() * s;
+    const QSizeF most = (m_picker ? m_picker->maxSize() : recorderFrame().size()) * s;
+    m_widthInput->setMinSize(least.width());
+    m_widthInput->setMaxSize(most.width());
+    m_heightInput->setMinSize(least.height());
+    m_heightInput->setMaxSize(most.height());
+    m_widthInput->setSize(std::round(rect.width() * s));
+    m_heightInput->setSize(std::round(rect.height() * s));
+    // A small area records at 720P, which needs no choice.
+    m_quality->setVisible(p > 720);
+    if (p <= 720)
+        m_quality->setCurrentIndex(1);
+    updateFPSMenuForCropRect(rect, false);
+}
+
+void ScreenRecorderWindow::sizeInputChanged(bool width, double pixels)
+{
+    if (isRecording() || !m_x11 || !(pixels > 0))
+        return;
+    if (!m_picker)
+        pickArea();
+    if (!m_picker)
+        return;
+    const double s = screenScale();
+    const QSizeF area = areaRect().size();
+    applyAreaSize(width ? QSizeF(pixels / s, area.height()) : QSizeF(area.width(), pixels / s), false,
+                  m_picker->lockScale());
+}
+
+bool ScreenRecorderWindow::canShowControlWindow() const
+{
+    return ScreenRecorderLayout::controlWindowOrigin(areaRect(), QSizeF(m_controlWindow->size()),
+                                                     recorderFrame().size())
+        .has_value();
+}
+
+void ScreenRecorderWindow::updateControlWindowFrameWithCropRect(const QRectF& rect)
+{
+    const QRectF recorder = recorderFrame();
+    const QSizeF size(m_controlWindow->size());
+    const auto origin = ScreenRecorderLayout::controlWindowOrigin(rect, size, recorder.size());
+    if (!origin) {
+        m_controlWindow->hide();
+        return;
+    }
+    ui::setFrame(m_controlWindow, QRectF(*origin + recorder.topLeft(), size));
+}
+
+void ScreenRecorderWindow::setCameraDevices(const std::vector<media::CameraDeviceInfo>& cameras)
+{
+    m_cameraDevices = cameras;
+    const QSignalBlocker blocker(m_cameraSelect);
+    m_cameraSelect->clear();
+    for (const media::CameraDeviceInfo& camera : cameras)
+        m_cameraSelect->addItem(camera.name);
+    m_cameraSelect->setEnabled(!cameras.empty());
+    setCameraDevice(m_cameraDevice);
+}
+
+void ScreenRecorderWindow::setCameraDevice(const QString& path)
+{
+    int index = -1;
+    for (size_t i = 0; i < m_cameraDevices.size(); ++i)
+        if (m_cameraDevices[i].path == path)
+            index = int(i);
+    // None, or one that went away: the first camera.
+    if (index < 0 && !m_cameraDevices.empty())
+        index = 0;
+    m_cameraDevice = index < 0 ? QString() : m_cameraDevices[size_t(index)].path;
+    {
+        const QSignalBlocker blocker(m_cameraSelect);
+        m_cameraSelect->setCurrentIndex(index);
+    }
+    if (m_isPipOpen) {
+        stopPreview();
+        setIsPipOpen(!m_cameraDevice.isEmpty());
+    }
+}
+
+void ScreenRecorderWindow::setIsPipOpen(bool open)
+{
+    m_isPipOpen = open;
+    m_pipBtn->setChecked(open && m_pipBtn->isEnabled());
+    m_pipBtn->setText(uikit::localizedString(m_pipBtn->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")));
+    if (open && isVisible())
+        startPreview();
+    else
+        stopPreview();
+}
+
+void ScreenRecorderWindow::startPreview()
+{
+    if (!m_recorder || m_cameraDevice.isEmpty())
+        return;
+    if (!m_recorder->startCameraPreviewWithDevice(m_cameraDevice)) {
+        m_preWindow->hide();
+        return;
+    }
+    if (QWidget* picture = m_recorder->cp_previewView(); picture->parentWidget() != m_preWindow->contentCV()) {
+        picture->setParent(m_preWindow->contentCV());
+        m_preWindow->contentCV()->layout()->addWidget(picture);
+        picture->show();
+    }
+    const QRectF c = areaRect();
+    const QPointF origin = recorderFrame().topLeft();
+    m_preWindow->setVisableRect(c.translated(origin));
+    const QSize camera = m_recorder->cp_VideoSize();
+    // The window keeps the camera's aspect between the sizes of the smallest and the largest area.
+    m_preWindow->setAspectRatio(QSizeF(camera));
+    m_preWindow->setMinSize(ScreenRecorderLayout::cameraWindowFrame(QRectF(0, 0, 300, 300), camera).size());
+    m_preWindow->setMaxSize(ScreenRecorderLayout::cameraWindowFrame(QRectF(0, 0, 900, 900), camera).size());
+    const QRectF frame = ScreenRecorderLayout::cameraWindowFrame(c, camera);
+    if (!frame.isEmpty())
+        ui::setFrame(m_preWindow, frame.translated(origin));
+    const bool visible = ScreenRecorderLayout::cameraFits(c) && m_isPipOpen && (!m_picker || m_picker->didFinishPicker());
+    m_preWindow->setVisible(visible);
+    if (visible)
+        PIPOperateAlertWindow::window()->showAtPoint(m_preWindow->geometry().center());
+}
+
+void ScreenRecorderWindow::stopPreview()
+{
+    if (m_recorder)
+        m_recorder->stopCameraPreview();
+    m_preWindow->hide();
+}
+
+void ScreenRecorderWindow::updateCameraInScreenFrameWithCropRect(const QRectF& r)
+{
+    const bool fits = ScreenRecorderLayout::cameraFits(r);
+    if (m_cameraDevices.empty()) {
+        m_pipBtn->setEnabled(false);
+        m_pipBtn->setToolTip(uikit::localizedString(QStringLiteral(
+            "The picture-in-picture recording is unable to be opened since it failed to detect camera device.")));
+    } else {
+        m_pipBtn->setEnabled(fits);
+        const double side = ScreenRecorderLayout::kCameraAreaMinimum * screenScale();
+        m_pipBtn->setToolTip(
+            fits ? uikit::localizedString(QStringLiteral("Picture in Picture Mode"))
+                 : uikit::localizedString(QStringLiteral("The picture-in-picture recording cannot be opened since your "
+                                                         "target recording area is less than %@."))
+                       .replace(QStringLiteral("%@"), QStringLiteral("%1x%2").arg(side, 0, 'f', 0).arg(side, 0, 'f', 0)));
+    }
+    m_pipBtn->setChecked(m_isPipOpen && m_pipBtn->isEnabled());
+    m_pipBtn->setText(uikit::localizedString(m_pipBtn->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")));
+    const bool visible = fits && m_isPipOpen && (!m_picker || m_picker->didFinishPicker()) && m_recorder &&
+                         m_recorder->isPreviewRunning();
+    m_preWindow->setVisible(visible);
+    if (!visible)
+        return;
+    const QRectF N = r.translated(recorderFrame().topLeft());
+    const QRectF V = m_preWindow->visableRect();
+    if (V != N) {
+        ui::setFrame(m_preWindow, ScreenRecorderLayout::followArea(ui::frame(m_preWindow), V, N,
+                                                                   m_preWindow->minSize(), m_preWindow->maxSize()));
+        m_preWindow->setVisableRect(N);
+    }
+    if (isRecording())
+        updateRenderRect();
+}
+
+void ScreenRecorderWindow::updateRenderRect()
+{
+    if (!m_recorder)
+        return;
+    const QRectF recorded = areaRect().translated(recorderFrame().topLeft());
+    m_recorder->setRenderRect(m_preWindow->isVisible()
+                                  ? ScreenRecorderLayout::cameraRenderRect(ui::frame(m_preWindow), recorded)
+                                  : QRectF());
 }

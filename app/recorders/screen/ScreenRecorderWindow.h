@@ -21,6 +21,8 @@
 
 class QComboBox;
 class SelectRectView;
+class SizeInputView;
+class YVMoveWindow;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -102,6 +104,40 @@ public:
     // The leading number of a frame-rate entry such as "25fps" (30 when there is none).
     static int fpsForTitle(const QString& title);
 
+    // --- what follows the area (all frames bottom-left points)
+    // The recorded area in the recorder's coordinates (the whole screen for a
+    // zero crop), the recorder's frame on the screen, and its pixels a point.
+    QRectF areaRect() const;
+    QRectF recorderFrame() const;
+    double screenScale() const;
+    // The frame-rate choices for an area, the current one kept unless `needResetFPS`.
+    void updateFPSMenuForCropRect(const QRectF& rect, bool needResetFPS);
+    QStringList fpsTitles() const;
+    QString selectFPS() const;
+    // The quality pop-up (hidden for areas of 720 pixels or less, which record at 720P) and the size fields.
+    void updateSettingViewWithCropRect(const QRectF& rect);
+    bool qualityShown() const;
+    QString qualityTitle() const;
+    SizeInputView* widthInput() const { return m_widthInput; }
+    SizeInputView* heightInput() const { return m_heightInput; }
+    // A size typed into the width or height field, in pixels: the area takes it, ratio lock off.
+    void sizeInputChanged(bool width, double pixels);
+    // The floating control window (time, pause, stop) beside the area while recording; hidden where nothing fits.
+    QWidget* controlWindow() const { return m_controlWindow; }
+    bool canShowControlWindow() const;
+    void updateControlWindowFrameWithCropRect(const QRectF& rect);
+    // Picture-in-picture: the cameras, the chosen one, the switch and the camera window.
+    void setCameraDevices(const std::vector<media::CameraDeviceInfo>& cameras);
+    void setCameraDevice(const QString& path);
+    const QString& cameraDevice() const { return m_cameraDevice; }
+    void setIsPipOpen(bool open);
+    bool isPipOpen() const { return m_isPipOpen; }
+    QPushButton* pipButton() const { return m_pipBtn; }
+    YVMoveWindow* cameraWindow() const { return m_preWindow; }
+    void startPreview();
+    void stopPreview();
+    void updateCameraInScreenFrameWithCropRect(const QRectF& rect);
+
     bool isCountingDown() const { return m_countdown != nullptr; }
     bool isProcessing() const { return m_isProcessing; }
     ScreenRecorder* recorder() const { return m_recorder.get(); }
@@ -121,6 +157,10 @@ private:
     void updateClock();
     void showReady();
     void updateStartTime();
+    // Renews everything that follows the area, after every change of it.
+    void areaChanged();
+    void applyAreaSize(const QSizeF& size, bool lock, const QSizeF& ratio);
+    void updateRenderRect();
 
     std::unique_ptr<ScreenRecorder::Platform> m_platform;
     std::unique_ptr<ScreenRecorder> m_recorder;
@@ -154,4 +194,18 @@ private:
     QLabel* m_timeLabel = nullptr;
     QTimer* m_countdown = nullptr;
     QTimer* m_clock = nullptr;
+
+    QWidget* m_qualityRow = nullptr;
+    SizeInputView* m_widthInput = nullptr;
+    SizeInputView* m_heightInput = nullptr;
+    QWidget* m_controlWindow = nullptr;
+    QLabel* m_rcTimeLbl = nullptr;
+    QPushButton* m_rcPauseBtn = nullptr;
+    QPushButton* m_rcStartBtn = nullptr;
+    QComboBox* m_cameraSelect = nullptr;
+    QPushButton* m_pipBtn = nullptr;
+    YVMoveWindow* m_preWindow = nullptr;
+    std::vector<media::CameraDeviceInfo> m_cameraDevices;
+    QString m_cameraDevice;
+    bool m_isPipOpen = false;
 };

@@ -7,6 +7,7 @@
 #include "shell/GeneralSettings.h"
 
 #include "platform/media/AssetWriter.h"
+#include "platform/ui/BottomLeftFrame.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -126,6 +127,13 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnce)
     window->recordAction();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
     EXPECT_EQ(sources, (QStringList{QStringLiteral("@DEFAULT_MONITOR@"), QString()}));
+    // The whole screen: the control window floats inside it, 5 points from its right and bottom edges.
+    ASSERT_TRUE(window->canShowControlWindow());
+    EXPECT_TRUE(window->controlWindow()->isVisible());
+    const QRectF screen = window->recorderFrame();
+    const QRectF control = ui::frame(window->controlWindow());
+    EXPECT_DOUBLE_EQ(control.right(), screen.right() - 5);
+    EXPECT_DOUBLE_EQ(control.y(), screen.y() + 5);
     window->pauseAction();
     EXPECT_TRUE(window->isPausing());
     window->pauseAction();
@@ -141,6 +149,7 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnce)
     EXPECT_TRUE(calls.error.isEmpty());
     EXPECT_TRUE(QFile::exists(calls.video.toLocalFile()));
     EXPECT_FALSE(window->isRecording());
+    EXPECT_FALSE(window->controlWindow()->isVisible());
 }
 
 TEST_F(ScreenRecorderWindowTest, ThePickedAreaIsRecordedAndThePickerGoesWhenTheRecordingStarts)
