@@ -65,6 +65,7 @@ class VEUndoRedoReplay;
 struct VEUndoRedoModel;
 class ScreenRecorderWindow;
 class Recorder;
+class AudioRecorderWindow;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
@@ -605,6 +606,11 @@ public:
     ScreenRecorderWindow* screenRecordWindow() const;
     // The camera recording the media bin asks for, the same way through the camera recorder window.
     void cameraRecord();
+    // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
+    // one comes to the front), the project plays under it from the playhead noted at its start, and
+    // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.
+    void audioRecord();
+    AudioRecorderWindow* audioRecordWindow() const;
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -827,6 +833,7 @@ private:
     // Shows a recorder window of kind `recorder` (its bit) and starts it: the status item's stop
     // finishes it and its pause runs `pause`; its result goes through `recordingDidFinish`.
     void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause);
+    QPointer<AudioRecorderWindow> audioRecordWindow_;
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);

@@ -328,6 +328,8 @@ void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView*, in
         screenRecord();
     else if (type == 2)
         cameraRecord();
+    else if (type == 8)
+        audioRecord();
     else
         emit recorderRequested(type, 0);
 }

@@ -16,6 +16,7 @@
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "recorders/devices/CameraRecorderWindow.h"
+#include "recorders/devices/AudioRecorderWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
@@ -350,4 +351,59 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
     });
     recorder->start();
     MainMenu::menu().updateDevicesMenu();
+}
+
+AudioRecorderWindow* EditViewController::audioRecordWindow() const
+{
+    return audioRecordWindow_;
+}
+
+void EditViewController::audioRecord()
+{
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecAud"), std::nullopt);
+    if (audioRecordWindow_) {
+        audioRecordWindow_->show();
+        audioRecordWindow_->raise();
+        return;
+    }
+    AudioRecorderWindow* window = AudioRecorderWindow::window();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    audioRecordWindow_ = window;
+    QPointer<EditViewController> self(this);
+    QPointer<AudioRecorderWindow> shown(window);
+    connect(this, &EditViewController::recorderRequested, window, [shown](int recorder, int action) {
+        if (!shown || recorder != 8)
+            return;
+        if (action == 2)
+            shown->finishWithComplention(nullptr);
+        else if (action == 1)
+            shown->isPausing() ? shown->resumeRecording() : shown->pauseRecording();
+    });
+    window->setStartBlock([self] {
+        if (self)
+            self->recordingDidStart(8);
+    });
+    window->setMuteStatusBlock([self, shown] {
+        if (self && shown)
+            self->recordingMuteDidChange(shown->isRecording());
+    });
+    window->setComplention([self, shown](const QUrl&, const QUrl& sound, const QString&) {
+        if (shown) {
+            shown->hide();
+            QTimer::singleShot(kSelectDelayMs, shown, [shown] {
+                if (shown)
+                    shown->close();
+            });
+        }
+        if (!self) {
+            if (exists(sound.toLocalFile()))
+                waitingRecordings() << sound.toLocalFile();
+            return;
+        }
+        self->audioRecordWindow_ = nullptr;
+        // A failed recording still hands on what it wrote; nothing is imported without a file.
+        self->recordingDidFinish(8, QString(), sound.toLocalFile());
+    });
+    window->start();
 }

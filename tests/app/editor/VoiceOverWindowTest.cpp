@@ -1,0 +1,71 @@
+// A voice-over made through the audio recorder window the editor opens, on
+// the private sound server's sine source: the sound lands on the open
+// project's timeline at the playhead noted when the recording started, as
+// long as it was recorded, and the window goes once it has reported.
+
+#include "app/editor/ActionFakePanes.h"
+#include "editor/EditViewController.h"
+
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VESource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "recorders/devices/AudioRecorderWindow.h"
+#include "shell/GeneralSettings.h"
+#include "support/PulseTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(VoiceOverWindow, ARecordingThroughTheWindowLandsOnTheTimelineAtItsStartPlayhead)
+{
+    testsupport::PulseTestServer server;
+    ASSERT_TRUE(server.ready()) << server.reason();
+    GeneralSettings::defaults().setDefaultAudioPath(testsupport::makeTempFolder(QStringLiteral("voice-over")));
+    editortest::ActionEditor editor;
+    editortest::makeActionEditor(QStringLiteral("Voice over"), editor);
+    ASSERT_TRUE(editor.controller);
+    EditViewController& controller = *editor.controller;
+
+    controller.setCurrentTime(2.75);
+    controller.mediaListViewDidChooseRecordWithType(nullptr, 8, {});
+    QPointer<AudioRecorderWindow> window = controller.audioRecordWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    // Asked again, the open window comes to the front instead of a second one.
+    controller.mediaListViewDidChooseRecordWithType(nullptr, 8, {});
+    EXPECT_EQ(controller.audioRecordWindow(), window.data());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recordEnabled(); }, 10));
+
+    window->audioRecord();
+    ASSERT_TRUE(window->isRecording());
+    EXPECT_EQ(controller.recodeType() & 8, 8);
+    // The project plays on under the voice-over.
+    controller.setCurrentTime(5.5);
+    QTimer::singleShot(3000, Qt::PreciseTimer, window, [window] {
+        if (window)
+            window->audioRecord();
+    });
+    std::shared_ptr<VESource> placed;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        for (const auto& clip : editor.project->allSources())
+            if (clip->filePath().endsWith(QStringLiteral(".m4a")))
+                placed = clip;
+        return placed != nullptr;
+    }, 30));
+    EXPECT_DOUBLE_EQ(placed->startTime(), 2.75);
+    EXPECT_NEAR(placed->duration(), 3.0, 0.1);
+    EXPECT_EQ(controller.recodeType() & 8, 0);
+    // The window is hidden at once and closed a moment later.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5));
+    EXPECT_EQ(controller.audioRecordWindow(), nullptr);
+
+    controller.close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VEUndoRedoManager::shareInstance().clearActions();
+    VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+}
