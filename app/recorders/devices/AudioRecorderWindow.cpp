@@ -34,16 +34,6 @@ QString tr(const char* key)
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
 
-QString clockText(qint64 seconds)
-{
-    const qint64 s = std::max<qint64>(0, seconds);
-    const qint64 hours = s / 3600;
-    return QStringLiteral("%1:%2:%3")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg((s - hours * 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 void setImage(QPushButton* button, const QString& name)
 {
     button->setProperty("imageName", name);
@@ -485,7 +475,7 @@ void AudioRecorderWindow::clockTicked(const RecordTimer* clock)
         return;
     const auto whole = qint64(std::floor(std::max(0.0, m_audioRecorder->duration())));
     TavloStatusBar::statusBar().updateRecordTime(whole, 8);
-    m_audioRecordTimeLbl->setText(clockText(whole));
+    m_audioRecordTimeLbl->setText(RecordTimer::clockText(whole));
     if (m_recordDuration > 0 && whole >= m_recordDuration)
         m_audioRecorder->stopRecording();
 }
@@ -600,7 +590,7 @@ void AudioRecorderWindow::setRecordDuration(qint64 seconds)
         m_timeSettingBtn->setText(QString());
         setImage(m_timeSettingBtn, QStringLiteral("record_ic_timing"));
     } else {
-        m_timeSettingBtn->setText(clockText(seconds));
+        m_timeSettingBtn->setText(RecordTimer::clockText(seconds));
         m_timeSettingBtn->setStyleSheet(QStringLiteral("color: #3B99FC; text-align: left;"));
         setImage(m_timeSettingBtn, QStringLiteral("record_ic_timing_blue_18"));
     }

@@ -219,7 +219,7 @@ void DeviceRecorderWindow::buildInterface()
     m_volumePV->setCurrentValue(1.0f);
     m_latestVolume = m_volumePV->currentValue();
     setAudioEnable(true);
-    m_audioRecordTimeLbl->setText(clockText(0));
+    m_audioRecordTimeLbl->setText(RecordTimer::clockText(0));
     setIsRecording(false);
     setIsPausing(false);
 
@@ -280,16 +280,6 @@ float DeviceRecorderWindow::sliderValue() const
 bool DeviceRecorderWindow::barsShown() const
 {
     return !m_settingCV->isHidden();
-}
-
-QString DeviceRecorderWindow::clockText(qint64 seconds)
-{
-    const qint64 s = std::max<qint64>(0, seconds);
-    const qint64 hours = s / 3600;
-    return QStringLiteral("%1:%2:%3")
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg((s - hours * 3600) / 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 int DeviceRecorderWindow::fpsForLabel(const QString& label)
@@ -703,7 +693,7 @@ void DeviceRecorderWindow::clockTicked(const RecordTimer* clock)
         return;
     const auto whole = qint64(std::floor(std::max(0.0f, m_recorder->duration())));
     TavloStatusBar::statusBar().updateRecordTime(whole, 4);
-    m_audioRecordTimeLbl->setText(clockText(whole));
+    m_audioRecordTimeLbl->setText(RecordTimer::clockText(whole));
 }
 
 void DeviceRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audio, const QString& error)
@@ -747,7 +737,7 @@ void DeviceRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
 void DeviceRecorderWindow::alertChose(int choice, const QUrl& video, const QUrl& audio, const QString& error)
 {
     setRecordEnabled(true);
-    m_audioRecordTimeLbl->setText(clockText(0));
+    m_audioRecordTimeLbl->setText(RecordTimer::clockText(0));
     if (choice == ErrorAlertView::ReRecord && m_videoDevice) {
         // What the failed recording left is nobody's once the user records again.
         QFile::remove(video.toLocalFile());

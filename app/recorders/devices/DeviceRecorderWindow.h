@@ -125,8 +125,6 @@ public:
     void pointerMoved(const QPoint& global);
     bool barsShown() const;
 
-    // "%02lu:%02lu:%02lu" of whole seconds.
-    static QString clockText(qint64 seconds);
     static int fpsForLabel(const QString& label);
 
     CameraCapture* recorder() const { return m_recorder.get(); }

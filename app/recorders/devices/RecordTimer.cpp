@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -34,6 +35,16 @@ uint64_t RecordTimer::wholeSeconds(double elapsed)
     if (elapsed >= 18446744073709551615.0)
         return UINT64_MAX;
     return uint64_t(std::floor(elapsed));
+}
+
+QString RecordTimer::clockText(qint64 seconds)
+{
+    const qint64 s = std::max<qint64>(0, seconds);
+    const qint64 hours = s / 3600;
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, 2, 10, QLatin1Char('0'))
+        .arg((s - hours * 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 void RecordTimer::startTimerWithBlock(Hander block)

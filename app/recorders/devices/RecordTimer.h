@@ -48,6 +48,8 @@ public:
     // Whole seconds of an elapsed time: the fraction dropped, 0 for anything
     // below 1 second and for what is negative or not a number.
     static uint64_t wholeSeconds(double elapsed);
+    // How the recorder windows show a length: "%02lu:%02lu:%02lu" of whole seconds (0 for less).
+    static QString clockText(qint64 seconds);
 
 private:
     double now() const;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 #include <QTimeZone>
 
 #include <cmath>
@@ -187,7 +188,10 @@ TEST(AudioRecorderWindow, ATenSecondLimitRecordsTenSeconds)
     // Choosing another input while recording changes nothing.
     window.deviceMenuChose(0);
     EXPECT_EQ(window.audioRecorder()->device()->id, QStringLiteral("tavlo_sine"));
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.timeText() == QStringLiteral("00:00:02"); }, 10));
+    // The clock shows the recorder's whole seconds while it records.
+    const auto shownSeconds = [&] { return QTime::fromString(window.timeText(), QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000; };
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isRecording() && shownSeconds() >= 2; }, 10));
+    EXPECT_LE(shownSeconds(), int(window.audioRecorder()->duration()) + 1);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished; }, 30));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_FALSE(window.isRecording());

@@ -102,3 +102,14 @@ TEST(RecordTimer, HandlersAreLookedUpWhenTheTickRuns)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 }
+
+TEST(RecordTimer, ClockTextShowsHoursMinutesAndSeconds)
+{
+    struct Case {
+        qint64 seconds;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "00:00:00"}, Case{3725, "01:02:05"}, Case{59, "00:00:59"}, Case{360000, "100:00:00"},
+                         Case{-4, "00:00:00"}})
+        EXPECT_EQ(RecordTimer::clockText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}
