@@ -40,6 +40,8 @@ AirSetupRequest AirSetupRequest::fromPlist(const QVariantMap& plist)
     if (!streams.isEmpty()) {
         const QVariantMap stream = streams.first().toMap();
         setup.streamType = stream.value(QStringLiteral("type")).toLongLong();
+        setup.controlPort = portValue(stream.value(QStringLiteral("controlPort")));
+        setup.audioFormat = stream.value(QStringLiteral("audioFormat")).toLongLong();
         if (stream.contains(QStringLiteral("streamConnectionID")))
             setup.streamConnectionID = stream.value(QStringLiteral("streamConnectionID")).toLongLong();
     }

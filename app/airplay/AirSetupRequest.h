@@ -23,6 +23,9 @@ struct AirSetupRequest {
     bool streamsEmpty = true;
     qint64 streamType = 0;
     std::optional<qint64> streamConnectionID;
+    // A sound stream's "controlPort" (0 when absent or not a port) and "audioFormat".
+    int controlPort = 0;
+    qint64 audioFormat = 0;
     // "timingPort" of a first SETUP, 0 when absent or not a port.
     int timingPort = 0;
     QVariantMap plist;

@@ -1,10 +1,12 @@
 #include "airplay/DeviceControl.h"
 
 #include "airplay/AKAirplayManager.h"
+#include "airplay/AirAudioChannel.h"
 #include "airplay/AirData.h"
 #include "airplay/AirMirrorStream.h"
 #include "airplay/AirSetupRequest.h"
 #include "airplay/AirStreamKey.h"
+#include "airplay/raop_rtp.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -249,9 +251,9 @@ void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request
         answer(common);
     } else if (head.contains(QStringLiteral("FLUSH"))) {
         const int sequence = flushSequence(headers.value(QStringLiteral("RTP-Info")));
-        // The sound session that a flush reaches is made by a sound set-up, which this
-        // receiver does not take yet; the number is read so that it is ready for it.
-        Q_UNUSED(sequence);
+        // Applied by the sound stream's thread before its next datagram.
+        if (m_rtp)
+            raop_rtp_flush(m_rtp, sequence);
         answer(AirData::withHeaders(common, {{"RTP-Info", QStringLiteral("rtptime=1147914212")}}));
     } else if (head.contains(QStringLiteral("setProperty")) || head.contains(QStringLiteral("getProperty"))) {
         const QByteArray plist = head.contains(QStringLiteral("setProperty"))
@@ -312,6 +314,7 @@ void DeviceControl::handleTeardown(const QByteArray& body)
     m_audioDidConnect = false;
     if (audioConnectHander)
         audioConnectHander(this, false, 0, 0, 0, 0);
+    releaseAudioSession();
 }
 
 void DeviceControl::handleSetup(const AirRequest& request)
@@ -349,7 +352,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
             answerHeaders.insert(QStringLiteral("Transport"),
                 QStringLiteral("RTP/AVP/UDP; unicast; mode=record; timing_port=%1; events; control_port=0; server_port=%2")
                     .arg(timingPort())
-                    .arg(udp_dataSocket ? udp_dataSocket->localPort() : 0));
+                    .arg(m_audioChannel ? m_audioChannel->dataPort() : 0));
         answer(answerHeaders);
         return;
     }
@@ -406,8 +409,22 @@ void DeviceControl::handleSetup(const AirRequest& request)
             answerBody);
         return;
     }
-    // The sound stream (type 96) needs the audio session, which is not part of this
-    // receiver yet: it is answered like any other stream type, with no ports.
+    if (setup.streamType == 96) {
+        setupAudio(setup, version);
+        QVariantMap answerPlist{
+            {QStringLiteral("streams"),
+                QVariantList{QVariantMap{{QStringLiteral("dataPort"), qint64(m_audioChannel ? m_audioChannel->dataPort() : 0)},
+                    {QStringLiteral("controlPort"), qint64(m_controlPort)}, {QStringLiteral("type"), qint64(96)}}}},
+            {QStringLiteral("timingPort"), qint64(timingPort())},
+        };
+        if (version < 230)
+            answerPlist.insert(QStringLiteral("eventPort"), qint64(eventPort()));
+        const QByteArray answerBody = binaryPlist(answerPlist);
+        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()),
+                   {{"Session", QStringLiteral("1")}, {"Content-Type", kBinaryPlist}, {"Audio-Jack-Status", kJackStatus}}),
+            answerBody);
+        return;
+    }
     answer(lengthDateSeq);
 }
 
@@ -436,8 +453,7 @@ void DeviceControl::ensureStreamSockets()
         tcp_dataSocket = createTCPSocket();
     if (!tcp_a_dataSocket)
         tcp_a_dataSocket = createTCPSocket();
-    if (!udp_dataSocket)
-        udp_dataSocket = createUDPSocket();
+    ensureAudioChannel();
     if (tcp_dataSocket)
         disconnect(tcp_dataSocket, &AirStreamServer::accepted, nullptr, nullptr);
     if (tcp_dataSocket)
@@ -464,23 +480,98 @@ AirStreamServer* DeviceControl::createTCPSocket()
     return server;
 }
 
-QUdpSocket* DeviceControl::createUDPSocket()
+void DeviceControl::ensureAudioChannel()
 {
+    if (m_audioChannel)
+        return;
+    const QString name = QStringLiteral("com.plenwick.audioDelegate%1.%2")
+                             .arg(nextQueueLabel++)
+                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    m_audioChannel = std::make_unique<AirAudioChannel>(name, m_peer);
     const quint16 port = takeNextPort();
-    auto* socket = new QUdpSocket(this);
-    if (port == 0 || !socket->bind(QHostAddress::Any, port)) {
-        std::printf("\nS Bind UDP Port Fail:%s", port == 0 ? "no stream port left" : qPrintable(socket->errorString()));
+    if (port == 0 || m_audioChannel->bindData(port) == 0) {
+        std::printf("\nS Bind UDP Port Fail:%s", port == 0 ? "no stream port left" : "the port is in use");
         std::fflush(stdout);
-        delete socket;
-        return nullptr;
     }
-    // Datagrams are read and dropped until the sound session exists; only the paired
-    // sender's are ever looked at.
-    connect(socket, &QUdpSocket::readyRead, socket, [socket] {
-        while (socket->hasPendingDatagrams())
-            socket->receiveDatagram(0);
-    });
-    return socket;
+}
+
+void DeviceControl::setAudioHander(AudioHander hander)
+{
+    std::lock_guard guard(m_handerLock);
+    audioHander = std::move(hander);
+}
+
+void DeviceControl::forwardPcm(void* cls, const void* buffer, int length)
+{
+    auto* self = static_cast<DeviceControl*>(cls);
+    AudioHander hander;
+    {
+        std::lock_guard guard(self->m_handerLock);
+        hander = self->audioHander;
+    }
+    if (hander && buffer && length > 0)
+        hander(self, QByteArray(static_cast<const char*>(buffer), length), 1, 0.0);
+}
+
+void DeviceControl::releaseAudioSession()
+{
+    // The channel releases it on its own thread, after the datagram in hand.
+    if (m_audioChannel)
+        m_audioChannel->setSession(nullptr);
+    m_rtp = nullptr;
+}
+
+void DeviceControl::setupAudio(const AirSetupRequest& setup, double senderVersion)
+{
+    AirPairingRecord& record = m_device->rsaTools().pari_Data();
+    // Newer senders bind their sound to this pairing as well, from a later version on
+    // than the picture.
+    record.audioKey = record.streamKey;
+    if (senderVersion >= 280) {
+        const auto digest = sha512({bytesOf(record.streamKey), bytesOf(record.sharedSecret)});
+        std::copy_n(digest.begin(), 16, record.audioKey.begin());
+    }
+    record.audioIv = record.streamEiv;
+    if (setup.controlPort != 0 && m_audioChannel)
+        m_controlPort = m_audioChannel->connectControl(quint16(setup.controlPort));
+
+    const char* rtpmap = "";
+    const char* fmtp = "";
+    if (setup.audioFormat == 0x40000) {
+        rtpmap = "96 AppleLossless";
+        fmtp = "96 352 0 16 40 10 14 2 255 0 0 44100";
+    } else if (setup.audioFormat == 0x1000000) {
+        rtpmap = "96 mpeg4-generic/44100/2";
+        fmtp = "96 mode=AAC-eld; constantDuration=480";
+    } else if (setup.audioFormat == 0x400000) {
+        rtpmap = "96 mpeg4-generic/44100/2";
+        fmtp = "96 mode=AAC-main; constantDuration=1024";
+    }
+    const QString host = m_peer.toString();
+    const QByteArray remote = host.contains(QLatin1Char('.')) ? ("IN IP4 " + host.toLatin1()) : QByteArray();
+
+    releaseAudioSession();
+    raop_callbacks_t callbacks{};
+    callbacks.cls = this;
+    callbacks.audio_process = &DeviceControl::forwardPcm;
+    raop_rtp_t* rtp = raop_rtp_init(&callbacks, remote.constData(), rtpmap, fmtp, record.audioKey.data(),
+        record.audioIv.data());
+    if (!rtp || !m_audioChannel)
+        return raop_rtp_free(rtp);
+    raop_rtp_start(rtp, quint16(setup.controlPort), timingPort(), m_audioChannel->dataPort());
+    int bits = 0, channels = 0, rate = 0;
+    raop_rtp_get_format(rtp, &bits, &channels, &rate);
+    // A packet holds 352 frames of ALAC and 480 of AAC-ELD.
+    const int frames = raop_rtp_get_codec(rtp) == 3 ? 480 : 352;
+    m_rtp = rtp;
+    m_audioChannel->setSession(rtp);
+    a_frame_size = float(frames);
+    a_bits = float(bits);
+    a_channels = float(channels);
+    a_samplerate = float(rate);
+    m_audioDidConnect = true;
+    if (audioConnectHander)
+        audioConnectHander(this, true, frames, bits, channels, rate);
 }
 
 void DeviceControl::setupTimingSocket(int timingPort)
@@ -590,10 +681,10 @@ void DeviceControl::close()
         if (*server)
             delete server->data();
     }
-    for (QPointer<QUdpSocket>* socket : {&udp_dataSocket, &udp_timingSocket}) {
-        if (*socket)
-            delete socket->data();
-    }
+    releaseAudioSession();
+    m_audioChannel.reset();
+    if (udp_timingSocket)
+        delete udp_timingSocket.data();
     m_audioDidConnect = false;
 }
 

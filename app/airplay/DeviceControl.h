@@ -5,6 +5,7 @@
 // recorder window through its handlers of the connection, the pictures and the sound.
 
 #include "airplay/AirDevice.h"
+#include "airplay/raop_rtp.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -27,6 +28,8 @@ class PixelBuffer;
 
 namespace airplay {
 
+class AirAudioChannel;
+struct AirSetupRequest;
 class AirMirrorStream;
 class AirStreamKeyUnwrap;
 
@@ -83,11 +86,20 @@ public:
     void setVideoBufferHander(VideoBufferHander hander);
     std::function<void(DeviceControl*, bool connected, int frames, int bits, int channels, int rate)>
         audioConnectHander;
-    std::function<void(DeviceControl*, const uint8_t* pcm, uint32_t count, double time)> audioHander;
+    using AudioHander = std::function<void(DeviceControl*, const QByteArray& pcm, uint32_t count, double time)>;
+    // Called on the sound stream's thread with each packet's 16-bit PCM. Set from any thread.
+    void setAudioHander(AudioHander hander);
     std::function<void(DeviceControl*, const QByteArray& bytes)> photoDataHander;
     std::function<void(DeviceControl*, const AirParams& params)> setParamsHander;
 
     bool audioDidConnect() const { return m_audioDidConnect; }
+    // The sound stream's frames per packet, bits, channels and rate while it is set up.
+    float a_frame_size = 0;
+    float a_bits = 0;
+    float a_channels = 0;
+    float a_samplerate = 0;
+    // The sound stream's channel, while the session has one (tests look at its counter).
+    AirAudioChannel* audioChannel() const { return m_audioChannel.get(); }
     QVariantMap deviceInfo() const { return m_deviceInfo; }
     QString contentLocation() const { return m_contentLocation; }
     // Local ports of the stream sockets (0 for one that could not be made).
@@ -127,7 +139,10 @@ private:
     void setupTimingSocket(int timingPort);
     void keyMirrorStream(qint64 streamConnectionID, double senderVersion);
     AirStreamServer* createTCPSocket();
-    QUdpSocket* createUDPSocket();
+    void ensureAudioChannel();
+    void setupAudio(const AirSetupRequest& setup, double senderVersion);
+    void releaseAudioSession();
+    static void forwardPcm(void* cls, const void* buffer, int length);
     void acceptDataConnection(qintptr descriptor);
     void acceptDrainedConnection(qintptr descriptor);
 
@@ -141,13 +156,17 @@ private:
     QPointer<AirStreamServer> tcp_eventSocket;
     QPointer<AirStreamServer> tcp_dataSocket;
     QPointer<AirStreamServer> tcp_a_dataSocket;
-    QPointer<QUdpSocket> udp_dataSocket;
+    std::unique_ptr<AirAudioChannel> m_audioChannel;
+    // Owned by the channel once handed over; kept for FLUSH, which only marks it.
+    raop_rtp_t* m_rtp = nullptr;
+    quint16 m_controlPort = 0;
     QPointer<QUdpSocket> udp_timingSocket;
     QList<QPointer<QTcpSocket>> m_drainedConnections;
     std::unique_ptr<AirMirrorStream> m_mirrorStream;
     std::mutex m_handerLock;
     VideoHander videoHander;
     VideoBufferHander videoBufferHander;
+    AudioHander audioHander;
 };
 
 } // namespace airplay

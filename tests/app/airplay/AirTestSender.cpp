@@ -214,11 +214,10 @@ bool AirTestSender::pairVerify()
 
 std::optional<AirTestSender::Response> AirTestSender::setupSession(const QByteArray& userAgent)
 {
-    airplay::Block16 eiv{};
-    airplay::randomBytes(eiv.data(), eiv.size());
+    airplay::randomBytes(m_eiv.data(), m_eiv.size());
     const QVariantMap plist{
         {QStringLiteral("ekey"), airplay::PairVerifyStreamKey::wrap(m_streamKey, m_shared)},
-        {QStringLiteral("eiv"), airplay::bytesOf(eiv)},
+        {QStringLiteral("eiv"), airplay::bytesOf(m_eiv)},
         {QStringLiteral("name"), QStringLiteral("Test Sender (loopback)")},
         {QStringLiteral("model"), QStringLiteral("iPhone10,6")},
         {QStringLiteral("timingPort"), qint64(7011)},
@@ -236,6 +235,16 @@ std::optional<AirTestSender::Response> AirTestSender::setupMirroring(qint64 stre
     return request("SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
                    {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", userAgent}},
                    foundation::PropertyList::toData(plist, foundation::PlistFormat::Binary));
+}
+
+airplay::Block16 AirTestSender::audioKey(double version) const
+{
+    if (version < 280)
+        return m_streamKey;
+    const auto digest = airplay::sha512({airplay::bytesOf(m_streamKey), airplay::bytesOf(m_shared)});
+    airplay::Block16 key{};
+    std::copy_n(digest.begin(), 16, key.begin());
+    return key;
 }
 
 QPair<airplay::Block16, airplay::Block16> AirTestSender::mirrorKeys(qint64 streamConnectionID, double version) const

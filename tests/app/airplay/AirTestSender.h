@@ -63,6 +63,10 @@ public:
     const airplay::Key32& receiverPublicKey() const { return m_receiverEd25519; }
     const airplay::Key32& sharedSecret() const { return m_shared; }
     const airplay::Block16& streamKey() const { return m_streamKey; }
+    const airplay::Block16& eiv() const { return m_eiv; }
+    // The sound's AES key for a sender of the version: the stream key, or from 280 on
+    // its SHA-512 with the pairing secret.
+    airplay::Block16 audioKey(double version) const;
     // The counter-mode key and counter block the receiver must decrypt the mirroring
     // stream with, computed here from first principles.
     QPair<airplay::Block16, airplay::Block16> mirrorKeys(qint64 streamConnectionID, double version) const;
@@ -78,6 +82,7 @@ private:
     airplay::Key32 m_receiverEd25519{};
     airplay::Key32 m_shared{};
     airplay::Block16 m_streamKey{};
+    airplay::Block16 m_eiv{};
 };
 
 } // namespace testsupport

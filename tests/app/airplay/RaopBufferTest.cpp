@@ -2,6 +2,8 @@
 // and duplicate packets, resend requests, flushes, jumps, and the decryption and
 // decoding of each datagram into its slot.
 
+#include "AlacTestFrames.h"
+
 #include "airplay/raop_buffer.h"
 
 #include <gtest/gtest.h>
@@ -20,46 +22,7 @@ const unsigned char kKey[16] = {0x13, 0x8f, 0x02, 0xd4, 0x77, 0x61, 0xa9, 0x3e, 
 const unsigned char kIv[16] = {0xf1, 0x06, 0x39, 0x8a, 0x2c, 0xd5, 0x70, 0x1b, 0xe4, 0x93, 0x4f, 0x08, 0xbb, 0x62, 0xc7, 0x2d};
 constexpr int kSlotBytes = 352 * 4;
 
-class BitWriter
-{
-public:
-    void put(uint32_t value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (m_bit % 8 == 0)
-                m_bytes.push_back(0);
-            if ((value >> i) & 1)
-                m_bytes.back() |= uint8_t(0x80 >> (m_bit % 8));
-            ++m_bit;
-        }
-    }
-    std::vector<uint8_t> bytes() const { return m_bytes; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    int m_bit = 0;
-};
-
-// One uncompressed stereo ALAC frame whose every sample pair is (left, right);
-// a frame of other than 352 samples carries its own count.
-std::vector<uint8_t> alacFrame(int samples, int16_t left, int16_t right)
-{
-    BitWriter bits;
-    bits.put(1, 3); // a channel pair
-    bits.put(0, 4 + 12);
-    const bool hasSize = samples != 352;
-    bits.put(hasSize, 1);
-    bits.put(0, 2);
-    bits.put(1, 1); // not compressed
-    if (hasSize)
-        bits.put(uint32_t(samples), 32);
-    for (int i = 0; i < samples; ++i) {
-        bits.put(uint16_t(left), 16);
-        bits.put(uint16_t(right), 16);
-    }
-    bits.put(7, 3); // end
-    return bits.bytes();
-}
+using testsupport::alacFrame;
 
 int16_t leftFor(uint16_t seqnum)
 {
