@@ -82,12 +82,7 @@ void V4L2CameraCapture::setQuality(int quality)
     if (quality == m_quality)
         return;
     m_quality = quality;
-    // A running camera is asked for the new size at once; a recording keeps its own.
-    if (m_camera && !m_isRecording && (m_stream || !m_sessionReported)) {
-        closeStream();
-        m_sessionReported = false;
-        openStream();
-    }
+    reopenIdleCamera();
 }
 
 void V4L2CameraCapture::setFps(int fps)
@@ -95,11 +90,17 @@ void V4L2CameraCapture::setFps(int fps)
     if (fps == m_fps)
         return;
     m_fps = fps;
-    if (m_camera && !m_isRecording && (m_stream || !m_sessionReported)) {
-        closeStream();
-        m_sessionReported = false;
-        openStream();
-    }
+    reopenIdleCamera();
+}
+
+void V4L2CameraCapture::reopenIdleCamera()
+{
+    // A running camera is asked for the new size and rate at once; a recording keeps its own.
+    if (!m_camera || m_isRecording || (!m_stream && m_sessionReported))
+        return;
+    closeStream();
+    m_sessionReported = false;
+    openStream();
 }
 
 void V4L2CameraCapture::setPowerHander(PowerHander hander)

@@ -85,6 +85,7 @@ private:
     struct Shared;
     void openStream();
     void closeStream();
+    void reopenIdleCamera();
     void streamOpened(uint64_t generation, std::unique_ptr<media::CameraStream> stream, const QString& error);
     void reportSession(bool ok);
     void sideFinished(bool video, const QString& error);
