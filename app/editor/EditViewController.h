@@ -75,6 +75,7 @@ class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
 class QColor;
+class QImage;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -575,6 +576,21 @@ public:
                                                      const std::optional<QVariantMap>& originalStyle, int state);
     // The reset's length: 1 s, bounded by the clips the transition lies on.
     static double transitionResetDuration(const VETrackTransition& transition);
+    // Blurred background, background and sticker colours, the Effects tab (EditViewControllerEffects.cpp).
+    // A recoloured sticker goes to a new picture file of the project, one undo step back to its old one.
+    void videoEditsViewDidUpdateProjectFuzzy(double value, int state);
+    void videoEditsViewDidSelectColor(const QColor& color);
+    void videoEditsViewDidSelectColorWithStickerImage(const QColor& color, const QImage& original);
+    void videoEditsViewDidRebackWithColorWithStickerImage(const QColor& color, const QImage& original);
+    void videoEditsViewDidSourceAllEffectDeleted(const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidUpdateFilterSource(const std::shared_ptr<VEFilterSource>& filter, double strength, int state);
+    void videoEditsViewDidUpdateSourceAnimationDuration(const std::shared_ptr<VESource>& source, unsigned kind,
+                                                        double seconds, int state);
+    void videoEditsViewDidDeleteFilterSource(const std::shared_ptr<VEFilterSource>& filter,
+                                             const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidDeleteSourceAnimationWithType(int32_t code, const std::shared_ptr<VESource>& source);
+    void videoEditsViewDidFilterSourceVisiableStatusUpdated(const std::shared_ptr<VEFilterSource>& filter);
+    void videoEditsViewDidSourceInfoVisiableStatusUpdated(const std::shared_ptr<VESource>& source, unsigned kind);
 
     // ---- Recording hand-off (EditViewControllerRecording.cpp) ----
     // What a recorder hands over when it ends: `recorder` its bit (1 screen, 2 camera, 4 device,

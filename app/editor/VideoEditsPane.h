@@ -143,6 +143,26 @@ private:
     void videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                            const std::shared_ptr<VEMaskFilter>& mask) override;
 
+    // The blur and colour panels and the Effects tab's list (VideoEditsPaneEffects.cpp).
+    void videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double value, int state) override;
+    void videoEditsViewDidSelectColor(VideoEditsView*, const QColor& color) override;
+    void videoEditsViewDidSelectColorWithStickerImage(VideoEditsView*, const QColor& color, const QImage& original) override;
+    void videoEditsViewDidRebackWithColorWithStickerImage(VideoEditsView*, const QColor& color,
+                                                          const QImage& original) override;
+    void videoEditsViewDidSourceAllEffectDeleted(VideoEditsView*, const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidUpdateFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>& filter,
+                                             double strength, int state) override;
+    void videoEditsViewDidUpdateSourceAnimationDuration(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                        unsigned kind, double seconds, int state) override;
+    void videoEditsViewDidDeleteFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>& filter,
+                                             const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidDeleteSourceAnimationWithType(VideoEditsView*, int32_t code,
+                                                        const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidFilterSourceVisiableStatusUpdated(VideoEditsView*,
+                                                            const std::shared_ptr<VEFilterSource>& filter) override;
+    void videoEditsViewDidSourceInfoVisiableStatusUpdated(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                          unsigned kind) override;
+
     QPointer<VideoEditsView> m_view;
     QPointer<EditViewController> m_controller;
     // The text from before the typing gesture that runs, and its clip.

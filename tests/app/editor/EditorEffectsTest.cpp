@@ -1,0 +1,226 @@
+// The inspector's blurred background, sticker colour and Effects list as the
+// editor applies them: a recoloured sticker goes to a new picture file of the
+// project and never over the clip's own, undo and redo point the clip back
+// and forth, a write that fails is reported and changes nothing; a blur drag
+// is one step back to the radius from before it; removing all effects and
+// undoing brings back the same filters and animation.
+#include "app/editor/ActionFakePanes.h"
+#include "editor/EditInspectorPane.h"
+#include "editor/EditTimelinePane.h"
+#include "editor/EditViewController.h"
+#include "editor/EditViewerPane.h"
+
+#include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEBackgroundFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEProject.h"
+#include "Core/Project/VETrackItem.h"
+#include "Core/Project/VEVideoSource.h"
+#include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoReplay.h"
+#include "projects/EditorProjectManager.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeInspector : public EditInspectorPane {
+public:
+    int shown = 0;
+    std::shared_ptr<VESource> clip;
+    int refreshes = 0;
+    bool offersPanel(int) const override { return true; }
+    int selViewType() const override { return shown; }
+    void changeEditViewsType(int panel) override { shown = panel; }
+    std::shared_ptr<VESource> source() const override { return clip; }
+    void setSource(const std::shared_ptr<VESource>& source) override { clip = source; }
+    void updateSourceState(int) override { ++refreshes; }
+    void finishEditing() override {}
+};
+
+QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                                          : QByteArray();
+}
+
+class EditorEffects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editortest::makeActionEditor(QStringLiteral("Effects"), editor);
+        ASSERT_TRUE(editor.controller);
+        editor.controller->setInspector(&inspector);
+    }
+    void TearDown() override
+    {
+        if (editor.controller) {
+            editor.controller->setInspector(nullptr);
+            editor.controller->close();
+        }
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+    VEUndoRedoManager& history() { return VEUndoRedoManager::shareInstance(); }
+
+    // A sticker clip on its picture, a file of the project's folder (in `folder` below it).
+    std::shared_ptr<VEImageSource> sticker(const QString& folder, const QString& name)
+    {
+        QDir(editor.project->projectPath()).mkpath(folder);
+        const QString path = QDir(editor.project->projectPath()).filePath(folder + QLatin1Char('/') + name);
+        QImage picture(36, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 4; y < 16; ++y)
+            for (int x = 6; x < 30; ++x)
+                picture.setPixelColor(x, y, QColor(240, 200, 40));
+        EXPECT_TRUE(picture.save(path));
+        auto clip = std::make_shared<VEImageSource>();
+        clip->setFilePath(path);
+        clip->setSubType(2);
+        clip->setDuration(3);
+        clip->resetData();
+        EXPECT_TRUE(editor.project->addSource(clip, 0, 2, VEProject::kHandleTypeOverwrite, {}));
+        inspector.clip = clip;
+        inspector.shown = 9;
+        return clip;
+    }
+
+    editortest::ActionEditor editor;
+    FakeInspector inspector;
+    VEUndoRedoReplay replay;
+};
+
+} // namespace
+
+TEST_F(EditorEffects, ARecolouredStickerGoesToANewFileOfTheProjectAndUndoPointsTheClipBack)
+{
+    const auto clip = sticker(QStringLiteral("Texture"), QStringLiteral("star_12.png"));
+    const QString own = clip->filePath();
+    const QByteArray before = digest(own);
+    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
+    history().closeGroup();
+
+    const QString recoloured = clip->filePath();
+    EXPECT_NE(recoloured, own);
+    EXPECT_EQ(digest(own), before) << "the clip's own picture is never written over";
+    EXPECT_EQ(QFileInfo(recoloured).dir(), QFileInfo(own).dir()) << "beside the picture, in the project";
+    EXPECT_TRUE(recoloured.endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(QImageReader(recoloured).format(), "png") << "in the format its name says";
+    EXPECT_EQ(clip->image().pixelColor(10, 8).rgb(), QColor(30, 90, 220).rgb());
+    EXPECT_EQ(clip->image().pixelColor(1, 1).alpha(), 0) << "transparency kept";
+    EXPECT_TRUE(history().canUndo());
+
+    history().undo();
+    EXPECT_EQ(clip->filePath(), own);
+    EXPECT_EQ(clip->image().pixelColor(10, 8).rgb(), QColor(240, 200, 40).rgb());
+    history().redo();
+    EXPECT_EQ(clip->filePath(), recoloured);
+    EXPECT_EQ(clip->image().pixelColor(10, 8).rgb(), QColor(30, 90, 220).rgb());
+
+    // A clip that is not a sticker, or the background tab's pick on another tab, changes nothing.
+    inspector.clip = editor.clip;
+    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(10, 10, 10), QImage());
+    inspector.shown = 9;
+    const QColor background = editor.project->backgroundColor();
+    editor.controller->videoEditsViewDidSelectColor(QColor(200, 10, 10));
+    EXPECT_EQ(editor.project->backgroundColor(), background);
+    inspector.shown = 8;
+    editor.controller->videoEditsViewDidSelectColor(QColor(200, 10, 10));
+    EXPECT_EQ(editor.project->backgroundColor(), QColor(200, 10, 10));
+}
+
+TEST_F(EditorEffects, AStickerColourThatCannotBeWrittenIsReportedAndChangesNothing)
+{
+    const auto clip = sticker(QStringLiteral("Moved"), QStringLiteral("heart.png"));
+    const QString own = clip->filePath();
+    // The picture's folder went away after the clip loaded it.
+    ASSERT_TRUE(QDir(QFileInfo(own).path()).removeRecursively());
+    const int steps = history().undoCount();
+    editor.controller->videoEditsViewDidSelectColorWithStickerImage(QColor(30, 90, 220), clip->image());
+    history().closeGroup();
+    EXPECT_EQ(clip->filePath(), own);
+    EXPECT_EQ(history().undoCount(), steps);
+    EXPECT_EQ(editor.controller->lastToast(), QStringLiteral("The sticker's colour could not be saved."));
+}
+
+TEST_F(EditorEffects, ABlurDragIsOneStepBackToTheRadiusFromBeforeIt)
+{
+    inspector.clip = editor.clip;
+    const auto background = editor.clip->renderParameter()->backgroundFilter();
+    ASSERT_TRUE(background);
+    background->setBlurRadius(0.3);
+    for (const auto& [position, state] : std::vector<std::pair<double, int>>{{0.4, 1}, {0.6, 2}, {0.8, 3}})
+        editor.controller->videoEditsViewDidUpdateProjectFuzzy(position, state);
+    history().closeGroup();
+    EXPECT_DOUBLE_EQ(background->blurRadius(), 2.0);
+    EXPECT_TRUE(background->enableBackGround());
+    ASSERT_EQ(history().undoCount(), 1);
+    history().undo();
+    EXPECT_DOUBLE_EQ(background->blurRadius(), 0.3);
+}
+
+TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAnimation)
+{
+    const auto render = editor.clip->renderParameter();
+    const auto first = VEFilterSource::filterWithType(3);
+    const auto second = VEFilterSource::filterWithType(5);
+    ASSERT_TRUE(first && second);
+    render->setFilters({first, second});
+    auto animation = std::make_shared<VEAnimation>();
+    animation->setAnimationType(1);
+    animation->setInAnimationTypeBaseType(4);
+    animation->setOutAnimationTypeBaseType(6);
+    animation->setInAnimationDuration(0.75);
+    editor.clip->setAnimation(animation);
+
+    editor.controller->videoEditsViewDidSourceAllEffectDeleted(editor.clip);
+    history().closeGroup();
+    EXPECT_TRUE(render->filters().empty());
+    ASSERT_TRUE(editor.clip->animation());
+    EXPECT_EQ(editor.clip->animation()->inAnimationTypeBaseType(), 0);
+    history().undo();
+    EXPECT_EQ(render->filters(), (std::vector<std::shared_ptr<VEFilterSource>>{first, second}));
+    ASSERT_TRUE(editor.clip->animation());
+    EXPECT_EQ(editor.clip->animation()->inAnimationTypeBaseType(), 4);
+    EXPECT_EQ(editor.clip->animation()->outAnimationTypeBaseType(), 6);
+    EXPECT_DOUBLE_EQ(editor.clip->animation()->inAnimationDuration(), 0.75);
+
+    // One filter out of the list, and back.
+    editor.controller->videoEditsViewDidDeleteFilterSource(first, editor.clip);
+    history().closeGroup();
+    EXPECT_EQ(render->filters(), (std::vector<std::shared_ptr<VEFilterSource>>{second}));
+    history().undo();
+    EXPECT_EQ(render->filters().size(), 2u);
+
+    // A strength drag: the value from its beginning comes back.
+    first->setIntensity(0.9f);
+    for (const auto& [strength, state] : std::vector<std::pair<double, int>>{{0.9, 1}, {0.5, 2}, {0.25, 3}})
+        editor.controller->videoEditsViewDidUpdateFilterSource(first, strength, state);
+    history().closeGroup();
+    EXPECT_FLOAT_EQ(first->intensity(), 0.25f);
+    history().undo();
+    EXPECT_FLOAT_EQ(first->intensity(), 0.9f);
+
+    // Deleting the cycle animation clears both its kinds; the in-animation only its own.
+    animation = editor.clip->animation();
+    animation->setAnimationTypeCycleType(2);
+    editor.controller->videoEditsViewDidDeleteSourceAnimationWithType(2, editor.clip);
+    EXPECT_EQ(animation->inAnimationTypeBaseType(), 0);
+    EXPECT_EQ(animation->animationType(), 1);
+    editor.controller->videoEditsViewDidDeleteSourceAnimationWithType(1, editor.clip);
+    EXPECT_EQ(animation->animationTypeCycleType(), 0);
+    EXPECT_EQ(animation->animationType(), 0);
+}
