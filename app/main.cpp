@@ -14,8 +14,12 @@
 #include "platform/foundation/AppFolders.h"
 
 #include <QIcon>
+#include <QtPlugin>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+// HEIC photos read through every image reader of the program.
+Q_IMPORT_PLUGIN(HeifImagePlugin)
 
 int main(int argc, char** argv)
 {

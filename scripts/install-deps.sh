@@ -12,7 +12,7 @@ PACKAGES=(
   libpugixml-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
-  libsoundtouch-dev libminizip-dev zlib1g-dev libssl-dev
+  libsoundtouch-dev libheif-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev pulseaudio libsndfile1-dev
   # the receiver's publication test runs its own avahi daemon on its own bus
   avahi-daemon dbus-daemon iproute2

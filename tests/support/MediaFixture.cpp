@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QUuid>
 
+#include <libheif/heif.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -347,6 +349,44 @@ bool write(const QString& path, const Options& o)
         avio_closep(&format->pb);
     avformat_free_context(format);
     return ok;
+}
+
+QByteArray encodeHeic(const QImage& source, int orientation)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    if (picture.isNull() ||
+        heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+        heif_context_free(context);
+        return {};
+    }
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_image* image = nullptr;
+    heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, picture.width(), picture.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, picture.constScanLine(y), size_t(picture.width()) * 3);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = static_cast<heif_orientation>(orientation);
+    const heif_error encoded = heif_context_encode_image(context, image, encoder, options, nullptr);
+    heif_encoding_options_free(options);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    QByteArray bytes;
+    if (encoded.code == heif_error_Ok) {
+        heif_writer writer;
+        writer.writer_api_version = 1;
+        writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+            static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+        };
+        heif_context_write(context, &writer, &bytes);
+    }
+    heif_context_free(context);
+    return bytes;
 }
 
 } // namespace mediafixture

@@ -8,6 +8,7 @@
 // left half of the chroma plane and 200 in the right half, Cr is 170
 // everywhere, so a wrong chroma stride shears the Cb edge row by row.
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -80,5 +81,10 @@ double frameTime(const Options& options, int n);
 
 // The value of sample frame i of a ramp.
 inline int16_t rampValue(int64_t i) { return static_cast<int16_t>(i % 30000); }
+
+// A HEIC file of the picture (RGB, even sides), coded by libheif's HEVC
+// encoder at a high quality, carrying the EXIF-style turn `orientation`
+// (1 = none, 6 = a quarter clockwise). Empty when it cannot be made.
+QByteArray encodeHeic(const QImage& picture, int orientation = 1);
 
 } // namespace mediafixture
