@@ -632,6 +632,150 @@
         <translation>我的项目</translation>
     </message>
     <message>
+        <source>No sound device is available</source>
+        <translation>没有可用的声音设备</translation>
+    </message>
+    <message>
+        <source>Link Clips</source>
+        <translation>链接片段</translation>
+    </message>
+    <message>
+        <source>The currently imported media file is damaged. Please select another file.</source>
+        <translation>当前导入的媒体文件已损坏，请选择其他文件。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>The file is too large to import. It will be compressed and imported automatically later.</source>
+        <translation>文件过大，无法直接导入。稍后将自动压缩并导入。</translation>
+    </message>
+    <message>
+        <source>Don't remind me again</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message>
+        <source>Show/Hide Viewer (⌘9)</source>
+        <translation>显示/隐藏预览 (⌘9)</translation>
+    </message>
+    <message>
+        <source>Export (⌘E)</source>
+        <translation>导出 (⌘E)</translation>
+    </message>
+    <message>
+        <source>There is no preset to export with.</source>
+        <translation>没有可用于导出的预设。</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>正在导出…</translation>
+    </message>
+    <message>
+        <source>Save to</source>
+        <translation>保存到</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>强度</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Pixel Mosaic</source>
+        <translation>像素马赛克</translation>
+    </message>
+    <message>
+        <source>Circular Mosaic</source>
+        <translation>圆形马赛克</translation>
+    </message>
+    <message>
+        <source>Hexagon Mosaic</source>
+        <translation>六边形马赛克</translation>
+    </message>
+    <message>
+        <source>Particle Mosaic</source>
+        <translation>颗粒马赛克</translation>
+    </message>
+    <message>
+        <source>Click Effects on the left to add transitions, masks or other effects to the video</source>
+        <translation>点击左侧的特效，为视频添加转场、蒙版或其他效果</translation>
+    </message>
+    <message>
+        <source>Background Blur</source>
+        <translation>背景模糊</translation>
+    </message>
+    <message>
+        <source>Blurriness</source>
+        <translation>模糊度</translation>
+    </message>
+    <message>
+        <source>The name '%@' is already taken. Please choose a different name.</source>
+        <translation>名称“%@”已被使用，请换一个名称。</translation>
+    </message>
+    <message>
+        <source>Please select the media on timeline to edit it</source>
+        <translation>请在时间线上选择要编辑的媒体</translation>
+    </message>
+    <message>
+        <source>Project Media</source>
+        <translation>项目媒体</translation>
+    </message>
+    <message>
+        <source>Favorite</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <source>Untitled folder</source>
+        <translation>未命名文件夹</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Drag media here to start editing</source>
+        <translation>将媒体拖到此处开始编辑</translation>
+    </message>
+    <message>
+        <source>Mark Name</source>
+        <translation>标记名称</translation>
+    </message>
+    <message>
+        <source>Mark Time</source>
+        <translation>标记时间</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>Mark Color</source>
+        <translation>标记颜色</translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>名称</translation>
     </message>

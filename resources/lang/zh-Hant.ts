@@ -632,6 +632,150 @@
         <translation>我的專案</translation>
     </message>
     <message>
+        <source>No sound device is available</source>
+        <translation>沒有可用的聲音裝置</translation>
+    </message>
+    <message>
+        <source>Link Clips</source>
+        <translation>連結片段</translation>
+    </message>
+    <message>
+        <source>The currently imported media file is damaged. Please select another file.</source>
+        <translation>目前匯入的媒體檔案已損壞，請選擇其他檔案。</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>The file is too large to import. It will be compressed and imported automatically later.</source>
+        <translation>檔案過大，無法直接匯入。稍後將自動壓縮並匯入。</translation>
+    </message>
+    <message>
+        <source>Don't remind me again</source>
+        <translation>不再提醒</translation>
+    </message>
+    <message>
+        <source>Show/Hide Viewer (⌘9)</source>
+        <translation>顯示/隱藏預覽 (⌘9)</translation>
+    </message>
+    <message>
+        <source>Export (⌘E)</source>
+        <translation>輸出 (⌘E)</translation>
+    </message>
+    <message>
+        <source>There is no preset to export with.</source>
+        <translation>沒有可用於輸出的預設。</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進度</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>正在輸出…</translation>
+    </message>
+    <message>
+        <source>Save to</source>
+        <translation>儲存到</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>瀏覽</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>強度</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>Pixel Mosaic</source>
+        <translation>像素馬賽克</translation>
+    </message>
+    <message>
+        <source>Circular Mosaic</source>
+        <translation>圓形馬賽克</translation>
+    </message>
+    <message>
+        <source>Hexagon Mosaic</source>
+        <translation>六邊形馬賽克</translation>
+    </message>
+    <message>
+        <source>Particle Mosaic</source>
+        <translation>顆粒馬賽克</translation>
+    </message>
+    <message>
+        <source>Click Effects on the left to add transitions, masks or other effects to the video</source>
+        <translation>點擊左側的特效，為影片加入轉場、遮罩或其他效果</translation>
+    </message>
+    <message>
+        <source>Background Blur</source>
+        <translation>背景模糊</translation>
+    </message>
+    <message>
+        <source>Blurriness</source>
+        <translation>模糊度</translation>
+    </message>
+    <message>
+        <source>The name '%@' is already taken. Please choose a different name.</source>
+        <translation>名稱「%@」已被使用，請換一個名稱。</translation>
+    </message>
+    <message>
+        <source>Please select the media on timeline to edit it</source>
+        <translation>請在時間軸上選擇要編輯的媒體</translation>
+    </message>
+    <message>
+        <source>Project Media</source>
+        <translation>專案媒體</translation>
+    </message>
+    <message>
+        <source>Favorite</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>新增檔案夾</translation>
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation>刪除檔案夾</translation>
+    </message>
+    <message>
+        <source>Untitled folder</source>
+        <translation>未命名檔案夾</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>檔案夾</translation>
+    </message>
+    <message>
+        <source>Drag media here to start editing</source>
+        <translation>將媒體拖到此處開始編輯</translation>
+    </message>
+    <message>
+        <source>Mark Name</source>
+        <translation>標記名稱</translation>
+    </message>
+    <message>
+        <source>Mark Time</source>
+        <translation>標記時間</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>內容</translation>
+    </message>
+    <message>
+        <source>Mark Color</source>
+        <translation>標記顏色</translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>名稱</translation>
     </message>

@@ -9,6 +9,7 @@
 #include "projects/ProjectShorcutWindow.h"
 #include "projects/ProjectsView.h"
 #include "projects/RenameWindow.h"
+#include "media/MediaFolderView.h"
 #include "media/TLMediaSource.h"
 #include "shell/BundleInfo.h"
 #include "shell/EditorLink.h"
@@ -325,6 +326,21 @@ TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
             editor->resize(1280, 760);
             shoot(editor, "zh-editor");
             EXPECT_TRUE(englishIn(shownTexts(editor)).isEmpty()) << "editor: " << listed(englishIn(shownTexts(editor)));
+            // The folder column paints its rows' names itself; its menu is the right click's.
+            QStringList folders;
+            for (QWidget* child : editor->findChildren<QWidget*>()) {
+                auto* column = dynamic_cast<MediaFolderView*>(child);
+                if (!column)
+                    continue;
+                for (int row = -1; row < int(column->foldersArr().size()); ++row) {
+                    if (row >= 0)
+                        folders << MediaFolderView::displayName(*column->foldersArr()[size_t(row)]);
+                    folders << column->menuTitlesForRow(row);
+                    column->menuDidClose(false);
+                }
+            }
+            EXPECT_FALSE(folders.isEmpty());
+            EXPECT_TRUE(englishIn(folders).isEmpty()) << "media folders: " << listed(englishIn(folders));
             editor->closeWindowWithComplention({});
             testsupport::pumpMainFor(0.1);
         }

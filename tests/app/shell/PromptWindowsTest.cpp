@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 namespace {
@@ -262,6 +263,14 @@ TEST(TrayItem, MenuAndRecordingLookOpen)
     EXPECT_TRUE(bar.menu()->isVisible());
     shoot(bar.menu(), "tray-menu");
     bar.menu()->hide();
+    // A left click is all many trays report: it opens the same menu.
+    emit bar.mainItem()->activated(QSystemTrayIcon::Trigger);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar.menu()->isVisible());
+    bar.menu()->hide();
+    emit bar.mainItem()->activated(QSystemTrayIcon::DoubleClick);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.menu()->isVisible());
     bar.setRecordtype(1);
     bar.setScreenRecording(true);
     bar.updateRecordTime(3725, 1);
