@@ -30,19 +30,52 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
-// Shows the window and waits until the window system has mapped and exposed it.
-double msToMap(QWidget& window)
+struct Mapping {
+    double shown = 0;   // show() returned: polish, layout, the native window made and mapped
+    double exposed = 0; // the window system has exposed it, and the expose's paint is out
+    double total = 0;   // the posted events are through as well
+    long faults = 0;    // minor page faults on the way, mostly first touches of the backing store
+    double cpu = 0;     // of it, the main thread's own processor time
+};
+
+double threadCpuMs()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Shows the window and waits until the window system has mapped and exposed it.
+Mapping msToMap(QWidget& window)
+{
+    Mapping times;
+    const long faultsBefore = minorFaults();
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     window.show();
+    times.shown = double(timer.nsecsElapsed()) / 1e6;
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    times.exposed = double(timer.nsecsElapsed()) / 1e6;
     // The first paint has gone out once the posted events are through.
     QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.total = double(timer.nsecsElapsed()) / 1e6;
+    times.faults = minorFaults() - faultsBefore;
+    times.cpu = threadCpuMs() - cpuBefore;
+    return times;
 }
 
 double median(std::vector<double> values)
@@ -100,12 +133,17 @@ int main(int argc, char** argv)
     fillStore(projects, packages);
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
 
-    std::vector<double> start, empty, build;
+    std::vector<double> start, empty, build, startShown, startExposed, emptyShown, emptyExposed, startFaults, emptyFaults, startCpu, emptyCpu;
     for (int run = 0; run < runs; ++run) {
         {
             QWidget plain;
             plain.resize(1180, 720);
-            empty.push_back(msToMap(plain));
+            const Mapping times = msToMap(plain);
+            empty.push_back(times.total);
+            emptyShown.push_back(times.shown);
+            emptyExposed.push_back(times.exposed);
+            emptyFaults.push_back(double(times.faults));
+            emptyCpu.push_back(times.cpu);
         }
         {
             QElapsedTimer made;
@@ -114,11 +152,20 @@ int main(int argc, char** argv)
             ViewController controller(&window);
             window.resize(1180, 720);
             build.push_back(double(made.nsecsElapsed()) / 1e6);
-            start.push_back(msToMap(window));
+            const Mapping times = msToMap(window);
+            start.push_back(times.total);
+            startShown.push_back(times.shown);
+            startExposed.push_back(times.exposed);
+            startFaults.push_back(double(times.faults));
+            startCpu.push_back(times.cpu);
         }
         QCoreApplication::processEvents();
     }
     const double s = median(start), e = median(empty);
+    std::printf("# medians: start window shown %.2f ms, exposed %.2f ms, main thread busy %.2f ms, %.0f page faults;"
+                " empty window shown %.2f ms, exposed %.2f ms, busy %.2f ms, %.0f page faults\n",
+                median(startShown), median(startExposed), median(startCpu), median(startFaults), median(emptyShown),
+                median(emptyExposed), median(emptyCpu), median(emptyFaults));
     std::printf("projects=%d runs=%d start_window_ms=%.2f empty_window_ms=%.2f ratio=%.3f build_ms=%.2f\n", projects,
                 runs, s, e, e > 0 ? s / e : 0.0, median(build));
     return 0;

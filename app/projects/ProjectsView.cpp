@@ -568,6 +568,18 @@ bool ProjectsView::eventFilter(QObject* watched, QEvent* event)
             m_isSearching = false;
         return BaseView::eventFilter(watched, event);
     }
+    // The grid lays its items out as it appears, once it has its size: left
+    // to its first paint, the layout asks for that paint again and the first
+    // frame draws every tile twice.
+    if (watched == m_grid && event->type() == QEvent::Show) {
+        m_grid->doItemsLayout();
+        // The scroll bar comes and goes on a posted request, and the narrower
+        // viewport would lay the items out again: taken now, the bar is in
+        // place and the second layout below is the last.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_grid, &request);
+        m_grid->doItemsLayout();
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == m_list))
         return handleKey(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::ContextMenu && (watched == m_grid->viewport() || watched == m_list->viewport())) {
