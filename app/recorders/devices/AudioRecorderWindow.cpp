@@ -8,9 +8,11 @@
 #include "recorders/screen/SSAudioDevice.h"
 
 #include "platform/audio/SoundDeviceWatcher.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 
 #include <QCloseEvent>
@@ -86,12 +88,16 @@ AudioRecorderWindow::AudioRecorderWindow(DeviceSource devices, QWidget* parent)
     m_volumePV->setEnabled(false);
     m_recordType = kRecordType;
     updateLanguage();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
     m_timeSettingBtn->hide();
     refreshUI();
 }
 
 AudioRecorderWindow::~AudioRecorderWindow()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     m_watcher.reset();
     RecordTimerWindow::window()->hide();
     if (m_settingMenu)

@@ -5,10 +5,12 @@
 #include "recorders/devices/RecordTimer.h"
 
 #include "platform/audio/SoundDeviceWatcher.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/audio/SoundDevices.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 
 #include <QCloseEvent>
@@ -135,10 +137,14 @@ DeviceRecorderWindow::DeviceRecorderWindow(DevicePlatform platform, QWidget* par
     });
     m_pointerTimer->start();
     updateLanguage();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
 }
 
 DeviceRecorderWindow::~DeviceRecorderWindow()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     m_watcher.reset();
     if (m_settingMenu)
         m_settingMenu->hide();
