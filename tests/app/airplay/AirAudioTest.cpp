@@ -196,7 +196,7 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     });
     ASSERT_TRUE(streamed);
     const qsizetype expected = qsizetype(samples.size() * sizeof(int16_t));
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return heard.size() >= expected; }, 60))
+    EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return heard.size() >= expected; }, 60))
         << heard.size() << " of " << expected << " bytes arrived";
 
     ASSERT_EQ(resend.size(), 8u);

@@ -106,15 +106,18 @@ TEST_F(AirMirroring, StreamsDecryptedPicturesThatMatchTheSentOnes)
         // The codec packet goes first; a heartbeat in between uses no keystream.
         bool sent = fd >= 0 && AirTestSender::sendAll(fd, AirTestSender::mirrorPacket(1, stream.codecPayload()))
             && AirTestSender::sendAll(fd, AirTestSender::mirrorPacket(2, QByteArray("beat!")));
-        for (const QByteArray& unit : stream.accessUnits) {
+        for (qsizetype i = 0; i < stream.accessUnits.size(); ++i) {
             // Packets are written in pieces, as TCP may deliver them.
-            const QByteArray packet = AirTestSender::mirrorPacket(0, encrypted(cipher, unit));
+            const QByteArray packet = AirTestSender::mirrorPacket(0, encrypted(cipher, stream.accessUnits.at(i)));
             sent = sent && AirTestSender::sendAll(fd, packet.left(70)) && AirTestSender::sendAll(fd, packet.mid(70));
+            // The control connection is kept alive meanwhile, as a real sender does.
+            if (i % 30 == 29)
+                sent = sent && sender.request("POST /feedback RTSP/1.0").has_value();
         }
         return sent ? fd : -1;
     });
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return received.pictureCount() == 150; }, 120))
+    EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return received.pictureCount() == 150; }, 120))
         << received.pictureCount() << " pictures arrived";
     ::close(fd);
 
@@ -158,7 +161,7 @@ TEST_F(AirMirroring, RefusesOversizedAndLyingPacketsAndKeepsServingTheSender)
         return sent;
     });
     ASSERT_TRUE(first);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return received.pictureCount() == 1; }, 30));
+    ASSERT_TRUE(testsupport::waitWhileAlive(sender, [&] { return received.pictureCount() == 1; }, 30));
 
     // A head that declares 4 GB, and one just over 8 MB: the stream is dropped unread.
     for (const qint64 declared : {qint64(0xffffffff), qint64((8 << 20) + 1)}) {
@@ -189,7 +192,7 @@ TEST_F(AirMirroring, RefusesOversizedAndLyingPacketsAndKeepsServingTheSender)
         return sent ? fd : -1;
     });
     ASSERT_GE(second, 0);
-    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return received.pictureCount() == 2; }, 30));
+    EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return received.pictureCount() == 2; }, 30));
     ::close(second);
     {
         std::lock_guard guard(received.lock);

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 
 namespace testsupport {
@@ -29,6 +30,20 @@ auto onSenderThread(F work) -> decltype(work())
     testsupport::pumpMainUntil(
         [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
     return result.get();
+}
+
+// Waits for the condition while the sender keeps its control connection alive with
+// feedback requests, as real senders do: a loaded machine may take longer than the
+// receiver's read time-out to decode what was sent.
+inline bool waitWhileAlive(AirTestSender& sender, const std::function<bool()>& condition, double timeoutSeconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(timeoutSeconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        if (testsupport::pumpMainUntil(condition, 1.0))
+            return true;
+        onSenderThread([&] { return sender.request("POST /feedback RTSP/1.0").has_value(); });
+    }
+    return condition();
 }
 
 struct RecordingDelegate : AKAirplayManagerDelegate {
