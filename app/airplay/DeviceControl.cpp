@@ -466,13 +466,26 @@ void DeviceControl::ensureStreamSockets()
     }
 }
 
+quint16 DeviceControl::bindFromCounter(const std::function<bool(quint16)>& bind)
+{
+    // A port that another program holds is passed over, up to a bounded number of
+    // tries: the counter alone would leave the stream without a socket for this SETUP.
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        const quint16 port = takeNextPort();
+        if (port == 0)
+            return 0;
+        if (bind(port))
+            return port;
+    }
+    return 0;
+}
+
 AirStreamServer* DeviceControl::createTCPSocket()
 {
-    const quint16 port = takeNextPort();
     auto* server = new AirStreamServer(this);
     server->setAllowedPeer(m_peer);
-    if (port == 0 || !server->listen(QHostAddress::Any, port)) {
-        std::printf("\nBind TCP Port Fail:%s", port == 0 ? "no stream port left" : qPrintable(server->errorString()));
+    if (bindFromCounter([server](quint16 port) { return server->listen(QHostAddress::Any, port); }) == 0) {
+        std::printf("\nBind TCP Port Fail:%s", qPrintable(server->errorString()));
         std::fflush(stdout);
         delete server;
         return nullptr;
@@ -488,9 +501,9 @@ void DeviceControl::ensureAudioChannel()
                              .arg(nextQueueLabel++)
                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     m_audioChannel = std::make_unique<AirAudioChannel>(name, m_peer);
-    const quint16 port = takeNextPort();
-    if (port == 0 || m_audioChannel->bindData(port) == 0) {
-        std::printf("\nS Bind UDP Port Fail:%s", port == 0 ? "no stream port left" : "the port is in use");
+    AirAudioChannel* channel = m_audioChannel.get();
+    if (bindFromCounter([channel](quint16 port) { return channel->bindData(port) != 0; }) == 0) {
+        std::printf("\nS Bind UDP Port Fail:%s", "no stream port could be bound");
         std::fflush(stdout);
     }
 }

@@ -69,6 +69,8 @@ class DeviceControl : public QObject, public AirDeviceDelegate
 public:
     // Stream ports come from one counter that starts here and ends at the last port.
     static constexpr int kFirstStreamPort = 4243;
+    // Counter ports tried for one socket before it is given up.
+    static constexpr int kPortAttempts = 64;
 
     // Makes the session of a connection; the connection owns it.
     static DeviceControl* deviceControlWithDevice(AirDevice* device);
@@ -118,6 +120,9 @@ public:
 
     // The next stream port, or 0 once the counter has passed the last port: it never wraps.
     static quint16 takeNextPort();
+    // Binds through `bind` at the next counter ports, passing over ports that are taken
+    // (at most kPortAttempts); the port, or 0.
+    static quint16 bindFromCounter(const std::function<bool(quint16)>& bind);
     // Sets the counter (tests reach its end without making 60,000 sockets).
     static void setNextPortForTesting(int port);
     // The sequence number of an "RTP-Info" header: the number after "seq=" wherever it

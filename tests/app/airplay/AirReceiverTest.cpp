@@ -215,6 +215,27 @@ TEST(AirReceiverPorts, StreamPortCounterStopsAtTheLastPort)
     EXPECT_EQ(DeviceControl::takeNextPort(), 65535);
     EXPECT_EQ(DeviceControl::takeNextPort(), 0);
     EXPECT_EQ(DeviceControl::takeNextPort(), 0);
+
+    // Taken ports are passed over; at the end of the range nothing is bound.
+    QTcpServer first, second, stream;
+    quint16 base = 0;
+    for (quint16 candidate = 48301; candidate < 48900 && !base; candidate += 3) {
+        QTcpServer a, b, c;
+        if (a.listen(QHostAddress::Any, candidate) && b.listen(QHostAddress::Any, candidate + 1)
+            && c.listen(QHostAddress::Any, candidate + 2))
+            base = candidate;
+    }
+    ASSERT_NE(base, 0);
+    ASSERT_TRUE(first.listen(QHostAddress::Any, base));
+    ASSERT_TRUE(second.listen(QHostAddress::Any, base + 1));
+    DeviceControl::setNextPortForTesting(base);
+    auto listen = [&](quint16 port) { return stream.listen(QHostAddress::Any, port); };
+    EXPECT_EQ(DeviceControl::bindFromCounter(listen), base + 2);
+    stream.close();
+    DeviceControl::setNextPortForTesting(65535);
+    QTcpServer last;
+    if (last.listen(QHostAddress::Any, 65535))
+        EXPECT_EQ(DeviceControl::bindFromCounter(listen), 0);
     DeviceControl::setNextPortForTesting(DeviceControl::kFirstStreamPort);
 }
 
