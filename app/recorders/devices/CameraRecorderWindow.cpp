@@ -1,12 +1,14 @@
 #include "recorders/devices/CameraRecorderWindow.h"
 
 #include "recorders/devices/ErrorAlertView.h"
+#include "recorders/devices/RollingAudioPlot.h"
 
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
 #include "platform/ui/BottomLeftFrame.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
@@ -81,6 +83,8 @@ void CameraRecorderWindow::buildInterface()
     m_audioRecordPauseBtn = new QPushButton(tr("Pause"), m_settingCV);
     m_audioRecordBtn = new QPushButton(tr("Record"), m_settingCV);
     m_audioRecordTimeLbl = new QLabel(QStringLiteral("00:00:00"), m_settingCV);
+    m_audioPlotTime = new RollingAudioPlot(m_settingCV);
+    m_audioPlotTime->setMinimumSize(120, 24);
     m_volumeBtn = new QPushButton(m_settingCV);
     m_volumeBtn->setCheckable(true);
     m_volumePV = new QSlider(Qt::Horizontal, m_settingCV);
@@ -88,8 +92,8 @@ void CameraRecorderWindow::buildInterface()
     m_filelistBtn = new QPushButton(m_settingCV);
     m_filelistBtn->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{m_settingBtnIcon, m_audioRecordPauseBtn, m_audioRecordBtn,
-                                                      m_audioRecordTimeLbl, m_volumeBtn, m_volumePV})
-        bar->addWidget(w);
+                                                      m_audioPlotTime, m_audioRecordTimeLbl, m_volumeBtn, m_volumePV})
+        bar->addWidget(w, w == m_audioPlotTime ? 1 : 0);
     layout->addWidget(m_settingCV);
     m_audioRecordPauseBtn->hide();
     // Recording waits for the camera.
@@ -218,6 +222,36 @@ void CameraRecorderWindow::fitWindowToCamera()
         return;
     const QRectF frame = fittedFrame(m_videoDevice->videoSize, width(), ui::visibleFrame(screen()));
     ui::setFrame(this, frame);
+}
+
+void CameraRecorderWindow::pointerMoved(bool inside)
+{
+    const bool menuOpen = m_settingMenu && m_settingMenu->isVisible();
+    const bool show = inside || menuOpen || isFullScreen();
+    m_titleLbl->setVisible(show);
+    m_settingCV->setVisible(show);
+}
+
+RollingAudioPlot* CameraRecorderWindow::audioPlot() const
+{
+    return m_audioPlotTime;
+}
+
+bool CameraRecorderWindow::barsShown() const
+{
+    return !m_settingCV->isHidden();
+}
+
+void CameraRecorderWindow::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    pointerMoved(true);
+}
+
+void CameraRecorderWindow::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    pointerMoved(false);
 }
 
 void CameraRecorderWindow::resizeEvent(QResizeEvent* event)
@@ -405,6 +439,11 @@ void CameraRecorderWindow::start()
         return;
     show();
     raise();
+    // The level display rolls white, mirrored and filled, over the last 128 blocks.
+    m_audioPlotTime->setColor(Qt::white);
+    m_audioPlotTime->setGain(0.5f);
+    m_audioPlotTime->setRollingHistoryLength(128);
+    m_audioPlotTime->clear();
     m_recorder = m_platform.makeCapture ? m_platform.makeCapture() : nullptr;
     if (!m_recorder) {
         m_alertView->show();
@@ -423,8 +462,10 @@ void CameraRecorderWindow::start()
     QPointer<CameraRecorderWindow> self(this);
     m_recorder->setPowerHander([self](const QByteArray& samples, float) {
         // The rolling level display follows the sound while recording.
-        if (!self || samples.isEmpty() || !self->m_isRecording || self->m_isPausing)
+        if (!self || samples.isEmpty() || !self->m_isRecording || self->m_isPausing || !self->m_audioPlotTime)
             return;
+        self->m_audioPlotTime->updateBuffer(reinterpret_cast<const float*>(samples.constData()),
+                                            int(samples.size() / qsizetype(sizeof(float))));
     });
     if (m_videoDevice) {
         restartCapture(true);
@@ -455,6 +496,7 @@ void CameraRecorderWindow::recordAction()
         self->m_audioRecordBtn->setEnabled(true);
         self->m_audioRecordPauseBtn->setEnabled(true);
     });
+    m_audioPlotTime->clear();
     m_recorder->setVideoPathExtention(GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4")
                                                                                          : QStringLiteral("mov"));
     m_recorder->startRecordScreenWithComplention([self](const QUrl& video, const QUrl& audio, const QString& error) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class ErrorAlertView;
+class RollingAudioPlot;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -97,10 +98,18 @@ public:
     QString timeText() const;
     QString title() const;
     ErrorAlertView* errorAlert() const;
+    RollingAudioPlot* audioPlot() const;
+    // The pointer moved, inside the window or out of it: outside, with the
+    // settings menu closed and the window not in full screen, the title and
+    // the settings bar make way for the picture.
+    void pointerMoved(bool inside);
+    bool barsShown() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void buildInterface();
@@ -147,4 +156,5 @@ private:
     QMenu* m_settingMenu = nullptr;
     QTimer* m_timer = nullptr;
     QPointer<ErrorAlertView> m_errorAlert;
+    QPointer<RollingAudioPlot> m_audioPlotTime;
 };

@@ -3,6 +3,7 @@
 
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/ErrorAlertView.h"
+#include "recorders/devices/RollingAudioPlot.h"
 
 #include "support/TestSupport.h"
 
@@ -21,6 +22,7 @@ struct FakeState {
     bool cameraStarts = true;
     std::vector<float> volumes = std::vector<float>(2, -1.0f);
     CameraCapture::Hander recording;
+    CameraCapture::PowerHander power;
     int stops = 0;
     QString extension;
 };
@@ -33,7 +35,7 @@ public:
     void setQuality(int quality) override { m_state->quality = quality; }
     int quality() const override { return m_state->quality; }
     void setFps(int fps) override { m_state->fps = fps; }
-    void setPowerHander(PowerHander) override {}
+    void setPowerHander(PowerHander hander) override { m_state->power = std::move(hander); }
     QWidget* previewView() override { return nullptr; }
     void startSessionWithDevice(const CaptureDeviceInfo&, const std::optional<CaptureDeviceInfo>&,
                                 SessionHander complention) override
@@ -244,4 +246,33 @@ TEST_F(CameraRecorderWindowTest, ARefusedCameraShowsTheNoticeAndKeepsRecordingOf
     window->recordAction();
     EXPECT_FALSE(window->isRecording());
     EXPECT_EQ(window->windowWillResize(QSizeF(300, 900)), QSizeF(452, 900));
+}
+
+// The level display rolls only while recording and not paused, one step per
+// block at half gain; the bars make way for the picture when the pointer leaves.
+TEST_F(CameraRecorderWindowTest, TheLevelDisplayRollsWhileRecordingAndTheBarsHideOutside)
+{
+    startReady();
+    ASSERT_TRUE(state.power);
+    const std::vector<float> block(441, 0.8f);
+    const QByteArray samples(reinterpret_cast<const char*>(block.data()), qsizetype(block.size() * sizeof(float)));
+    state.power(samples, 40);
+    EXPECT_TRUE(window->audioPlot()->history().empty()) << "not recording";
+    window->recordAction();
+    state.power(samples, 40);
+    ASSERT_EQ(window->audioPlot()->history().size(), 1u);
+    EXPECT_FLOAT_EQ(window->audioPlot()->history().front(), 0.4f) << "root mean square 0.8 at gain 0.5";
+    window->pauseAction();
+    state.power(samples, 40);
+    EXPECT_EQ(window->audioPlot()->history().size(), 1u) << "paused";
+    window->pauseAction();
+    for (int i = 0; i < 200; ++i)
+        state.power(samples, 40);
+    EXPECT_EQ(window->audioPlot()->history().size(), 128u) << "the history rolls";
+
+    window->pointerMoved(false);
+    EXPECT_FALSE(window->barsShown());
+    window->pointerMoved(true);
+    EXPECT_TRUE(window->barsShown());
+    state.recording({}, {}, {});
 }
