@@ -6,7 +6,8 @@
 //
 //   bench_edit_undo [N ...]      (default 1000 10000)
 //
-// Each figure is the median of 15 rounds, in ms. One line per N, then a last
+// Each figure is the median of 15 rounds (BENCH_ROUNDS to change, e.g. for
+// a profile of the steps rather than of the set-up), in ms. One line per N, then a last
 // line of key=value pairs for the largest N.
 
 #include "editing/ProjectEditManager.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+const int kRounds = std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 15);
 constexpr int kTracks = 5; // audio 0 and 1, video 2 to 4
 
 double median(std::vector<double> values)

@@ -11,6 +11,7 @@
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/SourceOrder.h"
 #include "Core/Project/VEContainer.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEImageSource.h"
@@ -97,17 +98,6 @@ struct Changes {
     }
 };
 
-// The tracks the clips lie on.
-std::set<int64_t> tracksOf(const ProjectEditManager::SourceList& clips)
-{
-    std::set<int64_t> tracks;
-    for (const auto& clip : clips) {
-        if (clip)
-            tracks.insert(clip->trackIndex());
-    }
-    return tracks;
-}
-
 } // namespace
 
 void ProjectEditManager::settleTracks(VEProject& project)
@@ -120,28 +110,17 @@ void ProjectEditManager::settleTracks(VEProject& project)
 
 void ProjectEditManager::settleTracks(VEProject& project, const std::set<int64_t>& touched)
 {
-    // The video and effect lists in time order and every track's clips
-    // numbered by their place on the track, the same whichever engine
-    // operation ran last (the engine numbers a whole list when it sorts it),
-    // so that an undone edit saves as the project was. Only the tracks the
-    // edit touched are gathered again; the others keep their lists.
+    // The video and effect lists in time order and the touched tracks
+    // gathered again, so that an undone edit saves as the project was. A
+    // clip's container holds its place on its track, numbered when its
+    // track is gathered: the other tracks keep their lists and numbers.
     VEProject::EditLock lock(project);
-    auto inOrder = [](const auto& list) {
-        return std::is_sorted(list.begin(), list.end(),
-                              [](const auto& a, const auto& b) { return a->startTime() < b->startTime(); });
-    };
-    if (!project.assetClips().empty() && !inOrder(project.assetClips()))
-        project.updateSourceOrder(project.assetClips().front());
-    if (!project.filterSources().empty() && !inOrder(project.filterSources()))
-        project.updateSourceOrder(project.filterSources().front());
+    // In place: one look at each clip when the lists are in order already.
+    sourceorder::sortByStart(project.assetClips());
+    sourceorder::sortByStart(project.filterSources());
     for (const auto& track : project.tracks()) {
-        if (touched.count(track->trackIndex())) {
+        if (touched.count(track->trackIndex()))
             track->resetSources();
-            continue;
-        }
-        const auto& clips = track->sources();
-        for (size_t i = 0; i < clips.size(); ++i)
-            clips[i]->container()->setIndex(static_cast<int64_t>(i));
     }
 }
 
@@ -443,7 +422,8 @@ void ProjectEditManager::addSources(const SourceList& sources, const std::shared
         engine().addSources(clips, trackItem, false,
                             [&changes](bool, const SourceList&, const std::shared_ptr<VETrackItem>&,
                                        const std::optional<QVariantMap>& set) { changes = set.value_or(QVariantMap()); });
-        settleTracks(*project, tracksOf(clips));
+        // The engine gathers the track of every clip it places.
+        settleTracks(*project, {});
     }
     finishInsert(clips, trackItem, changes, isUndoRedo, completed);
 }
@@ -475,8 +455,9 @@ void ProjectEditManager::deleteSources(const SourceList& sources, bool isUndoRed
         VEUndoRedoManager::shareInstance().deleteSources(sources);
     {
         VEProject::EditLock lock(*project);
+        // The engine gathers the track of every clip it takes off.
         project->removeSources(sources, VEProject::kHandleTypeOverwrite);
-        settleTracks(*project, tracksOf(sources));
+        settleTracks(*project, {});
     }
     if (completed)
         completed(true, sources, nullptr, std::nullopt);
@@ -494,13 +475,11 @@ void ProjectEditManager::moveSource(const std::shared_ptr<VESource>& source, con
     bool moved = false;
     {
         VEProject::EditLock lock(*project);
-        SourceList moving = multiSources;
-        moving.push_back(source);
-        auto touched = tracksOf(moving);
+        // The engine gathers the tracks a moved clip leaves and lands on,
+        // after the clips under it are cut.
         moved = project->moveSource(source, multiSources, startTime, trackIndex, toTrackIndex,
                                     VEProject::kHandleTypeOverwrite, true, changes.keep());
-        touched.merge(tracksOf(moving));
-        settleTracks(*project, touched);
+        settleTracks(*project, {});
     }
     if (!moved) {
         // The engine refuses a move that would take a clip off the tracks.
@@ -534,7 +513,8 @@ void ProjectEditManager::trimSource(const std::shared_ptr<VESource>& source, dou
                                 trimmed = ok;
                                 set = changes.value_or(QVariantMap());
                             });
-        settleTracks(*project, {source->trackIndex()});
+        // A trim is the engine's move on the clip's own track, which it gathers.
+        settleTracks(*project, {});
     }
     if (!trimmed) {
         refuse(completed);

@@ -4,6 +4,7 @@
 // with recording off.
 #include "editing/VEUndoRedoManager.h"
 
+#include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
@@ -32,6 +33,15 @@ std::shared_ptr<VETrackItem> trackAt(const std::shared_ptr<VEProject>& project, 
 bool holds(const std::vector<std::shared_ptr<VESource>>& list, const std::shared_ptr<VESource>& source)
 {
     return std::find(list.begin(), list.end(), source) != list.end();
+}
+
+// Whether the project's clip lists hold the clip, looked up in place.
+bool inProject(const VEProject& project, const std::shared_ptr<VESource>& source)
+{
+    return source
+        && (holds(project.assetClips(), source) || holds(project.annotations(), source)
+            || std::any_of(project.filterSources().begin(), project.filterSources().end(),
+                           [&source](const auto& filter) { return filter == source; }));
 }
 
 // The render thread reads clip times and track lists for every frame.
@@ -91,8 +101,7 @@ void VEUndoRedoManager::restorePlaces(const KeptPlaces& places)
         const auto project = clip->project();
         if (!project)
             return std::shared_ptr<VEProject>();
-        const auto all = project->allSources();
-        return std::find(all.begin(), all.end(), clip) == all.end() ? nullptr : project;
+        return inProject(*project, clip) ? project : nullptr;
     };
     for (const auto& [clip, parameter] : places.transitions) {
         if (const auto project = present(clip)) {
@@ -465,8 +474,7 @@ void VEUndoRedoManager::backRippleDeleteWithSource(const std::shared_ptr<VESourc
 {
     // The replay takes the clip out when the project holds it, else puts it back.
     const auto project = projectOf(source);
-    const auto all = project ? project->allSources() : SourceList();
-    const bool present = source && holds(all, source);
+    const bool present = project && inProject(*project, source);
     const KeptPlaces next = present ? keepPlaces({source}) : KeptPlaces();
     registerUndo([=] { shareInstance().backRippleDeleteWithSource(source, changeSources, next); });
     swapRecords(changeSources);

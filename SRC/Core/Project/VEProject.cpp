@@ -826,8 +826,13 @@ void VEProject::resetDuration()
         return;
     }
     double latest = 0;
-    for (const auto& source : allSources())
-        latest = std::max(latest, source->endTime());
+    auto reach = [&latest](const auto& list) {
+        for (const auto& source : list)
+            latest = std::max(latest, source->endTime());
+    };
+    reach(m_assetClips);
+    reach(m_annotations);
+    reach(m_filterSources);
     m_duration = latest;
 }
 

@@ -292,12 +292,12 @@ public:
     void updateSourceWithStartTime(double startTime, const std::shared_ptr<VESource>& source,
                                    const VESourceList& multiSources, int64_t handleType, bool isMoveAfterSource,
                                    const SourceChangeCallback& callBack);
-    // Re-sorts the clip's list by start (annotations keep their order) and
-    // numbers the containers by position; returns the list.
+    // Re-sorts the clip's list by start (annotations keep their order); the
+    // containers keep their places on the tracks. Returns the list.
     VESourceList updateSourceOrder(const std::shared_ptr<VESource>& source);
     // The clips of all three lists on the track, by start time.
     VESourceList fetchSourcesAtTrackIndex(int64_t trackIndex) const;
-    // The clip sources on the track by start time, their containers numbered 0, 1, 2 ...
+    // The clip sources on the track by start time (their containers untouched).
     VESourceList fetchClipSourcesAtTrackIndex(int64_t trackIndex);
     // Position among fetchSourcesAtTrackIndex, or that list's count.
     int64_t fetchSourceIndex(const std::shared_ptr<VESource>& source, int64_t trackIndex) const;

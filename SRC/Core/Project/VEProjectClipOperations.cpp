@@ -7,6 +7,7 @@
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/SourceChangeModel.h"
+#include "Core/Project/SourceOrder.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEContainer.h"
 #include "Core/Project/VEParticleViewRemoval.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -39,21 +41,8 @@ bool containsItem(const List& list, const std::shared_ptr<T>& item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-template <typename List>
-void sortByStart(List& list)
-{
-    // Start times compare in single precision; equal ones keep their order.
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return static_cast<float>(a->startTime()) < static_cast<float>(b->startTime());
-    });
-}
+using sourceorder::sortByStart;
 
-template <typename List>
-void numberContainers(const List& list)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-        list[i]->container()->setIndex(static_cast<int64_t>(i));
-}
 
 // Drops the first `cut` seconds of timeline from the clip's media: video and
 // sound advance by the media those seconds played under their speed points;
@@ -71,6 +60,22 @@ void trimHead(VESource& source, double cut)
         break;
     default:
         source.setTrimLocation(source.trimLocation() + cut);
+        break;
+    }
+}
+
+// updateSourceOrder without the copy of the list it returns, for the
+// operations here, which call it on every edit and ignore the list.
+void sortListOf(VEProject& project, const VESource& source)
+{
+    switch (listOf(source)) {
+    case ClipList::Assets:
+        sortByStart(project.assetClips());
+        break;
+    case ClipList::Filters:
+        sortByStart(project.filterSources());
+        break;
+    case ClipList::Annotations:
         break;
     }
 }
@@ -124,13 +129,14 @@ void VEProject::resetTrackSources(int64_t trackIndex)
         m_tracks[static_cast<size_t>(trackIndex)]->resetSources();
 }
 
+// A clip's container holds its place on its track (VETrackItem::resetSources
+// numbers it), the place the editor shows and saves. The whole lists are
+// ordered here without numbering them: that touched every clip of a large
+// project on every edit, only for the track numbering to replace it.
 void VEProject::resortClipLists()
 {
     sortByStart(m_assetClips);
-    numberContainers(m_assetClips);
     sortByStart(m_filterSources);
-    numberContainers(m_filterSources);
-    numberContainers(m_annotations);
 }
 
 VESourceList VEProject::updateSourceOrder(const std::shared_ptr<VESource>& source)
@@ -138,18 +144,13 @@ VESourceList VEProject::updateSourceOrder(const std::shared_ptr<VESource>& sourc
     if (!source)
         return {};
     EditLock lock(*this);
+    sortListOf(*this, *source);
     switch (listOf(*source)) {
     case ClipList::Assets:
-        sortByStart(m_assetClips);
-        numberContainers(m_assetClips);
         return m_assetClips;
-    case ClipList::Filters: {
-        sortByStart(m_filterSources);
-        numberContainers(m_filterSources);
+    case ClipList::Filters:
         return VESourceList(m_filterSources.begin(), m_filterSources.end());
-    }
     case ClipList::Annotations:
-        numberContainers(m_annotations);
         return m_annotations;
     }
     return {};
@@ -157,8 +158,19 @@ VESourceList VEProject::updateSourceOrder(const std::shared_ptr<VESource>& sourc
 
 void VEProject::updateSourceLink()
 {
-    if (m_sourceLink)
-        m_sourceLink->updateSourceLink(allSources());
+    // Without groups there is no mark to bring in step: most edits of a
+    // large project look at none of its clips here.
+    if (!m_sourceLink || m_sourceLink->linkArray().empty())
+        return;
+    std::unordered_set<const VESource*> present;
+    present.reserve(m_assetClips.size() + m_annotations.size() + m_filterSources.size());
+    for (const auto& source : m_assetClips)
+        present.insert(source.get());
+    for (const auto& source : m_annotations)
+        present.insert(source.get());
+    for (const auto& source : m_filterSources)
+        present.insert(source.get());
+    m_sourceLink->updateSourceLink(present);
 }
 
 void VEProject::addLibraryCopy(const std::shared_ptr<VESource>& source)
@@ -193,7 +205,6 @@ VESourceList VEProject::fetchClipSourcesAtTrackIndex(int64_t trackIndex)
         if (clip->trackIndex() == trackIndex)
             list.push_back(clip);
     sortByStart(list);
-    numberContainers(list);
     return list;
 }
 
@@ -244,6 +255,8 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
     track->resetSources();
     const VESourceList snapshot = track->sources();
     SourceChangeList added, removed, changed;
+    // Whether a clip of the track changed: only then is its list gathered again.
+    bool resolved = false;
 
     if (snapshot.size() >= 2 && containsItem(snapshot, source) && handleType == kHandleTypeOverwrite) {
         const double S = source->startTime();
@@ -256,6 +269,7 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
             if (Cs >= E)
                 break;
             if (Cs >= S) {
+                resolved = true;
                 if (Ce > E) {
                     // The clip begins under the placed one: its head goes.
                     auto change = changeOf(clip);
@@ -270,12 +284,14 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
                     removeSources({clip}, kHandleTypeOverwrite);
                 }
             } else if (Ce > S && Ce <= E) {
+                resolved = true;
                 // The clip runs into the placed one: its tail goes.
                 auto change = changeOf(clip);
                 clip->setDuration(S - Cs);
                 change->recordCurrent();
                 changed.push_back(change);
             } else if (Ce > E) {
+                resolved = true;
                 // The clip spans the placed one: a copy keeps the part before
                 // it and the clip itself keeps the part after it.
                 auto head = clip->copy();
@@ -292,7 +308,7 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
                 clip->setStartTime(E);
                 change->recordCurrent();
                 changed.push_back(change);
-                updateSourceOrder(head);
+                sortListOf(*this, *head);
 
                 if (clip->isLink() && m_sourceLink) {
                     const auto groups = m_sourceLink->fetchSourceGroupWithSources({clip});
@@ -302,7 +318,8 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
             }
         }
     }
-    track->resetSources();
+    if (resolved)
+        track->resetSources();
     if (callBack)
         callBack(added, removed, changed);
 }
@@ -323,8 +340,11 @@ bool VEProject::addSource(const std::shared_ptr<VESource>& source, double startT
         source->setTrackIndex(std::clamp<int64_t>(trackIndex, 0, static_cast<int64_t>(m_tracks.size()) - 1));
         appendToClipList(source);
         updateSourceWithStartTime(startTime, source, {}, handleType, callBack);
-        resetTrackSources(source->trackIndex());
-        updateSourceOrder(source);
+        // The overlap rule gathered the track; a caller's callback may have
+        // changed it since.
+        if (callBack)
+            resetTrackSources(source->trackIndex());
+        sortListOf(*this, *source);
         addLibraryCopy(source);
         updateSourceLink();
         resetDuration();
@@ -385,8 +405,9 @@ bool VEProject::moveSource(const std::shared_ptr<VESource>& source, const VESour
             updateSourceWithStartTime(clip->startTime(), clip, working, handleType,
                                       [&](const SourceChangeList& a, const SourceChangeList& r,
                                           const SourceChangeList& c) { merged.merge(a, r, c); });
-            resetTrackSources(oldTrack);
-            resetTrackSources(clip->trackIndex());
+            // The clip's new track was gathered by the overlap rule above.
+            if (oldTrack != clip->trackIndex())
+                resetTrackSources(oldTrack);
             if (clip != source) {
                 auto record = std::make_shared<SourceChangeModel>();
                 record->source = clip;
@@ -398,7 +419,7 @@ bool VEProject::moveSource(const std::shared_ptr<VESource>& source, const VESour
             }
         }
         for (const auto& clip : working)
-            updateSourceOrder(clip);
+            sortListOf(*this, *clip);
     }
     if (callBack)
         callBack(merged.added, merged.removed, merged.changed);
@@ -474,7 +495,7 @@ void VEProject::removeSources(const VESourceList& sources, int64_t /*handleType*
             eraseFromClipList(source);
             if (source->trackIndex() >= 0 && source->trackIndex() < static_cast<int64_t>(m_tracks.size())) {
                 resetTrackSources(source->trackIndex());
-                updateSourceOrder(source);
+                sortListOf(*this, *source);
             }
         }
         updateSourceLink();
@@ -626,7 +647,7 @@ void VEProject::replaceSource(const std::shared_ptr<VESource>& source, const std
                 clip->setStartTime(clip->startTime() + incoming - oldDuration);
         // Every kind's track list is rebuilt, so the track never lists the old clip.
         resetTrackSources(withSource->trackIndex());
-        updateSourceOrder(withSource);
+        sortListOf(*this, *withSource);
         resetDuration();
         addLibraryCopy(withSource);
     }
@@ -664,7 +685,7 @@ void VEProject::exchangeSource(const std::shared_ptr<VESource>& source, int64_t 
         callBack({}, {}, changed);
     {
         EditLock lock(*this);
-        updateSourceOrder(source);
+        sortListOf(*this, *source);
         resetDuration();
     }
     scheduleSave();

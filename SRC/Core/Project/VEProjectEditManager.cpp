@@ -362,9 +362,14 @@ void VEProjectEditManager::deleteSources(const SourceList& sources, bool /*isUnd
     const auto project = currentProject();
     bool ok = project && !sources.empty();
     if (project) {
-        const SourceList present = project->allSources();
+        // Looked up in place, not in a copy of every list.
+        auto holds = [&](const auto& list, const auto& source) {
+            return std::find(list.begin(), list.end(), source) != list.end();
+        };
         ok = ok && std::all_of(sources.begin(), sources.end(), [&](const auto& source) {
-            return std::find(present.begin(), present.end(), source) != present.end();
+            return holds(project->assetClips(), source) || holds(project->annotations(), source)
+                || std::any_of(project->filterSources().begin(), project->filterSources().end(),
+                               [&](const auto& filter) { return filter == source; });
         });
         project->removeSources(sources, VEProject::kHandleTypeOverwrite);
     }

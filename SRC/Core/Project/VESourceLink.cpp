@@ -19,6 +19,17 @@ bool contains(const std::vector<std::shared_ptr<VESource>>& list, const std::sha
     return std::find(list.begin(), list.end(), source) != list.end();
 }
 
+// A set to look clips up in: groups ask for each member whether the project
+// holds it, and a project holds thousands of clips.
+std::unordered_set<const VESource*> setOf(const std::vector<std::shared_ptr<VESource>>& sources)
+{
+    std::unordered_set<const VESource*> set;
+    set.reserve(sources.size());
+    for (const auto& source : sources)
+        set.insert(source.get());
+    return set;
+}
+
 std::vector<std::shared_ptr<VESource>> currentProjectSources()
 {
     const auto project = VEProjectManager::defaultManager()->currentProject();
@@ -125,10 +136,15 @@ void VESourceGroup::updateSources()
 
 void VESourceGroup::updateSources(const std::vector<std::shared_ptr<VESource>>& projectSources)
 {
+    updateSources(setOf(projectSources));
+}
+
+void VESourceGroup::updateSources(const std::unordered_set<const VESource*>& projectSources)
+{
     int inProject = 0;
     std::shared_ptr<VESource> last;
     for (const auto& source : m_allSources) {
-        const bool present = contains(projectSources, source);
+        const bool present = projectSources.count(source.get()) != 0;
         source->setIsLink(present);
         if (present) {
             ++inProject;
@@ -208,6 +224,12 @@ void VESourceLink::updateSourceLink()
 }
 
 void VESourceLink::updateSourceLink(const std::vector<std::shared_ptr<VESource>>& projectSources)
+{
+    if (!m_linkArray.empty())
+        updateSourceLink(setOf(projectSources));
+}
+
+void VESourceLink::updateSourceLink(const std::unordered_set<const VESource*>& projectSources)
 {
     for (const auto& group : m_linkArray)
         group->updateSources(projectSources);

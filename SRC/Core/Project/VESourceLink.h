@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class VESource;
@@ -36,6 +37,7 @@ public:
     // Without a list the current project's clips count.
     void updateSources();
     void updateSources(const std::vector<std::shared_ptr<VESource>>& projectSources);
+    void updateSources(const std::unordered_set<const VESource*>& projectSources);
 
 private:
     std::vector<std::shared_ptr<VESource>> m_allSources;
@@ -66,6 +68,7 @@ public:
     // current project's clips count.
     void updateSourceLink();
     void updateSourceLink(const std::vector<std::shared_ptr<VESource>>& projectSources);
+    void updateSourceLink(const std::unordered_set<const VESource*>& projectSources);
     // 0 for fewer than two clips; 1 when a group holding any of them has
     // exactly these clips as its linked members; 2 otherwise.
     int fetchLinkStateWithSources(const std::vector<std::shared_ptr<VESource>>& sources) const;

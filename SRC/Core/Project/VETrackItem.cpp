@@ -5,6 +5,7 @@
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "Core/Project/SourceOrder.h"
 
 #include <algorithm>
 
@@ -70,6 +71,9 @@ void VETrackItem::resetSources()
 {
     std::vector<std::shared_ptr<VESource>> list;
     if (const auto project = m_project.lock()) {
+        // One pass over the project's lists, which a large project holds by
+        // the thousand; the asset clips are in time order already, so the
+        // sort below has little to do.
         auto collect = [&](const auto& clips) {
             for (const auto& clip : clips)
                 if (clip && clip->trackIndex() == m_trackIndex)
@@ -79,8 +83,7 @@ void VETrackItem::resetSources()
         collect(project->filterSources());
         collect(project->annotations());
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a->startTime() < b->startTime(); });
+    sourceorder::stableSortByKey(list, [](const auto& clip) { return clip->startTime(); });
     for (size_t i = 0; i < list.size(); ++i)
         list[i]->container()->setIndex(static_cast<int64_t>(i));
     m_sources = std::move(list);

@@ -35,8 +35,8 @@ public:
     const std::vector<std::shared_ptr<VESource>>& sources();
     void setSources(std::vector<std::shared_ptr<VESource>> value);
     // Collects the project's clips on this track, earliest start first, and
-    // numbers their containers by position. A list handed out earlier keeps
-    // its content.
+    // numbers their containers by position: a clip's container holds its
+    // place on its track. A list handed out earlier keeps its content.
     void resetSources();
 
     int64_t trackIndex() const { return m_trackIndex; }
