@@ -88,7 +88,8 @@ void insertAll(VEProject& project, const SourceList& clips)
 }
 
 // Gives each record's clip its current start (and, unless only the start
-// moves, its duration and trim), then rebuilds the tracks they lie on.
+// moves, its duration and trim), then rebuilds the tracks where a clip
+// starts elsewhere: a new length alone leaves a track's order as it was.
 void applyRecords(VEProject& project, const SourceChangeList& records, bool startOnly = false)
 {
     VEProject::EditLock lock(project);
@@ -96,12 +97,13 @@ void applyRecords(VEProject& project, const SourceChangeList& records, bool star
     for (const auto& record : records) {
         if (!record || !record->source)
             continue;
+        if (record->source->startTime() != record->startTime)
+            tracks.insert(record->source->trackIndex());
         record->source->setStartTime(record->startTime);
         if (!startOnly) {
             record->source->setDuration(record->duration);
             record->source->setTrimLocation(record->trimTime);
         }
-        tracks.insert(record->source->trackIndex());
     }
     for (int64_t index : tracks) {
         if (index >= 0 && index < static_cast<int64_t>(project.tracks().size()))

@@ -255,7 +255,8 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
     track->resetSources();
     const VESourceList snapshot = track->sources();
     SourceChangeList added, removed, changed;
-    // Whether a clip of the track changed: only then is its list gathered again.
+    // Whether a clip of the track was taken off, added or started
+    // elsewhere: only then is its list gathered again.
     bool resolved = false;
 
     if (snapshot.size() >= 2 && containsItem(snapshot, source) && handleType == kHandleTypeOverwrite) {
@@ -284,8 +285,8 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
                     removeSources({clip}, kHandleTypeOverwrite);
                 }
             } else if (Ce > S && Ce <= E) {
-                resolved = true;
-                // The clip runs into the placed one: its tail goes.
+                // The clip runs into the placed one: its tail goes (its
+                // start, and so the track's order, stays).
                 auto change = changeOf(clip);
                 clip->setDuration(S - Cs);
                 change->recordCurrent();
