@@ -42,7 +42,7 @@ Track_FilterPopView::Track_FilterPopView(QWidget* parent)
                             kWhite87))
     , percentLbl_(label(stressValueView_, uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 12, QFont::Normal),
                         kWhite87))
-    , deleteBtn_(inspectorbuttons::imageButton(this, QStringLiteral("ic_effect_delete")))
+    , deleteBtn_(inspectorbuttons::imageButton(this, QStringLiteral("ic_inspector_delete")))
 {
     resize(200, 92);
     stressValueView_->setAttribute(Qt::WA_StyledBackground);

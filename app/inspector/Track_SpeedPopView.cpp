@@ -32,14 +32,19 @@ Track_SpeedPopView::Track_SpeedPopView(QWidget* parent)
     , speedInfoView_(new QWidget(speedView_))
     , stepSlider_(new ZStepSlider(speedInfoView_))
     , speedValueLbl_(titleLabel(speedView_))
-    , upBtn_(inspectorbuttons::imageButton(speedView_, QStringLiteral("ic_speed_up")))
-    , downBtn_(inspectorbuttons::imageButton(speedView_, QStringLiteral("ic_speed_down")))
+    , upBtn_(new QPushButton(QStringLiteral("+"), speedView_))
+    , downBtn_(new QPushButton(QStringLiteral("\u2212"), speedView_))
     , rebackBtn_(inspectorbuttons::imageButton(this, QStringLiteral("ic_inspector_reset")))
 {
     resize(136, 92);
     speedView_->setAttribute(Qt::WA_StyledBackground);
     speedView_->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 41); border-radius: 4px;"));
     speedValueLbl_->setAlignment(Qt::AlignCenter);
+    for (QPushButton* step : {upBtn_, downBtn_}) {
+        step->setFlat(true);
+        step->setFont(SystemFontManager::systemFontManager().subTitle1());
+        step->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 222); border: none; background: transparent; }"));
+    }
     stepSlider_->setLineWidth(2);
     stepSlider_->setIndex(2);
     stepSlider_->setMargin(5);

@@ -129,7 +129,13 @@ void VEBigAudioTableView::applyLevels()
 
 double VEBigAudioTableView::valueWithDB(float db) const
 {
-    return VESmallAuidoTableView::percentWithDB(db) * backImg_->height();
+    // The small meter's eight bands, except the lowest: from −50 to −40 dB
+    // the bar rises by a sixty-fourth of the scale, then steps up to a
+    // quarter at −40 dB. Levels above 0 dB stay at the top.
+    const double h = backImg_->height();
+    if (std::isfinite(db) && db < -40 && db >= -50)
+        return h / 8 + (h / 64) * (50 + double(db)) / 10;
+    return VESmallAuidoTableView::percentWithDB(db) * h;
 }
 
 void VEBigAudioTableView::resetDBValue()

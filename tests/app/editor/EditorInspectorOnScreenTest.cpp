@@ -19,6 +19,8 @@
 #include "inspector/VideoEditsView.h"
 #include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransformView.h"
+#include "inspector/VideoEdit_SpeedView.h"
+#include "inspector/VideoEdit_TailInfoView.h"
 #include "media/TextDragModel.h"
 #include "preview/PreviewView.h"
 #include "projects/EditorProjectManager.h"
@@ -35,6 +37,8 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include "../uikit/UiEvents.h"
 
 namespace {
 
@@ -237,4 +241,62 @@ TEST_F(EditorInspectorOnScreen, APositionTypedInTheTransformTabMovesTheClipAndUn
     EXPECT_EQ(clip->baseFrame(), placed);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), before) < 0.002; }, 20));
     EXPECT_NEAR(panel->locationXView()->size(), 0, 1) << "the panel shows the placement given back";
+}
+
+TEST_F(EditorInspectorOnScreen, APositionDraggedInTheTransformTabMovesTheClipInTheViewer)
+{
+    mediafixture::Options movie;
+    movie.width = 192;
+    movie.height = 108;
+    movie.frames = 50;
+    const QString media = mediafixture::make(QStringLiteral("slipway"), QStringLiteral("mp4"), movie);
+    ASSERT_FALSE(media.isEmpty());
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Dragged clip"));
+    project->setTracks({});
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    project->addTrackAtIndex(1, VETrackTypeVideo);
+    controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.5);
+    controller->addSourceFilePath(media, 0, nullptr, 0);
+    closePass();
+    ASSERT_EQ(project->assetClips().size(), 1U);
+    const auto clip = project->assetClips().front();
+    const QRectF placed = clip->baseFrame();
+
+    controller->setCurrentSource(clip);
+    controller->setCurrentTime(0.5);
+    controller->setIsExpand(true);
+    PreviewView* viewer = controller->previewView();
+    ASSERT_TRUE(viewer);
+    viewer->seekToTime(0.5, 3);
+    auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
+    ASSERT_TRUE(inspector);
+    inspector->changeEditViewsType(3);
+    VideoEdit_TransformView* panel = inspector->transformView();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->tailInfoView()) << "a video clip's transform tab has its crop section";
+    ASSERT_TRUE(panel->speedInfoView()) << "and its speed section";
+    const QImage before = settledPicture(viewer);
+    saveShot(controller, "inspector-6-transform-crop-speed.png");
+
+    // A drag sideways from the X field's arrow area: a canvas pixel per point.
+    SizeInputView* x = panel->locationXView();
+    const int steps = VEUndoRedoManager::shareInstance().undoCount();
+    const QPointF start = QRectF(x->arrowBGView()->geometry()).center();
+    uievents::press(x, start);
+    for (int moved = 40; moved <= 200; moved += 40)
+        uievents::drag(x, start + QPointF(moved, 0));
+    uievents::release(x, start + QPointF(200, 0));
+    closePass();
+    EXPECT_NEAR(clip->baseFrame().x(), placed.x() + 200, 0.01);
+    EXPECT_EQ(clip->baseFrame().y(), placed.y());
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return changedShare(shownPicture(viewer), before) > 0.05; }, 20))
+        << "the viewer shows the clip moved";
+    saveShot(controller, "inspector-7-dragged.png");
+    ASSERT_EQ(VEUndoRedoManager::shareInstance().undoCount(), steps + 1) << "one drag, one step";
+    VEUndoRedoManager::shareInstance().undo();
+    EXPECT_EQ(clip->baseFrame(), placed);
 }

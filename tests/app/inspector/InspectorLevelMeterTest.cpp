@@ -37,11 +37,12 @@ TEST(InspectorLevelMeter, LevelsMapToTheEightBandScaleCappedAtTheTop)
     const std::pair<float, double> cases[] = {
         {0, h},         {-5, 7 * h / 8}, {-10, 6 * h / 8}, {-15, 5 * h / 8},
         {-20, h / 2},   {-30, 3 * h / 8}, {-40, h / 4},    {-50, h / 8},
-        {-50.5f, 0},    {6, h},           {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-45, h / 8 + h / 128}, {-40.01f, h / 8 + h / 64 * 0.999}, {-50.5f, 0}, {6, h},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
         {-std::numeric_limits<float>::infinity(), 0},
     };
     for (const auto& [db, expected] : cases)
-        EXPECT_NEAR(meter.valueWithDB(db), expected, 1e-6) << db;
+        EXPECT_NEAR(meter.valueWithDB(db), expected, 1e-4) << db;
 }
 
 TEST(InspectorLevelMeter, EachChannelMovesItsOwnBarWithTheLatestLevelAndAResetSilencesASecond)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,14 @@
 #include "../uikit/UiEvents.h"
 
 namespace {
+
+// With TAVLO_SHOT_DIR naming a folder, the widget is saved there as NAME.
+void saveShot(QWidget* widget, const char* name)
+{
+    const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
 
 struct MaskReport {
     std::string kind;
@@ -262,6 +271,8 @@ TEST(MaskRowsInTheEffectsTab, AClipsMaskGetsARowWhoseReportsCarryTheWholePlaceme
     ASSERT_EQ(tab.maskRows().size(), 1u);
     EffectEditMaskView* row = tab.maskRows().front();
     EXPECT_EQ(row->maskFilter(), mask);
+    tab.show();
+    saveShot(&tab, "inspector-mask-row.png");
     type(row->locationYSizeView(), QStringLiteral("0.5"));
     ASSERT_FALSE(recorder.placements.empty());
     EXPECT_EQ(recorder.placements.front().second, 1);
