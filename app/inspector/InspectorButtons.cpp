@@ -1,6 +1,7 @@
 #include "inspector/InspectorButtons.h"
 
 #include "platform/ui/BottomLeftFrame.h"
+#include "uikit/ZStepSlider.h"
 
 #include <QIcon>
 #include <QPushButton>
@@ -23,6 +24,20 @@ void setButtonImage(QPushButton* button, const QString& image)
 {
     button->setIcon(QIcon(ui::imageNamed(image)));
     button->setProperty("imageName", image);
+}
+
+void styleStepSlider(ZStepSlider* slider, qint64 steps, qint64 index)
+{
+    slider->setNumberOfStep(steps);
+    slider->setLineWidth(2);
+    slider->setIndex(index);
+    slider->setMargin(5);
+    slider->setStepWidth(8);
+    slider->setStepColor(QColor(211, 211, 211));
+    slider->setLineColor(QColor(255, 255, 255, 178));
+    slider->setSliderOffset(0);
+    slider->setStepTouchRate(2);
+    slider->setThumbSize(QSizeF(10, 10));
 }
 
 } // namespace inspectorbuttons

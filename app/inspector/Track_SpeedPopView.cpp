@@ -45,16 +45,7 @@ Track_SpeedPopView::Track_SpeedPopView(QWidget* parent)
         step->setFont(SystemFontManager::systemFontManager().subTitle1());
         step->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 222); border: none; background: transparent; }"));
     }
-    stepSlider_->setLineWidth(2);
-    stepSlider_->setIndex(2);
-    stepSlider_->setMargin(5);
-    stepSlider_->setStepWidth(8);
-    stepSlider_->setNumberOfStep(5);
-    stepSlider_->setStepColor(QColor(211, 211, 211));
-    stepSlider_->setLineColor(QColor(255, 255, 255, 178));
-    stepSlider_->setSliderOffset(0);
-    stepSlider_->setStepTouchRate(2);
-    stepSlider_->setThumbSize(QSizeF(10, 10));
+    inspectorbuttons::styleStepSlider(stepSlider_, 5, 2);
     stepSlider_->currentSlectedValue = [this](float, qint64 index) { choose(speedOfStep(index)); };
     connect(upBtn_, &QPushButton::clicked, this, [this] { upBtnClicked(); });
     connect(downBtn_, &QPushButton::clicked, this, [this] { downBtnClicked(); });

@@ -171,16 +171,7 @@ VideoEdit_AudioEditView::VideoEdit_AudioEditView(QWidget* parent)
         setSource(source_);
     });
     connect(backNoiceGuideBtn_, &QPushButton::clicked, this, [this] { showBackNoiceGuide(); });
-    stepSlider_->setNumberOfStep(3);
-    stepSlider_->setLineWidth(2);
-    stepSlider_->setMargin(5);
-    stepSlider_->setStepWidth(8);
-    stepSlider_->setStepColor(QColor(211, 211, 211));
-    stepSlider_->setLineColor(QColor(255, 255, 255, 178));
-    stepSlider_->setThumbSize(QSizeF(10, 10));
-    stepSlider_->setSliderOffset(0);
-    stepSlider_->setStepTouchRate(2);
-    stepSlider_->setIndex(2);
+    inspectorbuttons::styleStepSlider(stepSlider_, 3, 2);
     stepSlider_->stepsliderCurrentSlectedValue = [this](ZStepSlider* slider, float, qint64 index) {
         if (slider == stepSlider_)
             stepPicked(index);

@@ -1,5 +1,6 @@
 #include "inspector/VideoEdit_SpeedView.h"
 
+#include "inspector/InspectorButtons.h"
 #include "media/TLMediaModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/BasePopView.h"
@@ -43,15 +44,7 @@ VideoEdit_SpeedView::VideoEdit_SpeedView(QWidget* parent)
     timeBGView_->setAttribute(Qt::WA_StyledBackground);
     timeBGView_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(kGrey));
     timeValueLbl_->setAlignment(Qt::AlignCenter);
-    stepSlider_->setLineWidth(2);
-    stepSlider_->setIndex(2);
-    stepSlider_->setMargin(5);
-    stepSlider_->setStepWidth(8);
-    stepSlider_->setStepColor(QColor(211, 211, 211));
-    stepSlider_->setLineColor(QColor(255, 255, 255, 178));
-    stepSlider_->setSliderOffset(0);
-    stepSlider_->setStepTouchRate(2);
-    stepSlider_->setThumbSize(QSizeF(10, 10));
+    inspectorbuttons::styleStepSlider(stepSlider_, 5, 2);
     stepSlider_->stepsliderCurrentSlectedValue = [this](ZStepSlider*, float, qint64 index) { picked(index, false); };
     speedPopView_->setHander([this](quint64 index) { picked(qint64(index), true); });
     auto& center = foundation::NotificationCenter::defaultCenter();

@@ -106,6 +106,39 @@ protected:
         if (endPass)
             std::exchange(endPass, nullptr)();
     }
+    // A 2 s movie in a new project in the editor window, selected, the
+    // playhead 0.5 s in, the inspector open on its Transform tab.
+    void openMovieTransform(const QString& stem, const QString& projectName, std::shared_ptr<VESource>& clip)
+    {
+        mediafixture::Options movie;
+        movie.width = 192;
+        movie.height = 108;
+        movie.frames = 50;
+        const QString media = mediafixture::make(stem, QStringLiteral("mp4"), movie);
+        ASSERT_FALSE(media.isEmpty());
+        auto project = EditorProjectManager::manager().zip_CreateProjectWithName(projectName);
+        project->setTracks({});
+        project->addTrackAtIndex(0, VETrackTypeAudio);
+        project->addTrackAtIndex(1, VETrackTypeVideo);
+        controller = new EditViewController;
+        controller->setProject(project);
+        controller->editWindow()->resize(1400, 900);
+        controller->editWindow()->show();
+        testsupport::pumpMainFor(0.5);
+        controller->addSourceFilePath(media, 0, nullptr, 0);
+        closePass();
+        ASSERT_EQ(project->assetClips().size(), 1U);
+        clip = project->assetClips().front();
+        controller->setCurrentSource(clip);
+        controller->setCurrentTime(0.5);
+        controller->setIsExpand(true);
+        ASSERT_TRUE(controller->previewView());
+        controller->previewView()->seekToTime(0.5, 3);
+        auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
+        ASSERT_TRUE(inspector);
+        inspector->changeEditViewsType(3);
+        ASSERT_TRUE(inspector->transformView());
+    }
 
     VEUndoRedoReplay replay;
     std::function<void()> endPass;
@@ -187,38 +220,12 @@ TEST_F(EditorInspectorOnScreen, TypingRedrawsTheTitleAndUndoGivesPanelAndPicture
 
 TEST_F(EditorInspectorOnScreen, APositionTypedInTheTransformTabMovesTheClipAndUndoPutsItBack)
 {
-    mediafixture::Options movie;
-    movie.width = 192;
-    movie.height = 108;
-    movie.frames = 50;
-    const QString media = mediafixture::make(QStringLiteral("jetty"), QStringLiteral("mp4"), movie);
-    ASSERT_FALSE(media.isEmpty());
-    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Moved clip"));
-    project->setTracks({});
-    project->addTrackAtIndex(0, VETrackTypeAudio);
-    project->addTrackAtIndex(1, VETrackTypeVideo);
-    controller = new EditViewController;
-    controller->setProject(project);
-    controller->editWindow()->resize(1400, 900);
-    controller->editWindow()->show();
-    testsupport::pumpMainFor(0.5);
-    controller->addSourceFilePath(media, 0, nullptr, 0);
-    closePass();
-    ASSERT_EQ(project->assetClips().size(), 1U);
-    const auto clip = project->assetClips().front();
+    std::shared_ptr<VESource> clip;
+    ASSERT_NO_FATAL_FAILURE(openMovieTransform(QStringLiteral("jetty"), QStringLiteral("Moved clip"), clip));
     const QRectF placed = clip->baseFrame();
-
-    controller->setCurrentSource(clip);
-    controller->setCurrentTime(0.5);
-    controller->setIsExpand(true);
     PreviewView* viewer = controller->previewView();
-    ASSERT_TRUE(viewer);
-    viewer->seekToTime(0.5, 3);
     auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
-    ASSERT_TRUE(inspector);
-    inspector->changeEditViewsType(3);
     VideoEdit_TransformView* panel = inspector->transformView();
-    ASSERT_TRUE(panel);
     ASSERT_EQ(inspector->shownPanel(), panel);
     const QImage before = settledPicture(viewer);
     saveShot(controller, "inspector-4-transform.png");
@@ -245,38 +252,12 @@ TEST_F(EditorInspectorOnScreen, APositionTypedInTheTransformTabMovesTheClipAndUn
 
 TEST_F(EditorInspectorOnScreen, APositionDraggedInTheTransformTabMovesTheClipInTheViewer)
 {
-    mediafixture::Options movie;
-    movie.width = 192;
-    movie.height = 108;
-    movie.frames = 50;
-    const QString media = mediafixture::make(QStringLiteral("slipway"), QStringLiteral("mp4"), movie);
-    ASSERT_FALSE(media.isEmpty());
-    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Dragged clip"));
-    project->setTracks({});
-    project->addTrackAtIndex(0, VETrackTypeAudio);
-    project->addTrackAtIndex(1, VETrackTypeVideo);
-    controller = new EditViewController;
-    controller->setProject(project);
-    controller->editWindow()->resize(1400, 900);
-    controller->editWindow()->show();
-    testsupport::pumpMainFor(0.5);
-    controller->addSourceFilePath(media, 0, nullptr, 0);
-    closePass();
-    ASSERT_EQ(project->assetClips().size(), 1U);
-    const auto clip = project->assetClips().front();
+    std::shared_ptr<VESource> clip;
+    ASSERT_NO_FATAL_FAILURE(openMovieTransform(QStringLiteral("slipway"), QStringLiteral("Dragged clip"), clip));
     const QRectF placed = clip->baseFrame();
-
-    controller->setCurrentSource(clip);
-    controller->setCurrentTime(0.5);
-    controller->setIsExpand(true);
     PreviewView* viewer = controller->previewView();
-    ASSERT_TRUE(viewer);
-    viewer->seekToTime(0.5, 3);
     auto* inspector = controller->inspectorPane()->findChild<VideoEditsView*>();
-    ASSERT_TRUE(inspector);
-    inspector->changeEditViewsType(3);
     VideoEdit_TransformView* panel = inspector->transformView();
-    ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->tailInfoView()) << "a video clip's transform tab has its crop section";
     ASSERT_TRUE(panel->speedInfoView()) << "and its speed section";
     const QImage before = settledPicture(viewer);
