@@ -231,7 +231,7 @@ TEST_F(EditorInspectorOnScreen, APositionTypedInTheTransformTabMovesTheClipAndUn
     saveShot(controller, "inspector-4-transform.png");
 
     // Half the canvas's width to the right: the picture's left half goes.
-    const double shift = project->videoSize().width() / 2;
+    const double shift = controller->project()->videoSize().width() / 2;
     const int steps = VEUndoRedoManager::shareInstance().undoCount();
     QLineEdit* x = panel->locationXView()->inputTF();
     x->setText(panel->locationXView()->textForValue(panel->locationXView()->size() + shift));
