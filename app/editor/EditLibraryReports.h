@@ -37,8 +37,42 @@ public:
     std::optional<bool> effectListViewShouldShowMaskItemAddedBtn(EffectListView*) override;
     void effectListViewDidAddedMaskFilter(EffectListView*, const ResourceDragModel& item) override;
 
+    // Selections show their first item on the viewer's own project; an empty one leaves the preview.
+    void librarySourceListViewDidselectTexts(LibrarySourceListView*, const QList<ResourceDragModel>& items) override;
+    void librarySourceListViewDidselectSounds(LibrarySourceListView*,
+                                              const QList<std::shared_ptr<SoundModel>>& items) override;
+    void librarySourceListViewDidSelectStockFiles(LibrarySourceListView*, const QStringList& paths) override;
+    void effectListViewDidSelectFilters(EffectListView*, const QVariantList& items) override;
+    void effectListViewDidSelectTransitions(EffectListView*, const QVariantList& items) override;
+    void effectListViewDidSelectMaskFilters(EffectListView*, const QVariantList& items) override;
+    // A double click plays the item, shown first unless a library item is shown already.
+    void librarySourceListViewDidTextDoubleClicked(LibrarySourceListView*, const ResourceDragModel& item) override;
+    void librarySourceListViewDidDoubleClickedSound(LibrarySourceListView*,
+                                                    const std::shared_ptr<SoundModel>& item) override;
+    void librarySourceListViewDidDoubleClickStockFile(LibrarySourceListView*, const QString& path) override;
+    void effectListViewDidDoubleClicked(EffectListView*, const QVariantMap& item) override;
+    void effectListViewDidTransitionDoubleClicked(EffectListView*, const QVariantMap& item) override;
+    void effectListViewDidMaskItemDoubleClicked(EffectListView*, const QVariantMap& item) override;
+    // Downloaded stock items removed after a question: their files, and the clips made from the
+    // project's copies of them (no undo step; the copies stay).
+    void librarySourceListViewDidDeleteStockItems(LibrarySourceListView*, const QList<ThirdSourceModel::Ptr>& items,
+                                                  bool all) override;
+    // The question before a stock deletion (1: clips use the items, 2: none do); true deletes.
+    // By default a sheet on the editor window.
+    std::function<bool(int message)> deleteQuestion;
+    // The project copy of a downloaded stock item: its class's folder, "texture", and the last
+    // component of its download name only, so a name cannot reach outside the project folder.
+    static QString projectCopyPath(const QString& projectFolder, const ThirdSourceModel& item);
+
 private:
+    // Shows one trial clip (or two for a transition) on the viewer; none leaves the preview.
+    void preview(const std::vector<std::shared_ptr<VESource>>& clips, int32_t transitionType = 0);
+    void leavePreview();
+    void playShown();
     // Adds the item at the playhead, the track left to the edit service.
     void addAtPlayhead(const ResourceDragModel& item);
     EditViewController* editor_;
+    // What the viewer shows in library-item mode, to play on a double click.
+    std::vector<std::shared_ptr<VESource>> shown_;
+    int32_t shownTransition_ = 0;
 };

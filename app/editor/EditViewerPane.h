@@ -46,6 +46,8 @@ public:
     // A media item on the viewer's own project (edit model 3), or a missing file's placeholder (4).
     virtual void showMediaItem(const std::shared_ptr<VESource>& /*clip*/, bool /*autoPlay*/) {}
     virtual void showMissingFile(const QString& /*path*/) {}
+    // A transition of the catalogue between two trial clips, on the viewer's own project (edit model 3).
+    virtual void previewTransition(int32_t /*type*/, const std::vector<std::shared_ptr<VESource>>& /*clips*/) {}
     // The handles drawn over the picture: 0 none, 1 select, 2 transform, 3 crop.
     virtual int64_t handleModelState() const { return 0; }
     virtual void setHandleModelState(int64_t /*state*/) {}

@@ -128,6 +128,12 @@ void PreviewPane::showMediaItem(const std::shared_ptr<VESource>& clip, bool auto
         m_view->changeModelWithData(clip, 3, autoPlay);
 }
 
+void PreviewPane::previewTransition(int32_t type, const std::vector<std::shared_ptr<VESource>>& clips)
+{
+    if (m_view)
+        m_view->previewTransition(type, QList<std::shared_ptr<VESource>>(clips.begin(), clips.end()));
+}
+
 void PreviewPane::showMissingFile(const QString& path)
 {
     if (m_view)

@@ -32,6 +32,7 @@ public:
     bool isFullScreenMode() const override;
     void setIsFullScreenMode(bool on) override;
     void showMediaItem(const std::shared_ptr<VESource>& clip, bool autoPlay) override;
+    void previewTransition(int32_t type, const std::vector<std::shared_ptr<VESource>>& clips) override;
     void showMissingFile(const QString& path) override;
     int64_t handleModelState() const override;
     void setHandleModelState(int64_t state) override;
