@@ -22,8 +22,11 @@ namespace {
 void onEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* userdata)
 {
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-    if (facility != PA_SUBSCRIPTION_EVENT_SOURCE && facility != PA_SUBSCRIPTION_EVENT_SINK &&
-        facility != PA_SUBSCRIPTION_EVENT_SERVER)
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    // Devices that come and go, and new defaults; a volume or mute change of a device is none of these.
+    const bool device = (facility == PA_SUBSCRIPTION_EVENT_SOURCE || facility == PA_SUBSCRIPTION_EVENT_SINK) &&
+                        (kind == PA_SUBSCRIPTION_EVENT_NEW || kind == PA_SUBSCRIPTION_EVENT_REMOVE);
+    if (!device && facility != PA_SUBSCRIPTION_EVENT_SERVER)
         return;
     auto* state = static_cast<SoundDeviceWatcher::State*>(userdata);
     // One call for a burst: a post already waiting covers this event too.

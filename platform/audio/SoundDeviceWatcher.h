@@ -1,8 +1,8 @@
 #pragma once
 // Tells its owner on the main thread when the sound server's devices change:
-// a source or sink added, removed or changed, or new defaults. It keeps one
-// connection with a subscription (pa_context_subscribe) open for as long as
-// it lives; a burst of server events is one call, made once the main thread
+// a source or sink added or removed, or new defaults (not a device's volume).
+// It keeps one connection with a subscription (pa_context_subscribe) open for
+// as long as it lives; a burst of server events is one call, made once the main thread
 // runs. Without a server it watches nothing and never calls.
 
 #include <functional>

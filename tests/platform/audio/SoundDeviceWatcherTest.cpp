@@ -26,6 +26,13 @@ TEST(SoundDeviceWatcher, PluggingASourceInAndOutIsHeardOnTheMainThread)
     ASSERT_TRUE(audio::SoundDevices::unloadModule(uint32_t(module)));
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls > afterPlug; }, 10));
 
+    // A volume change is no device change.
+    testsupport::pumpMainFor(0.3);
+    const int beforeVolume = calls;
+    ASSERT_TRUE(audio::SoundDevices::setVolume(true, QStringLiteral("tavlo_sine"), 0.5f));
+    testsupport::pumpMainFor(0.5);
+    EXPECT_EQ(calls, beforeVolume);
+
     watcher.reset();
     const int beforeGone = calls;
     const int64_t again = audio::SoundDevices::loadModule(QStringLiteral("module-null-sink"),
