@@ -342,6 +342,9 @@ void DeviceControl::handleSetup(const AirRequest& request)
     if (headers.value(QStringLiteral("Content-Type")) != kBinaryPlist) {
         // The classic transport request of sound-only senders.
         setupTimingSocket(transportPort(transport, QStringLiteral("timing_port")));
+        const int controlPort = transportPort(transport, QStringLiteral("control_port"));
+        if (controlPort != 0 && m_audioChannel)
+            m_controlPort = m_audioChannel->connectControl(quint16(controlPort));
         QVariantMap answerHeaders = AirData::withHeaders(lengthDateSeq,
             {{"Session", QStringLiteral("1")}, {"Audio-Jack-Status", QStringLiteral("Connected")}});
         if (transport.contains(QStringLiteral("RTP/AVP/TCP")))
@@ -350,8 +353,9 @@ void DeviceControl::handleSetup(const AirRequest& request)
                     .arg(tcp_a_dataSocket ? tcp_a_dataSocket->serverPort() : 0));
         else
             answerHeaders.insert(QStringLiteral("Transport"),
-                QStringLiteral("RTP/AVP/UDP; unicast; mode=record; timing_port=%1; events; control_port=0; server_port=%2")
+                QStringLiteral("RTP/AVP/UDP; unicast; mode=record; timing_port=%1; events; control_port=%2; server_port=%3")
                     .arg(timingPort())
+                    .arg(m_controlPort)
                     .arg(m_audioChannel ? m_audioChannel->dataPort() : 0));
         answer(answerHeaders);
         return;

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,25 @@ TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingTh
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->ok());
     EXPECT_TRUE(deviceNamed(QStringLiteral("Test Sender (loopback)")));
+}
+
+TEST_F(AirReceiverLoopback, AnswersTheClassicTransportSetupWithItsPorts)
+{
+    AirTestSender sender;
+    const auto answer = onSenderThread([&]() -> std::optional<AirTestSender::Response> {
+        if (!sender.connectTo(port) || !sender.pairSetup() || !sender.pairVerify())
+            return std::nullopt;
+        return sender.request("SETUP rtsp://127.0.0.1/3413265 RTSP/1.0",
+                              {{"Transport", "RTP/AVP/UDP;unicast;interleaved=0-1;mode=record;control_port=6001;timing_port=6002"}});
+    });
+    ASSERT_TRUE(answer && answer->ok());
+    EXPECT_EQ(answer->headers.value("Session"), QStringLiteral("1"));
+    const QString transport = answer->headers.value("Transport");
+    const QRegularExpression ports(QStringLiteral("timing_port=(\\d+); events; control_port=(\\d+); server_port=(\\d+)$"));
+    const auto match = ports.match(transport);
+    ASSERT_TRUE(match.hasMatch()) << transport.toStdString();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(match.captured(i).toInt(), 0) << transport.toStdString();
 }
 
 TEST_F(AirReceiverLoopback, FailedPairVerifyIsAnsweredWithAnErrorAndCloses)
