@@ -5,10 +5,10 @@
 // that need it skip when the server cannot be started on the machine.
 
 #include "platform/audio/AudioDevice.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
@@ -42,34 +42,28 @@ public:
             m_reason = "pulseaudio is not installed";
             return;
         }
-        m_process.setProgram(program);
-        m_process.setArguments({QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                                QStringLiteral("--disable-shm=yes"), QStringLiteral("-F"), config.fileName()});
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(5000)) {
+        // Not a QProcess: see ChildProcess.h.
+        if (!m_process.start(program,
+                             {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+                              QStringLiteral("-F"), config.fileName()},
+                             m_folder + QStringLiteral("/server.log"))) {
             m_reason = "pulseaudio does not start";
             return;
         }
         setenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8().constData(), 1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && m_process.state() == QProcess::Running) {
+        while (std::chrono::steady_clock::now() < deadline && m_process.running()) {
             if (QFile::exists(m_socket) && audio::AudioDevices::serverAvailable())
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        m_reason = "pulseaudio did not come up: " + m_process.readAll().toStdString();
+        m_reason = "pulseaudio did not come up: " + m_process.output().toStdString();
     }
     ~PulseTestServer()
     {
         unsetenv("PULSE_SERVER");
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000))
-                m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        m_process.stop();
     }
     bool ready() const { return m_reason.empty(); }
     const std::string& reason() const { return m_reason; }
@@ -77,7 +71,7 @@ public:
 private:
     QString m_folder;
     QString m_socket;
-    QProcess m_process;
+    ChildProcess m_process;
     std::string m_reason;
 };
 

@@ -401,12 +401,6 @@ TEST(AudioProjectRender, PlaysThroughTheSilentDeviceInRealTime)
 
 TEST(AudioProjectRender, PlaysThroughARunningSoundServer)
 {
-#if defined(__SANITIZE_THREAD__)
-    // As the platform's sound suite: the PulseAudio client is not built with
-    // the thread checker, and the server's clock runs the pull from the
-    // client's own thread.
-    GTEST_SKIP() << "not run under ThreadSanitizer";
-#endif
     testsupport::PulseTestServer server;
     if (!server.ready())
         GTEST_SKIP() << "no sound server could be started: " << server.reason();
