@@ -1,6 +1,7 @@
 #pragma once
-// A helper program that a test runs beside itself (a private sound server),
-// its standard output and error going to a file.
+// A program that a test runs beside itself (a private sound server, the
+// system's ffmpeg, the test binary itself), its standard output and error
+// going to a file.
 //
 // Started with posix_spawn rather than QProcess. On Linux QProcess starts its
 // child with clone(CLONE_VM | CLONE_VFORK) and runs Qt's own child code in the
@@ -27,18 +28,27 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts `program` with `arguments` in the environment of the test,
-    // standard input from /dev/null and both outputs appended to `logFile`.
-    // False, with nothing started, when the program cannot be run.
-    bool start(const QString& program, const QStringList& arguments, const QString& logFile);
+    // Starts `program` with `arguments` in the environment of the test plus
+    // `environment` ("NAME=value" entries, which win), standard input from
+    // /dev/null and both outputs appended to `logFile`. False, with nothing
+    // started, when the program cannot be run.
+    bool start(const QString& program, const QStringList& arguments, const QString& logFile,
+               const QStringList& environment = {});
     bool running();
+    // Waits for the program to end: its exit code, or -1 when it was killed
+    // by a signal or has not ended within `timeoutSeconds` (it is stopped then).
+    int wait(double timeoutSeconds);
     // SIGTERM, and SIGKILL when the program has not ended within `graceSeconds`.
     void stop(double graceSeconds = 3.0);
     // What the program wrote so far.
     QByteArray output() const;
 
 private:
+    // The program's status once it ended.
+    void reaped(int status);
+
     pid_t m_pid = -1;
+    int m_exitCode = -1;
     QString m_logFile;
 };
 

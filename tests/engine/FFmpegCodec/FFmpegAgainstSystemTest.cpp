@@ -7,11 +7,11 @@
 
 #include "MediaFixture.h"
 #include "RunHelpers.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -230,10 +230,10 @@ TEST(FFmpegAgainstSystem, TheRunnersOutputsMatchTheSystemCommands)
         QStringList system{"-nostdin", "-hide_banner", "-loglevel", "error"};
         for (const std::string& a : substituted(line.args, input.toStdString(), theirs))
             system << QString::fromStdString(a);
-        QProcess process;
-        process.start(ffmpeg, system);
-        ASSERT_TRUE(process.waitForFinished(60000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        // Not a QProcess: see ChildProcess.h.
+        testsupport::ChildProcess process;
+        ASSERT_TRUE(process.start(ffmpeg, system, QString::fromStdString(stem + "-ffmpeg.log")));
+        ASSERT_EQ(process.wait(60), 0) << process.output().toStdString();
 
         const FileFacts a = factsOf(QString::fromStdString(ours));
         const FileFacts b = factsOf(QString::fromStdString(theirs));

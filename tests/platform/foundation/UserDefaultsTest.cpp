@@ -2,6 +2,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QPointF>
 #include <QFile>
-#include <QProcess>
 
 using namespace foundation;
 
@@ -73,14 +73,12 @@ TEST(UserDefaults, ChildProcessWriter)
 TEST(UserDefaults, SurvivesARestartOfTheProcess)
 {
     const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("restart.plist"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVLO_DEFAULTS_CHILD_FILE"), path);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=UserDefaults.ChildProcessWriter")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    // Not a QProcess: see ChildProcess.h.
+    testsupport::ChildProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_filter=UserDefaults.ChildProcessWriter")}, path + QStringLiteral(".log"),
+                            {QStringLiteral("TAVLO_DEFAULTS_CHILD_FILE=") + path}));
+    ASSERT_EQ(child.wait(60), 0) << child.output().toStdString();
 
     UserDefaults reopened(path);
     EXPECT_EQ(reopened.stringForKey(QStringLiteral("who")), QStringLiteral("from child"));
