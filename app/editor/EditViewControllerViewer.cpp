@@ -48,8 +48,16 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
     if (kind == 512) {
         if (state == 1)
             gestureBeginValue_ = clip->speed();
-        if (state == 3 && value != gestureBeginValue_ && clip->setSpeed(value)) {
-            const QVariantMap changes = replaceInPlace(*project_, clip);
+        bool changed = false;
+        QVariantMap changes;
+        if (state == 3 && value != gestureBeginValue_) {
+            // Written while no frame or sound block reads the clip.
+            VEProject::EditLock edit(*project_);
+            changed = clip->setSpeed(value);
+            if (changed)
+                changes = replaceInPlace(*project_, clip);
+        }
+        if (changed) {
             changeSourceState(nullptr, changes, false);
             undo.changeSpeed(clip, gestureBeginValue_, changes);
             viewerPane_->updateSources({clip});
@@ -65,7 +73,10 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
             gestureBeginValue_ = audio->volume();
         if (state == 3)
             undo.changeSourceVolume(clip, float(gestureBeginValue_));
-        audio->setVolume(float(value));
+        {
+            VEProject::EditLock edit(*project_);
+            audio->setVolume(float(value));
+        }
         timelinePane_->updateSources({clip});
     }
 }

@@ -148,6 +148,11 @@ public:
     void toolBarButtonAction(BaseButton* button, int64_t tag);
     void zoomChoice(double scale);
     void removetrackPopView();
+    // The speed (tag TagSpeed) or volume pop-over of the current clip, above
+    // the button that opened it; its reports leave through the clip-value
+    // handler (kind 512 speed, 1024 volume) as whole gestures.
+    void showTrackPopView(BaseButton* button, int64_t tag);
+    QWidget* trackPopView() const { return m_trackPopView; }
 
     // ---- Parts ----
     VEPlayerPreviewView* previewPlayerView() const { return m_previewPlayerView; }

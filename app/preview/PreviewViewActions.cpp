@@ -10,6 +10,9 @@
 #include "preview/PreviewProgressView.h"
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewViewDelegate.h"
+#include "inspector/Track_SpeedPopView.h"
+#include "inspector/Track_VolumnPopView.h"
+#include "timeline/TrackPopView.h"
 #include "shell/TLTrackEventManager.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
@@ -87,14 +90,14 @@ void PreviewView::toolBarButtonAction(BaseButton* button, int64_t tag)
         if (tag == PreviewToolBar::TagSpeed)
             trackTool("Speed Control");
         pause();
-        // The clip pop-overs themselves belong to the timeline's clip views;
-        // the viewer keeps which button opened one, so a second click closes it.
+        // The viewer keeps which button opened the pop-over, so a second click closes it.
         if (button == m_beforeButton && !selected) {
             m_beforeButton = nullptr;
             button->setIsSelected(false);
             removetrackPopView();
         } else {
             m_beforeButton = button;
+            showTrackPopView(button, tag);
         }
         break;
     case PreviewToolBar::TagScreenshot:
@@ -157,8 +160,55 @@ void PreviewView::zoomChoice(double scale)
         m_aspectHandle(scale);
 }
 
+void PreviewView::showTrackPopView(BaseButton* button, int64_t tag)
+{
+    removetrackPopView();
+    if (!m_currentSource || (tag != PreviewToolBar::TagSpeed && tag != PreviewToolBar::TagVolume))
+        return;
+    const bool speed = tag == PreviewToolBar::TagSpeed;
+    auto* pop = TrackPopView::popViewWithType(speed ? TrackPopView::kPopSpeed : TrackPopView::kPopVolume);
+    pop->setSource(m_currentSource);
+    if (speed) {
+        auto* panel = new Track_SpeedPopView;
+        panel->setSpeed(pop->speed());
+        panel->updateHandle = [pop](Track_SpeedPopView*, double value) { pop->speedChosen(value); };
+        pop->setPanel(panel);
+    } else {
+        auto* panel = new Track_VolumnPopView;
+        panel->setVolume(pop->volume());
+        panel->setOldVolume(pop->oldVolume());
+        panel->updateHandle = [pop](int state, double value) { pop->volumeReported(state, value); };
+        pop->setPanel(panel);
+    }
+    QPointer<PreviewView> self(this);
+    pop->setUpdateHandle([self](TrackPopView*, const std::shared_ptr<VESource>& source, unsigned popType,
+                                unsigned state, double value) {
+        if (self && self->m_sourceInfoChange)
+            self->m_sourceInfoChange(self, source, popType == TrackPopView::kPopSpeed ? 512 : 1024, int64_t(state),
+                                     value, 0);
+    });
+    // Closed by the pop-up's own rules: the button no longer shows it open.
+    QPointer<BaseButton> opener(button);
+    pop->setDisapperHandle([self, opener] {
+        if (opener)
+            opener->setIsSelected(false);
+        if (self && self->m_beforeButton == opener)
+            self->m_beforeButton = nullptr;
+    });
+    m_trackPopView = pop;
+    if (button && window()) {
+        // Centred over the button, the pointer's tip on its top edge (window points, y up).
+        const QPoint top = button->mapTo(window(), QPoint(button->width() / 2, 0));
+        pop->showInWindow(window(), QPointF(top.x(), window()->height() - top.y()));
+    }
+}
+
 void PreviewView::removetrackPopView()
 {
+    if (auto* pop = dynamic_cast<TrackPopView*>(m_trackPopView.data())) {
+        pop->setDisapperHandle(nullptr);
+        pop->remove();
+    }
     if (m_trackPopView) {
         m_trackPopView->hide();
         m_trackPopView->setParent(nullptr);
