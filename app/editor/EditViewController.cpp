@@ -1,6 +1,7 @@
 #include "editor/EditViewController.h"
 
 #include "editor/EditCloseServices.h"
+#include "editor/EditGuideAnchors.h"
 #include "editor/EditLayout.h"
 #include "editor/EditToolBar.h"
 #include "editor/EditToolRules.h"
@@ -366,6 +367,11 @@ void EditViewController::showGuideWindowWithKey(const QString& key)
     if (!window_)
         return;
     APPGuideWindow* guide = APPGuideWindow::guideWindow();
+    // The guide window is the process's and may outlive this editor: its anchors are too, and
+    // answer for the editor that showed the guide last while it lives.
+    static EditGuideAnchors anchors;
+    anchors.setEditor(this);
+    guide->setGuideDelegate(&anchors);
     QPointer<EditViewController> self(this);
     guide->setCloseHander([self](APPGuideWindow*) {
         if (self)
