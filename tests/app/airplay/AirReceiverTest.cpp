@@ -86,6 +86,16 @@ TEST_F(AirReceiverLoopback, PairsVerifiesAndSetsUpMirroring)
     EXPECT_EQ(theirs, ours);
     const auto olderKeys = sender.mirrorKeys(connectionID, 220.68);
     EXPECT_NE(olderKeys.first, keys.first) << "newer senders' keys must depend on the pairing";
+
+    // Stopping the receiver leaves none of its ports listening, the sessions' included.
+    const quint16 dataPort = quint16(stream.value("dataPort").toInt());
+    const quint16 eventPort = quint16(answer.value("eventPort").toInt());
+    const quint16 listenPort = manager->port();
+    manager->stopAirServer();
+    for (const quint16 freed : {dataPort, eventPort, listenPort}) {
+        QTcpServer again;
+        EXPECT_TRUE(again.listen(QHostAddress::Any, freed)) << freed;
+    }
 }
 
 TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingThePairedOne)
