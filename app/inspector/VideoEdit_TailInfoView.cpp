@@ -218,9 +218,11 @@ void VideoEdit_TailInfoView::fieldReported(int edge, unsigned phase)
     }
     if (!keyFramePoint_)
         return; // the playhead was outside the clip when the gesture began
-    if (isAddNewKeyframePoint_) {
+    // A new point takes the crop before it is announced; once announced it is
+    // the clip's own, and only the receiver writes it (under the edit lock).
+    if (isAddNewKeyframePoint_ && begins) {
         keyFramePoint_->tailor()->tailor = rect;
-        if (begins && addKeyFrameHandle)
+        if (addKeyFrameHandle)
             addKeyFrameHandle(this, keyFramePoint_);
     }
     if (updateKeyFrameBlock)

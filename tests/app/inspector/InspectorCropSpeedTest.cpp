@@ -205,7 +205,8 @@ TEST_F(CropSection, AGestureOnAKeyFramedCropMakesTheKeyFrameAtThePlayheadOnceAnd
     EXPECT_EQ(reports.back().state, 3);
     // The lock moves R with L: 0.2 each.
     expectRect(reports.back().rect, QRectF(0.2, 0, 0.6, 1));
-    expectRect(fresh->tailor()->tailor, QRectF(0.2, 0, 0.6, 1));
+    // Announced with the crop shown when the gesture began; later steps are the receiver's to write.
+    expectRect(reports[0].rect, QRectF(0, 0, 1, 1));
 
     // The playhead past the clip: the fields move, nothing leaves.
     reports.clear();
