@@ -2,7 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <chrono>
+#include <algorithm>
 
 namespace audio {
 
@@ -11,6 +11,19 @@ namespace {
 void onContextState(pa_context*, void* userdata)
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+}
+
+// Raised on the loop's thread, under its lock, once the time to connect is up.
+struct Deadline {
+    pa_threaded_mainloop* loop;
+    bool passed = false;
+};
+
+void onDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    auto* deadline = static_cast<Deadline*>(userdata);
+    deadline->passed = true;
+    pa_threaded_mainloop_signal(deadline->loop, 0);
 }
 
 } // namespace
@@ -36,25 +49,34 @@ PulseConnection::PulseConnection(double timeoutSeconds)
         m_error = QStringLiteral("cannot start the sound main loop");
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     Lock lock(*this);
+    // A server that takes the connection and never answers changes no state
+    // for the client library's own half minute: a timer of the loop wakes the
+    // wait at the deadline.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
+    struct timeval due;
+    pa_timeval_add(pa_gettimeofday(&due), pa_usec_t(std::max(timeoutSeconds, 0.0) * PA_USEC_PER_SEC));
+    Deadline deadline{m_mainloop};
+    pa_time_event* timer = api->time_new(api, &due, onDeadline, &deadline);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (state == PA_CONTEXT_READY) {
             m_ready = true;
-            return;
+            break;
         }
         if (!PA_CONTEXT_IS_GOOD(state)) {
             m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-            return;
+            break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (deadline.passed) {
             m_error = QStringLiteral("the sound server does not answer");
-            return;
+            break;
         }
-        // Woken by the state callback; the time-out is checked on every change.
+        // Woken by the state callback or the timer.
         pa_threaded_mainloop_wait(m_mainloop);
     }
+    if (timer)
+        api->time_free(timer);
 }
 
 PulseConnection::~PulseConnection()

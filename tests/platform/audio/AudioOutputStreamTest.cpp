@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -117,6 +122,39 @@ TEST(AudioOutputStream, WithoutServerTheDefaultIsSilent)
     }
 }
 
+
+TEST(AudioOutputStream, AServerThatNeverAnswersFallsToTheSilentDeviceInItsSecond)
+{
+    // A socket that takes the connection and never says a word: the client
+    // waits for the server's reply to its greeting.
+    const QByteArray path = QFile::encodeName(testsupport::makeTempFolder(QStringLiteral("mute")) + "/native");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    setenv("PULSE_SERVER", ("unix:" + path).constData(), 1);
+
+    Tone tone;
+    QString error;
+    const auto begin = std::chrono::steady_clock::now();
+    auto stream = AudioOutputStream::open({44100, 2, SampleFormat::Float32}, tone.callback(), &error);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(stream->isSilent());
+    // The connection's one second, and not the client library's own half minute.
+    EXPECT_LT(waited, 5.0);
+    // A named device on that server is an error, reported as soon.
+    const auto namedBegin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(AudioOutputStream::open({44100, 2, SampleFormat::Float32}, {}, &error, QStringLiteral("hdmi-out")));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - namedBegin).count(), 5.0);
+    EXPECT_TRUE(error.contains(QStringLiteral("does not answer"))) << error.toStdString();
+    unsetenv("PULSE_SERVER");
+    close(listener);
+}
 
 TEST(AudioOutputStream, PlaysThroughARunningServer)
 {
