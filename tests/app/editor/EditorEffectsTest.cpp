@@ -224,3 +224,77 @@ TEST_F(EditorEffects, RemovingAllEffectsAndUndoingBringsBackTheSameFiltersAndAni
     EXPECT_EQ(animation->animationTypeCycleType(), 0);
     EXPECT_EQ(animation->animationType(), 0);
 }
+
+// Every effect step undone and redone gives its value back and forth and redraws the viewer and
+// the timeline, for a clip at the start of its track and one at its end.
+TEST_F(EditorEffects, EveryEffectStepReplaysOnTheViewsForClipsAtTheStartAndTheEnd)
+{
+    auto last = std::make_shared<VEVideoSource>();
+    last->setDuration(2);
+    ASSERT_TRUE(editor.project->addSource(last, editor.clip->startTime() + editor.clip->duration(), 1,
+                                          VEProject::kHandleTypeOverwrite, {}));
+    auto first = std::make_shared<VEVideoSource>();
+    first->setDuration(1);
+    ASSERT_TRUE(editor.project->addSource(first, 0, 1, VEProject::kHandleTypeOverwrite, {}));
+    struct Step {
+        const char* name;
+        std::function<void(const std::shared_ptr<VESource>&)> act;
+        std::function<double(const std::shared_ptr<VESource>&)> read;
+    };
+    auto filterOf = [](const std::shared_ptr<VESource>& clip) { return clip->renderParameter()->filters().front(); };
+    auto animationOf = [](const std::shared_ptr<VESource>& clip) { return clip->animation(); };
+    const std::vector<Step> steps = {
+        {"blur", [&](const auto& clip) {
+             inspector.clip = clip;
+             editor.controller->videoEditsViewDidUpdateProjectFuzzy(0.2, 1);
+             editor.controller->videoEditsViewDidUpdateProjectFuzzy(0.6, 3);
+         }, [](const auto& clip) { return clip->renderParameter()->backgroundFilter()->blurRadius(); }},
+        {"strength", [&](const auto& clip) {
+             editor.controller->videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.8, 1);
+             editor.controller->videoEditsViewDidUpdateFilterSource(filterOf(clip), 0.3, 3);
+         }, [&](const auto& clip) { return double(filterOf(clip)->intensity()); }},
+        {"in-animation length", [&](const auto& clip) {
+             editor.controller->videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 0.5, 1);
+             editor.controller->videoEditsViewDidUpdateSourceAnimationDuration(clip, 3, 1.5, 3);
+         }, [&](const auto& clip) { return animationOf(clip)->inAnimationDuration(); }},
+        {"filter hidden", [&](const auto& clip) {
+             filterOf(clip)->setFilterHidden(!filterOf(clip)->isFilterHidden());
+             editor.controller->videoEditsViewDidFilterSourceVisiableStatusUpdated(filterOf(clip));
+         }, [&](const auto& clip) { return double(filterOf(clip)->isFilterHidden()); }},
+        {"one filter deleted", [&](const auto& clip) {
+             editor.controller->videoEditsViewDidDeleteFilterSource(filterOf(clip), clip);
+         }, [](const auto& clip) { return double(clip->renderParameter()->filters().size()); }},
+        {"all effects deleted", [&](const auto& clip) {
+             editor.controller->videoEditsViewDidSourceAllEffectDeleted(clip);
+         }, [](const auto& clip) {
+             return double(clip->renderParameter()->filters().size()) + double(clip->animation()->inAnimationTypeBaseType());
+         }},
+    };
+    for (const auto& clip : {std::shared_ptr<VESource>(first), std::shared_ptr<VESource>(last)}) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (clip == first ? " at the start" : " at the end"));
+            auto filter = VEFilterSource::filterWithType(3);
+            filter->setIntensity(0.8f);
+            clip->renderParameter()->setFilters({filter});
+            auto animation = std::make_shared<VEAnimation>();
+            animation->setAnimationType(1);
+            animation->setInAnimationTypeBaseType(4);
+            animation->setInAnimationDuration(0.5);
+            clip->setAnimation(animation);
+            clip->renderParameter()->backgroundFilter()->setBlurRadius(0.5);
+            const double before = step.read(clip);
+            step.act(clip);
+            history().closeGroup();
+            const double after = step.read(clip);
+            ASSERT_NE(after, before);
+            const int seeks = editor.viewer->seeks, reloads = editor.timeline->reloads;
+            history().undo();
+            EXPECT_DOUBLE_EQ(step.read(clip), before);
+            EXPECT_GT(editor.viewer->seeks, seeks);
+            EXPECT_GT(editor.timeline->reloads, reloads);
+            history().redo();
+            EXPECT_DOUBLE_EQ(step.read(clip), after);
+            history().clearActions();
+        }
+    }
+}
