@@ -327,6 +327,10 @@ public:
     // ---- Gestures on the viewer: live changes, one undo step at the end (state 3) ----
     // Speed (512) and volume (1024) pop-overs.
     void sourceInfoChange(const std::shared_ptr<VESource>& source, int64_t kind, int64_t state, double value);
+    // The viewer's volume pop-over on a clip with volume keyframes: stores the
+    // keyframe at the playhead, one undo step.
+    void sourceVolumeKeyframeChange(const std::shared_ptr<VESource>& source,
+                                    const std::shared_ptr<VEKeyFramesPoint>& point);
     void sourceInOutChange(const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& beginSource,
                            int64_t state, double inTime, double outTime);
     void previewViewSourceTransform(const std::shared_ptr<VESource>& source,

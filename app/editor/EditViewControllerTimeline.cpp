@@ -700,6 +700,11 @@ void EditViewController::installViewerHandlers()
         if (self)
             self->sourceInfoChange(source, kind, state, value);
     });
+    view->setVolumeKeyframeHandle([self](PreviewView*, const std::shared_ptr<VESource>& source,
+                                         const std::shared_ptr<VEKeyFramesPoint>& point) {
+        if (self)
+            self->sourceVolumeKeyframeChange(source, point);
+    });
     view->setInOutHandle([self](const std::shared_ptr<VESource>& source, const std::shared_ptr<VESource>& begin,
                                 int64_t state, double inTime, double outTime) {
         if (self)

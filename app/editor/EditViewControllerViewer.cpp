@@ -81,6 +81,26 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
     }
 }
 
+void EditViewController::sourceVolumeKeyframeChange(const std::shared_ptr<VESource>& source,
+                                                    const std::shared_ptr<VEKeyFramesPoint>& point)
+{
+    if (!source || !point || !point->audio() || !project_)
+        return;
+    const double time = currentTime_ - source->startTime();
+    // A volume keyframe already on this frame takes the new volume as one
+    // gesture; otherwise the point is added.
+    std::shared_ptr<VEKeyFramesParameter> keys = source->keyFramesParameter();
+    if (std::shared_ptr<VEKeyFramesPoint> found = keys ? keys->fetchKeyframePointWithTime(time, 30, 12) : nullptr) {
+        found->setSource(source);
+        const double before = found->audio() ? found->audio()->volume : point->audio()->volume;
+        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, before, true, 1);
+        videoEditsViewDidUpdateKeyFramesPointVolumeInfo(found, point->audio()->volume, true, 3);
+        return;
+    }
+    point->setSource(source);
+    videoEditsViewDidAddVolumeKeyFramesPoint(point);
+}
+
 void EditViewController::sourceInOutChange(const std::shared_ptr<VESource>& source,
                                            const std::shared_ptr<VESource>& beginSource, int64_t state, double inTime,
                                            double outTime)

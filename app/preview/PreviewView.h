@@ -31,6 +31,7 @@ class BaseButton;
 class PreviewProgressView;
 class PreviewToolBar;
 class PreviewViewDelegate;
+class VEKeyFramesPoint;
 class QLabel;
 class QTemporaryDir;
 struct TLMediaSource;
@@ -66,6 +67,11 @@ public:
     void setSourceInfoChange(SourceInfoChange handle) { m_sourceInfoChange = std::move(handle); }
     void setToolBarAction(ToolBarAction handle) { m_toolBarAction = std::move(handle); }
     void setInOutHandle(InOutHandle handle) { m_inOutHandle = std::move(handle); }
+    // The volume pop-over of a clip with volume keyframes: the keyframe at the
+    // playhead to store, holding the volume the drag ended on.
+    using VolumeKeyframeHandle = std::function<void(PreviewView*, const std::shared_ptr<VESource>&,
+                                                    const std::shared_ptr<VEKeyFramesPoint>&)>;
+    void setVolumeKeyframeHandle(VolumeKeyframeHandle handle) { m_volumeKeyframeHandle = std::move(handle); }
     void setAspectHandle(AspectHandle handle) { m_aspectHandle = std::move(handle); }
     void setPlayActionHandle(PlayActionHandle handle) { m_playActionHandle = std::move(handle); }
     // Not owned; clear it before the delegate goes away.
@@ -208,6 +214,7 @@ private:
     SourceInfoChange m_sourceInfoChange;
     ToolBarAction m_toolBarAction;
     InOutHandle m_inOutHandle;
+    VolumeKeyframeHandle m_volumeKeyframeHandle;
     AspectHandle m_aspectHandle;
     PlayActionHandle m_playActionHandle;
     PreviewViewDelegate* m_delegate = nullptr;

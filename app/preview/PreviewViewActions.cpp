@@ -187,6 +187,11 @@ void PreviewView::showTrackPopView(BaseButton* button, int64_t tag)
             self->m_sourceInfoChange(self, source, popType == TrackPopView::kPopSpeed ? 512 : 1024, int64_t(state),
                                      value, 0);
     });
+    pop->setKeyframeHandle([self](TrackPopView*, const std::shared_ptr<VESource>& source,
+                                  const std::shared_ptr<VEKeyFramesPoint>& point) {
+        if (self && self->m_volumeKeyframeHandle)
+            self->m_volumeKeyframeHandle(self, source, point);
+    });
     // Closed by the pop-up's own rules: the button no longer shows it open.
     QPointer<BaseButton> opener(button);
     pop->setDisapperHandle([self, opener] {

@@ -226,3 +226,26 @@ TEST_F(InspectorEdits, AVolumeKeyFrameInsideAFadeIsStoredUnrampedAndTheFadeIsApp
     const double db = 20 * std::log10(double(peak));
     EXPECT_NEAR(db, 20 * std::log10(0.5 * 0.8 * 0.5), 0.3) << "peak " << peak;
 }
+
+TEST_F(InspectorEdits, TheViewersVolumeKeyframeIsAddedOnceThenUpdatedWithOneStepBack)
+{
+    controller->setCurrentTime(3.25); // 2 s into the clip
+    auto point = std::make_shared<VEKeyFramesPoint>();
+    point->audio()->volume = 0.7;
+    controller->sourceVolumeKeyframeChange(clip, point);
+    closeStep();
+    const auto& points = clip->keyFramesParameter()->keyframePoints();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0]->time(), 2.0, 1e-9);
+    EXPECT_NEAR(points[0]->audio()->volume, 0.7, 1e-9);
+
+    auto again = std::make_shared<VEKeyFramesPoint>();
+    again->audio()->volume = 0.3;
+    controller->sourceVolumeKeyframeChange(clip, again);
+    closeStep();
+    ASSERT_EQ(points.size(), 1u) << "the keyframe on the frame takes the new volume";
+    EXPECT_NEAR(points[0]->audio()->volume, 0.3, 1e-9);
+    VEUndoRedoManager::shareInstance().undo();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0]->audio()->volume, 0.7, 1e-9);
+}

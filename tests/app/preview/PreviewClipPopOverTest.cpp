@@ -5,7 +5,11 @@
 
 #include "PreviewFixture.h"
 
+#include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VEProject.h"
 #include "inspector/Track_SpeedPopView.h"
 #include "inspector/Track_VolumnPopView.h"
 #include "preview/PreviewToolBar.h"
@@ -66,4 +70,37 @@ TEST(PreviewClipPopOver, SpeedAndVolumeButtonsOpenThePopOverWhoseChoicesAreWhole
 
     view.removetrackPopView();
     EXPECT_FALSE(view.trackPopView());
+}
+
+TEST(PreviewClipPopOver, OnAClipWithVolumeKeyframesTheVolumePopOverHandsOutTheKeyframeAtThePlayhead)
+{
+    Fixture f = makeProject();
+    ASSERT_TRUE(f.video);
+    auto existing = KeyValuesModel::fetchKeyFramesWithSource(*f.video, 0.5);
+    existing->audio()->volume = 0.9;
+    KeyValuesModel::setKeyFrameParameterTime(0.5, *f.video, VEKeyFramesParameter::kKindAudio, existing, true);
+    PreviewView view;
+    view.resize(640, 480);
+    view.setProject(f.project);
+    view.selectSources({f.video});
+    f.project->setCurrentTime(f.video->startTime() + 1.5);
+    int plain = 0;
+    view.setSourceInfoChange([&](PreviewView*, const std::shared_ptr<VESource>&, int64_t, int64_t, double, double) { ++plain; });
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> handed;
+    view.setVolumeKeyframeHandle([&](PreviewView*, const std::shared_ptr<VESource>& source,
+                                     const std::shared_ptr<VEKeyFramesPoint>& point) {
+        EXPECT_EQ(source, f.video);
+        handed.push_back(point);
+    });
+    view.toolBarButtonAction(view.previewToolBar()->volumeButton(), PreviewToolBar::TagVolume);
+    auto* pop = dynamic_cast<TrackPopView*>(view.trackPopView());
+    ASSERT_TRUE(pop);
+    auto* volume = dynamic_cast<Track_VolumnPopView*>(pop->panel());
+    ASSERT_TRUE(volume);
+    volume->rebackBtn()->click();
+    EXPECT_EQ(plain, 0) << "a keyframed volume is not the clip's own";
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_TRUE(handed[0]->audio());
+    EXPECT_DOUBLE_EQ(handed[0]->audio()->volume, 1);
+    EXPECT_NEAR(handed[0]->time(), 1.5, 1e-9);
 }
