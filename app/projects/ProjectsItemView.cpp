@@ -21,24 +21,88 @@ QString ProjectsItemView::badgeImageName(int32_t mediaType)
     return mediaType == 1 ? QStringLiteral("ic_media_audio") : QStringLiteral("ic_pm_video");
 }
 
+const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const
+{
+    if (m_look.base == option.font && m_look.devicePixelRatio == devicePixelRatio && !m_look.emptyBox[0].isNull())
+        return m_look;
+    m_smallTexts.clear();
+    m_nameTexts.clear();
+    m_baseTexts.clear();
+    m_elidedNames.clear();
+    m_look.base = option.font;
+    m_look.small = option.font;
+    m_look.small.setPointSizeF(8);
+    m_look.small.setWeight(QFont::DemiBold);
+    m_look.name = option.font;
+    m_look.name.setWeight(QFont::Medium);
+    m_look.devicePixelRatio = devicePixelRatio;
+    const QRect box(0, 0, kWidth, kThumbHeight);
+    for (int audio = 0; audio < 2; ++audio) {
+        QPixmap pixmap(box.size() * devicePixelRatio);
+        pixmap.setDevicePixelRatio(devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(option.font);
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 6, 6);
+        painter.fillPath(rounded, Qt::black);
+        painter.setPen(QColor(255, 255, 255, 100));
+        painter.drawText(box, Qt::AlignCenter, audio ? QStringLiteral("♪") : QStringLiteral("▶"));
+        m_look.emptyBox[audio] = pixmap;
+    }
+    return m_look;
+}
+
+const QStaticText& ProjectsItemView::laidOut(QHash<QString, QStaticText>& cache, const QString& text, const QFont& font)
+{
+    auto found = cache.find(text);
+    if (found == cache.end()) {
+        // A long list shows few texts twice: a bound keeps the cache small.
+        if (cache.size() > 2000)
+            cache.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        found = cache.insert(text, laid);
+    }
+    return *found;
+}
+
+const QDateTime& ProjectsItemView::now() const
+{
+    if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {
+        m_now = QDateTime::currentDateTime();
+        m_nowAge.start();
+    }
+    return m_now;
+}
+
 void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto record = index.data(ProjectsModel::RecordRole).value<ProjectInfoRecord>();
     if (!record)
         return;
+    const Look& shared = look(option, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect box(option.rect.x(), option.rect.y(), option.rect.width(), kThumbHeight);
-    QPainterPath rounded;
-    rounded.addRoundedRect(box, 6, 6);
-    painter->fillPath(rounded, Qt::black);
     const QImage thumbnail = index.data(ProjectsModel::ThumbnailRole).value<QImage>();
     if (!thumbnail.isNull()) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 6, 6);
+        painter->fillPath(rounded, Qt::black);
         const QImage fitted = thumbnail.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter->setClipPath(rounded);
         painter->drawImage(box.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
         painter->setClipping(false);
+    } else if (box.size() == QSize(kWidth, kThumbHeight)) {
+        painter->drawPixmap(box.topLeft(), shared.emptyBox[record->mediaType == 1 ? 1 : 0]);
     } else {
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 6, 6);
+        painter->fillPath(rounded, Qt::black);
         painter->setPen(QColor(255, 255, 255, 100));
         painter->drawText(box, Qt::AlignCenter, record->mediaType == 1 ? QStringLiteral("♪") : QStringLiteral("▶"));
     }
@@ -46,25 +110,37 @@ void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
         painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
     }
-    QFont small = option.font;
-    small.setPointSizeF(8);
-    small.setWeight(QFont::DemiBold);
-    painter->setFont(small);
+    // Each text as drawText would place it in its rectangle: right and bottom
+    // for the duration, left and centred in height for the name and the date.
+    painter->setFont(shared.small);
     painter->setPen(QColor(255, 255, 255, 222));
-    painter->drawText(box.adjusted(6, 0, -6, -4), Qt::AlignRight | Qt::AlignBottom,
-                      ProjectInfoCell::durationText(record->duration));
-    QFont name = option.font;
-    name.setWeight(QFont::Medium);
-    painter->setFont(name);
+    const QRect durationRect = box.adjusted(6, 0, -6, -4);
+    const QStaticText& duration = laidOut(m_smallTexts, ProjectInfoCell::durationText(record->duration), shared.small);
+    painter->drawStaticText(QPointF(durationRect.x() + durationRect.width() - duration.size().width(),
+                                    durationRect.y() + durationRect.height() - duration.size().height()),
+                            duration);
+    painter->setFont(shared.name);
     painter->setPen(Qt::white);
     const QRect nameRect(option.rect.x(), box.bottom() + 4, option.rect.width(), 18);
-    if (!m_editing.isValid() || m_editing != index)
-        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(record->projectName, Qt::ElideRight, nameRect.width()));
-    painter->setFont(option.font);
+    if (!m_editing.isValid() || m_editing != index) {
+        const QString projectName = record->projectName;
+        const QStaticText* name = &laidOut(m_nameTexts, projectName, shared.name);
+        if (name->size().width() > nameRect.width()) {
+            const QString key = QString::number(nameRect.width()) + QLatin1Char('\n') + projectName;
+            auto elided = m_elidedNames.constFind(key);
+            if (elided == m_elidedNames.constEnd())
+                elided = m_elidedNames.insert(
+                    key, painter->fontMetrics().elidedText(projectName, Qt::ElideRight, nameRect.width()));
+            name = &laidOut(m_nameTexts, *elided, shared.name);
+        }
+        painter->drawStaticText(QPointF(nameRect.x(), nameRect.y() + (nameRect.height() - name->size().height()) / 2),
+                                *name);
+    }
+    painter->setFont(shared.base);
     painter->setPen(QColor(255, 255, 255, 153));
-    painter->drawText(QRect(option.rect.x(), nameRect.bottom() + 1, option.rect.width(), 16),
-                      Qt::AlignLeft | Qt::AlignVCenter, ProjectInfoCell::dateText(record->modifyTime));
+    const QRect dateRect(option.rect.x(), nameRect.bottom() + 1, option.rect.width(), 16);
+    const QStaticText& date = laidOut(m_baseTexts, ProjectInfoCell::dateText(record->modifyTime, now()), shared.base);
+    painter->drawStaticText(QPointF(dateRect.x(), dateRect.y() + (dateRect.height() - date.size().height()) / 2), date);
     painter->restore();
 }
 

@@ -5,7 +5,13 @@
 // items through this delegate from the browser's model.
 #include "projects/ProjectInfo_ZipModel.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class ProjectsItemView : public QStyledItemDelegate {
@@ -33,6 +39,24 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 private:
+    // What tiles share is made once and drawn from then on: the fonts, the
+    // placeholder box, and each text laid out once per font. The first frame
+    // draws every tile in sight, so its cost is that of the tiles.
+    struct Look {
+        QFont base, small, name;
+        qreal devicePixelRatio = 0;
+        QPixmap emptyBox[2]; // the placeholder of a video and of an audio project
+    };
+    const Look& look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const;
+    static const QStaticText& laidOut(QHash<QString, QStaticText>& cache, const QString& text, const QFont& font);
+    // Now, read at most once a second: each read of the clock checks the time zone's file.
+    const QDateTime& now() const;
+
     // The item whose name is being edited: its name is not drawn under the field.
     mutable QPersistentModelIndex m_editing;
+    mutable Look m_look;
+    mutable QHash<QString, QStaticText> m_smallTexts, m_nameTexts, m_baseTexts;
+    mutable QHash<QString, QString> m_elidedNames;
+    mutable QDateTime m_now;
+    mutable QElapsedTimer m_nowAge;
 };
