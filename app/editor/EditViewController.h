@@ -606,6 +606,9 @@ public:
     // The sound recorder's "Mute Project" switch changed the setting: while it records, the
     // project goes silent or back to the volume noted at the start.
     void recordingMuteDidChange(bool isRecording);
+    // The project volume set in the viewer: it is what a voice-over restores, and a sound
+    // turned up during one switches "Mute Project" off.
+    void voiceOverVolumeDidChange(double volume);
     void recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath);
     // Joins a video and a sound file into one; `done` gets the joined file, or empty on failure.
     using Joiner = std::function<void(const QString& video, const QString& sound, std::function<void(QString)> done)>;

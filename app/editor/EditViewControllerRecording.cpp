@@ -144,6 +144,15 @@ void EditViewController::recordingMuteDidChange(bool isRecording)
         viewerPane_->setProject(project_);
 }
 
+void EditViewController::voiceOverVolumeDidChange(double volume)
+{
+    audioStartVolume_ = volume;
+    if (volume > 0 && audioRecordWindow_ && audioRecordWindow_->isRecording()) {
+        GeneralSettings::defaults().setIsProjectMuteRecording(false);
+        audioRecordWindow_->refreshUI();
+    }
+}
+
 void EditViewController::recordingDidFinish(int recorder, const QString& videoPath, const QString& soundPath)
 {
     setRecodeType(recodeType_ & ~recorder);

@@ -180,4 +180,5 @@ void EditViewController::projectVolumeChange(double beginValue, double value, in
     if (state == 3)
         VEUndoRedoManager::shareInstance().changeProjectVolume(project_, float(beginValue));
     project_->setVolume(float(value));
+    voiceOverVolumeDidChange(value);
 }

@@ -73,6 +73,22 @@ bool rootGeometry(Display* display, Window window, QRect* frame, bool* viewable)
     return true;
 }
 
+bool minimized(Display* display, Window window)
+{
+    constexpr unsigned long kIconicState = 3;
+    const Atom wmState = XInternAtom(display, "WM_STATE", True);
+    if (wmState != None) {
+        const std::vector<unsigned long> state = cardinals(display, window, "WM_STATE", wmState);
+        if (!state.empty() && state[0] == kIconicState)
+            return true;
+    }
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", True);
+    if (hidden == None)
+        return false;
+    const std::vector<unsigned long> states = cardinals(display, window, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), hidden) != states.end();
+}
+
 int ignoreErrors(Display*, XErrorEvent*)
 {
     return 0; // a window may go while it is being read
@@ -115,12 +131,28 @@ std::vector<DesktopWindow> DesktopWindows::list()
         if (extents.size() == 4)
             w.frame.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
         w.name = windowName(display, w.id);
+        w.minimized = minimized(display, w.id);
         windows.push_back(w);
     }
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return windows;
+}
+
+bool DesktopWindows::isMinimized(unsigned long window)
+{
+    if (!window)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    const bool result = minimized(display, Window(window));
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return result;
 }
 
 } // namespace media

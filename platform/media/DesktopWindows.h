@@ -3,6 +3,9 @@
 // stacking list ("_NET_CLIENT_LIST_STACKING") with each window's frame grown
 // by its "_NET_FRAME_EXTENTS", or, without a window manager, the mapped
 // children of the root window. Frames are in the X screen's top-left pixels.
+// A window is minimised when its WM_STATE is iconic or its "_NET_WM_STATE"
+// holds "_NET_WM_STATE_HIDDEN": some window managers keep such windows
+// mapped, so being viewable does not tell it.
 
 #include <QRect>
 #include <QString>
@@ -16,12 +19,15 @@ struct DesktopWindow {
     QRect frame;   // with the decorations the window manager draws around it
     QString name;  // "_NET_WM_NAME", else WM_NAME
     bool viewable = false;
+    bool minimized = false;
 };
 
 class DesktopWindows {
 public:
     // Empty when no X server answers.
     static std::vector<DesktopWindow> list();
+    // Whether the window is minimised; false when no X server answers or the window is gone.
+    static bool isMinimized(unsigned long window);
 };
 
 } // namespace media

@@ -1,5 +1,7 @@
 #include "recorders/screen/ScreenRecorder.h"
 
+#include "platform/media/DesktopWindows.h"
+
 #include "recorders/devices/AVEncoder.h"
 #include "recorders/devices/BufferObject.h"
 #include "recorders/devices/CameraFrameFeed.h"
@@ -9,6 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/CameraStream.h"
+#include "platform/media/DesktopWindows.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/ui/BottomLeftFrame.h"
 
@@ -79,7 +82,8 @@ ScreenRecorder::Platform ScreenRecorder::Platform::system()
     p.windowVisible = [](unsigned long window) {
         bool viewable = false;
         const QRect frame = media::ScreenCapture::windowFrame(window, &viewable);
-        return viewable && float(frame.width()) * float(frame.height()) > 10;
+        return viewable && float(frame.width()) * float(frame.height()) > 10 &&
+               !media::DesktopWindows::isMinimized(window);
     };
     p.makeEncoder = [](const QString& path, const QSizeF& size, float fps, uint64_t level) {
         return AVEncoder::encoderWithFilePath(path, size, fps, level);

@@ -77,7 +77,7 @@ void ScreenRecorderWindow::buildInterface()
     m_audio = new QComboBox(this);
     for (const char* source : {"None", "Microphone", "System Sound", "System Sound & Microphone"})
         m_audio->addItem(uikit::localizedString(QString::fromLatin1(source)));
-    connect(m_audio, qOverload<int>(&QComboBox::activated), this, [this](int index) { setRecordType(index); });
+    connect(m_audio, qOverload<int>(&QComboBox::activated), this, [this](int index) { audioTypeChosen(index); });
     m_volume = new QSlider(Qt::Horizontal, this);
     m_volume->setRange(0, 100);
     m_volume->setValue(100);
@@ -516,7 +516,12 @@ void ScreenRecorderWindow::recordAction()
     };
     const QStringList sources = audioSourcesForType(m_recordType, m_audioDevice);
     if (m_recordWindow != 0)
-        m_recorder->startSessionWithWindow(m_recordWindow, sources, false, {}, ready);
+        m_recorder->startSessionWithWindow(m_recordWindow, sources, false,
+                                           [self](unsigned long window, bool visible) {
+                                               if (self)
+                                                   self->recordWindowVisibilityChanged(window, visible);
+                                           },
+                                           ready);
     else
         m_recorder->startSessionWithDisplayID(m_displayID, sources, m_cropRect, settings.captureMouseClick(), ready);
 }

@@ -78,6 +78,13 @@ public:
     SelectRectView* picker() const { return m_picker; }
     void setRecordType(int type);
     int recordType() const { return m_recordType; }
+    // A sound source picked in the audio menu: system sound that cannot be
+    // recorded brings up the system-sound prompt.
+    void audioTypeChosen(int type);
+    // The engine's word that the recorded window was minimised (false) or is
+    // shown again (true): the recording pauses and, unless an answer is
+    // remembered, the minimised-window alert asks whether to resume.
+    void recordWindowVisibilityChanged(unsigned long window, bool visible);
     // The sound server's source of the Device kind.
     void setAudioDevice(const QString& source);
     // Length limit in seconds; 0 or less for none.

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,57 @@ TEST(VoiceOverWindow, ARecordingThroughTheWindowLandsOnTheTimelineAtItsStartPlay
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5));
     EXPECT_EQ(controller.audioRecordWindow(), nullptr);
 
+    controller.close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VEUndoRedoManager::shareInstance().clearActions();
+    VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+}
+
+TEST(VoiceOverWindow, AVolumeTurnedUpInTheViewerDuringARecordingSwitchesMuteProjectOff)
+{
+    testsupport::PulseTestServer server;
+    ASSERT_TRUE(server.ready()) << server.reason();
+    GeneralSettings::defaults().setDefaultAudioPath(testsupport::makeTempFolder(QStringLiteral("voice-over-mute")));
+    GeneralSettings::defaults().setIsProjectMuteRecording(true);
+    editortest::ActionEditor editor;
+    editortest::makeActionEditor(QStringLiteral("Voice over mute"), editor);
+    ASSERT_TRUE(editor.controller);
+    EditViewController& controller = *editor.controller;
+    editor.project->setVolume(0.8F);
+
+    controller.mediaListViewDidChooseRecordWithType(nullptr, 8, {});
+    QPointer<AudioRecorderWindow> window = controller.audioRecordWindow();
+    ASSERT_TRUE(window);
+    auto muteImage = [&] {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->property("imageName").toString().startsWith(QStringLiteral("ic_checker")))
+                return button->property("imageName").toString();
+        return QString();
+    };
+    // Before a recording runs, a volume change leaves the switch alone.
+    controller.projectVolumeChange(0.8, 0.8, 3);
+    EXPECT_TRUE(GeneralSettings::defaults().isProjectMuteRecording());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recordEnabled(); }, 10));
+
+    window->audioRecord();
+    ASSERT_TRUE(window->isRecording());
+    EXPECT_FLOAT_EQ(editor.project->volume(), 0.0F);
+    EXPECT_EQ(muteImage(), QStringLiteral("ic_checker_selected"));
+    // Turned down to nothing, the project stays muted.
+    controller.projectVolumeChange(0.0, 0.0, 3);
+    EXPECT_TRUE(GeneralSettings::defaults().isProjectMuteRecording());
+    controller.projectVolumeChange(0.0, 0.375, 3);
+    EXPECT_FALSE(GeneralSettings::defaults().isProjectMuteRecording());
+    EXPECT_EQ(muteImage(), QStringLiteral("ic_checker_unselect"));
+    EXPECT_FLOAT_EQ(editor.project->volume(), 0.375F);
+
+    window->audioRecord();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 30));
+    // The recording's end keeps the volume the user set during it.
+    EXPECT_FLOAT_EQ(editor.project->volume(), 0.375F);
+
+    GeneralSettings::defaults().setIsProjectMuteRecording(false);
     controller.close();
     testsupport::pumpMainFor(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

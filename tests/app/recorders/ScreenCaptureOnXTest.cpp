@@ -20,9 +20,11 @@
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/audio/AudioOutputStream.h"
 #include "platform/media/AssetReader.h"
+#include "platform/media/DesktopWindows.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 #include "support/ToneShare.h"
+#include "app/recorders/WindowStateSetter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -223,6 +226,55 @@ TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
     ASSERT_FALSE(one.audio.isEmpty());
     const MovieFacts sound = readMovie(one.audio.toLocalFile());
     EXPECT_GT(toneShare(sound.sound, 440, 44100), 0.05);
+}
+
+TEST_F(ScreenCaptureOnX, AMinimisedWindowIsReportedHiddenAndShownAgain)
+{
+    auto window = showWindow(QRect(240, 120, 320, 200));
+    const unsigned long id = window->winId();
+    testsupport::WindowStateSetter states;
+    ASSERT_TRUE(states.ready());
+    auto listed = [&] {
+        for (const media::DesktopWindow& w : media::DesktopWindows::list())
+            if (w.id == id)
+                return std::optional<media::DesktopWindow>(w);
+        return std::optional<media::DesktopWindow>();
+    };
+    ASSERT_TRUE(listed());
+    EXPECT_FALSE(listed()->minimized);
+    EXPECT_FALSE(media::DesktopWindows::isMinimized(id));
+
+    std::vector<bool> reports;
+    ASSERT_TRUE(recorder.startSessionWithWindow(
+        id, {}, false, [&](unsigned long reported, bool visible) {
+            EXPECT_EQ(reported, id);
+            reports.push_back(visible);
+        },
+        {}));
+    bool done = false;
+    recorder.startRecordScreenWithComplention([&](const QUrl&, const QUrl&, const QString&) { done = true; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return recorder.frameIndex() >= 3; }, 20));
+    EXPECT_TRUE(reports.empty());
+
+    // Each way of minimising, in turn: reported hidden once, and shown again
+    // once the window is back while the recording is paused (as its window pauses it).
+    const std::function<void(bool)> minimise[] = {[&](bool on) { states.setIconic(id, on); },
+                                                  [&](bool on) { states.setHidden(id, on); }};
+    for (size_t way = 0; way < std::size(minimise); ++way) {
+        minimise[way](true);
+        EXPECT_TRUE(media::DesktopWindows::isMinimized(id)) << way;
+        EXPECT_TRUE(listed()->minimized) << way;
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reports.size() == 2 * way + 1; }, 10)) << way;
+        EXPECT_FALSE(reports.back());
+        recorder.pauseRecording();
+        minimise[way](false);
+        EXPECT_FALSE(media::DesktopWindows::isMinimized(id)) << way;
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reports.size() == 2 * way + 2; }, 10)) << way;
+        EXPECT_TRUE(reports.back());
+        recorder.resumeRecording();
+    }
+    recorder.stopRecording();
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 60));
 }
 
 // The editor's screen recording: the recorder window it opens records the

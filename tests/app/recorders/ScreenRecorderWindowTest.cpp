@@ -3,9 +3,13 @@
 
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "recorders/screen/SelectRectView.h"
+#include "recorders/devices/ClosedAlertWindow.h"
+#include "recorders/devices/SystemAlertWindow.h"
 
 #include "shell/GeneralSettings.h"
 
+#include "platform/audio/AudioCaptureStream.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "support/MediaFixture.h"
@@ -13,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimeZone>
 #include <QFile>
 
@@ -66,7 +72,9 @@ protected:
     {
         auto platform = std::make_unique<ScreenRecorder::Platform>();
         platform->displays = [] { return std::vector<RecorderDisplay>{{1, QRect(0, 0, 1366, 768), 1.0}}; };
-        platform->audioSourceAvailable = [](const QString&, QString*) { return true; };
+        platform->audioSourceAvailable = [this](const QString& source, QString*) {
+            return systemSoundAvailable || source != audio::AudioCaptureStream::kSystemSoundSource;
+        };
         platform->makeFileOutput = [this](const media::CaptureSettings& s) {
             sources = s.audioSources;
             area = s.area;
@@ -81,6 +89,7 @@ protected:
         window->start();
         window->recorder()->setDefaultSavePath(testsupport::makeTempFolder(QStringLiteral("window")));
     }
+    bool systemSoundAvailable = true;
     Calls calls;
     QStringList sources;
     QRect area;
@@ -282,3 +291,89 @@ TEST(ScreenRecorderWindowRules, TitlesAndSources)
 }
 
 } // namespace
+
+TEST_F(ScreenRecorderWindowTest, SystemSoundThatCannotBeRecordedBringsUpThePrompt)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject(SystemAlertWindow::kSoundGuideAlertKey);
+    window->show();
+    // Available system sound, or the microphone alone, asks nothing.
+    window->audioTypeChosen(ScreenRecorderWindow::SystemSound);
+    EXPECT_EQ(SystemAlertWindow::sharedWindow(), nullptr);
+    systemSoundAvailable = false;
+    window->audioTypeChosen(ScreenRecorderWindow::Microphone);
+    EXPECT_EQ(SystemAlertWindow::sharedWindow(), nullptr);
+
+    for (int type : {int(ScreenRecorderWindow::SystemSound), int(ScreenRecorderWindow::SystemSoundAndMicrophone)}) {
+        window->audioTypeChosen(type);
+        EXPECT_EQ(window->recordType(), type);
+        QPointer<SystemAlertWindow> prompt = SystemAlertWindow::sharedWindow();
+        ASSERT_TRUE(prompt) << type;
+        EXPECT_TRUE(prompt->isVisible());
+        // "Cancel" keeps the recorder and is remembered.
+        prompt->choose(1);
+        EXPECT_EQ(defaults.objectForKey(SystemAlertWindow::kSoundGuideAlertKey).toInt(), 1);
+        EXPECT_TRUE(calls.order.empty());
+        EXPECT_EQ(SystemAlertWindow::sharedWindow(), nullptr);
+        defaults.removeObject(SystemAlertWindow::kSoundGuideAlertKey);
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    defaults.removeObject(SystemAlertWindow::kSoundGuideAlertKey);
+}
+
+TEST_F(ScreenRecorderWindowTest, AMinimisedRecordedWindowPausesTheRecordingAndAsksOnlyWithoutARememberedAnswer)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject(ClosedAlertWindow::kUseCheckContinueKey);
+    window->recordAction();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
+
+    struct Case {
+        const char* remembered; // "", "pause" or "continue"
+        bool paused;
+        bool asks;
+    };
+    const Case cases[] = {{"", true, true}, {"pause", true, false}, {"continue", false, false}};
+    for (const Case& c : cases) {
+        const std::string remembered = c.remembered;
+        if (remembered.empty())
+            defaults.removeObject(ClosedAlertWindow::kUseCheckContinueKey);
+        else
+            defaults.setBool(remembered == "continue", ClosedAlertWindow::kUseCheckContinueKey);
+        window->recordWindowVisibilityChanged(42, false);
+        EXPECT_EQ(window->isPausing(), c.paused) << c.remembered;
+        EXPECT_EQ(window->recorder()->isPaused(), c.paused) << c.remembered;
+        QPointer<ClosedAlertWindow> alert = ClosedAlertWindow::window();
+        EXPECT_EQ(alert->isVisible(), c.asks) << c.remembered;
+        // Shown again, the window takes the alert away and the recording goes on.
+        window->recordWindowVisibilityChanged(42, true);
+        EXPECT_FALSE(window->isPausing()) << c.remembered;
+        EXPECT_FALSE(window->recorder()->isPaused()) << c.remembered;
+        if (alert && c.asks)
+            EXPECT_FALSE(alert->isVisible());
+        if (alert && !c.asks)
+            alert->hidden();
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Resumed from the alert, and left paused by its other answers.
+    defaults.removeObject(ClosedAlertWindow::kUseCheckContinueKey);
+    for (int choice : {1, 2, 0}) {
+        window->recordWindowVisibilityChanged(42, false);
+        ASSERT_TRUE(window->isPausing());
+        ClosedAlertWindow* alert = ClosedAlertWindow::window();
+        ASSERT_TRUE(alert->isVisible());
+        alert->choose(choice);
+        EXPECT_EQ(window->isPausing(), choice != 0) << choice;
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (choice != 0)
+            window->recordWindowVisibilityChanged(42, true);
+        EXPECT_FALSE(window->isPausing());
+    }
+    EXPECT_FALSE(ClosedAlertWindow::didChooseContinue() || ClosedAlertWindow::didChoosePause());
+    window->finishWithComplention({});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
+}
