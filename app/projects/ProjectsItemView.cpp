@@ -21,6 +21,18 @@ QString ProjectsItemView::badgeImageName(int32_t mediaType)
     return mediaType == 1 ? QStringLiteral("ic_media_audio") : QStringLiteral("ic_pm_video");
 }
 
+namespace {
+// The placeholder: the black box with the media's sign, in the painter's font.
+void drawEmptyBox(QPainter& painter, const QRect& box, bool audio)
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(box, 6, 6);
+    painter.fillPath(rounded, Qt::black);
+    painter.setPen(QColor(255, 255, 255, 100));
+    painter.drawText(box, Qt::AlignCenter, audio ? QStringLiteral("♪") : QStringLiteral("▶"));
+}
+} // namespace
+
 const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const
 {
     if (m_look.base == option.font && m_look.devicePixelRatio == devicePixelRatio && !m_look.emptyBox[0].isNull())
@@ -44,11 +56,7 @@ const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem&
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(option.font);
-        QPainterPath rounded;
-        rounded.addRoundedRect(box, 6, 6);
-        painter.fillPath(rounded, Qt::black);
-        painter.setPen(QColor(255, 255, 255, 100));
-        painter.drawText(box, Qt::AlignCenter, audio ? QStringLiteral("♪") : QStringLiteral("▶"));
+        drawEmptyBox(painter, box, audio);
         m_look.emptyBox[audio] = pixmap;
     }
     return m_look;
@@ -100,11 +108,7 @@ void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& opti
     } else if (box.size() == QSize(kWidth, kThumbHeight)) {
         painter->drawPixmap(box.topLeft(), shared.emptyBox[record->mediaType == 1 ? 1 : 0]);
     } else {
-        QPainterPath rounded;
-        rounded.addRoundedRect(box, 6, 6);
-        painter->fillPath(rounded, Qt::black);
-        painter->setPen(QColor(255, 255, 255, 100));
-        painter->drawText(box, Qt::AlignCenter, record->mediaType == 1 ? QStringLiteral("♪") : QStringLiteral("▶"));
+        drawEmptyBox(*painter, box, record->mediaType == 1);
     }
     if (option.state & QStyle::State_Selected) {
         painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
@@ -128,9 +132,12 @@ void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (name->size().width() > nameRect.width()) {
             const QString key = QString::number(nameRect.width()) + QLatin1Char('\n') + projectName;
             auto elided = m_elidedNames.constFind(key);
-            if (elided == m_elidedNames.constEnd())
+            if (elided == m_elidedNames.constEnd()) {
+                if (m_elidedNames.size() > 2000)
+                    m_elidedNames.clear();
                 elided = m_elidedNames.insert(
                     key, painter->fontMetrics().elidedText(projectName, Qt::ElideRight, nameRect.width()));
+            }
             name = &laidOut(m_nameTexts, *elided, shared.name);
         }
         painter->drawStaticText(QPointF(nameRect.x(), nameRect.y() + (nameRect.height() - name->size().height()) / 2),

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,50 @@ TEST(ProjectsModel, FilterAndSort)
     for (const Case& c : cases)
         EXPECT_EQ(names(ProjectsModel::shownRecords(index, c.search, c.ascending)), c.expected)
             << c.search.toStdString() << c.ascending;
+}
+
+// Draws the model's first item through the grid's delegate on the browser's ground.
+QImage drawnTile(ProjectsItemView& tile, ProjectsModel& model)
+{
+    QImage image(ProjectsItemView::kWidth + 60, ProjectsItemView::kHeight + 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x19, 0x19, 0x19));
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.font = QFont(testsupport::testFontFamily(), 11);
+    option.rect = QRect(20, 5, ProjectsItemView::kWidth, ProjectsItemView::kHeight);
+    tile.paint(&painter, option, model.index(0, 0));
+    return image;
+}
+
+TEST(ProjectsItemView, TilesDrawTheSameFromTheirCachesAndCutLongNamesAtTheirEdge)
+{
+    ASSERT_FALSE(testsupport::testFontFamily().isEmpty());
+    ProjectsModel model;
+    auto project = record(QStringLiteral("A name far too long to fit on one project tile"), 1700003599);
+    project->duration = 3725;
+    model.setRecords({project});
+    ProjectsItemView tile;
+    const QImage first = drawnTile(tile, model);
+    EXPECT_EQ(drawnTile(tile, model), first);
+    // Nothing of the name lands right of the tile: it was cut to fit.
+    const QRgb ground = first.pixel(0, 0);
+    int drawnRight = 0, drawnAtName = 0;
+    for (int y = 5 + ProjectsItemView::kThumbHeight; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (first.pixel(x, y) == ground)
+                continue;
+            ++drawnAtName;
+            if (x >= 20 + ProjectsItemView::kWidth)
+                ++drawnRight;
+        }
+    }
+    EXPECT_GT(drawnAtName, 0);
+    EXPECT_EQ(drawnRight, 0);
+    // A new name is drawn as soon as the record has it.
+    project->projectName = QStringLiteral("Short");
+    EXPECT_NE(drawnTile(tile, model), first);
+    project->projectName = QStringLiteral("A name far too long to fit on one project tile");
+    EXPECT_EQ(drawnTile(tile, model), first);
 }
 
 TEST(ProjectsModel, ThumbnailsArriveFittedAfterTheFirstAskAndAMissingPackageHasNone)
