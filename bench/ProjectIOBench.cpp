@@ -1,6 +1,6 @@
-// Times opening and saving a working folder of N clips, and how long a
-// scheduled rewrite keeps the main queue busy, against copying the same file
-// bytes (the floor of any writer).
+// Times opening and saving a working folder of N clips, how long a scheduled
+// rewrite keeps the main queue busy and how long the next edit waits for its
+// writer, against copying the same file bytes (the floor of any writer).
 //
 //   bench_project_io N      (default 1000)
 //
@@ -9,7 +9,7 @@
 // every clip, as an edited project does. Each figure is the median of 5 runs;
 // the peak is the process's through the opens, saves and rewrites, before the
 // parts of an open and a save are timed on their own.
-// Last line: clips=N open_ms=T save_ms=T snapshot_ms=T file_mb=S peak_rss_mb=M copy_ms=T
+// Last line: clips=N open_ms=T save_ms=T snapshot_ms=T edit_wait_ms=T file_mb=S peak_rss_mb=M copy_ms=T
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/VEAudioSource.h"
@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -227,11 +228,21 @@ int main(int argc, char** argv)
     }
     for (int run = 0; run < kRuns; ++run)
         save.push_back(timed([&] { project->save(); }));
+    std::vector<double> editWait;
     for (int run = 0; run < kRuns; ++run) {
         bool done = false;
         project->save(true, [&](bool) { done = true; });
         // The main queue's share of a scheduled rewrite: the one turn that runs it.
         snapshot.push_back(timed([] { QCoreApplication::processEvents(); }));
+        // The next edit's wait for the writer, which reads the project under
+        // the read lock: an edit taken as soon as the writer holds it.
+        for (int i = 0; i < 100000 && !done; ++i) {
+            if (!project->mutex().try_lock())
+                break;
+            project->mutex().unlock();
+            QThread::usleep(10);
+        }
+        editWait.push_back(timed([&] { VEProject::EditLock lock(*project); }));
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
@@ -260,7 +271,8 @@ int main(int argc, char** argv)
     std::printf("dictionary_ms=%.1f serialise_ms=%.1f libplist_serialise_ms=%.1f parse_ms=%.1f libplist_parse_ms=%.1f\n",
                 median(dictionary), median(serialise), median(peerSerialise), median(parse), median(peerParse));
 
-    std::printf("clips=%d open_ms=%.1f save_ms=%.1f snapshot_ms=%.2f file_mb=%.2f peak_rss_mb=%.0f copy_ms=%.1f\n", count,
-                median(open), median(save), median(snapshot), fileMb, peakMb, median(copy));
+    std::printf("clips=%d open_ms=%.1f save_ms=%.1f snapshot_ms=%.2f edit_wait_ms=%.2f file_mb=%.2f peak_rss_mb=%.0f "
+                "copy_ms=%.1f\n",
+                count, median(open), median(save), median(snapshot), median(editWait), fileMb, peakMb, median(copy));
     return 0;
 }
