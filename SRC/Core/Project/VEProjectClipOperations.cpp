@@ -340,11 +340,9 @@ bool VEProject::addSource(const std::shared_ptr<VESource>& source, double startT
         source->setProject(shared_from_this());
         source->setTrackIndex(std::clamp<int64_t>(trackIndex, 0, static_cast<int64_t>(m_tracks.size()) - 1));
         appendToClipList(source);
+        // The overlap rule gathers the track (the callbacks only collect
+        // what they are handed).
         updateSourceWithStartTime(startTime, source, {}, handleType, callBack);
-        // The overlap rule gathered the track; a caller's callback may have
-        // changed it since.
-        if (callBack)
-            resetTrackSources(source->trackIndex());
         sortListOf(*this, *source);
         addLibraryCopy(source);
         updateSourceLink();
