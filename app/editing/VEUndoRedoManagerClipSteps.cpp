@@ -4,7 +4,7 @@
 // with recording off.
 #include "editing/VEUndoRedoManager.h"
 
-#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Project/ClipLists.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
@@ -35,14 +35,6 @@ bool holds(const std::vector<std::shared_ptr<VESource>>& list, const std::shared
     return std::find(list.begin(), list.end(), source) != list.end();
 }
 
-// Whether the project's clip lists hold the clip, looked up in place.
-bool inProject(const VEProject& project, const std::shared_ptr<VESource>& source)
-{
-    return source
-        && (holds(project.assetClips(), source) || holds(project.annotations(), source)
-            || std::any_of(project.filterSources().begin(), project.filterSources().end(),
-                           [&source](const auto& filter) { return filter == source; }));
-}
 
 // The render thread reads clip times and track lists for every frame.
 struct ClipEdit {
@@ -101,7 +93,7 @@ void VEUndoRedoManager::restorePlaces(const KeptPlaces& places)
         const auto project = clip->project();
         if (!project)
             return std::shared_ptr<VEProject>();
-        return inProject(*project, clip) ? project : nullptr;
+        return cliplists::holds(*project, clip) ? project : nullptr;
     };
     for (const auto& [clip, parameter] : places.transitions) {
         if (const auto project = present(clip)) {
@@ -474,7 +466,7 @@ void VEUndoRedoManager::backRippleDeleteWithSource(const std::shared_ptr<VESourc
 {
     // The replay takes the clip out when the project holds it, else puts it back.
     const auto project = projectOf(source);
-    const bool present = project && inProject(*project, source);
+    const bool present = project && cliplists::holds(*project, source);
     const KeptPlaces next = present ? keepPlaces({source}) : KeptPlaces();
     registerUndo([=] { shareInstance().backRippleDeleteWithSource(source, changeSources, next); });
     swapRecords(changeSources);

@@ -3,7 +3,7 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
 
-#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Project/ClipLists.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEProject.h"
@@ -28,16 +28,9 @@ ProjectEditManager& service()
     return ProjectEditManager::projectEditManager();
 }
 
-// Looked up in place: copying a large project's lists for each clip a step
-// puts back would cost more than the step.
 bool holdsSource(const VEProject& project, const std::shared_ptr<VESource>& source)
 {
-    if (!source)
-        return false;
-    auto in = [&source](const auto& list) { return std::find(list.begin(), list.end(), source) != list.end(); };
-    return in(project.assetClips()) || in(project.annotations())
-        || std::any_of(project.filterSources().begin(), project.filterSources().end(),
-                       [&source](const auto& filter) { return filter == source; });
+    return cliplists::holds(project, source);
 }
 
 bool holdsTrack(const VEProject& project, const std::shared_ptr<VETrackItem>& track)

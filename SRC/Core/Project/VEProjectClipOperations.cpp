@@ -43,7 +43,6 @@ bool containsItem(const List& list, const std::shared_ptr<T>& item)
 
 using sourceorder::sortByStart;
 
-
 // Drops the first `cut` seconds of timeline from the clip's media: video and
 // sound advance by the media those seconds played under their speed points;
 // pictures and filters have no media position and start again at 0.

@@ -4,6 +4,7 @@
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
+#include "Core/Project/ClipLists.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
@@ -362,15 +363,8 @@ void VEProjectEditManager::deleteSources(const SourceList& sources, bool /*isUnd
     const auto project = currentProject();
     bool ok = project && !sources.empty();
     if (project) {
-        // Looked up in place, not in a copy of every list.
-        auto holds = [&](const auto& list, const auto& source) {
-            return std::find(list.begin(), list.end(), source) != list.end();
-        };
-        ok = ok && std::all_of(sources.begin(), sources.end(), [&](const auto& source) {
-            return holds(project->assetClips(), source) || holds(project->annotations(), source)
-                || std::any_of(project->filterSources().begin(), project->filterSources().end(),
-                               [&](const auto& filter) { return filter == source; });
-        });
+        ok = ok && std::all_of(sources.begin(), sources.end(),
+                               [&](const auto& source) { return cliplists::holds(*project, source); });
         project->removeSources(sources, VEProject::kHandleTypeOverwrite);
     }
     if (completed)
