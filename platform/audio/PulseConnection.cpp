@@ -13,7 +13,7 @@ void onContextState(pa_context*, void* userdata)
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
 }
 
-// Raised on the loop's thread, under its lock, once the time to connect is up.
+// Raised on the loop's thread, under its lock, when the server has been silent for the time-out.
 struct Deadline {
     pa_threaded_mainloop* loop;
     bool passed = false;
@@ -50,14 +50,21 @@ PulseConnection::PulseConnection(double timeoutSeconds)
         return;
     }
     Lock lock(*this);
-    // A server that takes the connection and never answers changes no state
-    // for the client library's own half minute: a timer of the loop wakes the
-    // wait at the deadline.
+    // The time-out is for a server that does not answer: a timer of the loop
+    // wakes the wait once that long has passed without a change of state (a
+    // server that takes the connection and never answers changes none for the
+    // client library's own half minute); each step of a slow but answering
+    // server starts it again.
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_mainloop);
-    struct timeval due;
-    pa_timeval_add(pa_gettimeofday(&due), pa_usec_t(std::max(timeoutSeconds, 0.0) * PA_USEC_PER_SEC));
+    const auto dueFromNow = [timeoutSeconds] {
+        struct timeval due;
+        pa_timeval_add(pa_gettimeofday(&due), pa_usec_t(std::max(timeoutSeconds, 0.0) * PA_USEC_PER_SEC));
+        return due;
+    };
     Deadline deadline{m_mainloop};
-    pa_time_event* timer = api->time_new(api, &due, onDeadline, &deadline);
+    const struct timeval firstDue = dueFromNow();
+    pa_time_event* timer = api->time_new(api, &firstDue, onDeadline, &deadline);
+    pa_context_state_t last = pa_context_get_state(m_context);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (state == PA_CONTEXT_READY) {
@@ -68,7 +75,12 @@ PulseConnection::PulseConnection(double timeoutSeconds)
             m_error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
             break;
         }
-        if (deadline.passed) {
+        if (state != last && timer) {
+            last = state;
+            deadline.passed = false;
+            const struct timeval due = dueFromNow();
+            api->time_restart(timer, &due);
+        } else if (deadline.passed) {
             m_error = QStringLiteral("the sound server does not answer");
             break;
         }

@@ -11,7 +11,8 @@ namespace audio {
 
 class PulseConnection {
 public:
-    // Connects without starting a server; empty `error` on success.
+    // Connects without starting a server; empty `error` on success. Gives up
+    // when the server has not answered for `timeoutSeconds`.
     explicit PulseConnection(double timeoutSeconds = 1.0);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
