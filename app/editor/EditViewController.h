@@ -563,6 +563,12 @@ public:
     void videoEditsViewDidTransitionDurationChanged(const std::shared_ptr<VETrackTransition>& transition,
                                                     double duration, int state);
     void videoEditsViewDidTransitionDurationReback(const std::shared_ptr<VETrackTransition>& transition);
+    // A clip's own head (side 1) or tail (side 2) transition, from its Effects tab; the deletion
+    // is the inspector's clip's, the visibility flag has been flipped already.
+    void videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip, unsigned side,
+                                                         double seconds, int state);
+    void videoEditsViewDidDeleteSourceTransition(int64_t side);
+    void videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip, bool tail);
     // Text style: each change (or drag, by its state) is one undo step that gives back the style
     // and the box; spacing and font changes fit the box to the text, keeping its bottom edge.
     void videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text, int64_t alignment);

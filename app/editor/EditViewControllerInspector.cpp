@@ -1099,6 +1099,59 @@ void EditViewController::videoEditsViewDidTransitionDurationReback(const std::sh
         inspectorPane_->updateSourceState(3);
 }
 
+// ---- A clip's own transitions, from its Effects tab ----
+
+namespace {
+
+// The clip's head (side 1) or tail (side 2) transition; none for another side or a clip without it.
+std::shared_ptr<VETransition> sideOf(const std::shared_ptr<VESource>& clip, int64_t side)
+{
+    return side == 1 ? headOf(clip) : side == 2 ? tailOf(clip) : nullptr;
+}
+
+} // namespace
+
+// These act on the one clip: the neighbour's half of a pair keeps its kind, length and flag.
+void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const std::shared_ptr<VESource>& clip,
+                                                                         unsigned side, double seconds, int state)
+{
+    const auto transition = sideOf(clip, side);
+    if (!transition || !(seconds > 0))
+        return;
+    if (gestureBegins(state))
+        staticEditValue_ = transition->duration();
+    {
+        ClipWrite write(clip, project_);
+        transition->setDuration(seconds);
+    }
+    seekState(3);
+    if (state == 3 && seconds != staticEditValue_)
+        history().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
+}
+
+void EditViewController::videoEditsViewDidDeleteSourceTransition(int64_t side)
+{
+    const auto clip = inspectorPane_ ? inspectorPane_->source() : nullptr;
+    if (const auto transition = sideOf(clip, side)) {
+        ClipWrite write(clip, project_);
+        transition->setTransitionType(0);
+    }
+    if (clip && timelinePane_)
+        timelinePane_->updateSources({clip});
+    seekState(3);
+}
+
+void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(const std::shared_ptr<VESource>& clip,
+                                                                                bool tail)
+{
+    const auto transition = sideOf(clip, tail ? 2 : 1);
+    if (!transition)
+        return;
+    // The tab has flipped the flag; the step goes back to the value before the flip.
+    history().updateSource(clip, tail ? 33 : 32, !transition->isHidden());
+    seekState(3);
+}
+
 void EditViewController::replayTrackTransitionStep(const VEUndoRedoModel& model)
 {
     // The history put the timeline transition's kind or length back; its clips follow here.

@@ -300,6 +300,34 @@ void VideoEditsPane::videoEditsViewDidDeleteTransition(VideoEditsView*,
         m_controller->videoEditsViewDidDeleteTransition(transition);
 }
 
+void VideoEditsPane::videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsView*,
+                                                                     const std::shared_ptr<VESource>& clip,
+                                                                     unsigned side, double seconds, int state)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidUpdateSourceTransitionDuration(clip, side, seconds, state);
+}
+
+void VideoEditsPane::videoEditsViewDidDeleteSourceTransition(VideoEditsView*, int64_t side)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidDeleteSourceTransition(side);
+}
+
+void VideoEditsPane::videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                               const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, false);
+}
+
+void VideoEditsPane::videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                               const std::shared_ptr<VESource>& clip)
+{
+    if (m_controller)
+        m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, true);
+}
+
 void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                QPointF location, int state)
 {

@@ -61,6 +61,13 @@ private:
                                                          const std::shared_ptr<VETrackTransition>& transition) override;
     void videoEditsViewDidDeleteTransition(VideoEditsView*,
                                            const std::shared_ptr<VETrackTransition>& transition) override;
+    void videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsView*, const std::shared_ptr<VESource>& clip,
+                                                         unsigned side, double seconds, int state) override;
+    void videoEditsViewDidDeleteSourceTransition(VideoEditsView*, int64_t side) override;
+    void videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                   const std::shared_ptr<VESource>& clip) override;
+    void videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                   const std::shared_ptr<VESource>& clip) override;
     void videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                         int64_t alignment) override;
     void videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,

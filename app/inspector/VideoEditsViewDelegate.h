@@ -362,4 +362,22 @@ public:
     {
     }
     virtual void videoEditsViewDidDeleteTransition(VideoEditsView*, const std::shared_ptr<VETrackTransition>&) {}
+
+    // A clip's own transitions, side 1 its head and 2 its tail: a length in
+    // seconds (a gesture), a deletion (of the inspector's clip), and the
+    // visibility switches, which have flipped the hidden flag already.
+    virtual void videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsView*, const std::shared_ptr<VESource>&,
+                                                                 unsigned /*side*/, double /*seconds*/,
+                                                                 int /*state*/)
+    {
+    }
+    virtual void videoEditsViewDidDeleteSourceTransition(VideoEditsView*, int64_t /*side*/) {}
+    virtual void videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                           const std::shared_ptr<VESource>&)
+    {
+    }
+    virtual void videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(VideoEditsView*,
+                                                                           const std::shared_ptr<VESource>&)
+    {
+    }
 };

@@ -16,6 +16,7 @@
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/VEUndoRedoManager.h"
@@ -297,4 +298,115 @@ TEST_F(EditorEffects, EveryEffectStepReplaysOnTheViewsForClipsAtTheStartAndTheEn
             history().clearActions();
         }
     }
+}
+
+// A clip's own head and tail transitions from its Effects tab act on that clip only: a length
+// drag is one step back to the length before it, a visibility switch one step back to the flag
+// before the flip, a deletion clears that half and records nothing; the neighbour's half of the
+// pair keeps its kind, length and flag. Other sides, a clip without the transition and lengths
+// not above 0 change and record nothing.
+TEST_F(EditorEffects, AClipsOwnTransitionsChangeThatClipOnlyWithOneStepEach)
+{
+    // The first clip at 0 and the action clip at the end, with a 0.75 s cross between them
+    // (0.375 s a half) and a 0.6 s transition at the first clip's free head.
+    auto first = std::make_shared<VEVideoSource>();
+    first->setDuration(1.25);
+    ASSERT_TRUE(editor.project->addSource(first, 0, 1, VEProject::kHandleTypeOverwrite, {}));
+    const std::shared_ptr<VESource> last = editor.clip;
+    auto half = [](int64_t side, double length, int32_t kind = 7) {
+        auto transition = std::make_shared<VETransition>();
+        transition->setTransitionType(kind);
+        transition->setDuration(length);
+        transition->setSourceLocationType(side);
+        return transition;
+    };
+    auto fresh = [&] {
+        auto own = std::make_shared<VETransitionParameter>();
+        own->setHeadTransition(half(VETransition::kOwn, 0.6, 4));
+        own->setTailTransition(half(VETransition::kSharedTail, 0.375));
+        first->setTransitionParameter(own);
+        auto next = std::make_shared<VETransitionParameter>();
+        next->setHeadTransition(half(VETransition::kSharedHead, 0.375));
+        last->setTransitionParameter(next);
+        history().clearActions();
+    };
+    auto head = [](const std::shared_ptr<VESource>& clip) { return clip->transitionParameter()->headTransition(); };
+    auto tail = [](const std::shared_ptr<VESource>& clip) { return clip->transitionParameter()->tailTransition(); };
+
+    struct Drag {
+        const char* name;
+        std::shared_ptr<VESource> clip;
+        unsigned side;
+        std::function<std::shared_ptr<VETransition>()> edited;
+    };
+    const std::vector<Drag> drags = {
+        {"the first clip's free head", first, 1, [&] { return head(first); }},
+        {"the first clip's half of the pair", first, 2, [&] { return tail(first); }},
+        {"the last clip's half of the pair", last, 1, [&] { return head(last); }},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        fresh();
+        const double before = drag.edited()->duration();
+        const int seeks = editor.viewer->seeks;
+        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.9, 1);
+        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 1.1, 2);
+        editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(drag.clip, drag.side, 0.5, 3);
+        history().closeGroup();
+        EXPECT_DOUBLE_EQ(drag.edited()->duration(), 0.5);
+        EXPECT_EQ(editor.viewer->seeks, seeks + 3) << "the viewer follows every step of the drag";
+        EXPECT_DOUBLE_EQ(drag.clip == first && drag.side == 2 ? head(last)->duration() : tail(first)->duration(),
+                         0.375)
+            << "the other half of the pair keeps its length";
+        const int reloads = editor.timeline->reloads;
+        history().undo();
+        EXPECT_DOUBLE_EQ(drag.edited()->duration(), before);
+        EXPECT_GT(editor.timeline->reloads, reloads);
+        EXPECT_FALSE(history().canUndo()) << "one step for the whole drag";
+        history().redo();
+        EXPECT_DOUBLE_EQ(drag.edited()->duration(), 0.5);
+    }
+
+    // The tail switch of the first clip: one step back to shown; the later clip's head stays shown.
+    fresh();
+    tail(first)->setHidden(true);
+    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(first, true);
+    history().closeGroup();
+    EXPECT_FALSE(head(last)->isHidden());
+    history().undo();
+    EXPECT_FALSE(tail(first)->isHidden());
+    EXPECT_FALSE(history().canUndo());
+    history().redo();
+    EXPECT_TRUE(tail(first)->isHidden());
+    EXPECT_FALSE(head(first)->isHidden()) << "the head's flag is its own";
+
+    // Deleting the last clip's head clears that half only and records nothing.
+    fresh();
+    inspector.clip = last;
+    editor.controller->videoEditsViewDidDeleteSourceTransition(1);
+    EXPECT_EQ(head(last)->transitionType(), 0);
+    EXPECT_EQ(tail(first)->transitionType(), 7);
+    EXPECT_DOUBLE_EQ(tail(first)->duration(), 0.375);
+    EXPECT_FALSE(history().canUndo());
+
+    // Nothing to act on: another side, a clip without the transition, no clip, a length not above 0.
+    fresh();
+    const int seeks = editor.viewer->seeks;
+    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 6, 0.5, 3);
+    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(last, 2, 0.5, 3);
+    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(nullptr, 1, 0.5, 3);
+    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 1, 0, 3);
+    editor.controller->videoEditsViewDidUpdateSourceTransitionDuration(first, 1, -1, 3);
+    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(last, true);
+    editor.controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(nullptr, false);
+    inspector.clip = nullptr;
+    editor.controller->videoEditsViewDidDeleteSourceTransition(1);
+    inspector.clip = first;
+    editor.controller->videoEditsViewDidDeleteSourceTransition(5);
+    history().closeGroup();
+    EXPECT_FALSE(history().canUndo());
+    EXPECT_DOUBLE_EQ(head(first)->duration(), 0.6);
+    EXPECT_EQ(head(first)->transitionType(), 4);
+    EXPECT_EQ(tail(first)->transitionType(), 7);
+    EXPECT_EQ(editor.viewer->seeks, seeks + 2) << "a deletion of nothing still refreshes, as the tab expects";
 }
