@@ -2,14 +2,23 @@
 // sender sets up ALAC sound and streams five seconds of a tone as encrypted RTP
 // datagrams; the receiver decrypts, orders and decodes them on the sound stream's
 // thread into the same samples, asks for a missing packet on the sender's control
-// port, ignores a flood from another address, and stops at TEARDOWN.
+// port, ignores a flood from another address, and stops at TEARDOWN. The recorder
+// window records such a session, pictures and sound, into a movie of its length.
 
 #include "AirReceiverFixture.h"
 #include "AlacTestFrames.h"
+#include "H264TestStream.h"
 
 #include "airplay/AirAudioChannel.h"
+#include "airplay/AirDeviceRecorderWindow.h"
 #include "airplay/DeviceControl.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/media/AssetReader.h"
+#include "recorders/devices/ErrorAlertView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QThread>
 
@@ -29,6 +38,7 @@
 
 using namespace airplay;
 using testsupport::AirTestSender;
+using testsupport::H264TestStream;
 using testsupport::onSenderThread;
 
 namespace {
@@ -236,4 +246,224 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     testsupport::pumpMainFor(0.5);
     EXPECT_EQ(heard.size(), expected);
     ::close(control);
+}
+
+TEST(AirDeviceRecorderWindow, RecordsAtTheQualitysShortSideWithEvenSides)
+{
+    const QList<std::tuple<QSizeF, int, QSizeF>> cases = {
+        {{1920, 1080}, 2, {1280, 720}}, {{1080, 2340}, 2, {720, 1560}}, {{828, 1792}, 2, {720, 1558}},
+        {{640, 480}, 2, {640, 480}},    {{1920, 1080}, 1, {1920, 1080}}, {{0, 0}, 2, {960, 720}},
+        // Sides the writer cannot take are rounded down to even ones.
+        {{641, 481}, 2, {640, 480}},    {{1000, 721}, 2, {998, 720}},   {{1179, 2556}, 2, {720, 1560}},
+    };
+    for (const auto& [source, quality, expected] : cases)
+        EXPECT_EQ(AirDeviceRecorderWindow::recordSize(source, quality), expected)
+            << source.width() << " x " << source.height() << " at " << quality;
+}
+
+// A mirrored session with sound, shown in a recorder window: the sender streams
+// pictures and sound in real time while the test records.
+class AirRecording : public AirAudio {
+protected:
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (control >= 0)
+            ::close(control);
+        window.reset();
+        AirAudio::TearDown();
+    }
+
+    // Pairs, sets up mirroring and sound, opens the window and sends the first picture.
+    void openSession()
+    {
+        stream = H264TestStream::make(336, 190, 150, 3);
+        ASSERT_EQ(stream.accessUnits.size(), 150) << "libx264 is missing";
+        const qint64 connectionID = 0x5eed0f00dLL;
+        const auto mirroring = onSenderThread([&]() -> std::optional<AirTestSender::Response> {
+            if (!sender.connectTo(port) || !sender.pairSetup() || !sender.pairVerify() || !sender.setupSession())
+                return std::nullopt;
+            return sender.setupMirroring(connectionID);
+        });
+        ASSERT_TRUE(mirroring && mirroring->ok());
+        AirDevice* device = deviceNamed(QStringLiteral("Test Sender (loopback)"));
+        ASSERT_TRUE(device);
+        window.reset(AirDeviceRecorderWindow::window());
+        window->setComplention([this](const QUrl& video, const QUrl& audio, const QString& text) {
+            completions.append({video, audio, text});
+        });
+        window->startWithDevice(device);
+
+        control = udpSocket("127.0.0.1");
+        ASSERT_GE(control, 0);
+        const QVariantMap audio{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), qint64(0x40000)},
+                                {QStringLiteral("controlPort"), qint64(localPort(control))}};
+        const auto answer = onSenderThread([&] {
+            return sender.request(
+                "SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
+                {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
+                foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{audio}}},
+                                                 foundation::PlistFormat::Binary));
+        });
+        ASSERT_TRUE(answer && answer->ok());
+        soundPort = answer->dataPort();
+        const auto keys = sender.mirrorKeys(connectionID, 356.19);
+        cipher.setKey(keys.first, keys.second);
+        fd = onSenderThread([&] {
+            const int fd = AirTestSender::connectStream(mirroring->dataPort());
+            return fd >= 0 && AirTestSender::sendAll(fd, AirTestSender::mirrorPacket(1, stream.codecPayload()))
+                    && AirTestSender::sendAll(fd, picture(0))
+                ? fd
+                : -1;
+        });
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(testsupport::waitWhileAlive(sender, [&] { return window->videoBuffer() != nullptr; }, 60));
+        testsupport::pumpMainFor(0.2);
+    }
+
+    QByteArray picture(int index)
+    {
+        QByteArray payload = stream.accessUnits.at(index);
+        cipher.apply(reinterpret_cast<uint8_t*>(payload.data()), size_t(payload.size()));
+        return AirTestSender::mirrorPacket(0, payload);
+    }
+
+    // Starts recording and streams `seconds` of the session in real time, 30 pictures
+    // and about 125 sound packets a second; the time the recording began.
+    std::chrono::steady_clock::time_point recordFor(double seconds)
+    {
+        window->recordAction();
+        EXPECT_TRUE(window->isRecording());
+        const auto begin = std::chrono::steady_clock::now();
+        const int packets = int(seconds * 44100 / kFrames);
+        const std::vector<int16_t> samples = tone(packets);
+        const Block16 key = sender.audioKey(356.19);
+        const bool streamed = onSenderThread([&] {
+            const int data = udpSocket("127.0.0.1");
+            int sentPictures = 1, sentPackets = 0;
+            bool sent = data >= 0;
+            for (;;) {
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                if (t >= seconds)
+                    break;
+                while (sent && sentPictures < stream.accessUnits.size() && sentPictures <= t * 30) {
+                    sent = AirTestSender::sendAll(fd, picture(sentPictures));
+                    if (++sentPictures % 30 == 0)
+                        sent = sent && sender.request("POST /feedback RTSP/1.0").has_value();
+                }
+                for (; sentPackets < packets && sentPackets <= t * 44100 / kFrames; ++sentPackets)
+                    sendTo(data, soundPort,
+                           datagram(uint16_t(sentPackets), samples.data() + size_t(sentPackets) * kFrames * 2, key,
+                                    sender.eiv()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            ::close(data);
+            return sent;
+        });
+        EXPECT_TRUE(streamed);
+        testsupport::pumpMainUntil(
+            [&] { return std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(int(seconds * 1000)); },
+            10);
+        return begin;
+    }
+
+    static QStringList filesBeside(const QString& path)
+    {
+        return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+    }
+
+    struct Completion {
+        QUrl video, audio;
+        QString error;
+    };
+    AirTestSender sender;
+    H264TestStream stream;
+    AesCtrStream cipher;
+    std::unique_ptr<AirDeviceRecorderWindow> window;
+    QList<Completion> completions;
+    int control = -1;
+    int fd = -1;
+    quint16 soundPort = 0;
+};
+
+TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
+{
+    ASSERT_NO_FATAL_FAILURE(openSession());
+    EXPECT_EQ(window->videoSize(), QSizeF(336, 190));
+    const double seconds = 5.0;
+    recordFor(seconds);
+    // Stopped at the session's fifth second, as the user would.
+    window->recordAction();
+    EXPECT_FALSE(window->isRecording());
+    EXPECT_TRUE(window->isProcessing());
+    const auto segments = window->audioFiles();
+    ASSERT_EQ(segments.size(), 1);
+    EXPECT_EQ(segments.at(0).beginDuration, 0);
+    EXPECT_NEAR(segments.at(0).endDuration, seconds, 0.1);
+    EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return !completions.isEmpty(); }, 120));
+
+    ASSERT_EQ(completions.size(), 1);
+    const Completion done = completions.at(0);
+    EXPECT_TRUE(done.error.isEmpty()) << done.error.toStdString();
+    EXPECT_TRUE(done.audio.isEmpty());
+    const QString movie = done.video.toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(movie)) << done.video.toString().toStdString();
+    const auto reader = media::AssetReader::open(movie);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->hasVideoTrack());
+    EXPECT_TRUE(reader->hasAudioTrack());
+    EXPECT_EQ(reader->naturalSize(), QSize(336, 190));
+    EXPECT_NEAR(reader->duration(), seconds, 0.2);
+    // Only the finished movie is left: the picture, the sound segment and the mix are gone.
+    EXPECT_EQ(filesBeside(movie), QStringList{QFileInfo(movie).fileName()});
+    EXPECT_EQ(filesBeside(segments.at(0).path), QStringList());
+    QFile::remove(movie);
+    // The window closes itself after handing the movie on.
+    testsupport::pumpMainFor(0.3);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(AirRecording, AnInterruptedRecordingThatIsNotSavedLeavesNoFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(openSession());
+    recordFor(1.5);
+    onSenderThread([&] {
+        sender.disconnect();
+        return true;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->errorAlert() != nullptr; }, 60));
+    EXPECT_FALSE(window->isRecording());
+    EXPECT_TRUE(completions.isEmpty());
+    const auto segments = window->audioFiles();
+    ASSERT_EQ(segments.size(), 1);
+    ASSERT_TRUE(QFileInfo::exists(window->errorAlert()->fileURL().toLocalFile()));
+    EXPECT_TRUE(window->errorAlert()->supportSave());
+    const QString video = window->errorAlert()->fileURL().toLocalFile();
+    window->errorAlert()->retryAction();
+    ASSERT_EQ(completions.size(), 1);
+    EXPECT_TRUE(completions.at(0).video.isEmpty());
+    EXPECT_TRUE(completions.at(0).audio.isEmpty());
+    EXPECT_EQ(filesBeside(video), QStringList());
+    EXPECT_EQ(filesBeside(segments.at(0).path), QStringList());
+    EXPECT_EQ(window->timeText(), QStringLiteral("00:00:00"));
+}
+
+TEST_F(AirRecording, FinishingWithoutARecordingCallsBackThenCompletesWithNothing)
+{
+    std::unique_ptr<AirDeviceRecorderWindow> idle(AirDeviceRecorderWindow::window());
+    QStringList order;
+    idle->setComplention([&](const QUrl& video, const QUrl& audio, const QString& error) {
+        order.append(QStringLiteral("completion") + (video.isEmpty() && audio.isEmpty() && error.isEmpty() ? "" : "!"));
+    });
+    idle->start();
+    // Record without a picture does nothing.
+    idle->recordAction();
+    EXPECT_FALSE(idle->isRecording());
+    idle->finishWithComplention([&](const QUrl& video, const QUrl& audio, const QString& error) {
+        order.append(QStringLiteral("callback") + (video.isEmpty() && audio.isEmpty() && error.isEmpty() ? "" : "!"));
+    });
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("callback"), QStringLiteral("completion")}));
+    EXPECT_FALSE(idle->isVisible());
 }

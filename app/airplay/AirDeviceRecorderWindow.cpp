@@ -1,0 +1,800 @@
+#include "airplay/AirDeviceRecorderWindow.h"
+
+#include "airplay/AirDevice.h"
+#include "airplay/DeviceControl.h"
+#include "recorders/devices/AVEncoder.h"
+#include "recorders/devices/AudioMixManager.h"
+#include "recorders/devices/AudioUnitPlayer.h"
+#include "recorders/devices/BufferObject.h"
+#include "recorders/devices/ErrorAlertView.h"
+#include "recorders/devices/PlayerView.h"
+#include "recorders/devices/VEAudioRecorder.h"
+#include "recorders/devices/YVRecorder.h"
+#include "recorders/screen/AVCombiner.h"
+#include "shell/GeneralSettings.h"
+#include "shell/TavloStatusBar.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace airplay {
+
+namespace {
+
+constexpr int kFramesPerSecond = 20;
+constexpr double kPreviewInterval = 1.0 / 12.0;
+
+double now()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QString localized(const char* text)
+{
+    return GeneralSettings::defaults().localizedString(QString::fromUtf8(text));
+}
+
+QString timeTextFor(int64_t secs)
+{
+    return QString::asprintf("%02lu:%02lu:%02lu", (unsigned long)(secs / 3600), (unsigned long)(secs % 3600 / 60),
+                             (unsigned long)(secs % 60));
+}
+
+QString withoutExtension(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
+}
+
+void removeFile(const QString& path)
+{
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+} // namespace
+
+AirDeviceRecorderWindow::AirDeviceRecorderWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildInterface();
+}
+
+AirDeviceRecorderWindow::~AirDeviceRecorderWindow()
+{
+    removeHandlers();
+    stopAudioPlay();
+    if (m_timer)
+        m_timer->stop();
+    std::lock_guard guard(m_segmentLock);
+    if (m_audioRecorder)
+        m_audioRecorder->stopRecord();
+}
+
+AirDeviceRecorderWindow* AirDeviceRecorderWindow::window()
+{
+    return new AirDeviceRecorderWindow();
+}
+
+void AirDeviceRecorderWindow::buildInterface()
+{
+    setStyleSheet(QStringLiteral("background-color: #29272E;"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_titleLbl = new QLabel(this);
+    m_titleLbl->setAlignment(Qt::AlignCenter);
+    m_titleLbl->setText(localized("Record by %@").replace(QStringLiteral("%@"), QStringLiteral("Air Device")));
+    layout->addWidget(m_titleLbl);
+    m_playerView = new PlayerView(this);
+    m_playerView->setStyleSheet(QStringLiteral("background-color: black;"));
+    layout->addWidget(m_playerView, 1);
+    m_alertMessageTF = new QLabel(localized("Please Connect Tavlo Editor via AirPlay."), this);
+    m_alertMessageTF->setAlignment(Qt::AlignCenter);
+    m_alertMessageTF->hide();
+    layout->addWidget(m_alertMessageTF);
+    m_processVideoAlert = new QLabel(localized("Process Video..."), this);
+    m_processVideoAlert->setAlignment(Qt::AlignCenter);
+    m_processVideoAlert->hide();
+    layout->addWidget(m_processVideoAlert);
+    auto* bar = new QHBoxLayout();
+    m_audioRecordBtn = new QPushButton(localized("Record"), this);
+    m_pauseBtn = new QPushButton(localized("Pause"), this);
+    m_audioRecordTimeLbl = new QLabel(timeTextFor(0), this);
+    bar->addWidget(m_audioRecordBtn);
+    bar->addWidget(m_pauseBtn);
+    bar->addWidget(m_audioRecordTimeLbl);
+    layout->addLayout(bar);
+    connect(m_audioRecordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
+    connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
+    m_redrawTimer = new QTimer(this);
+    m_redrawTimer->setSingleShot(true);
+    connect(m_redrawTimer, &QTimer::timeout, this, [this] { updatePlayview(); });
+    m_didConnect = true;
+    updateRecordButtons();
+    resize(640, 400);
+}
+
+void AirDeviceRecorderWindow::startWithDevice(AirDevice* device)
+{
+    show();
+    raise();
+    activateWindow();
+    if (!device)
+        return;
+    m_device = device;
+    m_deviceControl = device->deviceControl();
+    m_titleLbl->setText(QStringLiteral("[WiFi]%1").arg(device->name()));
+    setWindowTitle(m_titleLbl->text());
+    installHandlers();
+}
+
+void AirDeviceRecorderWindow::installHandlers()
+{
+    DeviceControl* session = m_deviceControl;
+    if (!session)
+        return;
+    // The handlers run on the stream's and the sound's threads; they hold the window
+    // weakly and hop to the main thread for anything that touches widgets.
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    session->connectHander = [weak](DeviceControl*, bool connected) {
+        if (weak)
+            weak->connectionChanged(connected);
+    };
+    session->audioConnectHander = [weak](DeviceControl*, bool connected, int, int, int, int) {
+        if (weak)
+            weak->audioConnectChanged(connected);
+    };
+    session->setVideoBufferHander([this](DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture) {
+        // Removed in the destructor before the window goes, so `this` outlives the call.
+        if (picture)
+            receivedPicture(BufferObject::objectForPixbuffer(picture));
+    });
+    session->setAudioHander([this](DeviceControl*, const QByteArray& pcm, uint32_t, double) { receivedSound(pcm); });
+}
+
+void AirDeviceRecorderWindow::removeHandlers()
+{
+    if (DeviceControl* session = m_deviceControl) {
+        session->connectHander = nullptr;
+        session->audioConnectHander = nullptr;
+        session->setVideoBufferHander(nullptr);
+        session->setAudioHander(nullptr);
+    }
+    m_deviceControl = nullptr;
+    m_device = nullptr;
+}
+
+void AirDeviceRecorderWindow::setDidConnect(bool connected)
+{
+    m_didConnect = connected;
+    m_alertMessageTF->setVisible(!connected);
+    m_playerView->setVisible(connected);
+    updateRecordButtons();
+}
+
+void AirDeviceRecorderWindow::updateRecordButtons()
+{
+    m_audioRecordBtn->setEnabled(!m_isProcessing && !m_finished);
+    m_pauseBtn->setEnabled(isRecording() && !m_isProcessing);
+    m_audioRecordTimeLbl->setEnabled(m_didConnect);
+}
+
+void AirDeviceRecorderWindow::connectionChanged(bool connected)
+{
+    if (m_isProcessing)
+        return;
+    setDidConnect(connected);
+    if (connected)
+        return;
+    if (isRecording())
+        interrupted();
+    else
+        exit();
+}
+
+std::shared_ptr<BufferObject> AirDeviceRecorderWindow::videoBuffer() const
+{
+    std::lock_guard guard(m_bufferLock);
+    return m_videoBuffer;
+}
+
+void AirDeviceRecorderWindow::receivedPicture(const std::shared_ptr<BufferObject>& object)
+{
+    if (m_stopRender)
+        return;
+    {
+        std::lock_guard guard(m_bufferLock);
+        m_videoBuffer = object;
+    }
+    const QSizeF size(object->pixBuffer()->width(), object->pixBuffer()->height());
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    QMetaObject::invokeMethod(this, [weak, size] {
+        if (!weak)
+            return;
+        AirDeviceRecorderWindow* self = weak;
+        // The preview draws at most twelve times a second; the last picture of a
+        // burst is drawn by the delayed redraw.
+        self->m_redrawTimer->stop();
+        if (now() - self->m_lastRenderTimeInterval > kPreviewInterval && !self->isMinimized())
+            self->updatePlayview();
+        else
+            self->m_redrawTimer->start(int(kPreviewInterval * 1000));
+        // During a recording the size stays fixed.
+        if (size != self->m_videoSize && !self->isRecording()) {
+            self->m_videoSize = size;
+            self->resetSize();
+        }
+    });
+}
+
+void AirDeviceRecorderWindow::updatePlayview()
+{
+    const auto buffer = videoBuffer();
+    if (!buffer || isMinimized() || m_stopRender)
+        return;
+    m_playerView->display(buffer);
+    m_lastRenderTimeInterval = now();
+}
+
+void AirDeviceRecorderWindow::resetSize()
+{
+    if (m_videoSize.isEmpty())
+        return;
+    setDidConnect(true);
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? (isFullScreen() ? screen->geometry() : screen->availableGeometry()) : QRect();
+    QSizeF size = m_videoSize;
+    if (!area.isEmpty() && (size.width() > area.width() || size.height() > area.height())) {
+        const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+        size = QSizeF(std::round(size.width() * scale), std::round(size.height() * scale));
+    }
+    if (!isFullScreen()) {
+        resize(size.toSize());
+        if (!area.isEmpty())
+            move(area.x() + (area.width() - width()) / 2, area.y());
+    }
+    updateRecordButtons();
+}
+
+// --- live sound
+
+void AirDeviceRecorderWindow::audioConnectChanged(bool connected)
+{
+    bool playing;
+    {
+        std::lock_guard guard(m_playLock);
+        playing = m_audioBufferPlayer || m_didInitAudioPlay;
+    }
+    // Each call toggles the play-out, as the sender announces and ends its streams.
+    if (playing)
+        stopAudioPlay();
+    else
+        startAudioPlay();
+    if (isRecording()) {
+        if (connected)
+            startAudioRecord();
+        else
+            stopAudioRecord();
+    }
+}
+
+void AirDeviceRecorderWindow::startAudioPlay()
+{
+    DeviceControl* session = m_deviceControl;
+    if (!session)
+        return;
+    std::lock_guard guard(m_playLock);
+    m_didInitAudioPlay = true;
+    m_audioBeginTI = now();
+    m_packetIndex = 0;
+    m_bufferQueue.clear();
+    m_cacheData.clear();
+    m_usedIndex = 0;
+    m_sampleRate = session->a_samplerate > 0 ? session->a_samplerate : 44100;
+    m_frameSize = session->a_frame_size > 0 ? session->a_frame_size : 352;
+    const uint32_t channels = session->a_channels > 0 ? uint32_t(session->a_channels) : 2;
+    const uint32_t bits = session->a_bits > 0 ? uint32_t(session->a_bits) : 16;
+    auto player = std::make_unique<AudioUnitPlayer>(m_sampleRate, channels, bits, uint32_t(m_frameSize));
+    player->setBlock([this](AudioUnitPlayer*, uint32_t*, const double*, uint32_t, uint32_t,
+                            AudioUnitPlayer::AudioBufferList* buffers) {
+        for (uint32_t i = 0; i < buffers->mNumberBuffers; ++i)
+            render(buffers->mBuffers[i].mData, buffers->mBuffers[i].mDataByteSize);
+        return int32_t(0);
+    });
+    // Without a sound device the picture still shows and the recording still has its sound.
+    if (!player->start())
+        qInfo("Mirroring receiver: no sound device, the sender's sound is not played");
+    m_audioBufferPlayer = std::move(player);
+}
+
+void AirDeviceRecorderWindow::stopAudioPlay()
+{
+    std::unique_ptr<AudioUnitPlayer> player;
+    {
+        std::lock_guard guard(m_playLock);
+        player = std::move(m_audioBufferPlayer);
+        m_didInitAudioPlay = false;
+        m_bufferQueue.clear();
+    }
+    // Stopped outside the lock: the device's thread may be waiting for it in the render block.
+    if (player) {
+        player->stop();
+        player->finished();
+    }
+}
+
+int32_t AirDeviceRecorderWindow::render(void* data, uint32_t bytes)
+{
+    auto* out = static_cast<char*>(data);
+    uint32_t filled = 0;
+    while (filled < bytes) {
+        if (m_usedIndex >= m_cacheData.size()) {
+            std::lock_guard guard(m_playLock);
+            if (m_bufferQueue.isEmpty())
+                return 0; // the rest stays silent
+            m_cacheData = m_bufferQueue.takeFirst();
+            m_usedIndex = 0;
+        }
+        const qsizetype count = std::min<qsizetype>(bytes - filled, m_cacheData.size() - m_usedIndex);
+        std::memcpy(out + filled, m_cacheData.constData() + m_usedIndex, size_t(count));
+        m_usedIndex += count;
+        filled += uint32_t(count);
+    }
+    return 0;
+}
+
+void AirDeviceRecorderWindow::receivedSound(const QByteArray& pcm)
+{
+    DeviceControl* session = m_deviceControl;
+    bool start = false;
+    {
+        std::lock_guard guard(m_playLock);
+        start = !m_audioBufferPlayer && !m_didInitAudioPlay && session && session->audioDidConnect();
+    }
+    if (start) {
+        QPointer<AirDeviceRecorderWindow> weak(this);
+        QMetaObject::invokeMethod(this, [weak] {
+            if (weak && !weak->m_didInitAudioPlay)
+                weak->startAudioPlay();
+        });
+    }
+    {
+        std::lock_guard guard(m_segmentLock);
+        if (m_audioRecorder && !m_isPaused) {
+            // The first packet of a segment takes the packets still waiting for play-out with it.
+            if (m_audioRecorder->duration() == 0) {
+                QList<QByteArray> datas;
+                {
+                    std::lock_guard playGuard(m_playLock);
+                    datas = m_bufferQueue;
+                }
+                datas.append(pcm);
+                m_audioRecorder->appendRemainDatas(datas);
+            } else {
+                m_audioRecorder->appendData(pcm);
+            }
+        }
+    }
+    std::lock_guard guard(m_playLock);
+    // Drift correction: every 400 packets the count is held against the wall clock,
+    // and packets that came late are dropped from the queue rather than played behind.
+    if (m_packetIndex == 0)
+        m_packetIndex = 1;
+    if (m_packetIndex % 400 != 0) {
+        ++m_packetIndex;
+    } else {
+        const auto expected = uint64_t(std::llround((now() - m_audioBeginTI) * m_sampleRate / m_frameSize));
+        if (m_packetIndex < expected) {
+            if (m_enableAudioPlay) {
+                const uint64_t w = std::min<uint64_t>(uint64_t(m_bufferQueue.size()) + 1, expected - m_packetIndex);
+                m_packetIndex += w;
+                for (uint64_t i = 1; i < w && !m_bufferQueue.isEmpty(); ++i)
+                    m_bufferQueue.removeLast();
+            } else {
+                m_packetIndex += 1;
+            }
+            return;
+        }
+        ++m_packetIndex;
+    }
+    if (m_enableAudioPlay && m_audioBufferPlayer)
+        m_bufferQueue.append(pcm);
+}
+
+// --- recording
+
+QSizeF AirDeviceRecorderWindow::recordSize(const QSizeF& sourceSize, int exportQuality)
+{
+    const QSizeF source = sourceSize.isEmpty() ? QSizeF(1280, 960) : sourceSize;
+    const double target = exportQuality == 0 ? 4320 : exportQuality == 1 ? 1080 : 720;
+    const float s = float(std::min(source.width(), source.height()) / target);
+    QSizeF size(std::round(source.width() / s), std::round(source.height() / s));
+    if (size.width() > source.width() || size.height() > source.height())
+        size = source;
+    // H.264 pictures have even sides: an odd side would be cut by the writer and stretch the picture.
+    return QSizeF(double(int64_t(size.width()) & ~int64_t(1)), double(int64_t(size.height()) & ~int64_t(1)));
+}
+
+bool AirDeviceRecorderWindow::isRecording() const
+{
+    return m_timer != nullptr;
+}
+
+QList<AirDeviceRecorderWindow::AudioSegment> AirDeviceRecorderWindow::audioFiles() const
+{
+    std::lock_guard guard(m_segmentLock);
+    return m_audioFiles;
+}
+
+QString AirDeviceRecorderWindow::timeText() const
+{
+    return m_audioRecordTimeLbl->text();
+}
+
+void AirDeviceRecorderWindow::recordAction()
+{
+    if (!m_audioRecordBtn->isEnabled())
+        return;
+    if (isRecording()) {
+        m_redrawTimer->stop();
+        stopAndMix([this](const QString& video, const QString& mix, const QString& error) {
+            combineVideo(video, mix, error);
+        });
+        m_audioRecordBtn->setText(localized("Record"));
+        return;
+    }
+    const auto buffer = videoBuffer();
+    if (!buffer || std::min(buffer->pixBuffer()->width(), buffer->pixBuffer()->height()) <= 0)
+        return;
+    const QString name = QStringLiteral("%1-%2")
+                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+                             .arg(QDateTime::currentSecsSinceEpoch());
+    const QString extension =
+        GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov");
+    const QString videoPath = VEAudioRecorder::videoPathForName(name, extension);
+    const QString audioPath = VEAudioRecorder::audioPathForName(name, QStringLiteral("wav"));
+    QDir().mkpath(QFileInfo(videoPath).absolutePath());
+    QDir().mkpath(QFileInfo(audioPath).absolutePath());
+    if (!prepareRecording(videoPath, audioPath))
+        return;
+    startRecord();
+    m_audioRecordBtn->setText(localized("Stop"));
+    // The window cannot be closed while it records, nor afterwards: it records once.
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    updateRecordButtons();
+}
+
+bool AirDeviceRecorderWindow::prepareRecording(const QString& videoPath, const QString& audioPath)
+{
+    const QSizeF size = recordSize(m_videoSize, m_exportQuality);
+    m_encoder = AVEncoder::encoderWithFilePath(videoPath, size, kFramesPerSecond,
+                                               uint64_t(std::clamp(GeneralSettings::defaults().recordQuality(), 0, 2)));
+    if (!m_encoder) {
+        m_lastError = localized("The recording could not be started: the video file cannot be written.");
+        qWarning("Mirroring receiver: the video encoder could not be made");
+        m_alertMessageTF->setText(m_lastError);
+        m_alertMessageTF->show();
+        return false;
+    }
+    m_frameIndex = -1;
+    m_encoder->setScaleType(1);
+    m_encoder->startSession();
+    m_videoPath = videoPath;
+    m_baseAPath = audioPath;
+    std::lock_guard guard(m_segmentLock);
+    m_audioFiles.clear();
+    return true;
+}
+
+void AirDeviceRecorderWindow::startRecord()
+{
+    if (m_timer)
+        return;
+    m_beginRecordTimeInterval = now();
+    m_totalPauseTimeInterval = 0;
+    m_lastFrameIndex = -1;
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] { processImage(); });
+    m_timer->start(1000 / kFramesPerSecond);
+    startAudioRecord();
+    processImage();
+}
+
+void AirDeviceRecorderWindow::processImage()
+{
+    if (m_isPaused)
+        return;
+    // The index follows the wall clock less the pauses: an early tick adds nothing,
+    // a late one jumps ahead and the previous picture covers the gap.
+    ++m_frameIndex;
+    if (m_frameIndex != 0) {
+        const auto t = int64_t((now() - m_beginRecordTimeInterval - m_totalPauseTimeInterval) * kFramesPerSecond);
+        if (m_frameIndex > t) {
+            --m_frameIndex;
+            return;
+        }
+        m_frameIndex = t;
+    }
+    const int64_t secs = m_frameIndex / kFramesPerSecond;
+    const auto buffer = videoBuffer();
+    if (buffer && buffer != m_lastBuffer && m_lastFrameIndex < m_frameIndex) {
+        m_lastBuffer = buffer;
+        m_lastFrameIndex = m_frameIndex;
+        // A holder of its own: the encoder stamps the time into the object it is given.
+        m_encoder->encodeFrameWithBuffer(BufferObject::objectForPixbuffer(buffer->pixBuffer()),
+                                         AVEncoder::Time{m_frameIndex, kFramesPerSecond});
+    }
+    TavloStatusBar::statusBar().updateRecordTime(secs, 4);
+    m_audioRecordTimeLbl->setText(timeTextFor(secs));
+}
+
+void AirDeviceRecorderWindow::processFinishedImage()
+{
+    // The last picture lasts until the stop.
+    const auto buffer = videoBuffer();
+    if (m_lastFrameIndex < m_frameIndex && buffer && m_encoder)
+        m_encoder->encodeFrameWithBuffer(BufferObject::objectForPixbuffer(buffer->pixBuffer()),
+                                         AVEncoder::Time{m_frameIndex, kFramesPerSecond});
+    m_lastBuffer.reset();
+    m_lastFrameIndex = -1;
+}
+
+void AirDeviceRecorderWindow::pauseAction()
+{
+    if (!isRecording())
+        return;
+    if (!m_isPaused)
+        m_beginPauseTimeInterval = now();
+    else
+        m_totalPauseTimeInterval += now() - m_beginPauseTimeInterval;
+    std::lock_guard guard(m_segmentLock);
+    m_isPaused = !m_isPaused;
+    m_pauseBtn->setText(m_isPaused ? localized("Resume") : localized("Pause"));
+}
+
+void AirDeviceRecorderWindow::startAudioRecord()
+{
+    DeviceControl* session = m_deviceControl;
+    std::lock_guard guard(m_segmentLock);
+    if (m_audioRecorder || !session || !session->audioDidConnect())
+        return;
+    m_startFrameIndex = std::max<int64_t>(m_frameIndex, 0);
+    const QString path = QStringLiteral("%1-%2.%3")
+                             .arg(withoutExtension(m_baseAPath))
+                             .arg(m_audioFiles.size())
+                             .arg(QFileInfo(m_baseAPath).suffix());
+    m_audioRecorder = std::make_unique<YVRecorder>(path, session->a_samplerate > 0 ? session->a_samplerate : 44100,
+                                                   session->a_channels > 0 ? uint32_t(session->a_channels) : 2,
+                                                   session->a_bits > 0 ? uint32_t(session->a_bits) : 16);
+    if (!m_audioRecorder->isOpen())
+        qWarning("Mirroring receiver: a sound segment could not be created: %s",
+                 qUtf8Printable(m_audioRecorder->openError()));
+}
+
+void AirDeviceRecorderWindow::stopAudioRecord()
+{
+    std::unique_ptr<YVRecorder> recorder;
+    {
+        std::lock_guard guard(m_segmentLock);
+        recorder = std::move(m_audioRecorder);
+    }
+    if (!recorder)
+        return;
+    const QString path = recorder->isOpen() ? YVRecorder::filePathFor(recorder->audioPath()) : QString();
+    recorder->stopRecord();
+    std::lock_guard guard(m_segmentLock);
+    m_audioFiles.append({path, double(m_startFrameIndex) / kFramesPerSecond, double(m_frameIndex) / kFramesPerSecond});
+}
+
+void AirDeviceRecorderWindow::stopAndMix(
+    std::function<void(const QString& video, const QString& mix, const QString& error)> done)
+{
+    delete m_timer;
+    m_timer = nullptr;
+    processFinishedImage();
+    stopAudioRecord();
+    m_stopRender = true;
+    m_enableAudioPlay = false;
+    m_isProcessing = true;
+    m_processVideoAlert->show();
+    updateRecordButtons();
+    std::shared_ptr<AVEncoder> encoder = std::move(m_encoder);
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    auto mix = [weak, done](const QString& video, const QString& encoderError) {
+        if (!weak)
+            return;
+        const QList<AudioSegment> segments = weak->audioFiles();
+        if (segments.isEmpty()) {
+            done(video, QString(), encoderError);
+            return;
+        }
+        const QString mixPath = withoutExtension(segments.first().path.isEmpty() ? weak->m_baseAPath
+                                                                                   : segments.first().path)
+            + QStringLiteral("-final.m4a");
+        auto mixer = AudioMixManager::initWithAudioPath(mixPath);
+        for (const AudioSegment& segment : segments)
+            if (!segment.path.isEmpty() && QFileInfo::exists(segment.path))
+                mixer->addAudioTrackWithFile(segment.path, segment.beginDuration,
+                                             segment.endDuration - segment.beginDuration);
+        mixer->exportWithBlock([weak, done, video, mixPath, encoderError, mixer](const QString& path,
+                                                                                  const QString& error) {
+            if (!weak)
+                return;
+            if (!error.isEmpty())
+                qWarning("Mirroring receiver: the recording's sound could not be mixed: %s", qUtf8Printable(error));
+            done(video, path.isEmpty() ? mixPath : path, encoderError.isEmpty() ? error : encoderError);
+        });
+    };
+    if (!encoder) {
+        mix(QString(), QStringLiteral("no video was recorded"));
+        return;
+    }
+    encoder->finishSessionWithHander([mix, encoder](const QString& path, const QString& error) {
+        if (!error.isEmpty())
+            qWarning("Mirroring receiver: the recording's video was not written whole: %s", qUtf8Printable(error));
+        mix(path, error);
+    });
+}
+
+void AirDeviceRecorderWindow::combineVideo(const QString& video, const QString& mix, const QString& error)
+{
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    auto finish = [weak, video, mix, error](const QString& output, const QString& joinError) {
+        if (!weak)
+            return;
+        AirDeviceRecorderWindow* self = weak;
+        self->removeSegments();
+        if (joinError.isEmpty() && !output.isEmpty() && error.isEmpty()) {
+            removeFile(video);
+            removeFile(mix);
+            self->complete(QUrl::fromLocalFile(output), QUrl(), QString());
+        } else {
+            // The join failed, or the encoder or the mixer did: the files are handed
+            // on with the first error so the editor can say what went wrong.
+            removeFile(output);
+            const bool hasMix = !mix.isEmpty() && QFileInfo::exists(mix);
+            self->complete(QFileInfo::exists(video) ? QUrl::fromLocalFile(video) : QUrl(),
+                           hasMix ? QUrl::fromLocalFile(mix) : QUrl(), joinError.isEmpty() ? error : joinError);
+        }
+    };
+    if (video.isEmpty() || mix.isEmpty() || !QFileInfo::exists(mix)) {
+        finish(QString(), QString());
+        return;
+    }
+    if (!m_combiner)
+        m_combiner = std::make_unique<AVCombiner>();
+    m_combiner->combinerWithVideoPath(video, mix, true, QStringLiteral("AVAssetExportPresetPassthrough"), nullptr,
+                                      finish);
+}
+
+void AirDeviceRecorderWindow::interrupted()
+{
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    stopAndMix([weak](const QString& video, const QString& mix, const QString& error) {
+        if (!weak)
+            return;
+        AirDeviceRecorderWindow* self = weak;
+        self->m_audioRecordBtn->setText(localized("Record"));
+        auto* alert = new ErrorAlertView(self);
+        self->m_errorAlert = alert;
+        alert->setFileURL(QUrl::fromLocalFile(video));
+        alert->setAlertTitle(localized("Recording interrupted. Please check the connection. Do you want to save the clips?"));
+        alert->setHander([weak, video, mix, error](int choice) {
+            if (!weak)
+                return;
+            AirDeviceRecorderWindow* self = weak;
+            self->m_audioRecordTimeLbl->setText(timeTextFor(0));
+            if (choice == ErrorAlertView::Save) {
+                self->combineVideo(video, mix, error);
+            } else {
+                // Not saved: nothing of the recording is kept.
+                removeFile(video);
+                removeFile(mix);
+                self->removeSegments();
+                self->complete(QUrl(), QUrl(), error);
+            }
+            self->m_isProcessing = false;
+        });
+        alert->showInView(self);
+    });
+}
+
+void AirDeviceRecorderWindow::removeSegments()
+{
+    QList<AudioSegment> segments;
+    {
+        std::lock_guard guard(m_segmentLock);
+        segments = m_audioFiles;
+    }
+    for (const AudioSegment& segment : segments)
+        removeFile(segment.path);
+}
+
+void AirDeviceRecorderWindow::complete(const QUrl& video, const QUrl& audio, const QString& error)
+{
+    m_finished = true;
+    m_processVideoAlert->hide();
+    updateRecordButtons();
+    if (complention())
+        complention()(video, audio, error);
+    closeSoon();
+}
+
+void AirDeviceRecorderWindow::closeSoon()
+{
+    hide();
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    QTimer::singleShot(100, this, [weak] {
+        if (weak)
+            weak->close();
+    });
+}
+
+void AirDeviceRecorderWindow::finishWithComplention(Complention hander)
+{
+    if (isRecording()) {
+        // The outcome goes to the window's completion only.
+        stopAndMix([this](const QString& video, const QString& mix, const QString& error) {
+            combineVideo(video, mix, error);
+        });
+        return;
+    }
+    if (m_finished)
+        return;
+    m_finished = true;
+    QPointer<AirDeviceRecorderWindow> weak(this);
+    QMetaObject::invokeMethod(
+        this,
+        [weak, hander] {
+            if (!weak)
+                return;
+            if (hander)
+                hander(QUrl(), QUrl(), QString());
+            if (weak && weak->complention())
+                weak->complention()(QUrl(), QUrl(), QString());
+            if (weak)
+                weak->closeSoon();
+        },
+        Qt::QueuedConnection);
+}
+
+void AirDeviceRecorderWindow::exit()
+{
+    finishWithComplention([](const QUrl&, const QUrl&, const QString&) {});
+}
+
+void AirDeviceRecorderWindow::closeEvent(QCloseEvent* event)
+{
+    // A visible window ends through the finish path, which closes it itself.
+    if (!isHidden() && !m_finished) {
+        event->ignore();
+        if (!m_isProcessing)
+            exit();
+        return;
+    }
+    m_redrawTimer->stop();
+    m_enableAudioPlay = false;
+    removeHandlers();
+    stopAudioPlay();
+    event->accept();
+}
+
+} // namespace airplay
