@@ -197,7 +197,9 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
             if (i % 100 == 0)
                 for (int k = 0; k < 10; ++k)
                     sendTo(stranger, dataPort, datagram(uint16_t(first + i + 200), samples.data(), key, sender.eiv()));
-            if (i % 16 == 0)
+            // Paced, if well ahead of real time: on a loaded machine the receiver's
+            // socket would otherwise overflow and lose the stream's last packets.
+            if (i % 4 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         ::close(data);
