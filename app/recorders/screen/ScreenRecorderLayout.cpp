@@ -44,6 +44,27 @@ std::optional<QPointF> ScreenRecorderLayout::controlWindowOrigin(const QRectF& r
     return std::nullopt;
 }
 
+std::optional<QPointF> ScreenRecorderLayout::settingWindowOrigin(const QRectF& r, const QSizeF& setting,
+                                                                 const QSizeF& recorder)
+{
+    const double w = setting.width(), h = setting.height(), W = recorder.width(), H = recorder.height();
+    std::optional<QPointF> origin;
+    if (r.y() > h + 5)
+        origin = QPointF(r.right() - w - 5, r.y() - h - 5);
+    else if (r.x() > w + 5)
+        origin = QPointF(r.x() - w - 5, r.y() + 5);
+    else if (W - r.right() > w + 5)
+        origin = QPointF(r.right() + 5, r.y() + 5);
+    else if (r.height() > h + 5 && r.width() > w + 5)
+        origin = QPointF(r.right() - w - 5, r.y() + 5);
+    else if (H - r.bottom() > h + 5)
+        origin = QPointF(r.right() - w - 5, r.bottom() + 5);
+    if (!origin)
+        return std::nullopt;
+    // Inside the recorder: the far edges first, then the near ones win.
+    return QPointF(std::max(0.0, std::min(origin->x(), W - w)), std::max(0.0, std::min(origin->y(), H - h)));
+}
+
 bool ScreenRecorderLayout::cameraFits(const QRectF& area)
 {
     return area.width() >= kCameraAreaMinimum && area.height() >= kCameraAreaMinimum;

@@ -38,6 +38,13 @@ struct ScreenRecorderLayout {
     static std::optional<QPointF> controlWindowOrigin(const QRectF& area, const QSizeF& control,
                                                       const QSizeF& recorder);
 
+    // The settings window's origin for an area inside a recorder of
+    // `recorder` points: below the area, left or right of it, inside it or
+    // above it, the first that fits, then kept inside the recorder; none when
+    // nothing fits (the window then stays where it is).
+    static std::optional<QPointF> settingWindowOrigin(const QRectF& area, const QSizeF& setting,
+                                                      const QSizeF& recorder);
+
     // Whether the area leaves room for the camera window.
     static bool cameraFits(const QRectF& area);
     // The camera window's first frame for a camera picture of `camera`

@@ -3,6 +3,7 @@
 #include "recorders/screen/PIPOperateAlertWindow.h"
 #include "recorders/screen/ScreenRecorderLayout.h"
 #include "recorders/screen/SelectRectView.h"
+#include "recorders/devices/TimerView.h"
 
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
@@ -28,6 +29,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform, QWidget* parent)
     : QWidget(parent), m_platform(std::move(platform))
@@ -46,6 +48,9 @@ ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platf
 
 ScreenRecorderWindow::~ScreenRecorderWindow()
 {
+    setSettingWindowChild(false);
+    if (m_preWindow->windowHandle())
+        m_preWindow->windowHandle()->setTransientParent(nullptr);
     delete m_picker;
     delete m_controlWindow;
     if (m_recorder)
@@ -294,18 +299,42 @@ void ScreenRecorderWindow::helpAction()
     QDesktopServices::openUrl(helpAddress());
 }
 
+void ScreenRecorderWindow::makeRecorder()
+{
+    if (m_recorder)
+        return;
+    m_recorder = m_platform ? std::make_unique<ScreenRecorder>(*m_platform) : std::make_unique<ScreenRecorder>();
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    m_recorder->setCompressLevel(settings.recordQuality());
+    m_recorder->setDefaultSavePath(settings.defaultVideoPath());
+}
+
 void ScreenRecorderWindow::start()
 {
     m_recordDuration = -1;
     setStartSeconds(-1);
-    if (!m_recorder) {
-        m_recorder = m_platform ? std::make_unique<ScreenRecorder>(*m_platform) : std::make_unique<ScreenRecorder>();
-        const GeneralSettings& settings = GeneralSettings::defaults();
-        m_recorder->setCompressLevel(settings.recordQuality());
-        m_recorder->setDefaultSavePath(settings.defaultVideoPath());
+    makeRecorder();
+    if (!m_x11) {
+        // Nothing to pick on: the window says why it cannot record.
+        show();
+        raise();
+        return;
     }
-    show();
-    raise();
+    // Only the picker is active until an area is committed; this window then shows beside it.
+    pickArea();
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    const QRectF last = settings.lastRecordFrame();
+    if (settings.rememberLastRecordPosition() && !last.isEmpty()) {
+        // The screen recorded last, while it is still attached; else the first one.
+        const std::vector<SelectRectView::Screen> screens = m_picker->screens();
+        const SelectRectView::Screen* chosen = screens.empty() ? nullptr : &screens.front();
+        for (const SelectRectView::Screen& screen : screens)
+            if (screen.number == settings.lastRecordScreenID())
+                chosen = &screen;
+        if (chosen)
+            m_picker->moveToScreen(*chosen);
+        m_picker->selectCropRect(last);
+    }
 }
 
 bool ScreenRecorderWindow::isRecording() const
@@ -315,9 +344,20 @@ bool ScreenRecorderWindow::isRecording() const
 
 void ScreenRecorderWindow::setCropRect(const QRectF& rect, uint32_t displayID)
 {
+    if (m_picker && !isRecording()) {
+        // Committed on the picker, whose report brings it here.
+        m_picker->setSelectWindow(0);
+        m_picker->selectCropRect(rect.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(m_picker->size())) : rect);
+        return;
+    }
+    takeArea(rect, displayID, 0);
+}
+
+void ScreenRecorderWindow::takeArea(const QRectF& rect, uint32_t displayID, unsigned long window)
+{
     m_cropRect = rect;
     m_displayID = displayID;
-    m_recordWindow = 0;
+    m_recordWindow = window;
     areaChanged();
 }
 
@@ -406,7 +446,7 @@ void ScreenRecorderWindow::applyAreaSize(const QSizeF& size, bool lock, const QS
         picker->selectCropRect(QRectF(QPointF(0, 0), QSizeF(picker->size())));
     picker->updateCropSize(size);
     const bool whole = picker->cropRect() == QRectF(QPointF(0, 0), QSizeF(picker->size()));
-    setCropRect(whole ? QRectF() : picker->cropRect(), picker->displayID());
+    takeArea(whole ? QRectF() : picker->cropRect(), picker->displayID(), 0);
 }
 
 void ScreenRecorderWindow::pickArea()
@@ -417,26 +457,79 @@ void ScreenRecorderWindow::pickArea()
         m_picker = new SelectRectView;
         QPointer<ScreenRecorderWindow> self(this);
         m_picker->setSelectHander([self](bool finished, uint32_t window, const QRectF& rect) {
-            if (!self || !self->m_picker)
-                return;
-            if (!finished) {
-                // Discarded: the whole screen until something else is chosen.
-                self->setCropRect(QRectF(), self->m_displayID);
-                return;
-            }
-            // The whole screen is a zero rectangle to the engine.
-            const bool whole = rect == QRectF(QPointF(0, 0), QSizeF(self->m_picker->size()));
-            self->setCropRect(whole ? QRectF() : rect, self->m_picker->displayID());
-            self->m_recordWindow = window;
-        });
-        m_picker->setQuitHander([self] {
             if (self && self->m_picker)
-                self->m_picker->hide();
+                self->pickerReported(finished, window, rect);
         });
+        // Cancelled with nothing committed: the user leaves the recorder.
+        m_picker->setQuitHander([self] {
+            if (self)
+                self->exit();
+        });
+        // The camera window floats over the picker too.
+        m_picker->winId();
+        m_preWindow->winId();
+        m_preWindow->windowHandle()->setTransientParent(m_picker->windowHandle());
     }
     m_picker->setPickerEnabled(true);
     m_picker->show();
-    raise(); // the controls stay above the picker
+    if (m_picker->didFinishPicker()) {
+        setSettingWindowChild(true);
+        show();
+        raise(); // the settings stay above the picker
+    } else {
+        hide();
+    }
+}
+
+void ScreenRecorderWindow::pickerReported(bool finished, uint32_t window, const QRectF& rect)
+{
+    if (!finished) {
+        // Hovering, drawing or a discarded area: the settings wait for a commit, the schedule and camera go.
+        hide();
+        setSettingWindowChild(false);
+        setStartSeconds(-1);
+        m_recordDuration = -1;
+        stopPreview();
+        // The whole screen until something else is chosen.
+        takeArea(QRectF(), m_displayID, 0);
+        return;
+    }
+    makeRecorder();
+    if (isRecording()) {
+        hide();
+    } else if (!isVisible()) {
+        setSettingWindowChild(true);
+        show();
+        raise();
+    }
+    // The whole screen is a zero rectangle to the engine.
+    const bool whole = rect == QRectF(QPointF(0, 0), QSizeF(m_picker->size()));
+    takeArea(whole ? QRectF() : rect, m_picker->displayID(), window);
+}
+
+void ScreenRecorderWindow::setSettingWindowChild(bool child)
+{
+    if (!m_picker)
+        return;
+    // The platform's transient parent keeps this window above the picker's
+    // full-screen one; it is read when the window is mapped, so it is set while hidden.
+    winId();
+    m_picker->winId();
+    windowHandle()->setTransientParent(child ? m_picker->windowHandle() : nullptr);
+}
+
+bool ScreenRecorderWindow::isSettingWindowChild() const
+{
+    return m_picker && windowHandle() && m_picker->windowHandle() &&
+           windowHandle()->transientParent() == m_picker->windowHandle();
+}
+
+void ScreenRecorderWindow::placeSettingWindow(const QRectF& rect)
+{
+    const QRectF recorder = recorderFrame();
+    const QSizeF size = ui::frame(this).size();
+    if (const auto origin = ScreenRecorderLayout::settingWindowOrigin(rect, size, recorder.size()))
+        ui::setFrame(this, QRectF(*origin + recorder.topLeft(), size));
 }
 
 void ScreenRecorderWindow::setRecordType(int type)
@@ -485,7 +578,7 @@ void ScreenRecorderWindow::recordAction()
             // Nothing is written yet: back to the settings, ready for the next try.
             cancelCountdown();
             m_recorder->stopSession();
-            showReady();
+            backToSettings();
             return;
         }
         m_recordBtn->setEnabled(false);
@@ -498,16 +591,18 @@ void ScreenRecorderWindow::recordAction()
     if (m_startTimer)
         setStartSeconds(-1);
     GeneralSettings& settings = GeneralSettings::defaults();
+    if (m_picker) {
+        // The picker shows the countdown over the area; the settings go for the recording.
+        hide();
+        m_picker->setPickerEnabled(false);
+        settings.setLastRecordFrame(m_picker->selectRect());
+        settings.setLastRecordScreenID(m_displayID);
+    }
     m_recorder->setQuality(qualityForTitle(m_quality->currentText()));
     m_recorder->setFps(uint64_t(fpsForTitle(m_fps->currentText())));
     m_recorder->setVideoPathExtention(settings.recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
     if (m_recordType != Device)
         settings.setRecordAudioType(quint64(m_recordType));
-    if (m_picker) {
-        // The picker is not part of the picture.
-        m_picker->setPickerEnabled(false);
-        m_picker->hide();
-    }
     updateRenderRect();
     QPointer<ScreenRecorderWindow> self(this);
     auto ready = [self](bool ok) {
@@ -529,45 +624,76 @@ void ScreenRecorderWindow::recordAction()
 void ScreenRecorderWindow::sessionReady(bool ok)
 {
     if (!ok) {
+        backToSettings();
         m_status->setText(uikit::localizedString(QStringLiteral("The screen or a sound source cannot be recorded.")));
         return;
     }
-    m_title->setText(uikit::localizedString(m_recordDuration > 0 ? QStringLiteral("Get Ready to schedule recording...")
-                                                                  : QStringLiteral("Get Ready to Record...")));
     m_recordBtn->setText(uikit::localizedString(QStringLiteral("Stop")));
     if (!GeneralSettings::defaults().showTimerAnimated()) {
         countdownEnded();
         return;
     }
-    m_countdownLeft = 3;
-    m_status->setText(QString::number(m_countdownLeft));
-    if (!canShowControlWindow())
-        // Nowhere beside the area for the control window: the status item stops the recording.
-        m_waitLabel->setText(uikit::localizedString(QStringLiteral("Click the upper icon to stop recording")));
-    m_countdown = new QTimer(this);
-    m_countdown->setInterval(1000);
-    connect(m_countdown, &QTimer::timeout, this, [this] {
-        if (--m_countdownLeft > 0) {
-            m_status->setText(QString::number(m_countdownLeft));
+    auto* view = TimerView::view();
+    m_timerView = view;
+    // Nowhere beside the area for the control window: the status item stops the recording.
+    const bool control = canShowControlWindow();
+    view->setShowStatusBarIcon(!control);
+    view->setAlertString(uikit::localizedString(
+        !control                 ? QStringLiteral("Click the upper icon to stop recording")
+        : m_recordDuration > 0 ? QStringLiteral("Get Ready to schedule recording...")
+                               : QStringLiteral("Get Ready to Record...")));
+    view->setSeconds(3);
+    QPointer<ScreenRecorderWindow> self(this);
+    view->setHander([self] {
+        if (!self)
             return;
-        }
-        cancelCountdown();
-        countdownEnded();
+        self->m_timerView = nullptr;
+        self->countdownEnded();
     });
-    m_countdown->start();
+    if (m_picker) {
+        view->showInView(m_picker, areaRect());
+    } else {
+        view->showInView(this, ui::bounds(this));
+        show();
+    }
+    view->startTimer();
+}
+
+bool ScreenRecorderWindow::isCountingDown() const
+{
+    return m_timerView != nullptr;
+}
+
+TimerView* ScreenRecorderWindow::timerView() const
+{
+    return m_timerView;
 }
 
 void ScreenRecorderWindow::cancelCountdown()
 {
-    if (!m_countdown)
+    if (!m_timerView)
         return;
-    m_countdown->stop();
-    m_countdown->deleteLater();
-    m_countdown = nullptr;
+    m_timerView->setHander({});
+    m_timerView->hide();
+    m_timerView->deleteLater();
+    m_timerView = nullptr;
+}
+
+void ScreenRecorderWindow::backToSettings()
+{
+    showReady();
+    show();
+    raise();
+    if (m_picker)
+        m_picker->setPickerEnabled(true);
 }
 
 void ScreenRecorderWindow::countdownEnded()
 {
+    // The picker is not part of the picture: an X server without a
+    // compositor shows a see-through window as black, and the capture reads the root window.
+    if (m_picker)
+        m_picker->hide();
     m_status->clear();
     m_title->setText(uikit::localizedString(QStringLiteral("Recording")));
     m_recorder->setAudioVolume(float(m_volume->value()) / 100.0f);
@@ -613,6 +739,7 @@ void ScreenRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
     TavloStatusBar::statusBar().setScreenRecording(false);
     setIsPausing(false);
     showReady();
+    show(); // the settings again, until the owner takes the result and closes the window
     if (!error.isEmpty())
         m_status->setText(error);
     if (complention())
@@ -649,7 +776,7 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
         // A stop during the countdown leaves nothing recorded: the window is left idle.
         cancelCountdown();
         m_recorder->stopSession();
-        showReady();
+        backToSettings();
     }
     if (m_isProcessing || (!m_recordBtn->isEnabled() && m_x11))
         return;
@@ -663,6 +790,9 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
     }
     if (m_recorder)
         m_recorder->stopSession();
+    stopPreview();
+    if (m_picker)
+        m_picker->hide();
     if (complention())
         complention()({}, {}, {});
     if (hander)
@@ -769,6 +899,8 @@ void ScreenRecorderWindow::updateSettingViewWithCropRect(const QRectF& rect)
     m_quality->setVisible(p > 720);
     if (p <= 720)
         m_quality->setCurrentIndex(1);
+    if (isVisible() && m_picker)
+        placeSettingWindow(rect);
     updateFPSMenuForCropRect(rect, false);
 }
 
@@ -873,6 +1005,8 @@ void ScreenRecorderWindow::startPreview()
         ui::setFrame(m_preWindow, frame.translated(origin));
     const bool visible = ScreenRecorderLayout::cameraFits(c) && m_isPipOpen && (!m_picker || m_picker->didFinishPicker());
     m_preWindow->setVisible(visible);
+    if (isVisible())
+        raise(); // the settings stay in front of the camera window
     if (visible)
         PIPOperateAlertWindow::window()->showAtPoint(m_preWindow->geometry().center());
 }

@@ -12,6 +12,7 @@
 #include "recorders/screen/ScreenRecorder.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 #include <QRectF>
 #include <QWidget>
@@ -21,6 +22,7 @@
 
 class QComboBox;
 class SelectRectView;
+class TimerView;
 class SizeInputView;
 class YVMoveWindow;
 class QLabel;
@@ -53,14 +55,20 @@ public:
     // The help page: our site and a path fixed here, never an address from a string table.
     static QUrl helpAddress();
 
-    // The area: bottom-left points of the display (a zero rectangle: the whole display).
+    // The area: bottom-left points of the display (a zero rectangle: the whole
+    // display). With the picker over the screen it is committed there, as if drawn.
     void setCropRect(const QRectF& rect, uint32_t displayID = 0);
     QRectF cropRect() const { return m_cropRect; }
     // The window to record instead of an area (0: none).
     unsigned long recordWindow() const { return m_recordWindow; }
     // "Select Area": the screen-area picker over the screen; what it commits is
-    // recorded, a clicked window as that window. It goes when the recording starts.
+    // recorded, a clicked window as that window. This settings window is the
+    // picker's child: hidden while the user hovers or draws, shown beside the
+    // committed area, hidden while recording. The picker shows the countdown
+    // over the area and goes when the writing starts.
     void pickArea();
+    // Whether this window is kept above the picker's (the platform's transient parent).
+    bool isSettingWindowChild() const;
     // The size menu's choice: a size with the ratio lock off, or a ratio that locks it.
     struct SizeChoice {
         bool lock = false;
@@ -145,7 +153,8 @@ public:
     void stopPreview();
     void updateCameraInScreenFrameWithCropRect(const QRectF& rect);
 
-    bool isCountingDown() const { return m_countdown != nullptr; }
+    bool isCountingDown() const;
+    TimerView* timerView() const;
     bool isProcessing() const { return m_isProcessing; }
     ScreenRecorder* recorder() const { return m_recorder.get(); }
     QString statusText() const;
@@ -155,10 +164,18 @@ protected:
 
 private:
     void buildInterface();
+    // What the picker reported: its area (the picker's points), screen and window.
+    void pickerReported(bool finished, uint32_t window, const QRectF& rect);
+    void takeArea(const QRectF& rect, uint32_t displayID, unsigned long window);
+    void setSettingWindowChild(bool child);
+    void placeSettingWindow(const QRectF& rect);
     void sessionReady(bool ok);
     void countdownEnded();
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
     void cancelCountdown();
+    // A recording that did not start: the settings and the picker are back.
+    void backToSettings();
+    void makeRecorder();
     void setIsPausing(bool pausing);
     void setEnableControl(bool enable);
     void updateClock();
@@ -186,7 +203,6 @@ private:
     bool m_isPausing = false;
     bool m_isProcessing = false;
     bool m_x11 = true;
-    int m_countdownLeft = 0;
 
     QLabel* m_title = nullptr;
     QLabel* m_status = nullptr;
@@ -199,7 +215,7 @@ private:
     QPushButton* m_pauseBtn = nullptr;
     QPushButton* m_helpBtn = nullptr;
     QLabel* m_timeLabel = nullptr;
-    QTimer* m_countdown = nullptr;
+    QPointer<TimerView> m_timerView;
     QTimer* m_clock = nullptr;
 
     QWidget* m_qualityRow = nullptr;

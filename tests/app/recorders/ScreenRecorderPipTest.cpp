@@ -140,6 +140,26 @@ TEST(ScreenRecorderLayout, TheControlWindowGoesWhereItFits)
     EXPECT_FALSE(L::controlWindowOrigin({0, 0, 200, 30}, control, {200, 30})) << "nothing fits";
 }
 
+TEST(ScreenRecorderLayout, TheSettingsWindowGoesBesideTheArea)
+{
+    const QSizeF setting(510, 200), screen(1920, 1080);
+    struct Case {
+        const char* where;
+        QRectF area;
+        std::optional<QPointF> origin;
+    } cases[] = {
+        {"room below: below, its right edge 5 points inside the area's", {600, 400, 500, 300}, QPointF(585, 195)},
+        {"no room below: left", {600, 100, 500, 300}, QPointF(85, 105)},
+        {"nor left: right", {100, 100, 500, 300}, QPointF(605, 105)},
+        {"the whole screen: inside", {0, 0, 1920, 1080}, QPointF(1405, 5)},
+        {"a full-width strip at the bottom: above", {0, 0, 1920, 150}, QPointF(1405, 155)},
+        {"below, but past the left edge: kept on the screen", {10, 400, 300, 200}, QPointF(0, 195)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(L::settingWindowOrigin(c.area, setting, screen), c.origin) << c.where;
+    EXPECT_FALSE(L::settingWindowOrigin({0, 0, 600, 400}, {510, 400}, {600, 400})) << "nothing fits";
+}
+
 TEST(ScreenRecorderLayout, TheCameraWindowFitsFollowsAndMapsIntoThePicture)
 {
     EXPECT_EQ(L::cameraWindowFrame({0, 0, 600, 600}, {1280, 960}), QRectF(20, 20, 200, 150));

@@ -1,7 +1,9 @@
 // The screen recorder window through the recorder interface, with an engine
 // that records through outputs of the test's own.
 
+#include "recorders/devices/TimerView.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "recorders/screen/ScreenRecorderLayout.h"
 #include "recorders/screen/SelectRectView.h"
 #include "recorders/devices/ClosedAlertWindow.h"
 #include "recorders/devices/SystemAlertWindow.h"
@@ -180,9 +182,15 @@ TEST_F(ScreenRecorderWindowTest, ThePickedAreaIsRecordedAndThePickerGoesWhenTheR
 
     window->setRecordType(ScreenRecorderWindow::None);
     window->recordAction();
-    EXPECT_FALSE(picker->isVisible());
+    // The settings go; the picker, disabled, shows the countdown over the area and goes when the writing starts.
+    EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(picker->isPickerEnabled());
+    ASSERT_TRUE(window->isCountingDown());
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(window->timerView()->parentWidget(), picker);
+    EXPECT_TRUE(ui::frame(window->timerView()).contains(QRectF(100, 68, 400, 300).center()));
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
+    EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(area, QRect(100, 400, 400, 300)); // the screen's top-left pixels
     window->finishWithComplention({});
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
@@ -193,6 +201,56 @@ TEST_F(ScreenRecorderWindowTest, ThePickedAreaIsRecordedAndThePickerGoesWhenTheR
     EXPECT_TRUE(picker->needScaleLock());
     EXPECT_EQ(picker->lockScale(), QSizeF(16, 9));
     EXPECT_EQ(window->cropRect(), QRectF(100, 106, 400, 225)) << window->cropRect().y();
+}
+
+// The settings window is the picker's child: only the picker shows until an
+// area is committed, the settings then sit beside it, and go while the user
+// picks again; a cancel with nothing committed leaves the recorder.
+TEST_F(ScreenRecorderWindowTest, TheSettingsWindowIsThePickersChild)
+{
+    SelectRectView* picker = window->picker();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isSettingWindowChild());
+
+    const QRectF area(100, 300, 400, 200);
+    picker->selectCropRect(area);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isSettingWindowChild());
+    EXPECT_EQ(window->cropRect(), area);
+    const QRectF recorder = window->recorderFrame();
+    const QRectF settings = ui::frame(window.get());
+    const auto origin = ScreenRecorderLayout::settingWindowOrigin(area, settings.size(), recorder.size());
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(settings.topLeft(), *origin + recorder.topLeft());
+
+    // Picking again: the settings wait for the next commit.
+    picker->cancelPickerAction();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isSettingWindowChild());
+    EXPECT_TRUE(calls.order.empty());
+    picker->cancelPickerAction(); // nothing committed: the user leaves
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"complention"}));
+    EXPECT_TRUE(calls.video.isEmpty());
+    EXPECT_FALSE(picker->isVisible());
+}
+
+// A remembered area is committed again when the window starts.
+TEST(ScreenRecorderWindowRules, TheLastAreaIsPickedAgain)
+{
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.setRememberLastRecordPosition(true);
+    settings.setLastRecordFrame(QRectF(40, 50, 320, 240));
+    settings.setLastRecordScreenID(7); // no longer attached: the first screen
+    ScreenRecorderWindow window(std::make_unique<ScreenRecorder::Platform>());
+    window.start();
+    settings.setRememberLastRecordPosition(false);
+    settings.setLastRecordFrame(QRectF());
+    ASSERT_TRUE(window.picker());
+    EXPECT_TRUE(window.picker()->didFinishPicker());
+    EXPECT_EQ(window.cropRect(), QRectF(40, 50, 320, 240));
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(ScreenRecorderWindowRules, SizeMenuChoicesAndRatiosReadFromTitles)
