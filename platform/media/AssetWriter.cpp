@@ -83,11 +83,21 @@ const char* muxerName(FileType type, bool hevcOrProRes)
     case FileType::MPEG4: return "mp4";
     case FileType::AppleM4V: return hevcOrProRes ? "mp4" : "ipod";
     case FileType::CoreAudioFormat: return "caf";
+    case FileType::AppleM4A: return "ipod";
+    case FileType::WAVE: return "wav";
+    case FileType::MPEGLayer3: return "mp3";
+    case FileType::AMR: return "amr";
     }
     return "mp4";
 }
 
 } // namespace
+
+bool isAudioFileType(FileType type)
+{
+    return type == FileType::CoreAudioFormat || type == FileType::AppleM4A || type == FileType::WAVE ||
+           type == FileType::MPEGLayer3 || type == FileType::AMR;
+}
 
 struct AssetWriter::Impl {
     AVFormatContext* output = nullptr;
@@ -260,7 +270,7 @@ bool AssetWriter::addVideoInput(const VideoSettings& settings)
 {
     std::lock_guard lock(m_mutex);
     if (d->status != Status::Unknown || d->hasVideoSettings || settings.width <= 0 || settings.height <= 0 ||
-        m_fileType == FileType::CoreAudioFormat)
+        isAudioFileType(m_fileType))
         return false;
     d->video = settings;
     d->hasVideoSettings = true;
@@ -416,7 +426,7 @@ bool AssetWriter::startWriting()
     if (!openLocalOutput(&d->output->pb, m_path))
         return failWith(QStringLiteral("the file cannot be created"));
     AVDictionary* muxing = nullptr;
-    if (m_fragmentSeconds > 0 && m_fileType != FileType::CoreAudioFormat) {
+    if (m_fragmentSeconds > 0 && !isAudioFileType(m_fileType)) {
         av_dict_set(&muxing, "movflags", "+empty_moov+default_base_moof", 0);
         av_dict_set_int(&muxing, "frag_duration", int64_t(m_fragmentSeconds * 1e6), 0);
         // Each fragment leaves the I/O buffer as soon as the muxer has made it.

@@ -19,7 +19,10 @@
 
 namespace media {
 
-enum class FileType { QuickTimeMovie, MPEG4, AppleM4V, CoreAudioFormat };
+// The last four hold sound only: M4A (MPEG-4 audio), WAVE, MP3 and AMR.
+enum class FileType { QuickTimeMovie, MPEG4, AppleM4V, CoreAudioFormat, AppleM4A, WAVE, MPEGLayer3, AMR };
+// Whether a file of the type holds sound alone.
+bool isAudioFileType(FileType type);
 
 enum class VideoCodecType { H264, HEVC, ProRes422, ProRes422HQ, ProRes422LT, ProRes422Proxy, ProRes4444 };
 
