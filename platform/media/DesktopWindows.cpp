@@ -155,4 +155,22 @@ bool DesktopWindows::isMinimized(unsigned long window)
     return result;
 }
 
+PointerState DesktopWindows::pointer()
+{
+    // Opened once and left to the process's end, like the toolkit's own connection.
+    static Display* display = XOpenDisplay(nullptr);
+    PointerState state;
+    if (!display)
+        return state;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return state; // the pointer is on another screen of the server
+    state.valid = true;
+    state.position = QPoint(rootX, rootY);
+    state.leftButtonDown = (mask & Button1Mask) != 0;
+    return state;
+}
+
 } // namespace media

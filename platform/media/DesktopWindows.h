@@ -7,6 +7,7 @@
 // holds "_NET_WM_STATE_HIDDEN": some window managers keep such windows
 // mapped, so being viewable does not tell it.
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -22,12 +23,24 @@ struct DesktopWindow {
     bool minimized = false;
 };
 
+// Where the pointer is on the X screen (top-left pixels) and whether its
+// left button is down, whichever application it is over. Only the pointer's
+// buttons are read, never the keyboard.
+struct PointerState {
+    bool valid = false; // false when no X server answers
+    QPoint position;
+    bool leftButtonDown = false;
+};
+
 class DesktopWindows {
 public:
     // Empty when no X server answers.
     static std::vector<DesktopWindow> list();
     // Whether the window is minimised; false when no X server answers or the window is gone.
     static bool isMinimized(unsigned long window);
+    // The pointer, through a connection of its own that is opened on first
+    // use and kept (a poll several times a second must not reconnect). Main thread only.
+    static PointerState pointer();
 };
 
 } // namespace media

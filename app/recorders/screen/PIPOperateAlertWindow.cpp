@@ -1,5 +1,7 @@
 #include "recorders/screen/PIPOperateAlertWindow.h"
 
+#include "platform/media/DesktopWindows.h"
+
 #include "platform/foundation/UserDefaults.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,12 +118,55 @@ void PIPOperateAlertWindow::hidden()
     close();
 }
 
+namespace {
+
+PIPOperateAlertWindow::Pointer systemPointer()
+{
+    PIPOperateAlertWindow::Pointer pointer;
+    // Only an X server tells where another application's clicks are.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return pointer;
+    const media::PointerState state = media::DesktopWindows::pointer();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? std::max(1.0, screen->devicePixelRatio()) : 1.0;
+    pointer.valid = state.valid;
+    pointer.position = QPoint(int(state.position.x() / scale), int(state.position.y() / scale));
+    pointer.leftButtonDown = state.leftButtonDown;
+    return pointer;
+}
+
+std::function<PIPOperateAlertWindow::Pointer()>& pointerSource()
+{
+    static std::function<PIPOperateAlertWindow::Pointer()> source;
+    return source;
+}
+
+PIPOperateAlertWindow::Pointer currentPointer()
+{
+    return pointerSource() ? pointerSource()() : systemPointer();
+}
+
+} // namespace
+
+void PIPOperateAlertWindow::setPointerSource(std::function<Pointer()> source)
+{
+    pointerSource() = std::move(source);
+}
+
 void PIPOperateAlertWindow::addMonitor()
 {
     if (m_monitoring || !qApp)
         return;
     qApp->installEventFilter(this);
     m_monitoring = true;
+    // Other applications' presses reach no event of ours: the pointer's button is looked at instead.
+    if (!m_pointerTimer) {
+        m_pointerTimer = new QTimer(this);
+        m_pointerTimer->setInterval(50);
+        connect(m_pointerTimer, &QTimer::timeout, this, [this] { checkPointer(); });
+    }
+    m_wasDown = currentPointer().leftButtonDown;
+    m_pointerTimer->start();
 }
 
 void PIPOperateAlertWindow::removeMonitor()
@@ -127,7 +174,19 @@ void PIPOperateAlertWindow::removeMonitor()
     if (!m_monitoring)
         return;
     qApp->removeEventFilter(this);
+    if (m_pointerTimer)
+        m_pointerTimer->stop();
     m_monitoring = false;
+}
+
+void PIPOperateAlertWindow::checkPointer()
+{
+    const Pointer pointer = currentPointer();
+    const bool pressed = pointer.valid && pointer.leftButtonDown && !m_wasDown;
+    m_wasDown = pointer.valid && pointer.leftButtonDown;
+    // A press over one of our windows comes as our own event, which the filter handles.
+    if (pressed && isVisible() && !QApplication::widgetAt(pointer.position))
+        hidden();
 }
 
 bool PIPOperateAlertWindow::eventFilter(QObject* watched, QEvent* event)

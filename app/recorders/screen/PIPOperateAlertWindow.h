@@ -1,14 +1,17 @@
 #pragma once
 // The one-time tip "You can move or zoom the window" over the camera's
 // picture-in-picture window: shown once per user on a single screen, closed
-// by its "OK" (which calls the handler) or by a click anywhere else in the
-// application (which does not). One shared tip at a time; main thread only.
+// by its "OK" (which calls the handler), by a click anywhere else in the
+// application or by a press of the left button over another application
+// (neither calls it). One shared tip at a time; main thread only.
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QTimer;
 
 class QLabel;
 class QPushButton;
@@ -32,6 +35,18 @@ public:
     // The tip goes without the handler.
     void hidden();
 
+    // The pointer outside the application: its place in the desktop's
+    // points and whether its left button is down (the X server's by default;
+    // tests hand in their own). The tip looks at it 20 times a second while shown.
+    struct Pointer {
+        bool valid = false;
+        QPoint position;
+        bool leftButtonDown = false;
+    };
+    static void setPointerSource(std::function<Pointer()> source);
+    // One look at the pointer: a left button pressed since the last look, over no window of ours, closes the tip.
+    void checkPointer();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,4 +59,6 @@ private:
     QPushButton* m_close = nullptr;
     std::function<void()> m_hander;
     bool m_monitoring = false;
+    QTimer* m_pointerTimer = nullptr;
+    bool m_wasDown = false;
 };

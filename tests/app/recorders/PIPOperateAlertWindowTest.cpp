@@ -64,4 +64,34 @@ TEST(PIPOperateAlertWindowTest, ShownOnceOKCallsTheHandlerAClickElsewhereDoesNot
     EXPECT_FALSE(again);
 }
 
+// A press of the left button over another application closes the tip; one
+// held since before it showed, or over a window of ours, does not.
+TEST(PIPOperateAlertWindowTest, APressOverAnotherApplicationClosesTheTip)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.setBool(false, PIPOperateAlertWindow::kShownKey);
+    PIPOperateAlertWindow::Pointer pointer{true, QPoint(700, 20), true};
+    PIPOperateAlertWindow::setPointerSource([&] { return pointer; });
+    int calls = 0;
+    QPointer<PIPOperateAlertWindow> tip = PIPOperateAlertWindow::window();
+    tip->setHander([&] { ++calls; });
+    tip->showAtPoint(QPoint(300, 400));
+    ASSERT_TRUE(tip->isVisible());
+    testsupport::pumpMainFor(0.2);
+    EXPECT_TRUE(tip) << "held down before the tip showed";
+    pointer.leftButtonDown = false;
+    tip->checkPointer();
+    pointer.position = tip->geometry().center(); // over the tip itself: its own events decide
+    pointer.leftButtonDown = true;
+    tip->checkPointer();
+    settle();
+    ASSERT_TRUE(tip);
+    pointer = {true, QPoint(tip->geometry().right() + 40, 5), false};
+    tip->checkPointer();
+    pointer.leftButtonDown = true;
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { settle(); return !tip; }, 2));
+    EXPECT_EQ(calls, 0);
+    PIPOperateAlertWindow::setPointerSource({});
+}
+
 } // namespace
