@@ -3,12 +3,23 @@
 #include "platform/audio/SoundDevices.h"
 
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
 constexpr auto kSourceWait = std::chrono::seconds(3);
+
+// A loopback from `source` into the combined sink. Names are quoted for the
+// server, quotes and backslashes removed: no device name becomes an argument of its own.
+QString loopbackArguments(const QString& source)
+{
+    const QString quoted = QStringLiteral("\"%1\"").arg(QString(source).remove(QLatin1Char('"')).remove(QLatin1Char('\\')));
+    return QStringLiteral("source=%1 sink=%2 latency_msec=30 source_dont_move=true sink_dont_move=true")
+        .arg(quoted, AutoAudioCenter::kCombinedSink);
+}
 
 bool realInput(const SSAudioDevice& d)
 {
@@ -141,10 +152,6 @@ QString AutoAudioCenter::beginCombinedSource(QString* error)
     };
     if (!mic || !system)
         return fail(QStringLiteral("no microphone or no system sound to record"));
-    // Names of our own, quoted for the server: no device name becomes an argument of its own.
-    const auto quoted = [](const QString& name) {
-        return QStringLiteral("\"%1\"").arg(QString(name).remove(QLatin1Char('"')).remove(QLatin1Char('\\')));
-    };
     const struct {
         const char* module;
         QString arguments;
@@ -152,38 +159,88 @@ QString AutoAudioCenter::beginCombinedSource(QString* error)
         {"module-null-sink",
          QStringLiteral("sink_name=%1 rate=44100 channels=2 sink_properties=device.description=Tavlo-combined")
              .arg(kCombinedSink)},
-        {"module-loopback",
-         QStringLiteral("source=%1 sink=%2 latency_msec=30 source_dont_move=true sink_dont_move=true")
-             .arg(quoted(mic->coreAudioDeviceUID()), kCombinedSink)},
-        {"module-loopback",
-         QStringLiteral("source=%1 sink=%2 latency_msec=30 source_dont_move=true sink_dont_move=true")
-             .arg(quoted(system->coreAudioDeviceUID()), kCombinedSink)},
+        {"module-loopback", loopbackArguments(mic->coreAudioDeviceUID())},
+        {"module-loopback", loopbackArguments(system->coreAudioDeviceUID())},
     };
-    for (const auto& step : steps) {
+    const QString sources[] = {QString(), mic->coreAudioDeviceUID(), system->coreAudioDeviceUID()};
+    for (int i = 0; i < 3; ++i) {
         QString why;
-        const int64_t index = audio::SoundDevices::loadModule(QString::fromLatin1(step.module), step.arguments, &why);
+        const int64_t index =
+            audio::SoundDevices::loadModule(QString::fromLatin1(steps[i].module), steps[i].arguments, &why);
         if (index < 0)
-            return fail(QStringLiteral("%1 cannot be loaded: %2").arg(QString::fromLatin1(step.module), why));
+            return fail(QStringLiteral("%1 cannot be loaded: %2").arg(QString::fromLatin1(steps[i].module), why));
         std::lock_guard lock(m_modulesMutex);
         m_modules.push_back(uint32_t(index));
+        if (i > 0)
+            m_loopbacks[i - 1] = {sources[i], uint32_t(index)};
     }
     const QString monitor = kCombinedSink + QStringLiteral(".monitor");
     const auto deadline = std::chrono::steady_clock::now() + kSourceWait;
     while (std::chrono::steady_clock::now() < deadline) {
         refresh();
-        if (deviceWithUID(monitor, true))
+        if (deviceWithUID(monitor, true)) {
+            if (!m_checkTimer) {
+                m_checkTimer = std::make_unique<QTimer>();
+                m_checkTimer->setInterval(300);
+                QObject::connect(m_checkTimer.get(), &QTimer::timeout, m_checkTimer.get(),
+                                 [this] { checkAudioSetting(); });
+            }
+            m_checkTimer->start();
             return monitor;
+        }
         QThread::msleep(20);
     }
     return fail(QStringLiteral("the combined source did not appear"));
 }
 
+QStringList AutoAudioCenter::combinedSources() const
+{
+    std::lock_guard lock(m_modulesMutex);
+    if (m_modules.empty())
+        return {};
+    return {m_loopbacks[0].source, m_loopbacks[1].source};
+}
+
+void AutoAudioCenter::checkAudioSetting()
+{
+    if (!hasCombinedSource())
+        return;
+    refresh();
+    const auto mic = defaultInputDevice();
+    const auto system = plugDevice();
+    const QString wanted[] = {mic ? mic->coreAudioDeviceUID() : QString(),
+                              system ? system->coreAudioDeviceUID() : QString()};
+    for (int i = 0; i < 2; ++i) {
+        Loopback old;
+        {
+            std::lock_guard lock(m_modulesMutex);
+            old = m_loopbacks[i];
+        }
+        // The combined sink's own monitor is never fed back into it.
+        if (wanted[i].isEmpty() || wanted[i] == old.source || wanted[i] == kCombinedSink + QStringLiteral(".monitor"))
+            continue;
+        const int64_t index =
+            audio::SoundDevices::loadModule(QStringLiteral("module-loopback"), loopbackArguments(wanted[i]));
+        if (index < 0)
+            continue;
+        {
+            std::lock_guard lock(m_modulesMutex);
+            std::replace(m_modules.begin(), m_modules.end(), old.module, uint32_t(index));
+            m_loopbacks[i] = {wanted[i], uint32_t(index)};
+        }
+        audio::SoundDevices::unloadModule(old.module);
+    }
+}
+
 bool AutoAudioCenter::endCombinedSource()
 {
+    if (m_checkTimer)
+        m_checkTimer->stop();
     std::vector<uint32_t> modules;
     {
         std::lock_guard lock(m_modulesMutex);
         modules.swap(m_modules);
+        m_loopbacks[0] = m_loopbacks[1] = {};
     }
     bool ok = true;
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)

@@ -5,16 +5,25 @@
 // source loads a null sink with two loopbacks into it for as long as that
 // recording lasts and unloads them after. The server's default devices
 // change only through the manual choices a user makes, and go back when the
-// recording's routing is reset. One object for the process, main thread only.
+// recording's routing is reset. While the combined source is loaded it
+// follows the user: when the default sink or the preferred microphone changes
+// (headphones plugged in, a USB headset, a choice in the sound settings), its
+// loopback is moved onto the new device within 0.3 s instead of the default
+// being forced back. One object for the process, main thread only.
 
 #include "recorders/screen/SSAudioDeviceCenter.h"
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class QTimer;
 
 class AutoAudioCenter {
 public:
@@ -44,6 +53,14 @@ public:
     // Unloads what `beginCombinedSource` loaded; false when the server refused.
     bool endCombinedSource();
     bool hasCombinedSource() const;
+    // The timer's step while the combined source is loaded: a loopback whose
+    // device is no longer the preferred microphone or the default sink's
+    // monitor is replaced by one from the new device (the new one loaded
+    // before the old one goes, so the sound does not stop); a device the
+    // server refuses leaves the old loopback in place.
+    void checkAudioSetting();
+    // The sources the combined source's loopbacks read: the microphone, then the system sound.
+    QStringList combinedSources() const;
 
     // Automatic routing needs no change of the server's defaults: always true.
     bool configAudioForType(int type);
@@ -76,4 +93,10 @@ private:
     bool m_isConfigInput = false, m_isConfigOutput = false;
     mutable std::mutex m_modulesMutex;
     std::vector<uint32_t> m_modules; // loaded by beginCombinedSource, unloaded in reverse
+    struct Loopback {
+        QString source;
+        uint32_t module = 0;
+    };
+    Loopback m_loopbacks[2]; // the microphone's and the system sound's, both within m_modules
+    std::unique_ptr<QTimer> m_checkTimer;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/audio/AudioOutputStream.h"
+#include "platform/audio/SoundDevices.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 #include "support/ToneShare.h"
@@ -126,6 +127,36 @@ TEST(AutoAudioCenterOnServer, TheCombinedSourceHoldsBothWhileLoadedAndManualChoi
     center.resetAudioConfig();
     EXPECT_EQ(center.deviceCenter().selectedInputDevice()->coreAudioDeviceUID(), QStringLiteral("tavlo_sine"));
     EXPECT_FALSE(center.isConfigInput());
+}
+
+// The combined source follows the user: a new default sink (headphones, a
+// USB headset) moves its system-sound loopback onto that sink's monitor
+// within the 0.3 s check, and the default stays the user's.
+TEST(AutoAudioCenterOnServer, TheCombinedSourceFollowsANewDefaultSink)
+{
+    testsupport::PulseTestServer server;
+    ASSERT_TRUE(server.ready()) << server.reason();
+    QString why;
+    const int64_t headphones = audio::SoundDevices::loadModule(
+        QStringLiteral("module-null-sink"), QStringLiteral("sink_name=tavlo_headphones rate=44100 channels=2"), &why);
+    ASSERT_GE(headphones, 0) << why.toStdString();
+    AutoAudioCenter center;
+    QString error;
+    ASSERT_FALSE(center.beginCombinedSource(&error).isEmpty()) << error.toStdString();
+    EXPECT_EQ(center.combinedSources(), (QStringList{QStringLiteral("tavlo_sine"), QStringLiteral("tavlo_test.monitor")}));
+    ASSERT_TRUE(audio::SoundDevices::setDefault(false, QStringLiteral("tavlo_headphones")));
+    EXPECT_TRUE(testsupport::pumpMainUntil(
+        [&] { return center.combinedSources().value(1) == QStringLiteral("tavlo_headphones.monitor"); }, 5));
+    EXPECT_EQ(center.combinedSources().value(0), QStringLiteral("tavlo_sine"));
+    center.refresh();
+    EXPECT_TRUE(center.deviceWithUID(QStringLiteral("tavlo_combined.monitor"), true));
+    EXPECT_EQ(audio::SoundDevices::query().defaultSink, QStringLiteral("tavlo_headphones"));
+    // Ended: every module of ours goes, the replaced loopback included.
+    EXPECT_TRUE(center.endCombinedSource());
+    EXPECT_TRUE(center.combinedSources().isEmpty());
+    center.refresh();
+    EXPECT_FALSE(center.deviceWithUID(AutoAudioCenter::kCombinedSink, false));
+    audio::SoundDevices::unloadModule(uint32_t(headphones));
 }
 
 } // namespace
