@@ -66,21 +66,23 @@ QString AVAuidoConverter::partialFileFor(const QString& destination)
     return file.fileName();
 }
 
+QString AVAuidoConverter::finishPartialFile(const QString& partial, const QString& destination, const QString& error)
+{
+    if (error.isEmpty() && media::moveIntoPlace(partial, destination))
+        return {};
+    media::discardPartialFile(partial);
+    return error.isEmpty() ? QStringLiteral("%1 cannot be written").arg(nameOf(destination)) : error;
+}
+
 QString AVAuidoConverter::copyFile(const QString& source, const QString& destination)
 {
     const QString partial = partialFileFor(destination);
     if (partial.isEmpty())
         return QStringLiteral("%1 cannot be written").arg(nameOf(destination));
     QFile::remove(partial); // QFile::copy does not write over a file
-    if (!QFile::copy(source, partial)) {
-        media::discardPartialFile(partial);
-        return QStringLiteral("%1 cannot be copied").arg(nameOf(source));
-    }
-    if (!media::moveIntoPlace(partial, destination)) {
-        media::discardPartialFile(partial);
-        return QStringLiteral("%1 cannot be written").arg(nameOf(destination));
-    }
-    return {};
+    return finishPartialFile(partial, destination,
+                             QFile::copy(source, partial) ? QString()
+                                                          : QStringLiteral("%1 cannot be copied").arg(nameOf(source)));
 }
 
 QString AVAuidoConverter::writeAudio(const QString& source, const QString& destination, media::FileType type,
@@ -115,16 +117,7 @@ QString AVAuidoConverter::writeAudio(const QString& source, const QString& desti
             return error;
         }
     }
-    if (!writer->finishWriting()) {
-        const QString error = writer->errorText();
-        media::discardPartialFile(partial);
-        return error;
-    }
-    if (!media::moveIntoPlace(partial, destination)) {
-        media::discardPartialFile(partial);
-        return QStringLiteral("%1 cannot be written").arg(nameOf(destination));
-    }
-    return {};
+    return finishPartialFile(partial, destination, writer->finishWriting() ? QString() : writer->errorText());
 }
 
 void AVAuidoConverter::convertAudio(const QString& source, const QString& destination, Complention complention)

@@ -33,6 +33,9 @@ public:
     // (".<name>-XXXXXX.<ext>"), to take its name when complete; empty when
     // the folder takes none. Partial files of other writes are left alone.
     static QString partialFileFor(const QString& destination);
+    // Ends a partial file: gone when `error` is set, else moved onto
+    // `destination` in one step; the error, or empty.
+    static QString finishPartialFile(const QString& partial, const QString& destination, const QString& error);
     // Copies `source` whole to `destination` the same way; the error, or empty.
     static QString copyFile(const QString& source, const QString& destination);
 };

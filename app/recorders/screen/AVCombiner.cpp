@@ -80,17 +80,9 @@ QString AVCombiner::joinInto(const QString& videoPath, const QString& audioPath,
     media::JoinOptions options;
     options.clipAudioToVideo = true;
     options.minimumTrackSeconds = kShortestTrack;
-    const QString error =
-        media::joinTracks(videoPath, audioPath, partial, media::FileType::QuickTimeMovie, progress, options);
-    if (!error.isEmpty()) {
-        media::discardPartialFile(partial);
-        return error;
-    }
-    if (!media::moveIntoPlace(partial, destination)) {
-        media::discardPartialFile(partial);
-        return QStringLiteral("%1 cannot be written").arg(nameOf(destination));
-    }
-    return {};
+    return AVAuidoConverter::finishPartialFile(
+        partial, destination,
+        media::joinTracks(videoPath, audioPath, partial, media::FileType::QuickTimeMovie, progress, options));
 }
 
 void AVCombiner::run(std::function<void()> work)
