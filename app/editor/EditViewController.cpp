@@ -278,6 +278,11 @@ void EditViewController::initAirplay()
     if (openEditors()++ > 0)
         return;
     const QString name = QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName(), QSysInfo::machineHostName());
+    // Senders reach the editor in front, whose menus offer them.
+    AKAirplayManager::manager().setConnectionHander([](const std::shared_ptr<AirDevice>& device) {
+        if (EditViewController* editor = currentEditViewController())
+            device ? editor->didConnectToClient(device) : editor->didDisconnectToClient();
+    });
     AKAirplayManager::manager().startAirPlayForSize(1920, 1080, name);
 }
 

@@ -635,6 +635,8 @@ public:
     ScreenRecorderWindow* screenRecordWindow() const;
     // The camera recording the media bin asks for, the same way through the camera recorder window.
     void cameraRecord();
+    // Opens the mirroring recorder for a connected sender; false when it is gone.
+    bool airplayRecord(const std::shared_ptr<AirDevice>& sender);
     // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
     // one comes to the front), the project plays under it from the playhead noted at its start, and
     // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.

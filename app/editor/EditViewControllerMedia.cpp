@@ -330,7 +330,7 @@ void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView*, in
         cameraRecord();
     else if (type == 8)
         audioRecord();
-    else
+    else if (!airplayRecord(device.airDevice ? device.airDevice : airDevice_))
         emit recorderRequested(type, 0);
 }
 

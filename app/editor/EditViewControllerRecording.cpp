@@ -15,6 +15,8 @@
 #include "Core/Project/VEProject.h"
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
+#include "airplay/AirDevice.h"
+#include "airplay/AirDeviceRecorderWindow.h"
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/AudioRecorderWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
@@ -315,6 +317,21 @@ void EditViewController::cameraRecord()
         return;
     CameraRecorderWindow* window = CameraRecorderWindow::window();
     openRecorderWindow(window, window, 2, nullptr);
+}
+
+bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
+{
+    auto* connection = sender ? qobject_cast<airplay::AirDevice*>(sender->connection.data()) : nullptr;
+    if (!connection || (recodeType_ & 4))
+        return false;
+    auto* window = airplay::AirDeviceRecorderWindow::window();
+    QPointer<airplay::AirDeviceRecorderWindow> shown(window);
+    openRecorderWindow(window, window, 4, [shown] {
+        if (shown)
+            shown->pauseAction();
+    });
+    window->startWithDevice(connection);
+    return true;
 }
 
 void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause)

@@ -33,29 +33,38 @@ private:
     QString baseAddress_;
 };
 
-// One connected AirPlay sender.
+// One connected AirPlay sender as the menus list it.
 struct AirDevice {
     QString name;
+    // The receiver's connection of the sender (an `airplay::AirDevice`); gone once it closes.
+    QPointer<QObject> connection;
 };
 
+// The shell's side of the process's one mirroring receiver: starts and stops it and
+// keeps the senders that finished connecting, newest last, for the menus.
 class AKAirplayManager {
 public:
+    // A sender connected (its record) or one disconnected (none).
+    using ConnectionHander = std::function<void(const std::shared_ptr<AirDevice>& device)>;
+
     static AKAirplayManager& manager();
     const QList<std::shared_ptr<AirDevice>>& connectClients() const { return clients_; }
     void setConnectClients(QList<std::shared_ptr<AirDevice>> clients) { clients_ = std::move(clients); }
-    // The receiver's start and stop; until the receiver arrives they only note its state.
-    void startAirPlayForSize(double width, double height, const QString& name)
-    {
-        running_ = width > 0 && height > 0;
-        name_ = name;
-    }
-    void stopAirPlay() { running_ = false; }
-    bool isRunning() const { return running_; }
+    void setConnectionHander(ConnectionHander hander) { hander_ = std::move(hander); }
+    // Starts the receiver, published under the name; false when it cannot listen.
+    bool startAirPlayForSize(double width, double height, const QString& name);
+    // Stops it: no listener and no sender's connection is left.
+    void stopAirPlay();
+    bool isRunning() const;
     const QString& name() const { return name_; }
+
+    // What the receiver tells of its senders.
+    void senderDidConnect(QObject* connection, const QString& name);
+    void senderDidDisconnect();
 
 private:
     QList<std::shared_ptr<AirDevice>> clients_;
-    bool running_ = false;
+    ConnectionHander hander_;
     QString name_;
 };
 

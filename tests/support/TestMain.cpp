@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     QFile::setPermissions(sandbox.path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The editor starts the mirroring receiver, which publishes itself over the system
+    // bus: a test reaches only a bus of its own (tests that publish start one), never
+    // the machine's.
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home + "/no-system-bus").constData(), 1);
 
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
