@@ -13,6 +13,7 @@
 #include "recorders/screen/AVCombiner.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/ProgressView.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -116,9 +117,18 @@ void AirDeviceRecorderWindow::buildInterface()
     m_audioRecordBtn = new QPushButton(localized("Record"), this);
     m_pauseBtn = new QPushButton(localized("Pause"), this);
     m_audioRecordTimeLbl = new QLabel(timeTextFor(0), this);
+    m_volumeBtn = new QPushButton(localized("Sound"), this);
+    m_volumeBtn->setCheckable(true);
+    m_volumeBtn->setChecked(true);
+    m_volumePV = new ProgressView(this);
+    m_volumePV->setCurrentValue(1.0f);
+    m_volumePV->setValueHander([this](int, float value) { volumeSliderChanged(value); });
     bar->addWidget(m_audioRecordBtn);
     bar->addWidget(m_pauseBtn);
     bar->addWidget(m_audioRecordTimeLbl);
+    bar->addWidget(m_volumeBtn);
+    bar->addWidget(m_volumePV, 1);
+    connect(m_volumeBtn, &QPushButton::clicked, this, [this] { audioVolumeAction(); });
     layout->addLayout(bar);
     connect(m_audioRecordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
     connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
@@ -160,16 +170,26 @@ void AirDeviceRecorderWindow::installHandlers()
         if (weak)
             weak->audioConnectChanged(connected);
     };
-    session->setVideoBufferHander([this](DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture) {
-        // Removed in the destructor before the window goes, so `this` outlives the call.
-        if (picture)
-            receivedPicture(BufferObject::objectForPixbuffer(picture));
+    m_gate = std::make_shared<HanderGate>();
+    m_gate->window = this;
+    session->setVideoBufferHander([gate = m_gate](DeviceControl*, const std::shared_ptr<media::PixelBuffer>& picture) {
+        std::lock_guard guard(gate->lock);
+        if (gate->window && picture)
+            gate->window->receivedPicture(BufferObject::objectForPixbuffer(picture));
     });
-    session->setAudioHander([this](DeviceControl*, const QByteArray& pcm, uint32_t, double) { receivedSound(pcm); });
+    session->setAudioHander([gate = m_gate](DeviceControl*, const QByteArray& pcm, uint32_t, double) {
+        std::lock_guard guard(gate->lock);
+        if (gate->window)
+            gate->window->receivedSound(pcm);
+    });
 }
 
 void AirDeviceRecorderWindow::removeHandlers()
 {
+    if (m_gate) {
+        std::lock_guard guard(m_gate->lock);
+        m_gate->window = nullptr;
+    }
     if (DeviceControl* session = m_deviceControl) {
         session->connectHander = nullptr;
         session->audioConnectHander = nullptr;
@@ -192,6 +212,8 @@ void AirDeviceRecorderWindow::updateRecordButtons()
 {
     m_audioRecordBtn->setEnabled(!m_isProcessing && !m_finished);
     m_pauseBtn->setEnabled(isRecording() && !m_isProcessing);
+    m_volumeBtn->setEnabled(!isRecording() && !m_isProcessing);
+    m_volumePV->setEnabled(!isRecording() && !m_isProcessing);
     m_audioRecordTimeLbl->setEnabled(m_didConnect);
 }
 
@@ -294,6 +316,40 @@ void AirDeviceRecorderWindow::audioConnectChanged(bool connected)
     }
 }
 
+void AirDeviceRecorderWindow::setAudioEnable(bool enabled)
+{
+    m_audioEnable = enabled;
+    m_volumeBtn->setChecked(enabled);
+    applyLevel();
+}
+
+void AirDeviceRecorderWindow::volumeSliderChanged(float value)
+{
+    if (m_volumePV->currentValue() != value)
+        m_volumePV->setCurrentValue(value);
+    if (value < 0.001f && m_audioEnable)
+        setAudioEnable(false);
+    else if (value >= 0.001f && !m_audioEnable)
+        setAudioEnable(true);
+    else
+        applyLevel();
+}
+
+void AirDeviceRecorderWindow::audioVolumeAction()
+{
+    if (m_audioEnable)
+        m_latestVolume = m_volumePV->currentValue();
+    m_audioEnable = !m_audioEnable;
+    m_volumePV->setCurrentValue(m_audioEnable ? std::max(m_latestVolume, 0.001f) : 0.0f);
+    setAudioEnable(m_audioEnable);
+}
+
+void AirDeviceRecorderWindow::applyLevel()
+{
+    // The controls set the level the sender is heard at, not only what they show.
+    m_liveLevel = m_audioEnable ? std::clamp(m_volumePV->currentValue(), 0.0f, 1.0f) : 0.0f;
+}
+
 void AirDeviceRecorderWindow::startAudioPlay()
 {
     DeviceControl* session = m_deviceControl;
@@ -310,6 +366,7 @@ void AirDeviceRecorderWindow::startAudioPlay()
     m_frameSize = session->a_frame_size > 0 ? session->a_frame_size : 352;
     const uint32_t channels = session->a_channels > 0 ? uint32_t(session->a_channels) : 2;
     const uint32_t bits = session->a_bits > 0 ? uint32_t(session->a_bits) : 16;
+    m_bits = bits;
     auto player = std::make_unique<AudioUnitPlayer>(m_sampleRate, channels, bits, uint32_t(m_frameSize));
     player->setBlock([this](AudioUnitPlayer*, uint32_t*, const double*, uint32_t, uint32_t,
                             AudioUnitPlayer::AudioBufferList* buffers) {
@@ -339,6 +396,26 @@ void AirDeviceRecorderWindow::stopAudioPlay()
     }
 }
 
+void AirDeviceRecorderWindow::applyLiveLevel(char* data, qsizetype bytes) const
+{
+    const float level = m_liveLevel;
+    if (level >= 1.0f)
+        return;
+    if (level <= 0.0f) {
+        std::memset(data, 0, size_t(bytes));
+        return;
+    }
+    // The receiver decodes to 16-bit samples; chunks hold whole frames.
+    if (m_bits != 16)
+        return;
+    for (qsizetype i = 0; i + 1 < bytes; i += 2) {
+        int16_t sample;
+        std::memcpy(&sample, data + i, 2);
+        sample = int16_t(std::lround(sample * level));
+        std::memcpy(data + i, &sample, 2);
+    }
+}
+
 int32_t AirDeviceRecorderWindow::render(void* data, uint32_t bytes)
 {
     auto* out = static_cast<char*>(data);
@@ -353,6 +430,7 @@ int32_t AirDeviceRecorderWindow::render(void* data, uint32_t bytes)
         }
         const qsizetype count = std::min<qsizetype>(bytes - filled, m_cacheData.size() - m_usedIndex);
         std::memcpy(out + filled, m_cacheData.constData() + m_usedIndex, size_t(count));
+        applyLiveLevel(out + filled, count);
         m_usedIndex += count;
         filled += uint32_t(count);
     }

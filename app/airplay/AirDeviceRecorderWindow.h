@@ -31,6 +31,7 @@ class AVEncoder;
 class BufferObject;
 class ErrorAlertView;
 class PlayerView;
+class ProgressView;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -69,6 +70,13 @@ public:
 
     void recordAction();
     void pauseAction();
+    // The sound button: off remembers the level and silences the live sound, on restores it.
+    void audioVolumeAction();
+    // The level slider (0 to 1): below 0.001 the sound is off.
+    void volumeSliderChanged(float value);
+    bool audioEnable() const { return m_audioEnable; }
+    // The level the live sound is played at (0 to 1).
+    float liveLevel() const { return m_liveLevel; }
 
     // The size a picture of `source` pixels is recorded at for a quality choice (0
     // 4320, 1 1080, otherwise 720 pixels on the short side, never above the source),
@@ -102,9 +110,12 @@ private:
     void resetSize();
     void audioConnectChanged(bool connected);
     void receivedSound(const QByteArray& pcm);
+    void setAudioEnable(bool enabled);
+    void applyLevel();
     void startAudioPlay();
     void stopAudioPlay();
     int32_t render(void* data, uint32_t bytes);
+    void applyLiveLevel(char* data, qsizetype bytes) const;
 
     bool prepareRecording(const QString& videoPath, const QString& audioPath);
     void startRecord();
@@ -123,6 +134,13 @@ private:
     void closeSoon();
     void updateRecordButtons();
 
+    // What the stream's and the sound's threads reach the window through: cleared,
+    // under its lock, before the window goes, so no call is under way when it does.
+    struct HanderGate {
+        std::mutex lock;
+        AirDeviceRecorderWindow* window = nullptr;
+    };
+    std::shared_ptr<HanderGate> m_gate;
     QPointer<AirDevice> m_device;
     QPointer<DeviceControl> m_deviceControl;
     // Set by the stream's and the sound's threads, read on the main thread.
@@ -137,6 +155,8 @@ private:
     bool m_finished = false;
     int m_exportQuality = 2;
     bool m_audioEnable = true;
+    float m_latestVolume = 1.0f;
+    std::atomic<float> m_liveLevel{1.0f};
 
     // Live sound: the play queue and the player, under one lock.
     std::mutex m_playLock;
@@ -148,6 +168,7 @@ private:
     double m_audioBeginTI = 0;
     uint64_t m_packetIndex = 0;
     double m_sampleRate = 44100, m_frameSize = 352;
+    uint32_t m_bits = 16;
 
     // Recording.
     QTimer* m_timer = nullptr;
@@ -177,6 +198,8 @@ private:
     QLabel* m_audioRecordTimeLbl = nullptr;
     QPushButton* m_audioRecordBtn = nullptr;
     QPushButton* m_pauseBtn = nullptr;
+    QPushButton* m_volumeBtn = nullptr;
+    ProgressView* m_volumePV = nullptr;
     QTimer* m_redrawTimer = nullptr;
     ErrorAlertView* m_errorAlert = nullptr;
 };

@@ -263,6 +263,26 @@ TEST(AirDeviceRecorderWindow, RecordsAtTheQualitysShortSideWithEvenSides)
             << source.width() << " x " << source.height() << " at " << quality;
 }
 
+TEST(AirDeviceRecorderWindow, SoundControlsSetTheLiveLevel)
+{
+    AirDeviceRecorderWindow window;
+    EXPECT_TRUE(window.audioEnable());
+    EXPECT_EQ(window.liveLevel(), 1.0f);
+    window.volumeSliderChanged(0.0f);
+    EXPECT_FALSE(window.audioEnable());
+    EXPECT_EQ(window.liveLevel(), 0.0f);
+    window.volumeSliderChanged(0.375f);
+    EXPECT_TRUE(window.audioEnable());
+    EXPECT_EQ(window.liveLevel(), 0.375f);
+    // The button silences and brings back the level it left.
+    window.audioVolumeAction();
+    EXPECT_FALSE(window.audioEnable());
+    EXPECT_EQ(window.liveLevel(), 0.0f);
+    window.audioVolumeAction();
+    EXPECT_TRUE(window.audioEnable());
+    EXPECT_EQ(window.liveLevel(), 0.375f);
+}
+
 // A mirrored session with sound, shown in a recorder window: the sender streams
 // pictures and sound in real time while the test records.
 class AirRecording : public AirAudio {
