@@ -18,6 +18,8 @@
 #include "projects/ProjectSettingWindow.h"
 #include "projects/RenameWindow.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
+#include "resources/EffectListView.h"
+#include "resources/LibrarySourceListView.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainWindow.h"
 #include "shell/TLTrackEventManager.h"
@@ -231,7 +233,8 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
                  return false;
              return c.currentSource_ || c.rippleSource_ ||
                  !VESourceMultiSelectManager::sourceMultiSelectManager().currentSelectSources().empty() ||
-                 c.selectedTrack() || (c.mediaListView_ && c.mediaListView_->canDeleteSelectedFiles());
+                 c.selectedTrack() || (c.mediaListView_ && c.mediaListView_->canDeleteSelectedFiles()) ||
+                 (c.librarySourceListView_ && c.librarySourceListView_->canDeleteSelectedFiles());
          },
          [](EditViewController& c, const QVariant&) { c.project_deleteAction(); }},
         {QStringLiteral("project_rippleDeleteAction:"),
@@ -331,7 +334,13 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) { c.trackAutoFit(true); }},
         {QStringLiteral("project_showViewAction:"), always,
          [](EditViewController& c, const QVariant&) { c.toggleInspector(); }},
-        {QStringLiteral("project_showAudioListAction:"), always, toolBar(16)},
+        {QStringLiteral("project_showAudioListAction:"), always,
+         [](EditViewController& c, const QVariant&) {
+             if (c.audioTableView_)
+                 c.removeAudioTableView();
+             else
+                 c.editToolBarClicked(16);
+         }},
         {QStringLiteral("project_lockTrackAction:"), [](C c) { return c.selectedTrack() != nullptr; }, trackFlag(4)},
         {QStringLiteral("project_hiddenTrackAction:"), [](C c) { return c.selectedTrack() != nullptr; }, trackFlag(8)},
         {QStringLiteral("project_deleteAllTrackMarkAction:"),
@@ -463,6 +472,9 @@ void EditViewController::project_deleteAction()
         } else if (mediaListView_ && mediaListView_->canDeleteSelectedFiles()) {
             previewViewPause();
             mediaListView_->deleteSelectFiles();
+        } else if (librarySourceListView_ && librarySourceListView_->canDeleteSelectedFiles()) {
+            previewViewPause();
+            librarySourceListView_->deleteSelectFiles();
         }
     }
     if (viewerPane_)
@@ -767,6 +779,17 @@ bool EditViewController::self_keyUp(QKeyEvent* event)
             restorePreviewEditModel();
             if (sourceType_ == 1 && mediaListView_)
                 mediaListView_->cancelSelectFiles();
+            else if (sourceType_ == 2 && librarySourceListView_)
+                librarySourceListView_->deSelectFiles();
+            else if (sourceType_ == 3 && effectListView_)
+                effectListView_->cancelSelectFiles();
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (window_->isActiveWindow() && mediaListView_ && mediaListView_->canRename()) {
+            previewViewPause();
+            mediaListView_->reName();
         }
         break;
     case Qt::Key_I:

@@ -124,6 +124,19 @@ void LibrarySourceListView::setIsFullSizeMode(bool fullSize)
 void LibrarySourceListView::deSelectFiles()
 {
     grid_->deselectAll();
+    if (thirdSourceView_)
+        thirdSourceView_->grid()->deselectAll();
+}
+
+bool LibrarySourceListView::canDeleteSelectedFiles() const
+{
+    return thirdSourceView_ && thirdSourceView_->isVisibleTo(this) && thirdSourceView_->canDeleteSelectedFiles();
+}
+
+void LibrarySourceListView::deleteSelectFiles()
+{
+    if (canDeleteSelectedFiles())
+        thirdSourceView_->deleteSelectFiles();
 }
 
 bool LibrarySourceListView::isEmptyViewShown() const

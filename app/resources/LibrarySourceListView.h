@@ -71,6 +71,9 @@ public:
     void setIsFullSizeMode(bool fullSize);
     void setProjectPath(const QString& path) { projectPath_ = path; }
     void deSelectFiles();
+    // The stock browser's selection, while it is shown, is what the editor's Delete removes.
+    bool canDeleteSelectedFiles() const;
+    void deleteSelectFiles();
     void reloadData();
 
     // Text presets (dictionaries) or sounds, as shown.

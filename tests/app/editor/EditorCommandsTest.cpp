@@ -21,6 +21,19 @@
 #include "Core/Project/VEVideoSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "editor/EditorStoreCloseServices.h"
+#include "media/MediaListView.h"
+#include "media/TLFolder.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
+#include "resources/EffectListView.h"
+#include "resources/EffectTypeView.h"
+#include "resources/LibrarySourceListView.h"
+#include "resources/ResourceContentClient.h"
+#include "resources/ResourceEffectList.h"
+#include "resources/ResourceTileGrid.h"
+#include "editor/EditLibraryReports.h"
+#include "stock/ThirdSourceManager.h"
+#include "stock/ThirdSourceView.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
@@ -32,6 +45,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -532,3 +548,147 @@ TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
 }
 
 } // namespace
+
+// Return renames the one selected media item, Escape clears the selection of the library list
+// shown (media, resources or effects), and the Audio Table command takes a shown meter away
+// instead of leaving it.
+TEST_F(EditorCommands, ReturnEscapeAndAudioTableReachTheBinTheBrowsersAndTheMeter)
+{
+    ResourceContentClient::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
+    QWidget* window = controller->editWindow();
+    window->resize(1400, 900);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->isActiveWindow(); }, 3));
+    auto closeGuide = [&] {
+        if (QWidget* guide = controller->guideWindow())
+            guide->close();
+    };
+
+    // The meter: shown by the command, and taken away by it again.
+    ASSERT_TRUE(can("project_showAudioListAction:"));
+    controller->performCommand(QStringLiteral("project_showAudioListAction:"));
+    EXPECT_NE(controller->audioTableView(), nullptr);
+    controller->performCommand(QStringLiteral("project_showAudioListAction:"));
+    EXPECT_EQ(controller->audioTableView(), nullptr);
+    controller->performCommand(QStringLiteral("project_showAudioListAction:"));
+    EXPECT_NE(controller->audioTableView(), nullptr);
+
+    // Two items of the bin; Return renames only while exactly one is selected.
+    QTemporaryDir files;
+    auto& media = ProjectEditorState::of(*project).mediaSources;
+    for (const char* name : {"Quay.png", "Harbour.png"}) {
+        auto item = std::make_shared<TLMediaSource>();
+        item->mediaSourceID = QStringLiteral("20261219083%1").arg(media.size());
+        item->fileName = QString::fromLatin1(name);
+        item->filePath = files.filePath(item->fileName);
+        item->sourceType = 2;
+        item->folderID = TLFolderManager::kProjectMediaFolderID;
+        QImage picture(48, 27, QImage::Format_RGB32);
+        picture.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(picture.save(item->filePath));
+        item->thumbImg = picture;
+        media.push_back(item);
+    }
+    controller->setSourceType(1);
+    closeGuide();
+    MediaListView* bin = controller->mediaListView();
+    ASSERT_TRUE(bin);
+    auto folder = std::make_shared<TLFolder>();
+    folder->folderID = TLFolderManager::kProjectMediaFolderID;
+    bin->setIsThumbnailMode(true);
+    bin->setTlFolder(folder);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return bin->listCollectionView()->count() == 2; }, 5));
+    bin->listCollectionView()->item(0)->setSelected(true);
+    bin->listCollectionView()->item(1)->setSelected(true);
+    release(Qt::Key_Return);
+    EXPECT_EQ(bin->renameField(), nullptr) << "two selected";
+    bin->listCollectionView()->item(1)->setSelected(false);
+    viewer->state = 1;
+    release(Qt::Key_Return);
+    ASSERT_NE(bin->renameField(), nullptr);
+    EXPECT_EQ(viewer->state, 2) << "the player pauses for the rename";
+    bin->renameField()->setText(bin->renameField()->text());
+    emit bin->renameField()->editingFinished();
+    testsupport::pumpMainFor(0.05);
+    // Escape on the media tab clears the bin's selection.
+    release(Qt::Key_Escape);
+    EXPECT_TRUE(bin->listCollectionView()->selectedItems().isEmpty());
+
+    // The resources tab: Escape clears its selection.
+    controller->setSourceType(2);
+    closeGuide();
+    LibrarySourceListView* resources = controller->librarySourceListView();
+    ASSERT_TRUE(resources);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !resources->grid()->tiles().isEmpty(); }, 5));
+    resources->grid()->select(resources->grid()->tiles().front(), false);
+    ASSERT_FALSE(resources->grid()->selectedTiles().isEmpty());
+    EXPECT_FALSE(resources->canDeleteSelectedFiles()) << "only a stock selection is deleted from here";
+    release(Qt::Key_Escape);
+    EXPECT_TRUE(resources->grid()->selectedTiles().isEmpty());
+
+    // The effects tab: the same for its list.
+    controller->setSourceType(3);
+    EffectTypeView* kinds = controller->effectTypeView();
+    ASSERT_TRUE(kinds);
+    kinds->chooseEffectType(kinds->rowButton(1));
+    closeGuide();
+    EffectListView* effects = controller->effectListView();
+    ASSERT_TRUE(effects && effects->currentList());
+    ResourceTileGrid* grid = effects->currentList()->grid();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !grid->tiles().isEmpty(); }, 5));
+    grid->select(grid->tiles().front(), false);
+    ASSERT_FALSE(grid->selectedTiles().isEmpty());
+    release(Qt::Key_Escape);
+    EXPECT_TRUE(grid->selectedTiles().isEmpty());
+    window->hide();
+}
+
+// With nothing on the timeline selected, Delete (the key and the command) reaches a selection in
+// the stock browser's download list, which asks before it deletes; with nothing selected there
+// Delete is not offered, and a current clip goes before it.
+TEST_F(EditorCommands, DeleteReachesAStockSelectionLast)
+{
+    ResourceContentClient::setBaseAddress(QStringLiteral("http://127.0.0.1:9"));
+    QTemporaryDir root;
+    ThirdSourceManager index(root.path(), [](ThirdSourceModel::Kind) { return nullptr; });
+    for (const char* id : {"4417", "5120"})
+        index.allDownloadInfo.append(ThirdSourceModel::make(ThirdSourceModel::Kind::Pexels, QVariantMap{{"id", id}}));
+    controller->editWindow()->show();
+    controller->setSourceType(2);
+    if (QWidget* guide = controller->guideWindow())
+        guide->close();
+    LibrarySourceListView* resources = controller->librarySourceListView();
+    ASSERT_TRUE(resources);
+    resources->setStockSources([](ThirdSourceModel::Kind) { return nullptr; }, &index);
+    resources->setSourceListType(8);
+    ThirdSourceView* stock = resources->thirdSourceView();
+    ASSERT_TRUE(stock);
+    EXPECT_FALSE(can("project_deleteAction:")) << "nothing selected anywhere";
+    stock->changeShowType(true);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return stock->grid()->tiles().size() == 2; }, 5));
+    stock->grid()->select(stock->grid()->tiles().at(1), false);
+    ASSERT_TRUE(can("project_deleteAction:"));
+
+    std::vector<int> asked;
+    controller->libraryReports()->deleteQuestion = [&](int message) {
+        asked.push_back(message);
+        return false;
+    };
+    viewer->state = 1;
+    release(Qt::Key_Delete);
+    EXPECT_EQ(asked, std::vector<int>{2}) << "the question for items no clip uses";
+    EXPECT_EQ(viewer->state, 2);
+    EXPECT_EQ(project->allSources().size(), 1U) << "the timeline's clip stays";
+    testsupport::pumpMainFor(0.35);
+    controller->performCommand(QStringLiteral("project_deleteAction:"));
+    EXPECT_EQ(asked.size(), 2U);
+
+    // A clip is current: it goes first, and the stock browser is not asked.
+    controller->setCurrentSource(clip);
+    testsupport::pumpMainFor(0.35);
+    release(Qt::Key_Delete);
+    EXPECT_TRUE(project->allSources().empty());
+    EXPECT_EQ(asked.size(), 2U);
+    controller->libraryReports()->deleteQuestion = nullptr;
+}
