@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -436,6 +437,17 @@ TEST(RecorderChild, RecordsUntilKilled)
     std::printf("RECORDING %s\n", qPrintable(dir.filePath(files[0])));
     std::fflush(stdout);
     testsupport::pumpMainFor(600);
+}
+
+// The X server's pointer, as the picture-in-picture tip reads it for presses
+// over other applications: where it is, and that no button is down.
+TEST_F(ScreenCaptureOnX, ThePointerIsReadFromTheServer)
+{
+    QCursor::setPos(QPoint(123, 77));
+    ASSERT_TRUE(testsupport::pumpMainUntil([] { return media::DesktopWindows::pointer().position == QPoint(123, 77); }, 5));
+    const media::PointerState state = media::DesktopWindows::pointer();
+    EXPECT_TRUE(state.valid);
+    EXPECT_FALSE(state.leftButtonDown);
 }
 
 } // namespace
