@@ -1,5 +1,6 @@
 #include "timeline/TrackFilterSourceView.h"
 
+#include "resources/MaskDataManager.h"
 #include "uikit/Localized.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
@@ -44,10 +45,26 @@ QString TrackFilterSourceView::preciseTitle(const VESource& source)
         const QString name = QFileInfo(lookup->wannaLookUpPath()).completeBaseName();
         return name.size() < 8 ? name : name.left(name.size() - 7);
     }
-    // The built-in masks' names come with the mask browser; a mask keeps "Filter" until then.
-    if (dynamic_cast<const VEMaskFilter*>(filter))
-        return QString();
+    if (const auto* mask = dynamic_cast<const VEMaskFilter*>(filter))
+        return maskTitle(*mask).value_or(QString());
     return VEEffectManager::defaultManager().filterNameFromFilterType(filter->filterType());
+}
+
+std::optional<QString> TrackFilterSourceView::maskTitle(const VEMaskFilter& mask)
+{
+    // A stored mask picture is named after its shape's image; the last shape
+    // whose image name the file name holds gives the title. A shape without a
+    // name blanks the title, none found keeps the base's.
+    const QString fileName = QFileInfo(mask.maskStoredImagePath()).fileName();
+    std::optional<QString> title;
+    for (const QVariant& entry : MaskDataManager::manager().maskInfoArr) {
+        const QVariantMap shape = entry.toMap();
+        if (!fileName.contains(shape.value(QStringLiteral("maskImg")).toString()))
+            continue;
+        const QString name = shape.value(QStringLiteral("name")).toString();
+        title = name.isEmpty() ? QString() : uikit::localizedString(name);
+    }
+    return title;
 }
 
 void TrackFilterSourceView::updateSource()
@@ -55,6 +72,11 @@ void TrackFilterSourceView::updateSource()
     TrackSourceView::updateSource();
     if (!source())
         return;
+    if (const auto* mask = dynamic_cast<const VEMaskFilter*>(source().get())) {
+        if (const auto title = maskTitle(*mask))
+            m_ownTitleLabel->setText(shortenedTitle(*title));
+        return;
+    }
     const QString precise = preciseTitle(*source());
     if (!precise.isEmpty())
         m_ownTitleLabel->setText(shortenedTitle(precise));

@@ -4,6 +4,10 @@
 
 #include "timeline/TrackSourceView.h"
 
+#include <optional>
+
+class VEMaskFilter;
+
 class TrackFilterSourceView : public TrackSourceView {
 public:
     explicit TrackFilterSourceView(QWidget* parent = nullptr);
@@ -13,8 +17,10 @@ public:
     void setFrame(const QRectF& frame) override;
     QLabel* titleLabel() const override { return m_ownTitleLabel; }
 
-    // The name of the mosaic, look-up table, mask or filter; none keeps "Mosaic" or "Filter".
+    // The name of the mosaic, look-up table, mask or filter; an empty one keeps "Mosaic" or "Filter".
     static QString preciseTitle(const VESource& source);
+    // A mask's shape name; none when no shape matches its stored picture.
+    static std::optional<QString> maskTitle(const VEMaskFilter& mask);
 
 private:
     QLabel* m_ownTitleLabel = nullptr;

@@ -9,7 +9,9 @@
 #include "timeline/TrackVideoSourceView.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
+#include "resources/MaskDataManager.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VESourceInfo.h"
@@ -20,6 +22,9 @@
 #include "TimelineFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -132,6 +137,43 @@ TEST(TrackSourceView, FilterTitlesByMosaicAndLookUpName)
         lookup->setWannaLookUpPath(QString::fromLatin1(l.path));
         EXPECT_EQ(TrackFilterSourceView::preciseTitle(*lookup), QString::fromLatin1(l.title)) << l.path;
     }
+}
+
+TEST(TrackSourceView, MaskTitlesFromTheShapeList)
+{
+    // A stored mask picture that is missing is looked up among the shipped
+    // ones, so each case names a file that exists.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mask_02")));
+    const auto stored = [&](const char* name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        return path;
+    };
+    const auto titleOf = [](const QString& path) {
+        auto mask = std::make_shared<VEMaskFilter>();
+        mask->setSubType(9);
+        mask->setMaskStoredImagePath(path);
+        TrackFilterSourceView view;
+        view.setSource(mask);
+        return view.titleLabel()->text();
+    };
+    struct Case {
+        const char* file;
+        const char* title;
+    };
+    // Only the file name counts (not its folder); the last shape found wins.
+    for (const auto& c : {Case{"mask_03.png", "Pentagram"}, Case{"mask_01_mask_04.png", "Triangle"},
+                          Case{"mask_02/shape.png", "Filter"}})
+        EXPECT_EQ(titleOf(stored(c.file)), QString::fromLatin1(c.title)) << c.file;
+    // A shape without a name blanks the title rather than leaving "Filter".
+    MaskDataManager& shapes = MaskDataManager::manager();
+    const QVariantList kept = shapes.maskInfoArr;
+    shapes.setMaskInfoArr({QVariantMap{{QStringLiteral("maskImg"), QStringLiteral("mask_07")}}});
+    const QString blank = titleOf(stored("mask_07.png"));
+    shapes.setMaskInfoArr(kept);
+    EXPECT_TRUE(blank.isEmpty()) << blank.toStdString();
 }
 
 TEST(TrackSourceView, OnlyRowHighFramesLockAndMissingFiles)
