@@ -1,6 +1,9 @@
 #include "timeline/EditorTimeLineView.h"
 #include "timeline/TimeCursorLineView.h"
+#include "timeline/TrackContentView.h"
 #include "timeline/TrackIndexView.h"
+#include "timeline/TrackIndexViewCell.h"
+#include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTransitionView.h"
@@ -8,13 +11,16 @@
 
 #include "editing/ProjectEditManager.h"
 
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/VEAudioSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransitionParameter.h"
 
 #include "TimelineFixture.h"
 
 #include "platform/ui/BottomLeftFrame.h"
+#include "uikit/BaseButton.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -334,4 +340,53 @@ TEST(TrackManagerView, TheWheelScrollsTheRowsAndZoomsWithControl)
     ASSERT_EQ(zooms.size(), 1u);
     EXPECT_EQ(zooms[0].second, 3);
     EXPECT_DOUBLE_EQ(t.w(), t.view.editorTimeLineView()->widthOfSecond());
+}
+
+TEST(TrackManagerView, AHeaderKeyframeJumpSeeksMarksThePointAndReportsTheTimeThenTheKeyframe)
+{
+    auto project = makeProject(1, 2, 25);
+    auto clip = clipOn(project, 1, 2.5, 4.75);
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> points;
+    for (double at : {1.5, 3.26}) {
+        points.push_back(std::make_shared<VEKeyFramesPoint>());
+        points.back()->setTime(at);
+        clip->keyFramesParameter()->keyframePoints().push_back(points.back());
+    }
+    Timeline t(project);
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> picked;
+    t.view.handlers.keyframeSelected = [&](TrackIndexViewCell*, const std::shared_ptr<VETrackItem>& track,
+                                           const std::shared_ptr<VESource>& source,
+                                           const std::shared_ptr<VEKeyFramesPoint>& point) {
+        EXPECT_EQ(track, project->tracks()[1]);
+        EXPECT_EQ(source, clip);
+        // The time is reported before the keyframe.
+        EXPECT_EQ(t.times.size(), 2u);
+        picked.push_back(point);
+    };
+    TrackIndexViewCell* header = nullptr;
+    for (TrackIndexViewCell* cell : t.view.trackIndexView()->cellsArray())
+        if (cell->trackItem() == project->tracks()[1])
+            header = cell;
+    ASSERT_NE(header, nullptr);
+    auto* jump = header->buttonOfType(TrackIndexViewCell::kKeyframeJump);
+    ASSERT_NE(jump, nullptr);
+    // From exactly the first point's time the next one is taken: 2.5 + 3.26 = 5.76 s, frame 144.
+    t.view.seekToTime(4.0);
+    jump->click();
+    EXPECT_NEAR(t.view.currentTime(), 5.76, 1e-9);
+    EXPECT_EQ(t.times, (std::vector<std::pair<double, int64_t>>{{t.view.currentTime(), 1}, {t.view.currentTime(), 3}}));
+    EXPECT_EQ(picked, std::vector<std::shared_ptr<VEKeyFramesPoint>>{points[1]});
+    EXPECT_EQ(t.view.currentKeyframePoints(), std::vector<std::shared_ptr<VEKeyFramesPoint>>{points[1]});
+    TrackSourceView* view = t.view.trackView()->trackContentView()->sourceContentView()->fetchSourceViewWithSource(clip);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->keyframePointViewsArray().size(), 2u);
+    EXPECT_FALSE(view->keyframePointViewsArray()[0]->isSelected());
+    EXPECT_TRUE(view->keyframePointViewsArray()[1]->isSelected());
+    // Past the last point the jump wraps to the first.
+    t.times.clear();
+    jump->click();
+    EXPECT_NEAR(t.view.currentTime(), 4.0, 1e-9);
+    EXPECT_EQ(picked.back(), points[0]);
+    EXPECT_TRUE(view->keyframePointViewsArray()[0]->isSelected());
+    EXPECT_FALSE(view->keyframePointViewsArray()[1]->isSelected());
 }
