@@ -8,6 +8,7 @@
 #include "media/MediaListCell.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
+#include "media/MediaThumbPreview.h"
 #include "media/TLDataManager.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
@@ -223,6 +224,8 @@ MediaListView::MediaListView(QWidget* parent)
     m_grid->setItemDelegate(new MediaThumbItem(this, m_grid));
     m_grid->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
+    m_preview = new MediaThumbPreview(this);
+    m_preview->setChanged([this](int) { m_grid->viewport()->update(); });
     connect(m_grid, &QListWidget::itemSelectionChanged, this, &MediaListView::gridSelectionChanged);
     connect(m_grid, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const auto source = sourceAt(m_grid->row(item));
@@ -431,6 +434,7 @@ void MediaListView::refreshDisplay()
 
     // Rebuilding the displays is not a user's selection change.
     m_reloading = true;
+    m_preview->stop();
     m_hoverRow = -1;
     m_pressRow = -1;
     m_grid->clear();
@@ -757,6 +761,8 @@ void MediaListView::dragEnterEvent(QDragEnterEvent* event)
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         return;
     TLMediaModel::model().setIsImportingFile(true);
+    // Files dragged in own the pointer: the tiles forget their hover.
+    setHoverRow(-1);
     const bool accepted = acceptsDrag(event->mimeData());
     m_empty->setIsDragFileEnter(accepted);
     if (accepted)
@@ -1087,7 +1093,7 @@ bool MediaListView::eventFilter(QObject* watched, QEvent* event)
     return CustomCornerView::eventFilter(watched, event);
 }
 
-void MediaListView::setHoverRow(int row)
+void MediaListView::setHoverRow(int row, double pictureX)
 {
     const auto item = sourceAt(row);
     // Files dragged in from outside own the pointer meanwhile.
@@ -1098,11 +1104,16 @@ void MediaListView::setHoverRow(int row)
     m_hoverRow = row;
     m_hoverStar = false;
     m_hoverAdd = false;
+    m_preview->stop();
     if (item && row >= 0) {
         // A hover re-checks the file silently; one that is back is reported.
         updateThumbImg(*item, false);
         m_hoverStar = isFilePathValid(item->filePath);
         m_hoverAdd = !m_delegate || m_delegate->mediaListViewShouldShowAddBtn(this, item);
+        // A video that may be added previews, unless a pop-up window is open.
+        if (item->sourceType == 1 && m_hoverStar && m_hoverAdd && TLMediaModel::model().mediaSourcePreEnabled())
+            m_preview->schedule(row, item->filePath, item->sourceDuration, pictureX,
+                                MediaThumbItem::kPictureRect.width());
     }
     m_grid->viewport()->update();
 }
@@ -1116,7 +1127,11 @@ bool MediaListView::gridMouseEvent(QMouseEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove:
         if (m_pressRow < 0 || !(event->buttons() & Qt::LeftButton)) {
-            setHoverRow(item ? index.row() : -1);
+            setHoverRow(item ? index.row() : -1, inTile.x());
+            if (item && index.row() == m_preview->row())
+                m_preview->pointerMoved(inTile.x(), MediaThumbItem::kPictureRect.width(),
+                                        MediaThumbItem::kPictureRect.contains(inTile) &&
+                                            TLMediaModel::model().mediaSourcePreEnabled());
             return false;
         }
         if (!m_pressValid)
@@ -1124,6 +1139,8 @@ bool MediaListView::gridMouseEvent(QMouseEvent* event)
         if (std::abs(pos.x() - m_pressPoint.x()) < kDragDistance && std::abs(pos.y() - m_pressPoint.y()) < kDragDistance)
             return true;
         if (const auto pressed = sourceAt(m_pressRow)) {
+            // The drag's picture is the tile's own, not a preview frame.
+            m_preview->stop();
             const QRect picture =
                 MediaThumbItem::kPictureRect.translated(m_grid->visualRect(m_grid->model()->index(m_pressRow, 0)).topLeft());
             m_pressRow = -1;

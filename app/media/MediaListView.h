@@ -21,6 +21,7 @@ class DeviceAlertWindow;
 class FileRelocateWindow;
 class MediaEmptyView;
 class MediaListViewDelegate;
+class MediaThumbPreview;
 class QMimeData;
 class QMouseEvent;
 class QLineEdit;
@@ -136,6 +137,8 @@ public:
     int hoverItem() const { return m_hoverRow; }
     bool hoverShowsStar() const { return m_hoverStar; }
     bool hoverShowsAddBtn() const { return m_hoverAdd; }
+    // The hover preview of the video tile under the pointer.
+    MediaThumbPreview& thumbPreview() const { return *m_preview; }
 
     // The tip over a list row (none while the pointer is elsewhere).
     void addSouceTipView();
@@ -187,7 +190,9 @@ private:
     std::shared_ptr<TLMediaSource> sourceAt(int row) const;
     bool gridMouseEvent(QMouseEvent* event);
     bool listMouseEvent(QMouseEvent* event);
-    void setHoverRow(int row);
+    // `pictureX`: the pointer across the tile's picture, where a video's
+    // preview takes its first frame.
+    void setHoverRow(int row, double pictureX = 0);
     void listHover(const QPoint& pos);
     void setListHoverRow(int row);
     void clickStar(const std::shared_ptr<TLMediaSource>& item);
@@ -228,6 +233,7 @@ private:
     int m_hoverRow = -1;
     bool m_hoverStar = false;
     bool m_hoverAdd = false;
+    MediaThumbPreview* m_preview = nullptr;
     // The press a drag starts from: its row (-1 none), place and verdict.
     int m_pressRow = -1;
     QPoint m_pressPoint;

@@ -1,6 +1,7 @@
 #include "media/MediaThumbItem.h"
 
 #include "media/MediaListView.h"
+#include "media/MediaThumbPreview.h"
 #include "media/TLMediaModel.h"
 #include "media/TLMediaSource.h"
 #include "uikit/SystemColorManager.h"
@@ -23,6 +24,16 @@ QString standInPicture(int sourceType, bool missing)
     case 1: return missing ? QStringLiteral("ic_preview_miss_video") : QStringLiteral("ic_mediaSource_video");
     case 2: return missing ? QStringLiteral("ic_preview_miss_Picture") : QString();
     case 3: return missing ? QStringLiteral("ic_preview_miss_audio") : QStringLiteral("img_material_audio");
+    default: return {};
+    }
+}
+
+QString kindIcon(int sourceType)
+{
+    switch (sourceType) {
+    case 1: return QStringLiteral("ic_media_video");
+    case 2: return QStringLiteral("ic_edit_picture");
+    case 3: return QStringLiteral("ic_media_audio");
     default: return {};
     }
 }
@@ -56,11 +67,16 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->fillPath(frame, Qt::black);
     const bool missing = !MediaListView::isFilePathValid(item.filePath);
     painter->setClipPath(frame);
-    if (!missing && !item.thumbImg.isNull()) {
+    const MediaThumbPreview& preview = m_view->thumbPreview();
+    const bool previewing = !missing && preview.row() == index.row() && !preview.frame().isNull();
+    if (const QImage& picture = previewing ? preview.frame() : item.thumbImg; !missing && !picture.isNull()) {
         // Fitted proportionally inside the frame, centred.
-        const QSizeF fitted = QSizeF(item.thumbImg.size()).scaled(kPicture.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(picture.size()).scaled(kPicture.size(), Qt::KeepAspectRatio);
         const QRectF target(kPicture.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter->drawImage(target, item.thumbImg);
+        painter->drawImage(target, picture);
+        // The scrub mark stands at the pointer while the preview is off its start.
+        if (previewing && preview.markX() >= 0)
+            painter->fillRect(QRectF(preview.markX() - 1, 0, 2, kPicture.height()), QColor(0xE7, 0x3B, 0x5A));
     } else if (const QPixmap stand = ui::imageNamed(standInPicture(item.sourceType, missing)); !stand.isNull()) {
         // A missing file shows its kind's small sign near the top; a file
         // without a picture of its own its kind's square in the middle.
@@ -71,24 +87,33 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     painter->setClipping(false);
 
+    // The kind's icon and the length sit over the picture's lower left
+    // corner, each with a faint shadow; a picture has no length.
+    const QColor shadow(0, 0, 0, 66);
+    const QRectF iconRect(6, kPicture.bottom() - 18, 14, 14);
+    if (const QPixmap icon = ui::imageNamed(kindIcon(item.sourceType)); !icon.isNull()) {
+        QImage shade = icon.toImage();
+        QPainter tint(&shade);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shade.rect(), shadow);
+        tint.end();
+        painter->drawImage(iconRect.translated(0, 1), shade);
+        painter->drawPixmap(iconRect, icon, icon.rect());
+    }
     const QFont small = uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Semibold"), 10, QFont::DemiBold);
     painter->setFont(small);
     if (item.sourceType != 2 && item.sourceDuration > 0) {
-        const QRectF timeRect(6, kPicture.bottom() - 18, 80, 14);
-        painter->setPen(QColor(0, 0, 0, 66));
-        painter->drawText(timeRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter,
-                          TLMediaModel::validStringFromDuration(item.sourceDuration));
+        const QRectF timeRect(24, kPicture.bottom() - 18, 80, 14);
+        const QString length = TLMediaModel::validStringFromDuration(item.sourceDuration);
+        painter->setPen(shadow);
+        painter->drawText(timeRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, length);
         painter->setPen(Qt::white);
-        painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          TLMediaModel::validStringFromDuration(item.sourceDuration));
+        painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter, length);
     }
-    // An item a clip of the open project uses carries a check at its top left.
+    // An item a clip of the open project uses carries its mark at the top left.
     if (item.isUsed()) {
-        painter->save();
-        painter->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Semibold"), 14, QFont::DemiBold));
-        painter->setPen(main);
-        painter->drawText(QRectF(4, 4, 20, 20), Qt::AlignCenter, QStringLiteral("\u2713"));
-        painter->restore();
+        const QPixmap used = ui::imageNamed(QStringLiteral("ic_media_added"));
+        painter->drawPixmap(QRectF(kUsedRect), used, used.rect());
     }
     // The star and the add button show while the pointer is over the tile.
     const bool hovered = index.row() == m_view->hoverItem();

@@ -8,6 +8,7 @@
 #include "media/MediaListViewDelegate.h"
 #include "media/ImportProgressWindow.h"
 #include "media/MediaThumbItem.h"
+#include "media/MediaThumbPreview.h"
 #include "media/MediaTipView.h"
 #include "media/TLMediaModel.h"
 #include "media/TLFolder.h"
@@ -41,6 +42,9 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -1090,5 +1094,118 @@ TEST_F(MediaBin, AnItemIsUsedWhenAClipOfTheOpenProjectHasItsExactPath)
                   c.used ? QStringLiteral("\u2713") : QString())
             << c.why;
     }
+    manager.setCurrentProject(before);
+}
+
+TEST_F(MediaBin, GridHoverPreviewsAnAddableVideoOneFrameAtATime)
+{
+    struct Adder : Recorder {
+        bool allowAdd = true;
+        bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) override
+        {
+            return allowAdd;
+        }
+    } editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(700, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    // Frames are asked for and answered by hand; answers come from another thread.
+    std::vector<std::pair<double, std::function<void(QImage, std::shared_ptr<void>)>>> asked;
+    MediaThumbPreview& preview = view.thumbPreview();
+    preview.setFrameMaker([&](const QString& path, double time, std::shared_ptr<void>,
+                              std::function<void(QImage, std::shared_ptr<void>)> done) {
+        EXPECT_EQ(path, dir.filePath("clip.mov"));
+        asked.emplace_back(time, std::move(done));
+    });
+    const auto answer = [&](size_t n, QColor colour) {
+        QImage frame(160, 90, QImage::Format_RGB32);
+        frame.fill(colour);
+        std::thread([&] { asked[n].second(frame, nullptr); }).join();
+    };
+    QListWidget* grid = view.listCollectionView();
+    QWidget* port = grid->viewport();
+    const QPoint songTile = grid->visualRect(grid->model()->index(1, 0)).topLeft(); // song.mp3
+    const QPoint clipTile = grid->visualRect(grid->model()->index(2, 0)).topLeft(); // clip.mov, 3725.5 s
+    const auto hoverClip = [&](int x) { mouse(port, QEvent::MouseMove, clipTile + QPoint(x, 40), Qt::NoButton); };
+    const auto leave = [&] {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(port, &left);
+    };
+
+    // No preview: a sound, a video the editor will not add, one during a
+    // pop-up window, one while files are dragged in.
+    mouse(port, QEvent::MouseMove, songTile + QPoint(32, 40), Qt::NoButton);
+    EXPECT_FALSE(preview.isScheduled());
+    for (int blocker = 0; blocker < 3; ++blocker) {
+        editor.allowAdd = blocker != 0;
+        TLMediaModel::model().setMediaSourcePreEnabled(blocker != 1);
+        TLMediaModel::model().setIsImportingFile(blocker == 2);
+        hoverClip(32);
+        EXPECT_FALSE(preview.isScheduled()) << blocker;
+        leave();
+    }
+    editor.allowAdd = true;
+    TLMediaModel::model().setMediaSourcePreEnabled(true);
+    TLMediaModel::model().setIsImportingFile(false);
+
+    // The first frame is at the entry point, 0.3 s later.
+    hoverClip(32);
+    EXPECT_TRUE(preview.isScheduled());
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !asked.empty(); }, 2));
+    EXPECT_DOUBLE_EQ(asked[0].first, 3725.5 / 4);
+    // Moves while that frame is being made ask for nothing more; the newest waits.
+    QThread::msleep(120);
+    hoverClip(96);
+    QThread::msleep(120);
+    hoverClip(64);
+    EXPECT_EQ(asked.size(), 1u);
+    answer(0, QColor(20, 200, 40));
+    EXPECT_TRUE(preview.frame().isNull()) << "a frame reaches the tile on the main thread";
+    settle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_DOUBLE_EQ(asked[1].first, 3725.5 / 2);
+
+    // The tile draws the frame, and the scrub mark at the pointer.
+    const QImage shot = port->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(clipTile + QPoint(30, 50))).green(), 200);
+    const QColor mark = shot.pixel(clipTile + QPoint(64, 50));
+    EXPECT_EQ(mark.red(), 0xE7);
+    EXPECT_EQ(mark.green(), 0x3B);
+
+    // Leaving ends the preview; the late frame shows nowhere.
+    leave();
+    answer(1, QColor(200, 20, 40));
+    settle();
+    EXPECT_TRUE(preview.frame().isNull());
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(MediaBin, AGridTileOfAUsedItemCarriesTheUsedMark)
+{
+    auto& manager = *VEProjectManager::defaultManager();
+    const auto before = manager.currentProject();
+    auto clip = std::make_shared<VESource>();
+    clip->setFilePath(dir.filePath("Beach.png"));
+    project->assetClips().push_back(clip);
+    manager.setCurrentProject(project);
+    MediaListView view;
+    view.resize(700, 420);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    QListWidget* grid = view.listCollectionView();
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QPoint mark = MediaThumbItem::kUsedRect.center();
+    const QColor used = shot.pixel(grid->visualRect(grid->model()->index(0, 0)).topLeft() + mark);   // Beach.png
+    const QColor unused = shot.pixel(grid->visualRect(grid->model()->index(2, 0)).topLeft() + mark); // clip.mov
+    EXPECT_NEAR(used.red(), 0xC0, 8);
+    EXPECT_NEAR(used.blue(), 0xF8, 8);
+    EXPECT_LT(unused.blue(), 0x80) << "no mark on a tile no clip uses";
     manager.setCurrentProject(before);
 }
