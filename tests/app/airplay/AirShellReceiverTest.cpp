@@ -2,32 +2,14 @@
 // sender that finishes connecting is listed for the menus and told once, its
 // disconnection takes it off, and stopping leaves nothing listening.
 
-#include "AirTestSender.h"
+#include "AirReceiverFixture.h"
 
-#include "airplay/AKAirplayManager.h"
 #include "shell/ShellServices.h"
-#include "support/TestSupport.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 using testsupport::AirTestSender;
-
-namespace {
-
-template <class F>
-auto onSenderThread(F work) -> decltype(work())
-{
-    auto result = std::async(std::launch::async, std::move(work));
-    testsupport::pumpMainUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60);
-    return result.get();
-}
-
-} // namespace
+using testsupport::onSenderThread;
 
 TEST(AirShellReceiver, ListsConnectedSendersAndStopsWithNothingListening)
 {
