@@ -266,6 +266,9 @@ TEST(AVEncoderMovie, OneHundredFiftyFramesComeBackWithTheirColours)
     encoder->startSession();
     auto colourOf = [](int i) { return QColor((i * 37) % 200 + 30, (i * 11) % 200 + 30, 230 - (i * 5) % 200); };
     for (int i = 0; i < 150; ++i) {
+        // Frames come in real time: more than three seconds' worth waiting would be dropped by
+        // design, so the test keeps no more than two seconds ahead of the writer, however busy the machine.
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return i - int64_t(encoder->writtenFrames()) < 60; }, 30));
         QImage image(320, 176, QImage::Format_RGB32);
         image.fill(colourOf(i));
         encoder->encodeFrameWithBuffer(
@@ -280,6 +283,7 @@ TEST(AVEncoderMovie, OneHundredFiftyFramesComeBackWithTheirColours)
     }
     const Result result = finish(encoder, 60);
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(encoder->droppedFrames(), 0u);
     auto reader = media::AssetReader::open(path);
     ASSERT_TRUE(reader);
     int count = 0, worst = 0;
