@@ -336,7 +336,10 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          [](EditViewController& c, const QVariant&) { c.toggleInspector(); }},
         {QStringLiteral("project_showAudioListAction:"), always,
          [](EditViewController& c, const QVariant&) {
-             if (c.audioTableView_)
+             // Through the tool bar's own meter button while it agrees, so its highlight follows.
+             if (c.editToolBar_ && c.editToolBar_->isShowAudio() == bool(c.audioTableView_))
+                 c.editToolBar_->buttonClicked(16);
+             else if (c.audioTableView_)
                  c.removeAudioTableView();
              else
                  c.editToolBarClicked(16);

@@ -5,6 +5,7 @@
 #include "app/editor/ActionFakePanes.h"
 #include "editor/EditCloseServices.h"
 #include "editor/EditViewController.h"
+#include "editor/EditToolBar.h"
 #include "editor/EditWindow.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -567,10 +568,18 @@ TEST_F(EditorCommands, ReturnEscapeAndAudioTableReachTheBinTheBrowsersAndTheMete
 
     // The meter: shown by the command, and taken away by it again.
     ASSERT_TRUE(can("project_showAudioListAction:"));
+    EditToolBar* bar = controller->editToolBar();
+    ASSERT_TRUE(bar);
     controller->performCommand(QStringLiteral("project_showAudioListAction:"));
     EXPECT_NE(controller->audioTableView(), nullptr);
+    EXPECT_TRUE(bar->isShowAudio()) << "the tool bar's meter button follows";
     controller->performCommand(QStringLiteral("project_showAudioListAction:"));
     EXPECT_EQ(controller->audioTableView(), nullptr);
+    EXPECT_FALSE(bar->isShowAudio());
+    bar->buttonClicked(16);
+    EXPECT_NE(controller->audioTableView(), nullptr);
+    controller->performCommand(QStringLiteral("project_showAudioListAction:"));
+    EXPECT_EQ(controller->audioTableView(), nullptr) << "one shown from the tool bar goes too";
     controller->performCommand(QStringLiteral("project_showAudioListAction:"));
     EXPECT_NE(controller->audioTableView(), nullptr);
 
