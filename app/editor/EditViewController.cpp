@@ -270,6 +270,7 @@ void EditViewController::buildViews()
     initAirplay();
     addTavloStatusBar();
     installWindowEvents();
+    registerDeviceNotifications();
 }
 
 void EditViewController::initAirplay()

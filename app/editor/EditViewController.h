@@ -66,6 +66,8 @@ struct VEUndoRedoModel;
 class ScreenRecorderWindow;
 class Recorder;
 class AudioRecorderWindow;
+struct DevicePlatform;
+class QAction;
 class TrackManagerView;
 class VEKeyFramesPoint;
 class VETrackTransition;
@@ -642,6 +644,20 @@ public:
     // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.
     void audioRecord();
     AudioRecorderWindow* audioRecordWindow() const;
+    // ---- Device recording (EditViewControllerDevices.cpp) ----
+    // The capture devices (a video node with the sound of its USB device) go to the main menu
+    // and the media bin; a video node plugged in or out refreshes them.
+    void reloadDevicesMenu();
+    const QList<CaptureDevice>& devices() const { return devices_; }
+    // The device recording the media bin or the menu asks for: a listed USB device opens the
+    // device recorder window on it unless a device recorder is open; with no device, an open
+    // one comes to the front.
+    void deviceRecord(const MediaRecordDevice& device);
+    // "project_recordiOSAction:" from an item of the "Record iOS" submenu.
+    void recordiOSAction(QAction* item);
+    QWidget* deviceRecordWindow() const { return deviceRecordWindow_; }
+    // Where the devices come from; the system's when none is set.
+    void setDevicePlatform(std::shared_ptr<DevicePlatform> platform);
 
     // ---- Menu commands and keyboard shortcuts (EditViewControllerCommands.cpp) ----
     // Whether the editor handles a menu command ("file_saveAction:" ...) now. Nothing is
@@ -863,7 +879,16 @@ private:
     QPointer<ScreenRecorderWindow> screenRecordWindow_;
     // Shows a recorder window of kind `recorder` (its bit) and starts it: the status item's stop
     // finishes it and its pause runs `pause`; its result goes through `recordingDidFinish`.
-    void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause);
+    // `start` starts it instead of the recorder's own start.
+    void openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,
+                            std::function<void()> start = {});
+    // The capture devices offered in the "Record iOS" menus, and the recorder window of one.
+    std::shared_ptr<DevicePlatform> devicePlatform_;
+    QList<CaptureDevice> devices_;
+    QPointer<QWidget> deviceRecordWindow_;
+    QPointer<QTimer> deviceNodeTimer_;
+    QStringList deviceNodes_;
+    void registerDeviceNotifications();
     QPointer<AudioRecorderWindow> audioRecordWindow_;
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.

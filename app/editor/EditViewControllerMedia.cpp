@@ -330,8 +330,11 @@ void EditViewController::mediaListViewDidChooseRecordWithType(MediaListView*, in
         cameraRecord();
     else if (type == 8)
         audioRecord();
-    else if (!airplayRecord(device.airDevice ? device.airDevice : airDevice_))
-        emit recorderRequested(type, 0);
+    else {
+        if (!device.airDevice && !device.usbDevice)
+            reloadDevicesMenu();
+        deviceRecord(device);
+    }
 }
 
 bool EditViewController::mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>& item)

@@ -334,11 +334,14 @@ bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
     return true;
 }
 
-void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause)
+void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,
+                                            std::function<void()> start)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     setRecodeType(recodeType_ | kind);
-    if (EditWindow* editor = editWindow())
+    // The device recorder shows another device's screen: the editor stays where it is.
+    EditWindow* editor = kind == 4 ? nullptr : editWindow();
+    if (editor)
         editor->showMinimized();
     QPointer<EditViewController> self(this);
     QPointer<QWidget> shown(window);
@@ -367,7 +370,9 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
         }
         if (kind == 1)
             self->screenRecordWindow_ = nullptr;
-        if (EditWindow* editor = self->editWindow())
+        if (kind == 4)
+            self->deviceRecordWindow_ = nullptr;
+        if (EditWindow* editor = kind == 4 ? nullptr : self->editWindow())
             editor->showNormal();
         MainMenu::menu().updateDevicesMenu();
         if (exists(video.toLocalFile()))
@@ -375,7 +380,7 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
         else
             self->setRecodeType(self->recodeType_ & ~kind);
     });
-    recorder->start();
+    start ? start() : recorder->start();
     MainMenu::menu().updateDevicesMenu();
 }
 

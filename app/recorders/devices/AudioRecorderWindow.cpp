@@ -31,7 +31,7 @@
 
 namespace {
 
-QString tr(const char* key)
+QString localized(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
@@ -168,12 +168,12 @@ void AudioRecorderWindow::buildInterface()
 
 void AudioRecorderWindow::updateLanguage()
 {
-    m_filelistBtn->setToolTip(tr("File List"));
+    m_filelistBtn->setToolTip(localized("File List"));
     m_filelistBtn->hide();
-    m_timeSettingBtn->setToolTip(tr("Schedule Recording"));
-    m_projectMuteLbl->setText(tr("Mute Project"));
+    m_timeSettingBtn->setToolTip(localized("Schedule Recording"));
+    m_projectMuteLbl->setText(localized("Mute Project"));
     m_projectMuteLbl->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 222); font-size: 13px;"));
-    setWindowTitle(tr("Audio Recording"));
+    setWindowTitle(localized("Audio Recording"));
     updateAudioDevicesMenu();
 }
 
@@ -288,7 +288,7 @@ void AudioRecorderWindow::updateAudioDevicesMenu()
         connect(m_settingMenu, &QMenu::aboutToHide, this, [this] { m_settingBtn->setWindowOpacity(1.0); });
     }
     m_settingMenu->clear();
-    m_settingMenu->addSection(tr("Audio Sources") + QStringLiteral(" (%1)").arg(tr("More")));
+    m_settingMenu->addSection(localized("Audio Sources") + QStringLiteral(" (%1)").arg(localized("More")));
     const int checked = menuCheckedIndex();
     for (size_t i = 0; i < m_audioDevices.size(); ++i) {
         QAction* action = m_settingMenu->addAction(m_audioDevices[i].description.isEmpty() ? m_audioDevices[i].name
@@ -566,7 +566,7 @@ void AudioRecorderWindow::setIsRecording(bool recording)
 {
     m_isRecording = recording;
     setImage(m_audioRecordBtn, recording ? QStringLiteral("record_btn_sound_stop") : QStringLiteral("record_btn_start"));
-    m_audioRecordBtn->setText(recording ? tr("Stop") : tr("Record"));
+    m_audioRecordBtn->setText(recording ? localized("Stop") : localized("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
@@ -575,7 +575,7 @@ void AudioRecorderWindow::setIsPausing(bool pausing)
     m_isPausing = pausing;
     setImage(m_audioRecordPauseBtn,
              pausing ? QStringLiteral("record_btn_sound_resume") : QStringLiteral("record_btn_sound_pause"));
-    m_audioRecordPauseBtn->setText(pausing ? tr("Resume") : tr("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? localized("Resume") : localized("Pause"));
 }
 
 QString AudioRecorderWindow::timeText() const

@@ -11,6 +11,7 @@
 // record again, save or discard. Main thread only.
 
 #include "recorders/devices/CameraCapture.h"
+#include "recorders/devices/ErrorAlertView.h"
 #include "recorders/screen/Recorder.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class AudioPlotView;
-class ErrorAlertView;
 class ProgressView;
 class QLabel;
 class QMenu;
@@ -51,6 +51,8 @@ struct DevicePlatform {
     // The V4L2 nodes, each with the source whose sysfs path lies under the
     // node's USB device, and the camera capture of the system.
     static DevicePlatform system();
+    // The names of the V4L2 nodes ("video0", ...), cheap enough to look at once a second.
+    static QStringList videoNodeNames();
     // The USB device folder of a V4L2 node's sysfs device (its interface's parent).
     static QString usbDeviceOf(const QString& sysfsDevicePath);
 };
