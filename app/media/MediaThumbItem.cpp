@@ -118,9 +118,9 @@ void MediaThumbItem::paint(QPainter* painter, const QStyleOptionViewItem& option
     // The star and the add button show while the pointer is over the tile.
     const bool hovered = index.row() == m_view->hoverItem();
     if (hovered && m_view->hoverShowsStar()) {
-        painter->setPen(item.isCollected ? main : QColor(255, 255, 255, 222));
-        painter->drawText(QRectF(kStarRect), Qt::AlignCenter,
-                          item.isCollected ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+        const QPixmap star = ui::imageNamed(item.isCollected ? QStringLiteral("ic_fodder_collect")
+                                                             : QStringLiteral("ic_fodder_uncollect"));
+        painter->drawPixmap(QRectF(kStarRect), star, star.rect());
     }
     if (hovered && m_view->hoverShowsAddBtn()) {
         painter->setPen(Qt::NoPen);

@@ -17,6 +17,7 @@
 #include "media/TLDataManager.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BottomLeftFrame.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
@@ -1185,7 +1186,7 @@ TEST_F(MediaBin, GridHoverPreviewsAnAddableVideoOneFrameAtATime)
     EXPECT_EQ(asked.size(), 2u);
 }
 
-TEST_F(MediaBin, AGridTileOfAUsedItemCarriesTheUsedMark)
+TEST_F(MediaBin, AGridTileDrawsItsUsedMarkAndItsStarAsPictures)
 {
     auto& manager = *VEProjectManager::defaultManager();
     const auto before = manager.currentProject();
@@ -1207,5 +1208,16 @@ TEST_F(MediaBin, AGridTileOfAUsedItemCarriesTheUsedMark)
     EXPECT_NEAR(used.red(), 0xC0, 8);
     EXPECT_NEAR(used.blue(), 0xF8, 8);
     EXPECT_LT(unused.blue(), 0x80) << "no mark on a tile no clip uses";
+    // The hovered favourite shows the marked star, whatever fonts the machine has.
+    const QPoint beach = grid->visualRect(grid->model()->index(0, 0)).topLeft();
+    mouse(grid->viewport(), QEvent::MouseMove, beach + QPoint(60, 50), Qt::NoButton);
+    ASSERT_TRUE(view.hoverShowsStar());
+    const QColor star = grid->viewport()->grab().toImage().pixel(beach + MediaThumbItem::kStarRect.center());
+    const QImage picture = ui::imageNamed(QStringLiteral("ic_fodder_collect")).toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QColor drawn = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_NEAR(star.red(), drawn.red(), 12);
+    EXPECT_NEAR(star.green(), drawn.green(), 12);
+    EXPECT_NEAR(star.blue(), drawn.blue(), 12);
     manager.setCurrentProject(before);
 }
