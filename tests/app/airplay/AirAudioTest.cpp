@@ -15,6 +15,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/AssetReader.h"
 #include "recorders/devices/ErrorAlertView.h"
+#include "recorders/devices/VEAudioRecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -469,6 +470,32 @@ TEST_F(AirRecording, AnInterruptedRecordingThatIsNotSavedLeavesNoFiles)
     EXPECT_EQ(filesBeside(video), QStringList());
     EXPECT_EQ(filesBeside(segments.at(0).path), QStringList());
     EXPECT_EQ(window->timeText(), QStringLiteral("00:00:00"));
+}
+
+TEST_F(AirRecording, AVideoThatCannotBeWrittenIsReportedNotHandedOnAsAMovie)
+{
+    ASSERT_NO_FATAL_FAILURE(openSession());
+    // The video cache folder is a file: the movie cannot be started.
+    const QString folder = QFileInfo(VEAudioRecorder::videoPathForName(QStringLiteral("probe"), QStringLiteral("mp4")))
+                               .absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    recordFor(1.5);
+    window->recordAction();
+    const auto segments = window->audioFiles();
+    const bool completed = testsupport::waitWhileAlive(sender, [&] { return !completions.isEmpty(); }, 60);
+    QFile::remove(folder);
+    ASSERT_TRUE(completed);
+    ASSERT_EQ(completions.size(), 1);
+    EXPECT_FALSE(completions.at(0).error.isEmpty());
+    EXPECT_TRUE(completions.at(0).video.isEmpty());
+    // The sound is handed on as it is; the segments are gone.
+    ASSERT_EQ(segments.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(segments.at(0).path));
+    EXPECT_TRUE(QFileInfo::exists(completions.at(0).audio.toLocalFile()));
+    QFile::remove(completions.at(0).audio.toLocalFile());
 }
 
 TEST_F(AirRecording, FinishingWithoutARecordingCallsBackThenCompletesWithNothing)
