@@ -581,6 +581,9 @@ void ScreenRecorderWindow::recordAction()
             backToSettings();
             return;
         }
+        // A resume countdown goes; what was recorded before the pause is kept.
+        cancelCountdown();
+        ++m_resumeTicket;
         m_recordBtn->setEnabled(false);
         TavloStatusBar::statusBar().setEnabled(false);
         setEnableControl(false);
@@ -633,6 +636,15 @@ void ScreenRecorderWindow::sessionReady(bool ok)
         countdownEnded();
         return;
     }
+    QPointer<ScreenRecorderWindow> self(this);
+    showCountdown([self] {
+        if (self)
+            self->countdownEnded();
+    });
+}
+
+void ScreenRecorderWindow::showCountdown(std::function<void()> ended)
+{
     auto* view = TimerView::view();
     m_timerView = view;
     // Nowhere beside the area for the control window: the status item stops the recording.
@@ -644,13 +656,15 @@ void ScreenRecorderWindow::sessionReady(bool ok)
                                : QStringLiteral("Get Ready to Record...")));
     view->setSeconds(3);
     QPointer<ScreenRecorderWindow> self(this);
-    view->setHander([self] {
+    view->setHander([self, ended = std::move(ended)] {
         if (!self)
             return;
         self->m_timerView = nullptr;
-        self->countdownEnded();
+        self->m_resumeCountdown = false;
+        ended();
     });
     if (m_picker) {
+        m_picker->show();
         view->showInView(m_picker, areaRect());
     } else {
         view->showInView(this, ui::bounds(this));
@@ -661,7 +675,12 @@ void ScreenRecorderWindow::sessionReady(bool ok)
 
 bool ScreenRecorderWindow::isCountingDown() const
 {
-    return m_timerView != nullptr;
+    return m_timerView != nullptr && !m_resumeCountdown;
+}
+
+bool ScreenRecorderWindow::isResumeCountingDown() const
+{
+    return m_timerView != nullptr && m_resumeCountdown;
 }
 
 TimerView* ScreenRecorderWindow::timerView() const
@@ -677,6 +696,9 @@ void ScreenRecorderWindow::cancelCountdown()
     m_timerView->hide();
     m_timerView->deleteLater();
     m_timerView = nullptr;
+    if (m_resumeCountdown && m_picker)
+        m_picker->hide();
+    m_resumeCountdown = false;
 }
 
 void ScreenRecorderWindow::backToSettings()
@@ -764,10 +786,34 @@ void ScreenRecorderWindow::resumeRecording()
 
 void ScreenRecorderWindow::pauseAction()
 {
-    if (m_isPausing)
-        resumeRecording();
-    else
+    if (!isRecording() || isCountingDown())
+        return;
+    if (!m_isPausing) {
         pauseRecording();
+        return;
+    }
+    ++m_resumeTicket;
+    if (isResumeCountingDown()) {
+        // A second press takes the countdown away: the recording stays paused.
+        cancelCountdown();
+        return;
+    }
+    if (!GeneralSettings::defaults().showTimerAnimated()) {
+        resumeRecording();
+        return;
+    }
+    m_resumeCountdown = true;
+    QPointer<ScreenRecorderWindow> self(this);
+    const quint64 ticket = m_resumeTicket;
+    showCountdown([self, ticket] {
+        if (self->m_picker)
+            self->m_picker->hide();
+        // One second more, so the countdown has left the screen before the picture is taken again.
+        QTimer::singleShot(1000, self, [self, ticket] {
+            if (self && self->m_resumeTicket == ticket)
+                self->resumeRecording();
+        });
+    });
 }
 
 void ScreenRecorderWindow::finishWithComplention(Complention hander)
@@ -777,6 +823,10 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
         cancelCountdown();
         m_recorder->stopSession();
         backToSettings();
+    }
+    if (isResumeCountingDown()) {
+        cancelCountdown();
+        ++m_resumeTicket;
     }
     if (m_isProcessing || (!m_recordBtn->isEnabled() && m_x11))
         return;

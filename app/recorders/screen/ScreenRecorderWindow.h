@@ -153,7 +153,10 @@ public:
     void stopPreview();
     void updateCameraInScreenFrameWithCropRect(const QRectF& rect);
 
+    // The countdown before writing starts.
     bool isCountingDown() const;
+    // The countdown before a paused recording goes on.
+    bool isResumeCountingDown() const;
     TimerView* timerView() const;
     bool isProcessing() const { return m_isProcessing; }
     ScreenRecorder* recorder() const { return m_recorder.get(); }
@@ -170,6 +173,9 @@ private:
     void setSettingWindowChild(bool child);
     void placeSettingWindow(const QRectF& rect);
     void sessionReady(bool ok);
+    // The 3 s countdown over the area (in the picker when there is one), with
+    // the stop hint when the control window has no place; `ended` runs once it has counted down.
+    void showCountdown(std::function<void()> ended);
     void countdownEnded();
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
     void cancelCountdown();
@@ -201,6 +207,9 @@ private:
     QTimer* m_startTimer = nullptr;
     QLabel* m_waitLabel = nullptr;
     bool m_isPausing = false;
+    bool m_resumeCountdown = false;
+    // Taken by each resume countdown; the resume 1 s after it checks that no press came since.
+    quint64 m_resumeTicket = 0;
     bool m_isProcessing = false;
     bool m_x11 = true;
 

@@ -147,11 +147,27 @@ TEST_F(ScreenRecorderWindowTest, ARecordingReachesTheCompletionOnce)
     EXPECT_DOUBLE_EQ(control.y(), screen.y() + 5);
     window->pauseAction();
     EXPECT_TRUE(window->isPausing());
+    // Resuming counts down first, still paused; a press during the countdown takes it away.
     window->pauseAction();
-    EXPECT_FALSE(window->isPausing());
-    // Stopped from the status item: the result comes through complention only.
+    EXPECT_TRUE(window->isResumeCountingDown());
+    EXPECT_FALSE(window->isCountingDown());
+    EXPECT_TRUE(window->isPausing());
+    window->pauseAction();
+    EXPECT_FALSE(window->isResumeCountingDown());
+    EXPECT_TRUE(window->isPausing());
+    window->pauseAction();
+    ASSERT_TRUE(window->isResumeCountingDown());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !window->isPausing(); }, 8));
+    EXPECT_FALSE(window->isResumeCountingDown());
+    EXPECT_FALSE(window->recorder()->isPaused());
+    // Paused again, and stopped from the status item while the resume counts down:
+    // what was recorded is kept, and the result comes through complention only.
+    window->pauseAction();
+    window->pauseAction();
+    ASSERT_TRUE(window->isResumeCountingDown());
     bool handerCalled = false;
     window->finishWithComplention([&](const QUrl&, const QUrl&, const QString&) { handerCalled = true; });
+    EXPECT_FALSE(window->isResumeCountingDown());
     window->finishWithComplention({}); // a stop in progress: nothing more
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
     testsupport::pumpMainFor(0.1);
