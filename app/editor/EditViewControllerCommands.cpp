@@ -181,7 +181,9 @@ const std::vector<EditViewController::Command>& EditViewController::commands()
          nothing},
         {QStringLiteral("project_recordScreenAction:"), [](C c) { return !c.screenRecordWindow_; }, record(1)},
         {QStringLiteral("project_recordiOSAction:"),
-         [](C c) { return !(c.recodeType_ & 4) && !c.deviceRecordWindow_ && (c.airDevice_ != nullptr || !c.devices_.isEmpty()); },
+         [](C c) {
+             return !(c.recodeType_ & 4) && !c.deviceRecordWindow_ && (c.airDevice_ != nullptr || !c.devices_.isEmpty());
+         },
          [](EditViewController& c, const QVariant& sender) { c.recordiOSAction(sender.value<QAction*>()); }},
         {QStringLiteral("project_recordAudioAction:"), [](C c) { return !(c.recodeType_ & 8); }, record(8)},
         {QStringLiteral("project_recordCameraAction:"), [](C c) { return !(c.recodeType_ & 2); }, record(2)},

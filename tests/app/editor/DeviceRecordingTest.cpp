@@ -106,8 +106,8 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     controller.reloadDevicesMenu();
     ASSERT_EQ(MainMenu::menu().devices().size(), 2);
     EXPECT_EQ(MainMenu::menu().devices().at(1).uniqueID, kPhone.video.uniqueID);
-    EXPECT_EQ(submenuTitles(), (QStringList{QStringLiteral("-"), QStringLiteral("[USB]Capture Card"), QStringLiteral("-"),
-                                            QStringLiteral("[USB]Phone Cam")}));
+    EXPECT_EQ(submenuTitles(), (QStringList{QStringLiteral("-"), QStringLiteral("[USB]Capture Card"),
+                                            QStringLiteral("-"), QStringLiteral("[USB]Phone Cam")}));
     EXPECT_TRUE(controller.respondsToSelector(QStringLiteral("project_recordiOSAction:")));
 
     // The second USB item of the submenu records the second device.
