@@ -22,7 +22,7 @@ QPointer<AutoModeHelpAlertWindow>& kept()
 
 constexpr int kWidth = 420;
 
-QString tr(const char* text)
+QString uiText(const char* text)
 {
     return uikit::localizedString(QString::fromUtf8(text));
 }
@@ -68,21 +68,21 @@ AutoModeHelpAlertWindow::AutoModeHelpAlertWindow() : QWidget(nullptr, Qt::Tool |
         m_lbl[i] = new QLabel(m_descCV);
         m_lbl[i]->setGeometry(20, 0, kWidth - 68, 20);
         m_lbl[i]->setWordWrap(true);
-        m_lbl[i]->setText(tr(texts[i]));
+        m_lbl[i]->setText(uiText(texts[i]));
     }
-    const QString bold = tr("Preferences -> Recording Settings");
+    const QString bold = uiText("Preferences -> Recording Settings");
     m_lbl[2]->setText(m_lbl[2]->text().toHtmlEscaped().replace(bold.toHtmlEscaped(),
                                                                QStringLiteral("<b>%1</b>").arg(bold.toHtmlEscaped())));
     m_faqBtn = new QPushButton(m_descCV);
     m_faqBtn->setFlat(true);
     m_faqBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     m_faqBtn->setGeometry(20, 0, 40, 20);
-    m_cancelBtn = new QPushButton(tr("OK"), this);
+    m_cancelBtn = new QPushButton(uiText("OK"), this);
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { color: white; border-radius: 4px; font: bold 14px \"Helvetica\"; }"));
     connect(m_faqBtn, &QPushButton::clicked, this, [this] { faqAction(); });
     connect(m_cancelBtn, &QPushButton::clicked, this, [this] { cancelAction(); });
     layoutLines();
-    placeFaqButton(tr("go FAQ"));
+    placeFaqButton(uiText("go FAQ"));
 }
 
 void AutoModeHelpAlertWindow::layoutLines()

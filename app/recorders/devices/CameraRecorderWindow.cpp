@@ -24,7 +24,7 @@
 
 namespace {
 
-QString tr(const char* key)
+QString localized(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
@@ -79,9 +79,9 @@ void CameraRecorderWindow::buildInterface()
     m_settingCV = new QWidget(this);
     m_settingCV->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); border-radius: 10px;"));
     auto* bar = new QHBoxLayout(m_settingCV);
-    m_settingBtnIcon = new QPushButton(tr("Settings"), m_settingCV);
-    m_audioRecordPauseBtn = new QPushButton(tr("Pause"), m_settingCV);
-    m_audioRecordBtn = new QPushButton(tr("Record"), m_settingCV);
+    m_settingBtnIcon = new QPushButton(localized("Settings"), m_settingCV);
+    m_audioRecordPauseBtn = new QPushButton(localized("Pause"), m_settingCV);
+    m_audioRecordBtn = new QPushButton(localized("Record"), m_settingCV);
     m_audioRecordTimeLbl = new QLabel(QStringLiteral("00:00:00"), m_settingCV);
     m_audioPlotTime = new RollingAudioPlot(m_settingCV);
     m_audioPlotTime->setMinimumSize(120, 24);
@@ -135,9 +135,9 @@ void CameraRecorderWindow::buildInterface()
 
 void CameraRecorderWindow::updateLanguage()
 {
-    m_filelistBtn->setToolTip(tr("File List"));
-    m_alertLbl->setText(tr("Please go System Preference to enable camera and microphone permissions first."));
-    m_settingBtn->setText(tr("Go System Preference"));
+    m_filelistBtn->setToolTip(localized("File List"));
+    m_alertLbl->setText(localized("Please go System Preference to enable camera and microphone permissions first."));
+    m_settingBtn->setText(localized("Go System Preference"));
     updateSettingMenu();
 }
 
@@ -288,11 +288,11 @@ void CameraRecorderWindow::updateSettingMenu()
         return g;
     };
     m_groups.clear();
-    m_groups.push_back(group(tr("Video Sources"), m_videoDevices, m_videoDevice));
-    m_groups.push_back(group(tr("Audio Sources"), m_audioDevices, m_audioDevice));
-    m_groups.push_back({tr("Quality"), {QStringLiteral("1080P"), QStringLiteral("720P")},
+    m_groups.push_back(group(localized("Video Sources"), m_videoDevices, m_videoDevice));
+    m_groups.push_back(group(localized("Audio Sources"), m_audioDevices, m_audioDevice));
+    m_groups.push_back({localized("Quality"), {QStringLiteral("1080P"), QStringLiteral("720P")},
                         m_exportQuality == 1 ? 0 : m_exportQuality == 2 ? 1 : -1});
-    m_groups.push_back({tr("FPS"), kFpsTitles, int(kFpsTitles.indexOf(m_selectFPS))});
+    m_groups.push_back({localized("FPS"), kFpsTitles, int(kFpsTitles.indexOf(m_selectFPS))});
     if (!m_settingMenu)
         m_settingMenu = new QMenu(this);
     m_settingMenu->clear();
@@ -360,7 +360,7 @@ void CameraRecorderWindow::setVideoDevice(const std::optional<CaptureDeviceInfo>
         return;
     m_videoDevice = chosen;
     const QString title =
-        chosen ? tr("Record by %@").replace(QStringLiteral("%@"), chosen->localizedName) : QString();
+        chosen ? localized("Record by %@").replace(QStringLiteral("%@"), chosen->localizedName) : QString();
     m_titleLbl->setText(title);
     setWindowTitle(title);
     restartCapture(true);
@@ -542,7 +542,7 @@ void CameraRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
     ErrorAlertView* alert = ErrorAlertView::view();
     m_errorAlert = alert;
     alert->setFileURL(video);
-    alert->setAlertTitle(tr("Something wrong with camera recording..."));
+    alert->setAlertTitle(localized("Something wrong with camera recording..."));
     QPointer<CameraRecorderWindow> self(this);
     alert->setHander([self, video, audio, error](int choice) {
         if (!self)
@@ -580,14 +580,14 @@ void CameraRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
 void CameraRecorderWindow::setIsRecording(bool recording)
 {
     m_isRecording = recording;
-    m_audioRecordBtn->setText(recording ? tr("Stop") : tr("Record"));
+    m_audioRecordBtn->setText(recording ? localized("Stop") : localized("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
 void CameraRecorderWindow::setIsPausing(bool pausing)
 {
     m_isPausing = pausing;
-    m_audioRecordPauseBtn->setText(pausing ? tr("Resume") : tr("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? localized("Resume") : localized("Pause"));
 }
 
 void CameraRecorderWindow::pauseAction()

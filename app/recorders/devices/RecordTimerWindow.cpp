@@ -17,7 +17,7 @@
 
 namespace {
 
-QString tr(const char* key)
+QString localized(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
@@ -59,7 +59,7 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     setWindowTitle(QString());
     m_titleLbl = label(this, QRect(80, 1, kWidth - 160, kTitleBar - 2), 13, false);
     m_titleLbl->setAlignment(Qt::AlignCenter);
-    m_titleLbl->setText(tr("Schedule Recording"));
+    m_titleLbl->setText(localized("Schedule Recording"));
 
     m_startCTView = new QWidget(this);
     m_startCTTitleView = new QWidget(m_startCTView);
@@ -81,9 +81,9 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     m_durationCrontrolSwitch->setGeometry(0, 12, 36, 20);
     m_durationTimerView = new QWidget(m_durationCrontrolView);
     m_durationTimerView->setGeometry(0, 44, kWidth, 84);
-    m_customBtn = new QPushButton(tr("Custom"), m_durationTimerView);
-    m_min30Btn = new QPushButton(tr("30 mins"), m_durationTimerView);
-    m_min60Btn = new QPushButton(tr("60 mins"), m_durationTimerView);
+    m_customBtn = new QPushButton(localized("Custom"), m_durationTimerView);
+    m_min30Btn = new QPushButton(localized("30 mins"), m_durationTimerView);
+    m_min60Btn = new QPushButton(localized("60 mins"), m_durationTimerView);
     m_min30Btn->setGeometry(20, 0, 100, 30);
     m_min60Btn->setGeometry(130, 0, 100, 30);
     m_customBtn->setGeometry(240, 0, 100, 30);
@@ -99,7 +99,7 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
 
     m_doneView = new QWidget(this);
     m_doneView->resize(kWidth, 60);
-    m_doneBtn = new QPushButton(tr("Done"), m_doneView);
+    m_doneBtn = new QPushButton(localized("Done"), m_doneView);
     m_doneBtn->setGeometry(kWidth - 120, 14, 100, 32);
     const QColor main = SystemColorManager::systemColorManager().mainColor();
     m_doneBtn->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: rgba(255, 255, 255, 222);"
@@ -115,18 +115,18 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
 
     styleSwitch(m_startCTSwitch, false);
     styleSwitch(m_durationCrontrolSwitch, false);
-    m_startCTTitleLbl->setText(tr("Start Recording Time"));
+    m_startCTTitleLbl->setText(localized("Start Recording Time"));
     placeSwitch(m_startCTTitleLbl, m_startCTSwitch);
-    m_startCTDescLbl->setText(tr("When you set the start recording time, please do not quit Tavlo Editor."));
+    m_startCTDescLbl->setText(localized("When you set the start recording time, please do not quit Tavlo Editor."));
     m_durationCrontrolDescLbl->setText(
-        tr("The recording will stop automatically when it reaches the scheduled recording length."));
+        localized("The recording will stop automatically when it reaches the scheduled recording length."));
     const QScreen* screen = this->screen();
     const float limit = menuHeightLimit(ui::visibleFrame(screen).height());
     for (BasePopView* pop : {m_hourPopView, m_minPopView, m_secPopView})
         pop->setMaxHeight(limit);
-    m_hourPopView->setItems(popItems(24, tr("Hour"), tr("Hours")));
-    m_minPopView->setItems(popItems(60, tr("Min"), tr("Mins")));
-    m_secPopView->setItems(popItems(60, tr("Second"), tr("Seconds")));
+    m_hourPopView->setItems(popItems(24, localized("Hour"), localized("Hours")));
+    m_minPopView->setItems(popItems(60, localized("Min"), localized("Mins")));
+    m_secPopView->setItems(popItems(60, localized("Second"), localized("Seconds")));
     resize(kWidth, 300);
     setStartControlEnabed(false);
     setControlType(Min30);
@@ -171,7 +171,7 @@ void RecordTimerWindow::styleSwitch(QPushButton* button, bool on)
 void RecordTimerWindow::setStartControlEnabed(bool enabled)
 {
     m_startControlEnabed = enabled;
-    m_durationCrontrolTitleLbl->setText(enabled ? tr("Screen Recording Length") : tr("Schedule Recording"));
+    m_durationCrontrolTitleLbl->setText(enabled ? localized("Screen Recording Length") : localized("Schedule Recording"));
     placeSwitch(m_durationCrontrolTitleLbl, m_durationCrontrolSwitch);
     updateViews();
 }

@@ -4,6 +4,7 @@
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/RollingAudioPlot.h"
+#include "shell/GeneralSettings.h"
 
 #include "support/TestSupport.h"
 
@@ -275,4 +276,30 @@ TEST_F(CameraRecorderWindowTest, TheLevelDisplayRollsWhileRecordingAndTheBarsHid
     window->pointerMoved(true);
     EXPECT_TRUE(window->barsShown());
     state.recording({}, {}, {});
+}
+
+namespace {
+
+class CameraRecorderWindowInChinese : public CameraRecorderWindowTest {
+protected:
+    void SetUp() override
+    {
+        saved = GeneralSettings::defaults().language();
+        GeneralSettings::defaults().setLanguage(QStringLiteral("简体中文"));
+        CameraRecorderWindowTest::SetUp();
+    }
+    void TearDown() override { GeneralSettings::defaults().setLanguage(saved); }
+    QString saved;
+};
+
+} // namespace
+
+TEST_F(CameraRecorderWindowInChinese, ItsTextsComeFromTheInterfaceLanguagesTable)
+{
+    const QString want = GeneralSettings::defaults().localizedString(QStringLiteral("Go System Preference"));
+    ASSERT_NE(want, QStringLiteral("Go System Preference"));
+    QStringList shown;
+    for (const auto* button : window->findChildren<QPushButton*>())
+        shown << button->text();
+    EXPECT_TRUE(shown.contains(want)) << shown.join(QLatin1Char('|')).toStdString();
 }
