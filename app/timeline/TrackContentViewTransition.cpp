@@ -124,9 +124,7 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
             continue;
         }
         const auto placement = VETrackTransitionView::placementForTransition(*slot.item, w);
-        // Lifted with its row on a video track, so the badge stays centred on the clips it joins.
-        const QRectF frame(placement.x, timeline::rowY(slot.trackIndex, track->trackType() == VETrackTypeVideo) + 26,
-                           placement.width, 24);
+        const QRectF frame(placement.x, timeline::kRowHeight * double(slot.trackIndex) + 26, placement.width, 24);
         if (!m_sourceContentView->isInSight(frame)) {
             if (view)
                 dropTransitionView(view);

@@ -1,7 +1,4 @@
 #include "timeline/EditorSelectManager.h"
-#include "timeline/TrackContentView.h"
-#include "timeline/TrackSourceContentView.h"
-#include "timeline/TrackSourceView.h"
 #include "timeline/TrackTransitionView.h"
 #include "timeline/TrackView.h"
 
@@ -86,10 +83,8 @@ TEST(TrackTransitionView, RowsPlaceBadgesOverTheSeamAndShowTheSelection)
     ASSERT_EQ(rows.transitionViews().size(), 3u);
     ASSERT_EQ(shown.size(), 1u);
     auto* badge = shown[0];
-    // The zone 3.5 s to 4.5 s, centred: x = 4 x 50 - 12, y = 2 x 76 + 26, lifted 2 with the video row,
-    // so its middle is the clip views' middle.
-    EXPECT_EQ(badge->frame(), QRectF(188, 180, 24, 24));
-    EXPECT_EQ(badge->frame().center().y(), rows.trackContentView()->sourceContentView()->fetchSourceViewWithSource(a)->frame().center().y());
+    // The zone 3.5 s to 4.5 s, centred: x = 4 x 50 - 12, y = 2 x 76 + 26.
+    EXPECT_EQ(badge->frame(), QRectF(188, 178, 24, 24));
     EXPECT_EQ(badge->shownImageName(), QStringLiteral("transition_blend01_nor"));
     EditorSelectManager::manager().setSelectedData(badge->trackTransition());
     rows.selectSourcesChanged();
