@@ -1143,9 +1143,9 @@ void VEVideoSourceReader::generateCGImagesAsynchronouslyForTimes(const QList<dou
         m_imageGeneratorHander = std::move(handler);
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    foundation::DispatchQueue::global()->async([weak] {
+    foundation::DispatchQueue::global()->async([weak, generation] {
         if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
-            self->imageGeneratorStep();
+            self->imageGeneratorStep(generation);
     });
     // The time-out: no picture within the limit ends the sequence with the
     // error (an unreadable file never shows one).
@@ -1179,13 +1179,16 @@ void VEVideoSourceReader::cancelAllCGImageGeneration()
     m_imageGeneratorHander = nullptr;
 }
 
-void VEVideoSourceReader::imageGeneratorStep()
+void VEVideoSourceReader::imageGeneratorStep(const std::shared_ptr<Generation>& generation)
 {
-    std::shared_ptr<Generation> generation;
     {
+        // A step of a cancelled or replaced sequence would run beside the
+        // new one's, and two runs set the reader's time under each other:
+        // pictures came back marked with the other run's time.
         std::lock_guard lock(m_generatorMutex);
-        generation = m_generation;
-        if (!generation || !m_imageGeneratorHander || m_willFree) {
+        if (m_generation != generation)
+            return;
+        if (!m_imageGeneratorHander || m_willFree) {
             m_generation.reset();
             m_imageGeneratorHander = nullptr;
             return;
@@ -1214,9 +1217,9 @@ void VEVideoSourceReader::imageGeneratorStep()
         // No picture since opening yet (the first comes from the update that
         // opening schedules): try again shortly. The retries end with the
         // time-out, a cancel or the reader's release.
-        foundation::after(kRetryInterval, foundation::DispatchQueue::global(), [weak] {
+        foundation::after(kRetryInterval, foundation::DispatchQueue::global(), [weak, generation] {
             if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
-                self->imageGeneratorStep();
+                self->imageGeneratorStep(generation);
         });
         return;
     }
@@ -1235,28 +1238,30 @@ void VEVideoSourceReader::imageGeneratorStep()
     }
     setCurrentTime(requested);
     const float t = static_cast<float>(m_currentTime);
-    updateEncoderWithComplention([weak, t](const std::shared_ptr<VEMetalImageInput>& input,
-                                           const VEMetalImageOutputPtr& output) {
+    updateEncoderWithComplention([weak, t, generation](const std::shared_ptr<VEMetalImageInput>& input,
+                                                       const VEMetalImageOutputPtr& output) {
         auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
         if (!self)
             return;
         if (input && output) {
             // The converter renders at the picture's own size; the picture is
             // scaled to the render size afterwards.
-            input->processImageWithHander([weak, t](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
-                if (auto reader = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
-                    reader->deliverPicture(node && texture ? node->imageWithTexture(texture) : QImage(), t);
-            });
+            input->processImageWithHander(
+                [weak, t, generation](const VEMetalImageOutputPtr& node, const gpu::TexturePtr& texture) {
+                    if (auto reader = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+                        reader->deliverPicture(node && texture ? node->imageWithTexture(texture) : QImage(), t,
+                                               generation);
+                });
         } else if (input) {
             const gpu::TexturePtr texture = input->imageTexture();
-            self->deliverPicture(texture ? input->imageWithTexture(texture) : QImage(), t);
+            self->deliverPicture(texture ? input->imageWithTexture(texture) : QImage(), t, generation);
         } else {
-            self->deliverPicture(QImage(), t);
+            self->deliverPicture(QImage(), t, generation);
         }
     });
 }
 
-void VEVideoSourceReader::deliverPicture(const QImage& picture, float t)
+void VEVideoSourceReader::deliverPicture(const QImage& picture, float t, const std::shared_ptr<Generation>& generation)
 {
     QImage image = picture;
     const QSize size = m_renderSize.toSize();
@@ -1264,14 +1269,14 @@ void VEVideoSourceReader::deliverPicture(const QImage& picture, float t)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!image.isNull())
         image = VEVideoGeneral::rotateImage(image, m_orientation, true);
-    std::shared_ptr<Generation> generation;
     ImageGeneratorHander handler;
     {
         std::lock_guard lock(m_generatorMutex);
-        generation = m_generation;
+        if (m_generation != generation)
+            return;
         handler = m_imageGeneratorHander;
     }
-    if (!generation || !handler)
+    if (!handler)
         return;
     bool finished = false;
     {
@@ -1285,8 +1290,8 @@ void VEVideoSourceReader::deliverPicture(const QImage& picture, float t)
     if (finished)
         return;
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    foundation::DispatchQueue::global()->async([weak] {
+    foundation::DispatchQueue::global()->async([weak, generation] {
         if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
-            self->imageGeneratorStep();
+            self->imageGeneratorStep(generation);
     });
 }

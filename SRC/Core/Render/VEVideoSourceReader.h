@@ -177,10 +177,13 @@ private:
     // The converter behind a YUV texture source, wired to it (none for colour).
     VEMetalImageOutputPtr converterFor(const std::shared_ptr<VEMetalImageInput>& input, VEMetalImageOutputPtr output);
     void loadFirstPicture() override;
-    void imageGeneratorStep();
+    // A step and a delivery belong to one thumbnail sequence: once it is
+    // cancelled or replaced they do nothing, so a sequence has one run.
+    struct Generation;
+    void imageGeneratorStep(const std::shared_ptr<Generation>& generation);
     void preDecode(double mediaTime, uint64_t generation);
     void stopTimerOnMain();
-    void deliverPicture(const QImage& image, float time);
+    void deliverPicture(const QImage& image, float time, const std::shared_ptr<Generation>& generation);
 
     VEMediaDecoder* m_videoDecode = nullptr;
     void setPlayer(std::shared_ptr<VEVideoSourcePlayer> player);

@@ -245,6 +245,48 @@ TEST(VEVideoSourceReader, ThumbnailsArriveInOrderAndTheLastIsFinished)
     }
 }
 
+TEST(VEVideoSourceReader, ASequenceReplacedBeforeThePictureShowsRunsAloneWithItsOwnTimes)
+{
+    // A strip asks again at each refresh while its reader is still opening:
+    // only the last sequence runs, once, each picture marked with its time.
+    const auto clip = clipOf(clipFile("replaced", 96, 48));
+    ASSERT_TRUE(clip);
+    const auto reader = readerOf(clip, QSizeF(96, 48));
+    std::mutex mutex;
+    std::vector<Delivery> stale;
+    std::vector<Delivery> deliveries;
+    for (const QList<double>& times : {QList<double>{0.3, 1.5}, QList<double>{1.1, 0.7, 0.3}})
+        reader->generateCGImagesAsynchronouslyForTimes(times, [&](const QImage& image, bool finished,
+                                                                  const auto& error, double t, double) {
+            std::lock_guard lock(mutex);
+            stale.push_back({image, finished, bool(error), QString(), t});
+        });
+    reader->generateCGImagesAsynchronouslyForTimes({1.5, 0.3, 0.9}, [&](const QImage& image, bool finished,
+                                                                         const auto& error, double t, double) {
+        std::lock_guard lock(mutex);
+        deliveries.push_back({image, finished, bool(error), QString(), t});
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !deliveries.empty() && deliveries.back().finished;
+        },
+        20));
+    testsupport::pumpMainFor(0.3);
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(stale.empty());
+    ASSERT_EQ(deliveries.size(), 3u);
+    const double times[] = {1.5, 0.3, 0.9};
+    const int frames[] = {37, 7, 22};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(deliveries[i].error);
+        EXPECT_EQ(deliveries[i].finished, i == 2);
+        EXPECT_NEAR(deliveries[i].time, times[i], 1e-6);
+        EXPECT_EQ(frameNumberOfImage(deliveries[i].image), frames[i]);
+    }
+}
+
 TEST(VEVideoSourceReader, RotatedClipsGiveTurnedThumbnails)
 {
     const auto clip = clipOf(clipFile("turned", 96, 48, 90));
