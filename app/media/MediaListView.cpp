@@ -1,5 +1,6 @@
 #include "media/MediaListView.h"
 
+#include "media/CustomHeaderCell.h"
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
 #include "media/FileRelocateWindow.h"
@@ -168,6 +169,10 @@ MediaListView::MediaListView(QWidget* parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Titles 8 points in from the column edge, on the panel's background.
+    auto* header = new CustomHeaderCell(m_table);
+    header->setOffsetXValue(8);
+    m_table->setHorizontalHeader(header);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(28);
     m_table->setShowGrid(false);

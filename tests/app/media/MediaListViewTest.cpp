@@ -1,5 +1,6 @@
 // The media bin: which items it shows and in what order, what the list's
 // columns say of an item, and what the selection reports to the editor.
+#include "media/CustomHeaderCell.h"
 #include "media/DeviceAlertWindow.h"
 #include "media/FileDragModel.h"
 #include "media/FileRelocateWindow.h"
@@ -21,6 +22,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
+#include "uikit/SystemColorManager.h"
 #include "support/TestSupport.h"
 
 #include "Core/Parameters/VEFilterSource.h"
@@ -1220,4 +1222,58 @@ TEST_F(MediaBin, AGridTileDrawsItsUsedMarkAndItsStarAsPictures)
     EXPECT_NEAR(star.green(), drawn.green(), 12);
     EXPECT_NEAR(star.blue(), drawn.blue(), 12);
     manager.setCurrentProject(before);
+}
+
+TEST_F(MediaBin, TheListHeaderInsetsItsTitlesAndDarkensThePressedColumn)
+{
+    MediaListView view;
+    view.resize(640, 380);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setIsThumbnailMode(false);
+    settle();
+    auto* header = qobject_cast<CustomHeaderCell*>(view.listTableView()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->offsetXValue(), 8);
+    const QRectF title = header->adjustedFrameToVerticallyCenterText(QRectF(180, 0, 50, 25));
+    EXPECT_EQ(title.left(), 188);
+    EXPECT_EQ(title.right(), 222);
+    EXPECT_EQ(title.top(), 25 - title.bottom()); // the same inset above and below
+
+    // A spot of the "Use" column away from its title, and one of the name column.
+    const QPoint use(header->sectionPosition(1) + header->sectionSize(1) - 3, header->height() - 2);
+    const QPoint name(header->sectionSize(0) - 3, header->height() - 2);
+    const QColor viewBG = SystemColorManager::systemColorManager().viewBG();
+    QImage shot = header->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(use)), viewBG);
+    EXPECT_EQ(QColor(shot.pixel(name)), viewBG);
+
+    // The name title's first lit column sits 8 points in, not at the style's own margin.
+    int firstLit = -1;
+    for (int x = 0; x < header->sectionSize(0) && firstLit < 0; ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) > 120) {
+                firstLit = x;
+                break;
+            }
+    EXPECT_GE(firstLit, 8);
+    EXPECT_LE(firstLit, 11);
+
+    const QPointF press(header->sectionPosition(1) + 10, header->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, press, header->viewport()->mapToGlobal(press), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &down);
+    EXPECT_EQ(header->highlightedSection(), 1);
+    shot = header->grab().toImage();
+    // Black at alpha 0.1 over the background; the other column stays plain.
+    const QColor dark(shot.pixel(use));
+    EXPECT_NEAR(dark.red(), viewBG.red() * 0.9, 1);
+    EXPECT_NEAR(dark.green(), viewBG.green() * 0.9, 1);
+    EXPECT_EQ(QColor(shot.pixel(name)), viewBG);
+
+    QMouseEvent up(QEvent::MouseButtonRelease, press, header->viewport()->mapToGlobal(press), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &up);
+    EXPECT_EQ(header->highlightedSection(), -1);
+    EXPECT_EQ(QColor(header->grab().toImage().pixel(use)), viewBG);
 }
