@@ -12,6 +12,7 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/VEUndoRedoManager.h"
 #include "media/MediaListView.h"
+#include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
@@ -823,6 +824,13 @@ bool EditViewController::self_keyUp(QKeyEvent* event)
             break;
         if (viewerPane_->playerState() == 1) {
             previewViewPause();
+        } else if (mediaListView_ && mediaListView_->selectMediaSources().size() >= 2) {
+            // Several bin items: the first alone is shown, and it plays once the viewer has it.
+            mediaListView_->selectFiles({mediaListView_->selectMediaSources().front()->filePath});
+            QTimer::singleShot(350, this, [this] {
+                if (viewerPane_)
+                    viewerPane_->play();
+            });
         } else {
             previewViewPlay();
         }

@@ -38,6 +38,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -592,6 +593,20 @@ void MediaListView::reName()
 void MediaListView::selectAllFiles()
 {
     (m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table)->selectAll();
+}
+
+void MediaListView::selectFiles(const QStringList& paths)
+{
+    QAbstractItemView* view = m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : m_table;
+    QItemSelection selection;
+    for (size_t row = 0; row < m_sources.size(); ++row) {
+        if (!paths.contains(m_sources[row]->filePath))
+            continue;
+        const QModelIndex index = view->model()->index(int(row), 0);
+        selection.select(index, index);
+    }
+    // One change, so the editor hears the new selection once.
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MediaListView::setSearchText(const QString& text)

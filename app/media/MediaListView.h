@@ -66,6 +66,8 @@ public:
 
     void cancelSelectFiles();
     void selectAllFiles();
+    // Makes the shown items whose files are at `paths` the whole selection.
+    void selectFiles(const QStringList& paths);
     bool canRename() const { return selectedIndexes().size() == 1; }
     // Renames the one selected item in place: a field over its name holds the
     // name without its extension; the edit's end names the item (one undo

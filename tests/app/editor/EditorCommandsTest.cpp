@@ -108,6 +108,40 @@ protected:
         return controller->self_keyUp(&event);
     }
 
+    // The media tab's bin in its grid, showing a picture file in `files` for each name (the
+    // last name first, as the newest import); none when the bin does not show them all.
+    MediaListView* showBin(const QTemporaryDir& files, std::initializer_list<const char*> names)
+    {
+        auto& media = ProjectEditorState::of(*project).mediaSources;
+        for (const char* name : names) {
+            auto item = std::make_shared<TLMediaSource>();
+            item->mediaSourceID = QStringLiteral("20261219083%1").arg(media.size());
+            item->fileName = QString::fromLatin1(name);
+            item->filePath = files.filePath(item->fileName);
+            item->sourceType = 2;
+            item->folderID = TLFolderManager::kProjectMediaFolderID;
+            QImage picture(48, 27, QImage::Format_RGB32);
+            picture.fill(QColor(40, 120, 200));
+            if (!picture.save(item->filePath))
+                return nullptr;
+            item->thumbImg = picture;
+            media.push_back(item);
+        }
+        controller->setSourceType(1);
+        if (QWidget* guide = controller->guideWindow())
+            guide->close();
+        MediaListView* bin = controller->mediaListView();
+        if (!bin)
+            return nullptr;
+        auto folder = std::make_shared<TLFolder>();
+        folder->folderID = TLFolderManager::kProjectMediaFolderID;
+        bin->setIsThumbnailMode(true);
+        bin->setTlFolder(folder);
+        const int count = int(names.size());
+        return testsupport::pumpMainUntil([&] { return bin->listCollectionView()->count() == count; }, 5) ? bin
+                                                                                                          : nullptr;
+    }
+
     std::shared_ptr<VEProject> project;
     std::shared_ptr<VEVideoSource> clip;
     std::shared_ptr<AnsweringServices> services;
@@ -585,29 +619,8 @@ TEST_F(EditorCommands, ReturnEscapeAndAudioTableReachTheBinTheBrowsersAndTheMete
 
     // Two items of the bin; Return renames only while exactly one is selected.
     QTemporaryDir files;
-    auto& media = ProjectEditorState::of(*project).mediaSources;
-    for (const char* name : {"Quay.png", "Harbour.png"}) {
-        auto item = std::make_shared<TLMediaSource>();
-        item->mediaSourceID = QStringLiteral("20261219083%1").arg(media.size());
-        item->fileName = QString::fromLatin1(name);
-        item->filePath = files.filePath(item->fileName);
-        item->sourceType = 2;
-        item->folderID = TLFolderManager::kProjectMediaFolderID;
-        QImage picture(48, 27, QImage::Format_RGB32);
-        picture.fill(QColor(40, 120, 200));
-        ASSERT_TRUE(picture.save(item->filePath));
-        item->thumbImg = picture;
-        media.push_back(item);
-    }
-    controller->setSourceType(1);
-    closeGuide();
-    MediaListView* bin = controller->mediaListView();
+    MediaListView* bin = showBin(files, {"Quay.png", "Harbour.png"});
     ASSERT_TRUE(bin);
-    auto folder = std::make_shared<TLFolder>();
-    folder->folderID = TLFolderManager::kProjectMediaFolderID;
-    bin->setIsThumbnailMode(true);
-    bin->setTlFolder(folder);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return bin->listCollectionView()->count() == 2; }, 5));
     bin->listCollectionView()->item(0)->setSelected(true);
     bin->listCollectionView()->item(1)->setSelected(true);
     release(Qt::Key_Return);
@@ -651,6 +664,40 @@ TEST_F(EditorCommands, ReturnEscapeAndAudioTableReachTheBinTheBrowsersAndTheMete
     release(Qt::Key_Escape);
     EXPECT_TRUE(grid->selectedTiles().isEmpty());
     window->hide();
+}
+
+// Space with several bin items selected keeps only the first of them and plays it a moment
+// later, once the viewer shows it; with one item it plays at once, and while playing it pauses.
+TEST_F(EditorCommands, SpaceWithSeveralBinItemsSelectedPlaysTheFirstAlone)
+{
+    QTemporaryDir files;
+    MediaListView* bin = showBin(files, {"Quay.png", "Harbour.png", "Breakwater.png", "Slipway.png"});
+    ASSERT_TRUE(bin);
+    QListWidget* grid = bin->listCollectionView();
+    // Three of four, the top one left out, so the first selected is not the bin's first.
+    for (int row : {1, 2, 3})
+        grid->item(row)->setSelected(true);
+    ASSERT_EQ(bin->selectMediaSources().size(), 3U);
+    const auto first = bin->selectMediaSources().front();
+    ASSERT_EQ(first, bin->sourceArrM().at(1));
+
+    viewer->state = 0;
+    release(Qt::Key_Space);
+    ASSERT_EQ(bin->selectMediaSources().size(), 1U);
+    EXPECT_EQ(bin->selectMediaSources().front(), first);
+    EXPECT_EQ(grid->selectedItems(), QList<QListWidgetItem*>{grid->item(1)});
+    EXPECT_EQ(viewer->plays, 0) << "the play waits for the viewer to show the item";
+    testsupport::pumpMainFor(0.25);
+    EXPECT_EQ(viewer->plays, 0);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return viewer->plays == 1; }, 2));
+
+    // Playing: Space pauses. With one item selected it plays at once.
+    release(Qt::Key_Space);
+    EXPECT_EQ(viewer->state, 2);
+    release(Qt::Key_Space);
+    EXPECT_EQ(viewer->plays, 2);
+    testsupport::pumpMainFor(0.4);
+    EXPECT_EQ(viewer->plays, 2) << "no delayed play follows";
 }
 
 // With nothing on the timeline selected, Delete (the key and the command) reaches a selection in
