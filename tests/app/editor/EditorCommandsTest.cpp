@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -698,6 +699,21 @@ TEST_F(EditorCommands, SpaceWithSeveralBinItemsSelectedPlaysTheFirstAlone)
     EXPECT_EQ(viewer->plays, 2);
     testsupport::pumpMainFor(0.4);
     EXPECT_EQ(viewer->plays, 2) << "no delayed play follows";
+
+    // The same in the list display, its rows selected.
+    bin->setIsThumbnailMode(false);
+    QTableWidget* table = bin->listTableView();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return table->item(3, 0) != nullptr; }, 5));
+    table->setSelectionMode(QAbstractItemView::MultiSelection);
+    table->selectRow(2);
+    table->selectRow(3);
+    ASSERT_EQ(bin->selectMediaSources().size(), 2U);
+    viewer->state = 2;
+    release(Qt::Key_Space);
+    ASSERT_EQ(bin->selectMediaSources().size(), 1U);
+    EXPECT_EQ(bin->selectMediaSources().front(), bin->sourceArrM().at(2));
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return viewer->plays == 3; }, 2));
 }
 
 // With nothing on the timeline selected, Delete (the key and the command) reaches a selection in
