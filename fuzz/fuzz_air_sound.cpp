@@ -1,5 +1,5 @@
 // Feeds arbitrary datagrams to a sender's sound path: the jitter buffer, its
-// decryption and libavcodec's ALAC or AAC-ELD decoder (the first byte picks the
+// decryption and the ALAC or AAC-ELD decoder over libavcodec (the first byte picks the
 // codec). Each datagram is one length byte and that many bytes; every slot handed
 // out must fit its slot.
 #include "airplay/raop_buffer.h"

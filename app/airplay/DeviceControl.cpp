@@ -2,6 +2,7 @@
 
 #include "airplay/AKAirplayManager.h"
 #include "airplay/AirAudioChannel.h"
+#include "airplay/AirAudioDecoders.h"
 #include "airplay/AirData.h"
 #include "airplay/AirMirrorStream.h"
 #include "airplay/AirSetupRequest.h"
@@ -579,7 +580,7 @@ void DeviceControl::setupAudio(const AirSetupRequest& setup, double senderVersio
     int bits = 0, channels = 0, rate = 0;
     raop_rtp_get_format(rtp, &bits, &channels, &rate);
     // A packet holds 352 frames of ALAC and 480 of AAC-ELD.
-    const int frames = raop_rtp_get_codec(rtp) == 3 ? 480 : 352;
+    const int frames = raop_rtp_get_codec(rtp) == 3 ? AacEldDecoder::kFrameLength : AlacDecoder::kFrameLength;
     m_rtp = rtp;
     m_audioChannel->setSession(rtp);
     a_frame_size = float(frames);

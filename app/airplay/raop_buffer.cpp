@@ -2,11 +2,7 @@
 
 #include <openssl/evp.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
+#include "airplay/AirAudioDecoders.h"
 
 #include <cassert>
 #include <cstdio>
@@ -20,89 +16,6 @@ constexpr int kWorkAreaSize = 32768;
 constexpr int kHeaderSize = 12;
 constexpr int kCodecAlac = 1;
 constexpr int kCodecAacEld = 3;
-
-// The sender's AAC-ELD stream: object type 39, 44100 Hz, two channels, 480-sample frames.
-const uint8_t kAacEldConfig[] = {0xf8, 0xe8, 0x50, 0x00};
-
-// Decodes one packet straight into a slot as interleaved 16-bit stereo. The ALAC and
-// AAC-ELD formats both go through the libavcodec decoder of that format; the
-// resampler only converts the sample layout, never the rate.
-struct packet_decoder {
-    AVCodecContext* context = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwrContext* converter = nullptr;
-};
-
-void packet_decoder_free(packet_decoder* decoder)
-{
-    if (!decoder)
-        return;
-    swr_free(&decoder->converter);
-    av_frame_free(&decoder->frame);
-    av_packet_free(&decoder->packet);
-    avcodec_free_context(&decoder->context);
-    delete decoder;
-}
-
-packet_decoder* packet_decoder_create(AVCodecID codecId, const uint8_t* extradata, int extradataSize)
-{
-    const AVCodec* codec = avcodec_find_decoder(codecId);
-    if (!codec)
-        return nullptr;
-    auto* decoder = new packet_decoder;
-    decoder->context = avcodec_alloc_context3(codec);
-    decoder->packet = av_packet_alloc();
-    decoder->frame = av_frame_alloc();
-    if (!decoder->context || !decoder->packet || !decoder->frame) {
-        packet_decoder_free(decoder);
-        return nullptr;
-    }
-    decoder->context->extradata = static_cast<uint8_t*>(av_mallocz(extradataSize + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (decoder->context->extradata) {
-        std::memcpy(decoder->context->extradata, extradata, extradataSize);
-        decoder->context->extradata_size = extradataSize;
-    }
-    decoder->context->sample_rate = 44100;
-    av_channel_layout_default(&decoder->context->ch_layout, 2);
-    if (!decoder->context->extradata || avcodec_open2(decoder->context, codec, nullptr) < 0) {
-        packet_decoder_free(decoder);
-        return nullptr;
-    }
-    return decoder;
-}
-
-// The bytes of PCM written into out (at most capacity); 0 for a packet that does not decode.
-int packet_decoder_decode(packet_decoder* decoder, const uint8_t* data, int length, uint8_t* out, int capacity)
-{
-    if (length <= 0)
-        return 0;
-    decoder->packet->data = const_cast<uint8_t*>(data);
-    decoder->packet->size = length;
-    const int sent = avcodec_send_packet(decoder->context, decoder->packet);
-    av_packet_unref(decoder->packet);
-    if (sent < 0 || avcodec_receive_frame(decoder->context, decoder->frame) < 0)
-        return 0;
-    AVFrame* frame = decoder->frame;
-    if (!decoder->converter) {
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&decoder->converter, &stereo, AV_SAMPLE_FMT_S16, frame->sample_rate, &frame->ch_layout,
-                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0
-            || swr_init(decoder->converter) < 0) {
-            swr_free(&decoder->converter);
-            av_frame_unref(frame);
-            return 0;
-        }
-    }
-    // A frame that declares more samples than the slot holds is cut to the slot.
-    uint8_t* planes[1] = {out};
-    const int samples = swr_convert(decoder->converter, planes, capacity / 4,
-        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    av_frame_unref(frame);
-    // Nothing of a cut frame is carried into the next packet's slot.
-    swr_convert(decoder->converter, nullptr, 0, nullptr, 0);
-    return samples > 0 ? samples * 4 : 0;
-}
 
 struct raop_buffer_entry_t {
     bool filled;
@@ -148,7 +61,8 @@ struct raop_buffer_s {
     unsigned char aeskey[16];
     unsigned char aesiv[16];
     alac_config_t config;
-    packet_decoder* decoder;
+    airplay::AlacDecoder* alac;
+    airplay::AacEldDecoder* aac_eld;
     int encryption_type;
     int codec;
     bool empty;
@@ -157,7 +71,7 @@ struct raop_buffer_s {
     raop_buffer_entry_t entries[kSlotCount];
     uint8_t* pcm_memory;
     EVP_CIPHER_CTX* decryptor;
-    uint8_t work[kWorkAreaSize + AV_INPUT_BUFFER_PADDING_SIZE];
+    uint8_t work[kWorkAreaSize];
 };
 
 namespace {
@@ -198,11 +112,10 @@ bool parse_alac_fmtp(alac_config_t* config, const char* fmtp)
     return config->bitDepth == 16 && config->numChannels == 2;
 }
 
-packet_decoder* create_alac_decoder(const alac_config_t& config)
+airplay::AlacDecoder* create_alac_decoder(const alac_config_t& config)
 {
     // The 48-byte configuration record: 24 zero bytes, then the configuration in
-    // big-endian order. The libavcodec decoder reads the last 36 bytes (an atom
-    // header of 12 bytes, then the configuration).
+    // big-endian order.
     uint8_t record[48] = {};
     uint8_t* at = record + 24;
     write_be32(at, config.frameLength);
@@ -217,7 +130,12 @@ packet_decoder* create_alac_decoder(const alac_config_t& config)
     write_be32(at + 12, config.maxFrameBytes);
     write_be32(at + 16, config.avgBitRate);
     write_be32(at + 20, config.sampleRate);
-    return packet_decoder_create(AV_CODEC_ID_ALAC, record + 12, 36);
+    auto* decoder = new airplay::AlacDecoder(16, 2);
+    if (!decoder->configure(record)) {
+        delete decoder;
+        return nullptr;
+    }
+    return decoder;
 }
 
 void clear_entries(raop_buffer_t* buffer)
@@ -264,11 +182,16 @@ raop_buffer_t* raop_buffer_init(const char* rtpmap, const char* fmtp, const unsi
         buffer->entries[i].pcm_size = slotSize;
     }
 
-    if (codec == kCodecAacEld)
-        buffer->decoder = packet_decoder_create(AV_CODEC_ID_AAC, kAacEldConfig, sizeof kAacEldConfig);
-    else if (codec == kCodecAlac)
-        buffer->decoder = create_alac_decoder(config);
-    if (!buffer->decoder) {
+    if (codec == kCodecAacEld) {
+        buffer->aac_eld = new airplay::AacEldDecoder;
+        if (!buffer->aac_eld->isValid()) {
+            delete buffer->aac_eld;
+            buffer->aac_eld = nullptr;
+        }
+    } else if (codec == kCodecAlac) {
+        buffer->alac = create_alac_decoder(config);
+    }
+    if (!buffer->alac && !buffer->aac_eld) {
         raop_buffer_free(buffer);
         return nullptr;
     }
@@ -340,7 +263,8 @@ int raop_buffer_queue(raop_buffer_t* buffer, const unsigned char* data, unsigned
             std::memset(buffer->work, 0, size_t(encryptedLength));
     }
     std::memcpy(buffer->work + encryptedLength, payload + encryptedLength, size_t(payloadLength - encryptedLength));
-    entry.pcm_len = packet_decoder_decode(buffer->decoder, buffer->work, payloadLength, entry.pcm, entry.pcm_size);
+    entry.pcm_len = buffer->alac ? buffer->alac->decode(buffer->work, payloadLength, entry.pcm, entry.pcm_size)
+                                 : buffer->aac_eld->decode(buffer->work, payloadLength, entry.pcm, entry.pcm_size);
 
     if (buffer->empty) {
         buffer->first_seqnum = seqnum;
@@ -414,7 +338,8 @@ void raop_buffer_free(raop_buffer_t* buffer)
 {
     if (!buffer)
         return;
-    packet_decoder_free(buffer->decoder);
+    delete buffer->alac;
+    delete buffer->aac_eld;
     EVP_CIPHER_CTX_free(buffer->decryptor);
     std::free(buffer->pcm_memory);
     std::free(buffer);
