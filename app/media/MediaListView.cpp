@@ -7,6 +7,7 @@
 #include "media/MediaEmptyView.h"
 #include "media/MediaTipView.h"
 #include "media/MediaListCell.h"
+#include "media/MediaListRowView.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/MediaThumbItem.h"
 #include "media/MediaThumbPreview.h"
@@ -177,7 +178,7 @@ MediaListView::MediaListView(QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(28);
     m_table->setShowGrid(false);
-    m_table->setAlternatingRowColors(true);
+    m_table->setItemDelegate(new MediaListRowView(m_table));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->horizontalHeader()->setSectionsMovable(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -185,8 +186,7 @@ MediaListView::MediaListView(QWidget* parent)
         uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 11, QFont::Medium));
     m_table->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
     QPalette listPalette = m_table->palette();
-    listPalette.setColor(QPalette::Base, QColor(34, 34, 34));
-    listPalette.setColor(QPalette::AlternateBase, QColor(47, 47, 47));
+    listPalette.setColor(QPalette::Base, colors.viewBG());
     listPalette.setColor(QPalette::Highlight, colors.mainColor());
     listPalette.setColor(QPalette::Text, Qt::white);
     listPalette.setColor(QPalette::HighlightedText, Qt::white);

@@ -5,6 +5,7 @@
 #include "media/FileDragModel.h"
 #include "media/FileRelocateWindow.h"
 #include "media/MediaListCell.h"
+#include "media/MediaListRowView.h"
 #include "media/MediaListView.h"
 #include "media/MediaListViewDelegate.h"
 #include "media/ImportProgressWindow.h"
@@ -47,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -1276,4 +1278,43 @@ TEST_F(MediaBin, TheListHeaderInsetsItsTitlesAndDarkensThePressedColumn)
     QApplication::sendEvent(header->viewport(), &up);
     EXPECT_EQ(header->highlightedSection(), -1);
     EXPECT_EQ(QColor(header->grab().toImage().pixel(use)), viewBG);
+}
+
+TEST_F(MediaBin, ListRowsAreStripedOverThePanelAndTheSelectionTakesTheMainColour)
+{
+    MediaListView view;
+    view.resize(640, 380);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setIsThumbnailMode(false);
+    settle();
+    QTableWidget* table = view.listTableView();
+    ASSERT_EQ(table->rowCount(), 3);
+    const SystemColorManager& colors = SystemColorManager::systemColorManager();
+    const auto over = [&](double alpha) {
+        const QColor bg = colors.viewBG();
+        const auto mix = [alpha](int c) { return c + (255 - c) * alpha; };
+        return std::array<double, 3>{mix(bg.red()), mix(bg.green()), mix(bg.blue())};
+    };
+    // Inside the empty "Use" column, away from any text.
+    const int x = table->columnViewportPosition(1) + 40;
+    const auto at = [&](const QImage& shot, int row) {
+        return QColor(shot.pixel(x, table->rowViewportPosition(row) + 3));
+    };
+    const auto expectNear = [](const QColor& c, const std::array<double, 3>& want) {
+        EXPECT_NEAR(c.red(), want[0], 1);
+        EXPECT_NEAR(c.green(), want[1], 1);
+        EXPECT_NEAR(c.blue(), want[2], 1);
+    };
+    QImage shot = table->viewport()->grab().toImage();
+    expectNear(at(shot, 0), over(0.08));
+    expectNear(at(shot, 1), over(0.16));
+    expectNear(at(shot, 2), over(0.08));
+    // Below the last row the panel's own background shows.
+    EXPECT_EQ(QColor(shot.pixel(x, table->rowViewportPosition(2) + 28 + 20)), colors.viewBG());
+
+    table->selectRow(1);
+    shot = table->viewport()->grab().toImage();
+    EXPECT_EQ(at(shot, 1), colors.mainColor());
+    expectNear(at(shot, 0), over(0.08));
 }
