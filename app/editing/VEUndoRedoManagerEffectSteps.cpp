@@ -4,6 +4,7 @@
 // project's edit lock, and parameter objects are replaced, never freed
 // under a reader.
 #include "editing/VEUndoRedoManager.h"
+#include "editing/ClipEditLock.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEAnimation.h"
@@ -25,18 +26,6 @@
 #include <optional>
 
 namespace {
-
-struct ClipEdit {
-    explicit ClipEdit(const std::shared_ptr<VESource>& source)
-    {
-        auto project = source ? source->project() : nullptr;
-        if (!project)
-            project = VEProjectManager::defaultManager()->currentProject();
-        if (project)
-            lock.emplace(*project);
-    }
-    std::optional<VEProject::EditLock> lock;
-};
 
 std::shared_ptr<VEAnimation> animationCopy(const std::shared_ptr<VEAnimation>& animation)
 {
@@ -85,7 +74,7 @@ void VEUndoRedoManager::backChangeSourceTransiform(const std::shared_ptr<VESourc
         updateStatus();
         return;
     }
-    ClipEdit edit(source);
+    ClipEditLock edit(source);
     if (hasKeyframes(*source)) {
         const auto keyframes = source->keyFramesParameter();
         auto point = keyframes->fetchKeyframePointWithTime(time, kTransform);
@@ -140,7 +129,7 @@ void VEUndoRedoManager::changeCropFilter(const std::shared_ptr<VESource>& source
 void VEUndoRedoManager::backChangeCropFilter(const std::shared_ptr<VESource>& source, double time,
                                              const QRectF& cropRect, bool isContainKeyframe)
 {
-    std::optional<ClipEdit> edit;
+    std::optional<ClipEditLock> edit;
     if (source)
         edit.emplace(source);
     const auto crop = source ? source->renderParameter()->cropFilter() : nullptr;
@@ -224,7 +213,7 @@ void putTransitions(const std::shared_ptr<VESource>& source, const std::shared_p
 {
     if (!source)
         return;
-    ClipEdit edit(source);
+    ClipEditLock edit(source);
     auto parameter = source->transitionParameter();
     if (!parameter) {
         parameter = std::make_shared<VETransitionParameter>();
@@ -311,7 +300,7 @@ void VEUndoRedoManager::backAddFilter(const std::shared_ptr<VESource>& source, c
     const FilterList kept = filters;
     registerUndo([=] { shareInstance().backRemoveFilter(source, kept); });
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         auto& list = source->renderParameter()->filters();
         for (const auto& filter : filters)
             list.erase(std::remove(list.begin(), list.end(), filter), list.end());
@@ -324,7 +313,7 @@ void VEUndoRedoManager::backRemoveFilter(const std::shared_ptr<VESource>& source
     const FilterList kept = filters;
     registerUndo([=] { shareInstance().backAddFilter(source, kept); });
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         auto& list = source->renderParameter()->filters();
         for (const auto& filter : filters) {
             if (filter)
@@ -345,7 +334,7 @@ void VEUndoRedoManager::backChangeFilterIntensity(const std::shared_ptr<VESource
                                                   const std::shared_ptr<VEFilterSource>& filter)
 {
     if (source && filter && !source->renderParameter()->filters().empty()) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         const auto& first = source->renderParameter()->filters().front();
         const float present = first->intensity();
         first->setIntensity(filter->intensity());
@@ -368,7 +357,7 @@ void VEUndoRedoManager::backReplaceSource(const std::shared_ptr<VESource>& sourc
                                           const std::shared_ptr<VEFilterSource>& originalFilter)
 {
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         auto& list = source->renderParameter()->filters();
         if (withFilter)
             list.erase(std::remove(list.begin(), list.end(), withFilter), list.end());
@@ -390,7 +379,7 @@ std::shared_ptr<VEAnimation> swapAnimation(const std::shared_ptr<VESource>& sour
 {
     if (!source)
         return nullptr;
-    ClipEdit edit(source);
+    ClipEditLock edit(source);
     auto present = source->animation();
     source->setAnimation(animationCopy(animation));
     return present;
@@ -458,7 +447,7 @@ void VEUndoRedoManager::backChangeSpeed(const std::shared_ptr<VESource>& source,
     const double present = playback ? playback->speed() : 0;
     registerUndo([=] { shareInstance().backChangeSpeed(source, present, reversed); });
     if (playback) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         playback->setSpeed(speed);
     }
     postClipStep(21, source, reversed);
@@ -477,7 +466,7 @@ void VEUndoRedoManager::backChangeSourceVolume(const std::shared_ptr<VESource>& 
     const float present = sound ? sound->volume() : 0.0F;
     registerUndo([=] { shareInstance().backChangeSourceVolume(source, present); });
     if (sound) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         sound->setVolume(volume);
     }
     postClipStep(22, source);
@@ -495,7 +484,7 @@ void VEUndoRedoManager::backAddKeyframe(const std::shared_ptr<VESource>& source,
 {
     registerUndo([=] { shareInstance().backRemoveKeyframe(source, keyframePoints); });
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         for (const auto& point : keyframePoints) {
             if (!point)
                 continue;
@@ -516,7 +505,7 @@ void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& sour
 {
     registerUndo([=] { shareInstance().backAddKeyframe(source, keyframePoints); });
     if (source && source->keyFramesParameter()) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         for (const auto& point : keyframePoints) {
             if (point)
                 source->keyFramesParameter()->removeKeyframePoint(point);
@@ -544,7 +533,7 @@ void VEUndoRedoManager::backAddKeyframe(const std::shared_ptr<VESource>& source,
 {
     registerUndo([=] { shareInstance().backRemoveKeyframe(source, keyframePoint, type); });
     if (source && keyframePoint && source->keyFramesParameter()) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         source->keyFramesParameter()->removeKeyframePoint(keyframePoint, type);
     }
     postClipStep(25, source);
@@ -555,7 +544,7 @@ void VEUndoRedoManager::backRemoveKeyframe(const std::shared_ptr<VESource>& sour
 {
     registerUndo([=] { shareInstance().backAddKeyframe(source, keyframePoint, type); });
     if (source && keyframePoint) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         KeyValuesModel::setKeyFrameParameterTime(keyframePoint->time(), *source, type, keyframePoint, true);
     }
     postClipStep(25, source);
@@ -575,7 +564,7 @@ void VEUndoRedoManager::backRemoveSourceEffect(const std::shared_ptr<VESource>& 
 {
     registerUndo([=] { shareInstance().backAddSourceEffect(source, filters, animation); });
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         source->renderParameter()->setFilters(filters);
         source->setAnimation(VEAnimation::initWithParameterDictionary(animation));
     }
@@ -587,7 +576,7 @@ void VEUndoRedoManager::backAddSourceEffect(const std::shared_ptr<VESource>& sou
 {
     registerUndo([=] { shareInstance().backRemoveSourceEffect(source, filters, animation); });
     if (source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         source->renderParameter()->setFilters({});
         // A new animation object: the render thread may hold the present one.
         auto cleared = animationCopy(source->animation());

@@ -2,6 +2,7 @@
 // kind. Each replay reads the present value, files itself with it and writes
 // the kept one, so undo and redo alternate between the two values.
 #include "editing/VEUndoRedoManager.h"
+#include "editing/ClipEditLock.h"
 
 #include "Core/Parameters/KeyValuesModel.h"
 #include "Core/Parameters/VEAnimation.h"
@@ -27,18 +28,6 @@
 #include <optional>
 
 namespace {
-
-struct ClipEdit {
-    explicit ClipEdit(const std::shared_ptr<VESource>& source)
-    {
-        auto project = source ? source->project() : nullptr;
-        if (!project)
-            project = VEProjectManager::defaultManager()->currentProject();
-        if (project)
-            lock.emplace(*project);
-    }
-    std::optional<VEProject::EditLock> lock;
-};
 
 std::shared_ptr<VETransition> transition(VESource& source, bool tail)
 {
@@ -235,7 +224,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     registerUndo([=] { shareInstance().backUpdateSource(source, type, present); });
     if (source) {
         {
-            ClipEdit edit(source);
+            ClipEditLock edit(source);
             writeNumber(*source, type, oldFloatValue);
         }
         postValueStep(type, source);
@@ -255,7 +244,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     registerUndo([=] { shareInstance().backUpdateSource(source, type, present); });
     if (source) {
         {
-            ClipEdit edit(source);
+            ClipEditLock edit(source);
             writeBool(*source, type, oldBoolValue);
         }
         postValueStep(type, source);
@@ -276,7 +265,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     registerUndo([=] { shareInstance().backUpdateSource(source, type, present); });
     if (source) {
         if (mosaic && type == 38) {
-            ClipEdit edit(source);
+            ClipEditLock edit(source);
             mosaic->setMosaicType(oldIntValue);
         }
         postValueStep(type, source);
@@ -308,7 +297,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
         {
             // A new parameter object in place of the old one, swapped while
             // no frame or buffer is being read.
-            ClipEdit edit(source);
+            ClipEditLock edit(source);
             if (type == 1 && text)
                 text->setTextParameter(VETextParameter::initWithParameterDictionary(oldDict));
             else if (type == 11 && playback)
@@ -337,7 +326,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     registerUndo([=] { shareInstance().backUpdateSource(source, type, present); });
     if (source) {
         {
-            ClipEdit edit(source);
+            ClipEditLock edit(source);
             if (type == 7 && crop)
                 crop->setCropRect(oldRect);
             else if (type == 2)
@@ -399,7 +388,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
         present = audio->volume;
     registerUndo([=] { shareInstance().backUpdateSource(source, keyframe, type, present); });
     if (keyframe && source) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         if ((type == 19 || type == 20) && transform) {
             (type == 19 ? transform->rotate : transform->opacity) = oldFloatValue;
             storePoint(*source, keyframe, kTransform);
@@ -429,7 +418,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     const QRectF present = type == 21 && tailor ? tailor->tailor : QRectF();
     registerUndo([=] { shareInstance().backUpdateSource(source, keyframe, type, present); });
     if (keyframe && source && type == 21 && tailor) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         tailor->tailor = oldRectValue;
         storePoint(*source, keyframe, VEKeyFramesParameter::kKindCrop);
     }
@@ -458,7 +447,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
         present = transform->scale;
     registerUndo([=] { shareInstance().backUpdateSource(source, keyframe, type, present); });
     if (keyframe && source && transform && (type == 17 || type == 18)) {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         (type == 17 ? transform->position : transform->scale) = oldPointValue;
         storePoint(*source, keyframe, kTransform);
     }
@@ -509,7 +498,7 @@ void VEUndoRedoManager::backChangeMaskSourceTransform(const std::shared_ptr<VESo
     const QPointF presentScale = source->transformParameter()->scalePoint();
     registerUndo([=] { shareInstance().backChangeMaskSourceTransform(source, presentFrame, presentScale, presentMask); });
     {
-        ClipEdit edit(source);
+        ClipEditLock edit(source);
         source->setBaseFrame(oldBaseFrame);
         source->transformParameter()->setScalePoint(sourceScale);
         mask->setX(static_cast<float>(oldMaskRect.x()));

@@ -3,6 +3,7 @@
 // applies under the project's edit lock and refreshes the viewer; a drag
 // records one undo step at its end with the value from its beginning.
 #include "editor/EditViewController.h"
+#include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -38,19 +39,6 @@ VEUndoRedoManager& history()
 {
     return VEUndoRedoManager::shareInstance();
 }
-
-// The edit lock of the clip's project, else of the editor's.
-struct EffectWrite {
-    EffectWrite(const std::shared_ptr<VESource>& source, const std::shared_ptr<VEProject>& fallback)
-    {
-        auto project = source ? source->project() : nullptr;
-        if (!project)
-            project = fallback;
-        if (project)
-            lock.emplace(*project);
-    }
-    std::optional<VEProject::EditLock> lock;
-};
 
 std::shared_ptr<VEBackgroundFilter> backgroundOf(const std::shared_ptr<VESource>& source)
 {
@@ -134,7 +122,7 @@ bool writePicture(const QImage& picture, const QString& path)
 void repoint(const std::shared_ptr<VEImageSource>& sticker, const std::shared_ptr<VEProject>& project,
              const QString& path)
 {
-    EffectWrite write(sticker, project);
+    ClipEditLock write(sticker, project);
     sticker->setFilePath(path);
     sticker->resetData();
 }
@@ -171,7 +159,7 @@ void EditViewController::videoEditsViewDidUpdateProjectFuzzy(double value, int s
             beginGesture();
     }
     {
-        EffectWrite write(source, project_);
+        ClipEditLock write(source, project_);
         background->setEnableBackGround(true);
         background->setBlurRadius(value * 2.5);
     }
@@ -190,7 +178,7 @@ void EditViewController::videoEditsViewDidSelectColor(const QColor& color)
         QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QStringLiteral("Background Color")}});
     const auto source = inspectorPane_->source();
     {
-        EffectWrite write(source, project_);
+        ClipEditLock write(source, project_);
         project_->setBackgroundColor(color);
         if (const auto background = backgroundOf(source))
             background->setEnableBackGround(false);
@@ -220,7 +208,7 @@ void EditViewController::videoEditsViewDidSelectColorWithStickerImage(const QCol
         picture = from.isEmpty() ? QImage() : QImage(from);
         if (picture.isNull()) {
             // Not in the catalogue: the uncoloured picture in memory only, until the clip loads again.
-            EffectWrite write(sticker, project_);
+            ClipEditLock write(sticker, project_);
             sticker->setImage(original);
         }
     } else {
@@ -263,7 +251,7 @@ void EditViewController::videoEditsViewDidSourceAllEffectDeleted(const std::shar
     const auto animation = source->animation();
     history().removeSourceEffect(source, render->filters(), animation ? animation->dictionaryOfParameter() : QVariantMap());
     {
-        EffectWrite write(source, project_);
+        ClipEditLock write(source, project_);
         render->setFilters({});
         if (animation) {
             animation->setAnimationTypeCycleType(0);
@@ -285,7 +273,7 @@ void EditViewController::videoEditsViewDidUpdateFilterSource(const std::shared_p
     if (gestureBegins(state))
         staticEditValue_ = state == 1 ? strength : filter->intensity();
     {
-        EffectWrite write(filter, project_);
+        ClipEditLock write(filter, project_);
         filter->setIntensity(float(strength));
     }
     if (state == 3)
@@ -305,7 +293,7 @@ void EditViewController::videoEditsViewDidUpdateSourceAnimationDuration(const st
                                                    : kind == 4 ? animation->outAnimationDuration()
                                                                : animation->cycleAnimationDuration());
     {
-        EffectWrite write(source, project_);
+        ClipEditLock write(source, project_);
         if (kind == 3)
             animation->setInAnimationDuration(seconds);
         else if (kind == 4)
@@ -326,7 +314,7 @@ void EditViewController::videoEditsViewDidDeleteFilterSource(const std::shared_p
     const auto found = list ? std::find(list->begin(), list->end(), filter) : decltype(list->begin())();
     if (list && filter && found != list->end()) {
         {
-            EffectWrite write(source, project_);
+            ClipEditLock write(source, project_);
             list->erase(found);
         }
         history().removeFilter(source, {filter});
@@ -348,7 +336,7 @@ void EditViewController::videoEditsViewDidDeleteSourceAnimationWithType(int32_t 
     if (!animation)
         return;
     {
-        EffectWrite write(source, project_);
+        ClipEditLock write(source, project_);
         if (code == 3) {
             animation->setOutAnimationTypeBaseType(0);
         } else if (code == 2) {
@@ -371,7 +359,7 @@ void EditViewController::videoEditsViewDidFilterSourceVisiableStatusUpdated(cons
         const auto all = project_->allSources();
         if (std::find(all.begin(), all.end(), filter) != all.end()) {
             {
-                EffectWrite write(filter, project_);
+                ClipEditLock write(filter, project_);
                 filter->setHidden(filter->isFilterHidden());
             }
             if (timelinePane_)

@@ -6,6 +6,7 @@
 // begin keeps the value from before its own change, never one left over
 // from an earlier gesture.
 #include "editor/EditViewController.h"
+#include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -50,19 +51,6 @@ VEUndoRedoManager& history()
 {
     return VEUndoRedoManager::shareInstance();
 }
-
-// The edit lock of the clip's project (or the editor's), held for one write.
-struct ClipWrite {
-    ClipWrite(const std::shared_ptr<VESource>& source, const std::shared_ptr<VEProject>& fallback)
-    {
-        auto project = source ? source->project() : nullptr;
-        if (!project)
-            project = fallback;
-        if (project)
-            lock.emplace(*project);
-    }
-    std::optional<VEProject::EditLock> lock;
-};
 
 std::shared_ptr<VEAudioRenderParameter> audioOf(const std::shared_ptr<VESource>& source)
 {
@@ -161,7 +149,7 @@ void EditViewController::writeKeyframe(const std::shared_ptr<VEKeyFramesPoint>& 
         return;
     if (!throttleKey.isEmpty() && throttled(throttleKey))
         return;
-    ClipWrite write(source, project_);
+    ClipEditLock write(source, project_);
     KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, part, point, true);
 }
 
@@ -182,7 +170,7 @@ void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::sh
             beginGesture();
     }
     if (source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         QRectF frame = source->baseFrame();
         frame.moveTopLeft(location);
         source->setBaseFrame(frame);
@@ -205,7 +193,7 @@ void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shar
             beginGesture();
     }
     if (source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->transformParameter()->setScalePoint(scale);
         source->setBaseFrame(baseFrame);
     }
@@ -234,7 +222,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shar
     }
     if (source) {
         // The inspector shows the negative of the stored angle.
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->transformParameter()->setRotate(float(-rotate));
     }
     refreshSource(source, true, false);
@@ -253,7 +241,7 @@ void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::sha
             beginGesture();
     }
     if (source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->transformParameter()->setOpacity(float(opacity));
     }
     seekState(state);
@@ -272,7 +260,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const
         staticEditPoint_ = state == 1 || !point ? location : point->transform()->position;
     if (point && source) {
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             point->transform()->position = location;
             point->setTime(currentTime_ - source->startTime());
         }
@@ -318,7 +306,7 @@ void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesP
             beginGesture();
     }
     if (point && source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         point->setTime(currentTime_ - source->startTime());
         apply();
     }
@@ -341,7 +329,7 @@ void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const
         return;
     bool now = false;
     {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         now = !source->renderParameter()->isHorizontalMirror();
         source->renderParameter()->setIsHorizontalMirror(now);
     }
@@ -355,7 +343,7 @@ void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const s
         return;
     bool now = false;
     {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         now = !source->renderParameter()->isVerticalMirror();
         source->renderParameter()->setIsVerticalMirror(now);
     }
@@ -378,7 +366,7 @@ void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::
                                                                      int type)
 {
     if (source && point) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->keyFramesParameter()->removeKeyframePoint(point, type);
     }
     refreshSource(source, true, true);
@@ -394,7 +382,7 @@ void EditViewController::applyCropTypeRule(const std::shared_ptr<VESource>& sour
     if (!source || !viewerPane_)
         return;
     const int64_t mode = viewerPane_->handleModelState();
-    ClipWrite write(source, project_);
+    ClipEditLock write(source, project_);
     const auto crop = source->renderParameter()->cropFilter();
     if (!crop)
         return;
@@ -417,7 +405,7 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
         }
     }
     if (crop) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         crop->setCropRect(rect);
     }
     if (!throttled(kCropKey)) {
@@ -436,7 +424,7 @@ void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_
     if (const auto crop = source ? source->renderParameter()->cropFilter() : nullptr) {
         const QRectF before = crop->cropRect();
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             crop->setCropRect(QRectF(0, 0, 1, 1));
         }
         // The reset is a step of its own, undone to the crop it replaced.
@@ -455,7 +443,7 @@ void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::
         staticEditRect_ = point && point->tailor() ? point->tailor()->tailor : QRectF();
     if (point && point->tailor()) {
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             point->tailor()->tailor = rect;
         }
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, kTailorKey);
@@ -562,7 +550,7 @@ void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_p
     if (gestureBegins(state))
         staticEditValue_ = audio ? audio->volume() : 0;
     if (audio) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setVolume(float(volume));
     }
     if (state == 3)
@@ -582,12 +570,12 @@ void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared
     if (gestureBegins(state)) {
         keepAudioDictionary(source);
         if (audio && audio->audioPeakEffectType() != kCustomPreset) {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             audio->setAudioPeakEffectType(kCustomPreset);
         }
     }
     if (audio && band >= 0 && band < 10) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         std::array<float, 10> gains = audio->gains();
         gains[size_t(band)] = float(fraction * 40 - 20);
         audio->setGains(gains);
@@ -615,7 +603,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared
             status == 0 ? playback->audioTailTransitionDuration() : playback->audioHeadTransitionDuration();
         const double limit = std::max(0.0, source->duration() - other);
         const double value = std::isfinite(seconds) ? std::clamp(seconds, 0.0, limit) : 0.0;
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         if (status == 0 && playback->audioHeadTransitionEnabled())
             playback->setAudioHeadTransitionDuration(float(value));
         else if (status == 1 && playback->audioTailTransitionEnabled())
@@ -632,7 +620,7 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::
     if (gestureBegins(state))
         keepAudioDictionary(source);
     if (audio) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setDenoiseLevel(level);
     }
     if (state == 3)
@@ -646,7 +634,7 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shar
     if (gestureBegins(state))
         keepAudioDictionary(source);
     if (audio) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setShiftDegree(float(fraction * 24 - 12));
     }
     if (state == 3)
@@ -661,7 +649,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const s
         staticEditValue_ = point && point->audio() ? point->audio()->volume : 0;
     if (point && point->audio() && source) {
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             point->audio()->volume = volume;
             point->setTime(currentTime_ - source->startTime());
         }
@@ -681,7 +669,7 @@ void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared
         const auto catalogue = VEEffectManager::defaultManager().paramsWithEffectType(preset);
         const std::array<float, 10> gains =
             preset == kCustomPreset ? customGains() : (catalogue ? catalogue->gains() : std::array<float, 10>{});
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setAudioPeakEffectType(preset);
         audio->setGains(gains);
     }
@@ -695,7 +683,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shar
     auto* playback = playbackOf(source);
     bool now = false;
     if (playback) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         if (status == 0) {
             now = !playback->audioHeadTransitionEnabled();
             playback->setAudioHeadTransitionEnabled(now);
@@ -712,7 +700,7 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::share
     const auto audio = audioOf(source);
     keepAudioDictionary(source);
     if (audio) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setEnableDenoise(!audio->enableDenoise());
     }
     trackTool("Denoise");
@@ -724,7 +712,7 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::sha
     const auto audio = audioOf(source);
     keepAudioDictionary(source);
     if (audio) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         audio->setEnablePitchShift(!audio->enablePitchShift());
     }
     trackTool("Tone");
@@ -750,7 +738,7 @@ void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::
     // Recorded while the point is still in the clip.
     history().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     if (point && source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->keyFramesParameter()->removeKeyframePoint(point, VEKeyFramesParameter::kKindAudio);
     }
     refreshSource(source, true, true);
@@ -775,7 +763,7 @@ void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_pt
     if (playback && project_ && usable && speed != staticEditValue_) {
         SourceChangeSet set;
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             playback->setSpeed(speed);
             project_->moveSource(source, source->startTime(), source->trackIndex(), source->trackIndex(),
                                  VEProject::kHandleTypeOverwrite, true,
@@ -808,7 +796,7 @@ void EditViewController::fitTextBox(const std::shared_ptr<VESource>& source)
     const QSizeF size = text->textSizeWithScale(scale);
     const double width = size.width() / scale;
     const double height = size.height() / scale;
-    ClipWrite write(source, project_);
+    ClipEditLock write(source, project_);
     QRectF frame = text->baseFrame();
     // The bottom edge stays; the box grows or shrinks toward the top.
     frame = QRectF(frame.x(), frame.y() + frame.height() - height, width, height);
@@ -823,7 +811,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
     const auto style = text ? text->textParameter() : nullptr;
     const VETextParameter defaults;
     {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         if (type >= 1 && type <= 5 && playback && audio) {
             switch (type) {
             case 1: {
@@ -896,7 +884,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::
             beginGesture();
     }
     if (source) {
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         source->setStrength(float(strength));
     }
     refreshSource(source, false, true);
@@ -914,7 +902,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shar
     const int32_t old = source ? source->mosaicType() : 0;
     if (source) {
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             source->setMosaicType(mosaicType);
         }
         refreshSource(source, false, true);
@@ -963,7 +951,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const 
         if (gestureBegins(state))
             staticEditValue_ = (render.get()->*entry->get)();
         {
-            ClipWrite write(source, project_);
+            ClipEditLock write(source, project_);
             (render.get()->*entry->set)(entry->scale * fraction + entry->offset);
         }
         if (state == 3)
@@ -978,7 +966,7 @@ void EditViewController::videoEditsViewDidRebackSourceRenderParameterInfo(const 
     const auto render = source ? source->renderParameter() : nullptr;
     if (render && (row == 1 || colourRow(row))) {
         const auto defaults = VERenderParameter::defaultRenderParameter();
-        ClipWrite write(source, project_);
+        ClipEditLock write(source, project_);
         for (int each = 2; each <= 9; ++each)
             if (row == 1 || row == each)
                 (render.get()->*colourRow(each)->set)((defaults.get()->*colourRow(each)->get)());
@@ -1015,7 +1003,7 @@ std::shared_ptr<VETransition> tailOf(const std::shared_ptr<VESource>& clip)
 
 void EditViewController::rebuildTrackTransition(const std::shared_ptr<VETrackTransition>& transition, int32_t type)
 {
-    ClipWrite write(transition->transitionSources.front(), project_);
+    ClipEditLock write(transition->transitionSources.front(), project_);
     changeTrackTransition(transition, type, transition->transitionLocationType);
 }
 
@@ -1042,7 +1030,7 @@ void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
         return;
     const auto& clips = transition->transitionSources;
     {
-        ClipWrite write(clips.front(), project_);
+        ClipEditLock write(clips.front(), project_);
         if (transition->transitionLocationType == VETrackTransition::kBetweenSources) {
             const auto tail = tailOf(clips.front());
             if (tail) {
@@ -1121,7 +1109,7 @@ void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const s
     if (gestureBegins(state))
         staticEditValue_ = transition->duration();
     {
-        ClipWrite write(clip, project_);
+        ClipEditLock write(clip, project_);
         transition->setDuration(seconds);
     }
     seekState(3);
@@ -1133,7 +1121,7 @@ void EditViewController::videoEditsViewDidDeleteSourceTransition(int64_t side)
 {
     const auto clip = inspectorPane_ ? inspectorPane_->source() : nullptr;
     if (const auto transition = sideOf(clip, side)) {
-        ClipWrite write(clip, project_);
+        ClipEditLock write(clip, project_);
         transition->setTransitionType(0);
     }
     if (clip && timelinePane_)
@@ -1189,7 +1177,7 @@ void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text
     const QVariantMap before = style->dictionaryOfParameter();
     const QRectF frame = text->baseFrame();
     {
-        ClipWrite write(text, project_);
+        ClipEditLock write(text, project_);
         change(*style);
     }
     if (fit)
@@ -1211,7 +1199,7 @@ void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& t
         staticEditRect_ = text->baseFrame();
     }
     {
-        ClipWrite write(text, project_);
+        ClipEditLock write(text, project_);
         change(*style);
     }
     if (fit)
