@@ -138,6 +138,16 @@ protected:
     // Reload and let the deferred display step run.
     static void settle() { QApplication::processEvents(); }
 
+    // The project folder's three items as a list, displayed.
+    void showListOfTheProjectFolder(MediaListView& view)
+    {
+        view.resize(640, 380);
+        view.setProject(project);
+        view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+        view.setIsThumbnailMode(false);
+        settle();
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<VEProject> project;
 };
@@ -1229,11 +1239,7 @@ TEST_F(MediaBin, AGridTileDrawsItsUsedMarkAndItsStarAsPictures)
 TEST_F(MediaBin, TheListHeaderInsetsItsTitlesAndDarkensThePressedColumn)
 {
     MediaListView view;
-    view.resize(640, 380);
-    view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
-    view.setIsThumbnailMode(false);
-    settle();
+    showListOfTheProjectFolder(view);
     auto* header = qobject_cast<CustomHeaderCell*>(view.listTableView()->horizontalHeader());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->offsetXValue(), 8);
@@ -1283,11 +1289,7 @@ TEST_F(MediaBin, TheListHeaderInsetsItsTitlesAndDarkensThePressedColumn)
 TEST_F(MediaBin, ListRowsAreStripedOverThePanelAndTheSelectionTakesTheMainColour)
 {
     MediaListView view;
-    view.resize(640, 380);
-    view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
-    view.setIsThumbnailMode(false);
-    settle();
+    showListOfTheProjectFolder(view);
     QTableWidget* table = view.listTableView();
     ASSERT_EQ(table->rowCount(), 3);
     const SystemColorManager& colors = SystemColorManager::systemColorManager();
