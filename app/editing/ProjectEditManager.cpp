@@ -1,4 +1,5 @@
 #include "editing/ProjectEditManager.h"
+#include "editing/ClipEditLock.h"
 
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
@@ -339,10 +340,7 @@ void ProjectEditManager::addFilterWithSource(const std::shared_ptr<VESource>& so
     };
     std::shared_ptr<VEFilterSource> replaced;
     {
-        const auto project = source->project() ? source->project() : currentProject();
-        std::optional<VEProject::EditLock> lock;
-        if (project)
-            lock.emplace(*project);
+        ClipEditLock lock(source);
         auto& filters = source->renderParameter()->filters();
         const int wanted = category(*filterSource);
         for (auto it = filters.rbegin(); it != filters.rend(); ++it) {

@@ -3,6 +3,7 @@
 // under the project's edit lock; here the keyframe's value lists follow, the
 // views redraw and one undo step gives back everything the reset changed.
 #include "editor/EditViewController.h"
+#include "editing/ClipEditLock.h"
 
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
@@ -44,9 +45,7 @@ void EditViewController::videoEditsViewDidResetKeyFramesPoint(const std::shared_
     if (!source || !point || !point->transform())
         return;
     {
-        std::optional<VEProject::EditLock> lock;
-        if (const auto project = source->project() ? source->project() : project_)
-            lock.emplace(*project);
+        ClipEditLock lock(source, project_);
         KeyValuesModel::setKeyFrameParameterTime(point->time(), *source, VEKeyFramesParameter::kKindTransform, point,
                                                  true);
     }

@@ -1,4 +1,5 @@
 #include "editor/VideoEditsPane.h"
+#include "editing/ClipEditLock.h"
 
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Project/VEProject.h"
@@ -20,12 +21,7 @@ void applyText(const std::shared_ptr<VETextSource>& clip, const QString& text,
                const QPointer<EditViewController>& controller)
 {
     {
-        std::optional<VEProject::EditLock> lock;
-        auto project = clip->project();
-        if (!project && controller)
-            project = controller->project();
-        if (project)
-            lock.emplace(*project);
+        ClipEditLock lock(clip, controller ? controller->project() : nullptr);
         clip->setText(text);
     }
     if (controller)
