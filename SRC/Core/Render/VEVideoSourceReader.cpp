@@ -272,6 +272,12 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
             const auto frame = currentFrame();
             covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
         }
+        // A request for a time the fetch under way has not reached yet waits
+        // for its picture: handed the one before it, its frame would take the
+        // old picture through the graph, whose nodes, still busy with that,
+        // then shed the frame the fetch pushes, and the old picture would stay.
+        if (!covered && m_isUpdating && !encoder && player() && waitForFetch(complention))
+            return;
         if (covered || (m_isUpdating && !encoder)) {
             // Through the decode queue, so a step still wiring the picture
             // has finished before the caller sees it.
@@ -302,14 +308,35 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         // Queued without waiting, the offer may run after the reader is gone,
         // so it holds the reader only weakly.
         std::weak_ptr<VESourceReader> weak = weak_from_this();
-        auto offer = [weak, vt, review, complention] {
+        {
+            std::lock_guard lock(m_fetchMutex);
+            m_fetchOpen = true;
+        }
+        // The fetch's picture also answers the requests that waited for it.
+        auto delivered = [weak, complention](const std::shared_ptr<VEMetalImageInput>& input,
+                                             const VEMetalImageOutputPtr& output) {
+            if (complention)
+                complention(input, output);
+            const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
+            if (!self)
+                return;
+            std::vector<Complention> waiters;
+            {
+                std::lock_guard lock(self->m_fetchMutex);
+                self->m_fetchOpen = false;
+                waiters.swap(self->m_fetchWaiters);
+            }
+            for (const auto& waiter : waiters)
+                waiter(input, output);
+        };
+        auto offer = [weak, vt, review, delivered] {
             const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
             if (!self)
                 return;
             auto frame = self->currentFrame();
             if (!(frame && vt <= frame->position() && frame->position() <= vt + 1.0 / 30))
                 frame.reset();
-            self->checkPixBuffer(frame, vt, review, complention);
+            self->checkPixBuffer(frame, vt, review, delivered);
         };
         if (status == VESourceReaderStatusEncoder)
             syncRunDecodeVideoQueue(offer);
@@ -329,6 +356,16 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         if (status == VESourceReaderStatusEncoder)
             decodeAhead(nextEncoderVideoTime(vt, playTime));
     });
+}
+
+bool VEVideoSourceReader::waitForFetch(const Complention& complention)
+{
+    std::lock_guard lock(m_fetchMutex);
+    if (!m_fetchOpen)
+        return false;
+    if (complention)
+        m_fetchWaiters.push_back(complention);
+    return true;
 }
 
 // ---- Encoder updates: decoding ahead ----

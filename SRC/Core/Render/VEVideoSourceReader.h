@@ -157,6 +157,8 @@ private:
     void checkPixBuffer(const std::shared_ptr<VEPixelBufferFrame>& frame, double vt, bool review,
                         const Complention& complention);
     void processPixBuffer(const media::PixelBufferPtr& buffer, const Complention& complention);
+    // Keeps `complention` for the picture of the fetch under way; false when none is.
+    bool waitForFetch(const Complention& complention);
     std::shared_ptr<VEPixelBufferFrame> frameOf(const media::PixelBufferPtr& buffer, double position,
                                                 double framePosition) const;
     double toleranceAfter(bool tolerance) const;
@@ -209,6 +211,11 @@ private:
     std::atomic<double> m_decodeVideoEndTime{0};
     std::atomic<double> m_videoDuration{0};
     std::atomic<bool> m_isUpdating{false};
+    // The player path's fetch under way and the requests that came during it:
+    // they are answered with the fetch's picture, not the one before it.
+    std::mutex m_fetchMutex;
+    bool m_fetchOpen = false; // under m_fetchMutex
+    std::vector<Complention> m_fetchWaiters; // under m_fetchMutex
     std::atomic<bool> m_willFree{false};
     std::atomic<bool> m_isPreviewSeek{false};
     QSizeF m_preSize;
