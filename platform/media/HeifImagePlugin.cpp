@@ -21,48 +21,10 @@ void initialiseHeif()
     std::call_once(once, [] { heif_init(nullptr); });
 }
 
-struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleFree {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
 struct ImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
-using ContextPtr = std::unique_ptr<heif_context, ContextFree>;
-using HandlePtr = std::unique_ptr<heif_image_handle, HandleFree>;
 using HeifImagePtr = std::unique_ptr<heif_image, ImageFree>;
-
-// The file's primary picture, or none with the reason logged.
-struct Primary {
-    ContextPtr context;
-    HandlePtr handle;
-};
-
-Primary openPrimary(const QByteArray& bytes)
-{
-    initialiseHeif();
-    Primary primary;
-    primary.context.reset(heif_context_alloc());
-    if (!primary.context)
-        return {};
-    // The bytes outlive the context: the handler keeps them until it goes.
-    heif_error error = heif_context_read_from_memory_without_copy(primary.context.get(), bytes.constData(),
-                                                                   size_t(bytes.size()), nullptr);
-    if (error.code != heif_error_Ok) {
-        qWarning("HEIF picture not read: %s", error.message);
-        return {};
-    }
-    heif_image_handle* handle = nullptr;
-    error = heif_context_get_primary_image_handle(primary.context.get(), &handle);
-    if (error.code != heif_error_Ok || !handle) {
-        qWarning("HEIF picture has no primary image: %s", error.message);
-        return {};
-    }
-    primary.handle.reset(handle);
-    return primary;
-}
 
 }  // namespace
 
@@ -97,11 +59,25 @@ bool HeifImageHandler::load()
     m_loaded = true;
     if (!device())
         return false;
+    initialiseHeif();
     m_bytes = device()->readAll();
-    Primary primary = openPrimary(m_bytes);
-    if (!primary.handle)
+    m_context.reset(heif_context_alloc(), heif_context_free);
+    if (!m_context)
         return false;
-    m_size = QSize(heif_image_handle_get_width(primary.handle.get()), heif_image_handle_get_height(primary.handle.get()));
+    heif_error error = heif_context_read_from_memory_without_copy(m_context.get(), m_bytes.constData(),
+                                                                   size_t(m_bytes.size()), nullptr);
+    if (error.code != heif_error_Ok) {
+        qWarning("HEIF picture not read: %s", error.message);
+        return false;
+    }
+    heif_image_handle* handle = nullptr;
+    error = heif_context_get_primary_image_handle(m_context.get(), &handle);
+    if (error.code != heif_error_Ok || !handle) {
+        qWarning("HEIF picture has no primary image: %s", error.message);
+        return false;
+    }
+    m_handle.reset(handle, heif_image_handle_release);
+    m_size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
     m_valid = !m_size.isEmpty();
     return m_valid;
 }
@@ -110,13 +86,10 @@ bool HeifImageHandler::read(QImage* image)
 {
     if (!image || !load())
         return false;
-    Primary primary = openPrimary(m_bytes);
-    if (!primary.handle)
-        return false;
-    const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get());
+    const bool alpha = heif_image_handle_has_alpha_channel(m_handle.get());
     heif_image* decoded = nullptr;
     // The file's own rotation, mirroring and crop are applied by the decoder.
-    const heif_error error = heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
+    const heif_error error = heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
                                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                                nullptr);
     HeifImagePtr picture(decoded);

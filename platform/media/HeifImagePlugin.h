@@ -8,6 +8,11 @@
 
 #include <QImageIOPlugin>
 
+#include <memory>
+
+struct heif_context;
+struct heif_image_handle;
+
 namespace media {
 
 // Reads the primary picture of a HEIF file (HEVC coded: HEIC), with the
@@ -25,10 +30,13 @@ public:
     static bool canRead(QIODevice* device);
 
 private:
-    // Reads the whole file once; false when it is not one libheif reads.
+    // Reads and parses the whole file once; false when it is not one libheif reads.
     bool load();
 
+    // The context reads from these bytes without a copy, so they live as long as it.
     QByteArray m_bytes;
+    std::shared_ptr<heif_context> m_context;
+    std::shared_ptr<heif_image_handle> m_handle;
     QSize m_size;
     QSize m_scaledSize;
     bool m_loaded = false;
