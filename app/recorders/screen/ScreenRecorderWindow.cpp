@@ -581,7 +581,7 @@ void ScreenRecorderWindow::recordAction()
             backToSettings();
             return;
         }
-        // A resume countdown goes; what was recorded before the pause is kept.
+        // A resume countdown, or the second after it, goes; what was recorded before the pause is kept.
         cancelCountdown();
         ++m_resumeTicket;
         m_recordBtn->setEnabled(false);
@@ -824,10 +824,9 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
         m_recorder->stopSession();
         backToSettings();
     }
-    if (isResumeCountingDown()) {
-        cancelCountdown();
-        ++m_resumeTicket;
-    }
+    // A resume countdown, or the second after it, goes; what was recorded before the pause is kept.
+    cancelCountdown();
+    ++m_resumeTicket;
     if (m_isProcessing || (!m_recordBtn->isEnabled() && m_x11))
         return;
     TavloStatusBar::statusBar().setEnabled(false);
