@@ -145,7 +145,7 @@ void DeviceControl::setNextPortForTesting(int port)
 
 quint16 DeviceControl::eventPort() const
 {
-    return tcp_eventSocket ? tcp_eventSocket->serverPort() : 0;
+    return tcp_eventSocket ? tcp_eventSocket->serverPort() : m_eventConnection ? m_eventPort : 0;
 }
 
 quint16 DeviceControl::dataPort() const
@@ -452,7 +452,9 @@ void DeviceControl::keyMirrorStream(qint64 streamConnectionID, double senderVers
 
 void DeviceControl::ensureStreamSockets()
 {
-    if (!tcp_eventSocket)
+    // Once the sender's event connection has taken the listener's place, there is
+    // no event listener to make again.
+    if (!tcp_eventSocket && !m_eventConnection)
         tcp_eventSocket = createTCPSocket();
     if (!tcp_dataSocket)
         tcp_dataSocket = createTCPSocket();
@@ -463,11 +465,13 @@ void DeviceControl::ensureStreamSockets()
         disconnect(tcp_dataSocket, &AirStreamServer::accepted, nullptr, nullptr);
     if (tcp_dataSocket)
         connect(tcp_dataSocket, &AirStreamServer::accepted, this, &DeviceControl::acceptDataConnection);
-    for (AirStreamServer* server : {tcp_eventSocket.data(), tcp_a_dataSocket.data()}) {
-        if (!server)
-            continue;
-        disconnect(server, &AirStreamServer::accepted, nullptr, nullptr);
-        connect(server, &AirStreamServer::accepted, this, &DeviceControl::acceptDrainedConnection);
+    if (tcp_eventSocket) {
+        disconnect(tcp_eventSocket, &AirStreamServer::accepted, nullptr, nullptr);
+        connect(tcp_eventSocket, &AirStreamServer::accepted, this, &DeviceControl::acceptEventConnection);
+    }
+    if (tcp_a_dataSocket) {
+        disconnect(tcp_a_dataSocket, &AirStreamServer::accepted, nullptr, nullptr);
+        connect(tcp_a_dataSocket, &AirStreamServer::accepted, this, &DeviceControl::acceptDrainedConnection);
     }
 }
 
@@ -658,16 +662,36 @@ void DeviceControl::acceptDataConnection(qintptr descriptor)
         ::close(int(descriptor));
 }
 
-void DeviceControl::acceptDrainedConnection(qintptr descriptor)
+QTcpSocket* DeviceControl::drainedSocket(qintptr descriptor)
 {
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
-        return;
+        return nullptr;
     }
+    // Nothing the sender writes here is used; it is read so that its sends never stall.
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     m_drainedConnections.append(socket);
+    return socket;
+}
+
+void DeviceControl::acceptDrainedConnection(qintptr descriptor)
+{
+    if (QTcpSocket* socket = drainedSocket(descriptor))
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void DeviceControl::acceptEventConnection(qintptr descriptor)
+{
+    // The listener took this from the paired sender only; its connection now stands in
+    // for the listener, which closes: no further event connection is accepted.
+    QTcpSocket* socket = drainedSocket(descriptor);
+    if (!socket || !tcp_eventSocket)
+        return;
+    foundation::log(kLog, QStringLiteral("new TCP Event socket!"));
+    m_eventPort = tcp_eventSocket->serverPort();
+    m_eventConnection = socket;
+    delete tcp_eventSocket.data();
 }
 
 void DeviceControl::didDisconnectWithError(AirDevice* device, const QString& error)

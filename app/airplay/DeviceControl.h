@@ -150,6 +150,8 @@ private:
     static void forwardPcm(void* cls, const void* buffer, int length);
     void acceptDataConnection(qintptr descriptor);
     void acceptDrainedConnection(qintptr descriptor);
+    void acceptEventConnection(qintptr descriptor);
+    QTcpSocket* drainedSocket(qintptr descriptor);
 
     QPointer<AirDevice> m_device;
     std::shared_ptr<AirStreamKeyUnwrap> m_keyUnwrap;
@@ -159,6 +161,10 @@ private:
     QVariantMap m_deviceInfo;
     QString m_contentLocation;
     QPointer<AirStreamServer> tcp_eventSocket;
+    // The sender's event connection, which takes the place of the event listener: a
+    // sender has one, so no further event connection is accepted.
+    QPointer<QTcpSocket> m_eventConnection;
+    quint16 m_eventPort = 0;
     QPointer<AirStreamServer> tcp_dataSocket;
     QPointer<AirStreamServer> tcp_a_dataSocket;
     std::unique_ptr<AirAudioChannel> m_audioChannel;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -154,6 +155,63 @@ TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingTh
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->ok());
     EXPECT_TRUE(deviceNamed(QStringLiteral("Test Sender (loopback)")));
+}
+
+TEST_F(AirReceiverLoopback, EventPortTakesThePairedSendersFirstConnectionThenListensNoMore)
+{
+    AirTestSender sender;
+    ASSERT_TRUE(onSenderThread([&] {
+        return sender.connectTo(port) && sender.pairSetup() && sender.pairVerify() && sender.setupSession().has_value();
+    }));
+    const auto eventPortOf = [](const std::optional<AirTestSender::Response>& answer) {
+        return answer ? quint16(foundation::PropertyList::fromData(answer->body).value_or(QVariant()).toMap()
+                                    .value("eventPort").toInt())
+                      : quint16(0);
+    };
+    const auto mirroring = onSenderThread([&] { return sender.setupMirroring(7); });
+    const quint16 eventPort = eventPortOf(mirroring);
+    ASSERT_NE(eventPort, 0);
+    DeviceControl* session = deviceNamed(QStringLiteral("Test Sender (loopback)"))->deviceControl();
+    const auto listeners = [session] { return session->findChildren<AirStreamServer*>().size(); };
+    ASSERT_EQ(listeners(), 3);
+
+    // Another address neither gets in nor uses the listener up.
+    const bool strangerClosed = onSenderThread([&] {
+        const int stranger = AirTestSender::connectStream(eventPort, "127.0.0.2");
+        char byte = 0;
+        const bool closed = stranger >= 0 && ::recv(stranger, &byte, 1, 0) == 0;
+        if (stranger >= 0)
+            ::close(stranger);
+        return closed;
+    });
+    EXPECT_TRUE(strangerClosed);
+    testsupport::pumpMainFor(0.1);
+    ASSERT_EQ(listeners(), 3);
+
+    // The paired sender's connection takes the listener's place.
+    const int own = onSenderThread([&] { return AirTestSender::connectStream(eventPort); });
+    ASSERT_GE(own, 0);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return listeners() == 2; }, 10));
+    const auto afterwards = onSenderThread([&] {
+        const bool written = AirTestSender::sendAll(own, QByteArrayLiteral("event"));
+        const int second = AirTestSender::connectStream(eventPort);
+        if (second >= 0)
+            ::close(second);
+        return std::make_pair(written, second);
+    });
+    EXPECT_TRUE(afterwards.first);
+    EXPECT_LT(afterwards.second, 0) << "a second event connection was accepted";
+
+    // A later SETUP neither listens again nor reports another port, and the
+    // connection stays open.
+    const auto again = onSenderThread([&] { return sender.setupMirroring(8); });
+    ASSERT_TRUE(again && again->ok());
+    EXPECT_EQ(eventPortOf(again), eventPort);
+    EXPECT_EQ(listeners(), 2);
+    char byte = 0;
+    EXPECT_EQ(::recv(own, &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(own);
 }
 
 TEST_F(AirReceiverLoopback, AnswersTheClassicTransportSetupWithItsPorts)
