@@ -13,16 +13,25 @@
 #include "recorders/screen/AVCombiner.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/PopMenuEntry.h"
+#include "uikit/Localized.h"
+#include "uikit/PopMenu.h"
 #include "uikit/ProgressView.h"
+#include "uikit/ViewAlpha.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -75,10 +84,19 @@ AirDeviceRecorderWindow::AirDeviceRecorderWindow(QWidget* parent) : QWidget(pare
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildInterface();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
+        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
 }
 
 AirDeviceRecorderWindow::~AirDeviceRecorderWindow()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    if (m_settingMenu) {
+        m_settingMenu->setComplention(nullptr);
+        m_settingMenu->setHiddenHander(nullptr);
+        m_settingMenu->hidden();
+    }
     removeHandlers();
     stopAudioPlay();
     if (m_timer)
@@ -95,49 +113,293 @@ AirDeviceRecorderWindow* AirDeviceRecorderWindow::window()
 
 void AirDeviceRecorderWindow::buildInterface()
 {
-    setStyleSheet(QStringLiteral("background-color: #29272E;"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_titleLbl = new QLabel(this);
-    m_titleLbl->setAlignment(Qt::AlignCenter);
-    m_titleLbl->setText(localized("Record by %@").replace(QStringLiteral("%@"), QStringLiteral("Air Device")));
-    layout->addWidget(m_titleLbl);
-    m_playerView = new PlayerView(this);
-    m_playerView->setStyleSheet(QStringLiteral("background-color: black;"));
-    layout->addWidget(m_playerView, 1);
-    m_alertMessageTF = new QLabel(localized("Please Connect Tavlo Editor via AirPlay."), this);
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("AirDeviceRecorderWindow"));
+    setStyleSheet(QStringLiteral("#AirDeviceRecorderWindow { background-color: #29272E; }"));
+    // The picture fills the window; the title strip, the controls and the notices lie over it.
+    m_previewView = new QWidget(this);
+    m_previewView->setAttribute(Qt::WA_StyledBackground);
+    m_previewView->setStyleSheet(QStringLiteral("background-color: black;"));
+    auto* preview = new QVBoxLayout(m_previewView);
+    preview->setContentsMargins(0, 0, 0, 0);
+    m_playerView = new PlayerView(m_previewView);
+    preview->addWidget(m_playerView);
+    m_alertMessageTF = new QLabel(this);
     m_alertMessageTF->setAlignment(Qt::AlignCenter);
+    m_alertMessageTF->setWordWrap(true);
+    m_alertMessageTF->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_alertMessageTF->hide();
-    layout->addWidget(m_alertMessageTF);
-    m_processVideoAlert = new QLabel(localized("Process Video..."), this);
-    m_processVideoAlert->setAlignment(Qt::AlignCenter);
-    m_processVideoAlert->hide();
-    layout->addWidget(m_processVideoAlert);
-    auto* bar = new QHBoxLayout();
-    m_audioRecordBtn = new QPushButton(localized("Record"), this);
-    m_pauseBtn = new QPushButton(localized("Pause"), this);
-    m_audioRecordTimeLbl = new QLabel(timeTextFor(0), this);
-    m_volumeBtn = new QPushButton(localized("Sound"), this);
+
+    m_titleBar = new QWidget(this);
+    m_titleBar->setAttribute(Qt::WA_StyledBackground);
+    m_titleBar->setStyleSheet(QStringLiteral("background-color: black;"));
+    auto* titleRow = new QHBoxLayout(m_titleBar);
+    titleRow->setContentsMargins(80, 1, 80, 1);
+    m_titleLbl = new QLabel(m_titleBar);
+    m_titleLbl->setAlignment(Qt::AlignCenter);
+    m_titleLbl->setTextInteractionFlags(Qt::NoTextInteraction);
+    // White at 0.87 in a label at 0.7.
+    m_titleLbl->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 155); background: transparent;"));
+    titleRow->addWidget(m_titleLbl);
+
+    m_settingCV = new QWidget(this);
+    m_settingCV->setObjectName(QStringLiteral("settingCV"));
+    m_settingCV->setAttribute(Qt::WA_StyledBackground);
+    // "#201F24" at 0.88 in a view at 0.5.
+    m_settingCV->setStyleSheet(QStringLiteral("#settingCV { background-color: rgba(32, 31, 36, 112); border-radius: 10px; }"
+                                              " QLabel { color: white; background: transparent; }"));
+    auto* bar = new QHBoxLayout(m_settingCV);
+    bar->setContentsMargins(10, 6, 10, 6);
+    m_settingIV = new QPushButton(m_settingCV);
+    m_selectIV = new QLabel(QStringLiteral("\u25BE"), m_settingCV);
+    m_audioRecordBtn = new QPushButton(m_settingCV);
+    m_pauseBtn = new QPushButton(m_settingCV);
+    m_audioRecordTimeLbl = new QLabel(timeTextFor(0), m_settingCV);
+    m_volumeBtn = new QPushButton(m_settingCV);
     m_volumeBtn->setCheckable(true);
     m_volumeBtn->setChecked(true);
-    m_volumePV = new ProgressView(this);
+    m_volumePV = new ProgressView(m_settingCV);
+    m_volumePV->setMinimumSize(90, 20);
+    m_filelistBtn = new QPushButton(m_settingCV);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_settingIV, m_selectIV, m_audioRecordBtn, m_pauseBtn,
+                                                      m_audioRecordTimeLbl, m_volumeBtn, m_volumePV, m_filelistBtn})
+        bar->addWidget(w);
+    bar->setStretchFactor(m_volumePV, 1);
+
+    m_processAlertContentView = new QWidget(this);
+    m_processAlertContentView->setAttribute(Qt::WA_StyledBackground);
+    m_processAlertContentView->setStyleSheet(
+        QStringLiteral("background-color: rgba(255, 255, 255, 178); border-radius: 5px;"));
+    auto* process = new QVBoxLayout(m_processAlertContentView);
+    m_processVideoAlert = new QLabel(m_processAlertContentView);
+    m_processVideoAlert->setAlignment(Qt::AlignCenter);
+    m_processVideoAlert->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_indicator = new QProgressBar(m_processAlertContentView);
+    m_indicator->setTextVisible(false);
+    m_indicator->setRange(0, 1);
+    process->addWidget(m_processVideoAlert);
+    process->addWidget(m_indicator);
+    showProcessAlert(false);
+
     m_volumePV->setCurrentValue(1.0f);
     m_volumePV->setValueHander([this](int, float value) { volumeSliderChanged(value); });
-    bar->addWidget(m_audioRecordBtn);
-    bar->addWidget(m_pauseBtn);
-    bar->addWidget(m_audioRecordTimeLbl);
-    bar->addWidget(m_volumeBtn);
-    bar->addWidget(m_volumePV, 1);
+    connect(m_settingIV, &QPushButton::clicked, this, [this] { settingAction(); });
     connect(m_volumeBtn, &QPushButton::clicked, this, [this] { audioVolumeAction(); });
-    layout->addLayout(bar);
     connect(m_audioRecordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
     connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
+    connect(m_filelistBtn, &QPushButton::clicked, this, [this] { showRecorderFileList(); });
     m_redrawTimer = new QTimer(this);
     m_redrawTimer->setSingleShot(true);
     connect(m_redrawTimer, &QTimer::timeout, this, [this] { updatePlayview(); });
+
+    // Pointer moves, in the program and outside it, are followed by looking at the
+    // pointer ten times a second: X11 reports no moves outside the program's windows.
+    m_pointerTimer = new QTimer(this);
+    m_pointerTimer->setInterval(100);
+    connect(m_pointerTimer, &QTimer::timeout, this, [this] {
+        const QPoint at = QCursor::pos();
+        if (!isVisible() || at == m_lastPointer)
+            return;
+        m_lastPointer = at;
+        pointerMoved(at, QApplication::topLevelAt(at) != nullptr);
+    });
+    m_pointerTimer->start();
+    m_hideSettingsTimer = new QTimer(this);
+    m_hideSettingsTimer->setSingleShot(true);
+    m_hideSettingsTimer->setInterval(3000);
+    connect(m_hideSettingsTimer, &QTimer::timeout, this, [this] { hideSettings(); });
+
     m_didConnect = true;
     updateRecordButtons();
+    updateLanguage();
+    setExportQuality(2);
     resize(640, 400);
+}
+
+void AirDeviceRecorderWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutOverlays();
+}
+
+void AirDeviceRecorderWindow::layoutOverlays()
+{
+    m_previewView->setGeometry(rect());
+    m_alertMessageTF->setGeometry(rect().adjusted(20, 0, -20, 0));
+    m_titleBar->setGeometry(0, 0, width(), m_titleLbl->sizeHint().height() + 8);
+    const QSize bar = m_settingCV->sizeHint();
+    const int barWidth = std::min(bar.width(), std::max(0, width() - 20));
+    m_settingCV->setGeometry((width() - barWidth) / 2, height() - bar.height() - 10, barWidth, bar.height());
+    const QSize process = m_processAlertContentView->sizeHint().expandedTo(QSize(200, 80));
+    m_processAlertContentView->setGeometry((width() - process.width()) / 2, (height() - process.height()) / 2,
+                                           process.width(), process.height());
+}
+
+void AirDeviceRecorderWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_isFullScreen = isFullScreen();
+}
+
+void AirDeviceRecorderWindow::updateLanguage()
+{
+    updateTitle();
+    m_filelistBtn->setToolTip(localized("File List"));
+    m_filelistBtn->hide();
+    m_alertMessageTF->setText(localized("Please Connect Tavlo Editor via AirPlay."));
+    m_processVideoAlert->setText(localized("Process Video..."));
+    m_settingIV->setText(localized("Settings"));
+    m_audioRecordBtn->setText(isRecording() ? localized("Stop") : localized("Record"));
+    m_pauseBtn->setText(m_isPaused ? localized("Resume") : localized("Pause"));
+    m_volumeBtn->setText(localized("Sound"));
+    updateSettingMenu();
+    layoutOverlays();
+}
+
+void AirDeviceRecorderWindow::updateTitle()
+{
+    // A sender's name is its own; the window without one says what it records.
+    m_titleLbl->setText(m_device ? QStringLiteral("[WiFi]%1").arg(m_device->name())
+                                 : localized("Record by %@").replace(QStringLiteral("%@"), QStringLiteral("Air Device")));
+    setWindowTitle(m_titleLbl->text());
+}
+
+QString AirDeviceRecorderWindow::title() const
+{
+    return m_titleLbl->text();
+}
+
+// --- title strip and settings
+
+bool AirDeviceRecorderWindow::barsShown() const
+{
+    return !m_settingCV->isHidden();
+}
+
+void AirDeviceRecorderWindow::pointerMoved(const QPoint& global, bool local)
+{
+    const bool menuOpen = m_settingMenu && m_settingMenu->isVisible();
+    const bool show = frameGeometry().contains(global) || menuOpen || (local && m_isFullScreen);
+    if (show != barsShown() || show == m_titleBar->isHidden()) {
+        m_titleBar->setVisible(show);
+        m_settingCV->setVisible(show);
+    }
+    // In full screen the controls go once the pointer rests.
+    if (m_isFullScreen)
+        m_hideSettingsTimer->start();
+}
+
+void AirDeviceRecorderWindow::hideSettings()
+{
+    m_hideSettingsTimer->stop();
+    m_settingCV->hide();
+    closeSettingMenu();
+}
+
+bool AirDeviceRecorderWindow::settingsHidePending() const
+{
+    return m_hideSettingsTimer->isActive();
+}
+
+void AirDeviceRecorderWindow::setExportQuality(int quality)
+{
+    m_exportQuality = quality;
+    updateSettingMenu();
+}
+
+void AirDeviceRecorderWindow::updateSettingMenu()
+{
+    using namespace ui::popmenu;
+    if (!m_settingMenu) {
+        m_settingMenu = PopMenu::menu();
+        QPointer<AirDeviceRecorderWindow> weak(this);
+        m_settingMenu->setComplention([weak](PopMenu* menu, qint64 group, const QString&) {
+            if (weak)
+                weak->settingMenuChose(menu, group);
+        });
+        m_settingMenu->setHiddenHander([weak](PopMenu*) {
+            if (weak)
+                weak->setSettingIconsAlpha(1.0);
+        });
+    }
+    const QVariantList order{itemForTitle(localized("On Top"), QString(), false, true, QString()),
+                             itemForTitle(localized("On Bottom"), QString(), false, true, QString())};
+    // Every Linux machine takes the 720P choice.
+    const QVariantList quality{itemForTitle(QStringLiteral("720P"), QString(), m_exportQuality == 2, true, QString())};
+    m_settingMenu->setItems(
+        {groupForGroupTitle(localized("iOS Screen Order"), order), groupForGroupTitle(localized("Quality"), quality)});
+    if (m_settingsLocked)
+        lockSettingMenu();
+    m_settingMenu->hidden();
+}
+
+void AirDeviceRecorderWindow::lockSettingMenu()
+{
+    m_settingsLocked = true;
+    if (!m_settingMenu)
+        return;
+    m_settingMenu->setEditEnable(false);
+    m_settingMenu->setItemWithTitle(localized("On Top"), true);
+    m_settingMenu->setItemWithTitle(localized("On Bottom"), true);
+}
+
+void AirDeviceRecorderWindow::settingMenuChose(PopMenu* menu, qint64 group)
+{
+    closeSettingMenu();
+    if (group == 1) {
+        setExportQuality(2);
+        return;
+    }
+    if (group != 0)
+        return;
+    // On top of the other windows, or among them.
+    const bool onTop = menu->indexOfSelectedForGroup(0) == 0;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        show();
+}
+
+void AirDeviceRecorderWindow::settingAction()
+{
+    if (m_settingMenu && m_settingMenu->isVisible()) {
+        closeSettingMenu();
+        return;
+    }
+    if (!m_settingMenu)
+        updateSettingMenu();
+    m_settingMenu->showInView(m_settingIV);
+    setSettingIconsAlpha(0.5);
+}
+
+void AirDeviceRecorderWindow::closeSettingMenu()
+{
+    // Hiding tells the hidden handler, which brings the icons back.
+    if (m_settingMenu)
+        m_settingMenu->hidden();
+}
+
+void AirDeviceRecorderWindow::setSettingIconsAlpha(double alpha)
+{
+    m_settingIconsAlpha = alpha;
+    uikit::setViewAlpha(m_settingIV, alpha);
+    uikit::setViewAlpha(m_selectIV, alpha);
+}
+
+void AirDeviceRecorderWindow::showRecorderFileList()
+{
+    if (m_showFilelistHandle)
+        m_showFilelistHandle();
+}
+
+void AirDeviceRecorderWindow::showProcessAlert(bool shown)
+{
+    m_processAlertContentView->setVisible(shown);
+    // A busy bar runs while it has no range.
+    m_indicator->setRange(0, shown ? 0 : 1);
+    if (shown)
+        m_processAlertContentView->raise();
 }
 
 void AirDeviceRecorderWindow::startWithDevice(AirDevice* device)
@@ -149,8 +411,7 @@ void AirDeviceRecorderWindow::startWithDevice(AirDevice* device)
         return;
     m_device = device;
     m_deviceControl = device->deviceControl();
-    m_titleLbl->setText(QStringLiteral("[WiFi]%1").arg(device->name()));
-    setWindowTitle(m_titleLbl->text());
+    updateTitle();
     installHandlers();
 }
 
@@ -527,6 +788,7 @@ QString AirDeviceRecorderWindow::timeText() const
 
 void AirDeviceRecorderWindow::recordAction()
 {
+    closeSettingMenu();
     if (!m_audioRecordBtn->isEnabled())
         return;
     if (isRecording()) {
@@ -552,6 +814,7 @@ void AirDeviceRecorderWindow::recordAction()
     if (!prepareRecording(videoPath, audioPath))
         return;
     startRecord();
+    lockSettingMenu();
     m_audioRecordBtn->setText(localized("Stop"));
     // The window cannot be closed while it records, nor afterwards: it records once.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -637,6 +900,7 @@ void AirDeviceRecorderWindow::processFinishedImage()
 
 void AirDeviceRecorderWindow::pauseAction()
 {
+    closeSettingMenu();
     if (!isRecording())
         return;
     if (!m_isPaused)
@@ -692,7 +956,7 @@ void AirDeviceRecorderWindow::stopAndMix(
     m_stopRender = true;
     m_enableAudioPlay = false;
     m_isProcessing = true;
-    m_processVideoAlert->show();
+    showProcessAlert(true);
     updateRecordButtons();
     std::shared_ptr<AVEncoder> encoder = std::move(m_encoder);
     QPointer<AirDeviceRecorderWindow> weak(this);
@@ -722,7 +986,7 @@ void AirDeviceRecorderWindow::stopAndMix(
         });
     };
     if (!encoder) {
-        mix(QString(), QStringLiteral("no video was recorded"));
+        mix(QString(), localized("No video was recorded."));
         return;
     }
     encoder->finishSessionWithHander([mix, encoder](const QString& path, const QString& error) {
@@ -809,7 +1073,7 @@ void AirDeviceRecorderWindow::removeSegments()
 void AirDeviceRecorderWindow::complete(const QUrl& video, const QUrl& audio, const QString& error)
 {
     m_finished = true;
-    m_processVideoAlert->hide();
+    showProcessAlert(false);
     updateRecordButtons();
     if (complention())
         complention()(video, audio, error);
@@ -868,7 +1132,10 @@ void AirDeviceRecorderWindow::closeEvent(QCloseEvent* event)
             exit();
         return;
     }
+    closeSettingMenu();
     m_redrawTimer->stop();
+    m_pointerTimer->stop();
+    m_hideSettingsTimer->stop();
     m_enableAudioPlay = false;
     removeHandlers();
     stopAudioPlay();

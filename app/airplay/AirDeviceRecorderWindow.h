@@ -7,7 +7,10 @@
 // follows the wall clock less the pauses, writes the sound as one WAVE segment per
 // audio stream of the sender, and on stop mixes the segments at their start times
 // and joins the mix with the picture into the finished movie. Each window records
-// once. Main thread only, except the session's handlers, which it installs itself.
+// once. The picture fills the window; a title strip and the controls lie over it
+// while the pointer is over the window or the settings menu is open (in full
+// screen, until the pointer rests for 3 s). Main thread only, except the session's
+// handlers, which it installs itself.
 
 #include "recorders/screen/Recorder.h"
 
@@ -31,8 +34,10 @@ class AVEncoder;
 class BufferObject;
 class ErrorAlertView;
 class PlayerView;
+class PopMenu;
 class ProgressView;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class YVRecorder;
@@ -77,6 +82,26 @@ public:
     bool audioEnable() const { return m_audioEnable; }
     // The level the live sound is played at (0 to 1).
     float liveLevel() const { return m_liveLevel; }
+    // The settings button: opens the settings menu under it, or closes it.
+    void settingAction();
+    void showRecorderFileList();
+    void setExportQuality(int quality);
+    int exportQuality() const { return m_exportQuality; }
+    // Rebuilds the settings menu: the window order and the quality.
+    void updateSettingMenu();
+    PopMenu* settingMenu() const { return m_settingMenu.get(); }
+    // The pointer moved to a screen point (Qt's); `local` when it is over one of the
+    // program's own windows. The title strip and the controls show while the pointer
+    // is over this window or the menu is open, and for local moves in full screen.
+    void pointerMoved(const QPoint& global, bool local);
+    bool barsShown() const;
+    QWidget* titleBar() const { return m_titleBar; }
+    // The controls go and the settings menu closes (3 s after the last move in full screen).
+    void hideSettings();
+    bool settingsHidePending() const;
+    // The settings button's and the menu mark's opacity: dimmed while the menu is open.
+    double settingIconsAlpha() const { return m_settingIconsAlpha; }
+    QString title() const;
 
     // The size a picture of `source` pixels is recorded at for a quality choice (0
     // 4320, 1 1080, otherwise 720 pixels on the short side, never above the source),
@@ -98,9 +123,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildInterface();
+    void layoutOverlays();
+    void updateLanguage();
+    void updateTitle();
+    void settingMenuChose(PopMenu* menu, qint64 group);
+    void closeSettingMenu();
+    void lockSettingMenu();
+    void setSettingIconsAlpha(double alpha);
+    void showProcessAlert(bool shown);
     void installHandlers();
     void removeHandlers();
     void setDidConnect(bool connected);
@@ -191,6 +226,22 @@ private:
     QString m_lastError;
 
     std::function<void()> m_showFilelistHandle;
+    std::unique_ptr<PopMenu> m_settingMenu;
+    // While recording only the window order can be chosen.
+    bool m_settingsLocked = false;
+    bool m_isFullScreen = false;
+    double m_settingIconsAlpha = 1.0;
+    QPoint m_lastPointer;
+    QTimer* m_pointerTimer = nullptr;
+    QTimer* m_hideSettingsTimer = nullptr;
+    QWidget* m_titleBar = nullptr;
+    QWidget* m_previewView = nullptr;
+    QWidget* m_settingCV = nullptr;
+    QPushButton* m_settingIV = nullptr;
+    QLabel* m_selectIV = nullptr;
+    QPushButton* m_filelistBtn = nullptr;
+    QWidget* m_processAlertContentView = nullptr;
+    QProgressBar* m_indicator = nullptr;
     PlayerView* m_playerView = nullptr;
     QLabel* m_titleLbl = nullptr;
     QLabel* m_alertMessageTF = nullptr;

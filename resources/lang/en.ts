@@ -159,5 +159,45 @@
         <source>Hide</source>
         <translation>Hide</translation>
     </message>
+    <message>
+        <source>iOS Screen Order</source>
+        <translation>iOS Screen Order</translation>
+    </message>
+    <message>
+        <source>On Top</source>
+        <translation>On Top</translation>
+    </message>
+    <message>
+        <source>On Bottom</source>
+        <translation>On Bottom</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Please Connect Tavlo Editor via AirPlay.</source>
+        <translation>Please Connect Tavlo Editor via AirPlay.</translation>
+    </message>
+    <message>
+        <source>Process Video...</source>
+        <translation>Process Video...</translation>
+    </message>
+    <message>
+        <source>Recording interrupted. Please check the connection. Do you want to save the clips?</source>
+        <translation>Recording interrupted. Please check the connection. Do you want to save the clips?</translation>
+    </message>
+    <message>
+        <source>The recording could not be started: the video file cannot be written.</source>
+        <translation>The recording could not be started: the video file cannot be written.</translation>
+    </message>
+    <message>
+        <source>No video was recorded.</source>
+        <translation>No video was recorded.</translation>
+    </message>
+    <message>
+        <source>The recording could not be finished: %@</source>
+        <translation>The recording could not be finished: %@</translation>
+    </message>
 </context>
 </TS>

@@ -1973,5 +1973,45 @@
         <source>Background Color</source>
         <translation>背景颜色</translation>
     </message>
+    <message>
+        <source>iOS Screen Order</source>
+        <translation>iOS 屏幕层级</translation>
+    </message>
+    <message>
+        <source>On Top</source>
+        <translation>置于顶层</translation>
+    </message>
+    <message>
+        <source>On Bottom</source>
+        <translation>置于底层</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Please Connect Tavlo Editor via AirPlay.</source>
+        <translation>请通过 AirPlay 连接 Tavlo Editor。</translation>
+    </message>
+    <message>
+        <source>Process Video...</source>
+        <translation>正在处理视频...</translation>
+    </message>
+    <message>
+        <source>Recording interrupted. Please check the connection. Do you want to save the clips?</source>
+        <translation>录制已中断，请检查连接。是否保存已录制的片段？</translation>
+    </message>
+    <message>
+        <source>The recording could not be started: the video file cannot be written.</source>
+        <translation>无法开始录制：无法写入视频文件。</translation>
+    </message>
+    <message>
+        <source>No video was recorded.</source>
+        <translation>没有录制到视频。</translation>
+    </message>
+    <message>
+        <source>The recording could not be finished: %@</source>
+        <translation>录制未能完成：%@</translation>
+    </message>
 </context>
 </TS>

@@ -1973,5 +1973,45 @@
         <source>Background Color</source>
         <translation>背景顏色</translation>
     </message>
+    <message>
+        <source>iOS Screen Order</source>
+        <translation>iOS 螢幕層級</translation>
+    </message>
+    <message>
+        <source>On Top</source>
+        <translation>置於頂層</translation>
+    </message>
+    <message>
+        <source>On Bottom</source>
+        <translation>置於底層</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>聲音</translation>
+    </message>
+    <message>
+        <source>Please Connect Tavlo Editor via AirPlay.</source>
+        <translation>請透過 AirPlay 連接 Tavlo Editor。</translation>
+    </message>
+    <message>
+        <source>Process Video...</source>
+        <translation>正在處理影片...</translation>
+    </message>
+    <message>
+        <source>Recording interrupted. Please check the connection. Do you want to save the clips?</source>
+        <translation>錄製已中斷，請檢查連線。是否儲存已錄製的片段？</translation>
+    </message>
+    <message>
+        <source>The recording could not be started: the video file cannot be written.</source>
+        <translation>無法開始錄製：無法寫入影片檔案。</translation>
+    </message>
+    <message>
+        <source>No video was recorded.</source>
+        <translation>沒有錄製到影片。</translation>
+    </message>
+    <message>
+        <source>The recording could not be finished: %@</source>
+        <translation>錄製未能完成：%@</translation>
+    </message>
 </context>
 </TS>

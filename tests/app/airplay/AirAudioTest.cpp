@@ -14,8 +14,10 @@
 #include "airplay/DeviceControl.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/AssetReader.h"
+#include "platform/ui/PopMenuRows.h"
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/VEAudioRecorder.h"
+#include "uikit/PopMenu.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -416,6 +418,14 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     EXPECT_EQ(window->videoSize(), QSizeF(336, 190));
     const double seconds = 5.0;
     recordFor(seconds);
+    // While it records only the window order can be chosen.
+    PopMenu* menu = window->settingMenu();
+    EXPECT_FALSE(menu->editEnable());
+    QStringList enabledRows;
+    for (int i = 0; i < menu->showItems().size(); ++i)
+        if (auto* row = qobject_cast<ui::PopMenuRow*>(menu->viewForRow(i)); row && row->editEnable())
+            enabledRows << row->title();
+    EXPECT_EQ(enabledRows, (QStringList{QStringLiteral("On Top"), QStringLiteral("On Bottom")}));
     // Stopped at the session's fifth second, as the user would.
     window->recordAction();
     EXPECT_FALSE(window->isRecording());
