@@ -79,6 +79,7 @@ class PercentageSliderView;
 class QColor;
 class QImage;
 class QKeyEvent;
+class QMessageBox;
 class QTimer;
 class QWidget;
 class TopBarView;
@@ -639,6 +640,8 @@ public:
     void cameraRecord();
     // Opens the mirroring recorder for a connected sender; false when it is gone.
     bool airplayRecord(const std::shared_ptr<AirDevice>& sender);
+    // Tells the user, in a warning over the editor, that a recording failed and why.
+    QMessageBox* reportRecordingFailure(const QString& error);
     // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
     // one comes to the front), the project plays under it from the playhead noted at its start, and
     // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.

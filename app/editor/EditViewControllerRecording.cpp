@@ -23,12 +23,14 @@
 #include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
 #include "shell/TLTrackEventManager.h"
+#include "uikit/Localized.h"
 
 #include "Core/Export/VEConvert.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QFile>
@@ -330,8 +332,29 @@ bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
         if (shown)
             shown->pauseAction();
     });
+    // The mirroring window asks nothing when its recording fails (a picture that could
+    // not be written, sound that could not be mixed, a join that failed): the user
+    // hears of it here, after whatever it did leave has been imported.
+    Recorder::Complention handOn = window->complention();
+    QPointer<EditViewController> self(this);
+    window->setComplention([self, handOn](const QUrl& video, const QUrl& sound, const QString& error) {
+        if (handOn)
+            handOn(video, sound, error);
+        if (self && !error.isEmpty())
+            self->reportRecordingFailure(error);
+    });
     window->startWithDevice(connection);
     return true;
+}
+
+QMessageBox* EditViewController::reportRecordingFailure(const QString& error)
+{
+    const auto text = [](const char* key) { return uikit::localizedString(QString::fromUtf8(key)); };
+    QMessageBox* box = uikit::warningBox(text("Record iOS Device"),
+                                         text("The recording could not be finished: %@").replace(QStringLiteral("%@"), error),
+                                         editWindow());
+    box->open();
+    return box;
 }
 
 void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder, int kind, std::function<void()> pause,

@@ -199,5 +199,9 @@
         <source>The recording could not be finished: %@</source>
         <translation>The recording could not be finished: %@</translation>
     </message>
+    <message>
+        <source>Record iOS Device</source>
+        <translation>Record iOS Device</translation>
+    </message>
 </context>
 </TS>

@@ -2013,5 +2013,9 @@
         <source>The recording could not be finished: %@</source>
         <translation>录制未能完成：%@</translation>
     </message>
+    <message>
+        <source>Record iOS Device</source>
+        <translation>录制 iOS 设备</translation>
+    </message>
 </context>
 </TS>

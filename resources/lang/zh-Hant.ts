@@ -2013,5 +2013,9 @@
         <source>The recording could not be finished: %@</source>
         <translation>錄製未能完成：%@</translation>
     </message>
+    <message>
+        <source>Record iOS Device</source>
+        <translation>錄製 iOS 裝置</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,9 @@
 // editing clock and the track-deletion check.
 
 #include "app/editor/ActionFakePanes.h"
+#include "airplay/AKAirplayManager.h"
+#include "airplay/AirDevice.h"
+#include "airplay/AirDeviceRecorderWindow.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewController.h"
 #include "editor/EditViewerPane.h"
@@ -31,6 +34,7 @@
 #include "recorders/devices/CameraRecorderWindow.h"
 #include "recorders/devices/VEAudioRecorder.h"
 #include "shell/GeneralSettings.h"
+#include "shell/ShellServices.h"
 #include "app/export/ExportTestProject.h"
 #include "support/MediaFixture.h"
 #include "support/PulseTestServer.h"
@@ -42,8 +46,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -566,6 +572,50 @@ TEST_F(EditorActions, AScreenOrCameraRecordingIsJoinedWithItsSoundOrKeepsBothWhe
         ASSERT_FALSE(items.empty());
         EXPECT_TRUE(stem.match(items.back()->fileName).hasMatch());
         EXPECT_TRUE(items.back()->fileName.endsWith(QStringLiteral(".mp4")));
+    }
+}
+
+// A mirroring recording that fails is told in a warning over the editor naming the
+// cause; one that ends without an error is not.
+TEST_F(EditorActions, AFailedMirroringRecordingIsToldWithItsCause)
+{
+    airplay::AKAirplayManager* receiver = airplay::AKAirplayManager::existingManager();
+    ASSERT_TRUE(receiver && receiver->port() != 0) << "the editor starts the receiver";
+    QTcpSocket phone;
+    phone.connectToHost(QStringLiteral("127.0.0.1"), receiver->port());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !receiver->connectClients().isEmpty(); }, 10));
+    airplay::AirDevice* connection = receiver->connectClients().last();
+    connection->setName(QStringLiteral("Quay phone"));
+    const auto sender = std::make_shared<AirDevice>(AirDevice{connection->name(), connection});
+    const auto warnings = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        return shown;
+    };
+    const struct {
+        const char* error;
+        const char* told;
+    } cases[] = {{"", nullptr},
+                 {"the picture could not be written: No space left on device",
+                  "Record iOS Device | The recording could not be finished: the picture could not be written: No space "
+                  "left on device"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(controller->airplayRecord(sender));
+        QPointer<airplay::AirDeviceRecorderWindow> window;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<airplay::AirDeviceRecorderWindow*>(w); found && found->isVisible())
+                window = found;
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->title(), QStringLiteral("[WiFi]Quay phone"));
+        window->complention()(QUrl(), QUrl(), QString::fromUtf8(c.error));
+        EXPECT_EQ(controller->recodeType() & 4, 0);
+        EXPECT_EQ(warnings(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << c.error;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->close();
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5)) << "the window closes";
     }
 }
 
