@@ -1,6 +1,7 @@
 // The sound decoders of the jitter buffer: real ALAC frames made here by libavcodec's
 // encoder, decoded sample-exact into a slot that is never written past, with frames
-// cut short, frames longer than the slot, single-channel frames and unknown tags.
+// cut short, frames longer than the slot, single-channel frames and unknown tags; and
+// AAC-ELD frames written by hand (silence, and a band of noise in one channel).
 
 #include "airplay/AirAudioDecoders.h"
 
@@ -11,6 +12,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -167,8 +169,113 @@ TEST(AlacDecoder, RefusesWhatItCannotDecode)
     EXPECT_EQ(AlacDecoder::kFrameLength, 352);
 }
 
-// Debian's FFmpeg has no AAC-ELD encoder, so only what can be made here is checked:
-// the stream's configuration is accepted and a payload that is no AAC-ELD reports nothing.
+// MSB-first bits, as AAC frames are written.
+class BitWriter
+{
+public:
+    void put(uint32_t value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (m_used % 8 == 0)
+                m_bytes.push_back(0);
+            if ((value >> i) & 1)
+                m_bytes.back() |= uint8_t(0x80 >> (m_used % 8));
+            ++m_used;
+        }
+    }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    int m_used = 0;
+};
+
+// One AAC-ELD channel pair written by hand (no ELD encoder exists here). The ELD
+// syntax has no window bits, no pulse or gain-control flags and an implied common
+// window; a band coded as perceptual noise needs no spectral codebook, so the left
+// channel carries noise in bands 16 to 19 (bins 72 to 95 of 480, 3.3 to 4.4 kHz)
+// and the right channel nothing at all.
+std::vector<uint8_t> handMadeEldFrame(bool silent)
+{
+    BitWriter w;
+    const int bands = silent ? 0 : 20;
+    w.put(uint32_t(bands), 6); // max_sfb
+    w.put(0, 2);               // no mid/side
+    // Left: 16 zero bands, then 4 noise bands.
+    w.put(100, 8); // global gain
+    if (!silent) {
+        w.put(0, 4);  // zero codebook
+        w.put(16, 5); // for 16 bands
+        w.put(13, 4); // noise
+        w.put(4, 5);  // for 4 bands
+        w.put(256 + 60, 9); // the first noise energy, as a raw offset
+        for (int i = 0; i < 3; ++i)
+            w.put(0, 1); // the others the same: the one-bit "no change"
+    }
+    w.put(0, 1); // no TNS
+    // Right: every band zero.
+    w.put(100, 8);
+    if (!silent) {
+        w.put(0, 4);
+        w.put(20, 5);
+    }
+    w.put(0, 1);
+    return w.bytes();
+}
+
+// The energy of `x` at `hz` (Goertzel), 44100 samples a second.
+double energyAt(const std::vector<double>& x, double hz)
+{
+    const double coefficient = 2 * std::cos(2 * M_PI * hz / 44100);
+    double s1 = 0, s2 = 0;
+    for (double v : x) {
+        const double s0 = v + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// Hand-made AAC-ELD packets reach the slot as 480 samples of each channel in its
+// place: silence as silence, the left channel's noise band where it was coded.
+TEST(AacEldDecoder, DecodesHandMadeFramesIntoTheirChannelsAndBands)
+{
+    AacEldDecoder decoder;
+    ASSERT_TRUE(decoder.isValid());
+    std::vector<uint8_t> slot(1920 + kGuardBytes, kGuard);
+    const std::vector<uint8_t> silent = handMadeEldFrame(true);
+    ASSERT_EQ(decoder.decode(silent.data(), int(silent.size()), slot.data(), 1920), 1920);
+    EXPECT_TRUE(std::all_of(slot.begin(), slot.begin() + 1920, [](uint8_t b) { return b == 0; }));
+
+    const std::vector<uint8_t> noise = handMadeEldFrame(false);
+    std::vector<double> left, right;
+    for (int packet = 0; packet < 40; ++packet) {
+        ASSERT_EQ(decoder.decode(noise.data(), int(noise.size()), slot.data(), 1920), 1920) << packet;
+        for (int i = 0; i < 480; ++i) {
+            int16_t l, r;
+            std::memcpy(&l, &slot[size_t(i) * 4], 2);
+            std::memcpy(&r, &slot[size_t(i) * 4 + 2], 2);
+            left.push_back(l);
+            right.push_back(r);
+        }
+    }
+    for (int i = 1920; i < 1920 + kGuardBytes; ++i)
+        ASSERT_EQ(slot[size_t(i)], kGuard);
+    EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](double v) { return v == 0; })) << "the right channel has sound";
+    double inside = 0, outside = 0, peak = 0;
+    for (double v : left)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 300) << "the noise band is silent";
+    EXPECT_LT(peak, 32767) << "the noise band clips";
+    for (double hz = 3500; hz <= 4200; hz += 100)
+        inside += energyAt(left, hz);
+    for (double hz : {500.0, 1200.0, 2000.0, 6000.0, 9000.0, 15000.0, 20000.0, 2700.0})
+        outside += energyAt(left, hz);
+    EXPECT_GT(inside, 100 * outside) << "the noise is not where its bands are";
+}
+
+// The stream's configuration is accepted, and a payload that is no AAC-ELD reports
+// nothing and writes nothing past the slot.
 TEST(AacEldDecoder, AcceptsTheStreamAndReportsNothingForGarbage)
 {
     AacEldDecoder decoder;
