@@ -3,6 +3,8 @@
 // cut short, frames longer than the slot, single-channel frames and unknown tags; and
 // AAC-ELD frames written by hand (silence, and a band of noise in one channel).
 
+#include "SoundTestFrames.h"
+
 #include "airplay/AirAudioDecoders.h"
 
 #include <gtest/gtest.h>
@@ -169,60 +171,6 @@ TEST(AlacDecoder, RefusesWhatItCannotDecode)
     EXPECT_EQ(AlacDecoder::kFrameLength, 352);
 }
 
-// MSB-first bits, as AAC frames are written.
-class BitWriter
-{
-public:
-    void put(uint32_t value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (m_used % 8 == 0)
-                m_bytes.push_back(0);
-            if ((value >> i) & 1)
-                m_bytes.back() |= uint8_t(0x80 >> (m_used % 8));
-            ++m_used;
-        }
-    }
-    const std::vector<uint8_t>& bytes() const { return m_bytes; }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    int m_used = 0;
-};
-
-// One AAC-ELD channel pair written by hand (no ELD encoder exists here). The ELD
-// syntax has no window bits, no pulse or gain-control flags and an implied common
-// window; a band coded as perceptual noise needs no spectral codebook, so the left
-// channel carries noise in bands 16 to 19 (bins 72 to 95 of 480, 3.3 to 4.4 kHz)
-// and the right channel nothing at all.
-std::vector<uint8_t> handMadeEldFrame(bool silent)
-{
-    BitWriter w;
-    const int bands = silent ? 0 : 20;
-    w.put(uint32_t(bands), 6); // max_sfb
-    w.put(0, 2);               // no mid/side
-    // Left: 16 zero bands, then 4 noise bands.
-    w.put(100, 8); // global gain
-    if (!silent) {
-        w.put(0, 4);  // zero codebook
-        w.put(16, 5); // for 16 bands
-        w.put(13, 4); // noise
-        w.put(4, 5);  // for 4 bands
-        w.put(256 + 60, 9); // the first noise energy, as a raw offset
-        for (int i = 0; i < 3; ++i)
-            w.put(0, 1); // the others the same: the one-bit "no change"
-    }
-    w.put(0, 1); // no TNS
-    // Right: every band zero.
-    w.put(100, 8);
-    if (!silent) {
-        w.put(0, 4);
-        w.put(20, 5);
-    }
-    w.put(0, 1);
-    return w.bytes();
-}
-
 // The energy of `x` at `hz` (Goertzel), 44100 samples a second.
 double energyAt(const std::vector<double>& x, double hz)
 {
@@ -243,11 +191,11 @@ TEST(AacEldDecoder, DecodesHandMadeFramesIntoTheirChannelsAndBands)
     AacEldDecoder decoder;
     ASSERT_TRUE(decoder.isValid());
     std::vector<uint8_t> slot(1920 + kGuardBytes, kGuard);
-    const std::vector<uint8_t> silent = handMadeEldFrame(true);
+    const std::vector<uint8_t> silent = testsupport::eldFrame(true);
     ASSERT_EQ(decoder.decode(silent.data(), int(silent.size()), slot.data(), 1920), 1920);
     EXPECT_TRUE(std::all_of(slot.begin(), slot.begin() + 1920, [](uint8_t b) { return b == 0; }));
 
-    const std::vector<uint8_t> noise = handMadeEldFrame(false);
+    const std::vector<uint8_t> noise = testsupport::eldFrame(false);
     std::vector<double> left, right;
     for (int packet = 0; packet < 40; ++packet) {
         ASSERT_EQ(decoder.decode(noise.data(), int(noise.size()), slot.data(), 1920), 1920) << packet;

@@ -2,11 +2,12 @@
 // sender sets up ALAC sound and streams five seconds of a tone as encrypted RTP
 // datagrams; the receiver decrypts, orders and decodes them on the sound stream's
 // thread into the same samples, asks for a missing packet on the sender's control
-// port, ignores a flood from another address, and stops at TEARDOWN. The recorder
+// port, ignores a flood from another address, and stops at TEARDOWN. AAC-ELD sound,
+// in frames written by hand, takes the same path at 480 samples a packet. The recorder
 // window records such a session, pictures and sound, into a movie of its length.
 
 #include "AirReceiverFixture.h"
-#include "AlacTestFrames.h"
+#include "SoundTestFrames.h"
 #include "H264TestStream.h"
 
 #include "airplay/AirAudioChannel.h"
@@ -94,9 +95,8 @@ std::vector<int16_t> tone(int packets)
 
 // The sender's datagram: RTP header, whole 16-byte blocks of the frame in
 // AES-128-CBC from the stream's vector, the rest in clear.
-std::vector<uint8_t> datagram(uint16_t seqnum, const int16_t* samples, const Block16& key, const Block16& iv)
+std::vector<uint8_t> datagramOf(uint16_t seqnum, const std::vector<uint8_t>& frame, const Block16& key, const Block16& iv)
 {
-    const std::vector<uint8_t> frame = testsupport::alacFrame(samples, kFrames);
     std::vector<uint8_t> packet = {0x80, 0x60, uint8_t(seqnum >> 8), uint8_t(seqnum), 0, 0, 0x15, 0x60, 0x2a, 0x0b, 0x9c, 0x41};
     std::vector<uint8_t> payload(frame);
     const int whole = int(frame.size()) / 16 * 16;
@@ -108,6 +108,11 @@ std::vector<uint8_t> datagram(uint16_t seqnum, const int16_t* samples, const Blo
     EVP_CIPHER_CTX_free(context);
     packet.insert(packet.end(), payload.begin(), payload.end());
     return packet;
+}
+
+std::vector<uint8_t> datagram(uint16_t seqnum, const int16_t* samples, const Block16& key, const Block16& iv)
+{
+    return datagramOf(seqnum, testsupport::alacFrame(samples, kFrames), key, iv);
 }
 
 double rmsDecibels(const int16_t* samples, size_t count)
@@ -251,6 +256,61 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     testsupport::pumpMainFor(0.5);
     EXPECT_EQ(heard.size(), expected);
     ::close(control);
+}
+
+// AAC-ELD sound, in frames written by hand (no ELD encoder exists here), through
+// the same path: 480 samples a packet, each channel in its place.
+TEST_F(AirAudio, StreamsAacEldSoundIntoItsChannels)
+{
+    AirTestSender sender;
+    ASSERT_TRUE(onSenderThread([&] {
+        return sender.connectTo(port) && sender.pairSetup() && sender.pairVerify() && sender.setupSession();
+    }));
+    DeviceControl* session = deviceNamed(QStringLiteral("Test Sender (loopback)"))->deviceControl();
+    Heard heard;
+    session->audioConnectHander = [&](DeviceControl*, bool connected, int frames, int bits, int channels, int rate) {
+        heard.connects.append({connected, frames, bits, channels, rate});
+    };
+    session->setAudioHander([&](DeviceControl*, const QByteArray& pcm, uint32_t, double) {
+        std::lock_guard guard(heard.lock);
+        heard.pcm += pcm;
+    });
+    const QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), qint64(0x1000000)}};
+    const auto answer = onSenderThread([&] {
+        return sender.request("SETUP rtsp://127.0.0.1/4102 RTSP/1.0",
+                              {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
+                              foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
+                                                               foundation::PlistFormat::Binary));
+    });
+    ASSERT_TRUE(answer && answer->ok());
+    ASSERT_EQ(heard.connects, (QList<QList<int>>{{1, 480, 16, 2, 44100}}));
+
+    const int packets = 60;
+    const std::vector<uint8_t> frame = testsupport::eldFrame(false);
+    const Block16 key = sender.audioKey(356.19);
+    ASSERT_TRUE(onSenderThread([&] {
+        const int data = udpSocket("127.0.0.1");
+        for (int i = 0; data >= 0 && i < packets; ++i) {
+            sendTo(data, answer->dataPort(), datagramOf(uint16_t(900 + i), frame, key, sender.eiv()));
+            if (i % 4 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        ::close(data);
+        return data >= 0;
+    }));
+    const qsizetype expected = packets * 480 * 4;
+    EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return heard.size() >= expected; }, 60))
+        << heard.size() << " of " << expected << " bytes arrived";
+    std::lock_guard guard(heard.lock);
+    ASSERT_EQ(heard.pcm.size(), expected);
+    const auto* pcm = reinterpret_cast<const int16_t*>(heard.pcm.constData());
+    int leftPeak = 0, rightPeak = 0;
+    for (qsizetype i = 0; i < expected / 4; ++i) {
+        leftPeak = std::max(leftPeak, std::abs(int(pcm[2 * i])));
+        rightPeak = std::max(rightPeak, std::abs(int(pcm[2 * i + 1])));
+    }
+    EXPECT_GT(leftPeak, 300);
+    EXPECT_EQ(rightPeak, 0);
 }
 
 TEST(AirDeviceRecorderWindow, RecordsAtTheQualitysShortSideWithEvenSides)

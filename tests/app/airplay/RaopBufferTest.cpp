@@ -2,7 +2,7 @@
 // and duplicate packets, resend requests, flushes, jumps, and the decryption and
 // decoding of each datagram into its slot.
 
-#include "AlacTestFrames.h"
+#include "SoundTestFrames.h"
 
 #include "airplay/raop_buffer.h"
 

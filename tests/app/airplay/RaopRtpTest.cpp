@@ -2,7 +2,7 @@
 // audio side's next datagram (the last flush once, the volume mapping), and the
 // datagram path while running and after stopping.
 
-#include "AlacTestFrames.h"
+#include "SoundTestFrames.h"
 
 #include "airplay/raop_rtp.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Uncompressed stereo ALAC frames as a sender writes them, for the sound tests.
+// Stereo ALAC and AAC-ELD frames as a sender writes them, for the sound tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +55,39 @@ inline std::vector<uint8_t> alacFrame(int samples, int16_t left, int16_t right)
         interleaved[size_t(2 * i + 1)] = right;
     }
     return alacFrame(interleaved.data(), samples);
+}
+
+// One AAC-ELD channel pair written by hand (no ELD encoder exists here). The ELD
+// syntax has no window bits, no pulse or gain-control flags and an implied common
+// window; a band coded as perceptual noise needs no spectral codebook, so the left
+// channel carries noise in bands 16 to 19 (bins 72 to 95 of 480, 3.3 to 4.4 kHz)
+// and the right channel nothing at all. A silent frame codes no band.
+inline std::vector<uint8_t> eldFrame(bool silent)
+{
+    BitWriter w;
+    const int bands = silent ? 0 : 20;
+    w.put(uint32_t(bands), 6); // max_sfb
+    w.put(0, 2);               // no mid/side
+    // Left: 16 zero bands, then 4 noise bands.
+    w.put(100, 8); // global gain
+    if (!silent) {
+        w.put(0, 4);        // zero codebook
+        w.put(16, 5);       // for 16 bands
+        w.put(13, 4);       // noise
+        w.put(4, 5);        // for 4 bands
+        w.put(256 + 60, 9); // the first noise energy, as a raw offset
+        for (int i = 0; i < 3; ++i)
+            w.put(0, 1); // the others the same: the one-bit "no change"
+    }
+    w.put(0, 1); // no TNS
+    // Right: every band zero.
+    w.put(100, 8);
+    if (!silent) {
+        w.put(0, 4);
+        w.put(20, 5);
+    }
+    w.put(0, 1);
+    return w.bytes();
 }
 
 } // namespace testsupport
