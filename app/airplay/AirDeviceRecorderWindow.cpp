@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QWindowStateChangeEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -191,6 +192,11 @@ void AirDeviceRecorderWindow::buildInterface()
     m_redrawTimer = new QTimer(this);
     m_redrawTimer->setSingleShot(true);
     connect(m_redrawTimer, &QTimer::timeout, this, [this] { updatePlayview(); });
+    // The current picture is drawn again once a resize has settled.
+    m_resizeRedrawTimer = new QTimer(this);
+    m_resizeRedrawTimer->setSingleShot(true);
+    m_resizeRedrawTimer->setInterval(300);
+    connect(m_resizeRedrawTimer, &QTimer::timeout, this, [this] { updatePlayview(); });
 
     // Pointer moves, in the program and outside it, are followed by looking at the
     // pointer ten times a second: X11 reports no moves outside the program's windows.
@@ -220,6 +226,33 @@ void AirDeviceRecorderWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutOverlays();
+    m_resizeRedrawTimer->start();
+    if (isFullScreen() || m_videoSize.isEmpty())
+        return;
+    // X11 asks nothing before a resize: a size off the picture's aspect is put right after it.
+    const QSize kept = windowWillResize(QSizeF(event->size())).toSize();
+    if (std::abs(kept.width() - width()) > 1 || std::abs(kept.height() - height()) > 1) {
+        QPointer<AirDeviceRecorderWindow> weak(this);
+        QTimer::singleShot(0, this, [weak, kept] {
+            if (weak)
+                weak->resize(kept);
+        });
+    }
+}
+
+QSizeF AirDeviceRecorderWindow::windowWillResize(const QSizeF& proposed) const
+{
+    if (m_videoSize.isEmpty())
+        return proposed;
+    const double w = proposed.width();
+    const double h = std::round(w * m_videoSize.height() / m_videoSize.width());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSizeF screen = primary ? QSizeF(primary->geometry().size()) : QSizeF(w, h);
+    if (w > screen.width() || h > screen.height()) {
+        const double r = std::min(screen.width() / w, screen.height() / h);
+        return QSizeF(std::round(w * r), std::round(h * r));
+    }
+    return QSizeF(w, h);
 }
 
 void AirDeviceRecorderWindow::layoutOverlays()
@@ -238,8 +271,12 @@ void AirDeviceRecorderWindow::layoutOverlays()
 void AirDeviceRecorderWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        m_isFullScreen = isFullScreen();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    m_isFullScreen = isFullScreen();
+    // No picture is drawn while minimised: the latest is drawn on the way back.
+    if (static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
+        updatePlayview();
 }
 
 void AirDeviceRecorderWindow::updateLanguage()

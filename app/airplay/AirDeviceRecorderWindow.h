@@ -103,6 +103,10 @@ public:
     double settingIconsAlpha() const { return m_settingIconsAlpha; }
     QString title() const;
 
+    // The size a resize of the window to `proposed` ends at: the picture's aspect kept
+    // from the proposed width, within the screen; the proposed size before a picture.
+    QSizeF windowWillResize(const QSizeF& proposed) const;
+
     // The size a picture of `source` pixels is recorded at for a quality choice (0
     // 4320, 1 1080, otherwise 720 pixels on the short side, never above the source),
     // rounded down to even sides as the H.264 writer needs.
@@ -252,6 +256,7 @@ private:
     QPushButton* m_volumeBtn = nullptr;
     ProgressView* m_volumePV = nullptr;
     QTimer* m_redrawTimer = nullptr;
+    QTimer* m_resizeRedrawTimer = nullptr;
     ErrorAlertView* m_errorAlert = nullptr;
 };
 

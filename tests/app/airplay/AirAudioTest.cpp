@@ -476,6 +476,11 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
 {
     ASSERT_NO_FATAL_FAILURE(openSession());
     EXPECT_EQ(window->videoSize(), QSizeF(336, 190));
+    EXPECT_EQ(window->size(), QSize(336, 190));
+    // A resize keeps the picture's aspect from its width.
+    EXPECT_EQ(window->windowWillResize(QSizeF(700, 100)), QSizeF(700, 396));
+    window->resize(500, 100);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->size() == QSize(500, 283); }, 5)) << window->height();
     const double seconds = 5.0;
     recordFor(seconds);
     // While it records only the window order can be chosen.
