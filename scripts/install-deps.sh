@@ -14,6 +14,8 @@ PACKAGES=(
   libswscale-dev libswresample-dev libavdevice-dev libpostproc-dev libyuv-dev libhwy-dev
   libsoundtouch-dev libheif-dev libminizip-dev zlib1g-dev libssl-dev
   libavahi-client-dev libpulse-dev pulseaudio libsndfile1-dev
+  # Wayland screen recording reads the portal's PipeWire stream; its tests run their own daemon
+  libpipewire-0.3-dev pipewire
   # the receiver's publication test runs its own avahi daemon on its own bus
   avahi-daemon dbus-daemon iproute2
   libicu-dev libfontconfig-dev

@@ -31,8 +31,13 @@ public:
     ~ScreenSoundFileOutput() override
     {
         stopRecording();
-        if (m_finisher.joinable())
-            m_finisher.join();
+        std::thread finisher;
+        {
+            std::lock_guard lock(m_mutex);
+            finisher = std::move(m_finisher);
+        }
+        if (finisher.joinable())
+            finisher.join();
     }
 
     bool startRecording(const QString& path, Finished finished, QString* error) override
@@ -54,7 +59,9 @@ public:
             return fail(QStringLiteral("nothing to record"));
         QString reason;
         if (picture) {
-            m_capture = ScreenCapture::open(m_settings.area, m_settings.captureCursor, &reason);
+            m_capture = m_settings.screenStream
+                            ? ScreenCapture::openStream(m_settings.screenStream, m_settings.area, &reason)
+                            : ScreenCapture::open(m_settings.area, m_settings.captureCursor, &reason);
             if (!m_capture)
                 return fail(reason);
         }
@@ -146,10 +153,12 @@ public:
                 m_pausedTotal += Clock::now() - m_pausedAt;
             m_paused = false;
             m_stoppedAt = Clock::now();
+            // The file is completed off the caller's thread: draining the
+            // encoders takes a while. Made under the lock: the picture thread
+            // may end the recording while the owner does.
+            m_finisher = std::thread([this] { finish(); });
         }
         m_wake.notify_all();
-        // The file is completed off the caller's thread: draining the encoders takes a while.
-        m_finisher = std::thread([this] { finish(); });
     }
 
     double recordedDuration() const override
@@ -199,12 +208,18 @@ private:
             const PixelBufferPtr frame = m_capture->grab();
             QString failure;
             if (!frame)
-                failure = QStringLiteral("the screen could not be grabbed");
+                failure = m_capture->errorText();
             else if (!m_writer->appendPixelBuffer(frame, double(next) / m_settings.fps))
                 failure = m_writer->errorText();
             lock.lock();
             if (!failure.isEmpty()) {
                 noteError(failure);
+                if (m_settings.screenStream) {
+                    // The shared screen is gone: the recording ends with what it has.
+                    lock.unlock();
+                    stopRecording();
+                    return;
+                }
                 break;
             }
             ++m_framesWritten;

@@ -1,14 +1,17 @@
 #pragma once
-// The file output of a capture session: an area of the X screen at a frame
-// rate and any number of sound sources, mixed into one track, written as
-// they come into one movie (or, without an area, one sound file). The movie
-// is written in fragments, so a recording whose process is killed still
-// plays up to its last second or so.
+// The file output of a capture session: an area of the X screen (or of a
+// screen the desktop shares as a stream) at a frame rate and any number of
+// sound sources, mixed into one track, written as they come into one movie
+// (or, without an area, one sound file). The movie is written in fragments,
+// so a recording whose process is killed still plays up to its last second
+// or so.
 //
 // Every start that returns true ends in exactly one call of its finished
 // block, on a thread of the output's, whose error text covers the picture
 // and the sound side (a refused grab, a failed append, a file that could
-// not be completed); a start that returns false calls nothing.
+// not be completed); a start that returns false calls nothing. A picture
+// that can no longer be taken (the shared screen's stream ended) ends the
+// recording: the file keeps what came before, and the error says why.
 
 #include "platform/media/AssetWriter.h"
 
@@ -21,9 +24,15 @@
 
 namespace media {
 
+class PipeWireScreenStream;
+
 struct CaptureSettings {
     // The grabbed area in the X screen's top-left pixels; empty: sound only.
     QRect area;
+    // Set: the pictures come from this shared screen instead of the X
+    // server, `area` being in its pictures' pixels (the whole picture: an
+    // area of the picture's size at 0, 0).
+    std::shared_ptr<PipeWireScreenStream> screenStream;
     bool captureCursor = true;
     int fps = 30;
     // The picture track; a zero width or height takes the area's size

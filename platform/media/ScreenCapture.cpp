@@ -1,5 +1,10 @@
 #include "platform/media/ScreenCapture.h"
 
+#include "platform/media/PipeWireScreenStream.h"
+
+#include <libyuv/planar_functions.h>
+#include <libyuv/scale_argb.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -164,6 +169,7 @@ ScreenCapture::~ScreenCapture() = default;
 
 PixelBufferPtr ScreenCapture::grab()
 {
+    m_error = QStringLiteral("the screen could not be grabbed");
     Display* display = d->handle.display;
     const Window root = DefaultRootWindow(display);
     const int w = m_area.width(), h = m_area.height();
@@ -187,7 +193,87 @@ PixelBufferPtr ScreenCapture::grab()
     }
     if (d->drawCursor && d->fixes)
         d->drawPointer(*buffer, m_area);
+    m_error.clear();
     return buffer;
+}
+
+namespace {
+
+// The area of a shared stream's newest picture. The stream draws the pointer
+// itself when the portal was asked to.
+class StreamCapture final : public ScreenCapture {
+public:
+    StreamCapture(std::shared_ptr<PipeWireScreenStream> stream, const QRect& area)
+        : m_stream(std::move(stream))
+    {
+        m_area = area;
+    }
+
+    PixelBufferPtr grab() override
+    {
+        const PixelBufferPtr frame = m_stream->latestFrame();
+        if (!frame) {
+            m_error = m_stream->endReason();
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("The shared screen sends no picture.");
+            return {};
+        }
+        m_error.clear();
+        const QRect whole(0, 0, frame->width(), frame->height());
+        if (m_area == whole)
+            return frame; // readers never write into the stream's pictures
+        QRect source = m_area & whole;
+        if (source.isEmpty())
+            source = whole;
+        PixelBufferPtr out = PixelBuffer::create(m_area.width(), m_area.height(), PixelFormatType::BGRA32, 64);
+        if (!out) {
+            m_error = QStringLiteral("out of memory");
+            return {};
+        }
+        const uint8_t* from = frame->baseAddress() + size_t(source.y()) * frame->bytesPerRow() + size_t(source.x()) * 4;
+        const int fromStride = int(frame->bytesPerRow());
+        if (source.size() == m_area.size()) {
+            libyuv::ARGBCopy(from, fromStride, out->baseAddress(), int(out->bytesPerRow()), source.width(),
+                             source.height());
+            return out;
+        }
+        // The stream changed its size: what is left of the area, whole in
+        // the recording's size, on black.
+        const QSize fitted = source.size().scaled(m_area.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const QPoint at((m_area.width() - fitted.width()) / 2, (m_area.height() - fitted.height()) / 2);
+        libyuv::ARGBRect(out->baseAddress(), int(out->bytesPerRow()), 0, 0, m_area.width(), m_area.height(), 0xff000000u);
+        libyuv::ARGBScale(from, fromStride, source.width(), source.height(),
+                          out->baseAddress() + size_t(at.y()) * out->bytesPerRow() + size_t(at.x()) * 4,
+                          int(out->bytesPerRow()), fitted.width(), fitted.height(), libyuv::kFilterBilinear);
+        return out;
+    }
+
+private:
+    std::shared_ptr<PipeWireScreenStream> m_stream;
+};
+
+} // namespace
+
+std::unique_ptr<ScreenCapture> ScreenCapture::openStream(std::shared_ptr<PipeWireScreenStream> stream,
+                                                         const QRect& area, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return std::unique_ptr<ScreenCapture>();
+    };
+    if (!stream)
+        return fail(QStringLiteral("There is no shared screen."));
+    const PixelBufferPtr frame = stream->latestFrame();
+    if (!frame) {
+        const QString reason = stream->endReason();
+        return fail(reason.isEmpty() ? QStringLiteral("The shared screen sends no picture.") : reason);
+    }
+    const QRect whole(0, 0, frame->width(), frame->height());
+    const QRect clipped = area.isEmpty() ? whole : area & whole;
+    if (clipped.isEmpty())
+        return fail(QStringLiteral("the area lies outside the shared screen"));
+    return std::make_unique<StreamCapture>(std::move(stream), clipped);
 }
 
 QSize ScreenCapture::screenSize()

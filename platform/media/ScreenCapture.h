@@ -1,10 +1,12 @@
 #pragma once
-// Pictures of the X server's screen: an area of the root window grabbed
+// Pictures of the screen. On the X server: an area of the root window grabbed
 // through MIT-SHM (plain XGetImage where shared memory is not offered, as on
 // a remote display) with the pointer drawn in from XFixes, and single
-// windows taken from the window itself (what of it is on screen). Areas are in the X screen's top-left pixels.
-// One object holds one server connection and is used from one thread at a
-// time.
+// windows taken from the window itself (what of it is on screen); areas are
+// in the X screen's top-left pixels, and one object holds one server
+// connection. Where the desktop shares its screen as a stream (the portal's
+// PipeWire stream on Wayland), the same grab crops the stream's newest picture.
+// An object is used from one thread at a time.
 
 #include "platform/media/PixelBuffer.h"
 
@@ -16,19 +18,29 @@
 
 namespace media {
 
+class PipeWireScreenStream;
+
 class ScreenCapture {
 public:
     // A capture of `area` (clipped to the screen; none when nothing is
     // left of it or no X server answers, with the reason in `error`).
     static std::unique_ptr<ScreenCapture> open(const QRect& area, bool drawCursor, QString* error = nullptr);
-    ~ScreenCapture();
+    // A capture of `area` in the top-left pixels of a shared stream's
+    // pictures (the whole picture when empty), clipped to the picture's
+    // size when the capture opens; none when the stream has ended or has
+    // sent no picture yet. When the stream's size changes later, what is
+    // left of the area is fitted into the area's size, keeping its shape.
+    static std::unique_ptr<ScreenCapture> openStream(std::shared_ptr<PipeWireScreenStream> stream, const QRect& area,
+                                                     QString* error = nullptr);
+    virtual ~ScreenCapture();
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
-    // The area now, as a BGRA buffer of the area's size; none when the
-    // server refuses the grab.
-    PixelBufferPtr grab();
+    // The area now, as a BGRA buffer of the area's size; none, with the
+    // reason in errorText(), when the server refuses the grab or the stream has ended.
+    virtual PixelBufferPtr grab();
     QRect area() const { return m_area; }
+    QString errorText() const { return m_error; }
 
     // The size of the X screen in pixels; empty when no server answers.
     static QSize screenSize();
@@ -39,11 +51,14 @@ public:
     // mapped; an empty rectangle when it does not exist.
     static QRect windowFrame(unsigned long window, bool* viewable = nullptr);
 
-private:
+protected:
     ScreenCapture() = default;
+    QRect m_area;
+    QString m_error;
+
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    QRect m_area;
 };
 
 } // namespace media

@@ -1764,6 +1764,26 @@
         <translation>屏幕录制需要 X11 会话。</translation>
     </message>
     <message>
+        <source>Choose the screen or window to record.</source>
+        <translation>请选择要录制的屏幕或窗口。</translation>
+    </message>
+    <message>
+        <source>The screen sharing was cancelled.</source>
+        <translation>屏幕共享已取消。</translation>
+    </message>
+    <message>
+        <source>The desktop did not share the screen.</source>
+        <translation>桌面未共享屏幕。</translation>
+    </message>
+    <message>
+        <source>The desktop offers no screen sharing.</source>
+        <translation>桌面不提供屏幕共享。</translation>
+    </message>
+    <message>
+        <source>The desktop stopped sharing the screen.</source>
+        <translation>桌面已停止共享屏幕。</translation>
+    </message>
+    <message>
         <source>System Sound &amp; Microphone</source>
         <translation>系统声音和麦克风</translation>
     </message>

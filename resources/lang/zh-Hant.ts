@@ -1764,6 +1764,26 @@
         <translation>螢幕錄製需要 X11 工作階段。</translation>
     </message>
     <message>
+        <source>Choose the screen or window to record.</source>
+        <translation>請選擇要錄製的螢幕或視窗。</translation>
+    </message>
+    <message>
+        <source>The screen sharing was cancelled.</source>
+        <translation>螢幕共享已取消。</translation>
+    </message>
+    <message>
+        <source>The desktop did not share the screen.</source>
+        <translation>桌面未共享螢幕。</translation>
+    </message>
+    <message>
+        <source>The desktop offers no screen sharing.</source>
+        <translation>桌面不提供螢幕共享。</translation>
+    </message>
+    <message>
+        <source>The desktop stopped sharing the screen.</source>
+        <translation>桌面已停止共享螢幕。</translation>
+    </message>
+    <message>
         <source>System Sound &amp; Microphone</source>
         <translation>系統聲音和麥克風</translation>
     </message>

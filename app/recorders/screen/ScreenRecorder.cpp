@@ -12,7 +12,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/CameraStream.h"
 #include "platform/media/DesktopWindows.h"
+#include "platform/media/PipeWireScreenStream.h"
 #include "platform/media/ScreenCapture.h"
+#include "platform/media/ScreenCastPortal.h"
+#include "platform/media/ScreenShare.h"
 #include "platform/ui/BottomLeftFrame.h"
 
 #include <QDateTime>
@@ -88,6 +91,15 @@ ScreenRecorder::Platform ScreenRecorder::Platform::system()
     p.makeEncoder = [](const QString& path, const QSizeF& size, float fps, uint64_t level) {
         return AVEncoder::encoderWithFilePath(path, size, fps, level);
     };
+    p.screenIsShared = [] {
+        return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    };
+    p.shareScreen = [](bool showCursor, std::function<void(const QString&)> ready) {
+        auto share = std::make_shared<media::ScreenShare>();
+        share->start(showCursor, std::move(ready));
+        return share;
+    };
+    p.screenShareAvailable = [] { return media::ScreenCastPortal::available(); };
     p.cameras = [] { return media::cameraDevices(); };
     p.openCamera = [](const QString& camera, const media::CameraRequest& request, QString* error) {
         return media::CameraStream::openDevice(camera, request, error);
@@ -102,6 +114,7 @@ ScreenRecorder::ScreenRecorder(Platform platform) : m_platform(std::move(platfor
 ScreenRecorder::~ScreenRecorder()
 {
     *m_alive = false;
+    m_pendingSession.reset(); // its owner is going too
     if (m_encoder)
         m_encoder->finishSessionWithHander({});
     resetSession();
@@ -255,6 +268,7 @@ bool ScreenRecorder::refuse(const SessionHander& complention)
 bool ScreenRecorder::beginSession(Kind kind, const QStringList& audios, SessionHander complention)
 {
     resetSession();
+    m_sessionError.clear();
     if ((kind == Kind::Display) && m_fps < 2)
         setFps(30);
     m_inputSize = QSize();
@@ -286,6 +300,8 @@ bool ScreenRecorder::startSessionWithDisplayID(uint32_t displayID, const QString
     if (m_isRecording || !m_completed)
         return refuse(complention);
     const std::vector<RecorderDisplay> displays = m_platform.displays();
+    if (m_platform.shareScreen && ((m_platform.screenIsShared && m_platform.screenIsShared()) || displays.empty()))
+        return startSharedScreenSession(audios, cropRect, std::move(complention));
     const RecorderDisplay* display = nullptr;
     for (const RecorderDisplay& d : displays)
         if (d.displayID == displayID || (displayID == 0 && !display))
@@ -314,6 +330,53 @@ bool ScreenRecorder::startSessionWithDisplayID(uint32_t displayID, const QString
     if (complention)
         complention(started && ok);
     return started && ok;
+}
+
+bool ScreenRecorder::startSharedScreenSession(const QStringList& audios, const QRectF& cropRect,
+                                              SessionHander complention)
+{
+    bool ok = false;
+    if (!beginSession(Kind::Display, audios, [&ok](bool result) { ok = result; }) || !ok)
+        return refuse(complention);
+    // Not running until the desktop has shared a picture.
+    m_running = false;
+    m_pendingSession = std::make_unique<SessionHander>(std::move(complention));
+    std::weak_ptr<bool> alive = m_alive;
+    m_screenShare = m_platform.shareScreen(true, [this, alive, cropRect](const QString& error) {
+        if (alive.lock())
+            sharedScreenReady(error, cropRect);
+    });
+    return true;
+}
+
+void ScreenRecorder::sharedScreenReady(const QString& error, const QRectF& cropRect)
+{
+    if (!m_pendingSession)
+        return;
+    SessionHander complention = std::move(*m_pendingSession);
+    m_pendingSession.reset();
+    const media::PixelBufferPtr first =
+        m_screenShare && m_screenShare->stream() ? m_screenShare->stream()->latestFrame() : nullptr;
+    QString failure = error;
+    if (failure.isEmpty() && !first)
+        failure = QStringLiteral("The shared screen sent no picture.");
+    // The shared picture is the display: the area is in its pixels, from its bottom left.
+    const RecorderDisplay shared{1, first ? QRect(0, 0, first->width(), first->height()) : QRect(), 1.0};
+    const QRect area = failure.isEmpty() ? cropRectInPixels(cropRect, shared) : QRect();
+    if (failure.isEmpty() && area.isEmpty())
+        failure = QStringLiteral("The area lies outside the shared screen.");
+    if (!failure.isEmpty()) {
+        resetSession();
+        m_sessionError = failure;
+        if (complention)
+            complention(false);
+        return;
+    }
+    m_captureRect = area;
+    m_inputSize = area.size();
+    m_running = true;
+    if (complention)
+        complention(true);
 }
 
 bool ScreenRecorder::startSessionWithWindow(unsigned long window, const QStringList& audios, bool discardStatusBar,
@@ -365,12 +428,21 @@ void ScreenRecorder::resetSession()
     // until it is done; its report then finds no recording to end.
     m_movieOutput.reset();
     m_audioOutput.reset();
+    m_screenShare.reset();
     m_audioInputs.clear();
     m_volumes.clear();
     m_recodeNumber = 0;
     m_recordView = nullptr;
     m_kind = Kind::None;
     m_running = false;
+    if (m_pendingSession) {
+        // A session still waiting for the desktop is answered, as every session start is.
+        SessionHander pending = std::move(*m_pendingSession);
+        m_pendingSession.reset();
+        m_sessionError = QStringLiteral("The screen sharing was cancelled.");
+        if (pending)
+            pending(false);
+    }
 }
 
 // --- sound inputs
@@ -432,6 +504,7 @@ void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
     if (m_kind == Kind::Display) {
         media::CaptureSettings settings = soundSettings();
         settings.area = m_captureRect;
+        settings.screenStream = m_screenShare ? m_screenShare->stream() : nullptr;
         settings.captureCursor = true;
         settings.fps = int(m_fps);
         const OutputSettings output = currentOutputSettings();

@@ -7,6 +7,12 @@
 // second file of the same name ("m4a"). Results come back on the main
 // thread through the recording's completion.
 //
+// Where the desktop keeps the screen to itself (a Wayland session, or no X
+// screen to grab), a display session asks the desktop to share a screen or
+// window through its portal; its dialog chooses what, the session's area
+// crops the shared pictures, and the session completes when the first
+// picture is in (or with sessionError() saying why not).
+//
 // Every session start ends in exactly one call of its completion (false
 // when any part of the session could not be made); every recording that
 // starts, and every stop (also one during a pause), ends in exactly one call
@@ -40,6 +46,7 @@ class QTimer;
 class QWidget;
 namespace media {
 class CameraStream;
+class ScreenShare;
 }
 
 // One screen as the engine sees it: its place in the X screen's pixels and
@@ -73,6 +80,15 @@ public:
         std::function<std::unique_ptr<media::CameraStream>(const QString& camera, const media::CameraRequest& request,
                                                            QString* error)>
             openCamera;
+        // The desktop shares the screen itself (a Wayland session): display
+        // sessions go through shareScreen, as they do when there is no display to grab.
+        std::function<bool()> screenIsShared;
+        // Asks the desktop to share a screen or window; the ready block comes
+        // once on the main thread unless the share is dropped first.
+        std::function<std::shared_ptr<media::ScreenShare>(bool showCursor, std::function<void(const QString& error)> ready)>
+            shareScreen;
+        // The desktop's screen sharing can be asked for (its portal is on the session bus).
+        std::function<bool()> screenShareAvailable;
         static Platform system();
     };
 
@@ -140,6 +156,10 @@ public:
     void stopSession();
     void resetSession();
     bool isRunning() const { return m_running; }
+    // Waiting for the desktop to share its screen (its dialog may be open).
+    bool isWaitingForScreenShare() const { return m_pendingSession != nullptr; }
+    // Why the last session could not start, where the desktop said (empty otherwise).
+    const QString& sessionError() const { return m_sessionError; }
     // The pixels of the captured area in the X screen; empty for window and view sessions.
     const QRect& captureRect() const { return m_captureRect; }
     QSize inputSize() const { return m_inputSize; }
@@ -185,6 +205,8 @@ private:
     enum class Kind { None, Display, Window, View };
     bool refuse(const SessionHander& complention);
     bool beginSession(Kind kind, const QStringList& audios, SessionHander complention);
+    bool startSharedScreenSession(const QStringList& audios, const QRectF& cropRect, SessionHander complention);
+    void sharedScreenReady(const QString& error, const QRectF& cropRect);
     bool prepareRecordingForPath(const QString& path);
     void recordScreen();
     void timerAction();
@@ -220,6 +242,9 @@ private:
     unsigned long m_recodeNumber = 0;
     QPointer<QWidget> m_recordView;
     bool m_needAudio = false;
+    std::shared_ptr<media::ScreenShare> m_screenShare;
+    std::unique_ptr<SessionHander> m_pendingSession; // a shared-screen session waiting for the desktop
+    QString m_sessionError;
 
     std::unique_ptr<media::CaptureFileOutput> m_movieOutput;
     std::unique_ptr<media::CaptureFileOutput> m_audioOutput;

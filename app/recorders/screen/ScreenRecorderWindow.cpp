@@ -35,7 +35,12 @@ ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platf
     : QWidget(parent), m_platform(std::move(platform))
 {
     setWindowTitle(uikit::localizedString(QStringLiteral("Screen Recording")));
-    m_x11 = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const ScreenRecorder::Platform system = m_platform ? ScreenRecorder::Platform() : ScreenRecorder::Platform::system();
+    const ScreenRecorder::Platform& chosen = m_platform ? *m_platform : system;
+    const bool shared = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+                        (chosen.screenIsShared && chosen.screenIsShared());
+    m_x11 = !shared;
+    m_canRecord = !shared || (chosen.screenShareAvailable && chosen.screenShareAvailable());
     buildInterface();
     const GeneralSettings& settings = GeneralSettings::defaults();
     const int stored = int(settings.recordAudioType());
@@ -176,8 +181,8 @@ void ScreenRecorderWindow::buildInterface()
     connect(m_recordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
     connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
     showReady();
-    if (!m_x11) {
-        // Nothing here records a Wayland desktop.
+    if (!m_canRecord) {
+        // Neither the X server nor the desktop's screen sharing answers.
         m_status->setText(uikit::localizedString(QStringLiteral("Screen recording needs an X11 session.")));
         m_recordBtn->setEnabled(false);
     }
@@ -188,7 +193,7 @@ void ScreenRecorderWindow::showReady()
     m_title->setText(uikit::localizedString(QStringLiteral("Screen Recording")));
     m_recordBtn->setText(uikit::localizedString(QStringLiteral("Record")));
     m_pauseBtn->setText(uikit::localizedString(QStringLiteral("Pause")));
-    m_recordBtn->setEnabled(m_x11);
+    m_recordBtn->setEnabled(m_canRecord);
     m_status->clear();
     m_timeLabel->setText(QStringLiteral("00:00:00"));
     setEnableControl(false);
@@ -315,7 +320,7 @@ void ScreenRecorderWindow::start()
     setStartSeconds(-1);
     makeRecorder();
     if (!m_x11) {
-        // Nothing to pick on: the window says why it cannot record.
+        // Nothing to pick on: the desktop's dialog chooses, or the window says why it cannot record.
         show();
         raise();
         return;
@@ -571,7 +576,7 @@ void ScreenRecorderWindow::setIsPausing(bool pausing)
 
 void ScreenRecorderWindow::recordAction()
 {
-    if (!m_recordBtn->isEnabled() || m_isProcessing || !m_recorder)
+    if (!m_recordBtn->isEnabled() || m_isProcessing || !m_recorder || m_recorder->isWaitingForScreenShare())
         return;
     if (isRecording()) {
         if (isCountingDown()) {
@@ -622,13 +627,18 @@ void ScreenRecorderWindow::recordAction()
                                            ready);
     else
         m_recorder->startSessionWithDisplayID(m_displayID, sources, m_cropRect, settings.captureMouseClick(), ready);
+    if (m_recorder->isWaitingForScreenShare())
+        m_status->setText(uikit::localizedString(QStringLiteral("Choose the screen or window to record.")));
 }
 
 void ScreenRecorderWindow::sessionReady(bool ok)
 {
     if (!ok) {
         backToSettings();
-        m_status->setText(uikit::localizedString(QStringLiteral("The screen or a sound source cannot be recorded.")));
+        // The desktop's own reason (a cancelled or refused screen sharing) where it gave one.
+        const QString reason = m_recorder ? m_recorder->sessionError() : QString();
+        m_status->setText(!reason.isEmpty() ? uikit::localizedString(reason)
+                                            : uikit::localizedString(QStringLiteral("The screen or a sound source cannot be recorded.")));
         return;
     }
     m_recordBtn->setText(uikit::localizedString(QStringLiteral("Stop")));
@@ -827,7 +837,7 @@ void ScreenRecorderWindow::finishWithComplention(Complention hander)
     // A resume countdown, or the second after it, goes; what was recorded before the pause is kept.
     cancelCountdown();
     ++m_resumeTicket;
-    if (m_isProcessing || (!m_recordBtn->isEnabled() && m_x11))
+    if (m_isProcessing || (!m_recordBtn->isEnabled() && m_canRecord))
         return;
     TavloStatusBar::statusBar().setEnabled(false);
     setEnableControl(false);

@@ -5,8 +5,11 @@
 // owns its capture engine and hands each finished recording to its
 // completion (the editor's recording hand-off).
 //
-// On a desktop without an X11 session the window says that screen
-// recording needs one and offers no record button.
+// Where the desktop shares the screen itself (a Wayland session) there is
+// no picker: the record button asks the desktop's portal, whose dialog
+// chooses the screen or window. Without an X11 session and without the
+// portal the window says that screen recording needs an X11 session and
+// offers no record button.
 
 #include "recorders/screen/Recorder.h"
 #include "recorders/screen/ScreenRecorder.h"
@@ -211,7 +214,10 @@ private:
     // Taken by each resume countdown; the resume 1 s after it checks that no press came since.
     quint64 m_resumeTicket = 0;
     bool m_isProcessing = false;
+    // The picker and window picking read the X server.
     bool m_x11 = true;
+    // Something can be recorded: the X server, or the desktop's screen sharing.
+    bool m_canRecord = true;
 
     QLabel* m_title = nullptr;
     QLabel* m_status = nullptr;
