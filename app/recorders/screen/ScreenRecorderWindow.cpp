@@ -181,6 +181,11 @@ void ScreenRecorderWindow::buildInterface()
     connect(m_recordBtn, &QPushButton::clicked, this, [this] { recordAction(); });
     connect(m_pauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
     showReady();
+    if (!m_x11) {
+        // The desktop's dialog chooses what is shared: nothing here picks or sizes an area.
+        for (QWidget* areaTool : std::initializer_list<QWidget*>{m_size, m_widthInput, m_heightInput, m_pickBtn})
+            areaTool->hide();
+    }
     if (!m_canRecord) {
         // Neither the X server nor the desktop's screen sharing answers.
         m_status->setText(uikit::localizedString(QStringLiteral("Screen recording needs an X11 session.")));

@@ -233,6 +233,9 @@ TEST(ScreenRecorderSharedScreen, TheWindowAsksTheDesktopAndSaysWhyWhenItRefuses)
         window.start();
         ASSERT_NE(recordButton(window), nullptr);
         EXPECT_TRUE(recordButton(window)->isEnabled()) << "the portal is on the bus";
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Select Area"))
+                EXPECT_TRUE(b->isHidden()) << "the desktop's dialog picks, not ours";
         window.recordAction();
         EXPECT_EQ(window.statusText(), QStringLiteral("Choose the screen or window to record."));
         ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !window.recorder()->isWaitingForScreenShare(); }, 20));
