@@ -133,7 +133,33 @@ struct Heard {
         std::lock_guard guard(lock);
         return pcm.size();
     }
+    // Takes the session's sound handlers over: what it says of its streams, and the PCM.
+    void listenTo(DeviceControl* session)
+    {
+        session->audioConnectHander = [this](DeviceControl*, bool connected, int frames, int bits, int channels,
+                                             int rate) { connects.append({connected, frames, bits, channels, rate}); };
+        session->setAudioHander([this](DeviceControl*, const QByteArray& data, uint32_t, double) {
+            std::lock_guard guard(lock);
+            pcm += data;
+            threads.append(QThread::currentThread()->objectName());
+        });
+    }
 };
+
+// The sender's sound SETUP of `format` (0x40000 ALAC, 0x1000000 AAC-ELD), with its
+// control port when it names one.
+std::optional<AirTestSender::Response> setupSound(AirTestSender& sender, qint64 format, int controlFd = -1)
+{
+    QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), format}};
+    if (controlFd >= 0)
+        stream.insert(QStringLiteral("controlPort"), qint64(localPort(controlFd)));
+    return onSenderThread([&] {
+        return sender.request("SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
+                              {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
+                              foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
+                                                               foundation::PlistFormat::Binary));
+    });
+}
 
 } // namespace
 
@@ -149,25 +175,11 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     ASSERT_TRUE(device);
     DeviceControl* session = device->deviceControl();
     Heard heard;
-    session->audioConnectHander = [&](DeviceControl*, bool connected, int frames, int bits, int channels, int rate) {
-        heard.connects.append({connected, frames, bits, channels, rate});
-    };
-    session->setAudioHander([&](DeviceControl*, const QByteArray& pcm, uint32_t, double) {
-        std::lock_guard guard(heard.lock);
-        heard.pcm += pcm;
-        heard.threads.append(QThread::currentThread()->objectName());
-    });
+    heard.listenTo(session);
 
     const int control = udpSocket("127.0.0.1");
     ASSERT_GE(control, 0);
-    const QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), qint64(0x40000)},
-                             {QStringLiteral("controlPort"), qint64(localPort(control))}};
-    const auto answer = onSenderThread([&] {
-        return sender.request("SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
-                              {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
-                              foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
-                                                               foundation::PlistFormat::Binary));
-    });
+    const auto answer = setupSound(sender, 0x40000, control);
     ASSERT_TRUE(answer && answer->ok());
     const quint16 dataPort = answer->dataPort();
     ASSERT_NE(dataPort, 0);
@@ -266,22 +278,9 @@ TEST_F(AirAudio, StreamsAacEldSoundIntoItsChannels)
     ASSERT_TRUE(onSenderThread([&] {
         return sender.connectTo(port) && sender.pairSetup() && sender.pairVerify() && sender.setupSession();
     }));
-    DeviceControl* session = deviceNamed(QStringLiteral("Test Sender (loopback)"))->deviceControl();
     Heard heard;
-    session->audioConnectHander = [&](DeviceControl*, bool connected, int frames, int bits, int channels, int rate) {
-        heard.connects.append({connected, frames, bits, channels, rate});
-    };
-    session->setAudioHander([&](DeviceControl*, const QByteArray& pcm, uint32_t, double) {
-        std::lock_guard guard(heard.lock);
-        heard.pcm += pcm;
-    });
-    const QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), qint64(0x1000000)}};
-    const auto answer = onSenderThread([&] {
-        return sender.request("SETUP rtsp://127.0.0.1/4102 RTSP/1.0",
-                              {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
-                              foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
-                                                               foundation::PlistFormat::Binary));
-    });
+    heard.listenTo(deviceNamed(QStringLiteral("Test Sender (loopback)"))->deviceControl());
+    const auto answer = setupSound(sender, 0x1000000);
     ASSERT_TRUE(answer && answer->ok());
     ASSERT_EQ(heard.connects, (QList<QList<int>>{{1, 480, 16, 2, 44100}}));
 
@@ -382,15 +381,7 @@ protected:
 
         control = udpSocket("127.0.0.1");
         ASSERT_GE(control, 0);
-        const QVariantMap audio{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), qint64(0x40000)},
-                                {QStringLiteral("controlPort"), qint64(localPort(control))}};
-        const auto answer = onSenderThread([&] {
-            return sender.request(
-                "SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
-                {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
-                foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{audio}}},
-                                                 foundation::PlistFormat::Binary));
-        });
+        const auto answer = setupSound(sender, 0x40000, control);
         ASSERT_TRUE(answer && answer->ok());
         soundPort = answer->dataPort();
         const auto keys = sender.mirrorKeys(connectionID, 356.19);
