@@ -104,8 +104,12 @@ public:
         m_recording = true;
         m_soundOpen = true;
         m_begin = Clock::now();
-        if (picture)
+        if (picture) {
+            // Held while the thread is made: the picture thread, which may end
+            // the recording by itself, starts by taking the lock, so it sees its own handle.
+            std::lock_guard lock(m_mutex);
             m_video = std::thread([this] { runPicture(); });
+        }
         return true;
     }
 

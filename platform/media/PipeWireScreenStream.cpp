@@ -7,6 +7,8 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 
+#include <QRect>
+
 #include <cstring>
 #include <mutex>
 
@@ -146,17 +148,21 @@ struct PipeWireScreenStream::Impl {
             std::lock_guard lock(mutex);
             size = QSize(width, height);
         }
-        // Pictures in memory we can map (not GPU buffers), with their header for the corrupted flag.
-        uint8_t bytes[512];
+        // Pictures in memory we can map (not GPU buffers), with their header
+        // for the corrupted flag and the crop a shared window's picture may carry.
+        uint8_t bytes[768];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(bytes, sizeof bytes);
-        const spa_pod* params[2];
+        const spa_pod* params[3];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
         params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
             SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-        pw_stream_update_params(stream, params, 2);
+        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+            SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        pw_stream_update_params(stream, params, 3);
     }
 
     void process()
@@ -199,11 +205,24 @@ struct PipeWireScreenStream::Impl {
         const size_t needed = size_t(stride) * size_t(height - 1) + size_t(width) * 4;
         if (stride < width * 4 || offset + needed > data.maxsize)
             return {};
-        PixelBufferPtr out = PixelBuffer::create(width, height, PixelFormatType::BGRA32, 64);
+        // A window's picture may sit inside a larger buffer: only its region is the picture.
+        QRect region(0, 0, width, height);
+        if (const auto* crop = static_cast<const spa_meta_region*>(
+                spa_buffer_find_meta_data(buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+            crop && spa_meta_region_is_valid(crop)) {
+            const QRect cropped = QRect(crop->region.position.x, crop->region.position.y, int(crop->region.size.width),
+                                        int(crop->region.size.height)) &
+                                  region;
+            if (!cropped.isEmpty())
+                region = cropped;
+        }
+        PixelBufferPtr out = PixelBuffer::create(region.width(), region.height(), PixelFormatType::BGRA32, 64);
         if (!out)
             return {};
-        const auto* src = static_cast<const uint8_t*>(data.data) + offset;
-        if (!convertToBGRA(format, src, stride, out->baseAddress(), int(out->bytesPerRow()), width, height))
+        const auto* src = static_cast<const uint8_t*>(data.data) + offset + size_t(region.y()) * size_t(stride) +
+                          size_t(region.x()) * 4;
+        if (!convertToBGRA(format, src, stride, out->baseAddress(), int(out->bytesPerRow()), region.width(),
+                           region.height()))
             return {};
         return out;
     }

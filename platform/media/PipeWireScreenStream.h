@@ -31,9 +31,10 @@ public:
     PipeWireScreenStream& operator=(const PipeWireScreenStream&) = delete;
 
     // The newest picture, shared: readers never write into it. None before
-    // the first picture and after the end.
+    // the first picture and after the end. A picture that comes with a crop
+    // region (a shared window inside a larger buffer) is that region.
     PixelBufferPtr latestFrame() const;
-    // The size the stream now sends; empty before its format is agreed.
+    // The size of the stream's buffers as agreed; empty before the format is.
     QSize frameSize() const;
     uint64_t framesReceived() const;
     // Called once, on the stream's thread, when the first picture is in or

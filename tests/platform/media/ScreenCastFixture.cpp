@@ -208,9 +208,9 @@ public:
             return;
         width = int(info.size.width);
         height = int(info.size.height);
-        uint8_t bytes[512];
+        uint8_t bytes[768];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(bytes, sizeof bytes);
-        const spa_pod* params[2];
+        const spa_pod* params[3];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
@@ -219,7 +219,17 @@ public:
         params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
             SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
-        pw_stream_update_params(stream, params, 2);
+        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+            SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+        pw_stream_update_params(stream, params, 3);
+    }
+
+    void setCrop(const QRect& region)
+    {
+        pw_thread_loop_lock(loop);
+        crop = region;
+        pw_thread_loop_unlock(loop);
     }
 
     void process()
@@ -241,6 +251,9 @@ public:
                     row[x * 4 + 3] = 0; // undefined in RGBx: the reader makes it opaque
                 }
             }
+            if (auto* meta = static_cast<spa_meta_region*>(
+                    spa_buffer_find_meta_data(buffer->buffer, SPA_META_VideoCrop, sizeof(spa_meta_region))))
+                meta->region = {{crop.x(), crop.y()}, {uint32_t(crop.width()), uint32_t(crop.height())}};
             data.chunk->offset = 0;
             data.chunk->stride = int32_t(stride);
             data.chunk->size = uint32_t(stride * size_t(height));
@@ -278,6 +291,7 @@ public:
     std::vector<pw_proxy*> links;
     uint32_t node = SPA_ID_INVALID;
     int width = kWidth, height = kHeight;
+    QRect crop; // none: the whole buffer is the picture
     std::atomic<int> pushed{0};
 };
 
@@ -524,6 +538,11 @@ void Services::resize(int width, int height)
 void Services::unpublishPortal()
 {
     QDBusConnection(d->serviceName).unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void Services::setCrop(const QRect& region)
+{
+    d->producer->setCrop(region);
 }
 
 void Services::stopProducer()

@@ -107,6 +107,8 @@ public:
     // The producer: pictures pushed so far; a new size from now on; its stream ended.
     int framesPushed() const;
     void resize(int width, int height);
+    // Marks each picture from now on as showing only `region` of its buffer (a shared window's crop).
+    void setCrop(const QRect& region);
     void stopProducer();
     // Takes the portal's name off the bus.
     void unpublishPortal();

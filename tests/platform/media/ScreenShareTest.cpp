@@ -4,6 +4,8 @@
 
 #include "platform/media/ScreenCastFixture.h"
 
+#include "platform/media/AssetReader.h"
+#include "platform/media/CaptureFileOutput.h"
 #include "platform/media/PipeWireScreenStream.h"
 #include "platform/media/ScreenCapture.h"
 #include "platform/media/ScreenCastPortal.h"
@@ -14,8 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
+#include <mutex>
 
 namespace {
 
@@ -161,6 +162,20 @@ TEST(ScreenShare, TheStreamIsCroppedAndAfterASizeChangeFittedInTheSameSize)
     expectColour(pixel(picture, 59, 40), kBase, 0);
     EXPECT_EQ(media::ScreenCapture::openStream(s->stream(), QRect(500, 0, 10, 10)), nullptr) << "outside the picture";
 
+    // Pictures that carry a crop region (a shared window in a larger buffer) are that region.
+    on.services.setCrop(QRect(8, 6, 300, 200));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        picture = s->stream()->latestFrame();
+        return picture && picture->width() == 300;
+    }));
+    EXPECT_EQ(picture->height(), 200);
+    expectColour(pixel(picture, 0, 0), kMark, 0, "the region's corner");
+    expectColour(pixel(picture, 111, 73), kMark, 0, "the mark's last pixel in the region");
+    expectColour(pixel(picture, 112, 73), kBase, 0);
+    expectColour(pixel(picture, 299, 199), kBase, 0);
+    on.services.setCrop(QRect());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return s->stream()->latestFrame()->width() == 400; }));
+
     // The producer sends 320 × 300 from now on: the whole capture keeps its
     // 400 × 240 and shows the new picture fitted (240 × 225 → 256 × 240, centred) on black.
     on.services.resize(320, 300);
@@ -217,4 +232,51 @@ TEST(ScreenShare, WithoutAPortalOnTheBusTheShareSaysSo)
     auto s = share(answer);
     EXPECT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.error, QStringLiteral("The desktop offers no screen sharing."));
+}
+
+TEST(ScreenShare, ACaptureFileOfTheStreamEndsWithItAndKeepsWhatCameBefore)
+{
+    PortalOnServices on;
+    ASSERT_TRUE(on.services.ready()) << on.services.reason();
+    Answer answer;
+    auto s = share(answer);
+    ASSERT_EQ(answer.error, QString());
+    media::CaptureSettings settings;
+    settings.screenStream = s->stream();
+    settings.area = QRect(100, 60, 200, 120);
+    settings.fps = 25;
+    auto output = media::CaptureFileOutput::create(settings);
+    const QString path = testsupport::makeTempFolder(QStringLiteral("capture")) + QStringLiteral("/shared.mp4");
+    std::mutex mutex;
+    int finishedCalls = 0;
+    QString finishedError;
+    QString error;
+    ASSERT_TRUE(output->startRecording(
+        path,
+        [&](const QString&, const QString& failure) {
+            std::lock_guard lock(mutex);
+            ++finishedCalls;
+            finishedError = failure;
+        },
+        &error))
+        << error.toStdString();
+    testsupport::pumpMainFor(1.0);
+    on.services.stopProducer();
+    // No stop from the owner: the output ends by itself, once.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        std::lock_guard lock(mutex);
+        return finishedCalls > 0;
+    }, 20));
+    output->stopRecording();
+    output.reset();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_FALSE(finishedError.isEmpty());
+    auto reader = media::AssetReader::open(path);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->naturalSize(), QSize(200, 120));
+    int frames = 0;
+    while (reader->copyNextVideoSample())
+        ++frames;
+    EXPECT_GE(frames, 15) << "about a second at 25 a second";
 }
