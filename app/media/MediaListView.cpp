@@ -38,6 +38,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImageReader>
 #include <QItemSelectionModel>
 #include <QHBoxLayout>
@@ -158,6 +159,7 @@ MediaListView::MediaListView(QWidget* parent)
     m_modeBtn = new QPushButton(m_header);
     m_modeBtn->setFixedSize(22, 22);
     m_modeBtn->setStyleSheet(buttonStyle + QStringLiteral("QPushButton { padding: 0; }"));
+    m_modeBtn->setIconSize(QSize(16, 16));
     bar->addWidget(m_modeBtn);
     column->addWidget(m_header);
 
@@ -378,7 +380,10 @@ void MediaListView::setIsThumbnailMode(bool thumbnails)
 {
     m_isThumbnailMode = thumbnails;
     m_stack->setCurrentWidget(thumbnails ? static_cast<QWidget*>(m_grid) : m_table);
-    m_modeBtn->setText(thumbnails ? QStringLiteral("\u2630") : QStringLiteral("\u25A6"));
+    // Each mode shows the picture of the other.
+    const QString picture = thumbnails ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu");
+    m_modeBtn->setObjectName(picture);
+    m_modeBtn->setIcon(QIcon(ui::imageNamed(picture)));
     reloadData();
 }
 

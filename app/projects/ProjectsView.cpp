@@ -12,6 +12,7 @@
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QApplication>
 #include <QDBusInterface>
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +161,7 @@ void ProjectsView::buildViews()
     top->addWidget(m_searchBtn);
     m_modeBtn = new QToolButton(this);
     m_modeBtn->setAutoRaise(true);
+    m_modeBtn->setIconSize(QSize(16, 16));
     connect(m_modeBtn, &QToolButton::clicked, this, &ProjectsView::changeShowMode);
     top->addWidget(m_modeBtn);
     layout->addLayout(top);
@@ -312,8 +315,9 @@ void ProjectsView::setIsThumbnailMode(bool grid)
     header->setSectionResizeMode(grid ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     // Each mode shows the icon of the other.
-    m_modeBtn->setObjectName(grid ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu"));
-    m_modeBtn->setText(grid ? QStringLiteral("☰") : QStringLiteral("▦"));
+    const QString picture = grid ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu");
+    m_modeBtn->setObjectName(picture);
+    m_modeBtn->setIcon(QIcon(ui::imageNamed(picture)));
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setObject(grid ? QStringLiteral("YES") : QStringLiteral("NO"), kShowModeKey);
     defaults.synchronize();

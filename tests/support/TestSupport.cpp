@@ -3,9 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QColor>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <QThread>
 #include <QUuid>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -59,6 +66,49 @@ QString testFontFamily()
         return families.isEmpty() ? QString() : families.first();
     }();
     return family;
+}
+
+int pictureDistance(QWidget& widget, const QImage& picture)
+{
+    // Drawn in its window, over what its parents paint beneath it, as it shows.
+    QWidget* window = widget.window();
+    const QImage shot = window->grab(QRect(widget.mapTo(window, QPoint(0, 0)), widget.size()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage art = picture.convertToFormat(QImage::Format_ARGB32);
+    if (art.isNull() || shot.width() < art.width() || shot.height() < art.height())
+        return 255;
+    const QPoint centred((shot.width() - art.width()) / 2, (shot.height() - art.height()) / 2);
+    int best = 255;
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint at = centred + QPoint(dx, dy);
+            if (at.x() < 0 || at.y() < 0 || at.x() + art.width() > shot.width() || at.y() + art.height() > shot.height())
+                continue;
+            // The background: the first clear pixel of the picture.
+            QColor background;
+            for (int y = 0; y < art.height() && !background.isValid(); ++y)
+                for (int x = 0; x < art.width() && !background.isValid(); ++x)
+                    if (qAlpha(art.pixel(x, y)) == 0)
+                        background = shot.pixelColor(at + QPoint(x, y));
+            if (!background.isValid())
+                continue;
+            int worst = 0;
+            for (int y = 0; y < art.height(); ++y) {
+                for (int x = 0; x < art.width(); ++x) {
+                    const QColor p = art.pixelColor(x, y);
+                    const QColor s = shot.pixelColor(at + QPoint(x, y));
+                    const double a = p.alphaF();
+                    const auto over = [a](int fore, int back) { return int(fore * a + back * (1 - a) + 0.5); };
+                    worst = std::max({worst, std::abs(s.red() - over(p.red(), background.red())),
+                                      std::abs(s.green() - over(p.green(), background.green())),
+                                      std::abs(s.blue() - over(p.blue(), background.blue()))});
+                }
+            }
+            best = std::min(best, worst);
+        }
+    }
+    return best;
 }
 
 } // namespace testsupport

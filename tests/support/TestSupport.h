@@ -3,6 +3,9 @@
 
 #include <QString>
 
+class QImage;
+class QWidget;
+
 #include <functional>
 
 namespace testsupport {
@@ -27,5 +30,11 @@ QString makeTempFolder(const QString& prefix = QStringLiteral("tmp"));
 // makes of a family name. Empty when the file is missing: the test asserts
 // that it is not.
 QString testFontFamily();
+
+// How far a widget's drawing in its window is from a picture drawn over its background
+// near the widget's centre: the largest difference of one colour channel, at
+// the best of the places within 3 pixels of the centre. The background is
+// read where the picture is clear. 255 when the picture does not fit.
+int pictureDistance(QWidget& widget, const QImage& picture);
 
 } // namespace testsupport

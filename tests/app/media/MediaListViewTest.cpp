@@ -303,6 +303,34 @@ TEST_F(MediaBin, RendersBothDisplays)
     }
 }
 
+TEST_F(MediaBin, TheModeButtonShowsThePictureOfTheOtherDisplay)
+{
+    Recorder editor;
+    MediaListView view;
+    view.setDelegate(&editor);
+    view.resize(640, 380);
+    view.setProject(project);
+    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    const QImage list = ui::imageNamed(QStringLiteral("ic_fileType_list")).toImage();
+    const QImage grid = ui::imageNamed(QStringLiteral("ic_fileType_suolvetu")).toImage();
+    ASSERT_FALSE(list.isNull());
+    ASSERT_FALSE(grid.isNull());
+    // Starting in the grid, each click shows the other display and its picture.
+    for (const bool thumbnails : {true, false, true}) {
+        const char* name = thumbnails ? "ic_fileType_list" : "ic_fileType_suolvetu";
+        auto* button = view.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_LE(testsupport::pictureDistance(*button, thumbnails ? list : grid), 40) << name;
+        EXPECT_GT(testsupport::pictureDistance(*button, thumbnails ? grid : list), 80) << name;
+        button->click();
+        EXPECT_EQ(view.isThumbnailMode(), !thumbnails);
+    }
+    EXPECT_EQ(editor.unselected, 3);
+}
+
 TEST_F(MediaBin, DeletingAskedOnlyWhenNoSurvivingTwinKeepsAClipSupplied)
 {
     // clip.mov is used by a clip; a twin entry of the same file is added.

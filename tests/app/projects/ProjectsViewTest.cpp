@@ -13,6 +13,7 @@
 
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +347,25 @@ TEST_F(Browser, TheModeSurvivesARestart)
     EXPECT_FALSE(again->isThumbnailMode());
     EXPECT_EQ(defaults.stringForKey(ProjectsView::kShowModeKey), "NO");
     again->setIsThumbnailMode(true);
+}
+
+TEST_F(Browser, TheModeButtonShowsThePictureOfTheOtherMode)
+{
+    EditorProjectManager::manager().N_Version_ProjectsInfo().push_back(record("A", 1));
+    auto view = makeView();
+    const QImage list = ui::imageNamed(QStringLiteral("ic_fileType_list")).toImage();
+    const QImage grid = ui::imageNamed(QStringLiteral("ic_fileType_suolvetu")).toImage();
+    ASSERT_FALSE(list.isNull());
+    ASSERT_FALSE(grid.isNull());
+    for (const bool thumbnails : {false, true}) {
+        view->setIsThumbnailMode(thumbnails);
+        const char* name = thumbnails ? "ic_fileType_list" : "ic_fileType_suolvetu";
+        auto* button = view->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_LE(testsupport::pictureDistance(*button, thumbnails ? list : grid), 40) << name;
+        EXPECT_GT(testsupport::pictureDistance(*button, thumbnails ? grid : list), 80) << name;
+    }
 }
 
 TEST_F(Browser, RightClicksReturnAndDelete)
