@@ -3,6 +3,7 @@
 
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
+#include "media/TLMediaModel.h"
 #include "media/TLMediaSource.h"
 #include "shell/TLTrackEventManager.h"
 
@@ -312,7 +313,7 @@ void ProjectEditManager::addAudioWithSource(const std::shared_ptr<VESource>& sou
 void ProjectEditManager::addMosaicFilterWithStartTime(double startTime, bool isUndoRedo,
                                                       const SourceCompletion& completed)
 {
-    addSourceWithSource(std::make_shared<VEMosaicFilter>(), nullptr, VESourceSubTypeMosaic, startTime, QString(),
+    addSourceWithSource(TLMediaModel::defaultMosaicSource(), nullptr, VESourceSubTypeMosaic, startTime, QString(),
                         isUndoRedo, completed);
 }
 
@@ -333,8 +334,8 @@ void ProjectEditManager::addFilterWithSource(const std::shared_ptr<VESource>& so
         return;
     }
     // One filter of each category: special effect, mask, ordinary.
-    auto category = [this](const VEFilterSource& filter) {
-        if (m_isSpecialEffect && m_isSpecialEffect(filter))
+    auto category = [](const VEFilterSource& filter) {
+        if (TLMediaModel::model().isSourceBelongToSpecialEffect(filter))
             return 0;
         return dynamic_cast<const VEMaskFilter*>(&filter) ? 1 : 2;
     };

@@ -75,9 +75,6 @@ public:
     void setEditModelType(int64_t value) { m_editModelType = value; }
     bool isInspectoscopeOpen() const { return m_inspectoscopeOpen; }
     void setInspectoscopeOpen(bool value) { m_inspectoscopeOpen = value; }
-    // Which filters count as special effects (the effect browser knows);
-    // none do until it is set.
-    void setSpecialEffectTest(std::function<bool(const VEFilterSource&)> test) { m_isSpecialEffect = std::move(test); }
 
     // ---- Placing new clips ------------------------------------------------------------
 
@@ -268,5 +265,4 @@ private:
     SourceList m_currentSource;
     int64_t m_editModelType = 0;
     bool m_inspectoscopeOpen = false;
-    std::function<bool(const VEFilterSource&)> m_isSpecialEffect;
 };

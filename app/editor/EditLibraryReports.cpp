@@ -1,5 +1,6 @@
 #include "editor/EditLibraryReports.h"
 
+#include "media/TLMediaModel.h"
 #include "editor/EditViewController.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
@@ -122,8 +123,7 @@ std::shared_ptr<VESource> maskPreview(const QVariantMap& item)
 // The default text with the preset's animation, centred on the open project's canvas.
 std::shared_ptr<VESource> textPreview(const TextDragModel& preset)
 {
-    auto text = std::make_shared<VETextSource>();
-    text->setText(QStringLiteral("TEXT"));
+    auto text = TLMediaModel::defaultTextSource();
     text->setStartTime(0);
     text->setDuration(3);
     auto animation = std::make_shared<VEAnimation>();

@@ -4,6 +4,7 @@
 
 #include "editor/EditViewController.h"
 
+#include "media/TLMediaModel.h"
 #include "editor/AudioExportManager.h"
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -188,7 +189,7 @@ void EditViewController::addTextSource(const TextDragModel& model, const std::sh
     if (!project_)
         return;
     previewViewPause();
-    auto text = std::make_shared<VETextSource>();
+    auto text = TLMediaModel::defaultTextSource();
     auto animation = std::make_shared<VEAnimation>();
     animation->setInAnimationDuration(1.0);
     animation->setOutAnimationDuration(1.0);

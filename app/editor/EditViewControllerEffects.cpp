@@ -3,6 +3,7 @@
 // applies under the project's edit lock and refreshes the viewer; a drag
 // records one undo step at its end with the value from its beginning.
 #include "editor/EditViewController.h"
+#include "media/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"
@@ -44,19 +45,6 @@ std::shared_ptr<VEBackgroundFilter> backgroundOf(const std::shared_ptr<VESource>
 {
     const auto render = source ? source->renderParameter() : nullptr;
     return render ? render->backgroundFilter() : nullptr;
-}
-
-// The picture in one colour, its transparency kept.
-QImage recoloured(const QImage& image, const QColor& colour)
-{
-    if (image.isNull())
-        return {};
-    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&out);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(out.rect(), colour);
-    painter.end();
-    return out;
 }
 
 // The catalogue's uncoloured picture of a sticker file: the name before its first "_", looked for
@@ -212,7 +200,7 @@ void EditViewController::videoEditsViewDidSelectColorWithStickerImage(const QCol
             sticker->setImage(original);
         }
     } else {
-        picture = recoloured(sticker->image(), color);
+        picture = TLMediaModel::changeImageColor(sticker->image(), color);
     }
     if (!picture.isNull()) {
         // The clip's own file is never written over: the picture goes to a new file of the project,

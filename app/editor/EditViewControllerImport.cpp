@@ -42,17 +42,11 @@ namespace {
 constexpr int kLargestImageSide = 5000;
 constexpr double kProgressTick = 0.001;
 constexpr int kProgressIntervalMs = 10;
-const QString kOriginalFilePathKey = QStringLiteral("kMediaSourceOriginalFilePathKey");
 
 bool& fetchingFlag()
 {
     static bool fetching = false;
     return fetching;
-}
-
-QString originalFilePathOf(const TLMediaSource& item)
-{
-    return item.storedInfo.value(kOriginalFilePathKey).toString();
 }
 
 // Probes on the global pool; the answer is handed to the main thread.
@@ -72,21 +66,6 @@ void probeWithConvert(const QString& path, std::function<void(const EditViewCont
         }
         QMetaObject::invokeMethod(qApp, [result, done] { done(result); }, Qt::QueuedConnection);
     });
-}
-
-// The media facts the probe found.
-void configWithConvertInfo(TLMediaSource& item, const QVariantMap& info)
-{
-    item.sourceDuration = info.value(EncodeInfoDuration).toDouble();
-    const QSizeF size = info.value(EncodeInfoVideoSize).toSizeF();
-    if (size.isValid())
-        item.sourceSize = size;
-    item.fps = info.value(EncodeInfoFrameRate).toDouble();
-    item.sampleRate = info.value(EncodeInfoSample).toInt();
-    item.videoEncode_Type = info.value(EncodeInfoVideoCodec).toString();
-    item.audioEncode_Type = info.value(EncodeInfoAudioCodec).toString();
-    item.audio_Channel = info.value(EncodeInfoChannels).toString();
-    item.formatType = info.value(EncodeInfoFileExtension).toString();
 }
 
 // Writes the picture in the format its file name's extension names.
@@ -217,11 +196,11 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
     // The same file once per folder.
     for (const auto& item : items)
         if (item && item->folderID == folderID &&
-            (item->filePath == path || (!originalFilePathOf(*item).isEmpty() && originalFilePathOf(*item) == path)))
+            (item->filePath == path || (!item->originalFilePath.isEmpty() && item->originalFilePath == path)))
             return;
 
-    auto item = std::make_shared<TLMediaSource>();
-    item->mediaSourceID = uniqueMediaSourceID(QDateTime::currentMSecsSinceEpoch(), items, importedBigImgFiles_);
+    auto item = TLMediaSource::init();
+    item->mediaSourceID = uniqueMediaSourceID(item->mediaSourceID.toLongLong(), items, importedBigImgFiles_);
     item->filePath = path;
     item->fileName = QFileInfo(path).fileName();
     item->createDateStr = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -263,7 +242,7 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
     if (picture.isNull() || !savePicture(reduced, copyPath) || !QFileInfo(copyPath).isFile())
         return;
     item->filePath = copyPath;
-    item->storedInfo.insert(kOriginalFilePathKey, path);
+    item->originalFilePath = path;
     item->reloadThumbImgInfoWithProject(*project_);
     importedBigImgFiles_.push_back(item);
 }
@@ -330,7 +309,7 @@ void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& ite
         return;
     }
     item->sourceType = result.sourceType;
-    configWithConvertInfo(*item, result.encodeInfo);
+    item->configWithConvertInfo(result.encodeInfo);
     if (item->sourceType == 1 && result.encodeInfo.value(EncodeInfoVideoAngle).toInt() % 180 == 90)
         item->sourceSize.transpose();
     continueProbing();

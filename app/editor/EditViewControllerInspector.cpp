@@ -6,6 +6,7 @@
 // begin keeps the value from before its own change, never one left over
 // from an earlier gesture.
 #include "editor/EditViewController.h"
+#include "media/TLMediaModel.h"
 #include "editing/ClipEditLock.h"
 
 #include "editor/EditInspectorPane.h"
@@ -809,7 +810,8 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
     auto* playback = playbackOf(source);
     auto text = std::dynamic_pointer_cast<VETextSource>(source);
     const auto style = text ? text->textParameter() : nullptr;
-    const VETextParameter defaults;
+    const auto defaultText = TLMediaModel::defaultTextSource();
+    const VETextParameter& defaults = *defaultText->textParameter();
     {
         ClipEditLock write(source, project_);
         if (type >= 1 && type <= 5 && playback && audio) {

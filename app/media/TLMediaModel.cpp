@@ -4,7 +4,18 @@
 #include "shell/BundleInfo.h"
 #include "shell/UserConnectWindow.h"
 
+#include "uikit/ImageHelpers.h"
+
 #include "Core/Export/VEConvertManager.h"
+#include "Core/Parameters/VEEffectManager.h"
+#include "Core/Parameters/VEFilterSource.h"
+#include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 const QString kExportCountKey = QStringLiteral("exportCountForRate");
@@ -79,4 +90,59 @@ const QStringList& TLMediaModel::specialFilterNameArr()
         QStringLiteral("Radialblur"), QStringLiteral("Linearblur"), QStringLiteral("Flip"),
         QStringLiteral("Mirror"),     QStringLiteral("Mosaic"),    QStringLiteral("Triangle")};
     return names;
+}
+
+bool TLMediaModel::isSourceBelongToSpecialEffect(const VEFilterSource& filter) const
+{
+    const auto& effects = VEEffectManager::defaultManager();
+    const QString name = effects.filterNameFromFilterType(filter.filterType());
+    return specialFilterNameArr().contains(name) || effects.supportedVideoAnimationTypesWithName().contains(name);
+}
+
+std::shared_ptr<VETextSource> TLMediaModel::defaultTextSource()
+{
+    auto text = std::make_shared<VETextSource>();
+    text->setText(QStringLiteral("TEXT"));
+    auto style = std::make_shared<VETextParameter>();
+    style->setTextAligment(0);
+    style->setTextColor(Qt::white);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(80);
+    style->setTextFont(VETextParameter::fontWithName(QStringLiteral("Helvetica"), 80).value_or(font));
+    style->setKern(1);
+    style->setLineSpacing(0);
+    style->setOutlineColor(Qt::transparent);
+    style->setThickness(0);
+    style->setFieldColor(Qt::transparent);
+    style->setTextAttributeEnabled(true);
+    style->setTextStrokeEnabled(false);
+    style->setTextBackgroundEnabled(false);
+    text->setTextParameter(style);
+    return text;
+}
+
+std::shared_ptr<VEMosaicFilter> TLMediaModel::defaultMosaicSource()
+{
+    auto mosaic = std::make_shared<VEMosaicFilter>();
+    mosaic->setBaseFrame(QRectF(0, 0, 200, 200));
+    mosaic->setSubType(VESourceSubTypeMosaic);
+    mosaic->setMosaicType(0);
+    return mosaic;
+}
+
+QImage TLMediaModel::changeImageColor(const QImage& image, const QColor& color)
+{
+    if (image.isNull())
+        return {};
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(out.rect(), color);
+    painter.end();
+    return out;
+}
+
+bool TLMediaModel::saveImage(const QImage& image, const QString& path) const
+{
+    return uikit::saveImage(image, path);
 }

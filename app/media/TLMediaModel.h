@@ -8,9 +8,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QColor;
+class QImage;
 class QObject;
 class UserConnectWindow;
+class VEFilterSource;
+class VEMosaicFilter;
+class VETextSource;
 
 class TLMediaModel {
 public:
@@ -48,6 +54,21 @@ public:
     void setConnectWindow(UserConnectWindow* window);
 
     static const QStringList& specialFilterNameArr();
+    // A special-effect filter or one of the engine's video animations: a
+    // clip holds one of these beside its plain filter and its mask.
+    bool isSourceBelongToSpecialEffect(const VEFilterSource& filter) const;
+
+    // A new text clip "TEXT": white "Helvetica" 80, left aligned, letter
+    // spacing 1, no outline, no background. Text resets go back to its style.
+    static std::shared_ptr<VETextSource> defaultTextSource();
+    // A new mosaic clip, 200 x 200 at the origin, of the first mosaic kind.
+    static std::shared_ptr<VEMosaicFilter> defaultMosaicSource();
+    // The picture painted in the colour where it is drawn (source-atop), its
+    // transparency as it was.
+    static QImage changeImageColor(const QImage& image, const QColor& color);
+    // Writes the picture as JPEG at quality 85, whole or not at all, whatever
+    // the path's extension says.
+    bool saveImage(const QImage& image, const QString& path) const;
 
 private:
     TLMediaModel();

@@ -1,14 +1,18 @@
 #include "media/TLMediaSource.h"
 
+#include "media/TLMediaModel.h"
 #include "projects/ProjectEditorState.h"
+
+#include "Core/Export/VEConvertManager.h"
 
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectManager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -29,6 +33,30 @@ const QString kSampleRate = QStringLiteral("kMediaSourceSampleRateKey");
 const QString kVideoEncode = QStringLiteral("videoEncode_Type");
 const QString kAudioEncode = QStringLiteral("audioEncode_Type");
 const QString kAudioChannel = QStringLiteral("audio_Channel");
+const QString kOriginalFilePath = QStringLiteral("kMediaSourceOriginalFilePathKey");
+const QString kVideoCode = QStringLiteral("video_Code");
+const QString kModifyDate = QStringLiteral("modifyDateStr");
+
+// A stored path under a users' folder ("/Users/<name>/..." from a Mac, "/home/<name>/..."
+// here) whose file is gone is looked for at the same place under the current home: projects
+// move between accounts and machines with the media beside them.
+QString repairedPath(const QString& stored)
+{
+    if (stored.isEmpty() || QFileInfo::exists(stored))
+        return stored;
+    const QString home = QDir::homePath();
+    const QString usersFolder = QFileInfo(home).path(); // "/home" of "/home/me"
+    // Root, users' folder and user give way to the current home; the rest stays.
+    QString rest;
+    if (stored.startsWith(QLatin1String("/User")))
+        rest = stored.section(u'/', 3);
+    else if (usersFolder != QLatin1String("/") && stored.startsWith(usersFolder + u'/'))
+        rest = stored.mid(usersFolder.size() + 1).section(u'/', 1);
+    if (rest.isEmpty())
+        return stored;
+    const QString candidate = QDir(home).filePath(rest);
+    return QFileInfo::exists(candidate) ? candidate : stored;
+}
 
 // The size text "{width, height}".
 QSizeF sizeOfText(QString text)
@@ -57,12 +85,23 @@ QString TLMediaSource::curDateString()
     return now.toString(QStringLiteral("yyyyMMddHHmm")) + QString::asprintf("%04d", now.time().second());
 }
 
+std::shared_ptr<TLMediaSource> TLMediaSource::init()
+{
+    auto item = std::make_shared<TLMediaSource>();
+    const qint64 tail = QRandomGenerator::global()->generate() % 10000;
+    item->mediaSourceID = QString::number(curDateString().toLongLong() + tail);
+    return item;
+}
+
 std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& dictionary)
 {
     auto item = std::make_shared<TLMediaSource>();
     item->storedInfo = dictionary;
-    item->mediaSourceID = dictionary.value(kID).toString();
-    item->filePath = dictionary.value(kFilePath).toString();
+    item->mediaSourceID = dictionary.contains(kID) ? dictionary.value(kID).toString() : curDateString();
+    item->filePath = repairedPath(dictionary.value(kFilePath).toString());
+    item->originalFilePath = dictionary.value(kOriginalFilePath).toString();
+    item->video_Code = dictionary.value(kVideoCode).toString();
+    item->modifyDateStr = dictionary.value(kModifyDate).toString();
     item->folderID = dictionary.value(kFolderID).toString();
     item->fileName = dictionary.value(kFileName).toString();
     item->sourceType = dictionary.value(kType).toInt();
@@ -82,7 +121,10 @@ std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& di
 QVariantMap TLMediaSource::savedInfo() const
 {
     QVariantMap dictionary = storedInfo;
-    dictionary.insert(kID, mediaSourceID);
+    dictionary.insert(kID, mediaSourceID.isEmpty() ? curDateString() : mediaSourceID);
+    dictionary.insert(kOriginalFilePath, originalFilePath);
+    dictionary.insert(kVideoCode, video_Code);
+    dictionary.insert(kModifyDate, modifyDateStr);
     dictionary.insert(kFilePath, filePath);
     dictionary.insert(kFolderID, folderID);
     dictionary.insert(kFileName, fileName);
@@ -100,6 +142,18 @@ QVariantMap TLMediaSource::savedInfo() const
     return dictionary;
 }
 
+void TLMediaSource::configWithConvertInfo(const QVariantMap& info)
+{
+    sourceDuration = info.value(EncodeInfoDuration).toFloat();
+    sourceSize = info.value(EncodeInfoVideoSize).toSizeF();
+    fps = info.value(EncodeInfoFrameRate).toFloat();
+    sampleRate = info.value(EncodeInfoSample).toInt();
+    formatType = info.value(EncodeInfoVideoType).toString();
+    videoEncode_Type = info.value(EncodeInfoVideoCodec).toString();
+    audioEncode_Type = info.value(EncodeInfoAudioCodec).toString();
+    audio_Channel = info.value(EncodeInfoChannels).toString();
+}
+
 bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
 {
     if (sourceType != 2 || !QFileInfo(filePath).isFile())
@@ -114,8 +168,7 @@ bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
         return false;
     thumbImg = thumbnail;
     // The name says PNG; the data is JPEG, which every reader here opens by content.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "JPEG", 85) || !file.commit())
+    if (!TLMediaModel::model().saveImage(thumbnail, path))
         return false;
     thumbImg_FilePath = path;
     return true;

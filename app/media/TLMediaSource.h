@@ -16,6 +16,9 @@ struct TLMediaSource {
     QString mediaSourceID;
     QString fileName;
     QString filePath;
+    // The file the user imported when `filePath` is the project's reduced
+    // copy of a very large picture; empty otherwise.
+    QString originalFilePath;
     QString folderID;
     // 1 video, 2 image, 3 audio.
     int32_t sourceType = 0;
@@ -27,6 +30,9 @@ struct TLMediaSource {
     int sampleRate = 0;
     QString audio_Channel;
     QString formatType;
+    // Kept as read; nothing here sets them.
+    QString video_Code;
+    QString modifyDateStr;
     // Import time as "yyyy-MM-dd HH:mm:ss".
     QString createDateStr;
     bool isCollected = false;
@@ -41,8 +47,18 @@ struct TLMediaSource {
 
     // The local time as "yyyyMMddHHmm" and the second in four digits.
     static QString curDateString();
+    // A new item whose id is that time as a number plus 0 to 9999 at random,
+    // so that later imports sort after earlier ones.
+    static std::shared_ptr<TLMediaSource> init();
+    // An item without a stored id takes the current time's text. A file
+    // gone from its stored place under another user's home folder is looked
+    // for at the same place under the current home.
     static std::shared_ptr<TLMediaSource> initWithDict(const QVariantMap& dictionary);
+    // Every one of the 18 keys, unset texts as "".
     QVariantMap savedInfo() const;
+    // The facts of a probe of the file: length, picture size, frame rate,
+    // sample rate, format and codec names; a missing number reads as 0.
+    void configWithConvertInfo(const QVariantMap& info);
     // An image item whose file exists gets its thumbnail again: the picture
     // fitted into 384 x 399 (small pictures grow), written as JPEG to
     // "<project folder>/<id>_thumb.png" and kept with its path. False when

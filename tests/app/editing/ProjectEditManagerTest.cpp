@@ -6,6 +6,7 @@
 #include "EditFixture.h"
 
 #include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEEffectManager.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
@@ -242,6 +243,25 @@ TEST_F(EditService, OneFilterPerCategoryAndUndoPutsTheReplacedBack)
     EXPECT_EQ(filters, (std::vector<std::shared_ptr<VEFilterSource>>{mask, first}));
     history.redo();
     EXPECT_EQ(filters, (std::vector<std::shared_ptr<VEFilterSource>>{mask, second}));
+
+    // Special effects are a category of their own: one sits beside the plain
+    // filter, and the next replaces it alone.
+    const auto& effects = VEEffectManager::defaultManager();
+    const auto typeNamed = [&](const char* name) {
+        for (int32_t type = 1; type < 400; ++type)
+            if (effects.filterNameFromFilterType(type) == QLatin1String(name))
+                return type;
+        return 0;
+    };
+    auto ghost = VEFilterSource::filterWithType(typeNamed("Ghost"));
+    auto closing = VEFilterSource::filterWithType(typeNamed("Closing"));
+    ASSERT_TRUE(ghost && closing);
+    service().addFilterWithSource(clip, ghost, nullptr, true, {});
+    endPass();
+    EXPECT_EQ(filters, (std::vector<std::shared_ptr<VEFilterSource>>{mask, second, ghost}));
+    service().addFilterWithSource(clip, closing, nullptr, true, {});
+    endPass();
+    EXPECT_EQ(filters, (std::vector<std::shared_ptr<VEFilterSource>>{mask, second, closing}));
 }
 
 TEST_F(EditService, AnimationLengthsAndUndoRestoresTheOldAnimation)
