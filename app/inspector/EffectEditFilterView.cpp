@@ -3,12 +3,14 @@
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEdit_EffectView.h"
 #include "inspector/InspectorButtons.h"
+#include "media/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VECustomLookupFilter.h"
 #include "Core/Parameters/VEEffectManager.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Project/VESource.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/Localized.h"
@@ -122,6 +124,34 @@ bool EffectEditFilterView::isAnimationRow() const
         || effectType() == EffectTypeCycleAnimation;
 }
 
+std::shared_ptr<VETransition> EffectEditFilterView::transition() const
+{
+    const auto parameter = source() ? source()->transitionParameter() : nullptr;
+    if (!parameter)
+        return nullptr;
+    if (effectType() == EffectTypeHeadTransition)
+        return parameter->headTransition();
+    return effectType() == EffectTypeTailTransition ? parameter->tailTransition() : nullptr;
+}
+
+QString EffectEditFilterView::validStringFromTransitionType(int type)
+{
+    switch (type) {
+    case 1: return uikit::localizedString(QStringLiteral("Fade to White"));
+    case 2: return uikit::localizedString(QStringLiteral("Fade to Black"));
+    case 3: return uikit::localizedString(QStringLiteral("Blend"));
+    case 4: return uikit::localizedString(QStringLiteral("Spin"));
+    case 5: return uikit::localizedString(QStringLiteral("Wipe Right"));
+    case 6: return uikit::localizedString(QStringLiteral("Wipe Left"));
+    case 7: return uikit::localizedString(QStringLiteral("Horizontal Blur"));
+    case 8: return uikit::localizedString(QStringLiteral("Vertical Blur"));
+    case 9: return uikit::localizedString(QStringLiteral("Cross Zoom"));
+    case 10: return uikit::localizedString(QStringLiteral("Spotlight"));
+    case 11: return uikit::localizedString(QStringLiteral("Clock Wipe"));
+    default: return {};
+    }
+}
+
 double EffectEditFilterView::minValue() const
 {
     return sizeInputView_->minSize();
@@ -165,6 +195,21 @@ void EffectEditFilterView::setEffectType(unsigned type)
         iconImg_->setPixmap(ui::imageNamed(QStringLiteral("ic_sidebar_effect")));
         showVisibility();
     }
+    if (const auto own = transition()) {
+        // The other end's transition takes its share of the clip.
+        const auto parameter = source()->transitionParameter();
+        const auto other = type == EffectTypeHeadTransition ? parameter->tailTransition() : parameter->headTransition();
+        double max = source()->duration() - (other && other->transitionType() != 0 ? other->duration() : 0);
+        max = std::max(max, kMinimumAnimationDuration);
+        sizeInputView_->setMinSize(kMinimumAnimationDuration);
+        sizeInputView_->setMaxSize(max);
+        const double span = max - kMinimumAnimationDuration;
+        progressView_->setCurrentValue(
+            span > 0 ? float(std::clamp((own->duration() - kMinimumAnimationDuration) / span, 0.0, 1.0)) : 0.f);
+        sizeInputView_->setSize(std::clamp(own->duration(), kMinimumAnimationDuration, max));
+        iconImg_->setPixmap(ui::imageNamed(QStringLiteral("ic_sidebar_transitions_nor")));
+        showVisibility();
+    }
     updateLanguage();
 }
 
@@ -173,7 +218,7 @@ void EffectEditFilterView::setFilterSource(std::shared_ptr<VEFilterSource> filte
     filterSource_ = std::move(filter);
     if (!filterSource_)
         return;
-    iconImg_->setPixmap(ui::imageNamed(VideoEdit_EffectView::isSourceBelongToSpecialEffect(*filterSource_)
+    iconImg_->setPixmap(ui::imageNamed(TLMediaModel::model().isSourceBelongToSpecialEffect(*filterSource_)
                                            ? QStringLiteral("ic_toolbar_specialeffects_nor")
                                            : QStringLiteral("ic_sidebar_filter")));
     showVisibility();
@@ -212,6 +257,8 @@ bool EffectEditFilterView::itemHidden() const
 {
     if (effectType() == EffectTypeFilter)
         return filterSource_ && filterSource_->isFilterHidden();
+    if (const auto own = transition())
+        return own->isHidden();
     auto anim = animation();
     if (!anim)
         return false;
@@ -252,6 +299,11 @@ void EffectEditFilterView::visiableClicked()
         if (anim)
             anim->setHiddenCycleAnimation(!anim->isHiddenCycleType());
         break;
+    case EffectTypeHeadTransition:
+    case EffectTypeTailTransition:
+        if (const auto own = transition())
+            own->setHidden(!own->isHidden());
+        break;
     default:
         break;
     }
@@ -268,12 +320,13 @@ void EffectEditFilterView::refreshClicked()
             refreshBlock_(this, 1.0, EditDragStateEnded);
         return;
     }
-    // An animation's reset only moves the controls; the next rebuild shows the clip's value.
-    if (!isAnimationRow() || !source())
+    // An animation's or a transition's reset only moves the controls; the next rebuild
+    // shows the clip's value.
+    if ((!isAnimationRow() && !transition()) || !source())
         return;
     const double duration = source()->duration();
-    progressView_->setCurrentValue(effectType() == EffectTypeCycleAnimation ? float(duration > 0 ? 1 / duration : 0)
-                                                                           : 0.5f);
+    const bool perLength = effectType() == EffectTypeCycleAnimation || transition();
+    progressView_->setCurrentValue(perLength ? float(duration > 0 ? std::min(1.0, 1 / duration) : 0) : 0.5f);
     sizeInputView_->setSize(minValue() + (maxValue() - minValue()) * progressView_->currentValue());
 }
 
@@ -287,6 +340,9 @@ void EffectEditFilterView::updateLanguage()
     } else if ((effectType() == EffectTypeInAnimation || effectType() == EffectTypeOutAnimation) && anim) {
         typeNameLbl_->setText(TavloProModel::localizedStringWithBaseAnimationType(
             effectType() == EffectTypeInAnimation ? anim->inAnimationTypeBaseType() : anim->outAnimationTypeBaseType()));
+        infoLbl_->setText(uikit::localizedString(QStringLiteral("Time")) + QStringLiteral(":(s)"));
+    } else if (const auto own = transition()) {
+        typeNameLbl_->setText(validStringFromTransitionType(own->transitionType()));
         infoLbl_->setText(uikit::localizedString(QStringLiteral("Time")) + QStringLiteral(":(s)"));
     }
 }

@@ -8,7 +8,9 @@
 //
 // An animation's range is 0.1 s up to half the clip (in, out) or the whole
 // clip (cycle); on a clip too short for that range it is the single value
-// 0.1 s, with the slider at 0.
+// 0.1 s, with the slider at 0. A row of the clip's own head or tail
+// transition runs from 0.1 s to the clip's length less the other end's
+// transition, when there is one.
 
 #include "inspector/VideoEdit_EffectItem.h"
 
@@ -18,6 +20,7 @@ class QPushButton;
 class SizeInputView;
 class VEAnimation;
 class VEFilterSource;
+class VETransition;
 
 class EffectEditFilterView : public VideoEdit_EffectItem {
     Q_OBJECT
@@ -47,6 +50,10 @@ public:
 
     void updateLanguage();
 
+    // The name of a transition kind in the interface language; "" for a
+    // number that names none.
+    static QString validStringFromTransitionType(int type);
+
     QLabel* typeNameLbl() const { return typeNameLbl_; }
     QLabel* infoLbl() const { return infoLbl_; }
     QWidget* typeBGView() const { return typeBGView_; }
@@ -66,6 +73,8 @@ protected:
 private:
     std::shared_ptr<VEAnimation> animation() const;
     bool isAnimationRow() const;
+    // The clip's head (row of kind 1) or tail (kind 2) transition, or none.
+    std::shared_ptr<VETransition> transition() const;
     bool itemHidden() const;
     void showVisibility();
     void visiableClicked();

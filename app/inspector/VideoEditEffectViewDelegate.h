@@ -36,6 +36,21 @@ public:
     }
     // Code 1 cycle, 2 in, 3 out.
     virtual void effectViewDidDeleteSourceAnimationWithType(VideoEdit_EffectView*, int32_t /*code*/) {}
+    // The clip's own transitions, side 1 head and 2 tail: a length in seconds
+    // (a gesture), a deletion (of the tab's clip) and the visibility switches.
+    virtual void effectViewDidUpdateSourceTransitionDuration(VideoEdit_EffectView*, const std::shared_ptr<VESource>&,
+                                                             unsigned /*side*/, double /*seconds*/, int /*state*/)
+    {
+    }
+    virtual void effectViewDidDeleteSourceTransition(VideoEdit_EffectView*, int64_t /*side*/) {}
+    virtual void effectViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                       const std::shared_ptr<VESource>&)
+    {
+    }
+    virtual void effectViewDidSourceTailTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                       const std::shared_ptr<VESource>&)
+    {
+    }
     virtual void effectViewDidDeleteFilterSource(VideoEdit_EffectView*, const std::shared_ptr<VEFilterSource>&) {}
     virtual void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView*,
                                                                 const std::shared_ptr<VEFilterSource>&)

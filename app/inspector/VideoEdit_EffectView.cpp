@@ -1,8 +1,10 @@
 #include "inspector/VideoEdit_EffectView.h"
 
+#include "inspector/EditViewsType.h"
 #include "inspector/EffectEditFilterView.h"
 #include "inspector/VideoEditEffectViewDelegate.h"
 #include "inspector/VideoEditsManager.h"
+#include "media/TLMediaModel.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEEffectManager.h"
@@ -11,6 +13,7 @@
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VESource.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/Localized.h"
@@ -42,20 +45,22 @@ QString animationKey(const std::shared_ptr<VESource>& source, const char* which)
     return QStringLiteral("%1-%2").arg(source ? source->sourceID() : QString(), QLatin1String(which));
 }
 
-} // namespace
-
-bool VideoEdit_EffectView::isSourceBelongToSpecialEffect(const VEFilterSource& filter)
+// The clip's head (kind 1) or tail (kind 2) transition when it stands at that end of the clip
+// alone. A half of a transition between two clips is edited with its other half, on the
+// transition's own tab, so that the two never disagree.
+std::shared_ptr<VETransition> ownTransition(const VESource& source, unsigned kind)
 {
-    static const QStringList names{
-        QStringLiteral("Ghost"),      QStringLiteral("Swirl"),      QStringLiteral("Fisheye"),
-        QStringLiteral("Wave"),       QStringLiteral("Whirlpool"),  QStringLiteral("Blur"),
-        QStringLiteral("TVwall"),     QStringLiteral("Videowall"),  QStringLiteral("Relief"),
-        QStringLiteral("Radialblur"), QStringLiteral("Linearblur"), QStringLiteral("Flip"),
-        QStringLiteral("Mirror"),     QStringLiteral("Mosaic"),     QStringLiteral("Triangle"),
-        QStringLiteral("Wipe Down"),  QStringLiteral("Wipe Right"), QStringLiteral("Vertical Open"),
-        QStringLiteral("Shaking"),    QStringLiteral("Closing")};
-    return names.contains(VEEffectManager::defaultManager().filterNameFromFilterType(filter.filterType()));
+    const auto parameter = source.transitionParameter();
+    if (!parameter)
+        return nullptr;
+    auto transition = kind == VideoEdit_EffectItem::EffectTypeHeadTransition ? parameter->headTransition()
+                                                                             : parameter->tailTransition();
+    if (!transition || transition->transitionType() == 0 || transition->sourceLocationType() != 0)
+        return nullptr;
+    return transition;
 }
+
+} // namespace
 
 std::vector<unsigned> VideoEdit_EffectView::effectTypesOfSource(const VESource& source)
 {
@@ -69,7 +74,7 @@ std::vector<unsigned> VideoEdit_EffectView::effectTypesOfSource(const VESource& 
         for (const auto& filter : filtersOf(source)) {
             if (std::dynamic_pointer_cast<VEMaskFilter>(filter))
                 mask = true;
-            else if (filter && isSourceBelongToSpecialEffect(*filter))
+            else if (filter && TLMediaModel::model().isSourceBelongToSpecialEffect(*filter))
                 special = true;
             else if (filter)
                 plain = true;
@@ -106,6 +111,10 @@ std::vector<unsigned> VideoEdit_EffectView::effectTypesOfSource(const VESource& 
             add(VideoEdit_EffectItem::EffectTypeCycleAnimation);
         }
     }
+    if (ownTransition(source, VideoEdit_EffectItem::EffectTypeHeadTransition))
+        add(VideoEdit_EffectItem::EffectTypeHeadTransition);
+    if (ownTransition(source, VideoEdit_EffectItem::EffectTypeTailTransition))
+        add(VideoEdit_EffectItem::EffectTypeTailTransition);
     return types;
 }
 
@@ -274,6 +283,14 @@ void VideoEdit_EffectView::refreshEffectItemView()
     if (contains(types, VideoEdit_EffectItem::EffectTypeOutAnimation))
         addRow(offset, store.isExpandForKey(animationKey(source_, "outAnimator")),
                VideoEdit_EffectItem::EffectTypeOutAnimation, nullptr);
+    for (const unsigned side : {VideoEdit_EffectItem::EffectTypeHeadTransition,
+                                VideoEdit_EffectItem::EffectTypeTailTransition})
+        if (contains(types, side))
+            addRow(offset,
+                   store.isExpandForKey(animationKey(source_, side == VideoEdit_EffectItem::EffectTypeHeadTransition
+                                                                  ? "headTransition"
+                                                                  : "tailTransition")),
+                   side, nullptr);
     if (contains(types, VideoEdit_EffectItem::EffectTypeFilter)
         || contains(types, VideoEdit_EffectItem::EffectTypeSpecialEffect)) {
         std::vector<std::shared_ptr<VEFilterSource>> filters;
@@ -343,6 +360,10 @@ EffectEditFilterView* VideoEdit_EffectView::addRow(int& offset, bool expand, uns
         });
         return row;
     }
+    if (type == VideoEdit_EffectItem::EffectTypeHeadTransition || type == VideoEdit_EffectItem::EffectTypeTailTransition) {
+        addTransitionHandlers(row, type);
+        return row;
+    }
     const char* key = type == VideoEdit_EffectItem::EffectTypeCycleAnimation ? "cycleAnimator"
         : type == VideoEdit_EffectItem::EffectTypeInAnimation                ? "inAnimator"
                                                                              : "outAnimator";
@@ -368,6 +389,41 @@ EffectEditFilterView* VideoEdit_EffectView::addRow(int& offset, bool expand, uns
             delegate_->effectViewDidSourceInfoVisiableStatusUpdated(this, source_, type);
     });
     return row;
+}
+
+void VideoEdit_EffectView::addTransitionHandlers(EffectEditFilterView* row, unsigned side)
+{
+    const bool head = side == VideoEdit_EffectItem::EffectTypeHeadTransition;
+    row->setSliderValueUpdateBlock([this, side](EffectEditFilterView* r, double x, int state) {
+        if (delegate_)
+            delegate_->effectViewDidUpdateSourceTransitionDuration(
+                this, source_, side, r->minValue() + (r->maxValue() - r->minValue()) * x, state);
+        // The other end's range follows the new length once the gesture ends.
+        if (state == EditDragStateEnded)
+            for (auto* other : rows())
+                if (other->effectType() != side
+                    && (other->effectType() == VideoEdit_EffectItem::EffectTypeHeadTransition
+                        || other->effectType() == VideoEdit_EffectItem::EffectTypeTailTransition))
+                    other->setEffectType(other->effectType());
+    });
+    row->setExpandUpdateHandle([this, head](VideoEdit_EffectItem* r) {
+        VideoEditsManager::manager().setExpandStatus(r->isExpand(),
+                                                     animationKey(source_, head ? "headTransition" : "tailTransition"));
+        refreshRequest();
+    });
+    row->setDeleteHandle([this, head](VideoEdit_EffectItem*) {
+        if (delegate_)
+            delegate_->effectViewDidDeleteSourceTransition(this, head ? 1 : 2);
+        refreshRequest();
+    });
+    row->setVisiableUpdateHandle([this, head](VideoEdit_EffectItem*) {
+        if (!delegate_)
+            return;
+        if (head)
+            delegate_->effectViewDidSourceHeadTranstionVisiableStatusUpdated(this, source_);
+        else
+            delegate_->effectViewDidSourceTailTranstionVisiableStatusUpdated(this, source_);
+    });
 }
 
 void VideoEdit_EffectView::updateLanguage()

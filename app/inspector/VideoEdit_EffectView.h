@@ -36,8 +36,6 @@ public:
 
     // The kinds the clip has, in the order the tab collects them (3, 4, 5, 6, 7, 9).
     static std::vector<unsigned> effectTypesOfSource(const VESource& source);
-    // A filter whose name is one of the special effects or video animations.
-    static bool isSourceBelongToSpecialEffect(const VEFilterSource& filter);
 
     std::vector<EffectEditFilterView*> rows() const;
     // One row per mask: the mask clip itself, or each mask among the clip's filters.
@@ -55,6 +53,8 @@ private:
     EffectEditFilterView* addRow(int& offset, bool expand, unsigned type,
                                  const std::shared_ptr<VEFilterSource>& filter);
     void refreshRequest();
+    // The reports of a row of the clip's own head (kind 1) or tail (kind 2) transition.
+    void addTransitionHandlers(EffectEditFilterView* row, unsigned side);
     void addMaskRow(int& offset, const std::shared_ptr<VEMaskFilter>& mask);
     // A mask row's report as the mask's whole placement after the step.
     void reportMask(EffectEditMaskView* row, double x, double y, double scaleX, double scaleY, double strength,

@@ -938,6 +938,34 @@ void VideoEditsView::effectViewDidDeleteSourceAnimationWithType(VideoEdit_Effect
         delegate_->videoEditsViewDidDeleteSourceAnimationWithType(this, code, tab->source());
 }
 
+void VideoEditsView::effectViewDidUpdateSourceTransitionDuration(VideoEdit_EffectView*,
+                                                                 const std::shared_ptr<VESource>& clip, unsigned side,
+                                                                 double seconds, int state)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidUpdateSourceTransitionDuration(this, clip, side, seconds, state);
+}
+
+void VideoEditsView::effectViewDidDeleteSourceTransition(VideoEdit_EffectView*, int64_t side)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidDeleteSourceTransition(this, side);
+}
+
+void VideoEditsView::effectViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                           const std::shared_ptr<VESource>& clip)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(this, clip);
+}
+
+void VideoEditsView::effectViewDidSourceTailTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                                           const std::shared_ptr<VESource>& clip)
+{
+    if (delegate_)
+        delegate_->videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(this, clip);
+}
+
 void VideoEditsView::effectViewDidDeleteFilterSource(VideoEdit_EffectView* tab,
                                                      const std::shared_ptr<VEFilterSource>& filter)
 {

@@ -140,6 +140,13 @@ private:
     void effectViewDidSourceInfoVisiableStatusUpdated(VideoEdit_EffectView* tab, const std::shared_ptr<VESource>& clip,
                                                       unsigned kind) override;
     void effectViewDidDeleteSourceAnimationWithType(VideoEdit_EffectView* tab, int32_t code) override;
+    void effectViewDidUpdateSourceTransitionDuration(VideoEdit_EffectView* tab, const std::shared_ptr<VESource>& clip,
+                                                     unsigned side, double seconds, int state) override;
+    void effectViewDidDeleteSourceTransition(VideoEdit_EffectView* tab, int64_t side) override;
+    void effectViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEdit_EffectView* tab,
+                                                               const std::shared_ptr<VESource>& clip) override;
+    void effectViewDidSourceTailTranstionVisiableStatusUpdated(VideoEdit_EffectView* tab,
+                                                               const std::shared_ptr<VESource>& clip) override;
     void effectViewDidDeleteFilterSource(VideoEdit_EffectView* tab, const std::shared_ptr<VEFilterSource>& filter) override;
     void effectViewDidFilterSourceVisiableStatusUpdated(VideoEdit_EffectView* tab,
                                                         const std::shared_ptr<VEFilterSource>& filter) override;

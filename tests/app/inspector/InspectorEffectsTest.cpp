@@ -10,6 +10,7 @@
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VETextSource.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,46 @@ struct EffectsRecorder : VideoEditEffectViewDelegate {
     {
         deletions.push_back(filter);
     }
+    // Like the editor, the length is written to the clip on every report.
+    std::vector<std::tuple<unsigned, double, int>> transitionLengths;
+    std::vector<int64_t> transitionDeletions;
+    std::vector<unsigned> transitionToggles;
+    void effectViewDidUpdateSourceTransitionDuration(VideoEdit_EffectView*, const std::shared_ptr<VESource>& clip,
+                                                     unsigned side, double seconds, int state) override
+    {
+        transitionLengths.emplace_back(side, seconds, state);
+        const auto parameter = clip->transitionParameter();
+        (side == 1 ? parameter->headTransition() : parameter->tailTransition())->setDuration(seconds);
+    }
+    void effectViewDidDeleteSourceTransition(VideoEdit_EffectView*, int64_t side) override
+    {
+        transitionDeletions.push_back(side);
+    }
+    void effectViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                               const std::shared_ptr<VESource>&) override
+    {
+        transitionToggles.push_back(1);
+    }
+    void effectViewDidSourceTailTranstionVisiableStatusUpdated(VideoEdit_EffectView*,
+                                                               const std::shared_ptr<VESource>&) override
+    {
+        transitionToggles.push_back(2);
+    }
 };
+
+// A transition of the kind and length at one end of the clip; location 1 or 2 makes it
+// a half of a transition between two clips.
+void setTransition(VESource& clip, bool head, int32_t kind, double length, int64_t location = 0)
+{
+    auto transition = std::make_shared<VETransition>();
+    transition->setTransitionType(kind);
+    transition->setDuration(length);
+    transition->setSourceLocationType(location);
+    if (head)
+        clip.transitionParameter()->setHeadTransition(transition);
+    else
+        clip.transitionParameter()->setTailTransition(transition);
+}
 
 void dragSlider(ProgressView* slider, double from, double to)
 {
@@ -164,6 +204,62 @@ TEST(InspectorEffectRow, AnimationRangeFollowsTheClipAndNeverInvertsOnShortClips
         EXPECT_NEAR(rows[0]->maxValue(), c.cycleMax, 1e-9) << c.length;
         EXPECT_NEAR(rows[0]->progressView()->currentValue(), c.cycleSlider, 1e-6) << c.length;
     }
+}
+
+TEST(InspectorEffectRow, AClipsOwnEndTransitionsHaveRowsWhoseRangesLeaveRoomForEachOther)
+{
+    // Kinds 3 "Blend" and 9 "Cross Zoom"; halves of transitions between clips and kind 0 show none.
+    auto clip = videoWith({VEFilterSource::filterWithType(1)});
+    clip->setDuration(6);
+    setTransition(*clip, true, 3, 1.5);
+    setTransition(*clip, false, 9, 2.0);
+    auto paired = videoWith({});
+    paired->setDuration(6);
+    setTransition(*paired, true, 3, 0.5, 2);
+    setTransition(*paired, false, 0, 1.0);
+    EXPECT_EQ(VideoEdit_EffectView::effectTypesOfSource(*clip), (Types{6, 1, 2}));
+    EXPECT_EQ(VideoEdit_EffectView::effectTypesOfSource(*paired), Types{});
+
+    EffectsRecorder recorder;
+    VideoEdit_EffectView tab;
+    tab.resize(300, 400);
+    tab.setDelegate(&recorder);
+    tab.setSource(clip);
+    const auto rows = tab.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    // Head, tail, then the filter.
+    EffectEditFilterView* head = rows[0];
+    EffectEditFilterView* tail = rows[1];
+    ASSERT_EQ(head->effectType(), 1u);
+    ASSERT_EQ(tail->effectType(), 2u);
+    EXPECT_EQ(rows[2]->effectType(), 6u);
+    EXPECT_EQ(head->typeNameLbl()->text(), QStringLiteral("Blend"));
+    EXPECT_EQ(tail->typeNameLbl()->text(), QStringLiteral("Cross Zoom"));
+    EXPECT_EQ(head->infoLbl()->text(), QStringLiteral("Time:(s)"));
+    EXPECT_DOUBLE_EQ(head->minValue(), 0.1);
+    EXPECT_DOUBLE_EQ(head->maxValue(), 4.0);
+    EXPECT_DOUBLE_EQ(tail->maxValue(), 4.5);
+    EXPECT_NEAR(head->progressView()->currentValue(), 1.4 / 3.9, 1e-6);
+
+    // A drag of the head reports its side; once it ends, the tail's room follows.
+    dragSlider(head->progressView(), 0.2, 0.5);
+    ASSERT_EQ(recorder.transitionLengths.size(), 3u);
+    const auto& [side, seconds, state] = recorder.transitionLengths.back();
+    EXPECT_EQ(side, 1u);
+    EXPECT_EQ(state, 3);
+    EXPECT_NEAR(seconds, 0.1 + 3.9 * 0.5, 1e-6);
+    EXPECT_NEAR(tail->maxValue(), 6 - seconds, 1e-6);
+    EXPECT_DOUBLE_EQ(head->maxValue(), 4.0);
+
+    // The rows flip their own flag, then report their side; a deletion names its side.
+    tail->visiableBtn()->click();
+    EXPECT_TRUE(clip->transitionParameter()->tailTransition()->isHidden());
+    EXPECT_FALSE(clip->transitionParameter()->headTransition()->isHidden());
+    EXPECT_EQ(recorder.transitionToggles, std::vector<unsigned>{2});
+    const int refreshes = recorder.refreshes;
+    head->deleteBtn()->click();
+    EXPECT_EQ(recorder.transitionDeletions, std::vector<int64_t>{1});
+    EXPECT_EQ(recorder.refreshes, refreshes + 1);
 }
 
 TEST(InspectorEffectRow, FilterRowsShowTheirIntensityResetToFullAndToggleTheirOwnHiddenFlag)
