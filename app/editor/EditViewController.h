@@ -837,6 +837,9 @@ private:
     double staticEditValue_ = 0;
     QPointF staticEditPoint_;
     QRectF staticEditRect_;
+    // A mask clip's own frame and scale when its gesture began.
+    QRectF staticMaskFrame_;
+    QPointF staticMaskScale_;
     QVariantMap staticEditDict_;
     int savedHandleMode_ = 0;
     double audioStartTime_ = 0;

@@ -19,6 +19,7 @@
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VETransformParameter.h"
+#include "Core/Player/VEMaskHandleView.h"
 #include "Core/Project/VEVideoSource.h"
 #include "editing/VEUndoRedoManager.h"
 #include "editing/VEUndoRedoReplay.h"
@@ -174,6 +175,59 @@ TEST_F(InspectorEdits, ResetsAndMaskGesturesAreOneStepEachBackToTheValuesFromBef
     history.redo();
     EXPECT_FLOAT_EQ(mask->x(), 0.75f);
     EXPECT_FLOAT_EQ(mask->blurStrength(), 8);
+}
+
+TEST_F(InspectorEdits, AMaskClipsRowsMoveAndSizeItsFrameAsTheViewersHandleReadsIt)
+{
+    // A mask clip of its own on the 1920 x 1080 canvas: half the canvas, centred.
+    auto mask = std::make_shared<VEMaskFilter>();
+    mask->setScaleX(0.5f);
+    mask->setScaleY(0.5f);
+    mask->setBaseFrame(QRectF(480, 270, 960, 540));
+    auto& history = VEUndoRedoManager::shareInstance();
+    const auto gesture = [&](const QRectF& from, const QRectF& to) {
+        controller->videoEditsViewDidUpdateMaskFilter(mask, mask, from, 0, 1);
+        controller->videoEditsViewDidUpdateMaskFilter(mask, mask, to, 0, 3);
+        closeStep();
+    };
+    // Wider, about the shape's centre: scale 1.5 on the kept 960, 240 to the left.
+    gesture(QRectF(0, 0, 0.5, 0.5), QRectF(0, 0, 0.75, 0.5));
+    EXPECT_EQ(mask->baseFrame(), QRectF(240, 270, 960, 540));
+    EXPECT_EQ(mask->transformParameter()->scalePoint(), QPointF(1.5, 1));
+    EXPECT_FLOAT_EQ(mask->scaleX(), 0.75f);
+    // Right by a quarter of the shape's width.
+    gesture(QRectF(0, 0, 0.75, 0.5), QRectF(0.25, 0, 0.75, 0.5));
+    EXPECT_EQ(mask->baseFrame(), QRectF(600, 270, 960, 540));
+    EXPECT_FLOAT_EQ(mask->x(), 0.25f);
+    // The viewer's handle reads the same place back from the frame.
+    VEMaskHandleView handle;
+    handle.setSource(mask);
+    handle.baseFrameToMaskRect();
+    EXPECT_NEAR(mask->x(), 0.25, 1e-6);
+    EXPECT_NEAR(mask->y(), 0, 1e-6);
+    EXPECT_NEAR(mask->scaleX(), 0.75, 1e-6);
+    EXPECT_NEAR(mask->scaleY(), 0.5, 1e-6);
+
+    history.undo();
+    EXPECT_EQ(mask->baseFrame(), QRectF(240, 270, 960, 540));
+    history.undo();
+    EXPECT_EQ(mask->baseFrame(), QRectF(480, 270, 960, 540));
+    EXPECT_EQ(mask->transformParameter()->scalePoint(), QPointF(1, 1));
+    EXPECT_FLOAT_EQ(mask->scaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(mask->x(), 0);
+    history.redo();
+    EXPECT_EQ(mask->baseFrame(), QRectF(240, 270, 960, 540));
+    EXPECT_EQ(mask->transformParameter()->scalePoint(), QPointF(1.5, 1));
+
+    // Inside a clip the rows leave the clip's frame alone.
+    auto inner = std::make_shared<VEMaskFilter>();
+    inner->setBaseFrame(QRectF(10, 20, 300, 200));
+    clip->renderParameter()->setFilters({inner});
+    controller->videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0, 0, 1, 1), 0, 1);
+    controller->videoEditsViewDidUpdateMaskFilter(clip, inner, QRectF(0.5, 0, 1.5, 1), 0, 3);
+    EXPECT_EQ(inner->baseFrame(), QRectF(10, 20, 300, 200));
+    EXPECT_EQ(inner->transformParameter()->scalePoint(), QPointF(1, 1));
+    EXPECT_FLOAT_EQ(inner->x(), 0.5f);
 }
 
 TEST_F(InspectorEdits, AVolumeKeyFrameInsideAFadeIsStoredUnrampedAndTheFadeIsAppliedOnce)
