@@ -2,7 +2,7 @@
 # Installs what is missing, builds the test tree and the fuzz targets with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite
 # and the fuzz targets through CTest; then builds and runs the platform
-# layer's suites under ThreadSanitizer.
+# layer's and the engine's suites under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -31,10 +31,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
-# The platform layer's and the engine's suites once more under
-# ThreadSanitizer, in a tree of their own without the application and the
-# engine's views (main-thread code whose suites would double its time). It stays
-# with gcc: clang 14's ThreadSanitizer runtime fails its own check in a child
+# The platform layer's and the engine's suites, its views' included, once
+# more under ThreadSanitizer, in a tree of their own without the application.
+# It stays with gcc: clang 14's ThreadSanitizer runtime fails its own check in a child
 # process that QProcess starts. The shader module and the generated resources
 # are built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan

@@ -58,6 +58,17 @@ QEvent::Type runBlockEvent()
     return type;
 }
 
+// The event posted for a block, made inside Qt as a copy of a prototype that
+// is never posted, like the events Qt posts itself. One allocated by our code
+// on the posting thread would be read on the main thread by any application
+// event filter, after a hand-off through Qt's queue whose lock the thread
+// checker cannot see.
+QEvent* newRunBlockEvent()
+{
+    static const QEvent prototype(runBlockEvent());
+    return prototype.clone();
+}
+
 bool loopEndedLocked()
 {
     return mainLoop().endedApplication && mainLoop().endedApplication == QCoreApplication::instance();
@@ -82,12 +93,9 @@ public:
 
     bool event(QEvent* e) override
     {
-        // The event itself was made under the lock, so it is read under it too.
-        std::unique_lock lock(mainLoop().mutex);
-        if (e->type() != runBlockEvent()) {
-            lock.unlock();
+        if (e->type() != runBlockEvent())
             return QObject::event(e);
-        }
+        std::unique_lock lock(mainLoop().mutex);
         if (mainLoop().blocks.empty())
             return true;
         Block block = std::move(mainLoop().blocks.front());
@@ -200,7 +208,7 @@ private:
         if (!mainLoop().receiver)
             return false;
         mainLoop().blocks.push_back(std::move(block));
-        QCoreApplication::postEvent(mainLoop().receiver, new QEvent(runBlockEvent()));
+        QCoreApplication::postEvent(mainLoop().receiver, newRunBlockEvent());
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include "platform/gpu/CommandBuffer.h"
 #include "platform/gpu/CommandQueue.h"
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Fence.h"
 #include "platform/gpu/Library.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/Texture.h"
@@ -18,7 +19,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -446,6 +449,9 @@ gpu::Fences VEMetalImageView::renderToTextureAtTime(const foundation::MediaTime&
                                                     uint64_t textureIndex, const VEMetalImageHander& hander)
 {
     Lock lock(mutex_);
+    // Kept also when the request is dropped: the snapshots read the texture
+    // handed in, once the work these fences mark has run.
+    inputFences_ = fences;
     if (!canRenderOneInputForTextureIndex(textureIndex))
         return {};
     updateTextureToRender();
@@ -562,7 +568,10 @@ void VEMetalImageView::draw(const gpu::TexturePtr& texture, const gpu::Fences& f
                 self->presented_ = true;
                 ++self->presentGeneration_;
             }
-            QMetaObject::invokeMethod(self.get(), [view = self.get()] { view->update(); }, Qt::QueuedConnection);
+            // By name, so that the queued call is made inside Qt and carries
+            // nothing of ours through its queue, whose lock the thread checker
+            // cannot see.
+            QMetaObject::invokeMethod(self.get(), "update", Qt::QueuedConnection);
         }
         if (hander && self)
             hander(self, texture);
@@ -575,16 +584,36 @@ void VEMetalImageView::draw(const gpu::TexturePtr& texture, const gpu::Fences& f
 
 // Snapshots and the rest
 
+gpu::TexturePtr VEMetalImageView::finishedInput()
+{
+    gpu::TexturePtr texture;
+    gpu::Fences fences;
+    {
+        Lock lock(mutex_);
+        texture = pTexture1_ ? pTexture1_ : inputTexture1_;
+        fences = inputFences_;
+    }
+    if (!texture)
+        return nullptr;
+    // A texture is handed in once the work that draws it is committed, not
+    // done: the executor may still be writing it. The wait is without the
+    // view's lock, which completed handlers take, and bounded: work that is
+    // never committed updates no fence.
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (const gpu::FencePtr& fence : fences)
+        while (fence && !fence->hasBeenUpdated() && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return texture;
+}
+
 QImage VEMetalImageView::image()
 {
-    Lock lock(mutex_);
-    return imageWithTexture(pTexture1_ ? pTexture1_ : inputTexture1_);
+    return imageWithTexture(finishedInput());
 }
 
 QImage VEMetalImageView::imageWithRect(const QRectF& rect)
 {
-    Lock lock(mutex_);
-    return imageWithTexture(pTexture1_ ? pTexture1_ : inputTexture1_, rect);
+    return imageWithTexture(finishedInput(), rect);
 }
 
 QImage VEMetalImageView::imageWithTexture(const gpu::TexturePtr& texture)

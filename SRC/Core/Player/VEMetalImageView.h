@@ -150,6 +150,8 @@ private:
     // Encodes and commits the draw of `texture` (one pool lock held for it); main thread, view locked.
     void draw(const gpu::TexturePtr& texture, const gpu::Fences& fences, const VEMetalImageHander& hander);
     void endDraw();
+    // The last texture handed in, once the work that draws it has run.
+    gpu::TexturePtr finishedInput();
     // The node rules of the two- and three-input checks.
     bool markReceived(uint64_t index, bool three);
 
@@ -172,6 +174,8 @@ private:
     gpu::SamplerStatePtr sampler_;
     gpu::BufferPtr vertBuffer_;
     gpu::Fences waitFences_;
+    // Updated by the work that draws the texture last handed in.
+    gpu::Fences inputFences_;
     bool autoRender_ = true;
     QSizeF outputSize_;
     // Two drawables: one shown, one drawn into; they swap when a draw completes.

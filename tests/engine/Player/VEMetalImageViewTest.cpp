@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -160,6 +162,35 @@ TEST(MetalImageViewTest, OneDrawInFlightAndSnapshots)
     view->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
     EXPECT_FALSE(view->isDrawing());
     EXPECT_TRUE(view->image().isNull());
+}
+
+TEST(MetalImageViewTest, ASnapshotWaitsForTheWorkThatDrawsItsTexture)
+{
+    // A node draws a 14 × 6 frame into the texture it hands the view. The GPU
+    // is held, so the node's pass is committed but not run when the snapshot
+    // is asked for; the GPU is let go 150 ms later, from another thread.
+    auto view = VEMetalImageView::initWithFrame(QRectF(0, 0, 70, 30));
+    view->setDrawableSize(QSize(119, 51));
+    auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
+    node->updateOutputSize(QSizeF(14, 6));
+    node->addTarget(view, 0);
+    node->setInputTexture(solid(14, 6, 90, 160, 30), 0, nullptr);
+    QImage shot;
+    {
+        metaltest::ExecutorHold hold;
+        node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), {});
+        std::thread release([&hold] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            hold.release();
+        });
+        shot = view->image();
+        release.join();
+    }
+    ASSERT_EQ(shot.size(), QSize(14, 6));
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(30, 160, 90));
+    EXPECT_EQ(shot.pixelColor(13, 5), QColor(30, 160, 90));
+    ASSERT_TRUE(pumpUntil([&] { return !view->isDrawing(); }));
+    metaltest::drainGPU();
 }
 
 TEST(MetalImageViewTest, WindowShowsAPushedFrame)
