@@ -33,9 +33,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 
 # The platform layer's and the engine's suites, its views' included, once
 # more under ThreadSanitizer, in a tree of their own without the application.
-# It stays with gcc: clang 14's ThreadSanitizer runtime fails its own check in a child
-# process that QProcess starts. The shader module and the generated resources
-# are built without sanitizers: it copies the test tree's.
+# It stays with gcc: clang 14's ThreadSanitizer runtime fails its own check in
+# a child process that QProcess starts. The shader module and the generated
+# resources are built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
