@@ -5,7 +5,10 @@
 // clip's drag-move. The floor, in the same run: one widget painting the same
 // number of rectangles with their titles.
 //
-//   bench_timeline [--clips N] [--runs R] [--zoom Z]
+//   bench_timeline [--clips N] [--runs R] [--zoom Z] [--shot DIR]
+//
+// With --shot, the timeline of the first run is saved after its first
+// layout, its zoom step and its scroll ("first.png", "zoom.png", "scroll.png").
 //
 // The first layout is at the timeline's opening zoom (0.5); the other steps
 // start from zoom Z (default 0.5), set untimed before them.
@@ -70,11 +73,12 @@ void settle()
 
 // What the window does after an interaction: its posted events, then the
 // paint of the widget, into an image.
-void paint(QWidget& widget)
+QImage paint(QWidget& widget)
 {
     settle();
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     widget.render(&image);
+    return image;
 }
 
 std::shared_ptr<VEProject> makeProject(int clips, const QString& folder)
@@ -147,6 +151,7 @@ int main(int argc, char** argv)
     int clips = 1000;
     int runs = 15;
     double startZoom = 0.5;
+    QString shots;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--clips"))
             clips = std::max(5, std::atoi(argv[++i]));
@@ -154,7 +159,14 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--zoom"))
             startZoom = std::clamp(std::atof(argv[++i]), 0.0, 0.95);
+        else if (!std::strcmp(argv[i], "--shot"))
+            shots = QString::fromLocal8Bit(argv[++i]);
     }
+    // Saved outside the timed blocks.
+    auto shot = [&](int run, QWidget& view, const char* name) {
+        if (run == 0 && !shots.isEmpty())
+            paint(view).save(QDir(shots).filePath(QString::fromLatin1(name)));
+    };
     auto project = makeProject(clips, QDir(scratch.path()).filePath(QStringLiteral("project")));
 
     std::vector<double> first, zoom, scroll, drag, floor;
@@ -169,6 +181,7 @@ int main(int argc, char** argv)
             view.setProject(project);
             paint(view);
         }));
+        shot(run, view, "first.png");
         view.updateTrackWithZoom(startZoom, 3, false);
         paint(view);
         clipViews = view.trackView()->sourceViews().size();
@@ -179,6 +192,7 @@ int main(int argc, char** argv)
             view.updateTrackWithZoom(std::min(1.0, z + 0.05), 3, false);
             paint(view);
         }));
+        shot(run, view, "zoom.png");
         settle();
         QScrollArea* rows = view.trackView()->scrollView();
         const QRectF visible = ui::documentVisibleRect(rows);
@@ -186,6 +200,7 @@ int main(int argc, char** argv)
             view.trackView()->scrollPoint(QPointF(visible.x() + visible.width(), visible.y()));
             paint(view);
         }));
+        shot(run, view, "scroll.png");
         settle();
         // The first clip in sight, dragged by its body 40 points right.
         TrackSourceView* clip = nullptr;

@@ -21,6 +21,7 @@ void BaseDraggedSourceView::setOptions(int64_t options)
 {
     m_options = options;
     if ((options & kOptionTrim) && !m_leftTrimView) {
+        // The newest children: the handles draw over all the view's other parts.
         m_leftTrimView = new TrackTrimView(this);
         m_rightTrimView = new TrackTrimView(this);
         m_leftTrimView->show();
@@ -41,8 +42,6 @@ void BaseDraggedSourceView::layoutTrimViews()
         return;
     m_leftTrimView->setFrame(QRectF(5, 0, 10, timeline::kRowHeight));
     m_rightTrimView->setFrame(QRectF(frame().width() - 15, 0, 10, timeline::kRowHeight));
-    m_leftTrimView->raise();
-    m_rightTrimView->raise();
 }
 
 QPointF BaseDraggedSourceView::pointerInSuperview(QMouseEvent* event) const

@@ -79,6 +79,9 @@ void SourceViewBottomView::resetButtonView()
 
 void SourceViewBottomView::updateFrame()
 {
+    // A badge made later is placed as it is made.
+    if (!m_badge)
+        return;
     QPointer<SourceViewBottomView> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->m_badge)

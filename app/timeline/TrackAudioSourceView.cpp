@@ -98,11 +98,8 @@ void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
     refreshWaveform();
 }
 
-void TrackAudioSourceView::setFrame(const QRectF& frame)
+void TrackAudioSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() != 76)
-        return;
     m_graphView->setFrame(contentBounds().adjusted(1, 22, -1, -36));
     m_fileLostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
 }

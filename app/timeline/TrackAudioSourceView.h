@@ -16,10 +16,12 @@ public:
     void updateFileState() override;
     void updateThumbsViewWithTime(double time, int64_t state) override;
     void updateFrameWithZoom(double zoom, int64_t state) override;
-    void setFrame(const QRectF& frame) override;
 
     AudioGraphView* graphView() const { return m_graphView; }
     ui::BottomLeftView* fileLostView() const { return m_fileLostView; }
+
+protected:
+    void layoutParts() override;
 
 private:
     bool hasSound() const;

@@ -129,6 +129,8 @@ public:
     void resetTransitionInfo();
     void updateTransitionFrame();
     void transitionSourceChange(TrackTransitionView* view, int32_t transitionType);
+    // Gives the slot's clips a transition of the type, as the slot's kind asks.
+    void setTransition(const std::shared_ptr<VETrackTransition>& item, int32_t transitionType);
     void updateTransitionWithSource(const std::shared_ptr<VESource>& source, int64_t handleType);
     bool isCanAddTransition(const QPointF& point) const;
     TrackTransitionView* fetchTrackTransitionViewWithPoint(const QPointF& point) const;
@@ -188,6 +190,8 @@ private:
     std::vector<TrackCell*> m_trackViews;
     std::vector<TransitionSlot> m_transitionSlots;
     std::vector<TrackTransitionView*> m_transitionViews;
+    // Hidden views of slots that left sight or were made again, for the next slots in sight.
+    std::vector<TrackTransitionView*> m_spareTransitionViews;
     // The slots are hidden for a zoom gesture until the next rebuild.
     bool m_slotsHidden = false;
     ui::BottomLeftView* m_trackCellContentView = nullptr;

@@ -173,7 +173,8 @@ bool TrackContentView::addSourceWithPoint(const QPointF& at, const TimelineDragP
         slot->transitionType = type;
         const bool long_ = std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c->duration() > 1; });
         slot->duration = long_ ? 1.0 : 0.1;
-        transitionSourceChange(view, type);
+        // The slot itself: an owner that rebuilt meanwhile may have given its view another slot.
+        setTransition(slot, type);
         return true;
     }
     }

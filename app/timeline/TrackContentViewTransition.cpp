@@ -48,7 +48,9 @@ std::vector<std::shared_ptr<VETrackTransition>> TrackContentView::fetchTransitio
 
 void TrackContentView::resetTransitionInfo()
 {
-    // A slot view may be the one whose click made the owner rebuild: it goes once its event is over.
+    // The slots are made again from the clips; their views are kept to show
+    // the new slots in sight (a view whose click made the owner rebuild too:
+    // it is not deleted, only given another slot).
     for (TrackTransitionView* view : m_transitionViews)
         dropTransitionView(view);
     m_transitionViews.clear();
@@ -71,7 +73,17 @@ void TrackContentView::addTrackTransitionView()
 TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& slot)
 {
     QPointer<TrackContentView> self(this);
-    auto* view = new TrackTransitionView(this);
+    TrackTransitionView* view = nullptr;
+    if (!m_spareTransitionViews.empty()) {
+        view = m_spareTransitionViews.back();
+        m_spareTransitionViews.pop_back();
+    } else {
+        // Most slots hold no transition: a view hidden before it joins the
+        // document costs the document no layout request.
+        view = new TrackTransitionView;
+        view->hide();
+        view->setParent(this);
+    }
     view->setTrackIndex(slot.trackIndex);
     view->setTrackTransition(slot.item);
     const auto& track = slot.track;
@@ -91,8 +103,9 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
 
 void TrackContentView::dropTransitionView(TrackTransitionView* view)
 {
+    // Kept hidden for the next slot that comes into sight.
     view->hide();
-    view->deleteLater();
+    m_spareTransitionViews.push_back(view);
 }
 
 void TrackContentView::updateTransitionFrame()
@@ -148,7 +161,11 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
 
 void TrackContentView::transitionSourceChange(TrackTransitionView* view, int32_t transitionType)
 {
-    const auto item = view ? view->trackTransition() : nullptr;
+    setTransition(view ? view->trackTransition() : nullptr, transitionType);
+}
+
+void TrackContentView::setTransition(const std::shared_ptr<VETrackTransition>& item, int32_t transitionType)
+{
     if (item && !item->transitionSources.empty()) {
         auto& manager = VEProjectEditManager::projectEditManager();
         auto transition = std::make_shared<VETransition>();

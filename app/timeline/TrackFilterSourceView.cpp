@@ -82,11 +82,8 @@ void TrackFilterSourceView::updateSource()
         m_ownTitleLabel->setText(shortenedTitle(precise));
 }
 
-void TrackFilterSourceView::setFrame(const QRectF& frame)
+void TrackFilterSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() != 76)
-        return;
     ui::setBottomLeftFrame(m_ownTitleLabel,
                            QRectF(rowPositions().title, 40, std::max(0.0, contentBounds().width() - 32), 16));
 }

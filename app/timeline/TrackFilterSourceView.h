@@ -14,13 +14,15 @@ public:
 
     void setSource(const std::shared_ptr<VESource>& source) override;
     void updateSource() override;
-    void setFrame(const QRectF& frame) override;
     QLabel* titleLabel() const override { return m_ownTitleLabel; }
 
     // The name of the mosaic, look-up table, mask or filter; an empty one keeps "Mosaic" or "Filter".
     static QString preciseTitle(const VESource& source);
     // A mask's shape name; none when no shape matches its stored picture.
     static std::optional<QString> maskTitle(const VEMaskFilter& mask);
+
+protected:
+    void layoutParts() override;
 
 private:
     QLabel* m_ownTitleLabel = nullptr;

@@ -61,11 +61,8 @@ void TrackImageSourceView::updateFrameWithZoom(double zoom, int64_t state)
     refreshThumbs(state);
 }
 
-void TrackImageSourceView::setFrame(const QRectF& frame)
+void TrackImageSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() != 76)
-        return;
     m_thumbView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
     m_filelostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
 }

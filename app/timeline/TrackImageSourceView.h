@@ -14,10 +14,12 @@ public:
     void updateFileState() override;
     void updateThumbsViewWithTime(double time, int64_t state) override;
     void updateFrameWithZoom(double zoom, int64_t state) override;
-    void setFrame(const QRectF& frame) override;
 
     VEThumbView* thumbView() const { return m_thumbView; }
     ui::BottomLeftView* filelostView() const { return m_filelostView; }
+
+protected:
+    void layoutParts() override;
 
 private:
     // The strip lays out 0.3 s later; only state 3 fetches missing pictures.

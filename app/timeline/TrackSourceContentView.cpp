@@ -48,7 +48,8 @@ bool TrackSourceContentView::isVideoRow(int64_t row) const
 void TrackSourceContentView::setVisibleArea(const std::optional<QRectF>& rect)
 {
     m_visibleArea = rect;
-    updateViewsInSight();
+    // A scroll moves no clip: only the views that come into sight are placed.
+    updateViewsInSight(false);
 }
 
 QRectF TrackSourceContentView::visibleArea() const
@@ -106,10 +107,10 @@ TrackSourceView* TrackSourceContentView::addTrackSourceViewWithSource(const std:
 
 TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VESource>& source)
 {
-    TrackSourceView* view = TrackSourceView::sourceViewWithSource(source);
+    // Made in the layer: a view moved into a parent later is polished and fitted to it twice.
+    TrackSourceView* view = TrackSourceView::sourceViewWithSource(source, this);
     if (!view)
         return nullptr;
-    view->setParent(this);
     view->setDelegate(this);
     view->setSource(source);
     installHandlers(view);
@@ -228,10 +229,10 @@ void TrackSourceContentView::updateAllSourceViewFrame()
     for (TrackSourceView* view : std::vector<TrackSourceView*>(m_sourceViews))
         if (!present.count(view->source().get()))
             removeSourceView(view);
-    updateViewsInSight();
+    updateViewsInSight(true);
 }
 
-void TrackSourceContentView::updateViewsInSight()
+void TrackSourceContentView::updateViewsInSight(bool relayout)
 {
     std::unordered_set<const VESource*> withView;
     for (TrackSourceView* view : std::vector<TrackSourceView*>(m_sourceViews)) {
@@ -244,7 +245,8 @@ void TrackSourceContentView::updateViewsInSight()
             removeSourceView(view);
             continue;
         }
-        updateSourceViewFrame(view);
+        if (relayout)
+            updateSourceViewFrame(view);
     }
     for (const auto& source : m_sourcesArray)
         if (!withView.count(source.get()) && isInSight(frameForSource(*source)))
@@ -347,7 +349,7 @@ void TrackSourceContentView::deleteTracks(const TrackList& tracks)
 
 void TrackSourceContentView::updateFrameWithZoom(double zoom, int64_t state)
 {
-    updateViewsInSight();
+    updateViewsInSight(true);
     for (TrackSourceView* view : m_sourceViews)
         view->updateFrameWithZoom(zoom, state);
 }

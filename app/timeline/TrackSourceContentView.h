@@ -132,8 +132,9 @@ protected:
 private:
     std::shared_ptr<VETrackItem> trackAt(int64_t row) const;
     bool isVideoRow(int64_t row) const;
-    // Makes the views of the clips that came into sight and drops those that left it.
-    void updateViewsInSight();
+    // Makes the views of the clips that came into sight and drops those that
+    // left it; with `relayout` the views kept are placed again too.
+    void updateViewsInSight(bool relayout);
     TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source);
     void removeSourceView(TrackSourceView* view);
     void installHandlers(TrackSourceView* view);

@@ -90,8 +90,7 @@ void TrackSourceContentView::changeOtherSourceViewFrameWithSourceViews(const Vie
             } else if (inside) {
                 dropRemainder(d);
                 auto copy = o->copy();
-                if (TrackSourceView* piece = TrackSourceView::sourceViewWithSource(copy)) {
-                    piece->setParent(this);
+                if (TrackSourceView* piece = TrackSourceView::sourceViewWithSource(copy, this)) {
                     piece->setDelegate(this);
                     piece->setSource(copy);
                     piece->setAttribute(Qt::WA_TransparentForMouseEvents);

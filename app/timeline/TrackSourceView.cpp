@@ -93,7 +93,6 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     palette.setColor(QPalette::WindowText, colors.trackTitle());
     m_titleLabel->setPalette(palette);
     m_bottomView = new SourceViewBottomView(m_contentView);
-    m_keyframesView = new ui::BottomLeftView(this);
     QPointer<TrackSourceView> weak(this);
     m_bottomView->setEffectBtnClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
         if (weak && weak->m_isCanEdit && weak->m_effectBtnClicked)
@@ -151,21 +150,21 @@ TrackSourceView::~TrackSourceView()
     foundation::NotificationCenter::defaultCenter().removeObserver(m_fileToken);
 }
 
-TrackSourceView* TrackSourceView::sourceViewWithSource(const std::shared_ptr<VESource>& source)
+TrackSourceView* TrackSourceView::sourceViewWithSource(const std::shared_ptr<VESource>& source, QWidget* parent)
 {
     if (!source)
         return nullptr;
     switch (source->sourceType()) {
-    case VESourceTypeVideo: return new TrackVideoSourceView;
+    case VESourceTypeVideo: return new TrackVideoSourceView(parent);
     case VESourceTypeImage:
         if (source->subType() == kPictureSubType)
-            return new TrackImageSourceView;
+            return new TrackImageSourceView(parent);
         if (source->subType() == kStickerSubType)
-            return new TrackStickerSourceView;
+            return new TrackStickerSourceView(parent);
         return nullptr;
-    case VESourceTypeAudio: return new TrackAudioSourceView;
-    case VESourceTypeText: return new TrackTextSourceView;
-    case VESourceTypeFilter: return new TrackFilterSourceView;
+    case VESourceTypeAudio: return new TrackAudioSourceView(parent);
+    case VESourceTypeText: return new TrackTextSourceView(parent);
+    case VESourceTypeFilter: return new TrackFilterSourceView(parent);
     default: return nullptr;
     }
 }
@@ -212,6 +211,8 @@ void TrackSourceView::updateSource()
         m_keyframePoints = keyframes->keyframePoints();
     rebuildKeyframeMarkers();
     m_bottomView->resetButtonView();
+    if (frame().height() == timeline::kRowHeight)
+        layoutParts();
 }
 
 void TrackSourceView::resetSource()
@@ -469,7 +470,9 @@ void TrackSourceView::selectSourcesChanged()
 
 void TrackSourceView::setFrame(const QRectF& frame)
 {
-    if (frame.height() != timeline::kRowHeight)
+    // The layer places every view in sight again after each scroll, zoom
+    // and drag step; most keep their frame, and their parts their places.
+    if (frame.height() != timeline::kRowHeight || frame == this->frame())
         return;
     BaseDraggedSourceView::setFrame(frame);
     m_contentView->setFrame(QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset),
@@ -479,6 +482,7 @@ void TrackSourceView::setFrame(const QRectF& frame)
         updateViewsConstraints();
     updateKeyframesFrame();
     m_bottomView->updateFrame();
+    layoutParts();
 }
 
 void TrackSourceView::updateFrameWithZoom(double zoom, int64_t)
@@ -497,6 +501,14 @@ void TrackSourceView::rebuildKeyframeMarkers()
     for (BaseButton* marker : m_keyframePointViews)
         delete marker;
     m_keyframePointViews.clear();
+    // Most clips have no key frames: the strip of marks is made for the first
+    // that has, over the body and under the trim handles.
+    if (!m_keyframePoints.empty() && !m_keyframesView) {
+        m_keyframesView = new ui::BottomLeftView(this);
+        if (leftTrimView())
+            m_keyframesView->stackUnder(leftTrimView());
+        m_keyframesView->show();
+    }
     for (size_t i = 0; i < m_keyframePoints.size(); ++i) {
         auto* marker = new BaseButton(m_keyframesView);
         marker->setFlat(true);
@@ -513,15 +525,12 @@ void TrackSourceView::rebuildKeyframeMarkers()
 
 void TrackSourceView::updateKeyframesFrame()
 {
+    if (!m_keyframesView)
+        return;
     m_keyframesView->setFrame(QRectF(0, frame().height() - 20, frame().width(), 20));
-    m_keyframesView->raise();
     const double w = widthOfSeconds();
     for (size_t i = 0; i < m_keyframePointViews.size() && i < m_keyframePoints.size(); ++i)
         ui::setBottomLeftFrame(m_keyframePointViews[i], QRectF(m_keyframePoints[i]->time() * w - 2, 0, 20, 20));
-    if (leftTrimView()) {
-        leftTrimView()->raise();
-        rightTrimView()->raise();
-    }
 }
 
 void TrackSourceView::keyframeClick(BaseButton* marker)

@@ -38,7 +38,7 @@ public:
     ~TrackSourceView() override;
 
     // A new view of the kind that fits the clip, no clip set yet; none when no kind fits.
-    static TrackSourceView* sourceViewWithSource(const std::shared_ptr<VESource>& source);
+    static TrackSourceView* sourceViewWithSource(const std::shared_ptr<VESource>& source, QWidget* parent = nullptr);
 
     const std::shared_ptr<VESource>& source() const { return m_source; }
     virtual void setSource(const std::shared_ptr<VESource>& source);
@@ -78,6 +78,7 @@ public:
     QLabel* linkButton() const { return m_linkButton; }
     QLabel* iconImgBtn() const { return m_iconImgBtn; }
     SourceViewBottomView* sourceViewBottomToolView() const { return m_bottomView; }
+    // The strip of key frame marks: none until the clip first has key frames.
     ui::BottomLeftView* keyframesView() const { return m_keyframesView; }
     const std::vector<BaseButton*>& keyframePointViewsArray() const { return m_keyframePointViews; }
     const std::vector<std::shared_ptr<VEKeyFramesPoint>>& keyframePointsArray() const { return m_keyframePoints; }
@@ -110,6 +111,9 @@ protected:
     double widthOfSeconds() const;
     // Where the kind puts its content: the body's bounds.
     QRectF contentBounds() const;
+    // Places the kind's own parts in the body, after a new frame or a new
+    // clip (whose link mark or speed badge moves the title).
+    virtual void layoutParts() {}
     void setTitleText(const QString& text);
     // A title label of the kind's own in the title's style, which takes the
     // base label's place (that one is hidden and never written).

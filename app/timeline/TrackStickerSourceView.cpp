@@ -23,11 +23,8 @@ void TrackStickerSourceView::setSource(const std::shared_ptr<VESource>& source)
     m_imageView->setPixmap(QPixmap::fromImage(reader.read()));
 }
 
-void TrackStickerSourceView::setFrame(const QRectF& frame)
+void TrackStickerSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() != 76)
-        return;
     const double body = contentBounds().width();
     // The picture stands after the kind icon, the title after the picture.
     ui::setBottomLeftFrame(m_imageView, QRectF(rowPositions().title, 30, 28, 28));

@@ -9,9 +9,11 @@ public:
     explicit TrackStickerSourceView(QWidget* parent = nullptr);
 
     void setSource(const std::shared_ptr<VESource>& source) override;
-    void setFrame(const QRectF& frame) override;
     QLabel* titleLabel() const override { return m_ownTitleLabel; }
     QLabel* imageView() const { return m_imageView; }
+
+protected:
+    void layoutParts() override;
 
 private:
     QLabel* m_imageView = nullptr;

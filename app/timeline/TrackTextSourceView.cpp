@@ -31,11 +31,9 @@ void TrackTextSourceView::updateSource()
     updateTitleLabel();
 }
 
-void TrackTextSourceView::setFrame(const QRectF& frame)
+void TrackTextSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() == 76)
-        ui::setFrame(m_subLable, QRectF(8, 18, std::max(0.0, contentBounds().width() - 16), 16));
+    ui::setFrame(m_subLable, QRectF(8, 18, std::max(0.0, contentBounds().width() - 16), 16));
 }
 
 void TrackTextSourceView::updateTitleLabel()

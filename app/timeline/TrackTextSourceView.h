@@ -9,8 +9,10 @@ public:
     explicit TrackTextSourceView(QWidget* parent = nullptr);
     void setSource(const std::shared_ptr<VESource>& source) override;
     void updateSource() override;
-    void setFrame(const QRectF& frame) override;
     QLabel* subLable() const { return m_subLable; }
+
+protected:
+    void layoutParts() override;
 
 private:
     void updateTitleLabel();

@@ -54,11 +54,8 @@ void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
     updateFileState();
 }
 
-void TrackVideoSourceView::setFrame(const QRectF& frame)
+void TrackVideoSourceView::layoutParts()
 {
-    TrackSourceView::setFrame(frame);
-    if (frame.height() != 76)
-        return;
     const QRectF body = contentBounds().adjusted(1, 1, -1, -1);
     m_thumbView->setFrame(body);
     m_fileLostView->setFrame(body);

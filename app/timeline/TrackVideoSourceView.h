@@ -13,7 +13,6 @@ class TrackVideoSourceView : public TrackSourceView {
 public:
     explicit TrackVideoSourceView(QWidget* parent = nullptr);
     void setSource(const std::shared_ptr<VESource>& source) override;
-    void setFrame(const QRectF& frame) override;
     void updateSource() override;
     void resetSource() override;
     void updateFileState() override;
@@ -24,6 +23,9 @@ public:
     AudioGraphView* graphView() const { return m_graphView; }
     ui::BottomLeftView* fileLostView() const { return m_fileLostView; }
     VEThumbView* thumbView() const { return m_thumbView; }
+
+protected:
+    void layoutParts() override;
 
 private:
     // The clip's own sound shows: it has sound, not separated.

@@ -198,7 +198,12 @@ void VEThumbView::updateImageWithState(int64_t state)
     const double w = m_widthOfSeconds;
     const double c = m_thumbSize.width();
     const double start = std::max(0.0, visible.x() / w);
-    const int n = static_cast<int>(std::floor(visible.width() / c + 6));
+    const double interval = c / w;
+    m_beginCount = static_cast<int32_t>(start / interval);
+    // The visible cells and six more, but none past the strip's end: a clip
+    // a few points wide on a zoomed-out timeline shows a part of one cell.
+    const int cellsToEnd = static_cast<int>(std::ceil(width() / c)) - static_cast<int>(m_beginCount);
+    const int n = std::max(0, std::min(static_cast<int>(std::floor(visible.width() / c + 6)), cellsToEnd));
     while (m_thumbViews.size() > n)
         delete m_thumbViews.takeLast();
     while (m_thumbViews.size() < n) {
@@ -206,8 +211,6 @@ void VEThumbView::updateImageWithState(int64_t state)
         cell->show();
         m_thumbViews.append(cell);
     }
-    const double interval = c / w;
-    m_beginCount = static_cast<int32_t>(start / interval);
     QStringList times;
     for (int k = 0; k < n; ++k)
         times.append(fetchTimeString(std::max(0.0, (m_beginCount + k) * interval)));

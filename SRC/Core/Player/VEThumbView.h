@@ -5,7 +5,7 @@
 // memory cache (at most 51 pictures) and on disk (VEImageCache, under
 // "Thumbs/<file key>/<time key>.jpg"), shared by the clips of one file; an
 // image clip shows its own thumbnail in every cell. Only the visible part of
-// the strip, and six cells more, has cells. The time key of a strip time t
+// the strip, and six cells more up to the strip's end, has cells. The time key of a strip time t
 // is "%.1f" of the media time trim + speed × t.
 //
 // States of a refresh: 1 and 2 lay out from the caches, 3 also asks the

@@ -98,7 +98,7 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     EXPECT_EQ(strip->thumbSize(), QSizeF(50, 30));
     strip->setWidthOfSeconds(20);
     strip->updateImageWithState(3);
-    ASSERT_EQ(strip->thumbViews().size(), 10) << "four visible and six more";
+    ASSERT_EQ(strip->thumbViews().size(), 4) << "four visible, and none past the strip's end";
     EXPECT_EQ(strip->imageTimeArray().mid(0, 4),
               (QStringList{QStringLiteral("0.0"), QStringLiteral("2.5"), QStringLiteral("5.0"), QStringLiteral("7.5")}));
     EXPECT_EQ(strip->thumbViews()[3]->geometry(), QRect(150, 0, 50, 30));
@@ -112,5 +112,24 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     other.setSource(VESource::sourceWithFilePath(clip->filePath()));
     EXPECT_TRUE(other.hasThumbInfo(QStringLiteral("0.0")));
     EXPECT_FALSE(other.fetchImageWithTime(0).isNull());
+
+    // Six cells past the visible part, up to the strip's end (cells 50 wide, the window 300).
+    struct Case {
+        QRectF frame;
+        qsizetype cells;
+        int firstX;
+    } cases[] = {
+        {{0, 0, 600, 30}, 12, 0},     // six visible and six more inside the strip
+        {{-250, 0, 620, 30}, 8, 250}, // scrolled 250 in: cells 5 to 12, the last one partly
+        {{40, 0, 10, 30}, 1, 0},      // a clip a few points wide: a part of one cell
+        {{0, 0, 160, 30}, 4, 0},      // 3.2 cells: the fourth shows its part
+    };
+    for (const auto& c : cases) {
+        strip->setFrame(c.frame);
+        strip->updateImageWithState(2);
+        ASSERT_EQ(strip->thumbViews().size(), c.cells) << c.frame.x() << " " << c.frame.width();
+        EXPECT_EQ(strip->thumbViews()[0]->geometry().x(), c.firstX) << c.frame.width();
+        EXPECT_LT(strip->thumbViews().back()->geometry().x(), c.frame.width()) << c.frame.width();
+    }
     VEImageCache::clearCache();
 }
