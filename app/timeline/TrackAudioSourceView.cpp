@@ -92,6 +92,14 @@ void TrackAudioSourceView::updateThumbsViewWithTime(double, int64_t)
     refreshWaveform();
 }
 
+void TrackAudioSourceView::prepareForReuse()
+{
+    TrackSourceView::prepareForReuse();
+    m_graphView->setAudioFilePath(QString());
+    // A new view shows the cover only once told the file is missing.
+    m_fileLostView->hide();
+}
+
 void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
 {
     TrackSourceView::updateFrameWithZoom(zoom, state);

@@ -16,6 +16,7 @@ public:
     void updateFileState() override;
     void updateThumbsViewWithTime(double time, int64_t state) override;
     void updateFrameWithZoom(double zoom, int64_t state) override;
+    void prepareForReuse() override;
 
     AudioGraphView* graphView() const { return m_graphView; }
     ui::BottomLeftView* fileLostView() const { return m_fileLostView; }

@@ -107,19 +107,40 @@ TrackSourceView* TrackSourceContentView::addTrackSourceViewWithSource(const std:
 
 TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VESource>& source)
 {
-    // Made in the layer: a view moved into a parent later is polished and fitted to it twice.
-    TrackSourceView* view = TrackSourceView::sourceViewWithSource(source, this);
-    if (!view)
-        return nullptr;
-    view->setDelegate(this);
+    const int kind = TrackSourceView::kindOf(*source);
+    TrackSourceView* view = nullptr;
+    if (kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount && !m_spareViews[size_t(kind)].empty()) {
+        // A view of a clip that left sight, of the same kind, shows this one.
+        view = m_spareViews[size_t(kind)].back();
+        m_spareViews[size_t(kind)].pop_back();
+        view->prepareForReuse();
+    } else {
+        // Made in the layer: a view moved into a parent later is polished and fitted to it twice.
+        view = TrackSourceView::sourceViewWithSource(source, this);
+        if (!view)
+            return nullptr;
+        view->setDelegate(this);
+        installHandlers(view);
+    }
     view->setSource(source);
-    installHandlers(view);
     m_sourceViews.push_back(view);
     updateSourceViewFrame(view);
     // The newest child already draws over the others; a raise would only
     // invalidate the layer again, once per view.
     view->show();
     return view;
+}
+
+void TrackSourceContentView::keepSourceView(TrackSourceView* view)
+{
+    dropRemainder(view);
+    std::erase(m_sourceViews, view);
+    view->hide();
+    const int kind = view->kind();
+    if (kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount)
+        m_spareViews[size_t(kind)].push_back(view);
+    else
+        view->deleteLater();
 }
 
 void TrackSourceContentView::removeSourceView(TrackSourceView* view)
@@ -242,7 +263,7 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
             continue;
         if (!view->isSelected() && !isInSight(frameForSource(*view->source()))) {
             withView.erase(view->source().get());
-            removeSourceView(view);
+            keepSourceView(view);
             continue;
         }
         if (relayout)

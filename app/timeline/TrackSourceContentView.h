@@ -13,18 +13,19 @@
 // project costs widgets and thumbnails only for what shows.
 
 #include "timeline/BaseDraggedSourceView.h"
+#include "timeline/TrackSourceView.h"
 
 #include "Core/Timeline/VEAdsorptionItem.h"
 
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class BoxToChooseView;
-class TrackSourceView;
 class VEKeyFramesPoint;
 class VESource;
 class VETrackItem;
@@ -137,6 +138,8 @@ private:
     void updateViewsInSight(bool relayout);
     TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source);
     void removeSourceView(TrackSourceView* view);
+    // A view whose clip left sight: hidden and kept for the next clip of its kind that comes into sight.
+    void keepSourceView(TrackSourceView* view);
     void installHandlers(TrackSourceView* view);
     void sourceViewReport(TrackSourceView* view, QPointF offset, int64_t handleType, int64_t state);
     void dropRemainder(TrackSourceView* view);
@@ -144,6 +147,8 @@ private:
     TrackList m_tracks;
     TrackList m_dataArray;
     ViewList m_sourceViews;
+    // Hidden views of clips that left sight, by kind, for the clips that come into it.
+    std::array<ViewList, TrackSourceView::kKindCount> m_spareViews;
     SourceList m_sourcesArray;
     double m_currentTime = 0;
     std::optional<QRectF> m_visibleArea;

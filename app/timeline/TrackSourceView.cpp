@@ -150,23 +150,50 @@ TrackSourceView::~TrackSourceView()
     foundation::NotificationCenter::defaultCenter().removeObserver(m_fileToken);
 }
 
+int TrackSourceView::kindOf(const VESource& source)
+{
+    switch (source.sourceType()) {
+    case VESourceTypeVideo: return kKindVideo;
+    case VESourceTypeImage:
+        if (source.subType() == kPictureSubType)
+            return kKindPicture;
+        if (source.subType() == kStickerSubType)
+            return kKindSticker;
+        return kKindNone;
+    case VESourceTypeAudio: return kKindSound;
+    case VESourceTypeText: return kKindText;
+    case VESourceTypeFilter: return kKindFilter;
+    default: return kKindNone;
+    }
+}
+
 TrackSourceView* TrackSourceView::sourceViewWithSource(const std::shared_ptr<VESource>& source, QWidget* parent)
 {
     if (!source)
         return nullptr;
-    switch (source->sourceType()) {
-    case VESourceTypeVideo: return new TrackVideoSourceView(parent);
-    case VESourceTypeImage:
-        if (source->subType() == kPictureSubType)
-            return new TrackImageSourceView(parent);
-        if (source->subType() == kStickerSubType)
-            return new TrackStickerSourceView(parent);
-        return nullptr;
-    case VESourceTypeAudio: return new TrackAudioSourceView(parent);
-    case VESourceTypeText: return new TrackTextSourceView(parent);
-    case VESourceTypeFilter: return new TrackFilterSourceView(parent);
+    TrackSourceView* view = nullptr;
+    switch (kindOf(*source)) {
+    case kKindVideo: view = new TrackVideoSourceView(parent); break;
+    case kKindPicture: view = new TrackImageSourceView(parent); break;
+    case kKindSticker: view = new TrackStickerSourceView(parent); break;
+    case kKindSound: view = new TrackAudioSourceView(parent); break;
+    case kKindText: view = new TrackTextSourceView(parent); break;
+    case kKindFilter: view = new TrackFilterSourceView(parent); break;
     default: return nullptr;
     }
+    view->m_kind = kindOf(*source);
+    return view;
+}
+
+void TrackSourceView::prepareForReuse()
+{
+    // Also a clip shown before is applied whole again: it may have changed while out of sight.
+    m_source.reset();
+    setIsSelected(false);
+    m_tempSourceView = nullptr;
+    m_tempSource.reset();
+    m_keyframesClickCount = 0;
+    m_zoom = 0;
 }
 
 double TrackSourceView::widthOfSeconds() const

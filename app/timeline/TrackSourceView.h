@@ -39,6 +39,15 @@ public:
 
     // A new view of the kind that fits the clip, no clip set yet; none when no kind fits.
     static TrackSourceView* sourceViewWithSource(const std::shared_ptr<VESource>& source, QWidget* parent = nullptr);
+    // The kinds of view, as `sourceViewWithSource` picks them.
+    enum Kind : int { kKindNone, kKindVideo, kKindPicture, kKindSticker, kKindSound, kKindText, kKindFilter, kKindCount };
+    static int kindOf(const VESource& source);
+    // The kind the view was made as (none for a view not made by `sourceViewWithSource`).
+    int kind() const { return m_kind; }
+    // Back to the state of a new view of its kind, before it is given another
+    // clip: the clip layer keeps the views of clips that left sight for the
+    // clips that come into it.
+    virtual void prepareForReuse();
 
     const std::shared_ptr<VESource>& source() const { return m_source; }
     virtual void setSource(const std::shared_ptr<VESource>& source);
@@ -137,6 +146,7 @@ private:
     void fileStateDidUpdate(const QString& path);
 
     std::shared_ptr<VESource> m_source;
+    int m_kind = kKindNone;
     QPointer<TrackSourceView> m_tempSourceView;
     std::shared_ptr<VESource> m_tempSource;
     bool m_isVisible = true;

@@ -36,6 +36,13 @@ void TrackTextSourceView::layoutParts()
     ui::setFrame(m_subLable, QRectF(8, 18, std::max(0.0, contentBounds().width() - 16), 16));
 }
 
+void TrackTextSourceView::prepareForReuse()
+{
+    TrackSourceView::prepareForReuse();
+    // Only animated text writes the label: another clip's text must not stay.
+    m_subLable->clear();
+}
+
 void TrackTextSourceView::updateTitleLabel()
 {
     // Other roles keep the label as it is.

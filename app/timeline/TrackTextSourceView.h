@@ -8,6 +8,7 @@ class TrackTextSourceView : public TrackSourceView {
 public:
     explicit TrackTextSourceView(QWidget* parent = nullptr);
     void setSource(const std::shared_ptr<VESource>& source) override;
+    void prepareForReuse() override;
     void updateSource() override;
     QLabel* subLable() const { return m_subLable; }
 

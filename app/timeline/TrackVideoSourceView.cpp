@@ -107,6 +107,14 @@ void TrackVideoSourceView::updateGraphViewWithTime(double, int64_t)
     });
 }
 
+void TrackVideoSourceView::prepareForReuse()
+{
+    TrackSourceView::prepareForReuse();
+    // The next clip's waveform loads once its view shows; the strip forgets
+    // the old clip's pictures when it is given the next clip.
+    m_graphView->setAudioFilePath(QString());
+}
+
 void TrackVideoSourceView::updateFrameWithZoom(double zoom, int64_t state)
 {
     TrackSourceView::updateFrameWithZoom(zoom, state);

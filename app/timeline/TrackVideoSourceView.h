@@ -19,6 +19,7 @@ public:
     void updateThumbsViewWithTime(double time, int64_t state) override;
     void updateGraphViewWithTime(double time, int64_t state);
     void updateFrameWithZoom(double zoom, int64_t state) override;
+    void prepareForReuse() override;
 
     AudioGraphView* graphView() const { return m_graphView; }
     ui::BottomLeftView* fileLostView() const { return m_fileLostView; }

@@ -62,6 +62,25 @@ VEThumbView::~VEThumbView()
     }
 }
 
+void VEThumbView::forgetPictures()
+{
+    // The caches are keyed by time alone: another clip starts with its own.
+    // A request still under way fills the old ones, which it holds weakly.
+    // The clip's reader goes as a strip's reader goes, and the next clip gets
+    // a reader of its own, as a new strip would.
+    if (m_sourceReader) {
+        m_sourceReader->cancelAllCGImageGeneration();
+        m_sourceReader->freeSource();
+        m_sourceReader.reset();
+    }
+    m_caches = std::make_shared<Caches>();
+    for (VEImageView* cell : m_thumbViews) {
+        cell->setImage(QImage());
+        cell->setTime(-1);
+    }
+    m_imageTimeArray.clear();
+}
+
 QWidget* VEThumbView::contentView()
 {
     if (!m_contentView) {
@@ -77,6 +96,8 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
 {
     if (!source || !source->isClipSource() || source == m_source)
         return;
+    if (m_source)
+        forgetPictures();
     m_source = source;
     m_thumbSize = fetchThumSize();
     if (source->sourceType() == VESourceTypeVideo) {

@@ -49,7 +49,9 @@ public:
     ~VEThumbView() override;
 
     const std::shared_ptr<VESource>& source() const { return m_source; }
-    // Only a clip of the main clip list; none, other clips and the clip shown already are ignored.
+    // Only a clip of the main clip list; none, other clips and the clip shown
+    // already are ignored. A strip given another clip forgets the pictures of
+    // the one before.
     void setSource(const std::shared_ptr<VESource>& source);
     double widthOfSeconds() const { return m_widthOfSeconds; }
     void setWidthOfSeconds(double value);
@@ -88,6 +90,7 @@ protected:
 
 private:
     QSizeF fetchThumSize() const;
+    void forgetPictures();
     void addSourceRender();
     void setFileMD5String(const QString& key);
     void fetchImageDataWithTimes(const QStringList& times);

@@ -1,4 +1,5 @@
 #include "timeline/EditorTimeLineView.h"
+#include "timeline/TrackAudioSourceView.h"
 #include "timeline/TimeCursorLineView.h"
 #include "timeline/TrackContentView.h"
 #include "timeline/TrackIndexView.h"
@@ -6,6 +7,7 @@
 #include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
+#include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackTransitionView.h"
 #include "timeline/TrackView.h"
 
@@ -14,6 +16,8 @@
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
+#include "Core/Project/VETextSource.h"
+#include "Core/Project/VEVideoSource.h"
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransitionParameter.h"
 
@@ -23,12 +27,14 @@
 #include "uikit/BaseButton.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using timelinefixture::clipOn;
@@ -236,6 +242,66 @@ TEST(TrackManagerView, OnlyClipsAndSlotsNearTheShownPartHaveViewsAndAScrollMakes
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isHidden());
     EXPECT_EQ(badge->trackTransition()->transitionSources.front(), clips[57]);
+}
+
+TEST(TrackManagerView, ViewsOfClipsThatLeftSightShowTheClipsThatComeIntoIt)
+{
+    // Rows: sound 0, video 1 and 2. Forty 3 s clips every 4 s on each; the
+    // first ten of each row carry what a view must not keep for another clip:
+    // a missing sound file's cover, animated text, a 2x speed badge.
+    auto project = makeProject(1, 2);
+    std::vector<std::shared_ptr<VEAudioSource>> sounds;
+    std::vector<std::shared_ptr<VETextSource>> texts;
+    std::vector<std::shared_ptr<VEVideoSource>> videos;
+    for (int i = 0; i < 40; ++i) {
+        const bool marked = i < 10;
+        sounds.push_back(clipOn<VEAudioSource>(project, 0, 4.0 * i + 0.5, 3));
+        sounds.back()->setIsFileExist(!marked);
+        videos.push_back(clipOn<VEVideoSource>(project, 1, 4.0 * i + 0.5, 3));
+        videos.back()->setSpeed(marked ? 2 : 1);
+        texts.push_back(clipOn<VETextSource>(project, 2, 4.0 * i + 0.5, 3));
+        texts.back()->setText(QStringLiteral("text %1").arg(i));
+        if (marked)
+            texts.back()->setSubType(VESourceSubTypeAnimatedText);
+    }
+    Timeline t(project);
+    t.view.updateTrackWithZoom(1, 3, false);
+    auto* rows = t.view.trackView()->scrollView();
+    auto* track = t.view.trackView();
+    std::set<TrackSourceView*> firstPage;
+    for (TrackSourceView* v : track->sourceViews()) {
+        firstPage.insert(v);
+        v->updateFileState();
+    }
+    ASSERT_FALSE(track->sourceViewFor(sounds[10])) << "a page is less than ten clips";
+    auto* firstSound = dynamic_cast<TrackAudioSourceView*>(track->sourceViewFor(sounds[0]));
+    ASSERT_TRUE(firstSound);
+    ASSERT_FALSE(firstSound->fileLostView()->isHidden());
+
+    // Past the marked clips, then back.
+    for (const double at : {30 * 4.0, 0.0}) {
+        ui::scrollPoint(rows, QPointF(at * t.w(), ui::documentVisibleRect(rows).y()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        size_t reused = 0;
+        for (int i = 0; i < 40; ++i) {
+            const bool marked = i < 10;
+            auto* sound = dynamic_cast<TrackAudioSourceView*>(track->sourceViewFor(sounds[size_t(i)]));
+            auto* video = track->sourceViewFor(videos[size_t(i)]);
+            auto* text = dynamic_cast<TrackTextSourceView*>(track->sourceViewFor(texts[size_t(i)]));
+            if (!sound || !video || !text)
+                continue;
+            reused += firstPage.count(sound) + firstPage.count(video) + firstPage.count(text);
+            // As on a new view: the cover shows once the view is told the file is missing.
+            EXPECT_TRUE(sound->fileLostView()->isHidden()) << at << " " << i;
+            EXPECT_EQ(sound->contentView()->backgroundColor(), TrackSourceView::colorsForSource(*sounds[size_t(i)]).first) << i;
+            EXPECT_EQ(text->titleLabel()->text(), marked ? QString() : QStringLiteral("text %1").arg(i)) << at << " " << i;
+            EXPECT_EQ(text->subLable()->text(), marked ? QStringLiteral("text %1").arg(i) : QString()) << at << " " << i;
+            EXPECT_EQ(video->speedContentView() && !video->speedContentView()->isHidden(), marked) << at << " " << i;
+            EXPECT_FALSE(video->isSelected());
+        }
+        if (at > 0)
+            EXPECT_GT(reused, 0u) << "the views of the first page show the clips of the last";
+    }
 }
 
 TEST(TrackManagerView, SnapLineFollowsStatesAndHidesLeftOfTheVisibleArea)

@@ -83,6 +83,36 @@ TEST(VEThumbView, KeysFollowTrimAndSpeedAndTheMemoryCacheStaysAt51)
     EXPECT_TRUE(strip.fetchImageWithTime(0).isNull()) << "the oldest went";
 }
 
+TEST(VEThumbView, AStripGivenAnotherClipForgetsThePicturesOfTheOneBefore)
+{
+    auto first = videoClip("thumb_first");
+    auto second = videoClip("thumb_second");
+    ASSERT_TRUE(first && second);
+    QWidget window;
+    window.resize(300, 40);
+    auto* strip = new VEThumbView(QRectF(0, 0, 200, 30), &window);
+    window.show();
+    strip->setSource(first);
+    strip->setWidthOfSeconds(20);
+    // Pictures for the first clip at every cell's time (the keys are times alone).
+    const QColor marked(250, 0, 200);
+    for (const char* key : {"0.0", "2.5", "5.0", "7.5"})
+        strip->saveImageInCached(solid(marked), QString::fromLatin1(key));
+    strip->updateImageViewData();
+    ASSERT_FALSE(strip->thumbViews().isEmpty());
+    ASSERT_EQ(strip->thumbViews()[0]->image().pixelColor(0, 0), marked);
+
+    // The second clip's own frames may arrive meanwhile; the first clip's never show.
+    strip->setSource(second);
+    EXPECT_EQ(strip->fileMD5String(), VEThumbView::fileKeyForPath(second->filePath()));
+    auto isMarked = [&](const QImage& image) { return !image.isNull() && image.pixelColor(0, 0) == marked; };
+    for (const double time : {0.0, 2.5, 5.0, 7.5})
+        EXPECT_FALSE(isMarked(strip->fetchImageWithTime(time))) << time;
+    strip->updateImageViewData();
+    for (const VEImageView* cell : strip->thumbViews())
+        EXPECT_FALSE(isMarked(cell->image())) << "a cell kept the first clip's picture";
+}
+
 TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
 {
     VEImageCache::clearCache();
