@@ -2,7 +2,9 @@
 // rewrite keeps the main queue busy and how long the next edit waits for its
 // writer, against copying the same file bytes (the floor of any writer).
 //
-//   bench_project_io N      (default 1000)
+//   bench_project_io N [--keep]     (N defaults to 1000)
+//
+// With --keep the working folder is left in place and its path printed.
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -203,6 +206,10 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/bench-project-io-XXXXXX"));
+    if (argc > 2 && std::strcmp(argv[2], "--keep") == 0) {
+        scratch.setAutoRemove(false);
+        std::printf("folder=%s\n", qPrintable(scratch.path()));
+    }
     // Media probes and the library keep their caches under these places.
     setenv("HOME", scratch.path().toUtf8().constData(), 1);
     setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);

@@ -502,12 +502,76 @@ struct Place {
     }
 };
 
+// The document being written: appends are inline copies into room grown by
+// doubling, since a large project's text is millions of short appends.
+class Output {
+public:
+    void append(const char* text, qsizetype length)
+    {
+        char* at = room(length);
+        std::memcpy(at, text, size_t(length));
+        m_used += length;
+    }
+    void append(const char* text) { append(text, qsizetype(std::strlen(text))); }
+    void append(const QByteArray& text) { append(text.constData(), text.size()); }
+    Output& append(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+        return *this;
+    }
+    // Room for `length` more bytes, written by the caller and then counted
+    // with `commit`.
+    char* room(qsizetype length)
+    {
+        if (m_used + length > m_text.size())
+            grow(length);
+        return m_data + m_used;
+    }
+    void commit(qsizetype length) { m_used += length; }
+    void reserve(qsizetype length)
+    {
+        if (length > m_text.size())
+            grow(length - m_used);
+    }
+    qsizetype size() const { return m_used; }
+    bool isEmpty() const { return m_used == 0; }
+    // The text so far in a block of its own size, the room kept for the next.
+    QByteArray copy()
+    {
+        QByteArray out(m_data, m_used);
+        m_used = 0;
+        return out;
+    }
+    QByteArray take()
+    {
+        m_text.truncate(m_used);
+        QByteArray out = std::move(m_text);
+        m_text = QByteArray();
+        m_data = nullptr;
+        m_used = 0;
+        return out;
+    }
+
+private:
+    void grow(qsizetype length)
+    {
+        m_text.resize(std::max<qsizetype>({m_used + length, 2 * m_text.size(), 256}));
+        m_data = m_text.data();
+    }
+
+    QByteArray m_text;
+    char* m_data = nullptr;
+    qsizetype m_used = 0;
+};
+
 class Writer {
 public:
     // With `parts`, fragments are handed out as parts of the document between
     // the writer's own texts instead of being copied into it.
-    Writer(int maxDepth, QString* error, QByteArrayList* parts = nullptr)
-        : m_maxDepth(maxDepth), m_error(error), m_parts(parts)
+    // With `into`, the text goes to that output rather than the writer's own.
+    Writer(int maxDepth, QString* error, QByteArrayList* parts = nullptr, Output* into = nullptr)
+        : m_maxDepth(maxDepth), m_error(error), m_parts(parts), m_out(into ? *into : m_own)
     {
     }
 
@@ -526,7 +590,10 @@ public:
         return true;
     }
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take() { return m_out.take(); }
+    // What was written, in a block of its own size; the room stays with the
+    // output for its next writer.
+    QByteArray copy() { return m_out.copy(); }
 
     bool value(const QVariant& value, int depth) { return write(value, depth, Place()); }
 
@@ -549,9 +616,12 @@ private:
     void leaf(int depth, const char* tag, std::string_view content)
     {
         indent(depth);
-        m_out.append('<').append(tag).append('>');
+        m_out.append('<').append(tag);
+        m_out.append('>');
         m_out.append(content.data(), static_cast<qsizetype>(content.size()));
-        m_out.append("</").append(tag).append(">\n");
+        m_out.append("</", 2);
+        m_out.append(tag);
+        m_out.append(">\n", 2);
     }
 
     // Character data: the markup characters escaped, and carriage returns and
@@ -559,20 +629,22 @@ private:
     // line-end normalisation changes them.
     void escaped(const QString& text)
     {
-        // Most texts are ASCII: those go straight into the document.
+        // Most texts are ASCII without markup characters: those go straight
+        // into the document, one unit a byte.
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
-        qsizetype ascii = 0;
-        while (ascii < length && units[ascii] < 0x80)
-            ++ascii;
-        if (ascii == length) {
-            m_ascii.resize(length);
-            for (qsizetype i = 0; i < length; ++i)
-                m_ascii[i] = static_cast<char>(units[i]);
-            escapedUtf8(m_ascii.constData(), m_ascii.constData() + length);
-            return;
+        char* out = m_out.room(length);
+        qsizetype plain = 0;
+        for (; plain < length; ++plain) {
+            const char16_t c = units[plain];
+            if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>')
+                break;
+            out[plain] = static_cast<char>(c);
         }
-        const QByteArray utf8 = text.toUtf8();
+        m_out.commit(plain);
+        if (plain == length)
+            return;
+        const QByteArray utf8 = QStringView(units + plain, length - plain).toUtf8();
         escapedUtf8(utf8.constData(), utf8.constData() + utf8.size());
     }
 
@@ -608,9 +680,12 @@ private:
     void stringElement(int depth, const char* tag, const QString& text)
     {
         indent(depth);
-        m_out.append('<').append(tag).append('>');
+        m_out.append('<').append(tag);
+        m_out.append('>');
         escaped(text);
-        m_out.append("</").append(tag).append(">\n");
+        m_out.append("</", 2);
+        m_out.append(tag);
+        m_out.append(">\n", 2);
     }
 
     bool write(const QVariant& value, int depth, const Place& place)
@@ -752,8 +827,8 @@ private:
     int m_maxDepth;
     QString* m_error;
     QByteArrayList* m_parts;
-    QByteArray m_out;
-    QByteArray m_ascii; // reused for ASCII texts
+    Output m_own;
+    Output& m_out;
 };
 
 } // namespace
@@ -815,12 +890,14 @@ QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error)
 
 std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error)
 {
-    Writer writer(maxDepth, error);
-    if (!writer.value(value, depth))
+    // A large document holds many fragments at once: each keeps only its
+    // text, copied out of room that this thread's next fragment reuses.
+    static thread_local Output room;
+    Writer writer(maxDepth, error, nullptr, &room);
+    const bool written = writer.value(value, depth);
+    QByteArray text = writer.copy();
+    if (!written)
         return std::nullopt;
-    // A large document holds many fragments at once: each keeps only its text.
-    QByteArray text = writer.take();
-    text.squeeze();
     return QVariant::fromValue(Fragment{std::move(text), depth});
 }
 

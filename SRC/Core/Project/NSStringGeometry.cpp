@@ -10,14 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
-QString fixed3(double v)
+// "%0.3f" of the number (0 for one that is not finite) at `out`; the end of
+// the text. A text of a few numbers is built whole and made a string once:
+// a large project writes hundreds of thousands of them.
+// Room for the longest: 309 digits, a sign, the point and three decimals.
+constexpr int kFixed3Room = 320;
+
+char* fixed3(char* out, double v)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%0.3f", std::isfinite(v) ? v : 0.0);
-    return QString::fromLatin1(buffer);
+    // to_chars with a precision prints exactly as printf does.
+    return std::to_chars(out, out + kFixed3Room, std::isfinite(v) ? v : 0.0, std::chars_format::fixed, 3).ptr;
 }
 
 // Parts of the engine's own forms: the braces dropped when both occur, split at ",".
@@ -31,19 +37,59 @@ QStringList engineParts(const QString& text)
     return body.split(QLatin1Char(','));
 }
 
+float engineNumber(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38)
+        return 0;
+    return static_cast<float>(v);
+}
+
 float engineNumber(const QString& part)
 {
     bool ok = false;
     const double v = part.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.0e38)
-        return 0;
-    return static_cast<float>(v);
+    return ok ? engineNumber(v) : 0;
+}
+
+// The `count` numbers of a text exactly in the engine's written form
+// ("{%0.3f,...}": a sign, digits without a leading zero, three decimals),
+// read as the general reading below reads them; false for any other text,
+// which that reading takes. Projects hold hundreds of thousands of these.
+bool writtenNumbers(const QString& text, double* out, int count)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    if (p == end || *p++ != u'{')
+        return false;
+    auto digit = [&](const char16_t* at) { return at < end && *at >= u'0' && *at <= u'9'; };
+    for (int i = 0; i < count; ++i) {
+        char number[48];
+        int n = 0;
+        if (p < end && *p == u'-')
+            number[n++] = char(*p++);
+        const char16_t* const first = p;
+        while (digit(p) && n < 40)
+            number[n++] = char(*p++);
+        if (p == first || (*first == u'0' && p - first > 1) || p == end || *p++ != u'.')
+            return false;
+        number[n++] = '.';
+        for (int d = 0; d < 3; ++d) {
+            if (!digit(p))
+                return false;
+            number[n++] = char(*p++);
+        }
+        if (p == end || *p++ != (i + 1 < count ? u',' : u'}'))
+            return false;
+        if (std::from_chars(number, number + n, out[i]).ec != std::errc())
+            return false;
+    }
+    return p == end;
 }
 
 // Shortest general notation, as the platform prints geometry: the fewest
 // significant digits that read back to the same double ("%.*g"), and plain
 // digits (no exponent) while the number lies within [1e-4, 1e17).
-QString shortest(double v)
+char* shortest(char* out, double v)
 {
     if (!std::isfinite(v))
         v = 0;
@@ -58,11 +104,24 @@ QString shortest(double v)
     if (exponent < result.ptr)
         std::from_chars(exponent + (exponent[1] == '+' ? 2 : 1), result.ptr, power);
     const bool plain = std::fabs(v) < 1e17 && (v == 0 || std::fabs(v) >= 1e-4);
-    // "%g" writes an exponent unless the precision exceeds it.
+    // "%g" writes an exponent unless the precision exceeds it; to_chars with
+    // a precision prints exactly as "%.*g" does.
     const int precision = plain ? std::max(digits, power + 1) : digits;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(precision, 1, 17), v);
-    return QString::fromLatin1(buffer);
+    return std::to_chars(out, out + 48, v, std::chars_format::general, std::clamp(precision, 1, 17)).ptr;
+}
+
+// "{a, b}" of two numbers in their shortest form.
+QString shortestPair(double a, double b)
+{
+    char buffer[128];
+    char* p = buffer;
+    *p++ = '{';
+    p = shortest(p, a);
+    *p++ = ',';
+    *p++ = ' ';
+    p = shortest(p, b);
+    *p++ = '}';
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 // The numbers of a platform geometry text, in order: every run that reads as
@@ -94,17 +153,33 @@ QList<double> platformNumbers(const QString& text, int wanted)
 
 QString stringFromRect(const QRectF& rect)
 {
-    return QStringLiteral("{%1,%2,%3,%4}")
-        .arg(fixed3(rect.x()), fixed3(rect.y()), fixed3(rect.width()), fixed3(rect.height()));
+    char buffer[4 * (kFixed3Room + 1) + 1];
+    char* p = buffer;
+    *p++ = '{';
+    for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
+        p = fixed3(p, v);
+        *p++ = ',';
+    }
+    p[-1] = '}';
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QString stringFromSize(const QSizeF& size)
 {
-    return QStringLiteral("{%1,%2}").arg(fixed3(size.width()), fixed3(size.height()));
+    char buffer[2 * (kFixed3Room + 1) + 1];
+    char* p = buffer;
+    *p++ = '{';
+    p = fixed3(p, size.width());
+    *p++ = ',';
+    p = fixed3(p, size.height());
+    *p++ = '}';
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 QRectF rectValue(const QString& text)
 {
+    if (double n[4]; writtenNumbers(text, n, 4))
+        return {engineNumber(n[0]), engineNumber(n[1]), engineNumber(n[2]), engineNumber(n[3])};
     const QStringList parts = engineParts(text);
     if (parts.size() != 4)
         return {};
@@ -113,6 +188,8 @@ QRectF rectValue(const QString& text)
 
 QSizeF sizeValue(const QString& text)
 {
+    if (double n[2]; writtenNumbers(text, n, 2))
+        return {engineNumber(n[0]), engineNumber(n[1])};
     const QStringList parts = engineParts(text);
     if (parts.size() != 2)
         return {0, 0};
@@ -122,14 +199,27 @@ QSizeF sizeValue(const QString& text)
 QString fileName()
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f_%d", std::floor(QDateTime::currentMSecsSinceEpoch() / 1000.0),
-                  static_cast<int>(QRandomGenerator::global()->bounded(10000)));
-    return QString::fromLatin1(buffer);
+    char* p = buffer;
+    p = std::to_chars(p, buffer + 30, static_cast<long long>(std::floor(QDateTime::currentMSecsSinceEpoch() / 1000.0))).ptr;
+    *p++ = '_';
+    p = std::to_chars(p, buffer + sizeof buffer, static_cast<int>(threadRandom() % 10000)).ptr;
+    return QString::fromLatin1(buffer, p - buffer);
+}
+
+quint64 threadRandom()
+{
+    thread_local std::mt19937_64 generator = [] {
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        std::seed_seq seed(std::begin(words), std::end(words));
+        return std::mt19937_64(seed);
+    }();
+    return generator();
 }
 
 QString NSStringFromPoint(const QPointF& point)
 {
-    return QStringLiteral("{%1, %2}").arg(shortest(point.x()), shortest(point.y()));
+    return shortestPair(point.x(), point.y());
 }
 
 QPointF NSPointFromString(const QString& text)
@@ -140,7 +230,7 @@ QPointF NSPointFromString(const QString& text)
 
 QString NSStringFromSize(const QSizeF& size)
 {
-    return QStringLiteral("{%1, %2}").arg(shortest(size.width()), shortest(size.height()));
+    return shortestPair(size.width(), size.height());
 }
 
 QSizeF NSSizeFromString(const QString& text)

@@ -19,6 +19,12 @@ QSizeF sizeValue(const QString& text);
 // "%.0f_%d": seconds since 1970 and a random number below 10000; names the
 // per-clip parameter files.
 QString fileName();
+// Random bits from a generator of the calling thread's own, seeded once from
+// the system's source: clips are made by the thousand when a project opens,
+// each naming itself, and neither the system source (a processor instruction
+// per word, slow on a busy machine) nor the shared generator (one lock for
+// every thread) keeps up.
+quint64 threadRandom();
 
 QString NSStringFromPoint(const QPointF& point);
 QPointF NSPointFromString(const QString& text);

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace veplist;
@@ -115,6 +118,57 @@ QByteArray pictureFileBytes(const QString& path)
     return foundation::readRegularFile(path, kMaximumPictureFileSize).value_or(QByteArray());
 }
 
+// Pictures decoded lately, each with the file bytes it was decoded from: a
+// project names one picture from many clips (every clip and its library
+// copy, a logo on every scene), and decoding it again for each is most of
+// opening such a project. A picture is shared, so the clips hold one copy;
+// the bytes are compared whole, so a changed file is always decoded anew.
+class PictureCache {
+public:
+    std::optional<QImage> find(const QString& path, bool limitSides, const QByteArray& bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Entry& entry : m_entries)
+            if (entry.limitSides == limitSides && entry.path == path && entry.bytes == bytes)
+                return entry.picture;
+        return std::nullopt;
+    }
+
+    void add(const QString& path, bool limitSides, const QByteArray& bytes, const QImage& picture)
+    {
+        const qsizetype cost = picture.sizeInBytes() + bytes.size();
+        if (picture.isNull() || cost > kMaximumBytes / 4)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back({path, limitSides, bytes, picture, cost});
+        m_bytes += cost;
+        while (m_entries.size() > kMaximumEntries || m_bytes > kMaximumBytes) {
+            m_bytes -= m_entries.front().cost;
+            m_entries.pop_front();
+        }
+    }
+
+private:
+    static constexpr size_t kMaximumEntries = 32;
+    static constexpr qsizetype kMaximumBytes = qsizetype(96) << 20;
+    struct Entry {
+        QString path;
+        bool limitSides;
+        QByteArray bytes;
+        QImage picture;
+        qsizetype cost;
+    };
+    std::mutex m_mutex;
+    std::deque<Entry> m_entries;
+    qsizetype m_bytes = 0;
+};
+
+PictureCache& pictureCache()
+{
+    static PictureCache cache;
+    return cache;
+}
+
 } // namespace
 
 QImage VEImageSource::imageWithPath(const QString& path)
@@ -132,6 +186,15 @@ QImage VEImageSource::readPicture(const QString& path, bool limitSides)
     QByteArray bytes = pictureFileBytes(path);
     if (bytes.isEmpty())
         return {};
+    if (auto known = pictureCache().find(path, limitSides, bytes))
+        return *known;
+    QImage picture = decodePicture(bytes, limitSides);
+    pictureCache().add(path, limitSides, bytes, picture);
+    return picture;
+}
+
+QImage VEImageSource::decodePicture(QByteArray bytes, bool limitSides)
+{
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -79,6 +79,8 @@ public:
 private:
     // The picture of a file, at most kMaximumSide on a side when `limitSides`.
     static QImage readPicture(const QString& path, bool limitSides);
+    // The picture of a file's bytes, as `readPicture` gives it.
+    static QImage decodePicture(QByteArray bytes, bool limitSides);
     // `image` scaled to fit `size`, its sides rounded to whole pixels.
     static QImage scaledToFit(const QImage& image, const QSizeF& size);
     // One pass over the file: the timing, and the frames when asked for.

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QUuid>
 #include <QVariantList>
 
 #include <algorithm>
@@ -47,9 +46,31 @@ std::shared_ptr<T> ensured(std::mutex& mutex, std::shared_ptr<T>& slot)
     return slot;
 }
 
+// A random (version 4) identifier in capitals, "8-4-4-4-12" hexadecimal digits.
 QString newSourceID()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    quint64 high = threadRandom();
+    quint64 low = threadRandom();
+    high = (high & ~quint64(0xF000)) | 0x4000;                          // the version
+    low = (low & ~(quint64(0xC0) << 56)) | (quint64(0x80) << 56);       // the variant
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString id(36, Qt::Uninitialized);
+    QChar* out = id.data();
+    int at = 0;
+    auto put = [&](quint64 word, int bits) {
+        for (int shift = bits - 4; shift >= 0; shift -= 4)
+            out[at++] = QLatin1Char(kDigits[(word >> shift) & 0xF]);
+    };
+    put(high >> 32, 32);
+    out[at++] = QLatin1Char('-');
+    put(high >> 16, 16);
+    out[at++] = QLatin1Char('-');
+    put(high, 16);
+    out[at++] = QLatin1Char('-');
+    put(low >> 48, 16);
+    out[at++] = QLatin1Char('-');
+    put(low, 48);
+    return id;
 }
 
 bool extensionIn(const QString& extension, const QStringList& list)

@@ -25,8 +25,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <sys/stat.h>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +295,58 @@ TEST(VESource, ACopyHasANewIdentityAndOwnParameters)
     EXPECT_EQ(clip->info()->assetName(), "clip.mp4");
     EXPECT_EQ(clip->audioRenderParameter()->volume(), 1.0f);
     EXPECT_EQ(point->transform()->opacity, 0.5);
+}
+
+TEST(VESource, IdentitiesAreRandomVersionFourOnEveryThread)
+{
+    const QRegularExpression form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    constexpr int kThreads = 3;
+    constexpr int kEach = 700;
+    std::vector<QStringList> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kEach; ++i)
+                made[size_t(t)] << std::make_shared<VETextSource>()->sourceID();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    QSet<QString> distinct;
+    for (const QStringList& ids : made)
+        for (const QString& id : ids) {
+            EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+            distinct.insert(id);
+        }
+    EXPECT_EQ(distinct.size(), kThreads * kEach);
+}
+
+TEST(VEImageSource, APictureFileWrittenAgainIsDecodedAgain)
+{
+    const QString picture = QDir(testsupport::makeTempFolder()).filePath("still.png");
+    struct Step {
+        QSize size;
+        QColor colour;
+    };
+    // The second picture has the first one's size, so only its pixels tell them apart.
+    const Step steps[] = {{{48, 20}, QColor(200, 30, 10)}, {{48, 20}, QColor(10, 60, 220)}, {{30, 70}, QColor(20, 160, 40)}};
+    std::vector<std::shared_ptr<VEImageSource>> clips;
+    for (const Step& step : steps) {
+        QImage image(step.size, QImage::Format_RGB32);
+        image.fill(step.colour);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+        for (int copy = 0; copy < 2; ++copy) {
+            const auto clip = std::static_pointer_cast<VEImageSource>(VESource::sourceWithParameterDictionary(
+                {{"type", 2}, {"path", picture}, {"duration", 1.0}, {"info", QVariantMap{}}}, QString()));
+            ASSERT_TRUE(clip);
+            const QImage read = clip->loadedImage();
+            EXPECT_EQ(read.size(), step.size);
+            EXPECT_EQ(read.pixelColor(step.size.width() - 1, step.size.height() / 2), step.colour);
+            EXPECT_EQ(clip->originalSize(), QSizeF(step.size));
+            clips.push_back(clip);
+        }
+    }
+    // The earlier clips keep what they read.
+    EXPECT_EQ(clips.front()->loadedImage().pixelColor(0, 0), steps[0].colour);
 }
 
 TEST(VESource, OlderParameterFileIsPreferredAndRemovedOnWrite)

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 TEST(VAGeneral, ColourTextsInEveryAcceptedSpelling)
@@ -74,4 +76,55 @@ TEST(GeometryTexts, PlatformPointAndRectForms)
     EXPECT_EQ(NSPointFromString("garbage"), QPointF());
     EXPECT_EQ(NSPointFromString(""), QPointF());
     EXPECT_TRUE(QRegularExpression("^\\d+_\\d{1,4}$").match(fileName()).hasMatch()) << fileName().toStdString();
+}
+
+TEST(GeometryTexts, WrittenNumbersFollowThePrintfFormsAtEveryMagnitude)
+{
+    auto printed = [](const char* format, double v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, format, v);
+        return QString::fromLatin1(buffer);
+    };
+    // Ties at the third decimal, a negative zero, the largest double (309
+    // digits before the point) and the smallest.
+    const double values[] = {0.0625, -0.0005, 2.5e-5, 1e300, -1.7976931348623157e308, 123456.78951, 5e-324, 0.1 + 0.2};
+    for (const double v : values) {
+        SCOPED_TRACE(v);
+        const QString f = printed("%0.3f", v);
+        EXPECT_EQ(stringFromSize(QSizeF(v, 3.25)), "{" + f + ",3.250}");
+        EXPECT_EQ(stringFromRect(QRectF(-7.5, v, 0.125, v)), "{-7.500," + f + ",0.125," + f + "}");
+    }
+    // The shortest form that reads back, without an exponent from 1e-4 up to 1e17.
+    EXPECT_EQ(NSStringFromPoint(QPointF(0.1 + 0.2, -1e-4)), "{0.30000000000000004, -0.0001}");
+    EXPECT_EQ(NSStringFromPoint(QPointF(1e17, 2.5e-5)), "{1e+17, 2.5e-05}");
+    EXPECT_EQ(NSStringFromSize(QSizeF(123456789012345.6, 1e16)), "{123456789012345.6, 10000000000000000}");
+    EXPECT_EQ(NSStringFromRect(QRectF(-0.5, 7, 1920, 1080.25)), "{{-0.5, 7}, {1920, 1080.25}}");
+}
+
+TEST(GeometryTexts, EngineRectanglesReadTheSameInEveryForm)
+{
+    struct Case {
+        const char* text;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        {"{1.500,-2.250,1920.000,1080.000}", {1.5, -2.25, 1920, 1080}},
+        {"{-0.000,0.125,3.000,7.000}", {0, 0.125, 3, 7}},
+        {"{ 1.5, 2 ,3,4}", {1.5, 2, 3, 4}},
+        {"{01.500,2.0000,3,4e1}", {1.5, 2, 3, 40}},
+        {"{1.500,2.000,3.000,4.000", {0, 2, 3, 4}},
+        {"{1.500,2.000,3.000,4.000}x", {1.5, 2, 3, 0}},
+        {"{1.500,2.000,3.000}", {}},
+        {"{1.50a,2.000,3.000,4.000}", {0, 2, 3, 4}},
+        // Beyond single precision reads as zero, as any damaged number does.
+        {"{400000000000000000000000000000000000000.000,1.000,1.000,1.000}", {0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rectValue(QString::fromLatin1(c.text)), c.rect);
+    }
+    EXPECT_EQ(sizeValue("{1366.500,-768.000}"), QSizeF(1366.5, -768));
+    EXPECT_EQ(sizeValue("{1366.500,-768.000} "), QSizeF(1366.5, 0));
+    EXPECT_EQ(rectValue(stringFromRect(QRectF(-12.0625, 0.3, 1e6, 2.5))),
+              QRectF(double(-12.062f), double(0.3f), 1e6, 2.5));
 }
