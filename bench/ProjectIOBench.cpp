@@ -9,8 +9,9 @@
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
 // every clip, as an edited project does. Each figure is the median of 5 runs;
-// the peak is the process's through the opens, saves and rewrites, before the
-// parts of an open and a save are timed on their own.
+// the peak is the process's through the opens, saves and rewrites: after the
+// set-up has written the project and let it go, before the parts of an open
+// and a save are timed on their own.
 // Last line: clips=N open_ms=T save_ms=T snapshot_ms=T edit_wait_ms=T file_mb=S peak_rss_mb=M copy_ms=T
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -193,11 +195,31 @@ void writeProject(const QString& folder, int count)
     project->flushScheduledSaves();
 }
 
+// The process's peak resident size in MB since the last `resetPeakRss`
+// (from the kernel's high-water mark), or since it started where the mark
+// cannot be reset.
 double peakRssMb()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts the high-water mark again from the present size, so the set-up's
+// own project (built in memory and written once) is not counted; the memory
+// it freed is handed back first.
+void resetPeakRss()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 } // namespace
@@ -220,6 +242,7 @@ int main(int argc, char** argv)
 
     const QString folder = scratch.path() + QStringLiteral("/Bench");
     writeProject(folder, count);
+    resetPeakRss();
     const QString dataPath = folder + QStringLiteral("/data.plist");
     const double fileMb = double(QFileInfo(dataPath).size()) / (1024.0 * 1024.0);
 

@@ -7,13 +7,56 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace foundation {
+
+namespace {
+
+// Every byte of the parts, in order, with as few calls as the system takes
+// (a large project's file is tens of thousands of parts); false with errno
+// set when a write fails.
+bool writeParts(int fd, const QByteArrayList& parts)
+{
+    qsizetype part = 0;
+    qsizetype offset = 0; // into parts[part]
+    std::vector<iovec> batch;
+    for (;;) {
+        batch.clear();
+        for (qsizetype i = part, from = offset; i < parts.size() && batch.size() < size_t(IOV_MAX); ++i, from = 0) {
+            const QByteArray& data = parts.at(i);
+            if (data.size() > from)
+                batch.push_back({const_cast<char*>(data.constData()) + from, size_t(data.size() - from)});
+        }
+        if (batch.empty())
+            return true;
+        const ssize_t written = ::writev(fd, batch.data(), int(batch.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        // Past what was written: whole parts, then into the next.
+        qsizetype left = written;
+        while (part < parts.size() && left >= parts.at(part).size() - offset) {
+            left -= parts.at(part).size() - offset;
+            ++part;
+            offset = 0;
+        }
+        offset += left;
+    }
+}
+
+} // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
@@ -29,19 +72,18 @@ bool writeFileAtomically(const QString& path, const QByteArrayList& parts, QStri
         return false;
     }
     // QSaveFile writes beside the target, flushes and renames over it on commit.
+    // Unbuffered: the parts go to the file as they stand, many to a call.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    for (const QByteArray& data : parts) {
-        if (file.write(data) != data.size()) {
-            if (error)
-                *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-            file.cancelWriting();
-            return false;
-        }
+    if (!writeParts(file.handle(), parts)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         if (error)

@@ -202,6 +202,30 @@ TEST(FileUtils, SafeNamesAndContainment)
     EXPECT_FALSE(isPathInside(QStringLiteral("/x/y"), QStringLiteral("/x/y")));
 }
 
+TEST(FileUtils, AFileOfManyPartsIsWrittenWhole)
+{
+    // More parts than one system call takes, empty ones among them, and one
+    // of several megabytes; the file it replaces is longer.
+    QByteArrayList parts;
+    QByteArray whole;
+    for (int i = 0; i < 2500; ++i) {
+        const int size = (i * 37) % 11 == 0 ? 0 : (i * 7919) % 5003;
+        QByteArray part(size, char('a' + i % 26));
+        if (i == 1700)
+            part = QByteArray(3 * 1024 * 1024 + 5, 'Z');
+        parts << part;
+        whole += part;
+    }
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("parts.bin"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray(whole.size() + 4096, '#')));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, parts, &error)) << error.toStdString();
+    const auto back = readRegularFile(path, qint64(64) << 20);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), whole.size());
+    EXPECT_TRUE(*back == whole);
+}
+
 TEST(FileUtils, DefaultModeFollowsTheUmask)
 {
     const QString folder = testsupport::makeTempFolder();
