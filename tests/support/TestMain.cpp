@@ -35,6 +35,11 @@ int main(int argc, char** argv)
     // bus: a test reaches only a bus of its own (tests that publish start one), never
     // the machine's.
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home + "/no-system-bus").constData(), 1);
+    // Nor the desktop's session: its bus would reach the user's own portal
+    // (a screen recording would ask the real desktop to share its screen).
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").constData(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_SESSION_TYPE");
 
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
