@@ -47,6 +47,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <array>
 #include <thread>
@@ -1226,6 +1227,29 @@ TEST_F(MediaBin, GridHoverPreviewsAnAddableVideoOneFrameAtATime)
     settle();
     EXPECT_TRUE(preview.frame().isNull());
     EXPECT_EQ(asked.size(), 2u);
+
+    // Files dragged in from outside end a preview on show like a leave: the
+    // tile shows its own picture again, without star or add button.
+    hoverClip(32);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return asked.size() == 3; }, 2));
+    answer(2, QColor(20, 200, 40));
+    settle();
+    ASSERT_FALSE(preview.frame().isNull());
+    ASSERT_TRUE(view.hoverShowsStar());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(dir.filePath("holiday clip.mov"))});
+    QDragEnterEvent entered(QPoint(60, 60), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &entered);
+    EXPECT_TRUE(preview.frame().isNull());
+    EXPECT_FALSE(preview.isScheduled());
+    EXPECT_FALSE(view.hoverShowsStar());
+    EXPECT_NE(QColor(port->grab().toImage().pixel(clipTile + QPoint(30, 50))).green(), 200);
+    // Moves meanwhile start nothing.
+    hoverClip(40);
+    EXPECT_FALSE(preview.isScheduled());
+    QDragLeaveEvent left;
+    QApplication::sendEvent(&view, &left);
+    EXPECT_FALSE(TLMediaModel::model().isImportingFile());
 }
 
 TEST_F(MediaBin, AGridTileDrawsItsUsedMarkAndItsStarAsPictures)
