@@ -5,22 +5,34 @@
 // compared. Making the window (its views and the browser's records) is timed
 // apart.
 //
-//   bench_start_window [--projects N] [--runs R]      (run it under xvfb-run -a)
+//   bench_start_window [--projects N] [--runs R] [--shot PREFIX] [--list] [--only start|empty]
+//                                                             (run it under xvfb-run -a)
+//
+// --shot saves the window as PREFIX-first.png once mapped and PREFIX-settled.png
+// once its thumbnails are in (and PREFIX-hover.png with a create tile under the
+// pointer and the open button focused), to compare the look of two builds pixel by pixel;
+// --list shows the browser's list mode instead of its grid; --only maps one of
+// the two windows alone, for a profile of it.
 //
 // Last line: projects=N runs=R start_window_ms=S empty_window_ms=E ratio=S/E build_ms=B
 
+#include "projects/CreateProjectView.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/EditorProjectStoreLink.h"
+#include "projects/ProjectsView.h"
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/ViewController.h"
+
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -115,11 +127,22 @@ int main(int argc, char** argv)
 {
     int projects = 1000;
     int runs = 7;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--projects"))
+    QString shot;
+    bool list = false;
+    const char* only = "";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--list"))
+            list = true;
+        else if (i + 1 >= argc)
+            break;
+        else if (!std::strcmp(argv[i], "--projects"))
             projects = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--runs"))
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--shot"))
+            shot = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only"))
+            only = argv[++i];
     }
     QTemporaryDir home;
     for (const char* place : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -132,10 +155,32 @@ int main(int argc, char** argv)
     GeneralSettings::defaults().setDefaultProjectPath(packages);
     fillStore(projects, packages);
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    if (list)
+        foundation::UserDefaults::standardUserDefaults().setObject(QStringLiteral("NO"), ProjectsView::kShowModeKey);
+    if (!shot.isEmpty()) {
+        MainWindow window;
+        ViewController controller(&window);
+        window.resize(1180, 720);
+        msToMap(window);
+        window.grab().save(shot + QStringLiteral("-first.png"));
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.grab().save(shot + QStringLiteral("-settled.png"));
+        // A create tile under the pointer, and the open button with the focus.
+        if (auto* tiles = window.findChild<CreateProjectView*>())
+            tiles->items().front()->setIsMouseIn(true);
+        window.activateWindow();
+        window.openFilesBtn()->setFocus();
+        QCoreApplication::processEvents();
+        window.grab().save(shot + QStringLiteral("-hover.png"));
+        return 0;
+    }
 
     std::vector<double> start, empty, build, startShown, startExposed, emptyShown, emptyExposed, startFaults, emptyFaults, startCpu, emptyCpu;
     for (int run = 0; run < runs; ++run) {
-        {
+        if (std::strcmp(only, "start")) {
             QWidget plain;
             plain.resize(1180, 720);
             const Mapping times = msToMap(plain);
@@ -145,7 +190,7 @@ int main(int argc, char** argv)
             emptyFaults.push_back(double(times.faults));
             emptyCpu.push_back(times.cpu);
         }
-        {
+        if (std::strcmp(only, "empty")) {
             QElapsedTimer made;
             made.start();
             MainWindow window;

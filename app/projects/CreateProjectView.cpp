@@ -1,6 +1,7 @@
 #include "projects/CreateProjectView.h"
 
 #include "shell/GeneralSettings.h"
+#include "uikit/FlatPanels.h"
 #include "uikit/Localized.h"
 
 #include "Core/Project/VEAspectRatio.h"
@@ -50,21 +51,9 @@ QString ratioText(int64_t type)
 
 // ---- Tile -----------------------------------------------------------------------------------------
 
-CreateProjectItem::CreateProjectItem(int64_t ratioType, QWidget* parent)
-    : QWidget(parent), m_typeImg(new QLabel(this)), m_subTypeView(new QWidget(this))
+CreateProjectItem::CreateProjectItem(int64_t ratioType, QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_StyledBackground);
     resize(112, 112);
-    m_typeImg->setAlignment(Qt::AlignCenter);
-    m_typeImg->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_subTypeView->setGeometry(0, 80, 112, 16);
-    for (int i = 0; i < 5; ++i) {
-        auto* button = new QPushButton(m_subTypeView);
-        button->setFlat(true);
-        button->setGeometry(8 + 20 * i, 0, 16, 16);
-        connect(button, &QPushButton::clicked, this, [this, button] { subTypeClicked(button); });
-        m_typeButtons.push_back(button);
-    }
     setRatioType(ratioType);
     setIsMouseIn(false);
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -73,6 +62,44 @@ CreateProjectItem::CreateProjectItem(int64_t ratioType, QWidget* parent)
     connect(this, &QObject::destroyed, [owner = static_cast<const void*>(this)] {
         foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(owner);
     });
+}
+
+const std::vector<QPushButton*>& CreateProjectItem::typeButtons() const
+{
+    // The platform row shows only under the pointer: it is made when first wanted.
+    if (!m_subTypeView) {
+        auto* self = const_cast<CreateProjectItem*>(this);
+        m_subTypeView = new QWidget(self);
+        m_subTypeView->setGeometry(0, 80, 112, 16);
+        m_subTypeView->setVisible(m_isMouseIn);
+        for (int i = 0; i < 5; ++i) {
+            auto* button = new QPushButton(m_subTypeView);
+            button->setFlat(true);
+            button->setGeometry(8 + 20 * i, 0, 16, 16);
+            connect(button, &QPushButton::clicked, self, [self, button] { self->subTypeClicked(button); });
+            m_typeButtons.push_back(button);
+        }
+        self->showTypeButtons();
+    }
+    return m_typeButtons;
+}
+
+QWidget* CreateProjectItem::subTypeView() const
+{
+    typeButtons();
+    return m_subTypeView;
+}
+
+void CreateProjectItem::showTypeButtons()
+{
+    const auto images = platformImagesOfType(m_ratioType);
+    for (size_t i = 0; i < m_typeButtons.size(); ++i) {
+        QPushButton* button = m_typeButtons[i];
+        const bool used = i < images.size();
+        button->setVisible(used);
+        button->setObjectName(used ? images[i] : QString());
+        button->setToolTip(used ? images[i] : QString());
+    }
 }
 
 int CreateProjectItem::platformNumberOfImageName(const QString& name)
@@ -114,15 +141,9 @@ QString CreateProjectItem::tooltipOfType(int64_t type)
 void CreateProjectItem::setRatioType(int64_t type)
 {
     m_ratioType = type;
-    const auto images = platformImagesOfType(type);
-    for (size_t i = 0; i < m_typeButtons.size(); ++i) {
-        QPushButton* button = m_typeButtons[i];
-        const bool used = i < images.size();
-        button->setVisible(used);
-        button->setObjectName(used ? images[i] : QString());
-        button->setToolTip(used ? images[i] : QString());
-    }
-    m_typeImg->setPixmap(QPixmap::fromImage(ratioPreview(type, devicePixelRatioF())));
+    showTypeButtons();
+    m_preview = QPixmap::fromImage(ratioPreview(type, devicePixelRatioF()));
+    update();
     updateLanguage();
 }
 
@@ -157,13 +178,26 @@ QImage CreateProjectItem::ratioPreview(int64_t type, qreal devicePixelRatio)
 
 void CreateProjectItem::setIsMouseIn(bool in)
 {
+    if (in == m_isMouseIn && (m_subTypeView || !in))
+        return;
     m_isMouseIn = in;
-    const int w = width();
-    const int h = height();
-    m_typeImg->setGeometry(w / 2 - 30, in ? h / 2 - 46 : h / 2 - 30, 60, 60);
-    m_subTypeView->setVisible(in);
-    setStyleSheet(QStringLiteral("CreateProjectItem { background: rgba(255,255,255,%1); border-radius: 6px; }")
-                      .arg(in ? 41 : 20));
+    if (in)
+        typeButtons();
+    if (m_subTypeView)
+        m_subTypeView->setVisible(in);
+    update();
+}
+
+void CreateProjectItem::paintEvent(QPaintEvent*)
+{
+    // White at 8 %, or 16 % under the pointer, where the picture rises to make room for the platform row.
+    QPainter painter(this);
+    uikit::fillPanel(painter, this, rect(), QColor(255, 255, 255, m_isMouseIn ? 41 : 20), 6);
+    const QSize box(60, 60);
+    const QPoint corner(width() / 2 - 30, m_isMouseIn ? height() / 2 - 46 : height() / 2 - 30);
+    const QSize shown = m_preview.deviceIndependentSize().toSize();
+    painter.drawPixmap(corner + QPoint((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2),
+                       m_preview);
 }
 
 void CreateProjectItem::click()
@@ -193,14 +227,17 @@ void CreateProjectItem::mouseReleaseEvent(QMouseEvent* event)
 // ---- Area -----------------------------------------------------------------------------------------
 
 CreateProjectView::CreateProjectView(QWidget* parent)
-    : QWidget(parent), m_titleLbl(new QLabel(this)), m_typeEmptyBtn(new QPushButton(this)), m_contendView(new QWidget(this))
+    : QWidget(parent), m_titleLbl(new QLabel(this)),
+      m_typeEmptyBtn(new FilledButton(QColor(255, 255, 255, 20), 6, Qt::white, this)), m_contendView(new QWidget(this))
 {
     resize(830, 170);
     QFont title = m_titleLbl->font();
     title.setPointSize(13);
     title.setWeight(QFont::Medium);
     m_titleLbl->setFont(title);
-    m_titleLbl->setStyleSheet(QStringLiteral("color: white;"));
+    QPalette titleLook = m_titleLbl->palette();
+    titleLook.setColor(QPalette::WindowText, Qt::white);
+    m_titleLbl->setPalette(titleLook);
     m_titleLbl->setGeometry(30, 0, 400, 18);
     m_contendView->setGeometry(0, 18, 830, 152);
     m_contendView->setMouseTracking(true);
@@ -208,7 +245,6 @@ CreateProjectView::CreateProjectView(QWidget* parent)
     m_typeEmptyBtn->setParent(m_contendView);
     m_typeEmptyBtn->setGeometry(30, 20, 112, 112);
     m_typeEmptyBtn->setText(QStringLiteral("+"));
-    m_typeEmptyBtn->setStyleSheet(QStringLiteral("background: rgba(255,255,255,20); border-radius: 6px; color: white;"));
     connect(m_typeEmptyBtn, &QPushButton::clicked, this, &CreateProjectView::createDefault);
     int x = 158;
     QPointer<CreateProjectView> self(this);

@@ -3,6 +3,7 @@
 // tiles. A click reports an aspect-ratio type through `createHander`; the
 // start window then makes and opens the project.
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,19 +34,22 @@ public:
     static QString tooltipOfType(int64_t type);
     // The tile's picture: the canvas of the type in its own shape, its ratio inside.
     static QImage ratioPreview(int64_t type, qreal devicePixelRatio = 1);
-    const std::vector<QPushButton*>& typeButtons() const { return m_typeButtons; }
-    QWidget* subTypeView() const { return m_subTypeView; }
+    const std::vector<QPushButton*>& typeButtons() const;
+    QWidget* subTypeView() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int64_t m_ratioType = 0;
     bool m_isMouseIn = false;
     std::function<void(int64_t, int)> m_createHandle;
-    QLabel* m_typeImg;
-    QWidget* m_subTypeView;
-    std::vector<QPushButton*> m_typeButtons;
+    void showTypeButtons();
+
+    QPixmap m_preview;
+    mutable QWidget* m_subTypeView = nullptr;
+    mutable std::vector<QPushButton*> m_typeButtons;
 };
 
 class CreateProjectView : public QWidget {

@@ -1,4 +1,5 @@
 #include "projects/ProjectsView.h"
+#include "uikit/FlatPanels.h"
 #include "uikit/Localized.h"
 
 #include "projects/EditorProjectManager.h"
@@ -140,12 +141,13 @@ void ProjectsView::buildViews()
     m_titleLbl->setFont(heading);
     top->addWidget(m_titleLbl);
     top->addStretch();
-    m_searchField = new QLineEdit(this);
-    m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setFrame(false);
-    m_searchField->setFixedWidth(180);
-    m_searchField->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: rgba(0,0,0,51); border-radius: 12px; padding: 2px 10px; color: rgba(255,255,255,222); }"));
+    // Black at 20 % in a pill, the text 10 points in.
+    auto* searchField = new RoundedLineEdit(QColor(0, 0, 0, 51), 12, this);
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setFixedWidth(180);
+    searchField->setTextMargins(10, 2, 10, 2);
+    searchField->setTextColor(QColor(255, 255, 255, 222));
+    m_searchField = searchField;
     m_searchField->installEventFilter(this);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_searchBtn->setObjectName(text.isEmpty() ? QStringLiteral("ic_search") : QStringLiteral("ic_search_delete"));
@@ -183,10 +185,38 @@ void ProjectsView::buildViews()
     m_grid->setModelColumn(0);
     m_grid->setContextMenuPolicy(Qt::NoContextMenu);
     m_grid->setAcceptDrops(false);
-    // Drawn by the style sheet, the bar is a small handle: the platform style's
-    // groove runs the view's height on every paint.
-    m_grid->verticalScrollBar()->setStyleSheet(kDarkScrollBars);
+    // A small light handle on no groove: the platform style's groove runs the
+    // view's height on every paint.
+    m_grid->setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, m_grid));
 
+    m_stack->addWidget(m_grid);
+    layout->addWidget(m_stack, 1);
+
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    watchClicks(m_grid);
+    // The list, the empty page, the drop highlight, the messages and the
+    // context menu are made when first shown.
+}
+
+void ProjectsView::watchClicks(QAbstractItemView* view)
+{
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    // Qt tells a double click only when both presses hit the same item.
+    connect(view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { openProjectWithModel(m_model->recordAt(index.row())); });
+}
+
+QTableView* ProjectsView::listTableView() const
+{
+    if (!m_list)
+        const_cast<ProjectsView*>(this)->buildList();
+    return m_list;
+}
+
+void ProjectsView::buildList()
+{
     m_list = new QTableView(m_stack);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ProjectInfoCell(m_list));
@@ -220,44 +250,53 @@ void ProjectsView::buildViews()
         if (m_model->columns().value(logical).value(QStringLiteral("identifier")) == QLatin1String("ProjectColumn_Name_key"))
             setSortAscending(!m_sortAscending);
     });
-
-    m_empty = new QWidget(m_stack);
-    auto* emptyLayout = new QVBoxLayout(m_empty);
-    m_emptyLbl = new QLabel(m_empty);
-    m_emptyLbl->setAlignment(Qt::AlignCenter);
-    m_emptyLbl->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102);"));
-    emptyLayout->addWidget(m_emptyLbl);
-
-    m_stack->addWidget(m_grid);
+    applyListFitting();
     m_stack->addWidget(m_list);
-    m_stack->addWidget(m_empty);
-    layout->addWidget(m_stack, 1);
+    watchClicks(m_list);
+}
 
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_grid), static_cast<QAbstractItemView*>(m_list)}) {
-        view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
-        // Qt tells a double click only when both presses hit the same item.
-        connect(view, &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& index) { openProjectWithModel(m_model->recordAt(index.row())); });
+void ProjectsView::applyListFitting()
+{
+    // The columns are fitted to their contents only while the list shows:
+    // behind the grid, measuring its rows would hold up every load.
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSectionResizeMode(m_isThumbnailMode ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+QWidget* ProjectsView::emptyView() const
+{
+    if (!m_empty) {
+        m_empty = new QWidget(m_stack);
+        auto* emptyLayout = new QVBoxLayout(m_empty);
+        m_emptyLbl = new QLabel(m_empty);
+        m_emptyLbl->setAlignment(Qt::AlignCenter);
+        QPalette look = m_emptyLbl->palette();
+        look.setColor(QPalette::WindowText, QColor(255, 255, 255, 102));
+        m_emptyLbl->setPalette(look);
+        m_emptyLbl->setText(tr_("No Project Files at Present"));
+        emptyLayout->addWidget(m_emptyLbl);
+        m_stack->addWidget(m_empty);
     }
+    return m_empty;
+}
 
-    m_dragHighlight = new QLabel(this);
-    m_dragHighlight->setStyleSheet(QStringLiteral("background: rgba(255,255,255,41); border-radius: 6px;"));
-    m_dragHighlight->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dragHighlight->hide();
-
-    m_message = new QLabel(this);
-    m_message->setStyleSheet(
-        QStringLiteral("background: rgba(0,0,0,200); color: white; padding: 6px 12px; border-radius: 6px;"));
-    m_message->hide();
-
-    m_menu = new QMenu(this);
+QLabel* ProjectsView::messageLabel()
+{
+    if (!m_message) {
+        m_message = new QLabel(this);
+        m_message->setStyleSheet(
+            QStringLiteral("background: rgba(0,0,0,200); color: white; padding: 6px 12px; border-radius: 6px;"));
+        m_message->hide();
+    }
+    return m_message;
 }
 
 void ProjectsView::updateLanguage()
 {
     m_titleLbl->setText(tr_("My Project"));
-    m_emptyLbl->setText(tr_("No Project Files at Present"));
+    if (m_emptyLbl)
+        m_emptyLbl->setText(tr_("No Project Files at Present"));
     m_searchField->setPlaceholderText(tr_("Search"));
     const auto builtIn = ProjectsModel::columnInfo();
     auto columns = m_model->columns();
@@ -278,11 +317,6 @@ const std::vector<ProjectInfoRecord>& ProjectsView::sourceArrM() const
     return m_model->records();
 }
 
-QWidget* ProjectsView::emptyView() const
-{
-    return m_empty;
-}
-
 QAbstractItemView* ProjectsView::visibleView() const
 {
     return m_isThumbnailMode ? static_cast<QAbstractItemView*>(m_grid) : static_cast<QAbstractItemView*>(m_list);
@@ -299,21 +333,20 @@ void ProjectsView::reloadData()
         names << (recent[i]->projectName.isNull() ? QString::fromLatin1("") : recent[i]->projectName);
     MainMenu::menu().setProjectNames(names);
     if (m_model->rowCount() == 0)
-        m_stack->setCurrentWidget(m_empty);
+        m_stack->setCurrentWidget(emptyView());
     else
-        m_stack->setCurrentWidget(m_isThumbnailMode ? static_cast<QWidget*>(m_grid) : m_list);
+        m_stack->setCurrentWidget(m_isThumbnailMode ? static_cast<QWidget*>(m_grid) : listTableView());
 }
 
 void ProjectsView::setIsThumbnailMode(bool grid)
 {
     m_isThumbnailMode = grid;
+    if (!grid && !m_list)
+        buildList();
     if (m_stack->currentWidget() != m_empty)
         m_stack->setCurrentWidget(grid ? static_cast<QWidget*>(m_grid) : m_list);
-    // The columns are fitted to their contents only while the list shows:
-    // behind the grid, measuring its rows would hold up every load.
-    QHeaderView* header = m_list->horizontalHeader();
-    header->setSectionResizeMode(grid ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    if (m_list)
+        applyListFitting();
     // Each mode shows the icon of the other.
     const QString picture = grid ? QStringLiteral("ic_fileType_list") : QStringLiteral("ic_fileType_suolvetu");
     m_modeBtn->setObjectName(picture);
@@ -356,6 +389,13 @@ void ProjectsView::searchBtnClicked()
 void ProjectsView::setIsDragFileEnter(bool entered)
 {
     m_isDragFileEnter = entered;
+    if (!m_dragHighlight) {
+        if (!entered)
+            return;
+        m_dragHighlight = new QLabel(this);
+        m_dragHighlight->setStyleSheet(QStringLiteral("background: rgba(255,255,255,41); border-radius: 6px;"));
+        m_dragHighlight->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     m_dragHighlight->setGeometry(m_stack->geometry());
     m_dragHighlight->setVisible(entered);
     m_dragHighlight->raise();
@@ -515,6 +555,8 @@ QMenu* ProjectsView::contextMenuAt(const QPoint& viewportPosition)
         return nullptr;
     const auto records = selectedRecords();
     const bool single = records.size() < 2;
+    if (!m_menu)
+        m_menu = new QMenu(this);
     m_menu->clear();
     auto add = [this](const char* title, bool enabled, std::function<void()> run) {
         QAction* action = m_menu->addAction(tr_(title));
@@ -536,6 +578,7 @@ QMenu* ProjectsView::contextMenuAt(const QPoint& viewportPosition)
 
 void ProjectsView::showMessage(const QString& text)
 {
+    messageLabel();
     m_message->setText(text);
     m_message->adjustSize();
     m_message->move((width() - m_message->width()) / 2, height() - m_message->height() - 24);
@@ -586,7 +629,8 @@ bool ProjectsView::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == m_list))
         return handleKey(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::ContextMenu && (watched == m_grid->viewport() || watched == m_list->viewport())) {
+    if (event->type() == QEvent::ContextMenu
+        && (watched == m_grid->viewport() || (m_list && watched == m_list->viewport()))) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (QMenu* menu = contextMenuAt(menuEvent->pos()))
             menu->popup(menuEvent->globalPos());

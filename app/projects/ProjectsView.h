@@ -63,7 +63,9 @@ public:
     const std::vector<ProjectInfoRecord>& sourceArrM() const;
     ProjectsModel* model() const { return m_model; }
     QListView* collectionView() const { return m_grid; }
-    QTableView* listTableView() const { return m_list; }
+    // The list, made when first asked for.
+    QTableView* listTableView() const;
+    // The page shown for no projects, made when first asked for.
     QWidget* emptyView() const;
     QLabel* lastMessageLabel() const { return m_message; }
 
@@ -102,6 +104,10 @@ protected:
 
 private:
     void buildViews();
+    void buildList();
+    void applyListFitting();
+    void watchClicks(QAbstractItemView* view);
+    QLabel* messageLabel();
     void showMessage(const QString& text);
     QAbstractItemView* visibleView() const;
     bool handleKey(QKeyEvent* event);
@@ -115,8 +121,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     QListView* m_grid = nullptr;
     QTableView* m_list = nullptr;
-    QWidget* m_empty = nullptr;
-    QLabel* m_emptyLbl = nullptr;
+    mutable QWidget* m_empty = nullptr;
+    mutable QLabel* m_emptyLbl = nullptr;
     QLabel* m_dragHighlight = nullptr;
     QLabel* m_message = nullptr;
     QMenu* m_menu = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "shell/BundleInfo.h"
+#include "uikit/FlatPanels.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,8 +52,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     logoImg_->setAlignment(Qt::AlignHCenter);
     appNameLbl_ = new QLabel(appInfoView_);
     appNameLbl_->setAlignment(Qt::AlignHCenter);
-    appNameLbl_->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
-    openFilesBtn_ = new QPushButton(appInfoView_);
+    QFont nameFont = appNameLbl_->font();
+    nameFont.setPixelSize(18);
+    nameFont.setWeight(QFont::DemiBold);
+    appNameLbl_->setFont(nameFont);
+    QPalette nameLook = appNameLbl_->palette();
+    nameLook.setColor(QPalette::WindowText, Qt::white);
+    appNameLbl_->setPalette(nameLook);
+    openFilesBtn_ = new FilledButton(QColor(0xc0, 0x4c, 0xf8), 6, QColor(255, 255, 255, 221), appInfoView_);
     openFilesBtn_->setMinimumHeight(36);
     info->addWidget(logoImg_);
     info->addWidget(appNameLbl_);

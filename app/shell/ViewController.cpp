@@ -60,8 +60,6 @@ void ViewController::awakeFromNib()
     loadAspectType();
     reloadProjects();
     window_->setMenuBar(MainMenu::menu().makeMenuBar(window_));
-    window_->openFilesBtn()->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #C04CF8; border-radius: 6px; color: rgba(255,255,255,0.87); }"));
     connect(window_->openFilesBtn(), &QPushButton::clicked, this, [this] { fileOpen(); });
     LerminateReplyHandle();
 
@@ -104,7 +102,7 @@ void ViewController::awakeFromNib()
     foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
         [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
-    // The banner's request (the network and TLS set-up first) waits for the first paint: see eventFilter.
+    // The banner's request (the network and TLS set-up first) waits until after the first paint: see eventFilter.
 }
 
 QStringList ViewController::recentNames()
@@ -407,7 +405,8 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event)
         windowDidBecomeMain();
     if (watched == window_ && event->type() == QEvent::Paint && !bannerRequested_) {
         bannerRequested_ = true;
-        QTimer::singleShot(0, this, &ViewController::loadBannerData);
+        // A moment after the first frame, which the request's network set-up would otherwise hold up.
+        QTimer::singleShot(kBannerDelayMs, this, &ViewController::loadBannerData);
     }
     return BaseViewController::eventFilter(watched, event);
 }

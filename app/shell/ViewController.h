@@ -78,5 +78,6 @@ private:
     QVariantList bannerDictArr_;
     // The banner list is asked for once the start window has first painted.
     bool bannerRequested_ = false;
+    static constexpr int kBannerDelayMs = 100;
     QPointer<QFileDialog> openPanel_;
 };
