@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <ctime>
+
 QString ProjectInfoCell::durationText(double seconds)
 {
     const qint64 s = seconds > 0 ? static_cast<qint64>(seconds) : 0;
@@ -25,12 +27,22 @@ QString ProjectInfoCell::fpsText(double fps)
 
 QString ProjectInfoCell::dateText(qint64 secondsSince1970, const QDateTime& now)
 {
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSince1970);
-    if (time.date().year() != now.date().year())
+    // The C library's reentrant conversion reads the time zone once; each
+    // local-time conversion of a date-time checks the zone's file again, which
+    // a browser labelling a screenful of projects would do for every label.
+    const time_t moment = time_t(secondsSince1970);
+    tm local{};
+    if (!localtime_r(&moment, &local)) {
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSince1970);
         return time.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-    if (time.date().month() == now.date().month() && time.date().day() == now.date().day())
-        return time.toString(QStringLiteral("HH:mm"));
-    return time.toString(QStringLiteral("MM/dd HH:mm"));
+    }
+    const QDate today = now.date();
+    const int year = local.tm_year + 1900, month = local.tm_mon + 1, day = local.tm_mday;
+    if (year != today.year())
+        return QString::asprintf("%04d/%02d/%02d %02d:%02d", year, month, day, local.tm_hour, local.tm_min);
+    if (month == today.month() && day == today.day())
+        return QString::asprintf("%02d:%02d", local.tm_hour, local.tm_min);
+    return QString::asprintf("%02d/%02d %02d:%02d", month, day, local.tm_hour, local.tm_min);
 }
 
 QString ProjectInfoCell::mediaTypeImageName(int32_t mediaType)

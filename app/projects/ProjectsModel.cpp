@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
     m_records = std::move(records);
     m_thumbnails.clear();
     m_pendingThumbnails.clear();
+    m_arrived.clear();
     ++m_generation;
     endResetModel();
 }
@@ -194,12 +196,31 @@ void ProjectsModel::requestThumbnail(int row, const ProjectInfoRecord& record, c
         foundation::DispatchQueue::main()->async([self, image, generation, row, key] {
             if (!self || self->m_generation != generation)
                 return;
-            self->m_pendingThumbnails.remove(key);
-            self->m_thumbnails.insert(key, image);
-            const QModelIndex changed = self->index(row, 0);
-            emit self->dataChanged(changed, changed, {ThumbnailRole});
+            if (self->m_arrived.empty())
+                QTimer::singleShot(kArrivalBatchMs, self, [self] {
+                    if (self)
+                        self->showArrivedThumbnails();
+                });
+            self->m_arrived.push_back({row, key, image});
         });
     });
+}
+
+void ProjectsModel::showArrivedThumbnails()
+{
+    if (m_arrived.empty())
+        return;
+    // Each row is told apart; the views' updates of one turn make one repaint.
+    const std::vector<Arrived> arrived = std::move(m_arrived);
+    m_arrived.clear();
+    for (const Arrived& one : arrived) {
+        m_pendingThumbnails.remove(one.key);
+        m_thumbnails.insert(one.key, one.image);
+    }
+    for (const Arrived& one : arrived) {
+        const QModelIndex changed = index(one.row, 0);
+        emit dataChanged(changed, changed, {ThumbnailRole});
+    }
 }
 
 bool ProjectsModel::setData(const QModelIndex& index, const QVariant& value, int role)

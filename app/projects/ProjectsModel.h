@@ -60,6 +60,8 @@ signals:
 private:
     // Reads and fits the record's thumbnail on a worker; the row changes when it is in.
     void requestThumbnail(int row, const ProjectInfoRecord& record, const QString& key) const;
+    // Shows the thumbnails that have come in since the last call, in one change.
+    void showArrivedThumbnails();
 
     std::vector<ProjectInfoRecord> m_records;
     // Thumbnails read once per load of the records, the first time an item
@@ -67,6 +69,15 @@ private:
     // no read holds up a paint (the item shows its placeholder until then).
     mutable QHash<QString, QImage> m_thumbnails;
     mutable QSet<QString> m_pendingThumbnails;
+    // Read but not shown yet: the reads of one screenful come in together, and
+    // one repaint a little after the first frame shows them all.
+    struct Arrived {
+        int row;
+        QString key;
+        QImage image;
+    };
+    std::vector<Arrived> m_arrived;
+    static constexpr int kArrivalBatchMs = 30;
     // Counts loads of the records: a read started for an earlier load is dropped.
     quint64 m_generation = 0;
     QSize m_thumbnailSize;

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace packagefixtures;
 
 namespace {
@@ -262,6 +264,39 @@ TEST(ProjectInfoCell, Facts)
     EXPECT_EQ(ProjectsItemView::placeholderImageName(2, true, false), "ic_project_miss_thumb_video_Big");
     EXPECT_EQ(ProjectsItemView::placeholderImageName(0, true, true), "");
     EXPECT_EQ(ProjectsItemView::badgeImageName(1), "ic_media_audio");
+}
+
+TEST(ProjectInfoCell, DatesReadAsTheDateTimesLocalTimeInAZoneWithSummerTime)
+{
+    // Far from the process's own zone, with its summer time and its changes
+    // at 01:00 UTC; restored after.
+    const QByteArray before = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Lisbon");
+    tzset();
+    const QDateTime far(QDate(2031, 1, 1), QTime(12, 0));
+    const QDateTime inYear(QDate(2025, 6, 1), QTime(12, 0));
+    QStringList mismatches;
+    // Every 97 minutes for two years, both sides of each change, and moments before 1970.
+    std::vector<qint64> moments = {-86400LL * 400 - 1, -1, 0, 1742691599, 1742691600, 1761440399, 1761440400};
+    for (qint64 t = 1735689600; t < 1735689600 + 2 * 365 * 86400LL; t += 97 * 60)
+        moments.push_back(t);
+    for (qint64 t : moments) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(t);
+        if (ProjectInfoCell::dateText(t, far) != local.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
+            mismatches << QString::number(t);
+        const QString inYearText = local.date().year() != 2025 ? local.toString(QStringLiteral("yyyy/MM/dd HH:mm"))
+            : local.date() == inYear.date()                    ? local.toString(QStringLiteral("HH:mm"))
+                                                               : local.toString(QStringLiteral("MM/dd HH:mm"));
+        if (ProjectInfoCell::dateText(t, inYear) != inYearText)
+            mismatches << QString::number(t);
+    }
+    if (hadZone)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(Browser, RenameOutcomesAndOneUndoStep)
