@@ -196,12 +196,19 @@ void ProjectStoreLink::install(std::unique_ptr<ProjectStoreLink> link)
     installed() = std::move(link);
 }
 
+MemoryProjectStoreLink::~MemoryProjectStoreLink()
+{
+    for (const QString& folder : std::as_const(createdFolders_))
+        QDir(folder).removeRecursively();
+}
+
 std::shared_ptr<VEProject> MemoryProjectStoreLink::createProjectWithName(const QString& name)
 {
     const QString folder = foundation::AppFolders::temporary() + QStringLiteral("/Tavlo Editor/") + name +
                            QStringLiteral("-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!QDir().mkpath(folder))
         return nullptr;
+    createdFolders_ << folder;
     std::shared_ptr<VEProject> project = VEProject::init();
     project->setProjectPath(folder);
     project->setProjectName(name);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
@@ -95,6 +96,8 @@ public:
 // The stand-in: lists in memory, new projects in the temporary folder, no packages.
 class MemoryProjectStoreLink : public ProjectStoreLink {
 public:
+    // Removes the working folders it made: nothing of a stand-in outlives it.
+    ~MemoryProjectStoreLink() override;
     QList<ProjectIndexRecord> indexedProjects() override { return index_; }
     QList<ProjectIndexRecord> recentProjects() override { return recent_; }
     void setRecentProjects(const QList<ProjectIndexRecord>& list) override { recent_ = list; }
@@ -114,5 +117,6 @@ private:
     QList<ProjectIndexRecord> recent_;
     QList<std::pair<QString, std::function<std::shared_ptr<VEProject>()>>> packages_;
     QList<std::pair<std::weak_ptr<VEProject>, QString>> zipPaths_;
+    QStringList createdFolders_;
     int saves_ = 0;
 };
