@@ -7,8 +7,7 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
 
-#include <QPointer>
-#include <QTimer>
+#include "platform/ui/BottomLeftFrame.h"
 
 TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(parent)
 {
@@ -28,7 +27,7 @@ bool TrackAudioSourceView::hasSound() const
 
 bool TrackAudioSourceView::isOnScreen(const QWidget* widget) const
 {
-    return !widget->visibleRegion().isEmpty();
+    return !ui::rectInsideAncestors(widget).isEmpty();
 }
 
 void TrackAudioSourceView::setSource(const std::shared_ptr<VESource>& source)
@@ -55,14 +54,15 @@ void TrackAudioSourceView::refreshWaveform()
         m_graphView->setAudioFilePath(source()->filePath());
     if (m_graphView->speed() != speedOf(*source()))
         m_graphView->setSpeed(speedOf(*source()));
-    QPointer<TrackAudioSourceView> self(this);
-    QTimer::singleShot(500, this, [self] {
-        if (!self || !self->source() || !self->isOnScreen(self->m_graphView))
-            return;
-        const auto& s = *self->source();
-        self->m_graphView->updateTiemBegin(float(s.trimLocation()), float(s.duration()), float(s.originalDuration()),
-                                           s.filePath());
-    });
+    settleLater();
+}
+
+void TrackAudioSourceView::settled()
+{
+    if (!source() || !isOnScreen(m_graphView))
+        return;
+    const auto& s = *source();
+    m_graphView->updateTiemBegin(float(s.trimLocation()), float(s.duration()), float(s.originalDuration()), s.filePath());
 }
 
 void TrackAudioSourceView::updateSource()

@@ -23,6 +23,7 @@ public:
 
 protected:
     void layoutParts() override;
+    void settled() override;
 
 private:
     bool hasSound() const;

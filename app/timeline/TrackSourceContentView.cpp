@@ -28,6 +28,9 @@ double widthOfSeconds()
     return ProjectEditManager::projectEditManager().widthOfSeconds();
 }
 
+// Where kept views wait: left of time zero, beyond any clip view and the layer.
+constexpr double kSpareViewX = -1e6;
+
 } // namespace
 
 TrackSourceContentView::TrackSourceContentView(QWidget* parent) : BottomLeftView(parent) {}
@@ -135,12 +138,19 @@ void TrackSourceContentView::keepSourceView(TrackSourceView* view)
 {
     dropRemainder(view);
     std::erase(m_sourceViews, view);
-    view->hide();
     const int kind = view->kind();
-    if (kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount)
-        m_spareViews[size_t(kind)].push_back(view);
-    else
+    if (kind <= TrackSourceView::kKindNone || kind >= TrackSourceView::kKindCount) {
+        view->hide();
         view->deleteLater();
+        return;
+    }
+    // Moved far left of the layer instead of hidden: hiding and showing again
+    // sends every part of the view its events, and the view is placed anew
+    // when it shows the next clip. Its frame moves too, so that frame is
+    // always new to it.
+    const QRectF f = view->frame();
+    view->ui::BottomLeftView::setFrame(QRectF(kSpareViewX, f.y(), f.width(), f.height()));
+    m_spareViews[size_t(kind)].push_back(view);
 }
 
 void TrackSourceContentView::removeSourceView(TrackSourceView* view)

@@ -138,7 +138,8 @@ private:
     void updateViewsInSight(bool relayout);
     TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source);
     void removeSourceView(TrackSourceView* view);
-    // A view whose clip left sight: hidden and kept for the next clip of its kind that comes into sight.
+    // A view whose clip left sight: moved out of the layer and kept for the
+    // next clip of its kind that comes into sight.
     void keepSourceView(TrackSourceView* view);
     void installHandlers(TrackSourceView* view);
     void sourceViewReport(TrackSourceView* view, QPointF offset, int64_t handleType, int64_t state);
@@ -147,7 +148,7 @@ private:
     TrackList m_tracks;
     TrackList m_dataArray;
     ViewList m_sourceViews;
-    // Hidden views of clips that left sight, by kind, for the clips that come into it.
+    // Views of clips that left sight, out of the layer, by kind, for the clips that come into it.
     std::array<ViewList, TrackSourceView::kKindCount> m_spareViews;
     SourceList m_sourcesArray;
     double m_currentTime = 0;

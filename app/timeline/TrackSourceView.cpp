@@ -116,6 +116,9 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
         });
     m_keyframeReset.setSingleShot(true);
     m_keyframeReset.setInterval(200);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(500);
+    QObject::connect(&m_settleTimer, &QTimer::timeout, [this] { settled(); });
     QObject::connect(&m_keyframeReset, &QTimer::timeout, [this] { m_keyframesClickCount = 0; });
     setMouseTracking(true);
     setOptions(kOptionMove | kOptionTrim);
@@ -426,6 +429,12 @@ void TrackSourceView::updateViewsConstraints()
         m_speedContentView->setFrame(QRectF(8, kRowY, 52, kRowHeight));
         m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
     }
+}
+
+void TrackSourceView::settleLater()
+{
+    if (!m_settleTimer.isActive())
+        m_settleTimer.start();
 }
 
 // ---- States ----------------------------------------------------------------------------------------

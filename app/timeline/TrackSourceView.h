@@ -123,6 +123,11 @@ protected:
     // Places the kind's own parts in the body, after a new frame or a new
     // clip (whose link mark or speed badge moves the title).
     virtual void layoutParts() {}
+    // Calls `settled` half a second from now. Asks made meanwhile are
+    // answered by that one call, which reads the view as it is then: a scroll
+    // or a zoom asks every view in sight, many times a second.
+    void settleLater();
+    virtual void settled() {}
     void setTitleText(const QString& text);
     // A title label of the kind's own in the title's style, which takes the
     // base label's place (that one is hidden and never written).
@@ -160,6 +165,7 @@ private:
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_selectedPoints;
     int64_t m_keyframesClickCount = 0;
     QTimer m_keyframeReset;
+    QTimer m_settleTimer;
     ui::BottomLeftView* m_contentView = nullptr;
     QLabel* m_iconImgBtn = nullptr;
     QLabel* m_titleLabel = nullptr;

@@ -8,8 +8,10 @@
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VEVideoSource.h"
 
-#include <QPointer>
-#include <QTimer>
+#include "platform/ui/BottomLeftFrame.h"
+
+#include <algorithm>
+#include <utility>
 
 TrackVideoSourceView::TrackVideoSourceView(QWidget* parent) : TrackSourceView(parent)
 {
@@ -30,7 +32,7 @@ bool TrackVideoSourceView::showsOwnSound() const
 
 bool TrackVideoSourceView::isShown() const
 {
-    return !visibleRegion().isEmpty();
+    return !ui::rectInsideAncestors(this).isEmpty();
 }
 
 void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
@@ -78,11 +80,8 @@ void TrackVideoSourceView::updateThumbsViewWithTime(double time, int64_t state)
 {
     updateGraphViewWithTime(time, state);
     // The strip refreshes once the view has settled; state 3 decodes missing pictures.
-    QPointer<TrackVideoSourceView> self(this);
-    QTimer::singleShot(500, this, [self, state] {
-        if (self)
-            self->m_thumbView->updateImageWithState(state);
-    });
+    m_stripState = std::max(m_stripState, state);
+    settleLater();
 }
 
 void TrackVideoSourceView::updateGraphViewWithTime(double, int64_t)
@@ -97,14 +96,19 @@ void TrackVideoSourceView::updateGraphViewWithTime(double, int64_t)
         m_graphView->setAudioFilePath(clip->filePath());
     if (m_graphView->speed() != speedOf(*clip))
         m_graphView->setSpeed(speedOf(*clip));
-    QPointer<TrackVideoSourceView> self(this);
-    QTimer::singleShot(500, this, [self] {
-        if (!self || !self->source() || self->m_graphView->visibleRegion().isEmpty())
-            return;
-        const auto& c = *self->source();
-        self->m_graphView->updateTiemBegin(float(c.trimLocation()), float(c.duration()), float(c.originalDuration()),
-                                           c.filePath());
-    });
+    m_graphPending = true;
+    settleLater();
+}
+
+void TrackVideoSourceView::settled()
+{
+    if (std::exchange(m_graphPending, false) && source() && !ui::rectInsideAncestors(m_graphView).isEmpty()) {
+        const auto& c = *source();
+        m_graphView->updateTiemBegin(float(c.trimLocation()), float(c.duration()), float(c.originalDuration()),
+                                     c.filePath());
+    }
+    if (const int64_t state = std::exchange(m_stripState, 0))
+        m_thumbView->updateImageWithState(state);
 }
 
 void TrackVideoSourceView::prepareForReuse()

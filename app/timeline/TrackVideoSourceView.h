@@ -27,6 +27,7 @@ public:
 
 protected:
     void layoutParts() override;
+    void settled() override;
 
 private:
     // The clip's own sound shows: it has sound, not separated.
@@ -35,4 +36,7 @@ private:
 
     AudioGraphView* m_graphView = nullptr;
     ui::BottomLeftView* m_fileLostView = nullptr;
+    // What the next settling refreshes: the waveform's stretch, and the strip with the highest state asked.
+    bool m_graphPending = false;
+    int64_t m_stripState = 0;
 };

@@ -77,6 +77,22 @@ QRectF bounds(const QWidget* widget)
     return widget ? QRectF(0, 0, widget->width(), widget->height()) : QRectF();
 }
 
+QRect rectInsideAncestors(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return {};
+    QRect inside = widget->rect();
+    // The widget's origin in the coordinates of the ancestor reached so far.
+    QPoint origin;
+    for (const QWidget* w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        inside &= w->parentWidget()->rect().translated(-origin);
+        if (inside.isEmpty())
+            return {};
+    }
+    return inside;
+}
+
 QRectF rectOnScreen(const QWidget* widget, const QRectF& rect)
 {
     if (!widget)

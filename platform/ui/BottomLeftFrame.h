@@ -47,6 +47,12 @@ QRectF rectOnScreen(const QWidget* widget, const QRectF& rect);
 // The visible frame of a screen (without the desktop's panels), bottom left;
 // the primary screen's for none.
 QRectF visibleFrame(const QScreen* screen);
+// The part of a widget inside all its ancestors, up to its window, in its own
+// top-left coordinates; empty while it is not visible. Unlike
+// QWidget::visibleRegion the opaque siblings drawn over it are not taken
+// away: that is a pass over all the siblings per call, which a view among
+// hundreds of siblings, asked after every zoom and scroll, cannot afford.
+QRect rectInsideAncestors(const QWidget* widget);
 
 // The part of a scroll area's document that shows, in the document's own
 // bottom-left coordinates (a document shorter than the viewport shows from

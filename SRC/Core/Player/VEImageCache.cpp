@@ -27,12 +27,17 @@ constexpr qint64 kDownloadLimit = 20ll * 1024 * 1024;
 // The size limit is checked every so many writes.
 constexpr int kWritesPerTrim = 64;
 
+QString cacheFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(base).filePath(QStringLiteral("Tavlo Editor/Cache Sources"));
+}
+
 } // namespace
 
 QString VEImageCache::tempDirectory()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = QDir(base).filePath(QStringLiteral("Tavlo Editor/Cache Sources"));
+    const QString folder = cacheFolder();
     QDir().mkpath(folder);
     return folder;
 }
@@ -41,7 +46,9 @@ QString VEImageCache::imagePathWithAppendName(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    const QString root = QDir::cleanPath(tempDirectory());
+    // Only a name: a write makes the folders it needs, and every picture
+    // strip asks for its folder's name when it is given a clip.
+    const QString root = QDir::cleanPath(cacheFolder());
     const QString path = QDir::cleanPath(root + QLatin1Char('/') + name);
     if (!path.startsWith(root + QLatin1Char('/')))
         return {};

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/TextHelpers.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -201,7 +202,9 @@ bool VEThumbView::isProgress() const
 
 void VEThumbView::updateImageWithState(int64_t state)
 {
-    const QRect visible = visibleRegion().boundingRect();
+    // Inside the clip view and the timeline's viewport; the strips of
+    // neighbouring clips never cover it.
+    const QRect visible = ui::rectInsideAncestors(this);
     if (!m_source || m_source->duration() == 0 || m_widthOfSeconds == 0 || visible.width() == 0)
         return;
     // A strip given its clip before its height has no cell size yet: it is
