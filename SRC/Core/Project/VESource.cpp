@@ -100,6 +100,21 @@ QString joinComponents(const QStringList& parts)
     return parts.join(QLatin1Char('/'));
 }
 
+// `parameterFilePath` where that names a regular file, else empty. Almost
+// every clip has no such file: whether it is there is asked first, before
+// the text work of the containment check (every clip asks on every open and
+// every save).
+QString existingParameterFilePath(const VESource& clip)
+{
+    const QString name = clip.parameterFileName();
+    const QString folder = clip.projectPath();
+    if (!VESource::isUsableParameterFileName(name) || folder.isEmpty())
+        return {};
+    if (!foundation::isRegularFile(QDir(folder).filePath(name + QStringLiteral(".plist"))))
+        return {};
+    return clip.parameterFilePath();
+}
+
 } // namespace
 
 VESource::VESource()
@@ -300,8 +315,8 @@ QVariantMap VESource::dictionaryOfParameter() const
     d.insert(QStringLiteral("customParameter"), customParameter());
 
     // From now on the dictionary is what the next load reads.
-    const QString older = parameterFilePath();
-    if (!older.isEmpty() && QFileInfo(older).isFile())
+    const QString older = existingParameterFilePath(*this);
+    if (!older.isEmpty())
         QFile::remove(older);
     return d;
 }
@@ -375,8 +390,8 @@ QString VESource::parameterFilePath() const
 
 std::optional<QVariantMap> VESource::parameterFileDictionary() const
 {
-    const QString path = parameterFilePath();
-    if (path.isEmpty() || !foundation::isRegularFile(path))
+    const QString path = existingParameterFilePath(*this);
+    if (path.isEmpty())
         return std::nullopt;
     return foundation::PropertyList::readDictionary(path);
 }
