@@ -276,15 +276,14 @@ int main(int argc, char** argv)
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
+    // The peak of opening, saving and rewriting, before the copy below holds
+    // the file's bytes and the parts build the whole value tree and libplist's.
+    const double peakMb = peakRssMb();
     QFile file(dataPath);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
     for (int run = 0; run < kRuns; ++run)
         copy.push_back(timed([&] { foundation::writeFileAtomically(folder + QStringLiteral("/copy.plist"), bytes); }));
-
-    // The peak of opening, saving and rewriting, before the parts below
-    // build the whole value tree and libplist's.
-    const double peakMb = peakRssMb();
 
     // The parts of a save and of an open, and libplist's XML path as the peer.
     using foundation::PlistFormat;
