@@ -116,7 +116,6 @@ TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VE
         // A view of a clip that left sight, of the same kind, shows this one.
         view = m_spareViews[size_t(kind)].back();
         m_spareViews[size_t(kind)].pop_back();
-        view->prepareForReuse();
     } else {
         // Made in the layer: a view moved into a parent later is polished and fitted to it twice.
         view = TrackSourceView::sourceViewWithSource(source, this);
@@ -150,6 +149,8 @@ void TrackSourceContentView::keepSourceView(TrackSourceView* view)
     // always new to it.
     const QRectF f = view->frame();
     view->ui::BottomLeftView::setFrame(QRectF(kSpareViewX, f.y(), f.width(), f.height()));
+    // It lets its clip go now: no picture or waveform is made for a clip out of sight.
+    view->prepareForReuse();
     m_spareViews[size_t(kind)].push_back(view);
 }
 

@@ -190,7 +190,7 @@ TrackSourceView* TrackSourceView::sourceViewWithSource(const std::shared_ptr<VES
 
 void TrackSourceView::prepareForReuse()
 {
-    // Also a clip shown before is applied whole again: it may have changed while out of sight.
+    // A clip shown before is applied whole again when it comes back: it may have changed while out of sight.
     m_source.reset();
     setIsSelected(false);
     m_tempSourceView = nullptr;

@@ -44,9 +44,9 @@ public:
     static int kindOf(const VESource& source);
     // The kind the view was made as (none for a view not made by `sourceViewWithSource`).
     int kind() const { return m_kind; }
-    // Back to the state of a new view of its kind, before it is given another
-    // clip: the clip layer keeps the views of clips that left sight for the
-    // clips that come into it.
+    // Back to the state of a new view of its kind, without a clip: the clip
+    // layer keeps the views of clips that left sight for the clips that come
+    // into it.
     virtual void prepareForReuse();
 
     const std::shared_ptr<VESource>& source() const { return m_source; }

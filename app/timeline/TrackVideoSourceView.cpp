@@ -114,9 +114,9 @@ void TrackVideoSourceView::settled()
 void TrackVideoSourceView::prepareForReuse()
 {
     TrackSourceView::prepareForReuse();
-    // The next clip's waveform loads once its view shows; the strip forgets
-    // the old clip's pictures when it is given the next clip.
+    // The next clip's waveform loads once its view shows.
     m_graphView->setAudioFilePath(QString());
+    m_thumbView->forgetSource();
 }
 
 void TrackVideoSourceView::updateFrameWithZoom(double zoom, int64_t state)

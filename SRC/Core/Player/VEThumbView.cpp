@@ -63,6 +63,15 @@ VEThumbView::~VEThumbView()
     }
 }
 
+void VEThumbView::forgetSource()
+{
+    if (!m_source)
+        return;
+    forgetPictures();
+    m_source.reset();
+    m_fileMD5String.clear();
+}
+
 void VEThumbView::forgetPictures()
 {
     // The caches are keyed by time alone: another clip starts with its own.

@@ -53,6 +53,9 @@ public:
     // already are ignored. A strip given another clip forgets the pictures of
     // the one before.
     void setSource(const std::shared_ptr<VESource>& source);
+    // Lets the clip go with its pictures, its requests and its reader: a
+    // strip kept for another clip does no work for one out of sight.
+    void forgetSource();
     double widthOfSeconds() const { return m_widthOfSeconds; }
     void setWidthOfSeconds(double value);
     // Ignored when unchanged or without a clip.

@@ -111,6 +111,16 @@ TEST(VEThumbView, AStripGivenAnotherClipForgetsThePicturesOfTheOneBefore)
     strip->updateImageViewData();
     for (const VEImageView* cell : strip->thumbViews())
         EXPECT_FALSE(isMarked(cell->image())) << "a cell kept the first clip's picture";
+
+    // A strip kept aside lets its clip and reader go, and takes a clip again afresh.
+    strip->forgetSource();
+    EXPECT_FALSE(strip->source());
+    EXPECT_FALSE(strip->sourceReader());
+    EXPECT_TRUE(strip->fileMD5String().isEmpty());
+    strip->setSource(first);
+    EXPECT_EQ(strip->source(), first);
+    EXPECT_TRUE(strip->sourceReader());
+    EXPECT_EQ(strip->fileMD5String(), VEThumbView::fileKeyForPath(first->filePath()));
 }
 
 TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
