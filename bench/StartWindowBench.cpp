@@ -6,13 +6,14 @@
 // apart.
 //
 //   bench_start_window [--projects N] [--runs R] [--shot PREFIX] [--list] [--only start|empty]
-//                                                             (run it under xvfb-run -a)
+//                    [--no-thumbnails]                        (run it under xvfb-run -a)
 //
 // --shot saves the window as PREFIX-first.png once mapped and PREFIX-settled.png
 // once its thumbnails are in (and PREFIX-hover.png with a create tile under the
 // pointer and the open button focused), to compare the look of two builds pixel by pixel;
 // --list shows the browser's list mode instead of its grid; --only maps one of
-// the two windows alone, for a profile of it.
+// the two windows alone, for a profile of it; --no-thumbnails saves the
+// projects without pictures, so every tile shows its placeholder.
 //
 // Last line: projects=N runs=R start_window_ms=S empty_window_ms=E ratio=S/E build_ms=B
 
@@ -96,7 +97,7 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void fillStore(int count, const QString& packages)
+void fillStore(int count, const QString& packages, bool thumbnails)
 {
     auto& store = EditorProjectManager::manager();
     store.N_Version_ProjectsInfo().clear();
@@ -113,7 +114,8 @@ void fillStore(int count, const QString& packages)
         if (package.open(QIODevice::WriteOnly))
             package.write("PK");
         thumbnail.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-        thumbnail.save(store.projectThumbImgPath() + QLatin1Char('/') + record->projectID + QStringLiteral(".png"));
+        if (thumbnails)
+            thumbnail.save(store.projectThumbImgPath() + QLatin1Char('/') + record->projectID + QStringLiteral(".png"));
         store.N_Version_ProjectsInfo().push_back(record);
         if (i < 10)
             store.temp_ProjectsInfo().push_back(record);
@@ -130,9 +132,12 @@ int main(int argc, char** argv)
     QString shot;
     bool list = false;
     const char* only = "";
+    bool thumbnails = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--list"))
             list = true;
+        else if (!std::strcmp(argv[i], "--no-thumbnails"))
+            thumbnails = false;
         else if (i + 1 >= argc)
             break;
         else if (!std::strcmp(argv[i], "--projects"))
@@ -153,7 +158,7 @@ int main(int argc, char** argv)
     const QString packages = home.path() + QStringLiteral("/Projects");
     QDir().mkpath(packages);
     GeneralSettings::defaults().setDefaultProjectPath(packages);
-    fillStore(projects, packages);
+    fillStore(projects, packages, thumbnails);
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     if (list)
         foundation::UserDefaults::standardUserDefaults().setObject(QStringLiteral("NO"), ProjectsView::kShowModeKey);

@@ -35,7 +35,9 @@ void drawEmptyBox(QPainter& painter, const QRect& box, bool audio)
 
 const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const
 {
-    if (m_look.base == option.font && m_look.devicePixelRatio == devicePixelRatio && !m_look.emptyBox[0].isNull())
+    const QColor ground = option.palette.color(QPalette::Base);
+    if (m_look.base == option.font && m_look.devicePixelRatio == devicePixelRatio && m_look.ground == ground
+        && !m_look.emptyBox[0].isNull())
         return m_look;
     m_smallTexts.clear();
     m_nameTexts.clear();
@@ -48,11 +50,13 @@ const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem&
     m_look.name = option.font;
     m_look.name.setWeight(QFont::Medium);
     m_look.devicePixelRatio = devicePixelRatio;
+    m_look.ground = ground;
     const QRect box(0, 0, kWidth, kThumbHeight);
     for (int audio = 0; audio < 2; ++audio) {
+        // Made on the view's own opaque ground, the box is copied, not blended, onto it.
         QPixmap pixmap(box.size() * devicePixelRatio);
         pixmap.setDevicePixelRatio(devicePixelRatio);
-        pixmap.fill(Qt::transparent);
+        pixmap.fill(ground.alpha() == 255 ? ground : QColor(Qt::transparent));
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(option.font);

@@ -45,7 +45,8 @@ private:
     struct Look {
         QFont base, small, name;
         qreal devicePixelRatio = 0;
-        QPixmap emptyBox[2]; // the placeholder of a video and of an audio project
+        QColor ground;       // the view's ground, under the tiles
+        QPixmap emptyBox[2]; // the placeholder of a video and of an audio project, on that ground
     };
     const Look& look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const;
     static const QStaticText& laidOut(QHash<QString, QStaticText>& cache, const QString& text, const QFont& font);
