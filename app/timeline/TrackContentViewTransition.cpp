@@ -157,6 +157,11 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
     for (const auto& [item, view] : existing)
         dropTransitionView(view);
     m_transitionViews = std::move(views);
+    // No more kept than there are slots in sight, as for the clip views.
+    while (m_spareTransitionViews.size() > m_transitionViews.size()) {
+        m_spareTransitionViews.back()->deleteLater();
+        m_spareTransitionViews.pop_back();
+    }
 }
 
 void TrackContentView::transitionSourceChange(TrackTransitionView* view, int32_t transitionType)

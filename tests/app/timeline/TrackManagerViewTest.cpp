@@ -302,6 +302,15 @@ TEST(TrackManagerView, ViewsOfClipsThatLeftSightShowTheClipsThatComeIntoIt)
         if (at > 0)
             EXPECT_GT(reused, 0u) << "the views of the first page show the clips of the last";
     }
+
+    // Out to every clip in sight, then in again: no more views are kept than are in sight.
+    t.view.updateTrackWithZoom(0, 3, false);
+    ASSERT_EQ(track->sourceViews().size(), 120u);
+    t.view.updateTrackWithZoom(1, 3, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto made = track->trackContentView()->sourceContentView()->findChildren<TrackSourceView*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_LE(made.size(), 2 * track->sourceViews().size());
 }
 
 TEST(TrackManagerView, SnapLineFollowsStatesAndHidesLeftOfTheVisibleArea)
