@@ -23,6 +23,12 @@
 // for a one-clip project. With --peer none only our side runs (for repeated
 // runs of the start; the peer's figures read 0).
 //
+// The line before it: where the frame loop's time went, per frame in
+// milliseconds (request: how long the call asking for a frame holds the
+// loop; render: asking until the frame's handler runs; read-back: the
+// handler's copy of the planes; hand-off: giving them to the writer; loop:
+// the whole loop's time after the first frame).
+//
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 //            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
 //            ffmpeg_first_frame_seconds=S2 load=N
@@ -183,6 +189,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const int64_t frames = exporter->framesWritten();
+    const VevuVideoExport::FrameLoopTimes stages = exporter->frameLoopTimes();
 
     // The peer: ffmpeg's own command line, the same size, rate, length and
     // settings; the installed program when there is one, else the same
@@ -286,6 +293,11 @@ int main(int argc, char** argv)
             }
         }
     }
+    const double perFrame = frames > 0 ? 1000.0 / double(frames) : 0.0;
+    std::printf("frame_request_ms=%.3f frame_render_ms=%.3f frame_readback_ms=%.3f frame_handoff_ms=%.3f "
+                "frame_loop_ms=%.3f\n",
+                stages.request * perFrame, stages.render * perFrame, stages.readBack * perFrame, stages.handOff * perFrame,
+                (seconds - firstFrame) * perFrame);
     std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
                 "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f ffmpeg_first_frame_seconds=%.3f "
                 "load=%d\n",

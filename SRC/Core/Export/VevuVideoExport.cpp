@@ -590,7 +590,10 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
     auto self = shared_from_this();
     auto request = std::make_shared<FrameRequest>();
     const bool yuv = m_useYuvFrames;
-    m_sources.renderFrame(t, yuv, [self, t, index, request](const VevuExportFrame* frame) {
+    QElapsedTimer asked;
+    asked.start();
+    m_sources.renderFrame(t, yuv, [self, t, index, request, asked](const VevuExportFrame* frame) {
+        self->m_renderNanos += asked.nsecsElapsed();
         // One frame is handed over at a time, in the order the renders finish.
         std::unique_lock frameLock(self->m_frameMutex);
         if (!self->m_isCancel && frame) {
@@ -610,7 +613,10 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
                     }
                 }
             } else if (self->m_assetWrite) {
+                QElapsedTimer reading;
+                reading.start();
                 media::PixelBufferPtr buffer = self->copyForWriter(*frame);
+                self->m_readBackNanos += reading.nsecsElapsed();
                 std::unique_lock requestLock(request->mutex);
                 if (request->abandoned) {
                     // Too late for the loop's wait: written only when still the newest.
@@ -674,6 +680,7 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
         }
         request->arrived.signal();
     });
+    m_requestNanos += asked.nsecsElapsed();
     const bool arrived = request->arrived.wait(kFrameWait);
     media::PixelBufferPtr buffer;
     {
@@ -682,8 +689,12 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
         request->handled = true;
         buffer = std::move(request->buffer);
     }
-    if (m_assetWrite && buffer)
+    if (m_assetWrite && buffer) {
+        QElapsedTimer handing;
+        handing.start();
         submitFrame(t, buffer);
+        m_handOffNanos += handing.nsecsElapsed();
+    }
     return arrived;
 }
 

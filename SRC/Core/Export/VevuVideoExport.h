@@ -144,6 +144,23 @@ public:
     void setSources(const VevuExportSources& sources) { m_sources = sources; m_hasSources = true; }
     // Frames handed to the writer so far.
     int64_t framesWritten() const { return m_framesWritten.load(); }
+    // Where the frame loop's time went, summed over the frames (seconds):
+    // how long asking for a frame holds the loop's thread (the graph is
+    // built and the clips' pictures are handed in within the call), from
+    // asking until the frame's handler runs (the GPU passes too), the
+    // handler's read-back of the picture, and handing it to the asset
+    // writer (a full writer queue holds the loop there).
+    struct FrameLoopTimes {
+        double request = 0;
+        double render = 0;
+        double readBack = 0;
+        double handOff = 0;
+    };
+    FrameLoopTimes frameLoopTimes() const
+    {
+        return {m_requestNanos.load() * 1e-9, m_renderNanos.load() * 1e-9, m_readBackNanos.load() * 1e-9,
+                m_handOffNanos.load() * 1e-9};
+    }
 
     // ---- Tables -------------------------------------------------------------------------
     // The picture size of Algorithms 2: fitted into the box unless asked not
@@ -248,6 +265,10 @@ private:
     float m_videoShare = 0.9f;
     double m_lastWritten = -1.0;
     std::atomic<int64_t> m_framesWritten{0};
+    std::atomic<int64_t> m_requestNanos{0};
+    std::atomic<int64_t> m_renderNanos{0};
+    std::atomic<int64_t> m_readBackNanos{0};
+    std::atomic<int64_t> m_handOffNanos{0};
     std::atomic<bool> m_failed{false};
     QString m_failure;
     std::mutex m_failureMutex;
