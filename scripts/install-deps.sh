@@ -20,7 +20,8 @@ PACKAGES=(
   avahi-daemon dbus-daemon iproute2
   libicu-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+  # the text tests load DejaVu Sans by file, its oblique faces (fonts-dejavu-extra) included
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
   # the peer the command runner's tests run the same command lines through
   ffmpeg
