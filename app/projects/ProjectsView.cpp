@@ -192,8 +192,6 @@ void ProjectsView::buildViews()
     m_stack->addWidget(m_grid);
     layout->addWidget(m_stack, 1);
 
-    m_grid->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
     watchClicks(m_grid);
     // The list, the empty page, the drop highlight, the messages and the
     // context menu are made when first shown.
@@ -578,13 +576,13 @@ QMenu* ProjectsView::contextMenuAt(const QPoint& viewportPosition)
 
 void ProjectsView::showMessage(const QString& text)
 {
-    messageLabel();
-    m_message->setText(text);
-    m_message->adjustSize();
-    m_message->move((width() - m_message->width()) / 2, height() - m_message->height() - 24);
-    m_message->show();
-    m_message->raise();
-    QTimer::singleShot(2000, m_message, &QWidget::hide);
+    QLabel* message = messageLabel();
+    message->setText(text);
+    message->adjustSize();
+    message->move((width() - message->width()) / 2, height() - message->height() - 24);
+    message->show();
+    message->raise();
+    QTimer::singleShot(2000, message, &QWidget::hide);
 }
 
 bool ProjectsView::handleKey(QKeyEvent* event)
