@@ -10,20 +10,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 
 namespace {
 
-// "%0.3f" of the number (0 for one that is not finite) at `out`; the end of
-// the text. A text of a few numbers is built whole and made a string once:
-// a large project writes hundreds of thousands of them.
-// Room for the longest: 309 digits, a sign, the point and three decimals.
+// Room for the longest "%0.3f": 309 digits, a sign, the point and three decimals.
 constexpr int kFixed3Room = 320;
 
-char* fixed3(char* out, double v)
+// "{a,b,...}" of up to four numbers in "%0.3f" (0 for one that is not
+// finite). The text is built whole and made a string once: a large project
+// writes hundreds of thousands of them.
+QString fixed3List(std::initializer_list<double> values)
 {
-    // to_chars with a precision prints exactly as printf does.
-    return std::to_chars(out, out + kFixed3Room, std::isfinite(v) ? v : 0.0, std::chars_format::fixed, 3).ptr;
+    char buffer[4 * (kFixed3Room + 1) + 1];
+    char* p = buffer;
+    *p++ = '{';
+    for (const double v : values) {
+        // to_chars with a precision prints exactly as printf does.
+        p = std::to_chars(p, p + kFixed3Room, std::isfinite(v) ? v : 0.0, std::chars_format::fixed, 3).ptr;
+        *p++ = ',';
+    }
+    p[-1] = '}';
+    return QString::fromLatin1(buffer, p - buffer);
 }
 
 // Parts of the engine's own forms: the braces dropped when both occur, split at ",".
@@ -153,27 +162,12 @@ QList<double> platformNumbers(const QString& text, int wanted)
 
 QString stringFromRect(const QRectF& rect)
 {
-    char buffer[4 * (kFixed3Room + 1) + 1];
-    char* p = buffer;
-    *p++ = '{';
-    for (const double v : {rect.x(), rect.y(), rect.width(), rect.height()}) {
-        p = fixed3(p, v);
-        *p++ = ',';
-    }
-    p[-1] = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    return fixed3List({rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
 QString stringFromSize(const QSizeF& size)
 {
-    char buffer[2 * (kFixed3Room + 1) + 1];
-    char* p = buffer;
-    *p++ = '{';
-    p = fixed3(p, size.width());
-    *p++ = ',';
-    p = fixed3(p, size.height());
-    *p++ = '}';
-    return QString::fromLatin1(buffer, p - buffer);
+    return fixed3List({size.width(), size.height()});
 }
 
 QRectF rectValue(const QString& text)
