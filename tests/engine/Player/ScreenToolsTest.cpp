@@ -1,13 +1,18 @@
 #include "Core/Player/ScreenTools.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -29,20 +34,30 @@ public slots:
     void UnInhibit(uint cookie) { released.append(cookie); }
 };
 
+// Not a QProcess: see ChildProcess.h.
 struct PrivateBus {
-    QProcess daemon;
+    QTemporaryDir folder;
+    testsupport::ChildProcess daemon;
     QString address;
     PrivateBus()
     {
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1")});
-        if (daemon.waitForReadyRead(5000))
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon.kill();
-        daemon.waitForFinished(3000);
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (program.isEmpty() || !folder.isValid() ||
+            !daemon.start(program,
+                          {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+                          folder.filePath(QStringLiteral("bus.log"))))
+            return;
+        // The daemon writes its address once it listens; its warnings share the log.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline && daemon.running()) {
+            const QByteArray output = daemon.output();
+            for (const QByteArray& line : output.left(output.lastIndexOf('\n')).split('\n'))
+                if (line.contains("guid=")) {
+                    address = QString::fromUtf8(line).trimmed();
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 };
 
