@@ -33,15 +33,18 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 
 # The platform layer's and the engine's suites, its views' included, once
 # more under ThreadSanitizer, in a tree of their own without the application.
-# It stays with gcc: clang 14's ThreadSanitizer runtime fails its own check in
-# a child process that QProcess starts. The shader module and the generated
-# resources are built without sanitizers: it copies the test tree's.
+# It is built with clang too, which compiles it in well under gcc's time: its
+# suites start their helper programs with posix_spawn (tests/support's
+# ChildProcess), never through QProcess, whose child code clang's runtime
+# fails its own check in. The shader module and the generated resources are
+# built without sanitizers: it copies the test tree's.
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
 cmake --build "$TSAN_BUILD" -j "$JOBS"
-# die_after_fork=0: the sound suites start their own PulseAudio and D-Bus
-# daemons through QProcess, which forks a threaded process; the child only execs.
+# die_after_fork=0: the sound and bus suites start their own PulseAudio and
+# D-Bus daemons from a threaded process; the child only execs.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
 cd "$TSAN_BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 600
