@@ -6,13 +6,18 @@
 # checkouts: off by default, on in scripts/test.sh.
 option(TAVLO_PCH "Precompile the common Qt and standard headers" OFF)
 
+# Beside the everyday ones, the headers that clang's -ftime-trace found
+# parsed again in the most sources: the file classes (which bring
+# <filesystem>), <condition_variable> and <thread> (which bring C++20's stop
+# tokens and semaphores), the events, the painter and the commonest widgets.
 set(TAVLO_PCH_HEADERS
-  <QByteArray> <QHash> <QList> <QMap> <QPointF> <QRectF> <QSize> <QSizeF>
-  <QString> <QStringList> <QVariant> <QVariantList> <QVariantMap>
-  <algorithm> <atomic> <cstdint> <functional> <map> <memory> <mutex> <optional> <string> <vector>)
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QPointF> <QPointer> <QRectF> <QSize> <QSizeF>
+  <QString> <QStringList> <QTimer> <QVariant> <QVariantList> <QVariantMap>
+  <algorithm> <any> <atomic> <condition_variable> <cstdint> <functional> <map> <memory> <mutex> <optional> <string>
+  <thread> <vector>)
 # Only for the targets that link QtGui, or QtWidgets.
-set(TAVLO_PCH_GUI_HEADERS <QColor> <QImage>)
-set(TAVLO_PCH_WIDGETS_HEADERS <QWidget>)
+set(TAVLO_PCH_GUI_HEADERS <QColor> <QImage> <QMouseEvent> <QPainter>)
+set(TAVLO_PCH_WIDGETS_HEADERS <QLabel> <QLineEdit> <QWidget>)
 
 function(tavlo_precompile_headers)
   if(NOT TAVLO_PCH)

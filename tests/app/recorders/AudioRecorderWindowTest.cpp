@@ -156,10 +156,10 @@ TEST(AudioRecorderWindow, OnlyAFiniteLevelEnablesRecordingAndTheSliderMutes)
     EXPECT_TRUE(window.timeSettingTitle().isEmpty());
 }
 
-// The window on the private server's sine source: the limit of 10 s gives a
-// file of 10 s, the input is locked meanwhile, and the clock shows the
+// The window on the private server's sine source: a limit of 4 s gives a
+// file of 4 s, the input is locked meanwhile, and the clock shows the
 // recorder's time.
-TEST(AudioRecorderWindow, ATenSecondLimitRecordsTenSeconds)
+TEST(AudioRecorderWindow, ALimitRecordsItsLength)
 {
     testsupport::PulseTestServer server;
     ASSERT_TRUE(server.ready()) << server.reason();
@@ -180,7 +180,7 @@ TEST(AudioRecorderWindow, ATenSecondLimitRecordsTenSeconds)
     ASSERT_TRUE(window.audioDevice());
     EXPECT_EQ(window.audioDevice()->name, QStringLiteral("tavlo_sine"));
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.recordEnabled(); }, 10));
-    window.setRecordDuration(10);
+    window.setRecordDuration(4);
     window.audioRecord();
     ASSERT_TRUE(window.isRecording());
     EXPECT_EQ(started, 1);
@@ -200,6 +200,6 @@ TEST(AudioRecorderWindow, ATenSecondLimitRecordsTenSeconds)
     EXPECT_EQ(window.recordTimer(), nullptr);
     ASSERT_TRUE(QFileInfo::exists(file.toLocalFile()));
     EXPECT_TRUE(QFileInfo(file.toLocalFile()).fileName().endsWith(QStringLiteral(".m4a")));
-    EXPECT_NEAR(fileSeconds(file.toLocalFile()), 10.0, 0.1);
+    EXPECT_NEAR(fileSeconds(file.toLocalFile()), 4.0, 0.1);
     window.finishWithComplention({});
 }

@@ -268,14 +268,14 @@ TEST_F(RecordTimerWindowTest, AScheduledThreeSecondRecordingStartsAndStopsByItse
     recorder.start();
     recorder.recorder()->setDefaultSavePath(testsupport::makeTempFolder(QStringLiteral("scheduled")));
 
-    // The schedule as a user sets it: start in 10 s, a custom length of 3 s.
+    // The schedule as a user sets it: start in 6 s, a custom length of 3 s.
     // The time is read here, not at the test's start: making the recorder
     // can take seconds on a loaded machine, and a start less than the
     // countdown's 4 s away begins at once.
     window->setStartControlEnabed(true);
     window->setStartControlOpened(true);
     window->setDurationControlOpened(true);
-    window->setStartTI(QTime::currentTime().msecsSinceStartOfDay() / 1000 + 10);
+    window->setStartTI(QTime::currentTime().msecsSinceStartOfDay() / 1000 + 6);
     window->customAction();
     window->setDuration(3);
     window->setHander([&recorder](qint64 start, qint64 length) {
