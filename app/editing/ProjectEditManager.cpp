@@ -13,7 +13,6 @@
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/SourceChangeModel.h"
-#include "Core/Project/SourceOrder.h"
 #include "Core/Project/VEContainer.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEImageSource.h"
@@ -117,9 +116,8 @@ void ProjectEditManager::settleTracks(VEProject& project, const std::set<int64_t
     // clip's container holds its place on its track, numbered when its
     // track is gathered: the other tracks keep their lists and numbers.
     VEProject::EditLock lock(project);
-    // In place: one look at each clip when the lists are in order already.
-    sourceorder::sortByStart(project.assetClips());
-    sourceorder::sortByStart(project.filterSources());
+    // Only the clips that reported a change since are placed again.
+    project.sortClipListsByStart();
     for (const auto& track : project.tracks()) {
         if (touched.count(track->trackIndex()))
             track->resetSources();

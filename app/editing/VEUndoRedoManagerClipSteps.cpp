@@ -113,6 +113,8 @@ void VEUndoRedoManager::restorePlaces(const KeptPlaces& places)
             continue;
         layers.erase(at);
         layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(std::min(index, layers.size())), clip);
+        // Its place among the annotations orders its track's clips of the same start.
+        project->sourcePlacementChanged(clip.get(), clip->trackIndex(), clip->trackIndex());
     }
 }
 

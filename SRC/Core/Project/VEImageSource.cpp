@@ -78,6 +78,12 @@ std::shared_ptr<VESource> VEImageSource::copy() const
 void VEImageSource::setSketchParameter(std::shared_ptr<VESketchParameter> value)
 {
     m_sketchParameter = value ? std::move(value) : std::make_shared<VESketchParameter>();
+    markChanged();
+}
+
+bool VEImageSource::sharesParts() const
+{
+    return VESource::sharesParts() || m_sketchParameter.use_count() > 1;
 }
 
 void VEImageSource::setFilePath(const QString& value)

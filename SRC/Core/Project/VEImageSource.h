@@ -37,8 +37,16 @@ public:
     static QStringList supportedFileTypes();
 
     bool isFillMode() const { return m_isFillMode; }
-    void setIsFillMode(bool value) { m_isFillMode = value; }
-    std::shared_ptr<VESketchParameter> sketchParameter() const { return m_sketchParameter; }
+    void setIsFillMode(bool value)
+    {
+        m_isFillMode = value;
+        markChanged();
+    }
+    std::shared_ptr<VESketchParameter> sketchParameter() const
+    {
+        markChanged();
+        return m_sketchParameter;
+    }
     void setSketchParameter(std::shared_ptr<VESketchParameter> value);
 
     // Loads the picture first when none is loaded yet.
@@ -75,6 +83,9 @@ public:
     void gifImageArrayForGifPath(const QString& path);
     // A path names a GIF whatever the case of its extension.
     static bool isGifPath(const QString& path);
+
+protected:
+    bool sharesParts() const override;
 
 private:
     // The picture of a file, at most kMaximumSide on a side when `limitSides`.

@@ -74,6 +74,7 @@ bool VEPlaybackSource::setSpeed(double speed)
     setDuration(duration() * old / speed);
     m_speed = speed;
     updateSpeedState();
+    markChanged();
     return true;
 }
 
@@ -91,6 +92,12 @@ void VEPlaybackSource::updateSpeedState()
 void VEPlaybackSource::setAudioRenderParameter(std::shared_ptr<VEAudioRenderParameter> value)
 {
     m_audioRenderParameter = value ? std::move(value) : std::make_shared<VEAudioRenderParameter>();
+    markChanged();
+}
+
+bool VEPlaybackSource::sharesParts() const
+{
+    return VESource::sharesParts() || m_audioRenderParameter.use_count() > 1;
 }
 
 double VEPlaybackSource::videoTimeForPlayTime(double playTime) const
@@ -113,4 +120,5 @@ void VEPlaybackSource::trimPlayedHead(double playTime)
     // A curve whose rest runs at one speed is a constant speed from here on.
     if (curve && points.size() == 1)
         m_speed = points.front()->value();
+    markChanged();
 }

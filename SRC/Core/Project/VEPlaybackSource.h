@@ -24,16 +24,36 @@ public:
     bool setSpeed(double speed);
     // Leaves a speed curve (two or more points) alone; otherwise one point (0, speed).
     void updateSpeedState();
-    std::shared_ptr<VEAudioRenderParameter> audioRenderParameter() const { return m_audioRenderParameter; }
+    std::shared_ptr<VEAudioRenderParameter> audioRenderParameter() const
+    {
+        markChanged();
+        return m_audioRenderParameter;
+    }
     void setAudioRenderParameter(std::shared_ptr<VEAudioRenderParameter> value);
     bool audioHeadTransitionEnabled() const { return m_audioHeadTransitionEnabled; }
-    void setAudioHeadTransitionEnabled(bool value) { m_audioHeadTransitionEnabled = value; }
+    void setAudioHeadTransitionEnabled(bool value)
+    {
+        m_audioHeadTransitionEnabled = value;
+        markChanged();
+    }
     bool audioTailTransitionEnabled() const { return m_audioTailTransitionEnabled; }
-    void setAudioTailTransitionEnabled(bool value) { m_audioTailTransitionEnabled = value; }
+    void setAudioTailTransitionEnabled(bool value)
+    {
+        m_audioTailTransitionEnabled = value;
+        markChanged();
+    }
     float audioHeadTransitionDuration() const { return m_audioHeadTransitionDuration; }
-    void setAudioHeadTransitionDuration(float value) { m_audioHeadTransitionDuration = value; }
+    void setAudioHeadTransitionDuration(float value)
+    {
+        m_audioHeadTransitionDuration = value;
+        markChanged();
+    }
     float audioTailTransitionDuration() const { return m_audioTailTransitionDuration; }
-    void setAudioTailTransitionDuration(float value) { m_audioTailTransitionDuration = value; }
+    void setAudioTailTransitionDuration(float value)
+    {
+        m_audioTailTransitionDuration = value;
+        markChanged();
+    }
 
     double videoTimeForPlayTime(double playTime) const;
     double playTimeForVideoTime(double videoTime) const;
@@ -44,6 +64,7 @@ public:
     void trimPlayedHead(double playTime);
 
 protected:
+    bool sharesParts() const override;
     // Speed 1 with one speed point (0, 1) and default sound settings.
     VEPlaybackSource();
     // Gives `target` the clip base's fields, this clip's sound settings (its

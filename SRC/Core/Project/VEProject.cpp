@@ -11,6 +11,7 @@
 #include "Core/Project/VEBrush.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEPlistValue.h"
+#include "Core/Project/ProjectPlacement.h"
 #include "Core/Project/VEProjectBackground.h"
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
@@ -83,6 +84,33 @@ struct VEProject::SaveState {
     Completions latestCompletions;
 };
 
+// A clip whose part of the file is still to be made: where it goes in the
+// file's dictionary, its dictionary as read under the lock, and its change
+// count then (read after the dictionary, whose reading counts too).
+struct VEProject::PendingPart {
+    QString list;
+    qsizetype index = 0;
+    std::shared_ptr<const VESource> clip;
+    QVariantMap dictionary;
+    uint64_t changes = 0;
+    // No parameter object of the clip was held elsewhere: the part may be
+    // kept for the next rewrite.
+    bool keep = false;
+    QVariant part;
+};
+
+namespace {
+
+// The part of the file a clip kept, when nothing has changed it since.
+QVariant keptPart(std::mutex& mutex, const QVariant& part, uint64_t partChanges,
+                  const std::atomic<uint64_t>& changes)
+{
+    std::lock_guard lock(mutex);
+    return part.isValid() && partChanges == changes.load(std::memory_order_relaxed) ? part : QVariant();
+}
+
+} // namespace
+
 // ---- Locking -------------------------------------------------------------------------
 
 VEProject::EditLock::EditLock(const VEProject& project)
@@ -118,7 +146,11 @@ std::shared_lock<std::shared_mutex> VEProject::readLock() const
 
 // ---- Creation --------------------------------------------------------------------------
 
-VEProject::VEProject(Passkey) : m_saveState(std::make_shared<SaveState>()) {}
+VEProject::VEProject(Passkey)
+    : m_saveState(std::make_shared<SaveState>())
+    , m_placement(std::make_unique<PlacementState>())
+{
+}
 
 VEProject::~VEProject()
 {
@@ -427,7 +459,7 @@ std::optional<QVariantMap> VEProject::saveSnapshot()
     if (!stampSaveTimes())
         return std::nullopt;
     auto lock = readLock();
-    return projectDictionary(true);
+    return projectDictionary(ClipForm::Parts);
 }
 
 void VEProject::takeScheduledSnapshot(bool now)
@@ -513,13 +545,19 @@ void VEProject::writeLatest(const std::shared_ptr<SaveState>& state)
         served.swap(state->latestCompletions);
     }
     if (project) {
+        std::vector<PendingPart> pending;
         {
+            // Only the clips changed since the last rewrite are read whole
+            // under the lock, so the next edit hardly waits; their text is
+            // made after it is let go.
             auto lock = project->readLock();
             // A clear since the hand-over took its own snapshot of what the
             // project held, written next; this one would be of the emptied project.
             if (project->m_clears == clears)
-                dictionary = project->projectDictionary(true);
+                dictionary = project->projectDictionary(ClipForm::KeptParts, &pending);
         }
+        if (dictionary)
+            fillPendingParts(*dictionary, pending);
         {
             std::lock_guard lock(state->mutex);
             state->reading = false;
@@ -589,10 +627,46 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
 
 QVariantMap VEProject::projectDictionary() const
 {
-    return projectDictionary(false);
+    return projectDictionary(ClipForm::Dictionaries);
 }
 
-QVariantMap VEProject::projectDictionary(bool asXmlParts) const
+
+void VEProject::fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending)
+{
+    if (pending.empty())
+        return;
+    foundation::apply(pending.size(), [&](size_t i) {
+        PendingPart& p = pending[i];
+        auto part = foundation::PropertyList::xmlFragment(p.dictionary, kClipDepth);
+        if (!part) {
+            // Stays a dictionary, so the file's write fails as it would have.
+            p.part = p.dictionary;
+            return;
+        }
+        p.part = std::move(*part);
+        if (!p.keep)
+            return;
+        std::lock_guard lock(p.clip->m_lazyMutex);
+        if (p.changes >= p.clip->m_savedPartChanges) {
+            p.clip->m_savedPart = p.part;
+            p.clip->m_savedPartChanges = p.changes;
+        }
+    });
+    QString key;
+    QVariantList list;
+    for (PendingPart& p : pending) {
+        if (p.list != key) {
+            if (!key.isEmpty())
+                dictionary.insert(key, list);
+            key = p.list;
+            list = dictionary.take(key).toList();
+        }
+        list[p.index] = std::move(p.part);
+    }
+    dictionary.insert(key, list);
+}
+
+QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>* pending) const
 {
     QVariantMap d;
     if (!m_projectID.isNull())
@@ -608,9 +682,9 @@ QVariantMap VEProject::projectDictionary(bool asXmlParts) const
         d.insert(QStringLiteral("backgroundColor"), VAGeneral::hexStringWithAlphaColor(m_backgroundColor));
     d.insert(QStringLiteral("duration"), m_duration);
 
-    auto clipList = [asXmlParts](const VESourceList& list) {
+    auto clipList = [form, pending](const VESourceList& list, const QString& key) {
         QVariantList out;
-        if (!asXmlParts) {
+        if (form == ClipForm::Dictionaries) {
             for (const auto& source : list)
                 out << source->dictionaryOfParameter();
             return out;
@@ -621,23 +695,47 @@ QVariantMap VEProject::projectDictionary(bool asXmlParts) const
         // caller holds. A clip that cannot be written stays a dictionary, so
         // the file's write fails as it would have.
         std::vector<QVariant> parts(list.size());
-        foundation::apply(list.size(), [&](size_t i) {
-            const QVariantMap clip = list[i]->dictionaryOfParameter();
-            auto part = foundation::PropertyList::xmlFragment(clip, kClipDepth);
-            parts[i] = part ? std::move(*part) : QVariant(clip);
+        std::vector<PendingPart> made;
+        if (form == ClipForm::KeptParts) {
+            // The scheduled rewrite: what has not changed since its part was
+            // made is not read again, and the rest only as dictionaries.
+            for (size_t i = 0; i < list.size(); ++i) {
+                const VESource& clip = *list[i];
+                parts[i] = keptPart(clip.m_lazyMutex, clip.m_savedPart, clip.m_savedPartChanges, clip.m_changes);
+                if (!parts[i].isValid())
+                    made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+            }
+        } else {
+            made.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                made.push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+        }
+        foundation::apply(made.size(), [&](size_t i) {
+            PendingPart& p = made[i];
+            p.dictionary = p.clip->dictionaryOfParameter();
+            p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
+            p.keep = !p.clip->sharesParts();
         });
         out.reserve(qsizetype(parts.size()));
         for (QVariant& part : parts)
             out.append(std::move(part));
+        if (form == ClipForm::KeptParts) {
+            pending->insert(pending->end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        } else {
+            QVariantMap holder{{key, out}};
+            out = {};
+            fillPendingParts(holder, made);
+            out = holder.take(key).toList();
+        }
         return out;
     };
-    d.insert(kClipListKeys.at(0), clipList(m_assetClips));
-    d.insert(kClipListKeys.at(1), clipList(m_annotations));
+    d.insert(kClipListKeys.at(0), clipList(m_assetClips, kClipListKeys.at(0)));
+    d.insert(kClipListKeys.at(1), clipList(m_annotations, kClipListKeys.at(1)));
     QVariantList filters;
     for (const auto& filter : m_filterSources)
         filters << filter->filterParameter();
     d.insert(QStringLiteral("filters"), filters);
-    d.insert(kClipListKeys.at(2), clipList(m_sourceLibrary));
+    d.insert(kClipListKeys.at(2), clipList(m_sourceLibrary, kClipListKeys.at(2)));
     QVariantList tracks;
     for (const auto& track : m_tracks)
         tracks << track->dictionaryOfParameter();
@@ -816,24 +914,6 @@ VESourceList VEProject::allSources() const
     all.insert(all.end(), m_annotations.begin(), m_annotations.end());
     all.insert(all.end(), m_filterSources.begin(), m_filterSources.end());
     return all;
-}
-
-void VEProject::resetDuration()
-{
-    EditLock lock(*this);
-    if (VEVideoCustomConfig::isPrevailForProjectDurationUseLastClipSource()) {
-        m_duration = m_assetClips.empty() ? 0 : m_assetClips.back()->endTime();
-        return;
-    }
-    double latest = 0;
-    auto reach = [&latest](const auto& list) {
-        for (const auto& source : list)
-            latest = std::max(latest, source->endTime());
-    };
-    reach(m_assetClips);
-    reach(m_annotations);
-    reach(m_filterSources);
-    m_duration = latest;
 }
 
 int32_t VEProject::mediaTypeWithAssetClips()

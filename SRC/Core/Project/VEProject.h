@@ -305,6 +305,19 @@ public:
     VESourceList fetchAnnotationsAtTime(double time) const;
     // Refreshes the clips' link marks against this project's clips.
     void updateSourceLink();
+    // Called by a clip bound to this project when its start or duration
+    // changes (`from` = `to`) or when it moves from track `from` to `to`:
+    // the ordered lists, the track lists and the duration bring in only the
+    // clips reported since they were last brought up to date.
+    void sourcePlacementChanged(const VESource* source, int64_t from, int64_t to);
+    // Orders the asset and filter lists by start as a stable sort would,
+    // placing again only the clips reported since the last time.
+    void sortClipListsByStart();
+    // VETrackItem::resetSources: the track's clips of the three lists by
+    // start, their containers numbered by place. The track's previous list
+    // is brought up to date with the clips reported since it was made, and
+    // only the places that changed are numbered again.
+    void gatherTrackSources(VETrackItem& track);
 
     // ---- Transitions ---------------------------------------------------------------------
     // A shared transition also gives the touching neighbour on the track its
@@ -407,9 +420,16 @@ private:
     void waitForWriter() const;
     // Stamps the modification times; false when the project has nowhere to write.
     bool stampSaveTimes();
-    // `projectDictionary`, with each clip already in the file's XML text
-    // (written on several threads) when `asXmlParts`.
-    QVariantMap projectDictionary(bool asXmlParts) const;
+    // How `projectDictionary` gives the clips of the file's lists: as
+    // dictionaries; as their parts of the file's XML text, made now on
+    // several threads (each kept by its clip); or, for the scheduled
+    // rewrite, as the part a clip kept while it has not changed since, the
+    // others as dictionaries that `fillPendingParts` turns into parts after
+    // the lock is let go.
+    enum class ClipForm { Dictionaries, Parts, KeptParts };
+    struct PendingPart;
+    QVariantMap projectDictionary(ClipForm form, std::vector<PendingPart>* pending = nullptr) const;
+    static void fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending);
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or
@@ -417,6 +437,14 @@ private:
     std::optional<QVariantMap> saveSnapshot();
 
     std::shared_ptr<SaveState> m_saveState;
+    // What the clips have reported since the lists were last brought up to date.
+    struct PlacementState;
+    std::unique_ptr<PlacementState> m_placement;
+    // With the state's mutex held: when the three lists are not as last
+    // seen, every list is rebuilt whole next time.
+    void checkPlacementShape();
+    // The project's own insertion or removal of the clip (its list already changed).
+    void clipListChanged(const VESource& clip, bool added);
     // Clears so far (under the edit lock): a writer handed the project before
     // a clear does not write the emptied project.
     uint64_t m_clears = 0;

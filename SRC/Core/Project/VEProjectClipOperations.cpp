@@ -64,19 +64,13 @@ void trimHead(VESource& source, double cut)
 }
 
 // updateSourceOrder without the copy of the list it returns, for the
-// operations here, which call it on every edit and ignore the list.
-void sortListOf(VEProject& project, const VESource& source)
+// operations here, which call it on every edit and ignore the list. Both
+// ordered lists are brought up to date whatever the clip's kind: placing an
+// annotation may cut the video clips under it. Only the clips reported
+// since the last time are placed again.
+void sortListOf(VEProject& project, const VESource& /*source*/)
 {
-    switch (listOf(source)) {
-    case ClipList::Assets:
-        sortByStart(project.assetClips());
-        break;
-    case ClipList::Filters:
-        sortByStart(project.filterSources());
-        break;
-    case ClipList::Annotations:
-        break;
-    }
+    project.sortClipListsByStart();
 }
 
 std::shared_ptr<SourceChangeModel> changeOf(const std::shared_ptr<VESource>& source)
@@ -92,18 +86,24 @@ void VEProject::appendToClipList(const std::shared_ptr<VESource>& source)
 {
     switch (listOf(*source)) {
     case ClipList::Assets:
-        if (!containsItem(m_assetClips, source))
-            m_assetClips.push_back(source);
+        if (containsItem(m_assetClips, source))
+            return;
+        m_assetClips.push_back(source);
         break;
-    case ClipList::Filters:
-        if (auto filter = std::dynamic_pointer_cast<VEFilterSource>(source); filter && !containsItem(m_filterSources, filter))
-            m_filterSources.push_back(filter);
-        break;
-    case ClipList::Annotations:
-        if (!containsItem(m_annotations, source))
-            m_annotations.push_back(source);
+    case ClipList::Filters: {
+        auto filter = std::dynamic_pointer_cast<VEFilterSource>(source);
+        if (!filter || containsItem(m_filterSources, filter))
+            return;
+        m_filterSources.push_back(filter);
         break;
     }
+    case ClipList::Annotations:
+        if (containsItem(m_annotations, source))
+            return;
+        m_annotations.push_back(source);
+        break;
+    }
+    clipListChanged(*source, true);
 }
 
 bool VEProject::eraseFromClipList(const std::shared_ptr<VESource>& source)
@@ -115,11 +115,13 @@ bool VEProject::eraseFromClipList(const std::shared_ptr<VESource>& source)
         list.erase(it);
         return true;
     };
-    if (erase(m_assetClips, source) || erase(m_annotations, source))
-        return true;
-    if (auto filter = std::dynamic_pointer_cast<VEFilterSource>(source))
-        return erase(m_filterSources, filter);
-    return false;
+    bool erased = erase(m_assetClips, source) || erase(m_annotations, source);
+    if (!erased)
+        if (auto filter = std::dynamic_pointer_cast<VEFilterSource>(source))
+            erased = erase(m_filterSources, filter);
+    if (erased)
+        clipListChanged(*source, false);
+    return erased;
 }
 
 void VEProject::resetTrackSources(int64_t trackIndex)
@@ -134,8 +136,7 @@ void VEProject::resetTrackSources(int64_t trackIndex)
 // project on every edit, only for the track numbering to replace it.
 void VEProject::resortClipLists()
 {
-    sortByStart(m_assetClips);
-    sortByStart(m_filterSources);
+    sortClipListsByStart();
 }
 
 VESourceList VEProject::updateSourceOrder(const std::shared_ptr<VESource>& source)

@@ -533,8 +533,11 @@ QRectF VESource::baseFrame() const
 
 void VESource::setBaseFrame(const QRectF& value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_baseFrame = value;
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_baseFrame = value;
+    }
+    markChanged();
 }
 
 QRectF VESource::fetchBaseFrame() const
@@ -606,6 +609,7 @@ void VESource::fetchSourceBaseInfoWithFilePath(const QString& path)
         m_duration = facts->originalDuration();
     m_originalDuration = facts->originalDuration();
     m_originalSize = facts->originalSize();
+    markChanged();
 }
 
 void VESource::resetData()
@@ -626,6 +630,7 @@ void VESource::setFilePath(const QString& value)
     const auto facts = info();
     if (facts->assetName().isEmpty())
         facts->setAssetName(QFileInfo(value).fileName());
+    markChanged();
 }
 
 QString VESource::projectPath() const
@@ -639,57 +644,113 @@ QString VESource::projectPath() const
     return {};
 }
 
-std::shared_ptr<VEContainer> VESource::container() const { return ensured(m_lazyMutex, m_container); }
-std::shared_ptr<VEAnimation> VESource::animation() const { return ensured(m_lazyMutex, m_animation); }
-std::shared_ptr<VESourceInfo> VESource::info() const { return ensured(m_lazyMutex, m_info); }
-std::shared_ptr<VERenderParameter> VESource::renderParameter() const { return ensured(m_lazyMutex, m_renderParameter); }
+// Each hand-out counts as a change: the holder may change the object.
+std::shared_ptr<VEContainer> VESource::container() const
+{
+    markChanged();
+    return ensured(m_lazyMutex, m_container);
+}
+std::shared_ptr<VEAnimation> VESource::animation() const
+{
+    markChanged();
+    return ensured(m_lazyMutex, m_animation);
+}
+std::shared_ptr<VESourceInfo> VESource::info() const
+{
+    markChanged();
+    return ensured(m_lazyMutex, m_info);
+}
+std::shared_ptr<VERenderParameter> VESource::renderParameter() const
+{
+    markChanged();
+    return ensured(m_lazyMutex, m_renderParameter);
+}
 std::shared_ptr<VEKeyFramesParameter> VESource::keyFramesParameter() const
 {
+    markChanged();
     return ensured(m_lazyMutex, m_keyFramesParameter);
 }
 std::shared_ptr<VETransformParameter> VESource::transformParameter() const
 {
+    markChanged();
     return ensured(m_lazyMutex, m_transformParameter);
 }
 std::shared_ptr<VETransitionParameter> VESource::transitionParameter() const
 {
+    markChanged();
     return ensured(m_lazyMutex, m_transitionParameter);
+}
+
+bool VESource::sharesParts() const
+{
+    auto held = [](const auto& object) { return object && object.use_count() > 1; };
+    std::lock_guard lock(m_lazyMutex);
+    if (held(m_container) || held(m_animation) || held(m_info) || held(m_renderParameter)
+        || held(m_keyFramesParameter) || held(m_transformParameter) || held(m_transitionParameter))
+        return true;
+    // The halves are handed out as copies of their pointers: one more holder than the object has.
+    auto heldHalf = [](const auto& half) { return half && half.use_count() > 2; };
+    if (m_transitionParameter
+        && (heldHalf(m_transitionParameter->headTransition()) || heldHalf(m_transitionParameter->tailTransition())))
+        return true;
+    return std::any_of(m_comments.begin(), m_comments.end(), held);
 }
 
 void VESource::setContainer(std::shared_ptr<VEContainer> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_container = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_container = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setAnimation(std::shared_ptr<VEAnimation> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_animation = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_animation = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setInfo(std::shared_ptr<VESourceInfo> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_info = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_info = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setRenderParameter(std::shared_ptr<VERenderParameter> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_renderParameter = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_renderParameter = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setKeyFramesParameter(std::shared_ptr<VEKeyFramesParameter> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_keyFramesParameter = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_keyFramesParameter = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setTransformParameter(std::shared_ptr<VETransformParameter> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_transformParameter = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_transformParameter = std::move(value);
+    }
+    markChanged();
 }
 void VESource::setTransitionParameter(std::shared_ptr<VETransitionParameter> value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_transitionParameter = std::move(value);
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_transitionParameter = std::move(value);
+    }
+    markChanged();
 }
 
 QVariantMap VESource::customParameter() const
@@ -702,6 +763,40 @@ QVariantMap VESource::customParameter() const
 
 void VESource::setCustomParameter(const QVariantMap& value)
 {
-    std::lock_guard lock(m_lazyMutex);
-    m_customParameter = value;
+    {
+        std::lock_guard lock(m_lazyMutex);
+        m_customParameter = value;
+    }
+    markChanged();
+}
+
+void VESource::setStartTime(double value)
+{
+    if (value == m_startTime)
+        return;
+    m_startTime = value;
+    markChanged();
+    if (const auto project = m_project.lock())
+        project->sourcePlacementChanged(this, m_trackIndex, m_trackIndex);
+}
+
+void VESource::setDuration(double value)
+{
+    if (value == m_duration)
+        return;
+    m_duration = value;
+    markChanged();
+    if (const auto project = m_project.lock())
+        project->sourcePlacementChanged(this, m_trackIndex, m_trackIndex);
+}
+
+void VESource::setTrackIndex(int64_t value)
+{
+    if (value == m_trackIndex)
+        return;
+    const int64_t from = m_trackIndex;
+    m_trackIndex = value;
+    markChanged();
+    if (const auto project = m_project.lock())
+        project->sourcePlacementChanged(this, from, value);
 }

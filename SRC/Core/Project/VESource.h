@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -173,27 +174,27 @@ public:
     // Also names the clip after the file while it has no name.
     virtual void setFilePath(const QString& value);
     QString sourceID() const { return m_sourceID; }
-    void setSourceID(const QString& value) { m_sourceID = value; }
+    void setSourceID(const QString& value) { m_sourceID = value; markChanged(); }
     int32_t subType() const { return m_subType; }
-    void setSubType(int32_t value) { m_subType = value; }
+    void setSubType(int32_t value) { m_subType = value; markChanged(); }
     double startTime() const { return m_startTime; }
-    void setStartTime(double value) { m_startTime = value; }
+    void setStartTime(double value);
     double duration() const { return m_duration; }
-    void setDuration(double value) { m_duration = value; }
+    void setDuration(double value);
     double trimLocation() const { return m_trimLocation; }
-    void setTrimLocation(double value) { m_trimLocation = value; }
+    void setTrimLocation(double value) { m_trimLocation = value; markChanged(); }
     QSizeF originalSize() const { return m_originalSize; }
-    void setOriginalSize(const QSizeF& value) { m_originalSize = value; }
+    void setOriginalSize(const QSizeF& value) { m_originalSize = value; markChanged(); }
     int64_t annotaionLayerIndex() const { return m_annotaionLayerIndex; }
-    void setAnnotaionLayerIndex(int64_t value) { m_annotaionLayerIndex = value; }
+    void setAnnotaionLayerIndex(int64_t value) { m_annotaionLayerIndex = value; markChanged(); }
     int64_t trackIndex() const { return m_trackIndex; }
-    void setTrackIndex(int64_t value) { m_trackIndex = value; }
+    void setTrackIndex(int64_t value);
     // Own flag, or the project's preview switches hiding the clip's category.
     bool hidden() const;
     bool ownHidden() const { return m_hidden; }
-    void setHidden(bool value) { m_hidden = value; }
+    void setHidden(bool value) { m_hidden = value; markChanged(); }
     QString parameterFileName() const { return m_parameterFileName; }
-    void setParameterFileName(const QString& value) { m_parameterFileName = value; }
+    void setParameterFileName(const QString& value) { m_parameterFileName = value; markChanged(); }
 
     // The parameter objects: each made on first use, so never absent.
     std::shared_ptr<VEContainer> container() const;
@@ -202,8 +203,8 @@ public:
     void setAnimation(std::shared_ptr<VEAnimation> value);
     std::shared_ptr<VESourceInfo> info() const;
     void setInfo(std::shared_ptr<VESourceInfo> value);
-    const std::vector<std::shared_ptr<VECommentPoint>>& comments() const { return m_comments; }
-    void setComments(std::vector<std::shared_ptr<VECommentPoint>> value) { m_comments = std::move(value); }
+    const std::vector<std::shared_ptr<VECommentPoint>>& comments() const { markChanged(); return m_comments; }
+    void setComments(std::vector<std::shared_ptr<VECommentPoint>> value) { m_comments = std::move(value); markChanged(); }
     std::shared_ptr<VERenderParameter> renderParameter() const;
     void setRenderParameter(std::shared_ptr<VERenderParameter> value);
     std::shared_ptr<VEKeyFramesParameter> keyFramesParameter() const;
@@ -216,10 +217,21 @@ public:
     QVariantMap customParameter() const;
     void setCustomParameter(const QVariantMap& value);
 
+    // ---- Change reporting ----------------------------------------------------------
+
+    // Counts the changes that may reach the clip's saved form: every setter of
+    // a saved field and every hand-out of a parameter object (its holder may
+    // change it) counts one. The project's scheduled rewrite reuses the part
+    // of the file it made of the clip while the count stays where it was.
+    void markChanged() const { m_changes.fetch_add(1, std::memory_order_relaxed); }
+    // A new start, duration or track is also reported to the clip's project
+    // (VEProject::sourcePlacementChanged), which keeps its ordered lists,
+    // track lists and duration from it instead of reading every clip again.
+
     // ---- Runtime fields, never saved ---------------------------------------------
 
     std::shared_ptr<VEProject> project() const { return m_project.lock(); }
-    void setProject(const std::shared_ptr<VEProject>& value) { m_project = value; }
+    void setProject(const std::shared_ptr<VEProject>& value) { m_project = value; markChanged(); }
     // The clip's own folder, else its project's, else the current project's.
     QString projectPath() const;
     void setProjectPath(const QString& value) { m_projectPath = value; }
@@ -246,6 +258,10 @@ public:
     void setAssetDecode(std::shared_ptr<VEAssetDecode> value) { m_assetDecode = std::move(value); }
 
 protected:
+    // Whether a parameter object of the clip is held outside it at this
+    // moment, so that it may still change without a count: the rewrite then
+    // keeps no part of the clip. Kinds with objects of their own extend it.
+    virtual bool sharesParts() const;
     // The base steps of `copy()`: the persistent fields and own copies of the
     // parameter objects, into a clip made by the kind's constructor.
     void copySourceFieldsTo(VESource& target) const;
@@ -267,6 +283,13 @@ private:
     int64_t m_trackIndex = 0;
     bool m_hidden = false;
     QString m_parameterFileName;
+
+    // The scheduled rewrite's part of the file for the clip and the change
+    // count it was made at (guarded by m_lazyMutex); see VEProject's saving.
+    friend class VEProject;
+    mutable std::atomic<uint64_t> m_changes{0};
+    mutable QVariant m_savedPart;
+    mutable uint64_t m_savedPartChanges = 0;
 
     // Made on first use, possibly from a reader thread: guarded.
     mutable std::mutex m_lazyMutex;

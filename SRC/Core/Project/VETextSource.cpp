@@ -67,6 +67,12 @@ VETextSource::~VETextSource() = default;
 void VETextSource::setTextParameter(std::shared_ptr<VETextParameter> value)
 {
     m_textParameter = value ? std::move(value) : std::make_shared<VETextParameter>();
+    markChanged();
+}
+
+bool VETextSource::sharesParts() const
+{
+    return VESource::sharesParts() || m_textParameter.use_count() > 1;
 }
 
 void VETextSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)

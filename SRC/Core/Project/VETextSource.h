@@ -41,12 +41,24 @@ public:
     std::shared_ptr<VESource> copy() const override;
 
     QString text() const { return m_text; }
-    void setText(const QString& value) { m_text = value; }
+    void setText(const QString& value)
+    {
+        m_text = value;
+        markChanged();
+    }
     int32_t animationTextType() const { return m_animationTextType; }
-    void setAnimationTextType(int32_t value) { m_animationTextType = value; }
+    void setAnimationTextType(int32_t value)
+    {
+        m_animationTextType = value;
+        markChanged();
+    }
     // The style comes from "textParameter", or from the older per-clip file
     // when the folder still holds it. Never empty.
-    std::shared_ptr<VETextParameter> textParameter() const { return m_textParameter; }
+    std::shared_ptr<VETextParameter> textParameter() const
+    {
+        markChanged();
+        return m_textParameter;
+    }
     void setTextParameter(std::shared_ptr<VETextParameter> value);
 
     // The style's attributes at the scale; the outline variant strokes with
@@ -74,6 +86,9 @@ public:
     // glyphs. Safe on any thread (the painter's device is an image).
     static void drawText(QPainter& painter, const QString& text, const VETextAttributes& attributes,
                          const QRectF& rect);
+
+protected:
+    bool sharesParts() const override;
 
 private:
     QString m_text;

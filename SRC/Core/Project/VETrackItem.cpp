@@ -1,11 +1,8 @@
 #include "Core/Project/VETrackItem.h"
 
-#include "Core/Parameters/VEFilterSource.h"
-#include "Core/Project/VEContainer.h"
 #include "Core/Project/VEPlistValue.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
-#include "Core/Project/SourceOrder.h"
 
 #include <algorithm>
 
@@ -69,22 +66,8 @@ void VETrackItem::setSources(std::vector<std::shared_ptr<VESource>> value)
 
 void VETrackItem::resetSources()
 {
-    std::vector<std::shared_ptr<VESource>> list;
-    if (const auto project = m_project.lock()) {
-        // One pass over the project's lists, which a large project holds by
-        // the thousand; the asset clips are in time order already, so the
-        // sort below has little to do.
-        auto collect = [&](const auto& clips) {
-            for (const auto& clip : clips)
-                if (clip && clip->trackIndex() == m_trackIndex)
-                    list.push_back(clip);
-        };
-        collect(project->assetClips());
-        collect(project->filterSources());
-        collect(project->annotations());
-    }
-    sourceorder::stableSortByKey(list, [](const auto& clip) { return clip->startTime(); });
-    for (size_t i = 0; i < list.size(); ++i)
-        list[i]->container()->setIndex(static_cast<int64_t>(i));
-    m_sources = std::move(list);
+    if (const auto project = m_project.lock())
+        project->gatherTrackSources(*this);
+    else
+        m_sources.emplace();
 }

@@ -64,6 +64,7 @@ public:
     void setProject(const std::shared_ptr<VEProject>& value) { m_project = value; }
 
 private:
+    friend class VEProject; // gathers the clip list
     int64_t m_trackIndex = 0;
     bool m_lock = false;
     bool m_visible = true;

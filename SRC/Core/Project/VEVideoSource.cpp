@@ -60,6 +60,7 @@ void VEVideoSource::setIsRewind(bool value)
     m_isRewind = value;
     if (value)
         setSpeed(1.0);
+    markChanged();
 }
 
 float VEVideoSource::fps() const

@@ -30,9 +30,17 @@ public:
     // point follows, so speed, speed points and duration agree.
     void setIsRewind(bool value);
     bool isSeparateAudio() const { return m_isSeparateAudio; }
-    void setIsSeparateAudio(bool value) { m_isSeparateAudio = value; }
+    void setIsSeparateAudio(bool value)
+    {
+        m_isSeparateAudio = value;
+        markChanged();
+    }
     QString subtitleTrack() const { return m_subtitleTrack; }
-    void setSubtitleTrack(const QString& value) { m_subtitleTrack = value; }
+    void setSubtitleTrack(const QString& value)
+    {
+        m_subtitleTrack = value;
+        markChanged();
+    }
     // The frame rate from the media facts.
     float fps() const;
 

@@ -2,14 +2,17 @@
 // written on the writer queue), the flush at quit, the file's exact text, and
 // opening folders whose files are not regular files.
 
+#include "Core/Project/VECommentPoint.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEProjectBackground.h"
 #include "Core/Project/VEProjectManager.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VETIFFData.h"
+#include "Core/Project/VETextParameter.h"
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VETransformParameter.h"
+#include "Core/Project/VETransitionParameter.h"
 #include "Core/Project/VEVideoSource.h"
 
 #include "support/TestSupport.h"
@@ -187,6 +190,77 @@ TEST(VEProjectSaving, TheFileIsTheDictionaryByteForByteAndReadsBackToTheSameText
     auto again = VEProject::initWithFilePath(folder);
     ASSERT_TRUE(again);
     EXPECT_EQ(textOf(*again), written);
+}
+
+// The scheduled rewrite makes again only the clips that changed since the
+// last one and reuses the others' text. Whatever the way a clip changed (a
+// setter, a parameter object fetched and changed at once, or one held across
+// a rewrite and changed after it), the file is the text of a whole new save.
+TEST(VEProjectSaving, ARewriteAfterAnyKindOfChangeIsTheWholeProjectsText)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    project->addTrack();
+    std::vector<std::shared_ptr<VEVideoSource>> videos;
+    for (int i = 0; i < 5; ++i)
+        videos.push_back(addClip(*project, 2.5 * i));
+    auto text = std::make_shared<VETextSource>();
+    text->setText(QStringLiteral("Title"));
+    text->setDuration(1.5);
+    project->addSource(text, 0.5, 1, VEProject::kHandleTypeOverwrite, {});
+    videos[3]->transitionParameter()->setHeadTransition(std::make_shared<VETransition>());
+    videos[4]->setComments({std::make_shared<VECommentPoint>()});
+    ASSERT_TRUE(project->save());
+
+    auto rewrite = [&] {
+        bool done = false;
+        project->save(true, [&](bool ok) { done = ok; });
+        return testsupport::pumpMainUntil([&] { return done; });
+    };
+    auto fileText = [&] {
+        QFile file(dataFile(folder));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto wholeText = [&] { return foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml); };
+
+    // Each case changes the project, with rewrites where its change needs
+    // them; the rewrite after it must write the whole project's text.
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a setter", [&] { videos[1]->setTrimLocation(0.75); }},
+        {"a move", [&] { project->moveSource(videos[0], 20.5, 0, 0, VEProject::kHandleTypeOverwrite, {}); }},
+        {"a parameter object changed at once", [&] { videos[2]->transformParameter()->setOpacity(0.35f); }},
+        {"a kind's own object", [&] { text->textParameter()->setKern(2.5); }},
+        {"an object held across a rewrite",
+         [&] {
+             auto transform = videos[1]->transformParameter();
+             ASSERT_TRUE(rewrite());
+             transform->setOpacity(0.6f);
+         }},
+        {"a transition half held across a rewrite",
+         [&] {
+             auto head = videos[3]->transitionParameter()->headTransition();
+             ASSERT_TRUE(rewrite());
+             head->setTransitionType(7);
+             head->setDuration(0.5);
+         }},
+        {"a comment held across a rewrite",
+         [&] {
+             auto comment = videos[4]->comments().front();
+             ASSERT_TRUE(rewrite());
+             comment->setTrimTime(1.25f);
+         }},
+        {"a kind's setter and a removal",
+         [&] {
+             text->setText(QStringLiteral("Second title"));
+             project->removeSource(videos[2], VEProject::kHandleTypeOverwrite);
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        change();
+        ASSERT_TRUE(rewrite());
+        EXPECT_EQ(fileText(), wholeText());
+    }
 }
 
 TEST(VEProjectSaving, ReadersAlwaysFindACompleteFile)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace projecttest;
 
@@ -562,4 +563,88 @@ TEST(VEProjectClipOperations, Queries)
     project->previewLayerConfig().isStickerInvisible = true;
     EXPECT_EQ(project->fetchAnnotationsAtTime(5), (VESourceList{text})) << "both sticker roles hide";
     EXPECT_TRUE(still->hidden());
+}
+
+// The lists an edit keeps from what the clips report (the start order, each
+// track's list and numbers, the duration) against the same lists made again
+// from every clip: random edits of every kind, clips of equal starts (which
+// keep their list order), and changes made to the lists from outside the
+// project's operations.
+TEST(VEProjectClipOperations, ListsKeptFromReportedChangesMatchListsMadeAgain)
+{
+    auto project = makeProject(3, 2);
+    std::mt19937 random(20261219);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < 24; ++i) {
+        const int track = pick(5);
+        if (track < 2)
+            putClip<VEAudioSource>(*project, 1.5 * pick(12), 1.25, track);
+        else if (i % 3 == 0)
+            putClip<VETextSource>(*project, 0.5 * pick(8), 2.5, track);
+        else
+            putClip<VEVideoSource>(*project, 1.5 * pick(12), 1.25, track);
+    }
+    project->sortClipListsByStart();
+    expectConsistent(*project, false);
+    auto anyClip = [&]() -> std::shared_ptr<VESource> {
+        const VESourceList all = project->allSources();
+        return all.empty() ? nullptr : all[size_t(pick(int(all.size())))];
+    };
+    for (int step = 0; step < 160; ++step) {
+        SCOPED_TRACE(step);
+        const auto clip = anyClip();
+        ASSERT_TRUE(clip);
+        const int64_t track = clip->trackIndex();
+        const int op = pick(8);
+        SCOPED_TRACE(op);
+        switch (op) {
+        case 0: // a move along the track or to another of the same kind
+            project->moveSource(clip, 0.5 * pick(30), track, track < 2 ? pick(2) : 2 + pick(3),
+                                VEProject::kHandleTypeOverwrite, {});
+            break;
+        case 1:
+            project->cutSource(clip, clip->duration() * 0.5, VEProject::kHandleTypeOverwrite);
+            break;
+        case 2:
+            if (project->allSources().size() > 8)
+                project->removeSource(clip, VEProject::kHandleTypeOverwrite);
+            break;
+        case 3: { // a new clip through the operations
+            auto added = std::make_shared<VEVideoSource>();
+            added->setDuration(0.75);
+            project->addSource(added, 0.25 * pick(40), 2 + pick(3), VEProject::kHandleTypeOverwrite, {});
+            break;
+        }
+        case 4: // a trim by setters, as the editor's handles do, then the overlap rule
+            clip->setStartTime(clip->startTime() + 0.5);
+            clip->setDuration(clip->duration() + 0.25);
+            project->updateSourceWithStartTime(clip->startTime(), clip, {}, VEProject::kHandleTypeOverwrite, {});
+            project->sortClipListsByStart();
+            break;
+        case 5: // a clip of the same start as another on its track
+            if (const auto other = project->fetchSourcesAtTrackIndex(track); !other.empty()) {
+                clip->setStartTime(other.front()->startTime());
+                project->sortClipListsByStart();
+            }
+            break;
+        case 6: // a clip put into the lists from outside
+            putClip<VEImageSource>(*project, 0.5 * pick(20), 1.5, 2 + pick(3));
+            project->sortClipListsByStart();
+            break;
+        default: // a clip taken out of the lists from outside
+            if (auto& list = project->annotations(); list.size() > 2) {
+                list.erase(list.begin() + pick(int(list.size())));
+                for (const auto& t : project->tracks())
+                    t->resetSources();
+                project->resetDuration();
+            }
+            break;
+        }
+        for (const auto& t : project->tracks())
+            t->resetSources();
+        project->resetDuration();
+        expectConsistent(*project, false);
+        if (HasFailure())
+            return;
+    }
 }
