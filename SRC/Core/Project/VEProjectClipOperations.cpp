@@ -253,22 +253,34 @@ void VEProject::updateSourceWithStartTime(double /*startTime*/, const std::share
     EditLock lock(*this);
     const auto track = m_tracks[static_cast<size_t>(source->trackIndex())];
     track->resetSources();
-    const VESourceList snapshot = track->sources();
+    // The track's clips as they are now, by address: the track's own list
+    // changes as clips are cut away below. Each is held by the project's
+    // lists until the rule takes it off, and is not looked at after.
+    std::vector<VESource*> snapshot;
+    snapshot.reserve(track->sources().size());
+    for (const auto& clip : track->sources())
+        snapshot.push_back(clip.get());
     SourceChangeList added, removed, changed;
     // Whether a clip of the track was taken off, added or started
     // elsewhere: only then is its list gathered again.
     bool resolved = false;
 
-    if (snapshot.size() >= 2 && containsItem(snapshot, source) && handleType == kHandleTypeOverwrite) {
+    if (snapshot.size() >= 2 && std::find(snapshot.begin(), snapshot.end(), source.get()) != snapshot.end()
+        && handleType == kHandleTypeOverwrite) {
         const double S = source->startTime();
         const double E = source->endTime();
-        for (const auto& clip : snapshot) {
-            if (clip == source || containsItem(multiSources, clip))
+        for (VESource* address : snapshot) {
+            if (address == source.get()
+                || std::any_of(multiSources.begin(), multiSources.end(),
+                               [address](const auto& other) { return other.get() == address; }))
                 continue;
-            const double Cs = clip->startTime();
-            const double Ce = clip->endTime();
+            const double Cs = address->startTime();
+            const double Ce = address->endTime();
             if (Cs >= E)
                 break;
+            if (Cs < S && Ce <= S)
+                continue; // over before the placed clip begins: untouched
+            const std::shared_ptr<VESource> clip = address->shared_from_this();
             if (Cs >= S) {
                 resolved = true;
                 if (Ce > E) {
@@ -760,20 +772,32 @@ void VEProject::releaseSharedTransitions(const std::shared_ptr<VESource>& source
 {
     if (!source->isClipSource())
         return;
-    const VESourceList list = fetchClipSourcesAtTrackIndex(source->trackIndex());
+    const int64_t index = source->trackIndex();
+    if (index < 0 || index >= static_cast<int64_t>(m_tracks.size()))
+        return;
+    // The clip sources of the track next to it, from the track's list (kept
+    // up to date), not from a gathering of every clip of the project.
+    resetTrackSources(index);
+    const VESourceList& list = m_tracks[static_cast<size_t>(index)]->sources();
     const auto it = std::find(list.begin(), list.end(), source);
     if (it == list.end())
         return;
+    auto neighbour = [&](auto from, auto end) -> std::shared_ptr<VESource> {
+        for (; from != end; ++from)
+            if ((*from)->isClipSource())
+                return *from;
+        return nullptr;
+    };
     // The neighbours' halves of transitions shared with this clip would
     // otherwise fade into a clip that is gone.
-    if (it != list.begin()) {
-        const auto parameter = (*(it - 1))->transitionParameter();
+    if (const auto before = neighbour(std::make_reverse_iterator(it), list.rend())) {
+        const auto parameter = before->transitionParameter();
         const auto tail = parameter->tailTransition();
         if (tail && tail->sourceLocationType() == VETransition::kSharedTail)
             parameter->setTailTransition(nullptr);
     }
-    if (it + 1 != list.end()) {
-        const auto parameter = (*(it + 1))->transitionParameter();
+    if (const auto after = neighbour(it + 1, list.end())) {
+        const auto parameter = after->transitionParameter();
         const auto head = parameter->headTransition();
         if (head && head->sourceLocationType() == VETransition::kSharedHead)
             parameter->setHeadTransition(nullptr);

@@ -251,40 +251,42 @@ void VEProject::gatherTrackSources(VETrackItem& track)
         && entry.storage == static_cast<const void*>(previous->data()) && entry.size == previous->size();
     if (trusted && entry.clips.empty())
         return; // nothing on the track changed since
-    VESourceList list;
     if (!trusted) {
-        list = gatherWhole();
+        track.m_sources = gatherWhole();
     } else {
-        // The list as it was, without the reported clips; then each reported
+        // In place: the list without the reported clips, then each reported
         // clip still in a list and on this track placed by start, list and
-        // place in that list.
-        list.reserve(previous->size() + entry.clips.size());
-        for (const auto& clip : *previous)
-            if (!entry.holds(clip.get()))
-                list.push_back(clip);
-        auto keyOf = [&](const VESource* clip, int which) { return TrackKey{clip->startTime(), which, clip}; };
+        // place in that list. Moving the clips' pointers, not copying them,
+        // leaves the clips themselves unread.
+        VESourceList& list = *track.m_sources;
+        std::vector<const VESource*> before;
+        before.reserve(list.size());
+        for (const auto& clip : list)
+            before.push_back(clip.get());
+        std::erase_if(list, [&](const auto& clip) { return entry.holds(clip.get()); });
         auto placeIn = [&](const TrackKey& key) {
             // Only clips of the same start and list need their places compared.
-            auto at = [&](const VESource* clip) -> size_t {
+            auto at = [&](const VESource* clip, int which) -> size_t {
                 auto find = [clip](const auto& clips) {
                     return size_t(std::find_if(clips.begin(), clips.end(), [clip](const auto& c) { return c.get() == clip; })
                                   - clips.begin());
                 };
-                return key.list == 0 ? find(m_assetClips) : key.list == 1 ? find(m_filterSources) : find(m_annotations);
+                return which == 0 ? find(m_assetClips) : which == 1 ? find(m_filterSources) : find(m_annotations);
             };
-            auto before = [&](const VESource* clip) {
+            auto earlier = [&](const VESource* clip) {
                 const double start = clip->startTime();
                 if (start != key.start)
                     return start < key.start;
-                const int which = *p.listOf(clip);
-                if (which != key.list)
-                    return which < key.list;
-                return at(clip) < at(key.clip);
+                const int* which = p.listOf(clip);
+                const int list = which ? *which : 3;
+                if (list != key.list)
+                    return list < key.list;
+                return at(clip, list) < at(key.clip, list);
             };
             size_t lo = 0, hi = list.size();
             while (lo < hi) {
                 const size_t mid = (lo + hi) / 2;
-                if (before(list[mid].get()))
+                if (earlier(list[mid].get()))
                     lo = mid + 1;
                 else
                     hi = mid;
@@ -296,22 +298,21 @@ void VEProject::gatherTrackSources(VETrackItem& track)
             // A member is held by its list, so it can be read.
             if (!which || clip->trackIndex() != index)
                 continue;
-            const size_t at = placeIn(keyOf(clip, *which));
+            const size_t at = placeIn(TrackKey{clip->startTime(), *which, clip});
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(at),
                         std::const_pointer_cast<VESource>(clip->shared_from_this()));
         }
         // Only the places that changed are numbered again.
         size_t first = 0;
-        while (first < list.size() && first < previous->size() && list[first] == (*previous)[first])
+        while (first < list.size() && first < before.size() && list[first].get() == before[first])
             ++first;
         size_t last = list.size();
-        if (list.size() == previous->size()) {
-            while (last > first && list[last - 1] == (*previous)[last - 1])
+        if (list.size() == before.size()) {
+            while (last > first && list[last - 1].get() == before[last - 1])
                 --last;
         }
         number(list, first, last);
     }
-    track.m_sources = std::move(list);
     entry.settle();
     entry.track = &track;
     entry.storage = track.m_sources->data();

@@ -36,7 +36,9 @@ public:
     void setSources(std::vector<std::shared_ptr<VESource>> value);
     // Collects the project's clips on this track, earliest start first, and
     // numbers their containers by position: a clip's container holds its
-    // place on its track. A list handed out earlier keeps its content.
+    // place on its track. The project brings the list up to date in place
+    // with the clips that reported a change (VEProject::gatherTrackSources),
+    // so a reference to the list sees the new content.
     void resetSources();
 
     int64_t trackIndex() const { return m_trackIndex; }
