@@ -36,7 +36,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -260,21 +259,25 @@ int main(int argc, char** argv)
         save.push_back(timed([&] { project->save(); }));
     std::vector<double> editWait;
     for (int run = 0; run < kRuns; ++run) {
+        // As in the editor, the rewrite follows an edit: one clip changes.
+        {
+            const auto clip = project->assetClips()[size_t(run) * 97 % project->assetClips().size()];
+            VEProject::EditLock lock(*project);
+            clip->setTrimLocation(clip->trimLocation() + 0.25);
+        }
         bool done = false;
         project->save(true, [&](bool) { done = true; });
         // The main queue's share of a scheduled rewrite: the one turn that runs it.
         snapshot.push_back(timed([] { QCoreApplication::processEvents(); }));
         // The next edit's wait for the writer, which reads the project under
-        // the read lock: an edit taken as soon as the writer holds it.
-        for (int i = 0; i < 100000 && !done; ++i) {
-            if (!project->mutex().try_lock())
-                break;
-            project->mutex().unlock();
-            QThread::usleep(10);
+        // the read lock: the longest of edits taken one after another until
+        // the rewrite is written.
+        double longest = 0;
+        while (!done) {
+            longest = std::max(longest, timed([&] { VEProject::EditLock lock(*project); }));
+            QCoreApplication::processEvents();
         }
-        editWait.push_back(timed([&] { VEProject::EditLock lock(*project); }));
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        editWait.push_back(longest);
     }
     // The peak of opening, saving and rewriting, before the copy below holds
     // the file's bytes and the parts build the whole value tree and libplist's.
