@@ -630,7 +630,6 @@ QVariantMap VEProject::projectDictionary() const
     return projectDictionary(ClipForm::Dictionaries);
 }
 
-
 void VEProject::fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending)
 {
     if (pending.empty())

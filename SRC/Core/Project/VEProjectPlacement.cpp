@@ -268,8 +268,8 @@ void VEProject::gatherTrackSources(VETrackItem& track)
             // Only clips of the same start and list need their places compared.
             auto at = [&](const VESource* clip, int which) -> size_t {
                 auto find = [clip](const auto& clips) {
-                    return size_t(std::find_if(clips.begin(), clips.end(), [clip](const auto& c) { return c.get() == clip; })
-                                  - clips.begin());
+                    const auto same = [clip](const auto& c) { return c.get() == clip; };
+                    return size_t(std::find_if(clips.begin(), clips.end(), same) - clips.begin());
                 };
                 return which == 0 ? find(m_assetClips) : which == 1 ? find(m_filterSources) : find(m_annotations);
             };

@@ -204,7 +204,11 @@ public:
     std::shared_ptr<VESourceInfo> info() const;
     void setInfo(std::shared_ptr<VESourceInfo> value);
     const std::vector<std::shared_ptr<VECommentPoint>>& comments() const { markChanged(); return m_comments; }
-    void setComments(std::vector<std::shared_ptr<VECommentPoint>> value) { m_comments = std::move(value); markChanged(); }
+    void setComments(std::vector<std::shared_ptr<VECommentPoint>> value)
+    {
+        m_comments = std::move(value);
+        markChanged();
+    }
     std::shared_ptr<VERenderParameter> renderParameter() const;
     void setRenderParameter(std::shared_ptr<VERenderParameter> value);
     std::shared_ptr<VEKeyFramesParameter> keyFramesParameter() const;

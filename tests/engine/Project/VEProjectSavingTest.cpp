@@ -221,7 +221,9 @@ TEST(VEProjectSaving, ARewriteAfterAnyKindOfChangeIsTheWholeProjectsText)
         QFile file(dataFile(folder));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    auto wholeText = [&] { return foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml); };
+    auto wholeText = [&] {
+        return foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml);
+    };
 
     // Each case changes the project, with rewrites where its change needs
     // them; the rewrite after it must write the whole project's text.

@@ -88,7 +88,8 @@ void expectConsistent(VEProject& project, bool noOverlaps)
         const VESourceList expected = project.fetchSourcesAtTrackIndex(static_cast<int64_t>(index));
         EXPECT_EQ(listed, expected) << "track " << index << " lists its clips by start";
         for (size_t i = 0; i < listed.size(); ++i)
-            EXPECT_EQ(listed[i]->container()->index(), static_cast<int64_t>(i)) << "track " << index << " numbers its clips";
+            EXPECT_EQ(listed[i]->container()->index(), static_cast<int64_t>(i))
+                << "track " << index << " numbers its clips";
         if (!noOverlaps)
             continue;
         for (size_t i = 1; i < listed.size(); ++i)
