@@ -7,6 +7,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev lld
+  # glibc's own symbols, so that the ThreadSanitizer suppressions naming its
+  # internal functions (tzset_internal) match its frames
+  libc6-dbg
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libplist-dev
   libpugixml-dev qt6-image-formats-plugins
