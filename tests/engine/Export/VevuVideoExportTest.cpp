@@ -346,7 +346,10 @@ TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
         SCOPED_TRACE(name);
         const QDir folder(testsupport::makeTempFolder());
         const QString path = folder.filePath(name);
-        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 2.0));
+        // 200 frames: the progress is the encoder's, and the frames asked
+        // for run ahead of it, by more on a loaded machine; with a short
+        // project every frame could be asked for before the cancel comes.
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 8.0));
         exporter->setDisableAutoSize(true);
         StandIn standIn;
         exporter->setSources(standIn.sources({160, 96}));
@@ -371,7 +374,7 @@ TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
         EXPECT_FALSE(result.finished);
         EXPECT_EQ(result.error.value("message").toString(), "stop export");
         EXPECT_EQ(result.error.value("domain").toString(), "com.errordomain.VadadIre");
-        EXPECT_LT(standIn.times.size(), 50u);
+        EXPECT_LT(standIn.times.size(), 200u);
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
     }
 }
