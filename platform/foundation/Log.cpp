@@ -1,15 +1,15 @@
 #include "platform/foundation/Log.h"
 
-#include <QDateTime>
-
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 namespace foundation {
 
 namespace {
 std::mutex gSinkMutex;
-LogSink gSink;
+// Never destroyed: a worker may still log while the process exits.
+LogSink& gSink = *new LogSink;
 } // namespace
 
 void setLogSink(LogSink sink)
@@ -26,9 +26,16 @@ void log(const char* category, const QString& message, LogLevel level)
         return;
     }
     const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Debug ? "debug" : "info";
-    const QByteArray time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
-    std::fprintf(stderr, "%s [%s] %s: %s\n", time.constData(), category ? category : "-", tag,
-                 message.toUtf8().constData());
+    // The time through the C library, not QDateTime: a worker's line can
+    // come while the process exits, once Qt's locale data is gone.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03ld", local.tm_hour, local.tm_min, local.tm_sec,
+                  now.tv_nsec / 1000000);
+    std::fprintf(stderr, "%s [%s] %s: %s\n", time, category ? category : "-", tag, message.toUtf8().constData());
 }
 
 } // namespace foundation
