@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 using mediafixture::Options;
@@ -351,8 +352,18 @@ TEST(VEVideoSourceReader, EncoderUpdatesDecodeTheNextFrameAheadOnTheDecodeQueue)
             reader->setCurrentTime(k / 25.0);
             reader->updateEncoderWithComplention(counted);
             ASSERT_TRUE(waitFor(k + 1)) << k;
-            // The decode queue has done what was queued on it: the next frame is decoded.
-            reader->syncRunDecodeVideoQueue([] {});
+            // The next frame is decoded on the decode queue. The completion
+            // can come, on the thread that delivered the picture, just
+            // before the reader queues that decode: run the queue until it has.
+            const double next = (k + 1) / 25.0;
+            testsupport::pumpMainUntil(
+                [&] {
+                    reader->syncRunDecodeVideoQueue([] {});
+                    const double ahead = ffmpeg ? reader->videoDecode()->media_decoder_current_video_time()
+                                                : reader->decodedAheadTime();
+                    return std::abs(ahead - next) < 1e-6;
+                },
+                5);
             if (ffmpeg) {
                 EXPECT_NEAR(reader->videoTime(), k / 25.0, 1e-6) << k;
                 EXPECT_NEAR(reader->videoDecode()->media_decoder_current_video_time(), (k + 1) / 25.0, 1e-6) << k;
