@@ -102,7 +102,8 @@ struct VEProject::PendingPart {
 namespace {
 
 // The part of the file a clip kept, when nothing has changed it since.
-QVariant keptPart(std::mutex& mutex, const QVariant& part, uint64_t partChanges,
+// The part and its count are read under the clip's lock, as they are written.
+QVariant keptPart(std::mutex& mutex, const QVariant& part, const uint64_t& partChanges,
                   const std::atomic<uint64_t>& changes)
 {
     std::lock_guard lock(mutex);

@@ -188,6 +188,7 @@ void VEVideoSourceReader::openFFmpeg(const QString& path, bool hardware, double 
         counter.media_decoder_close();
     }
     m_videoDuration = duration;
+    std::lock_guard lock(m_generatorMutex); // a thumbnail step asks under it whether there is one
     m_videoDecode = decoder;
 }
 
@@ -854,8 +855,13 @@ void VEVideoSourceReader::freeSource()
         syncRunDecodeVideoQueue([this] {
             if (m_videoDecode) {
                 m_videoDecode->media_decoder_close();
-                delete m_videoDecode;
-                m_videoDecode = nullptr;
+                VEMediaDecoder* closed = m_videoDecode;
+                {
+                    // A thumbnail step asks under it whether there is one.
+                    std::lock_guard lock(m_generatorMutex);
+                    m_videoDecode = nullptr;
+                }
+                delete closed;
             }
         });
     }
@@ -1218,6 +1224,7 @@ void VEVideoSourceReader::cancelAllCGImageGeneration()
 
 void VEVideoSourceReader::imageGeneratorStep(const std::shared_ptr<Generation>& generation)
 {
+    bool hasDecoder = false;
     {
         // A step of a cancelled or replaced sequence would run beside the
         // new one's, and two runs set the reader's time under each other:
@@ -1230,10 +1237,11 @@ void VEVideoSourceReader::imageGeneratorStep(const std::shared_ptr<Generation>& 
             m_imageGeneratorHander = nullptr;
             return;
         }
+        hasDecoder = m_videoDecode != nullptr; // released on the decode queue
     }
     std::weak_ptr<VESourceReader> weak = weak_from_this();
     const bool shown = localInput() != nullptr;
-    if (!shown && !m_videoDecode && !player()) {
+    if (!shown && !hasDecoder && !player()) {
         // Nothing can ever be shown (the file is missing or unreadable): the
         // sequence ends with the time-out error at once.
         ImageGeneratorHander handler;
