@@ -7,9 +7,11 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev lld
-  # glibc's own symbols, so that the ThreadSanitizer suppressions naming its
-  # internal functions (tzset_internal) match its frames
-  libc6-dbg
+  # glibc's own symbols, and llvm-symbolizer (llvm), which the sanitizers'
+  # runtimes look for on the PATH to name frames at all: without it every
+  # frame is <null>, and the ThreadSanitizer suppressions naming functions
+  # (glibc's tzset_internal, PulseAudio's pa_xfree) match nothing
+  libc6-dbg llvm
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libplist-dev
   libpugixml-dev qt6-image-formats-plugins
