@@ -13,7 +13,7 @@
 // The first layout is at the timeline's opening zoom (0.5); the other steps
 // start from zoom Z (default 0.5), set untimed before them.
 //
-// Last line: clips=N runs=R zoom=Z clip_views=V slot_views=S first_layout_ms=.. zoom_ms=.. scroll_ms=.. drag_ms=.. floor_ms=..
+// Last line: clips=N runs=R zoom=Z clip_views=V slot_views=S widgets=W first_layout_ms=.. zoom_ms=.. scroll_ms=.. drag_ms=.. floor_ms=..
 
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
@@ -172,6 +172,7 @@ int main(int argc, char** argv)
     std::vector<double> first, zoom, scroll, drag, floor;
     size_t clipViews = 0;
     size_t slotViews = 0;
+    size_t widgets = 0;
     for (int run = 0; run < runs; ++run) {
         TrackManagerView view;
         view.setFrame(QRectF(0, 0, 1280, 460));
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
         paint(view);
         clipViews = view.trackView()->sourceViews().size();
         slotViews = view.trackView()->transitionViews().size();
+        widgets = size_t(view.findChildren<QWidget*>().size());
         settle();
         const double z = startZoom;
         zoom.push_back(timeMs([&] {
@@ -225,8 +227,8 @@ int main(int argc, char** argv)
         plain.show();
         floor.push_back(timeMs([&] { paint(plain); }));
     }
-    std::printf("clips=%d runs=%d zoom=%.2f clip_views=%zu slot_views=%zu first_layout_ms=%.2f zoom_ms=%.2f scroll_ms=%.2f drag_ms=%.2f "
+    std::printf("clips=%d runs=%d zoom=%.2f clip_views=%zu slot_views=%zu widgets=%zu first_layout_ms=%.2f zoom_ms=%.2f scroll_ms=%.2f drag_ms=%.2f "
                 "floor_ms=%.2f\n",
-                clips, runs, startZoom, clipViews, slotViews, median(first), median(zoom), median(scroll), median(drag), median(floor));
+                clips, runs, startZoom, clipViews, slotViews, widgets, median(first), median(zoom), median(scroll), median(drag), median(floor));
     return 0;
 }

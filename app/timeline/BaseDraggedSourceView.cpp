@@ -9,23 +9,14 @@
 
 #include <cmath>
 
-TrackTrimView::TrackTrimView(QWidget* parent) : BottomLeftView(parent)
-{
-    // Presses are not taken here, so they reach the view the handle belongs to.
-    setCursor(Qt::SizeHorCursor);
-}
-
 BaseDraggedSourceView::BaseDraggedSourceView(QWidget* parent) : BottomLeftView(parent) {}
 
 void BaseDraggedSourceView::setOptions(int64_t options)
 {
     m_options = options;
     if ((options & kOptionTrim) && !m_leftTrimView) {
-        // The newest children: the handles draw over all the view's other parts.
-        m_leftTrimView = new TrackTrimView(this);
-        m_rightTrimView = new TrackTrimView(this);
-        m_leftTrimView->show();
-        m_rightTrimView->show();
+        m_leftTrimView.emplace();
+        m_rightTrimView.emplace();
         layoutTrimViews();
     }
 }
@@ -172,6 +163,23 @@ void BaseDraggedSourceView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
         mouseDragged(event);
+    else if (event->buttons() == Qt::NoButton)
+        updateTrimCursor(event);
+}
+
+void BaseDraggedSourceView::updateTrimCursor(QMouseEvent* event)
+{
+    if (!m_leftTrimView)
+        return;
+    const QPointF p = ui::locationInView(this, event->scenePosition());
+    const bool over = m_leftTrimView->frame().contains(p) || m_rightTrimView->frame().contains(p);
+    if (over == m_trimCursor)
+        return;
+    m_trimCursor = over;
+    if (over)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
 }
 
 void BaseDraggedSourceView::mouseReleaseEvent(QMouseEvent* event)

@@ -23,11 +23,17 @@ public:
                                              int64_t handleType, QMouseEvent* event, int64_t state) = 0;
 };
 
-// The resize handle at a clip view's edge: a left-right cursor, and the
-// pointer's input left to the view it belongs to.
-class TrackTrimView : public ui::BottomLeftView {
+// The resize handle at a clip view's edge: a zone of the view (in its
+// bottom-left coordinates), not a widget of its own, since a timeline shows
+// hundreds of clips. The view shows the left-right cursor over it and takes
+// the presses on it.
+class TrackTrimView {
 public:
-    explicit TrackTrimView(QWidget* parent = nullptr);
+    QRectF frame() const { return m_frame; }
+    void setFrame(const QRectF& frame) { m_frame = frame; }
+
+private:
+    QRectF m_frame;
 };
 
 class BaseDraggedSourceView : public ui::BottomLeftView {
@@ -47,8 +53,9 @@ public:
     int64_t handleType() const { return m_handleType; }
     // Bit 1 moving, bit 2 trimming, bit 4 pressed.
     int64_t currentOptions() const { return m_currentOptions; }
-    TrackTrimView* leftTrimView() const { return m_leftTrimView; }
-    TrackTrimView* rightTrimView() const { return m_rightTrimView; }
+    // None until the options first ask for trimming.
+    const TrackTrimView* leftTrimView() const { return m_leftTrimView ? &*m_leftTrimView : nullptr; }
+    const TrackTrimView* rightTrimView() const { return m_rightTrimView ? &*m_rightTrimView : nullptr; }
     void setDelegate(DraggedSourceViewDelegate* delegate) { m_delegate = delegate; }
     DraggedSourceViewDelegate* delegate() const { return m_delegate; }
     void setSourceViewHandle(SourceViewHandle handle) { m_sourceViewHandle = std::move(handle); }
@@ -69,6 +76,8 @@ protected:
     virtual void rightMouseUp(QMouseEvent*) {}
     // Whether a primary press is taken at all (a clip view on a locked track takes none).
     virtual bool acceptsPress() const { return true; }
+    // The left-right cursor over a trim handle, the view's own elsewhere.
+    void updateTrimCursor(QMouseEvent* event);
 
 private:
     void report(QMouseEvent* event, int64_t type, int64_t state, const QPointF& offset);
@@ -86,8 +95,9 @@ private:
     QPointF m_startPoint;
     QRectF m_startFrame;
     QPointF m_lastOffset;
-    TrackTrimView* m_leftTrimView = nullptr;
-    TrackTrimView* m_rightTrimView = nullptr;
+    std::optional<TrackTrimView> m_leftTrimView;
+    std::optional<TrackTrimView> m_rightTrimView;
+    bool m_trimCursor = false;
     DraggedSourceViewDelegate* m_delegate = nullptr;
     SourceViewHandle m_sourceViewHandle;
 };

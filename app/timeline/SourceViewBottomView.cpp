@@ -68,6 +68,9 @@ void SourceViewBottomView::resetButtonView()
 {
     // Most clips carry no effect: the badge is made for the first that does.
     const bool shown = m_source && hasEffects(*m_source);
+    // The strip holds only the badge: without it, it is hidden, so that it
+    // costs the timeline's paints nothing.
+    setVisible(shown);
     if (shown && !m_badge)
         makeBadge();
     if (m_badge) {

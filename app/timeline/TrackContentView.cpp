@@ -213,7 +213,10 @@ void TrackContentView::updateFrameWithZoom(double zoom, int64_t state)
     m_zoom = zoom;
     m_sourceContentView->updateFrameWithZoom(zoom, state);
     if (state == 3) {
-        resetTransitionInfo();
+        // A zoom moves the slots; which slots there are changes only with the
+        // clips, and every change of them lists the slots again.
+        m_slotsHidden = false;
+        updateTransitionFrame();
         return;
     }
     m_slotsHidden = true;

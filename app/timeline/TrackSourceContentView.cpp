@@ -283,26 +283,21 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
     for (const auto& source : m_sourcesArray)
         if (!withView.count(source.get()) && isInSight(frameForSource(*source)))
             makeSourceView(source);
-    // Kept views no clip came to take are hidden: a shown one is visited by
-    // every paint of the layer, even out of it. No more are kept than there
+    // Kept views stay shown where they wait, left of the layer: a paint of
+    // the layer passes them by their frame, while hiding one and showing it
+    // again sends each of its parts its events. No more are kept than there
     // are views in sight (a page's scroll takes as many as it leaves); the
     // rest go, so that a zoom in keeps no views for all the clips it left.
     size_t kept = 0;
     for (const auto& spares : m_spareViews)
         kept += spares.size();
     for (auto& spares : m_spareViews)
-        for (auto it = spares.begin(); it != spares.end();) {
-            TrackSourceView* view = *it;
-            if (kept > m_sourceViews.size()) {
-                --kept;
-                view->hide();
-                view->deleteLater();
-                it = spares.erase(it);
-                continue;
-            }
-            if (!view->isHidden())
-                view->hide();
-            ++it;
+        while (kept > m_sourceViews.size() && !spares.empty()) {
+            --kept;
+            TrackSourceView* view = spares.back();
+            spares.pop_back();
+            view->hide();
+            view->deleteLater();
         }
 }
 

@@ -86,7 +86,6 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     m_contentView->setBorderWidth(1);
     m_contentView->setCornerRadius(6);
     m_contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_iconImgBtn = new QLabel(m_contentView);
     m_titleLabel = new QLabel(m_contentView);
     m_titleLabel->setFont(fonts.title6());
     QPalette palette = m_titleLabel->palette();
@@ -224,8 +223,16 @@ void TrackSourceView::updateSource()
         return;
     updateBackgroundColor();
     m_iconName = iconNameForSource(*m_source);
-    m_iconImgBtn->setPixmap(m_iconName.isEmpty() ? QPixmap() : ui::imageNamed(m_iconName));
-    m_iconImgBtn->setVisible(!m_iconName.isEmpty());
+    // Sound and video clips show no icon: the label is made for the first clip that has one.
+    if (!m_iconName.isEmpty() && !m_iconImgBtn) {
+        m_iconImgBtn = new QLabel(m_contentView);
+        m_iconImgBtn->stackUnder(m_titleLabel);
+        updateViewsConstraints();
+    }
+    if (m_iconImgBtn) {
+        m_iconImgBtn->setPixmap(m_iconName.isEmpty() ? QPixmap() : ui::imageNamed(m_iconName));
+        m_iconImgBtn->setVisible(!m_iconName.isEmpty());
+    }
     setTitleText(titleForSource(*m_source));
     m_bottomView->resetButtonView();
     updateSpeedData();
@@ -337,8 +344,10 @@ std::pair<QColor, QColor> TrackSourceView::colorsForSource(const VESource& sourc
     }
     if (type == VESourceTypeText)
         return {c.trackTextBG(), c.trackTextLine()};
-    if ((type == VESourceTypeVideo || type == VESourceTypeAudio || type == VESourceTypeImage) && !source.isFileExist())
-        return {hex("#404040"), hex("#666666")};
+    if ((type == VESourceTypeVideo || type == VESourceTypeAudio || type == VESourceTypeImage) && !source.isFileExist()) {
+        static const QColor fill = hex("#404040"), border = hex("#666666");
+        return {fill, border};
+    }
     if (type == VESourceTypeVideo)
         return {c.trackVideoBG(), c.trackVideoLine()};
     if (type == VESourceTypeAudio)
@@ -350,7 +359,8 @@ std::pair<QColor, QColor> TrackSourceView::colorsForSource(const VESource& sourc
             return {c.trackStickerBG(), c.trackStickerLine()};
         return {Qt::transparent, Qt::transparent};
     }
-    return {QColor(31, 31, 31), hex("#FFFFFF")};
+    static const QColor border = hex("#FFFFFF");
+    return {QColor(31, 31, 31), border};
 }
 
 QString TrackSourceView::iconNameForSource(const VESource& source)
@@ -421,7 +431,8 @@ void TrackSourceView::updateViewsConstraints()
         p.title += 16;
     m_rowPositions = p;
     const double bodyWidth = m_contentView->frame().width();
-    ui::setBottomLeftFrame(m_iconImgBtn, QRectF(p.icon, kRowY, kRowHeight, kRowHeight));
+    if (m_iconImgBtn)
+        ui::setBottomLeftFrame(m_iconImgBtn, QRectF(p.icon, kRowY, kRowHeight, kRowHeight));
     if (m_linkButton)
         ui::setBottomLeftFrame(m_linkButton, QRectF(p.link, kRowY, kRowHeight, kRowHeight));
     ui::setBottomLeftFrame(m_titleLabel, QRectF(p.title, kRowY, std::max(0.0, bodyWidth - p.title - 4), kRowHeight));
@@ -538,11 +549,9 @@ void TrackSourceView::rebuildKeyframeMarkers()
         delete marker;
     m_keyframePointViews.clear();
     // Most clips have no key frames: the strip of marks is made for the first
-    // that has, over the body and under the trim handles.
+    // that has, over the body (the trim handles' presses are taken from it).
     if (!m_keyframePoints.empty() && !m_keyframesView) {
         m_keyframesView = new ui::BottomLeftView(this);
-        if (leftTrimView())
-            m_keyframesView->stackUnder(leftTrimView());
         m_keyframesView->show();
     }
     for (size_t i = 0; i < m_keyframePoints.size(); ++i) {
@@ -553,6 +562,7 @@ void TrackSourceView::rebuildKeyframeMarkers()
         marker->setIsSelected(false);
         marker->setProperty("tag", int(10 + i));
         QObject::connect(marker, &QPushButton::clicked, marker, [this, marker] { keyframeClick(marker); });
+        marker->installEventFilter(this);
         marker->show();
         m_keyframePointViews.push_back(marker);
     }
@@ -641,10 +651,39 @@ void TrackSourceView::rightMouseUp(QMouseEvent* event)
         m_rightMouseDown(this, m_source, event);
 }
 
+bool TrackSourceView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The trim handles lie over the key frame marks: a press on a mark inside
+    // a handle starts the handle's gesture, which the view then follows.
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return BaseDraggedSourceView::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (press) {
+        const QPointF p = ui::locationInView(this, mouse->scenePosition());
+        m_handlePressOnMark = mouse->button() == Qt::LeftButton && leftTrimView() &&
+                              (leftTrimView()->frame().contains(p) || rightTrimView()->frame().contains(p));
+    }
+    if (!m_handlePressOnMark)
+        return false;
+    if (press)
+        mousePressEvent(mouse);
+    else if (type == QEvent::MouseMove)
+        mouseMoveEvent(mouse);
+    else {
+        m_handlePressOnMark = false;
+        mouseReleaseEvent(mouse);
+    }
+    return true;
+}
+
 void TrackSourceView::mouseMoveEvent(QMouseEvent* event)
 {
     // Moves without a button are taken only while the clip can be edited; drags always reach the base.
-    if (event->buttons() == Qt::NoButton && !m_isCanEdit)
+    if (event->buttons() == Qt::NoButton && !m_isCanEdit) {
+        updateTrimCursor(event);
         return;
+    }
     BaseDraggedSourceView::mouseMoveEvent(event);
 }

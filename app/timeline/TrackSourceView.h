@@ -85,6 +85,7 @@ public:
     QLabel* speedLabel() const { return m_speedLabel; }
     ui::BottomLeftView* speedContentView() const { return m_speedContentView; }
     QLabel* linkButton() const { return m_linkButton; }
+    // None until the view first shows a clip with an icon.
     QLabel* iconImgBtn() const { return m_iconImgBtn; }
     SourceViewBottomView* sourceViewBottomToolView() const { return m_bottomView; }
     // The strip of key frame marks: none until the clip first has key frames.
@@ -136,6 +137,7 @@ protected:
     void rightMouseUp(QMouseEvent* event) override;
     bool acceptsPress() const override { return m_isCanEdit; }
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     VEThumbView* m_thumbView = nullptr;
 
@@ -164,6 +166,8 @@ private:
     std::vector<BaseButton*> m_keyframePointViews;
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_selectedPoints;
     int64_t m_keyframesClickCount = 0;
+    // A press on a key frame mark inside a trim handle, whose gesture is the view's.
+    bool m_handlePressOnMark = false;
     QTimer m_keyframeReset;
     QTimer m_settleTimer;
     ui::BottomLeftView* m_contentView = nullptr;

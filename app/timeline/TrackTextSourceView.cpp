@@ -41,6 +41,7 @@ void TrackTextSourceView::prepareForReuse()
     TrackSourceView::prepareForReuse();
     // Only animated text writes the label: another clip's text must not stay.
     m_subLable->clear();
+    m_subLable->hide();
 }
 
 void TrackTextSourceView::updateTitleLabel()
@@ -49,4 +50,6 @@ void TrackTextSourceView::updateTitleLabel()
     const auto* text = dynamic_cast<const VETextSource*>(source().get());
     if (text && text->subType() == VESourceSubTypeAnimatedText)
         m_subLable->setText(text->text());
+    // An empty label is hidden: it would only cost the paints.
+    m_subLable->setVisible(!m_subLable->text().isEmpty());
 }

@@ -26,26 +26,36 @@ void BottomLeftView::applyFrame()
     }
 }
 
+// A look set again unchanged asks for no paint: a timeline sets it on
+// hundreds of views at each scroll.
 void BottomLeftView::setBackgroundColor(const QColor& color)
 {
+    if (m_backgroundColor == color)
+        return;
     m_backgroundColor = color;
     update();
 }
 
 void BottomLeftView::setBorderColor(const QColor& color)
 {
+    if (m_borderColor == color)
+        return;
     m_borderColor = color;
     update();
 }
 
 void BottomLeftView::setBorderWidth(double width)
 {
+    if (m_borderWidth == width)
+        return;
     m_borderWidth = width;
     update();
 }
 
 void BottomLeftView::setCornerRadius(double radius)
 {
+    if (m_cornerRadius == radius)
+        return;
     m_cornerRadius = radius;
     update();
 }

@@ -260,6 +260,17 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     if (!window() || !isVisibleTo(window()))
         return;
     m_hasTextViews = true;
+    // The labels take the font and colour of the surface they stand on, set
+    // there once: set on each label, each change restyles it.
+    const QFont font = VEFontConfig::config().subTitle2();
+    if (m_renderView->font() != font)
+        m_renderView->setFont(font);
+    const QColor labelColor = VEColorConfig::config().timelineLableColor();
+    if (m_renderView->palette().color(QPalette::WindowText) != labelColor) {
+        QPalette palette = m_renderView->palette();
+        palette.setColor(QPalette::WindowText, labelColor);
+        m_renderView->setPalette(palette);
+    }
     const int64_t count = end - first;
     if (state == 3) {
         for (QLabel* label : m_textViews)
@@ -268,10 +279,9 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     }
     while (int64_t(m_textViews.size()) != count) {
         if (int64_t(m_textViews.size()) < count) {
+            // Shown below only if its tick is labelled.
             auto* label = new QLabel(m_renderView);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::setBottomLeftFrame(label, QRectF(0, 6, 100, 17));
-            label->show();
             m_textViews.push_back(label);
         } else {
             delete m_textViews.back();
@@ -281,18 +291,16 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     if (count == 0)
         return;
     const double bigStep = durationOfBigStepForTSType(currentTimeStepType());
-    const QFont font = VEFontConfig::config().subTitle2();
-    QPalette palette;
-    palette.setColor(QPalette::WindowText, VEColorConfig::config().timelineLableColor());
+    // A label's own size hint, without polishing the label (it may never show):
+    // its text's box in its font, left aligned, no margins.
+    const QFontMetrics metrics = m_renderView->fontMetrics();
     int widest = 0;
     for (int64_t i = 0; i < count; ++i) {
         QLabel* label = m_textViews[size_t(i)];
         const float x = float(double(first + i) * stepPx - visible.x());
         label->setText(labelForTime(double(first + i) * bigStep, m_fps));
-        label->setFont(font);
-        label->setPalette(palette);
         // As wide as its text, so that the labels' frames show what they cover.
-        const int width = label->sizeHint().width();
+        const int width = metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, label->text()).width();
         widest = std::max(widest, width);
         // Time zero's label starts at the ruler's edge instead of 3 points before it, where it would be cut.
         ui::setBottomLeftFrame(label, QRectF(first + i == 0 ? std::max(0.0f, x - 3) : x - 3, 22, width, 17));

@@ -9,11 +9,13 @@
 #include "timeline/TrackVideoSourceView.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "resources/MaskDataManager.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
+#include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Player/VEThumbView.h"
 #include "Core/Project/VETextSource.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
+#include "uikit/BaseButton.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,62 @@ TEST(TrackSourceView, OnlyRowHighFramesLockAndMissingFiles)
     EXPECT_FALSE(clip->isFileExist());
     EXPECT_EQ(view.contentView()->backgroundColor(), QColor(0x40, 0x40, 0x40));
     EXPECT_EQ(view.contentView()->borderColor(), QColor(0x66, 0x66, 0x66));
+}
+
+TEST(TrackSourceView, TrimHandlesShowTheirCursorAndTakePressesOnKeyframeMarks)
+{
+    auto project = makeProject(1, 2);
+    auto clip = clipOn(project, 1, 0, 3);
+    // A key frame at the clip's start: its mark lies under the left handle.
+    auto point = std::make_shared<VEKeyFramesPoint>();
+    point->setTime(0);
+    clip->keyFramesParameter()->keyframePoints().push_back(point);
+    TrackVideoSourceView view;
+    view.setSource(clip);
+    view.setFrame(QRectF(0, 2, 170, 76));
+    std::vector<std::shared_ptr<VEKeyFramesPoint>> picked;
+    view.setKeyframeDidSelected([&](TrackSourceView*, const auto& points) { picked = points; });
+
+    // Hovering: the left-right cursor over either handle only.
+    for (const auto& [x, over] : std::vector<std::pair<double, bool>>{{9, true}, {60, false}, {161, true}, {152, false}}) {
+        auto move = mouseAt(&view, QEvent::MouseMove, QPointF(x, 50), Qt::NoButton);
+        QApplication::sendEvent(&view, &move);
+        EXPECT_EQ(view.cursor().shape() == Qt::SizeHorCursor, over) << x;
+    }
+
+    ASSERT_EQ(view.keyframePointViewsArray().size(), 1u);
+    BaseButton* mark = view.keyframePointViewsArray()[0];
+    const QPointF inHandle = mark->mapFrom(&view, QPointF(12, 8));
+    ASSERT_TRUE(mark->rect().contains(inHandle.toPoint()));
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    view.setSourceViewHandle([&](BaseDraggedSourceView*, QMouseEvent*, int64_t type, int64_t state, double, double) {
+        reports.emplace_back(type, state);
+    });
+    // A press on the mark inside the handle trims, and the gesture stays the view's.
+    for (const auto& [type, at] : std::vector<std::pair<QEvent::Type, QPointF>>{
+             {QEvent::MouseButtonPress, inHandle}, {QEvent::MouseMove, inHandle + QPointF(30, 0)},
+             {QEvent::MouseButtonRelease, inHandle + QPointF(30, 0)}}) {
+        auto event = mouseAt(mark, type, at);
+        QApplication::sendEvent(mark, &event);
+        if (type == QEvent::MouseButtonPress)
+            EXPECT_EQ(view.handleType(), BaseDraggedSourceView::kTrimLeft);
+    }
+    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{BaseDraggedSourceView::kClick, 1},
+                                                                {BaseDraggedSourceView::kTrimLeft, 1},
+                                                                {BaseDraggedSourceView::kTrimLeft, 2},
+                                                                {BaseDraggedSourceView::kTrimLeft, 3}}));
+    EXPECT_TRUE(picked.empty()) << "the mark under the handle is not clicked";
+
+    // Outside the handle the mark is the mark's.
+    reports.clear();
+    const QPointF beside = mark->mapFrom(&view, QPointF(17, 8));
+    ASSERT_TRUE(mark->rect().contains(beside.toPoint()));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        auto event = mouseAt(mark, type, beside);
+        QApplication::sendEvent(mark, &event);
+    }
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(picked, std::vector<std::shared_ptr<VEKeyFramesPoint>>{point});
 }
 
 TEST(TrackVideoSourceView, AMissingFileShowsTheCoverAndASeparatedSoundNoWaveform)
