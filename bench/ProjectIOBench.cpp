@@ -2,16 +2,21 @@
 // rewrite keeps the main queue busy and how long the next edit waits for its
 // writer, against copying the same file bytes (the floor of any writer).
 //
-//   bench_project_io N [--keep]     (N defaults to 1000)
+//   bench_project_io N [--keep] [--only open|save] [--reuse FOLDER]     (N defaults to 1000)
 //
 // With --keep the working folder is left in place and its path printed.
+// With --reuse a project folder kept earlier is opened in place of a new
+// one (so two builds can be timed, or their files compared, on one project).
+// With --only, the set-up is followed by 20 opens or 20 saves and nothing
+// else, for a profile of that one operation.
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
 // every clip, as an edited project does. Each figure is the median of 5 runs;
 // the peak is the process's through the opens, saves and rewrites: after the
 // set-up has written the project and let it go, before the parts of an open
-// and a save are timed on their own.
+// and a save are timed on their own (the line before the last gives the
+// opens' peak and the saves' and rewrites' apart).
 // Last line: clips=N open_ms=T save_ms=T snapshot_ms=T edit_wait_ms=T file_mb=S peak_rss_mb=M copy_ms=T
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
@@ -192,6 +197,11 @@ void writeProject(const QString& folder, int count)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     project->flushScheduledSaves();
+    // A rewrite lets its project go on the main queue: run that too, so the
+    // set-up's project is not counted in the peak.
+    project.reset();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // The process's peak resident size in MB since the last `resetPeakRss`
@@ -227,9 +237,17 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/bench-project-io-XXXXXX"));
-    if (argc > 2 && std::strcmp(argv[2], "--keep") == 0) {
-        scratch.setAutoRemove(false);
-        std::printf("folder=%s\n", qPrintable(scratch.path()));
+    const char* only = nullptr;
+    QString reuse;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            scratch.setAutoRemove(false);
+            std::printf("folder=%s\n", qPrintable(scratch.path()));
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else if (std::strcmp(argv[i], "--reuse") == 0 && i + 1 < argc) {
+            reuse = QString::fromLocal8Bit(argv[++i]);
+        }
     }
     // Media probes and the library keep their caches under these places.
     setenv("HOME", scratch.path().toUtf8().constData(), 1);
@@ -239,14 +257,32 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
 
-    const QString folder = scratch.path() + QStringLiteral("/Bench");
-    writeProject(folder, count);
+    const QString folder = reuse.isEmpty() ? scratch.path() + QStringLiteral("/Bench") : reuse;
+    if (reuse.isEmpty())
+        writeProject(folder, count);
     resetPeakRss();
     const QString dataPath = folder + QStringLiteral("/data.plist");
     const double fileMb = double(QFileInfo(dataPath).size()) / (1024.0 * 1024.0);
 
     std::vector<double> open, save, snapshot, copy;
     std::shared_ptr<VEProject> project;
+    if (only) {
+        const bool opening = std::strcmp(only, "open") == 0;
+        if (!opening)
+            project = VEProject::initWithFilePath(folder, true);
+        for (int run = 0; run < 20; ++run) {
+            if (opening)
+                project.reset();
+            (opening ? open : save).push_back(timed([&] {
+                if (opening)
+                    project = VEProject::initWithFilePath(folder, true);
+                else
+                    project->save();
+            }));
+        }
+        std::printf("clips=%d %s_ms=%.1f\n", count, only, median(opening ? open : save));
+        return 0;
+    }
     for (int run = 0; run < kRuns; ++run) {
         project.reset();
         open.push_back(timed([&] { project = VEProject::initWithFilePath(folder, true); }));
@@ -255,6 +291,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The opens' peak apart from the saves' and rewrites'.
+    const double openPeakMb = peakRssMb();
+    resetPeakRss();
     for (int run = 0; run < kRuns; ++run)
         save.push_back(timed([&] { project->save(); }));
     std::vector<double> editWait;
@@ -281,7 +320,8 @@ int main(int argc, char** argv)
     }
     // The peak of opening, saving and rewriting, before the copy below holds
     // the file's bytes and the parts build the whole value tree and libplist's.
-    const double peakMb = peakRssMb();
+    const double savePeakMb = peakRssMb();
+    const double peakMb = std::max(openPeakMb, savePeakMb);
     QFile file(dataPath);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
@@ -300,8 +340,10 @@ int main(int argc, char** argv)
         parse.push_back(timed([&] { (void)PropertyList::fromData(bytes); }));
         peerParse.push_back(timed([&] { (void)PropertyList::fromXmlWithLibplist(bytes); }));
     }
-    std::printf("dictionary_ms=%.1f serialise_ms=%.1f libplist_serialise_ms=%.1f parse_ms=%.1f libplist_parse_ms=%.1f\n",
-                median(dictionary), median(serialise), median(peerSerialise), median(parse), median(peerParse));
+    std::printf("dictionary_ms=%.1f serialise_ms=%.1f libplist_serialise_ms=%.1f parse_ms=%.1f libplist_parse_ms=%.1f "
+                "open_peak_rss_mb=%.0f save_peak_rss_mb=%.0f\n",
+                median(dictionary), median(serialise), median(peerSerialise), median(parse), median(peerParse),
+                openPeakMb, savePeakMb);
 
     std::printf("clips=%d open_ms=%.1f save_ms=%.1f snapshot_ms=%.2f edit_wait_ms=%.2f file_mb=%.2f peak_rss_mb=%.0f "
                 "copy_ms=%.1f\n",

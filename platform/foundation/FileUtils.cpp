@@ -151,7 +151,12 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
 
 bool isRegularFile(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    // Asked for every clip of a project on every open: one system call,
+    // without a QFileInfo's own set-up. A NUL would cut the name short.
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool isSafeFileName(const QString& name)

@@ -234,15 +234,20 @@ private:
         return true;
     }
 
-    // Dictionaries of one document repeat the same few keys: one shared text each.
-    QString key(std::string_view name)
+    // Dictionaries repeat the same few keys: one shared text each, kept by
+    // the thread from document to document (a large document is read in
+    // many pieces, each by a reader of its own), so its count is only ever
+    // moved by the thread that reads with it.
+    static QString key(std::string_view name)
     {
-        const auto it = m_keys.find(name);
-        if (it != m_keys.end())
+        thread_local std::unordered_map<std::string, QString, KeyHash, KeyEqual> keys;
+        const auto it = keys.find(name);
+        if (it != keys.end())
             return it->second;
         QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        if (m_keys.size() < 4096)
-            m_keys.emplace(std::string(name), text);
+        // Bounded, so what a thread keeps stays small whatever it read.
+        if (keys.size() < 4096 && name.size() <= 64)
+            keys.emplace(std::string(name), text);
         return text;
     }
 
@@ -286,9 +291,16 @@ private:
         return result.ec == std::errc() ? number : 0.0;
     }
 
+    // Keys are short names: FNV-1a over their bytes.
     struct KeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+        size_t operator()(std::string_view s) const
+        {
+            uint64_t h = 14695981039346656037ull;
+            for (const char c : s)
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return size_t(h);
+        }
     };
     struct KeyEqual {
         using is_transparent = void;
@@ -297,7 +309,6 @@ private:
 
     int m_maxDepth;
     QString* m_error;
-    std::unordered_map<std::string, QString, KeyHash, KeyEqual> m_keys;
 };
 
 
@@ -634,6 +645,19 @@ private:
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
         char* out = m_out.room(length);
+        // Asked of the whole text at once, without a branch a unit, then
+        // narrowed in one pass: both loops run many units a step.
+        bool allPlain = true;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = units[i];
+            allPlain &= !(c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>');
+        }
+        if (allPlain) {
+            for (qsizetype i = 0; i < length; ++i)
+                out[i] = static_cast<char>(units[i]);
+            m_out.commit(length);
+            return;
+        }
         qsizetype plain = 0;
         for (; plain < length; ++plain) {
             const char16_t c = units[plain];

@@ -631,27 +631,32 @@ QVariantMap VEProject::projectDictionary() const
     return projectDictionary(ClipForm::Dictionaries);
 }
 
+void VEProject::makePart(PendingPart& p)
+{
+    auto part = foundation::PropertyList::xmlFragment(p.dictionary, kClipDepth);
+    if (!part) {
+        // Stays a dictionary, so the file's write fails as it would have.
+        p.part = std::move(p.dictionary);
+        return;
+    }
+    // Let go here, on the thread that made it: a large project's
+    // dictionaries are millions of small blocks.
+    p.dictionary = QVariantMap();
+    p.part = std::move(*part);
+    if (!p.keep)
+        return;
+    std::lock_guard lock(p.clip->m_lazyMutex);
+    if (p.changes >= p.clip->m_savedPartChanges) {
+        p.clip->m_savedPart = p.part;
+        p.clip->m_savedPartChanges = p.changes;
+    }
+}
+
 void VEProject::fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending)
 {
     if (pending.empty())
         return;
-    foundation::apply(pending.size(), [&](size_t i) {
-        PendingPart& p = pending[i];
-        auto part = foundation::PropertyList::xmlFragment(p.dictionary, kClipDepth);
-        if (!part) {
-            // Stays a dictionary, so the file's write fails as it would have.
-            p.part = p.dictionary;
-            return;
-        }
-        p.part = std::move(*part);
-        if (!p.keep)
-            return;
-        std::lock_guard lock(p.clip->m_lazyMutex);
-        if (p.changes >= p.clip->m_savedPartChanges) {
-            p.clip->m_savedPart = p.part;
-            p.clip->m_savedPartChanges = p.changes;
-        }
-    });
+    foundation::apply(pending.size(), [&](size_t i) { makePart(pending[i]); });
     QString key;
     QVariantList list;
     for (PendingPart& p : pending) {
@@ -715,18 +720,19 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
             p.dictionary = p.clip->dictionaryOfParameter();
             p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
             p.keep = !p.clip->sharesParts();
+            // Written at once, so a clip's dictionary lives only while its
+            // part is made, never all of a large project's together.
+            if (form == ClipForm::Parts)
+                makePart(p);
         });
+        if (form == ClipForm::Parts)
+            for (PendingPart& p : made)
+                parts[size_t(p.index)] = std::move(p.part);
         out.reserve(qsizetype(parts.size()));
         for (QVariant& part : parts)
             out.append(std::move(part));
-        if (form == ClipForm::KeptParts) {
+        if (form == ClipForm::KeptParts)
             pending->insert(pending->end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-        } else {
-            QVariantMap holder{{key, out}};
-            out = {};
-            fillPendingParts(holder, made);
-            out = holder.take(key).toList();
-        }
         return out;
     };
     d.insert(kClipListKeys.at(0), clipList(m_assetClips, kClipListKeys.at(0)));

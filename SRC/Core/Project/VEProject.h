@@ -430,6 +430,8 @@ private:
     struct PendingPart;
     QVariantMap projectDictionary(ClipForm form, std::vector<PendingPart>* pending = nullptr) const;
     static void fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending);
+    // One clip's part from its dictionary, kept by the clip where it may be.
+    static void makePart(PendingPart& p);
     // `clear` without taking a waiting snapshot (the destructor's).
     void clearLists();
     // Stamps the modification times and builds the file's dictionary, or

@@ -110,7 +110,7 @@ QString existingParameterFilePath(const VESource& clip)
     const QString folder = clip.projectPath();
     if (!VESource::isUsableParameterFileName(name) || folder.isEmpty())
         return {};
-    if (!foundation::isRegularFile(QDir(folder).filePath(name + QStringLiteral(".plist"))))
+    if (!foundation::isRegularFile(folder + QLatin1Char('/') + name + QStringLiteral(".plist")))
         return {};
     return clip.parameterFilePath();
 }

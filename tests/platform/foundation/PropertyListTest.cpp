@@ -286,6 +286,29 @@ TEST(PropertyList, OnlyRegularFilesWithinTheLimitAreRead)
         EXPECT_FALSE(isRegularFile(path));
     }
     EXPECT_TRUE(isRegularFile(small));
+
+    // A link is taken for what it names; a name is taken whole, a NUL in it
+    // never cuts it short to another file's name.
+    const QString named = QDir(folder).filePath(QStringLiteral("Übung é.plist"));
+    ASSERT_TRUE(QFile::copy(small, named));
+    const QString toFile = QDir(folder).filePath(QStringLiteral("to-ten.bin"));
+    ASSERT_TRUE(QFile::link(small, toFile));
+    const QString dangling = QDir(folder).filePath(QStringLiteral("to-nothing.bin"));
+    ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("gone")), dangling));
+    const struct {
+        QString path;
+        bool regular;
+    } cases[] = {
+        {named, true},
+        {toFile, true},
+        {dangling, false},
+        {small + QChar(0) + QStringLiteral("x"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(isRegularFile(c.path), c.regular);
+    }
 }
 
 namespace {
