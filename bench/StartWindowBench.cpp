@@ -8,7 +8,8 @@
 //   bench_start_window [--projects N] [--runs R] [--shot PREFIX] [--list] [--only start|empty]
 //                    [--no-thumbnails]                        (run it under xvfb-run -a)
 //
-// --shot saves the window as PREFIX-first.png once mapped and PREFIX-settled.png
+// --shot saves the window's first frame as the window system shows it as
+// PREFIX-shown.png, the window drawn again as PREFIX-first.png once mapped and PREFIX-settled.png
 // once its thumbnails are in (and PREFIX-hover.png with a create tile under the
 // pointer and the open button focused), to compare the look of two builds pixel by pixel;
 // --list shows the browser's list mode instead of its grid; --only maps one of
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -167,6 +169,8 @@ int main(int argc, char** argv)
         ViewController controller(&window);
         window.resize(1180, 720);
         msToMap(window);
+        // What the window system shows of the first frame, then the window drawn again.
+        window.screen()->grabWindow(window.winId()).save(shot + QStringLiteral("-shown.png"));
         window.grab().save(shot + QStringLiteral("-first.png"));
         QElapsedTimer settle;
         settle.start();

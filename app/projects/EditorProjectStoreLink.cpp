@@ -166,6 +166,11 @@ ProjectsAreaView* EditorProjectStoreLink::makeProjectsView(QWidget* parent)
     return new BrowserArea(parent);
 }
 
+void EditorProjectStoreLink::prepareProjectsView(QWidget* window)
+{
+    ProjectsView::prepareAhead(window->size(), window->devicePixelRatioF());
+}
+
 QWidget* EditorProjectStoreLink::welcomeWindow()
 {
     return ProjectsGuideWindow::guideWindow();

@@ -22,6 +22,7 @@ public:
     void discardProject(const std::shared_ptr<VEProject>& project) override;
     CreateAreaView* makeCreateView(QWidget* parent) override;
     ProjectsAreaView* makeProjectsView(QWidget* parent) override;
+    void prepareProjectsView(QWidget* window) override;
     QWidget* welcomeWindow() override;
     QWidget* shortcutWindow() override;
     QWidget* makeBannerView(QWidget* parent) override;

@@ -3,8 +3,14 @@
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsModel.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <atomic>
 
 QString ProjectsItemView::placeholderImageName(int32_t mediaType, bool hasThumbnail, bool packageExists)
 {
@@ -33,36 +39,66 @@ void drawEmptyBox(QPainter& painter, const QRect& box, bool audio)
 }
 } // namespace
 
-const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const
+// The rows drawn ahead, shared with the workers that draw them. Everything
+// but the images is set before the workers start and only read afterwards.
+struct ProjectsItemView::Prepared {
+    struct Facts {
+        const ProjectInfo_ZipModel* record = nullptr;
+        QString name;
+        double duration = 0;
+        qint64 modifyTime = 0;
+        int32_t mediaType = 0;
+    };
+    QFont font;
+    QColor ground;
+    qreal devicePixelRatio = 1;
+    QDate today; // the dates are labelled against it
+    std::vector<Facts> facts;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    mutable QMutex lock;
+    std::vector<QImage> tiles; // by row, null until drawn; under the lock
+};
+
+ProjectsItemView::Look ProjectsItemView::makeLook(const QFont& font, const QColor& ground, qreal devicePixelRatio)
 {
-    const QColor ground = option.palette.color(QPalette::Base);
-    if (m_look.base == option.font && m_look.devicePixelRatio == devicePixelRatio && m_look.ground == ground
-        && !m_look.emptyBox[0].isNull())
-        return m_look;
-    m_smallTexts.clear();
-    m_nameTexts.clear();
-    m_baseTexts.clear();
-    m_elidedNames.clear();
-    m_look.base = option.font;
-    m_look.small = option.font;
-    m_look.small.setPointSizeF(8);
-    m_look.small.setWeight(QFont::DemiBold);
-    m_look.name = option.font;
-    m_look.name.setWeight(QFont::Medium);
-    m_look.devicePixelRatio = devicePixelRatio;
-    m_look.ground = ground;
+    Look look;
+    look.key = font;
+    // Grey edges, not the screen's colour fringes: a tile drawn into an image
+    // on a worker gets grey ones, and a tile looks the same however it was drawn.
+    look.base = font;
+    look.base.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
+    look.small = look.base;
+    look.small.setPointSizeF(8);
+    look.small.setWeight(QFont::DemiBold);
+    look.name = look.base;
+    look.name.setWeight(QFont::Medium);
+    look.devicePixelRatio = devicePixelRatio;
+    look.ground = ground;
     const QRect box(0, 0, kWidth, kThumbHeight);
     for (int audio = 0; audio < 2; ++audio) {
         // Made on the view's own opaque ground, the box is copied, not blended, onto it.
-        QPixmap pixmap(box.size() * devicePixelRatio);
-        pixmap.setDevicePixelRatio(devicePixelRatio);
-        pixmap.fill(ground.alpha() == 255 ? ground : QColor(Qt::transparent));
-        QPainter painter(&pixmap);
+        const bool opaque = ground.alpha() == 255;
+        QImage image(box.size() * devicePixelRatio, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(opaque ? ground : QColor(Qt::transparent));
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(option.font);
+        painter.setFont(look.base);
         drawEmptyBox(painter, box, audio);
-        m_look.emptyBox[audio] = pixmap;
+        look.emptyBox[audio] = image;
     }
+    return look;
+}
+
+const ProjectsItemView::Look& ProjectsItemView::look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const
+{
+    const QColor ground = option.palette.color(QPalette::Base);
+    if (m_look.key == option.font && m_look.devicePixelRatio == devicePixelRatio && m_look.ground == ground
+        && !m_look.emptyBox[0].isNull())
+        return m_look;
+    m_texts = {};
+    m_look = makeLook(option.font, ground, devicePixelRatio);
     return m_look;
 }
 
@@ -91,68 +127,189 @@ const QDateTime& ProjectsItemView::now() const
     return m_now;
 }
 
+void ProjectsItemView::drawTile(QPainter& painter, const QRect& rect, const Tile& tile, const Look& look,
+                                TextCaches& texts)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box(rect.x(), rect.y(), rect.width(), kThumbHeight);
+    if (!tile.thumbnail.isNull()) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 6, 6);
+        painter.fillPath(rounded, Qt::black);
+        const QImage fitted = tile.thumbnail.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.setClipPath(rounded);
+        painter.drawImage(box.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.setClipping(false);
+    } else if (box.size() == QSize(kWidth, kThumbHeight)) {
+        painter.drawImage(box.topLeft(), look.emptyBox[tile.audio ? 1 : 0]);
+    } else {
+        painter.setFont(look.base);
+        drawEmptyBox(painter, box, tile.audio);
+    }
+    if (tile.selected) {
+        painter.setPen(QPen(tile.highlight, 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+    }
+    // Each text as drawText would place it in its rectangle: right and bottom
+    // for the duration, left and centred in height for the name and the date.
+    painter.setFont(look.small);
+    painter.setPen(QColor(255, 255, 255, 222));
+    const QRect durationRect = box.adjusted(6, 0, -6, -4);
+    const QStaticText& duration = laidOut(texts.small, tile.duration, look.small);
+    painter.drawStaticText(QPointF(durationRect.x() + durationRect.width() - duration.size().width(),
+                                   durationRect.y() + durationRect.height() - duration.size().height()),
+                           duration);
+    painter.setFont(look.name);
+    painter.setPen(Qt::white);
+    const QRect nameRect(rect.x(), box.bottom() + 4, rect.width(), 18);
+    if (!tile.name.isNull()) {
+        const QStaticText* name = &laidOut(texts.name, tile.name, look.name);
+        if (name->size().width() > nameRect.width()) {
+            const QString key = QString::number(nameRect.width()) + QLatin1Char('\n') + tile.name;
+            auto elided = texts.elidedNames.constFind(key);
+            if (elided == texts.elidedNames.constEnd()) {
+                if (texts.elidedNames.size() > 2000)
+                    texts.elidedNames.clear();
+                elided = texts.elidedNames.insert(
+                    key, painter.fontMetrics().elidedText(tile.name, Qt::ElideRight, nameRect.width()));
+            }
+            name = &laidOut(texts.name, *elided, look.name);
+        }
+        painter.drawStaticText(QPointF(nameRect.x(), nameRect.y() + (nameRect.height() - name->size().height()) / 2),
+                               *name);
+    }
+    painter.setFont(look.base);
+    painter.setPen(QColor(255, 255, 255, 153));
+    const QRect dateRect(rect.x(), nameRect.bottom() + 1, rect.width(), 16);
+    const QStaticText& date = laidOut(texts.base, tile.date, look.base);
+    painter.drawStaticText(QPointF(dateRect.x(), dateRect.y() + (dateRect.height() - date.size().height()) / 2), date);
+    painter.restore();
+}
+
+std::shared_ptr<ProjectsItemView::Prepared>& ProjectsItemView::preparedAhead()
+{
+    static std::shared_ptr<Prepared> prepared;
+    return prepared;
+}
+
+void ProjectsItemView::prepareAhead(const std::vector<ProjectInfoRecord>& records, const QFont& font,
+                                    const QColor& ground, qreal devicePixelRatio)
+{
+    if (preparedAhead())
+        preparedAhead()->stop = true;
+    preparedAhead().reset();
+    // Only an opaque ground gives an image that can stand for the view's pixels.
+    if (records.empty() || ground.alpha() != 255)
+        return;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->font = font;
+    prepared->ground = ground;
+    prepared->devicePixelRatio = devicePixelRatio;
+    prepared->today = QDate::currentDate();
+    for (const ProjectInfoRecord& record : records) {
+        if (!record)
+            break;
+        prepared->facts.push_back(
+            {record.get(), record->projectName, record->duration, record->modifyTime, record->mediaType});
+    }
+    prepared->tiles.resize(prepared->facts.size());
+    preparedAhead() = prepared;
+    // Two workers, each with its own look and caches, take the rows in turn.
+    for (int worker = 0; worker < 2; ++worker) {
+        foundation::DispatchQueue::global()->async([prepared] {
+            const Look look = makeLook(prepared->font, prepared->ground, prepared->devicePixelRatio);
+            const QDateTime today(prepared->today, QTime(12, 0), Qt::UTC);
+            TextCaches texts;
+            const QSize size = QSize(kWidth, kHeight) * prepared->devicePixelRatio;
+            for (size_t row = prepared->next++; row < prepared->facts.size() && !prepared->stop; row = prepared->next++) {
+                const Prepared::Facts& facts = prepared->facts[row];
+                Tile tile;
+                tile.name = facts.name.isNull() ? QString::fromLatin1("") : facts.name;
+                tile.duration = ProjectInfoCell::durationText(facts.duration);
+                tile.date = ProjectInfoCell::dateText(facts.modifyTime, today);
+                tile.audio = facts.mediaType == 1;
+                QImage image(size, QImage::Format_RGB32);
+                image.setDevicePixelRatio(prepared->devicePixelRatio);
+                image.fill(prepared->ground);
+                {
+                    QPainter painter(&image);
+                    drawTile(painter, QRect(0, 0, kWidth, kHeight), tile, look, texts);
+                }
+                QMutexLocker hold(&prepared->lock);
+                prepared->tiles[row] = image;
+            }
+        });
+    }
+}
+
+void ProjectsItemView::adoptPreparedTiles()
+{
+    dropPreparedTiles();
+    m_prepared = std::move(preparedAhead());
+    preparedAhead().reset();
+}
+
+void ProjectsItemView::dropPreparedTiles()
+{
+    if (!m_prepared)
+        return;
+    m_prepared->stop = true;
+    // Freed on a worker: the first frame's turn has better things to do.
+    foundation::DispatchQueue::global()->async([prepared = std::move(m_prepared)]() mutable { prepared.reset(); });
+    m_prepared.reset();
+}
+
+int ProjectsItemView::preparedTileCount() const
+{
+    if (!m_prepared)
+        return 0;
+    QMutexLocker hold(&m_prepared->lock);
+    return int(std::count_if(m_prepared->tiles.begin(), m_prepared->tiles.end(),
+                             [](const QImage& tile) { return !tile.isNull(); }));
+}
+
+QImage ProjectsItemView::preparedTile(int row, const ProjectInfo_ZipModel& record, const QStyleOptionViewItem& option,
+                                      qreal devicePixelRatio) const
+{
+    const Prepared* prepared = m_prepared.get();
+    if (!prepared || row < 0 || size_t(row) >= prepared->facts.size() || option.rect.size() != QSize(kWidth, kHeight)
+        || (option.state & QStyle::State_Selected) || (m_editing.isValid() && m_editing.row() == row))
+        return {};
+    const Prepared::Facts& facts = prepared->facts[size_t(row)];
+    if (facts.record != &record || facts.name != record.projectName || facts.duration != record.duration
+        || facts.modifyTime != record.modifyTime || facts.mediaType != record.mediaType
+        || prepared->font != option.font || prepared->ground != option.palette.color(QPalette::Base)
+        || prepared->devicePixelRatio != devicePixelRatio || prepared->today != now().date())
+        return {};
+    QMutexLocker hold(&prepared->lock);
+    return prepared->tiles[size_t(row)];
+}
+
 void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto record = index.data(ProjectsModel::RecordRole).value<ProjectInfoRecord>();
     if (!record)
         return;
-    const Look& shared = look(option, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRect box(option.rect.x(), option.rect.y(), option.rect.width(), kThumbHeight);
+    const qreal devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QImage thumbnail = index.data(ProjectsModel::ThumbnailRole).value<QImage>();
-    if (!thumbnail.isNull()) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(box, 6, 6);
-        painter->fillPath(rounded, Qt::black);
-        const QImage fitted = thumbnail.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter->setClipPath(rounded);
-        painter->drawImage(box.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter->setClipping(false);
-    } else if (box.size() == QSize(kWidth, kThumbHeight)) {
-        painter->drawPixmap(box.topLeft(), shared.emptyBox[record->mediaType == 1 ? 1 : 0]);
-    } else {
-        drawEmptyBox(*painter, box, record->mediaType == 1);
-    }
-    if (option.state & QStyle::State_Selected) {
-        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-        painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
-    }
-    // Each text as drawText would place it in its rectangle: right and bottom
-    // for the duration, left and centred in height for the name and the date.
-    painter->setFont(shared.small);
-    painter->setPen(QColor(255, 255, 255, 222));
-    const QRect durationRect = box.adjusted(6, 0, -6, -4);
-    const QStaticText& duration = laidOut(m_smallTexts, ProjectInfoCell::durationText(record->duration), shared.small);
-    painter->drawStaticText(QPointF(durationRect.x() + durationRect.width() - duration.size().width(),
-                                    durationRect.y() + durationRect.height() - duration.size().height()),
-                            duration);
-    painter->setFont(shared.name);
-    painter->setPen(Qt::white);
-    const QRect nameRect(option.rect.x(), box.bottom() + 4, option.rect.width(), 18);
-    if (!m_editing.isValid() || m_editing != index) {
-        const QString projectName = record->projectName;
-        const QStaticText* name = &laidOut(m_nameTexts, projectName, shared.name);
-        if (name->size().width() > nameRect.width()) {
-            const QString key = QString::number(nameRect.width()) + QLatin1Char('\n') + projectName;
-            auto elided = m_elidedNames.constFind(key);
-            if (elided == m_elidedNames.constEnd()) {
-                if (m_elidedNames.size() > 2000)
-                    m_elidedNames.clear();
-                elided = m_elidedNames.insert(
-                    key, painter->fontMetrics().elidedText(projectName, Qt::ElideRight, nameRect.width()));
-            }
-            name = &laidOut(m_nameTexts, *elided, shared.name);
+    if (thumbnail.isNull()) {
+        const QImage prepared = preparedTile(index.row(), *record, option, devicePixelRatio);
+        if (!prepared.isNull()) {
+            painter->drawImage(option.rect.topLeft(), prepared);
+            return;
         }
-        painter->drawStaticText(QPointF(nameRect.x(), nameRect.y() + (nameRect.height() - name->size().height()) / 2),
-                                *name);
     }
-    painter->setFont(shared.base);
-    painter->setPen(QColor(255, 255, 255, 153));
-    const QRect dateRect(option.rect.x(), nameRect.bottom() + 1, option.rect.width(), 16);
-    const QStaticText& date = laidOut(m_baseTexts, ProjectInfoCell::dateText(record->modifyTime, now()), shared.base);
-    painter->drawStaticText(QPointF(dateRect.x(), dateRect.y() + (dateRect.height() - date.size().height()) / 2), date);
-    painter->restore();
+    Tile tile;
+    if (!m_editing.isValid() || m_editing != index)
+        tile.name = record->projectName.isNull() ? QString::fromLatin1("") : record->projectName;
+    tile.duration = ProjectInfoCell::durationText(record->duration);
+    tile.date = ProjectInfoCell::dateText(record->modifyTime, now());
+    tile.thumbnail = thumbnail;
+    tile.audio = record->mediaType == 1;
+    tile.selected = option.state & QStyle::State_Selected;
+    tile.highlight = option.palette.color(QPalette::Highlight);
+    drawTile(*painter, option.rect, tile, look(option, devicePixelRatio), m_texts);
 }
 
 QWidget* ProjectsItemView::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -10,9 +10,12 @@
 #include <QFont>
 #include <QHash>
 #include <QPersistentModelIndex>
-#include <QPixmap>
+#include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
 
 class ProjectsItemView : public QStyledItemDelegate {
     Q_OBJECT
@@ -38,26 +41,64 @@ public:
                           const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+    // Starts drawing the tiles of the first rows, as they show before their
+    // thumbnails come, on worker threads into images of the view's ground,
+    // while the window is still being made; the next delegate to adopt them
+    // takes them. A paint of one of those rows copies its image while the
+    // record, the view's font, ground and pixel ratio and the day are still
+    // those it was drawn with. `records` are the model's first rows, in order.
+    static void prepareAhead(const std::vector<ProjectInfoRecord>& records, const QFont& font, const QColor& ground,
+                             qreal devicePixelRatio);
+    void adoptPreparedTiles();
+    // Stops the drawing and frees the images: from then on every tile is drawn when painted.
+    void dropPreparedTiles();
+    bool hasPreparedTiles() const { return m_prepared != nullptr; }
+    // How many of the adopted tiles are drawn so far.
+    int preparedTileCount() const;
+
 private:
     // What tiles share is made once and drawn from then on: the fonts, the
     // placeholder box, and each text laid out once per font. The first frame
     // draws every tile in sight, so its cost is that of the tiles.
     struct Look {
+        QFont key; // the view's font the look was made from
         QFont base, small, name;
         qreal devicePixelRatio = 0;
-        QColor ground;       // the view's ground, under the tiles
-        QPixmap emptyBox[2]; // the placeholder of a video and of an audio project, on that ground
+        QColor ground;      // the view's ground, under the tiles
+        QImage emptyBox[2]; // the placeholder of a video and of an audio project, on that ground
     };
+    struct TextCaches {
+        QHash<QString, QStaticText> small, name, base;
+        QHash<QString, QString> elidedNames;
+    };
+    // What one tile shows.
+    struct Tile {
+        QString name; // null while the name is being edited
+        QString duration, date;
+        QImage thumbnail;
+        bool audio = false;
+        bool selected = false;
+        QColor highlight;
+    };
+    struct Prepared;
+    // Started before the grid exists, until a delegate adopts it. Main thread only.
+    static std::shared_ptr<Prepared>& preparedAhead();
+    static Look makeLook(const QFont& font, const QColor& ground, qreal devicePixelRatio);
     const Look& look(const QStyleOptionViewItem& option, qreal devicePixelRatio) const;
+    // Draws on any thread: the look and the caches are the calling thread's own.
+    static void drawTile(QPainter& painter, const QRect& rect, const Tile& tile, const Look& look, TextCaches& texts);
     static const QStaticText& laidOut(QHash<QString, QStaticText>& cache, const QString& text, const QFont& font);
+    // The prepared image of the row, if it is drawn and still shows what the row would.
+    QImage preparedTile(int row, const ProjectInfo_ZipModel& record, const QStyleOptionViewItem& option,
+                        qreal devicePixelRatio) const;
     // Now, read at most once a second: each read of the clock checks the time zone's file.
     const QDateTime& now() const;
 
     // The item whose name is being edited: its name is not drawn under the field.
     mutable QPersistentModelIndex m_editing;
     mutable Look m_look;
-    mutable QHash<QString, QStaticText> m_smallTexts, m_nameTexts, m_baseTexts;
-    mutable QHash<QString, QString> m_elidedNames;
+    mutable TextCaches m_texts;
     mutable QDateTime m_now;
     mutable QElapsedTimer m_nowAge;
+    std::shared_ptr<Prepared> m_prepared;
 };

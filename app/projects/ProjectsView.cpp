@@ -59,6 +59,13 @@ const QString kDarkScrollBars = QStringLiteral(
     " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
     " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
 
+const QColor kGridGround(0x19, 0x19, 0x19);
+
+QSize gridCell()
+{
+    return {ProjectsItemView::kWidth + 12, ProjectsItemView::kHeight + 16};
+}
+
 bool stringBoolValue(const QString& text)
 {
     const QString t = text.trimmed().toLower();
@@ -76,7 +83,7 @@ ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
     // Black at 20 % over the browser's ground, as the one colour that makes:
     // a translucent fill of the whole view is blended in the paint engine's
     // worker threads, and waiting for them holds up the first paint.
-    look.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
+    look.setColor(QPalette::Base, kGridGround);
     look.setColor(QPalette::Text, QColor(255, 255, 255, 222));
     look.setColor(QPalette::WindowText, Qt::white);
     look.setColor(QPalette::Highlight, QColor(0xc0, 0x4c, 0xf8));
@@ -113,9 +120,25 @@ ProjectsView::ProjectsView(QWidget* parent) : BaseView(parent)
     const QVariant stored = foundation::UserDefaults::standardUserDefaults().objectForKey(kShowModeKey);
     setIsThumbnailMode(stored.isValid() ? stringBoolValue(stored.toString()) : true);
     reloadData();
+    // Tiles drawn ahead for another order are never copied: each is checked against its row.
+    static_cast<ProjectsItemView*>(m_grid->itemDelegate())->adoptPreparedTiles();
     foundation::NotificationCenter::defaultCenter().addObserver(
         EditorProjectManager::kUpdateNotification, [this](const foundation::Notification&) { reloadData(); }, nullptr,
         this);
+}
+
+void ProjectsView::prepareAhead(const QSize& room, qreal devicePixelRatio)
+{
+    const QVariant stored = foundation::UserDefaults::standardUserDefaults().objectForKey(kShowModeKey);
+    if (stored.isValid() && !stringBoolValue(stored.toString()))
+        return;
+    // As many tiles as the window could show at its present size, a row more:
+    // the grid's own size is not known until it is laid out.
+    const QSize cell = gridCell();
+    const size_t count = size_t(std::max(1, room.width() / cell.width()) * (room.height() / cell.height() + 1));
+    auto records = ProjectsModel::shownRecords(EditorProjectManager::manager().N_Version_ProjectsInfo(), QString(), false);
+    records.resize(std::min(count, records.size()));
+    ProjectsItemView::prepareAhead(records, QApplication::font("QListView"), kGridGround, devicePixelRatio);
 }
 
 ProjectsView::~ProjectsView()
@@ -174,7 +197,7 @@ void ProjectsView::buildViews()
     m_grid->setMovement(QListView::Static);
     m_grid->setResizeMode(QListView::Adjust);
     m_grid->setUniformItemSizes(true);
-    m_grid->setGridSize(QSize(ProjectsItemView::kWidth + 12, ProjectsItemView::kHeight + 16));
+    m_grid->setGridSize(gridCell());
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFrameShape(QFrame::NoFrame);
@@ -617,13 +640,29 @@ bool ProjectsView::eventFilter(QObject* watched, QEvent* event)
     // to its first paint, the layout asks for that paint again and the first
     // frame draws every tile twice.
     if (watched == m_grid && event->type() == QEvent::Show) {
-        m_grid->doItemsLayout();
         // The scroll bar comes and goes on a posted request, and the narrower
         // viewport would lay the items out again: taken now, the bar is in
-        // place and the second layout below is the last.
+        // place and the layout below is the last. With far more rows than
+        // fit, the bar is sure to show and is put in place before any layout;
+        // otherwise a first layout tells.
+        const QSize cell = m_grid->gridSize();
+        const QSize room = m_grid->viewport()->size();
+        const int columns = std::max(1, room.width() / std::max(1, cell.width()));
+        const int rows = (m_model->rowCount() + columns - 1) / columns;
+        QScrollBar* bar = m_grid->verticalScrollBar();
+        if (rows * cell.height() <= 2 * room.height())
+            m_grid->doItemsLayout();
+        else if (bar->maximum() == bar->minimum())
+            bar->setRange(0, 1);
         QEvent request(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(m_grid, &request);
         m_grid->doItemsLayout();
+    }
+    // Tiles drawn ahead are for the first frame: later ones draw from the records.
+    if (watched == m_grid->viewport() && event->type() == QEvent::Paint) {
+        auto* tiles = static_cast<ProjectsItemView*>(m_grid->itemDelegate());
+        if (tiles->hasPreparedTiles())
+            QTimer::singleShot(0, tiles, &ProjectsItemView::dropPreparedTiles);
     }
     if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == m_list))
         return handleKey(static_cast<QKeyEvent*>(event));

@@ -38,6 +38,9 @@ public:
     using AlertHandler = std::function<void(const QString& message, const QString& informative)>;
 
     explicit ProjectsView(QWidget* parent = nullptr);
+    // Starts drawing, on workers, the grid tiles a browser made next would
+    // show first in a window of `room` (see ProjectsItemView::prepareAhead).
+    static void prepareAhead(const QSize& room, qreal devicePixelRatio);
     ~ProjectsView() override;
 
     void setOpenHander(std::function<void(std::shared_ptr<VEProject>)> handler) { m_openHander = std::move(handler); }

@@ -85,6 +85,9 @@ public:
     virtual void discardProject(const std::shared_ptr<VEProject>&) {}
     virtual CreateAreaView* makeCreateView(QWidget* parent) = 0;
     virtual ProjectsAreaView* makeProjectsView(QWidget* parent) = 0;
+    // Called as the start window begins to be made: work for the projects
+    // view's first frame can start on workers while the rest is built.
+    virtual void prepareProjectsView(QWidget* window) { (void)window; }
     // The welcome window of the first launch and the keyboard-shortcut window, each made once.
     virtual QWidget* welcomeWindow();
     virtual QWidget* shortcutWindow();

@@ -57,6 +57,7 @@ MainWindow* ViewController::mainWindow() const
 
 void ViewController::awakeFromNib()
 {
+    ProjectStoreLink::current().prepareProjectsView(window_);
     loadAspectType();
     reloadProjects();
     window_->setMenuBar(MainMenu::menu().makeMenuBar(window_));

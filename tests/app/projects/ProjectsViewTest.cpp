@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -123,16 +124,18 @@ TEST(ProjectsModel, FilterAndSort)
             << c.search.toStdString() << c.ascending;
 }
 
-// Draws the model's first item through the grid's delegate on the browser's ground.
-QImage drawnTile(ProjectsItemView& tile, ProjectsModel& model)
+// Draws one item through the grid's delegate on the browser's ground (or
+// another colour under the tile, with the browser's ground in the palette).
+QImage drawnTile(ProjectsItemView& tile, ProjectsModel& model, int row = 0, QColor under = QColor(0x19, 0x19, 0x19))
 {
     QImage image(ProjectsItemView::kWidth + 60, ProjectsItemView::kHeight + 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0x19, 0x19, 0x19));
+    image.fill(under);
     QPainter painter(&image);
     QStyleOptionViewItem option;
     option.font = QFont(testsupport::testFontFamily(), 11);
+    option.palette.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
     option.rect = QRect(20, 5, ProjectsItemView::kWidth, ProjectsItemView::kHeight);
-    tile.paint(&painter, option, model.index(0, 0));
+    tile.paint(&painter, option, model.index(row, 0));
     return image;
 }
 
@@ -165,6 +168,57 @@ TEST(ProjectsItemView, TilesDrawTheSameFromTheirCachesAndCutLongNamesAtTheirEdge
     EXPECT_NE(drawnTile(tile, model), first);
     project->projectName = QStringLiteral("A name far too long to fit on one project tile");
     EXPECT_EQ(drawnTile(tile, model), first);
+}
+
+TEST(ProjectsItemView, TilesDrawnAheadOnWorkersAreCopiedWhileTheyMatchAndLookAsTilesDrawnWhenPainted)
+{
+    ASSERT_FALSE(testsupport::testFontFamily().isEmpty());
+    auto longName = record(QStringLiteral("A name far too long to fit on one project tile"), 1500000000);
+    longName->duration = 3725.5;
+    auto audio = record(QStringLiteral("Song"), 1600000017);
+    audio->mediaType = 1;
+    auto renamed = record(QStringLiteral("Before"), 1400000059);
+    renamed->duration = 61;
+    auto lastDrawn = record(QStringLiteral("Fourth"), 1300000000);
+    ProjectsModel model;
+    model.setRecords({longName, audio, renamed, lastDrawn});
+    const QColor ground(0x19, 0x19, 0x19);
+    // The fourth row is not drawn ahead.
+    ProjectsItemView::prepareAhead({longName, audio, renamed}, QFont(testsupport::testFontFamily(), 11), ground, 1.0);
+    ProjectsItemView ahead;
+    ahead.adoptPreparedTiles();
+    for (int wait = 0; wait < 1000 && ahead.preparedTileCount() < 3; ++wait)
+        QThread::msleep(10);
+    ASSERT_EQ(ahead.preparedTileCount(), 3);
+    renamed->projectName = QStringLiteral("After");
+
+    ProjectsItemView painted;
+    // Over another colour, a copied tile shows its own ground everywhere; one drawn when painted does not.
+    const QColor other(0x80, 0x20, 0x40);
+    const QPoint besideTheTexts(20 + ProjectsItemView::kWidth - 2, 5 + ProjectsItemView::kHeight - 2);
+    struct Case {
+        int row;
+        bool copied;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+        EXPECT_EQ(drawnTile(ahead, model, c.row), drawnTile(painted, model, c.row)) << c.row;
+        EXPECT_EQ(drawnTile(ahead, model, c.row, other).pixelColor(besideTheTexts), c.copied ? ground : other) << c.row;
+    }
+    // Another font, or once dropped: drawn when painted.
+    QImage image(ProjectsItemView::kWidth, ProjectsItemView::kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(other);
+    {
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.font = QFont(testsupport::testFontFamily(), 12);
+        option.palette.setColor(QPalette::Base, ground);
+        option.rect = image.rect();
+        ahead.paint(&painter, option, model.index(0, 0));
+    }
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), other);
+    ahead.dropPreparedTiles();
+    EXPECT_FALSE(ahead.hasPreparedTiles());
+    EXPECT_EQ(drawnTile(ahead, model, 0, other).pixelColor(besideTheTexts), other);
 }
 
 TEST(ProjectsModel, ThumbnailsArriveFittedAfterTheFirstAskAndAMissingPackageHasNone)
