@@ -305,8 +305,9 @@ void TrackManagerView::setZoom(double zoom)
 void TrackManagerView::updateTrackWithZoom(double zoom, int64_t state, bool needScroll)
 {
     setZoom(zoom);
+    // A last step resizes the ruler to the new scale and draws it then, once.
     if (m_editorTimeLineView)
-        m_editorTimeLineView->setZoom(zoom);
+        m_editorTimeLineView->setZoom(zoom, state != 3);
     m_trackView->updateFrameWithZoom(zoom, state);
     updateTimeCursorViewWithTime(m_currentTime);
     if (state == 3)

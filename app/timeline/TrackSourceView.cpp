@@ -534,8 +534,10 @@ void TrackSourceView::setFrame(const QRectF& frame)
 
 void TrackSourceView::updateFrameWithZoom(double zoom, int64_t)
 {
+    // The kinds with a strip refresh it once the zoom settles, with the
+    // zoom's state: the pictures are asked for then, not at every step.
     if (m_thumbView)
-        m_thumbView->setWidthOfSeconds(widthOfSeconds());
+        m_thumbView->setWidthOfSeconds(widthOfSeconds(), false);
     m_zoom = zoom;
     updateKeyframesFrame();
     m_bottomView->updateFrame();

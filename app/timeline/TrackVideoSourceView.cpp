@@ -44,6 +44,9 @@ void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
     TrackSourceView::setSource(clip);
     if (!clip)
         return;
+    // A missing file's strip is hidden before it is given the clip: a hidden
+    // strip makes no cells and asks for no pictures.
+    updateFileState();
     m_thumbView->setSource(clip);
     m_thumbView->setWidthOfSeconds(widthOfSeconds());
     m_thumbView->updateImageWithState(1);

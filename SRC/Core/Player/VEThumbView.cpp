@@ -117,12 +117,12 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
     updateImageWithState(3);
 }
 
-void VEThumbView::setWidthOfSeconds(double value)
+void VEThumbView::setWidthOfSeconds(double value, bool askForPictures)
 {
     // A new zoom shows other times: their pictures are asked for, not only looked up.
     const bool zoomed = value != m_widthOfSeconds;
     m_widthOfSeconds = value;
-    updateImageWithState(zoomed ? 3 : 2);
+    updateImageWithState(zoomed && askForPictures ? 3 : 2);
 }
 
 void VEThumbView::showEvent(QShowEvent* event)

@@ -57,7 +57,9 @@ public:
     // strip kept for another clip does no work for one out of sight.
     void forgetSource();
     double widthOfSeconds() const { return m_widthOfSeconds; }
-    void setWidthOfSeconds(double value);
+    // A new scale lays the cells out again and asks for the pictures of
+    // their new times, unless the owner asks for them itself later.
+    void setWidthOfSeconds(double value, bool askForPictures = true);
     // Ignored when unchanged or without a clip.
     void setFrame(const QRectF& frame) override;
     void updateImageWithState(int64_t state);

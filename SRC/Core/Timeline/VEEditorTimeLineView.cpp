@@ -150,7 +150,7 @@ double VEEditorTimeLineView::localOfZoom(double zoom) const
     return local;
 }
 
-void VEEditorTimeLineView::setZoom(double zoom)
+void VEEditorTimeLineView::setZoom(double zoom, bool redraw)
 {
     m_zoom = std::clamp(zoom, 0.0, 1.0);
     m_widthOfSecond = widthOfSecondWithZoom(m_zoom);
@@ -158,7 +158,8 @@ void VEEditorTimeLineView::setZoom(double zoom)
         m_widthOfSecondChange(m_widthOfSecond);
         VEProjectEditManager::projectEditManager().setWidthOfSeconds(m_widthOfSecond);
     }
-    refresh();
+    if (redraw)
+        refresh();
 }
 
 double VEEditorTimeLineView::widthOfSecondWithZoom(double zoom) const
@@ -260,17 +261,11 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     if (!window() || !isVisibleTo(window()))
         return;
     m_hasTextViews = true;
-    // The labels take the font and colour of the surface they stand on, set
-    // there once: set on each label, each change restyles it.
+    // Each label is given its font and colour once, as it is made (under a
+    // style sheet they are not inherited from the surface).
     const QFont font = VEFontConfig::config().subTitle2();
-    if (m_renderView->font() != font)
-        m_renderView->setFont(font);
-    const QColor labelColor = VEColorConfig::config().timelineLableColor();
-    if (m_renderView->palette().color(QPalette::WindowText) != labelColor) {
-        QPalette palette = m_renderView->palette();
-        palette.setColor(QPalette::WindowText, labelColor);
-        m_renderView->setPalette(palette);
-    }
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, VEColorConfig::config().timelineLableColor());
     const int64_t count = end - first;
     if (state == 3) {
         for (QLabel* label : m_textViews)
@@ -282,6 +277,8 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
             // Shown below only if its tick is labelled.
             auto* label = new QLabel(m_renderView);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setFont(font);
+            label->setPalette(palette);
             m_textViews.push_back(label);
         } else {
             delete m_textViews.back();
@@ -293,7 +290,7 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     const double bigStep = durationOfBigStepForTSType(currentTimeStepType());
     // A label's own size hint, without polishing the label (it may never show):
     // its text's box in its font, left aligned, no margins.
-    const QFontMetrics metrics = m_renderView->fontMetrics();
+    const QFontMetrics metrics = m_textViews.front()->fontMetrics();
     int widest = 0;
     for (int64_t i = 0; i < count; ++i) {
         QLabel* label = m_textViews[size_t(i)];

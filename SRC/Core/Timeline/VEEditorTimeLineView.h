@@ -26,8 +26,9 @@ public:
     explicit VEEditorTimeLineView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
 
     double zoom() const { return m_zoom; }
-    // Clamps to 0..1, computes the scale, tells the callback and the edit manager, redraws.
-    void setZoom(double zoom);
+    // Clamps to 0..1, computes the scale, tells the callback and the edit
+    // manager, redraws (unless the caller resizes the ruler and refreshes it next).
+    void setZoom(double zoom, bool redraw = true);
     double fps() const { return m_fps; }
     void setFps(double fps) { m_fps = fps; }
     double widthOfSecond() const { return m_widthOfSecond; }

@@ -1,5 +1,7 @@
 #include "engine/Timeline/TimelineTestSupport.h"
 
+#include "Core/Player/VEColorConfig.h"
+#include "Core/Player/VEFontConfig.h"
 #include "Core/Timeline/VEEditorTimeLineView.h"
 #include "Core/Timeline/VETimeCursorLineView.h"
 
@@ -89,6 +91,28 @@ TEST(VEEditorTimeLineView, DrawsLabelsForTheVisiblePartAndReusesThem)
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_NEAR(clicks[0].first, 0.5, 1e-6);
     EXPECT_EQ(clicks[0].second, 1);
+}
+
+TEST(VEEditorTimeLineView, LabelsKeepTheirFontAndColourUnderAStyleSheet)
+{
+    // The editor's ruler stands in a scroll view with a style sheet, which
+    // keeps a parent's font and colours from its children.
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
+    window.resize(700, 50);
+    auto* ruler = new VEEditorTimeLineView(QRectF(0, 0, 700, 50), &window);
+    window.show();
+    ruler->setFps(25);
+    ruler->setZoom(0.55);
+    ruler->refreshWithState(2);
+    ASSERT_FALSE(ruler->textViews().empty());
+    const QFont font = VEFontConfig::config().subTitle2();
+    for (const QLabel* label : ruler->textViews()) {
+        EXPECT_EQ(label->font().pointSizeF(), font.pointSizeF());
+        EXPECT_EQ(label->font().family(), font.family());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), VEColorConfig::config().timelineLableColor());
+        EXPECT_EQ(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
 }
 
 TEST(VETimeCursorLineView, ReportsOffsetsFromThePressPoint)
