@@ -1,6 +1,7 @@
 // The main of every test executable: points the home folder and every XDG
 // place at a scratch folder, turns on Qt's test mode for the standard paths,
-// and runs the tests inside a QApplication on the offscreen platform.
+// sets the interface language to English, and runs the tests inside a
+// QApplication on the offscreen platform.
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").constData(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("XDG_SESSION_TYPE");
+    // The suites check the English texts, so the interface speaks English on any
+    // machine (a Chinese one would get the Chinese tables); LANGUAGE picks only the
+    // language, so numbers, dates and times keep the machine's own conventions.
+    setenv("LANGUAGE", "en", 1);
 
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 // A window with one button-sized view to attach things to, placed on the
@@ -100,8 +102,10 @@ TEST(AlertWindow, SizePlacementAndOneAnswer)
     alert->showForView(host.view);
     const QRectF r = BubbleWindow::viewRectOnScreen(host.view);
     const QRectF frame = ui::frame(alert.get());
-    EXPECT_EQ(frame, QRectF(r.center().x() - alert->width() / 2.0, r.y() - alert->height(), alert->width(),
-                            alert->height()));
+    // Centred over the view to the whole pixel a window has (the text's width, and so
+    // whether the half is exact, depends on the machine's interface font).
+    EXPECT_EQ(frame, QRectF(std::lround(r.center().x() - alert->width() / 2.0), r.y() - alert->height(),
+                            alert->width(), alert->height()));
     EXPECT_FALSE(alert->markIV()->isMirrored());
     EXPECT_EQ(alert->pWindow(), &host.window);
     EXPECT_EQ(AlertWindow::currentAlertWindow(), alert.get());
