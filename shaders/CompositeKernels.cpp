@@ -25,8 +25,32 @@ bool isDirectBGRA(const TavloTexture& t, uint32_t w, uint32_t h)
 
 namespace {
 
+// The part of the upper picture that can hold anything but zero bytes, from
+// buffer 0 (the TavloDrawnArea its render pass wrote), clipped to w × h; the
+// whole picture when the buffer says nothing.
+struct UpperArea {
+    uint32_t x0, y0, x1, y1;
+};
+
+UpperArea upperArea(const TavloComputeArgs* a, uint32_t w, uint32_t h)
+{
+    const TavloBuffer& b = a->buffers[0];
+    TavloDrawnArea area{};
+    if (b.bytes && b.length >= sizeof(area))
+        std::memcpy(&area, b.bytes, sizeof(area));
+    if (!area.known)
+        return {0, 0, w, h};
+    auto clip = [](int32_t v, uint32_t hi) { return uint32_t(std::clamp<int64_t>(v, 0, hi)); };
+    UpperArea u{clip(area.x0, w), clip(area.y0, h), clip(area.x1, w), clip(area.y1, h)};
+    if (u.x1 <= u.x0 || u.y1 <= u.y0)
+        u = {0, 0, 0, 0};
+    return u;
+}
+
 // Premultiplied "over": upper (texture 2) over lower (texture 1), each read
-// at the output's size; a missing input is transparent.
+// at the output's size; a missing input is transparent. Where the upper
+// picture is known to be clear (buffer 0, see upperArea) the lower one is
+// copied as it is, which is what "over" makes of zero bytes.
 TAVLO_KERNEL void MetalImageTwoMergeFilter(const TavloComputeArgs* a, uint32_t y0, uint32_t y1)
 {
     const OutputRows rows = outputRows(a, y0, y1);
@@ -39,18 +63,28 @@ TAVLO_KERNEL void MetalImageTwoMergeFilter(const TavloComputeArgs* a, uint32_t y
     const bool directUpper = isDirectBGRA(upper, rows.width, rows.height);
     const size_t rowBytes = size_t(rows.width) * 4;
     if ((directLower || !bound(lower)) && (directUpper || !bound(upper))) {
+        const UpperArea area = directUpper ? upperArea(a, rows.width, rows.height) : UpperArea{0, 0, 0, 0};
         for (uint32_t y = rows.begin; y < rows.end; ++y) {
             uint8_t* o = out.bytes + size_t(y) * out.bytesPerRow;
             const uint8_t* lo = directLower ? lower.bytes + size_t(y) * lower.bytesPerRow : nullptr;
-            const uint8_t* up = directUpper ? upper.bytes + size_t(y) * upper.bytesPerRow : nullptr;
+            const bool inside = y >= area.y0 && y < area.y1;
+            const uint8_t* up = inside ? upper.bytes + size_t(y) * upper.bytesPerRow : nullptr;
             if (!up && !lo)
                 std::memset(o, 0, rowBytes);
-            else if (!up)
-                std::memcpy(o, lo, rowBytes);
-            else if (!lo)
+            else if (!up) {
+                if (o != lo) // an output written into the lower picture holds it already
+                    std::memcpy(o, lo, rowBytes);
+            } else if (!lo)
                 std::memcpy(o, up, rowBytes);
-            else
-                overBytes(lo, up, o, rows.width);
+            else {
+                // Lower bytes on both sides of the area, "over" inside it.
+                const size_t left = size_t(area.x0) * 4, right = size_t(area.x1) * 4;
+                if (o != lo) {
+                    std::memcpy(o, lo, left);
+                    std::memcpy(o + right, lo + right, rowBytes - right);
+                }
+                overBytes(lo + left, up + left, o + left, area.x1 - area.x0);
+            }
         }
         return;
     }
@@ -77,6 +111,18 @@ void backgroundBytes(const TavloComputeArgs* a, uint8_t* bgra)
     const float b = paramAt<float>(a->buffers, 0, 8, 0), alpha = clamp01(paramAt<float>(a->buffers, 0, 12, 0));
     auto byte = [](float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); };
     bgra[0] = byte(b * alpha), bgra[1] = byte(g * alpha), bgra[2] = byte(r * alpha), bgra[3] = byte(alpha);
+}
+
+// Whether every pixel of a BGRA row is opaque: "over" anything it is itself.
+bool opaqueRow(const uint8_t* row, uint32_t pixels)
+{
+    uint32_t all = 0xFFFFFFFFu;
+    for (uint32_t x = 0; x < pixels; ++x) {
+        uint32_t p;
+        std::memcpy(&p, row + size_t(x) * 4, 4);
+        all &= p;
+    }
+    return (all >> 24) == 0xFFu;
 }
 
 // One row of the mixed picture: the overlay (texture 5) over the composed
@@ -109,7 +155,7 @@ void mixRow(const TavloComputeArgs* a, uint32_t y, uint32_t w, uint32_t h, const
     } else if (c || o) {
         picture = c ? c : o;
     }
-    if (background[3] == 0) {
+    if (background[3] == 0 || (picture && opaqueRow(picture, w))) {
         if (!picture)
             std::memset(out, 0, rowBytes);
         else if (picture != out)
@@ -149,8 +195,12 @@ const uint8_t* mixedRow(const TavloComputeArgs* a, uint32_t y, uint32_t w, uint3
                         uint8_t* scratch)
 {
     const TavloTexture& composed = a->textures[4];
-    if (!bound(a->textures[5]) && background[3] == 0 && isDirectBGRA(composed, w, h))
-        return composed.bytes + size_t(y) * composed.bytesPerRow;
+    if (!bound(a->textures[5]) && isDirectBGRA(composed, w, h)) {
+        // An opaque row hides the background colour.
+        const uint8_t* row = composed.bytes + size_t(y) * composed.bytesPerRow;
+        if (background[3] == 0 || opaqueRow(row, w))
+            return row;
+    }
     mixRow(a, y, w, h, background, scratch);
     return scratch;
 }

@@ -168,6 +168,9 @@ struct RenderPassColorAttachment {
     LoadAction loadAction = LoadAction::DontCare;
     StoreAction storeAction = StoreAction::DontCare;
     ClearColor clearColor;
+    // When set, the pass writes a TavloDrawnArea here as it runs, so a later
+    // pass reading the target can leave out what it knows to be clear.
+    BufferPtr drawnArea;
 };
 
 struct RenderPassAttachment {

@@ -503,6 +503,46 @@ void rasteriseStraightRows(const std::vector<PreparedDraw>& draws, const Texture
     }
 }
 
+// Writes what the pass draws into `buffer` (a TavloDrawnArea): the box of its
+// triangles within their clip, a pixel wider on every side, since a pixel is
+// drawn when its centre lies inside; known only over a target cleared to zero.
+void noteDrawnArea(const BufferPtr& buffer, const std::vector<PreparedDraw>& draws, const TexturePtr& target,
+                   bool clearedToZero)
+{
+    if (buffer->length() < sizeof(TavloDrawnArea))
+        return;
+    TavloDrawnArea area{};
+    if (clearedToZero) {
+        area.known = 1;
+        area.x0 = int32_t(target->width());
+        area.y0 = int32_t(target->height());
+        for (const PreparedDraw& d : draws) {
+            for (const Triangle& t : d.triangles) {
+                float xmin = t.edges[0].x0, xmax = xmin;
+                for (const Triangle::Edge& e : t.edges)
+                    for (const float x : {e.x0, e.x1}) {
+                        xmin = std::min(xmin, x);
+                        xmax = std::max(xmax, x);
+                    }
+                if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(t.ymin) || !std::isfinite(t.ymax)) {
+                    area.x0 = area.y0 = 0;
+                    area.x1 = int32_t(target->width());
+                    area.y1 = int32_t(target->height());
+                    continue;
+                }
+                auto clampTo = [](double v, int lo, int hi) { return int32_t(std::clamp(v, double(lo), double(hi))); };
+                area.x0 = std::min(area.x0, clampTo(std::floor(xmin) - 1, d.clipX0, d.clipX1));
+                area.x1 = std::max(area.x1, clampTo(std::ceil(xmax) + 1, d.clipX0, d.clipX1));
+                area.y0 = std::min(area.y0, clampTo(std::floor(t.ymin) - 1, d.clipY0, d.clipY1));
+                area.y1 = std::max(area.y1, clampTo(std::ceil(t.ymax) + 1, d.clipY0, d.clipY1));
+            }
+        }
+        if (area.x1 <= area.x0 || area.y1 <= area.y0)
+            area.x0 = area.y0 = area.x1 = area.y1 = 0;
+    }
+    std::memcpy(buffer->contents(), &area, sizeof area);
+}
+
 // The pass's clear and draws, row band by row band, so each band is
 // cleared and drawn over while it is in cache. Draws touch no row but their
 // own, so the pixels are those of clearing and drawing one after another.
@@ -518,11 +558,15 @@ void runPass(const RenderPassColorAttachment& a, const std::vector<std::shared_p
             prepared.push_back(std::move(p));
     }
     const bool clears = a.loadAction == LoadAction::Clear;
-    if (!clears && prepared.empty())
-        return;
     uint8_t pixel[4];
     format.write(pixel, Color{float(a.clearColor.red), float(a.clearColor.green), float(a.clearColor.blue),
                               float(a.clearColor.alpha)});
+    if (a.drawnArea) {
+        const bool clearedToZero = clears && target->sampleCount() == 1 && !(pixel[0] | pixel[1] | pixel[2] | pixel[3]);
+        noteDrawnArea(a.drawnArea, prepared, target, clearedToZero);
+    }
+    if (!clears && prepared.empty())
+        return;
     bool straight = target->sampleCount() == 1 && !prepared.empty();
     for (const PreparedDraw& d : prepared)
         straight = straight && replacesTarget(d.attachment);

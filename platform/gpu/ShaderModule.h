@@ -79,6 +79,18 @@ typedef struct TavloTexture {
     uint32_t sampleCount;
 } TavloTexture;
 
+// What a render pass that cleared its target to transparent black drew:
+// every pixel it wrote lies in the columns [x0, x1) of the rows [y0, y1), and
+// every pixel outside is zero bytes. `known` is 0 when the pass cannot say so
+// (it kept or coloured the target, or its target has several samples).
+typedef struct TavloDrawnArea {
+    uint32_t known;
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+} TavloDrawnArea;
+
 // One bound buffer; `bytes` already includes the binding offset.
 typedef struct TavloBuffer {
     uint8_t* bytes;

@@ -22,6 +22,9 @@ public:
     void updateParams() override;
     void updateParamsForEncoder(gpu::ComputeCommandEncoder* encoder, const gpu::TexturePtr& outputTexture) override;
 
+protected:
+    bool handsOutputOver() override { return true; }
+
 private:
     VEColorMatrix matrix_;
     double brightness_ = 0;

@@ -8,11 +8,13 @@
 #include "platform/gpu/CommandQueue.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
+#include "platform/gpu/ShaderModule.h"
 #include "platform/gpu/RenderCommandEncoder.h"
 #include "platform/gpu/Texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 bool VEMetalImageCanvasFilter::loadRPS()
 {
@@ -132,6 +134,13 @@ gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::Me
     rpd_.colorAttachments[0].loadAction = gpu::LoadAction::Clear;
     rpd_.colorAttachments[0].clearColor = gpu::ClearColor{0, 0, 0, 0};
     rpd_.colorAttachments[0].storeAction = gpu::StoreAction::Store;
+    // The pass says where it drew, so a merge of this picture over another
+    // copies the rest of the lower one instead of laying clear pixels over it.
+    // A buffer of this frame's own: it says nothing until the pass has run.
+    const gpu::BufferPtr drawnArea = newBuffer(sizeof(TavloDrawnArea));
+    if (drawnArea)
+        std::memset(bufferContents(drawnArea), 0, sizeof(TavloDrawnArea));
+    rpd_.colorAttachments[0].drawnArea = drawnArea;
     rpd_.depthAttachment.loadAction = gpu::LoadAction::Clear;
     rpd_.stencilAttachment.loadAction = gpu::LoadAction::Clear;
     gpu::CommandBufferPtr buffer = commandQueue_ ? commandQueue_->commandBuffer() : nullptr;
@@ -161,8 +170,13 @@ gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::Me
     produced.push_back(fence);
     encoder->drawPrimitives(gpu::PrimitiveType::TriangleStrip, 0, 4);
     encoder->endEncoding();
+    const bool handOver = anyTargetAutoRenders() && !isSyncCommit_; // no handler reads the output then
     commitWithBuffer(buffer, encoder, output, hander);
+    outputDrawnArea_ = drawnArea;
+    outputHandedOver_ = handOver;
     waitFences_ = informTargetsAboutNewFrameAtTime(time, produced, output, hander);
+    outputDrawnArea_ = nullptr;
+    outputHandedOver_ = false;
     pool->unlockTexture(output);
     return produced;
 }

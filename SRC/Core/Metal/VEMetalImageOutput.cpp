@@ -239,6 +239,8 @@ void VEMetalImageOutput::setInputTexture(const gpu::TexturePtr& texture, uint64_
 {
     Lock lock(mutex_);
     pool()->lockTexture(texture);
+    inputDrawnAreas_[std::min<uint64_t>(index, 2)] = nullptr;
+    inputHandedOver_[std::min<uint64_t>(index, 2)] = false;
     if (index == 0) {
         pool()->unlockTexture(inputTexture1_);
         inputTexture1_ = texture;
@@ -256,9 +258,23 @@ void VEMetalImageOutput::setInputTexture(const gpu::TexturePtr& texture, uint64_
     }
 }
 
+void VEMetalImageOutput::setInputDrawnArea(uint64_t index, const gpu::BufferPtr& area)
+{
+    Lock lock(mutex_);
+    inputDrawnAreas_[std::min<uint64_t>(index, 2)] = area;
+}
+
+void VEMetalImageOutput::setInputHandedOver(uint64_t index)
+{
+    Lock lock(mutex_);
+    inputHandedOver_[std::min<uint64_t>(index, 2)] = true;
+}
+
 void VEMetalImageOutput::clearTextureAtIndex(uint64_t index)
 {
     Lock lock(mutex_);
+    inputDrawnAreas_[std::min<uint64_t>(index, 2)] = nullptr;
+    inputHandedOver_[std::min<uint64_t>(index, 2)] = false;
     if (index == 0) {
         if (inputTexture1_) {
             if (!pool()->unlockTexture(inputTexture1_) && inputTexture1_ == pTexture1_)
@@ -496,7 +512,9 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
     gpu::TexturePtr output;
     if (buffer && encoder && pass && hasUsableInputs() && isVisiable(size)) {
         // A kernel that writes every pixel of its output needs no cleared texture.
-        if ((pass->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL) && !needMipmapped())
+        if (const gpu::TexturePtr inPlace = outputInPlace())
+            output = pool()->lockTexture(inPlace); // the lock a fetched output would come with
+        else if ((pass->function()->entry().flags & TAVLO_KERNEL_WRITES_EVERY_PIXEL) && !needMipmapped())
             output = pool()->fetchOverwrittenTextureForSize(size, gpu::PixelFormat::BGRA8Unorm, gpu::StorageMode::Managed,
                                                             kOutputUsage, needMipmapped());
         else
@@ -556,7 +574,10 @@ gpu::Fences VEMetalImageOutput::renderComputePass(const foundation::MediaTime& t
         appendCompletedBuffer(blitBuffer, blit, output, wrapper);
         blitBuffer->commit();
     }
+    // Handed over only when no handler of this pass reads the output.
+    outputHandedOver_ = handsOutputOver() && anyAuto && !isSyncCommit_;
     waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, output, hander);
+    outputHandedOver_ = false;
     pool()->unlockTexture(output);
     return passedOn;
 }
@@ -611,6 +632,10 @@ void VEMetalImageOutput::updateTextureToRender()
     inputTexture1_.reset();
     inputTexture2_.reset();
     inputTexture3_.reset();
+    pInputDrawnAreas_ = inputDrawnAreas_;
+    inputDrawnAreas_ = {};
+    pInputHandedOver_ = inputHandedOver_;
+    inputHandedOver_ = {};
     pTargets_ = targets_;
     pTargetTextureIndices_ = targetTextureIndices_;
     pFirstFrameCheckDisabled_ = firstFrameCheckDisabled_;
@@ -625,6 +650,8 @@ void VEMetalImageOutput::clearRenderCache()
     setPTexture1(nullptr);
     setPTexture2(nullptr);
     setPTexture3(nullptr);
+    pInputDrawnAreas_ = {};
+    pInputHandedOver_ = {};
     pHasReceivedFirstFrame_ = pHasReceivedSecondFrame_ = pHasReceivedThirdFrame_ = false;
 }
 
@@ -745,8 +772,19 @@ gpu::Fences VEMetalImageOutput::informTargetsAboutNewFrameAtTime(const foundatio
     Lock lock(mutex_);
     const auto targets = pTargets_;
     const auto indices = pTargetTextureIndices_;
-    for (size_t i = 0; i < targets.size() && i < indices.size(); ++i)
-        targets[i]->setInputTexture(texture, uint64_t(std::max<int64_t>(0, indices[i])), this);
+    // An output drawn for one target that renders it at once is that target's alone.
+    const bool handOver = outputHandedOver_ && targets.size() == 1 && indices.size() == 1 && targets[0]->autoRender();
+    for (size_t i = 0; i < targets.size() && i < indices.size(); ++i) {
+        const uint64_t index = uint64_t(std::max<int64_t>(0, indices[i]));
+        targets[i]->setInputTexture(texture, index, this);
+        if (outputDrawnArea_ || handOver)
+            if (auto* node = dynamic_cast<VEMetalImageOutput*>(targets[i].get())) {
+                if (outputDrawnArea_)
+                    node->setInputDrawnArea(index, outputDrawnArea_);
+                if (handOver)
+                    node->setInputHandedOver(index);
+            }
+    }
     gpu::Fences collected;
     for (size_t i = 0; i < targets.size() && i < indices.size(); ++i) {
         const auto& target = targets[i];

@@ -23,6 +23,8 @@ class ComputeCommandEncoder;
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -109,6 +111,16 @@ public:
     void setAutoSize(bool autoSize) override;
 
     // Outside the protocol.
+    // The buffer the pass that drew the input at `index` writes its drawn area
+    // into (a TavloDrawnArea, see gpu::RenderPassColorAttachment), handed
+    // over with the texture by a node that knows it; setting the texture
+    // forgets it.
+    void setInputDrawnArea(uint64_t index, const gpu::BufferPtr& area);
+    // Marks the input at `index` as a pooled texture nothing else reads once
+    // this node has: its producer drew it for this node alone and keeps no
+    // hold on it, so the node may write its own output into it. Setting the
+    // texture forgets it.
+    void setInputHandedOver(uint64_t index);
     gpu::Fences renderToTextureAtTime(const foundation::MediaTime& time, const gpu::Fences& fences,
                                       const VEMetalImageHander& hander);
     void renderToTextureAtTime(const foundation::MediaTime& time, const VEMetalImageHander& hander);
@@ -255,6 +267,23 @@ protected:
     // Sets the output size as updateOutputSize does, without telling the targets.
     void setOutputSizeOnly(const QSizeF& size) { outputSize_ = size; }
     static QSizeF roundedOutputSize(const QSizeF& size);
+    // The drawn area of the snapshot's input at `index` (0 to 2), or none.
+    gpu::BufferPtr pInputDrawnArea(uint64_t index) const { return pInputDrawnAreas_[std::min<uint64_t>(index, 2)]; }
+    // Set by a node around informing its targets of an output whose pass
+    // writes its drawn area there.
+    gpu::BufferPtr outputDrawnArea_;
+    // Whether the snapshot's input at `index` was handed over (see setInputHandedOver).
+    bool pInputHandedOver(uint64_t index) const { return pInputHandedOver_[std::min<uint64_t>(index, 2)]; }
+    // Whether the node's compute pass writes a texture of its own that it
+    // keeps no hold on and hands to its targets only (no handler reads it
+    // while a target renders): such an output goes to a lone target as
+    // handed over. The base answers no; the kinds that know it answer yes.
+    virtual bool handsOutputOver() { return false; }
+    // A handed-over input the node's pass writes its output into instead of a
+    // pooled texture of its own, or none (the base: none).
+    virtual gpu::TexturePtr outputInPlace() { return nullptr; }
+    // Set around informing the targets of an output that may be handed over.
+    bool outputHandedOver_ = false;
 
     // Fields, in the order the node base declares them.
     bool hasSetFirstTexture_ = false;
@@ -297,6 +326,10 @@ protected:
     QRectF previewRect_ = QRectF(0, 0, 1, 1);
 
 private:
+    std::array<gpu::BufferPtr, 3> inputDrawnAreas_;
+    std::array<gpu::BufferPtr, 3> pInputDrawnAreas_;
+    std::array<bool, 3> inputHandedOver_{};
+    std::array<bool, 3> pInputHandedOver_{};
     void loadMTKData();
     mutable std::recursive_mutex mutex_;
 };

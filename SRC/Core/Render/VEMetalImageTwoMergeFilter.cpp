@@ -1,5 +1,6 @@
 #include "Core/Render/VEMetalImageTwoMergeFilter.h"
 
+#include "Core/Metal/VEMetalTextureCache.h"
 #include "Core/Render/VETwoInputFrame.h"
 
 #include "platform/gpu/ComputeCommandEncoder.h"
@@ -22,6 +23,9 @@ void VEMetalImageTwoMergeFilter::updateParamsForEncoder(gpu::ComputeCommandEncod
     encoder->setTexture(pTexture1_, 1);
     encoder->setTexture(pTexture2_, 2);
     encoder->setTexture(pTexture3_, 3);
+    // Where the upper picture's pass drew, when the node that made it says.
+    if (const gpu::BufferPtr area = pTexture2_ ? pInputDrawnArea(1) : nullptr)
+        encoder->setBuffer(area, 0, 0);
     encoder->setSamplerState(sampler(), 0);
 }
 
@@ -34,6 +38,23 @@ gpu::TexturePtr VEMetalImageTwoMergeFilter::inputPassedOn()
 {
     // "Over" a transparent picture is the upper picture itself.
     return lowerIsClear_ ? pTexture2_ : nullptr;
+}
+
+gpu::TexturePtr VEMetalImageTwoMergeFilter::outputInPlace()
+{
+    // Only pictures read pixel for pixel at the output's size: the kernel's
+    // resampling path reads neighbours, which an output in place overwrites.
+    auto direct = [this](const gpu::TexturePtr& t) {
+        return t->pixelFormat() == gpu::PixelFormat::BGRA8Unorm && t->sampleCount() == 1
+            && t->textureType() == gpu::TextureType::Type2D && t->mipmapLevelCount() == 1
+            && QSizeF(t->width(), t->height()) == renderOutputSize();
+    };
+    const gpu::TexturePtr& lower = pTexture1_;
+    if (!lower || !pInputHandedOver(0) || needMipmapped() || !direct(lower)
+        || !(lower->usage() & gpu::TextureUsageShaderWrite) || (pTexture2_ && !direct(pTexture2_))
+        || !VEMetalTextureCache::defaultTextureCache()->isEnableReferenceCountingForTexture(lower))
+        return nullptr;
+    return lower;
 }
 
 gpu::Fences VEMetalImageTwoMergeFilter::renderToTextureAtTime(const foundation::MediaTime& time,

@@ -2,7 +2,8 @@
 // Lays the upper picture (input 1) over the lower one (input 0) by the upper
 // picture's alpha, both sampled to the output size; a missing input counts
 // as transparent. Kernel "MetalImageTwoMergeFilter": output at texture 0,
-// inputs at 1 to 3, no parameters.
+// inputs at 1 to 3; buffer 0, when the node that drew the upper picture hands
+// one over, is where its pass drew (outside it the lower picture is copied).
 
 #include "Core/Metal/VEMetalImageOutput.h"
 
@@ -28,6 +29,11 @@ public:
 protected:
     bool hasUsableInputs() override;
     gpu::TexturePtr inputPassedOn() override;
+    bool handsOutputOver() override { return true; }
+    // The lower picture, when it was handed over: "over" reads each pixel
+    // before it writes it, and leaves alone what the upper picture's drawn
+    // area does not reach.
+    gpu::TexturePtr outputInPlace() override;
 
 private:
     gpu::Fences inputFences_;

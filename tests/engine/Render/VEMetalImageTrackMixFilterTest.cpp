@@ -177,6 +177,47 @@ void expectPlanes(const Planes& planes, const Expected& grey, const Expected& co
     }
 }
 
+// Opaque rows of the picture hide the background colour laid under it; the
+// rows where the picture lets it through show it, in both output kinds.
+TEST_F(TrackMixTest, TheBackgroundColourShowsOnlyWhereThePictureLetsItThrough)
+{
+    const uint32_t w = 14, h = 7;
+    // Rows 0 to 3 opaque but for the last pixel of row 2; rows 4 to 6 a third covered.
+    auto picture = makeTexture(w, h, [](uint32_t x, uint32_t y) {
+        if (y >= 4)
+            return Pixel{20, 30, 40, 85};
+        if (y == 2 && x == w - 1)
+            return Pixel{10, 10, 10, 200};
+        return Pixel{uint8_t(x * 17), uint8_t(y * 50), 120, 255};
+    });
+    for (const bool yuv : {true, false}) {
+        SCOPED_TRACE(yuv ? "planes" : "colour");
+        auto mix = [&](const QColor& background) {
+            auto node = makeNode(QSizeF(w, h), yuv);
+            node->disableSecondFrameCheck();
+            node->setBackgroundColor(background);
+            QByteArray out;
+            std::mutex m;
+            auto hander = [&](const VEMetalImageOutputPtr& end, const gpu::TexturePtr& texture) {
+                const std::vector<uint8_t> bytes = texture ? readTexture(texture) : std::vector<uint8_t>();
+                std::lock_guard<std::mutex> lock(m);
+                out = yuv ? end->yData() : QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+            };
+            node->setInputTexture(picture, 0, nullptr);
+            node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+            drainGPU();
+            return out;
+        };
+        const QByteArray over = mix(QColor(200, 150, 10)), alone = mix(QColor(0, 0, 0, 0));
+        const int rowBytes = int(yuv ? w : w * 4);
+        ASSERT_EQ(over.size(), rowBytes * int(h));
+        ASSERT_EQ(alone.size(), over.size());
+        for (uint32_t y = 0; y < h; ++y)
+            EXPECT_EQ(over.mid(int(y) * rowBytes, rowBytes) == alone.mid(int(y) * rowBytes, rowBytes), y < 4 && y != 2)
+                << y;
+    }
+}
+
 TEST_F(TrackMixTest, VideoRangePlanesKeepTheLumaOffsetAndTheRangeScale)
 {
     auto node = makeNode(QSizeF(14, 7), true);

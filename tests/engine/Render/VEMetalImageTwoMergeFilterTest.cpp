@@ -1,5 +1,7 @@
 #include "engine/Metal/MetalTestSupport.h"
 
+#include "Core/Metal/VEMetalImageAdjustFilter.h"
+#include "Core/Metal/VEMetalImageCanvasFilter.h"
 #include "Core/Render/VEMetalImageTwoMergeFilter.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,113 @@ TEST_F(MergeTest, OverAClearLowerPictureTheUpperGoesOnAsItIs)
     const Pixel got = pixelAt(composed.bytes(), kW, 30, 7), want = pixelAt(readTexture(upper), kW, 30, 7);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], want[i], 1) << i;
+}
+
+// A merge that keeps the lower picture of its last frame.
+class LowerRecorder : public Merge {
+public:
+    gpu::TexturePtr lower()
+    {
+        std::lock_guard<std::recursive_mutex> lock(nodeLock());
+        return lower_;
+    }
+
+protected:
+    void updateTextureToRender() override
+    {
+        Merge::updateTextureToRender();
+        lower_ = pTexture1_;
+    }
+
+private:
+    gpu::TexturePtr lower_;
+};
+
+// The layers of a frame as the project render wires them: a colour-adjusted
+// picture under a smaller one placed on the canvas by its canvas node. The
+// canvas pass says where it drew and the adjust node hands its output over,
+// so the merge lays only that area over the lower picture, in place; the
+// pixels are those of merging the two finished pictures, and a picture the
+// adjust node also gives another target is left as it is.
+TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePixels)
+{
+    auto lowerPicture = makeTexture(kW, kH, [](uint32_t x, uint32_t y) {
+        return Pixel{uint8_t(x * 5), uint8_t(y * 12), uint8_t(180 - x), 255};
+    });
+    auto upperPicture = makeTexture(16, 10, [](uint32_t x, uint32_t y) {
+        return Pixel{uint8_t(x * 9), uint8_t(200 - y * 7), 90, uint8_t(x < 8 ? 255 : 120)};
+    });
+    auto makeAdjust = [] {
+        auto adjust = VEMetalImageOutput::create<VEMetalImageAdjustFilter>();
+        adjust->setAutoSize(false);
+        adjust->updateOutputSize(QSizeF(kW, kH));
+        adjust->adjustSaturation(1.4f);
+        adjust->setBrightness(0.05);
+        return adjust;
+    };
+    auto makeCanvas = [] {
+        auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
+        canvas->setProjectSize(QSizeF(kW, kH));
+        canvas->setRenderTransform(QTransform());
+        canvas->setAnchor(QPointF(0.5, 0.5));
+        canvas->setAlpha(0.6f);
+        canvas->setIsFill(true);
+        canvas->setFrame(QRectF(29, 3, 13, 9));
+        return canvas;
+    };
+    // The finished pictures, each from a node of its own.
+    FrameWaiter adjusted, placed;
+    ASSERT_TRUE(renderOnce(makeAdjust(), lowerPicture, adjusted));
+    ASSERT_TRUE(renderOnce(makeCanvas(), upperPicture, placed));
+    // Their textures went back to the pool: copies of what they held.
+    auto copyOf = [](const std::vector<uint8_t>& bytes) {
+        return makeTexture(kW, kH, [&](uint32_t x, uint32_t y) { return pixelAt(bytes, kW, x, y); });
+    };
+    FrameWaiter reference;
+    auto plain = makeNode();
+    plain->setInputTexture(copyOf(adjusted.bytes()), 0, nullptr);
+    plain->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), reference.hander());
+    plain->setInputTexture(copyOf(placed.bytes()), 1, nullptr);
+    plain->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), reference.hander());
+    ASSERT_TRUE(reference.wait());
+    // The upper picture covers a part of the canvas only.
+    ASSERT_NE(pixelAt(placed.bytes(), kW, 35, 10)[3], 0);
+    ASSERT_EQ(pixelAt(placed.bytes(), kW, 10, 10)[3], 0);
+
+    for (const bool alsoElsewhere : {false, true}) {
+        SCOPED_TRACE(alsoElsewhere ? "the adjusted picture has a second target" : "the merge alone");
+        drainGPU();
+        auto adjust = makeAdjust();
+        auto canvas = makeCanvas();
+        auto merge = Merge::create<LowerRecorder>();
+        merge->setAutoSize(false);
+        merge->updateOutputSize(QSizeF(kW, kH));
+        merge->enableFirstFrameCheck();
+        merge->enableSecondFrameCheck();
+        merge->disableThirdFrameCheck();
+        adjust->addTarget(merge, 0);
+        auto other = VEMetalImageOutput::create<InputRecorder>();
+        other->setAutoSize(false);
+        other->updateOutputSize(QSizeF(kW, kH));
+        other->setAutoRender(false);
+        if (alsoElsewhere)
+            adjust->addTarget(other, 0);
+        canvas->addTarget(merge, 1);
+        FrameWaiter composed;
+        adjust->setInputTexture(lowerPicture, 0, nullptr);
+        adjust->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), composed.hander());
+        canvas->setInputTexture(upperPicture, 0, nullptr);
+        canvas->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), composed.hander());
+        ASSERT_TRUE(composed.wait());
+        drainGPU();
+        EXPECT_EQ(composed.bytes(), reference.bytes());
+        EXPECT_EQ(composed.texture() == merge->lower(), !alsoElsewhere);
+        if (alsoElsewhere) {
+            // The other target's picture is still the adjusted one.
+            ASSERT_TRUE(other->inputTexture1());
+            EXPECT_EQ(readTexture(other->inputTexture1()), adjusted.bytes());
+        }
+    }
 }
 
 } // namespace
