@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
@@ -58,7 +60,24 @@ struct ProjectsItemView::Prepared {
     std::atomic<bool> stop{false};
     mutable QMutex lock;
     std::vector<QImage> tiles; // by row, null until drawn; under the lock
+    int working = 0;           // workers not yet done; under the lock
+    QWaitCondition done;
+
+    // Stops the workers and returns once none is drawing any more.
+    void stopAndWait()
+    {
+        stop = true;
+        QMutexLocker hold(&lock);
+        while (working > 0)
+            done.wait(&lock);
+    }
 };
+
+ProjectsItemView::~ProjectsItemView()
+{
+    if (m_prepared)
+        m_prepared->stopAndWait();
+}
 
 ProjectsItemView::Look ProjectsItemView::makeLook(const QFont& font, const QColor& ground, qreal devicePixelRatio)
 {
@@ -197,7 +216,7 @@ void ProjectsItemView::prepareAhead(const std::vector<ProjectInfoRecord>& record
                                     const QColor& ground, qreal devicePixelRatio)
 {
     if (preparedAhead())
-        preparedAhead()->stop = true;
+        preparedAhead()->stopAndWait();
     preparedAhead().reset();
     // Only an opaque ground gives an image that can stand for the view's pixels.
     if (records.empty() || ground.alpha() != 255)
@@ -216,8 +235,16 @@ void ProjectsItemView::prepareAhead(const std::vector<ProjectInfoRecord>& record
     prepared->tiles.resize(prepared->facts.size());
     preparedAhead() = prepared;
     // Two workers, each with its own look and caches, take the rows in turn.
+    prepared->working = 2;
     for (int worker = 0; worker < 2; ++worker) {
         foundation::DispatchQueue::global()->async([prepared] {
+            const auto finished = qScopeGuard([&prepared] {
+                QMutexLocker hold(&prepared->lock);
+                --prepared->working;
+                prepared->done.wakeAll();
+            });
+            if (prepared->stop)
+                return;
             const Look look = makeLook(prepared->font, prepared->ground, prepared->devicePixelRatio);
             const QDateTime today(prepared->today, QTime(12, 0), Qt::UTC);
             TextCaches texts;
@@ -254,7 +281,7 @@ void ProjectsItemView::dropPreparedTiles()
 {
     if (!m_prepared)
         return;
-    m_prepared->stop = true;
+    m_prepared->stopAndWait();
     // Freed on a worker: the first frame's turn has better things to do.
     foundation::DispatchQueue::global()->async([prepared = std::move(m_prepared)]() mutable { prepared.reset(); });
     m_prepared.reset();

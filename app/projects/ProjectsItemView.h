@@ -25,6 +25,9 @@ public:
     static constexpr int kThumbHeight = 79;
 
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Waits for the workers still drawing its tiles: they draw text, which
+    // must not outlive the application's fonts.
+    ~ProjectsItemView() override;
 
     // The placeholder shown instead of a thumbnail (empty: the thumbnail is
     // shown) and the media badge, by the record's media type, whether a
@@ -50,7 +53,8 @@ public:
     static void prepareAhead(const std::vector<ProjectInfoRecord>& records, const QFont& font, const QColor& ground,
                              qreal devicePixelRatio);
     void adoptPreparedTiles();
-    // Stops the drawing and frees the images: from then on every tile is drawn when painted.
+    // Stops the drawing (waiting for a tile being drawn) and frees the
+    // images: from then on every tile is drawn when painted.
     void dropPreparedTiles();
     bool hasPreparedTiles() const { return m_prepared != nullptr; }
     // How many of the adopted tiles are drawn so far.

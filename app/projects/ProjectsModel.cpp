@@ -6,6 +6,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -188,12 +189,18 @@ void ProjectsModel::requestThumbnail(int row, const ProjectInfoRecord& record, c
     // One worker for the browser's reads: the first paint keeps the cores the paint engine uses.
     static const std::shared_ptr<foundation::DispatchQueue> reads =
         foundation::DispatchQueue::serial(QStringLiteral("projectThumbnails"));
-    reads->async([self, folder, projectID, package, size, generation, row, key] {
+    // Held by the read: at exit the queue of reads is drained after the main
+    // queue's static has gone, and a read still running hands its picture to
+    // this one, which drops it once the application has gone.
+    std::shared_ptr<foundation::DispatchQueue> main = foundation::DispatchQueue::main();
+    reads->async([self, folder, projectID, package, size, generation, row, key, main] {
+        if (!QCoreApplication::instance())
+            return;
         // A missing package shows its placeholder, whatever picture is left of it.
         QImage image = QFileInfo::exists(package) ? EditorProjectManager::thumbImageInFolder(folder, projectID) : QImage();
         if (!image.isNull() && size.isValid())
             image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        foundation::DispatchQueue::main()->async([self, image, generation, row, key] {
+        main->async([self, image, generation, row, key] {
             if (!self || self->m_generation != generation)
                 return;
             if (self->m_arrived.empty())
