@@ -57,19 +57,6 @@ std::shared_ptr<VEBrushItem> VEBrushItem::copy() const
     return item;
 }
 
-std::shared_ptr<VEBrushItem> VEBrush::ensured(std::shared_ptr<VEBrushItem>& slot)
-{
-    if (!slot)
-        slot = std::make_shared<VEBrushItem>();
-    return slot;
-}
-
-std::shared_ptr<VEBrushItem> VEBrush::eraser() const { return ensured(m_eraser); }
-std::shared_ptr<VEBrushItem> VEBrush::pencil() const { return ensured(m_pencil); }
-std::shared_ptr<VEBrushItem> VEBrush::marker() const { return ensured(m_marker); }
-std::shared_ptr<VEBrushItem> VEBrush::brush() const { return ensured(m_brush); }
-std::shared_ptr<VEBrushItem> VEBrush::pen() const { return ensured(m_pen); }
-
 std::shared_ptr<VEBrush> VEBrush::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
 {
     auto brush = std::make_shared<VEBrush>();

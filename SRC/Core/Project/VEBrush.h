@@ -34,20 +34,21 @@ public:
     QVariantMap dictionaryOfParameter() const;
     std::shared_ptr<VEBrush> copy() const;
 
-    // Each made with the item defaults when first asked for.
-    std::shared_ptr<VEBrushItem> eraser() const;
-    std::shared_ptr<VEBrushItem> pencil() const;
-    std::shared_ptr<VEBrushItem> marker() const;
-    std::shared_ptr<VEBrushItem> brush() const;
-    std::shared_ptr<VEBrushItem> pen() const;
+    // Each holds the item defaults until read from a file.
+    std::shared_ptr<VEBrushItem> eraser() const { return m_eraser; }
+    std::shared_ptr<VEBrushItem> pencil() const { return m_pencil; }
+    std::shared_ptr<VEBrushItem> marker() const { return m_marker; }
+    std::shared_ptr<VEBrushItem> brush() const { return m_brush; }
+    std::shared_ptr<VEBrushItem> pen() const { return m_pen; }
 
 private:
-    static std::shared_ptr<VEBrushItem> ensured(std::shared_ptr<VEBrushItem>& slot);
-    mutable std::shared_ptr<VEBrushItem> m_eraser;
-    mutable std::shared_ptr<VEBrushItem> m_pencil;
-    mutable std::shared_ptr<VEBrushItem> m_marker;
-    mutable std::shared_ptr<VEBrushItem> m_brush;
-    mutable std::shared_ptr<VEBrushItem> m_pen;
+    // Made with the brush, never on first reading: the save thread and the main
+    // thread read one brush at once, both under the project's shared lock.
+    std::shared_ptr<VEBrushItem> m_eraser = std::make_shared<VEBrushItem>();
+    std::shared_ptr<VEBrushItem> m_pencil = std::make_shared<VEBrushItem>();
+    std::shared_ptr<VEBrushItem> m_marker = std::make_shared<VEBrushItem>();
+    std::shared_ptr<VEBrushItem> m_brush = std::make_shared<VEBrushItem>();
+    std::shared_ptr<VEBrushItem> m_pen = std::make_shared<VEBrushItem>();
 };
 
 class VESketchParameter {

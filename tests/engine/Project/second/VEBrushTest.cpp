@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(VEBrush, NewProjectsWriteFiveDefaultTools)
 {
     const auto project = VEProject::init();
@@ -15,6 +17,19 @@ TEST(VEBrush, NewProjectsWriteFiveDefaultTools)
         EXPECT_EQ(item.value("size").toString(), "10.0") << tool;
         EXPECT_EQ(item.value("colorHexString").toString(), "ffffff") << tool;
     }
+}
+
+TEST(VEBrush, ANewBrushReadsTheSameFromTwoThreadsAtOnce)
+{
+    // The save thread puts a brush into the file while the main thread does the same,
+    // both as readers of the project.
+    const auto brush = std::make_shared<VEBrush>();
+    QVariantMap other;
+    std::thread reader([&] { other = brush->dictionaryOfParameter(); });
+    const QVariantMap here = brush->dictionaryOfParameter();
+    reader.join();
+    EXPECT_EQ(here, other);
+    EXPECT_EQ(here.value("eraser").toMap().value("size").toString(), "10.0");
 }
 
 TEST(VEBrush, MissingToolsReadFromNothing)
