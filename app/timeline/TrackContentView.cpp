@@ -74,6 +74,7 @@ TrackContentView::~TrackContentView()
     // The prompt is ours also while it is outside the view tree.
     if (!m_emptyInfoView->parent())
         delete m_emptyInfoView;
+    deleteTransitionViewsOutside();
 }
 
 std::shared_ptr<VETrackItem> TrackContentView::trackAt(int64_t index) const
@@ -491,7 +492,8 @@ void TrackContentView::cellPressed(TrackCell* cell, QMouseEvent* event)
         box->raise();
         // Directly above the clip layer, below the separator and the slots.
         for (TrackTransitionView* slot : m_transitionViews)
-            slot->raise();
+            if (slot->parentWidget())
+                slot->raise();
         if (m_lineView)
             m_lineView->raise();
         m_trackSelectView = box;

@@ -178,6 +178,10 @@ private:
     void addTrackTransitionView();
     TrackTransitionView* makeTransitionView(const TransitionSlot& slot);
     void dropTransitionView(TrackTransitionView* view);
+    // A slot view is made outside the document and joins it when it first shows.
+    void adoptTransitionView(TrackTransitionView* view);
+    void showTransitionView(TrackTransitionView* view, bool shown);
+    void deleteTransitionViewsOutside();
     // Makes the views of the slots that came into sight and drops those that
     // left it; with `relayout` every view is placed again, else only new ones.
     void updateTransitionViewsInSight(bool relayout);

@@ -1,7 +1,9 @@
 // The track document's transition slots: built from the clips' head and
 // tail transitions on every change, one slot view each while in sight
 // (hidden while the slot holds no transition), and the writes of a chosen
-// transition.
+// transition. A slot view joins the document only once it first shows: most
+// slots are empty, and a hidden child still costs every paint of the
+// timeline a visit; an empty slot's view answers drops by its frame alone.
 
 #include "timeline/TrackContentView.h"
 
@@ -21,6 +23,7 @@
 #include "Core/Timeline/VETrackTableView.h"
 #include "Core/Timeline/VETrackTransitionView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -74,17 +77,26 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
 {
     QPointer<TrackContentView> self(this);
     TrackTransitionView* view = nullptr;
-    if (!m_spareTransitionViews.empty()) {
+    // A slot that shows takes a kept view that is in the document already,
+    // an empty one a view outside it: the document holds no more views than
+    // there have been badges to show.
+    const bool shows = slot.item && slot.item->transitionType != 0;
+    const auto spare = std::find_if(m_spareTransitionViews.rbegin(), m_spareTransitionViews.rend(),
+                                    [shows](TrackTransitionView* v) { return (v->parentWidget() != nullptr) == shows; });
+    if (spare != m_spareTransitionViews.rend()) {
+        view = *spare;
+        m_spareTransitionViews.erase(std::next(spare).base());
+    } else if (!m_spareTransitionViews.empty()) {
         view = m_spareTransitionViews.back();
         m_spareTransitionViews.pop_back();
     } else {
-        // Most slots hold no transition: a view hidden before it joins the
-        // document costs the document no layout request.
+        // Outside the document until it shows (`showTransitionView`).
         view = new TrackTransitionView;
         view->hide();
-        view->setParent(this);
     }
     view->setTrackIndex(slot.trackIndex);
+    if (shows)
+        adoptTransitionView(view);
     view->setTrackTransition(slot.item);
     const auto& track = slot.track;
     view->setDidSelected([self, track](TrackTransitionView* v, const std::shared_ptr<VETrackTransition>& t,
@@ -99,6 +111,29 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
     });
     view->selectSourcesChanged();
     return view;
+}
+
+void TrackContentView::adoptTransitionView(TrackTransitionView* view)
+{
+    if (view->parentWidget())
+        return;
+    view->setParent(this);
+    view->applyFrame();
+}
+
+void TrackContentView::showTransitionView(TrackTransitionView* view, bool shown)
+{
+    if (shown)
+        adoptTransitionView(view);
+    view->setVisible(shown);
+}
+
+void TrackContentView::deleteTransitionViewsOutside()
+{
+    for (auto* views : {&m_transitionViews, &m_spareTransitionViews})
+        for (TrackTransitionView* view : *views)
+            if (!view->parentWidget())
+                delete view;
 }
 
 void TrackContentView::dropTransitionView(TrackTransitionView* view)
@@ -152,15 +187,21 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
         view->setIsEnable(track->isVisible() && !track->isLock());
         view->setShowType(placement.showType);
         view->setFrame(frame);
-        view->setVisible(!m_slotsHidden && slot.item->transitionType != 0);
+        showTransitionView(view, !m_slotsHidden && slot.item->transitionType != 0);
     }
     for (const auto& [item, view] : existing)
         dropTransitionView(view);
     m_transitionViews = std::move(views);
     // No more kept than there are slots in sight, as for the clip views.
+    // One outside the document was never shown, so no click of its own is
+    // being handled: it goes at once.
     while (m_spareTransitionViews.size() > m_transitionViews.size()) {
-        m_spareTransitionViews.back()->deleteLater();
+        TrackTransitionView* spare = m_spareTransitionViews.back();
         m_spareTransitionViews.pop_back();
+        if (spare->parentWidget())
+            spare->deleteLater();
+        else
+            delete spare;
     }
 }
 

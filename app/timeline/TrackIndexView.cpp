@@ -88,7 +88,8 @@ void TrackIndexView::addTrackIndexViewCell(const std::shared_ptr<VETrackItem>& t
     cell->setTrackItem(track);
     cell->setCurrentTime(m_currentTime);
     cell->show();
-    cell->setTrackIndexHandleOptions(isVideo(*track) ? 61 : 62);
+    // Every caller places the headers next (`updateAllCellFrame`), which builds the buttons.
+    cell->setTrackIndexHandleOptions(isVideo(*track) ? 61 : 62, false);
     TrackIndexView* self = this;
     cell->setTrackItemHandle([self](TrackIndexViewCell*, const std::shared_ptr<VETrackItem>& t, bool value, int64_t type) {
         if (type != TrackIndexViewCell::kVideoIcon && type != TrackIndexViewCell::kAudioIcon &&

@@ -80,10 +80,11 @@ bool TrackIndexViewCell::isLock() const
     return m_trackItem && m_trackItem->isLock();
 }
 
-void TrackIndexViewCell::setTrackIndexHandleOptions(int64_t options)
+void TrackIndexViewCell::setTrackIndexHandleOptions(int64_t options, bool build)
 {
     m_options = options;
-    resetButton();
+    if (build)
+        resetButton();
 }
 
 void TrackIndexViewCell::resetButton()

@@ -30,7 +30,9 @@ public:
     const std::shared_ptr<VETrackItem>& trackItem() const { return m_trackItem; }
     void setTrackItem(const std::shared_ptr<VETrackItem>& trackItem);
     const std::vector<std::shared_ptr<VESource>>& sourcesArray() const { return m_sourcesArray; }
-    void setTrackIndexHandleOptions(int64_t options);
+    // With `build` false the buttons wait for the next `resetButton` (a header
+    // view places its new headers and builds their buttons once, after).
+    void setTrackIndexHandleOptions(int64_t options, bool build = true);
     int64_t index() const { return m_index; }
     void setIndex(int64_t index);
     void setIsSelected(bool selected) override;

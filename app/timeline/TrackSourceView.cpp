@@ -91,20 +91,7 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, colors.trackTitle());
     m_titleLabel->setPalette(palette);
-    m_bottomView = new SourceViewBottomView(m_contentView);
     QPointer<TrackSourceView> weak(this);
-    m_bottomView->setEffectBtnClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
-        if (weak && weak->m_isCanEdit && weak->m_effectBtnClicked)
-            weak->m_effectBtnClicked(weak, s);
-    });
-    m_bottomView->setEffectBtnDoubleClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
-        if (weak && weak->m_isCanEdit && weak->m_effectBtnDoubleClicked)
-            weak->m_effectBtnDoubleClicked(weak, s);
-    });
-    m_bottomView->setDidSelected([weak](QWidget* button, const std::shared_ptr<VESource>& data, int64_t type) {
-        if (weak && weak->m_isCanEdit && weak->m_bottomToolDidSelected)
-            weak->m_bottomToolDidSelected(weak, button, data, type);
-    });
     m_fileToken = foundation::NotificationCenter::defaultCenter().addObserver(
         kFileNotExistsNoti, [weak](const foundation::Notification& n) {
             const QString path = n.objectMap().value(QStringLiteral("filePath")).toString();
@@ -121,6 +108,35 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     QObject::connect(&m_keyframeReset, &QTimer::timeout, [this] { m_keyframesClickCount = 0; });
     setMouseTracking(true);
     setOptions(kOptionMove | kOptionTrim);
+}
+
+void TrackSourceView::updateEffectStrip()
+{
+    // Most clips carry no effect: the strip is made for the first that does.
+    if (!m_bottomView) {
+        if (!m_source || !SourceViewBottomView::hasEffects(*m_source))
+            return;
+        m_bottomView = new SourceViewBottomView(m_contentView);
+        // Where it stands among the body's parts: directly above the title.
+        m_bottomView->stackUnder(m_titleLabel);
+        m_titleLabel->stackUnder(m_bottomView);
+        m_bottomView->setFrame(QRectF(0, 4, m_contentView->frame().width(), 18));
+        QPointer<TrackSourceView> weak(this);
+        m_bottomView->setEffectBtnClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
+            if (weak && weak->m_isCanEdit && weak->m_effectBtnClicked)
+                weak->m_effectBtnClicked(weak, s);
+        });
+        m_bottomView->setEffectBtnDoubleClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
+            if (weak && weak->m_isCanEdit && weak->m_effectBtnDoubleClicked)
+                weak->m_effectBtnDoubleClicked(weak, s);
+        });
+        m_bottomView->setDidSelected([weak](QWidget* button, const std::shared_ptr<VESource>& data, int64_t type) {
+            if (weak && weak->m_isCanEdit && weak->m_bottomToolDidSelected)
+                weak->m_bottomToolDidSelected(weak, button, data, type);
+        });
+    }
+    m_bottomView->setSource(m_source);
+    m_bottomView->resetButtonView();
 }
 
 void TrackSourceView::makeLinkButton()
@@ -213,7 +229,8 @@ QRectF TrackSourceView::contentBounds() const
 void TrackSourceView::setSource(const std::shared_ptr<VESource>& source)
 {
     m_source = source;
-    m_bottomView->setSource(source);
+    if (m_bottomView)
+        m_bottomView->setSource(source);
     updateSource();
 }
 
@@ -234,7 +251,7 @@ void TrackSourceView::updateSource()
         m_iconImgBtn->setVisible(!m_iconName.isEmpty());
     }
     setTitleText(titleForSource(*m_source));
-    m_bottomView->resetButtonView();
+    updateEffectStrip();
     updateSpeedData();
     if (m_source->isLink() && !m_linkButton) {
         makeLinkButton();
@@ -247,7 +264,7 @@ void TrackSourceView::updateSource()
     if (const auto keyframes = m_source->keyFramesParameter())
         m_keyframePoints = keyframes->keyframePoints();
     rebuildKeyframeMarkers();
-    m_bottomView->resetButtonView();
+    updateEffectStrip();
     if (frame().height() == timeline::kRowHeight)
         layoutParts();
 }
@@ -510,7 +527,8 @@ void TrackSourceView::fileStateDidUpdate(const QString& path)
 
 void TrackSourceView::selectSourcesChanged()
 {
-    m_bottomView->selectSourcesChanged();
+    if (m_bottomView)
+        m_bottomView->selectSourcesChanged();
 }
 
 // ---- Frame -----------------------------------------------------------------------------------------
@@ -524,11 +542,13 @@ void TrackSourceView::setFrame(const QRectF& frame)
     BaseDraggedSourceView::setFrame(frame);
     m_contentView->setFrame(QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset),
                                    frame.height()));
-    m_bottomView->setFrame(QRectF(0, 4, m_contentView->frame().width(), 18));
+    if (m_bottomView) {
+        m_bottomView->setFrame(QRectF(0, 4, m_contentView->frame().width(), 18));
+        m_bottomView->updateFrame();
+    }
     if (m_source)
         updateViewsConstraints();
     updateKeyframesFrame();
-    m_bottomView->updateFrame();
     layoutParts();
 }
 
@@ -540,7 +560,8 @@ void TrackSourceView::updateFrameWithZoom(double zoom, int64_t)
         m_thumbView->setWidthOfSeconds(widthOfSeconds(), false);
     m_zoom = zoom;
     updateKeyframesFrame();
-    m_bottomView->updateFrame();
+    if (m_bottomView)
+        m_bottomView->updateFrame();
 }
 
 // ---- Keyframe marks ----------------------------------------------------------------------------

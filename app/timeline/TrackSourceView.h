@@ -87,6 +87,7 @@ public:
     QLabel* linkButton() const { return m_linkButton; }
     // None until the view first shows a clip with an icon.
     QLabel* iconImgBtn() const { return m_iconImgBtn; }
+    // The effects strip: none until the clip first carries an effect.
     SourceViewBottomView* sourceViewBottomToolView() const { return m_bottomView; }
     // The strip of key frame marks: none until the clip first has key frames.
     ui::BottomLeftView* keyframesView() const { return m_keyframesView; }
@@ -151,6 +152,7 @@ private:
     void rebuildKeyframeMarkers();
     void updateKeyframesFrame();
     void fileStateDidUpdate(const QString& path);
+    void updateEffectStrip();
 
     std::shared_ptr<VESource> m_source;
     int m_kind = kKindNone;

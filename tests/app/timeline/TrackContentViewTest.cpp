@@ -15,6 +15,8 @@
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransitionParameter.h"
 
+#include "platform/ui/BottomLeftFrame.h"
+
 #include "TimelineFixture.h"
 
 #include <QApplication>
@@ -272,6 +274,15 @@ TEST_F(TrackContentViewTest, SlotsShareACutWithinOneFrame)
             shown = v;
     ASSERT_NE(shown, nullptr);
     EXPECT_DOUBLE_EQ(shown->frame().center().x(), 3 * 50);
+    // It sits in the document where its frame says; the two empty slots'
+    // views (they took the drop by their frames) never joined it.
+    EXPECT_EQ(shown->parentWidget(), &content);
+    EXPECT_EQ(shown->geometry(), ui::widgetRectFromFrame(shown->frame(), content.height()));
+    EXPECT_EQ(content.transitionViewsArray().size(), 3u);
+    int slotsInside = 0;
+    for (QObject* child : content.children())
+        slotsInside += dynamic_cast<TrackTransitionView*>(child) ? 1 : 0;
+    EXPECT_EQ(slotsInside, 1);
 }
 
 TEST_F(TrackContentViewTest, StrayHalvesAreReportedNotWritten)

@@ -9,9 +9,11 @@
 #include "timeline/TrackVideoSourceView.h"
 
 #include "Core/Parameters/VECustomLookupFilter.h"
+#include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VEMaskFilter.h"
 #include "Core/Parameters/VEMosaicFilter.h"
+#include "Core/Parameters/VERenderParameter.h"
 #include "resources/MaskDataManager.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include "uikit/BaseButton.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +70,48 @@ TEST(TrackSourceView, KindsByClipTypeAndRole)
         const TrackSourceView &made = *view;
         EXPECT_STREQ(typeid(made).name(), c.kind);
     }
+}
+
+// The effects strip is made for the first clip that carries an effect: at
+// the body's foot, directly above the title as the body's parts stand, its
+// badge's click reaching the view's handler; a clip without effects hides it.
+TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
+{
+    auto project = makeProject(1, 2);
+    auto plain = clipOn(project, 1, 1, 4);
+    auto tinted = clipOn(project, 1, 7, 2.5);
+    auto filter = std::make_shared<VEFilterSource>();
+    filter->setFilterType(5);
+    tinted->renderParameter()->setFilters({filter});
+    TrackVideoSourceView view;
+    view.setSource(plain);
+    view.setFrame(QRectF(0, 0, 310, 76));
+    EXPECT_EQ(view.sourceViewBottomToolView(), nullptr);
+    std::shared_ptr<VESource> clicked;
+    view.setEffectBtnClicked([&](TrackSourceView*, const std::shared_ptr<VESource>& s) { clicked = s; });
+
+    view.prepareForReuse();
+    view.setSource(tinted);
+    SourceViewBottomView* strip = view.sourceViewBottomToolView();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisibleTo(&view));
+    EXPECT_EQ(strip->frame(), QRectF(0, 4, 290, 18));
+    EXPECT_EQ(strip->geometry(), QRect(0, 76 - 22, 290, 18));
+    const QObjectList& parts = view.contentView()->children();
+    EXPECT_EQ(parts.indexOf(strip), parts.indexOf(view.titleLabel()) + 1);
+    QWidget* badge = strip->effectBadge();
+    ASSERT_NE(badge, nullptr);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(12, 9), badge->mapToGlobal(QPointF(12, 9)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(badge, &event);
+    }
+    EXPECT_EQ(clicked, tinted);
+
+    view.prepareForReuse();
+    view.setSource(plain);
+    EXPECT_EQ(view.sourceViewBottomToolView(), strip);
+    EXPECT_FALSE(strip->isVisibleTo(&view));
 }
 
 TEST(TrackSourceView, SpeedBadgeTitlesAndRowPositions)
