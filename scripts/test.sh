@@ -12,11 +12,12 @@ JOBS=$(nproc)
 # the suites and the fuzz targets (libFuzzer), so the engine is compiled once
 # for both; clang compiles it in well under half gcc's time. Line tables are
 # all that sanitizer reports need. Precompiled headers take a third or more
-# off most compiles.
+# off most compiles, and compiling the sources in batches of eight
+# (TAVLO_UNITY) a third of the rest.
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen
@@ -41,7 +42,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 TSAN_BUILD=build/tsan
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
 cmake --build "$TSAN_BUILD" -j "$JOBS"
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.

@@ -13,7 +13,7 @@ namespace airplay {
 
 namespace {
 
-const char* const kLog = "airplay";
+const char* const kMirrorLog = "airplay";
 
 } // namespace
 
@@ -62,7 +62,7 @@ private:
         while (auto packet = m_reader.takePacket())
             handle(*packet);
         if (m_reader.refused()) {
-            foundation::log(kLog, QStringLiteral("mirroring stream refused: a packet declares more than 8 MB"));
+            foundation::log(kMirrorLog, QStringLiteral("mirroring stream refused: a packet declares more than 8 MB"));
             drop();
         }
     }
@@ -82,7 +82,7 @@ private:
                 m_sink.packet(packet.payload, packet.type);
             const auto sets = AirMirrorReader::parameterSets(packet.payload);
             if (!sets) {
-                foundation::log(kLog, QStringLiteral("codec packet ignored: its parameter sets run past its end"));
+                foundation::log(kMirrorLog, QStringLiteral("codec packet ignored: its parameter sets run past its end"));
                 return;
             }
             m_decoder.setupWithSPS(sets->first, sets->second);

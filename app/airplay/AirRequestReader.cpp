@@ -2,7 +2,7 @@
 
 namespace {
 
-const QByteArray kBlankLine = QByteArrayLiteral("\r\n\r\n");
+const QByteArray kHeadEnd = QByteArrayLiteral("\r\n\r\n");
 
 } // namespace
 
@@ -16,7 +16,7 @@ std::optional<AirRequest> AirRequestReader::takeRequest()
 {
     if (m_refused)
         return std::nullopt;
-    const qsizetype blank = m_buffer.indexOf(kBlankLine);
+    const qsizetype blank = m_buffer.indexOf(kHeadEnd);
     if (blank < 0) {
         // A head is a few lines; one that runs past the body limit is not a request.
         if (m_buffer.size() > AirRequest::kMaxContentLength) {
@@ -25,7 +25,7 @@ std::optional<AirRequest> AirRequestReader::takeRequest()
         }
         return std::nullopt;
     }
-    const qsizetype headLength = blank + kBlankLine.size();
+    const qsizetype headLength = blank + kHeadEnd.size();
     const auto headers = AirRequest(m_buffer.left(headLength)).info();
     qsizetype bodyLength = 0;
     const auto found = headers.constFind(QStringLiteral("Content-Length"));

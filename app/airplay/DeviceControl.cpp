@@ -28,7 +28,7 @@ namespace airplay {
 
 namespace {
 
-const char* const kLog = "airplay";
+const char* const kControlLog = "airplay";
 const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 const QString kJackStatus = QStringLiteral("connected; type=analog");
 
@@ -105,7 +105,7 @@ void AirStreamServer::incomingConnection(qintptr descriptor)
     // Stream sockets listen on every address, so anyone could connect; only the
     // sender that paired on the control connection is served.
     if (!sameHost(peerOf(descriptor), m_allowedPeer)) {
-        foundation::log(kLog, QStringLiteral("stream connection from another address refused"));
+        foundation::log(kControlLog, QStringLiteral("stream connection from another address refused"));
         ::close(int(descriptor));
         return;
     }
@@ -325,7 +325,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
     // Streams are keyed from the pair-verify secret and carry the sender's screen:
     // a sender that has not proved its key on this connection sets nothing up.
     if (!m_device->rsaTools().isVerified()) {
-        foundation::log(kLog, QStringLiteral("SETUP refused: the sender has not completed pair-verify"));
+        foundation::log(kControlLog, QStringLiteral("SETUP refused: the sender has not completed pair-verify"));
         m_device->sendData(AirData::errorResponse(AirData::kAuthorizationRequired, request, false));
         return;
     }
@@ -377,7 +377,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
             if (connectHander)
                 connectHander(this, true);
         } else if (PairVerifyStreamKey::isProprietary(*setup.ekey)) {
-            foundation::log(kLog, QStringLiteral("the sender wraps its stream key in the proprietary scheme, "
+            foundation::log(kControlLog, QStringLiteral("the sender wraps its stream key in the proprietary scheme, "
                                                  "which this receiver does not support"),
                 foundation::LogLevel::Error);
         }
@@ -627,7 +627,7 @@ void DeviceControl::setVideoBufferHander(VideoBufferHander hander)
 
 void DeviceControl::acceptDataConnection(qintptr descriptor)
 {
-    foundation::log(kLog, QStringLiteral("new TCP Data socket!"));
+    foundation::log(kControlLog, QStringLiteral("new TCP Data socket!"));
     if (!m_mirrorStream && m_device) {
         RSATools* tools = &m_device->rsaTools();
         AirMirrorStream::Sink sink;
@@ -688,7 +688,7 @@ void DeviceControl::acceptEventConnection(qintptr descriptor)
     QTcpSocket* socket = drainedSocket(descriptor);
     if (!socket || !tcp_eventSocket)
         return;
-    foundation::log(kLog, QStringLiteral("new TCP Event socket!"));
+    foundation::log(kControlLog, QStringLiteral("new TCP Event socket!"));
     m_eventPort = tcp_eventSocket->serverPort();
     m_eventConnection = socket;
     delete tcp_eventSocket.data();

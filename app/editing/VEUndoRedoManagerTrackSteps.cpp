@@ -13,7 +13,7 @@
 
 namespace {
 
-std::shared_ptr<VEProject> currentProject()
+std::shared_ptr<VEProject> editedProject()
 {
     return VEProjectManager::defaultManager()->currentProject();
 }
@@ -34,7 +34,7 @@ void VEUndoRedoManager::addTracks(const TrackList& tracks)
 void VEUndoRedoManager::backAddTracks(const TrackList& tracks)
 {
     registerUndo([tracks] { shareInstance().backAddTracks(tracks); });
-    const auto project = currentProject();
+    const auto project = editedProject();
     if (project && !tracks.empty() && tracks.front()) {
         VEProject::EditLock lock(*project);
         if (holdsTrack(*project, tracks.front())) {
@@ -70,7 +70,7 @@ void VEUndoRedoManager::deleteTracks(const TrackList& tracks)
 void VEUndoRedoManager::backDeleteTracks(const TrackList& tracks, const std::vector<SourceList>& sources,
                                          const KeptPlaces& transitions)
 {
-    const auto project = currentProject();
+    const auto project = editedProject();
     // Taken again for the tracks this pass takes out.
     SourceList leaving;
     for (size_t i = 0; i < tracks.size() && i < sources.size(); ++i) {
@@ -131,7 +131,7 @@ void VEUndoRedoManager::exchangeTrack(int64_t trackIndex, int64_t toTrackIndex)
 void VEUndoRedoManager::backExchangeTrack(int64_t trackIndex, int64_t toTrackIndex)
 {
     registerUndo([trackIndex, toTrackIndex] { shareInstance().backExchangeTrack(toTrackIndex, trackIndex); });
-    const auto project = currentProject();
+    const auto project = editedProject();
     std::shared_ptr<VETrackItem> moved;
     if (project) {
         VEProject::EditLock lock(*project);
@@ -164,7 +164,7 @@ void VEUndoRedoManager::backChangeTrackInfo(const std::shared_ptr<VETrackItem>& 
     registerUndo([trackItem, present] { shareInstance().backChangeTrackInfo(trackItem, present); });
     if (trackItem) {
         const auto saved = VETrackItem::initWithParameterDictionary(trackItemInfo);
-        const auto project = currentProject();
+        const auto project = editedProject();
         std::optional<VEProject::EditLock> lock;
         if (project)
             lock.emplace(*project);

@@ -197,7 +197,7 @@ void writeBool(VESource& source, int64_t type, bool value)
     }
 }
 
-constexpr int kTransform = VEKeyFramesParameter::kKindTransform;
+constexpr int kTransformKind = VEKeyFramesParameter::kKindTransform;
 
 } // namespace
 
@@ -391,7 +391,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
         ClipEditLock edit(source);
         if ((type == 19 || type == 20) && transform) {
             (type == 19 ? transform->rotate : transform->opacity) = oldFloatValue;
-            storePoint(*source, keyframe, kTransform);
+            storePoint(*source, keyframe, kTransformKind);
         } else if (type == 22 && audio) {
             audio->volume = oldFloatValue;
             storePoint(*source, keyframe, VEKeyFramesParameter::kKindAudio);
@@ -449,7 +449,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
     if (keyframe && source && transform && (type == 17 || type == 18)) {
         ClipEditLock edit(source);
         (type == 17 ? transform->position : transform->scale) = oldPointValue;
-        storePoint(*source, keyframe, kTransform);
+        storePoint(*source, keyframe, kTransformKind);
     }
     if (keyframe)
         postValueStep(type, source);

@@ -33,7 +33,7 @@ bool holdsSource(const VEProject& project, const std::shared_ptr<VESource>& sour
     return cliplists::holds(project, source);
 }
 
-bool holdsTrack(const VEProject& project, const std::shared_ptr<VETrackItem>& track)
+bool projectHoldsTrack(const VEProject& project, const std::shared_ptr<VETrackItem>& track)
 {
     return track && std::find(project.tracks().begin(), project.tracks().end(), track) != project.tracks().end();
 }
@@ -213,7 +213,7 @@ void replayClipStep(VEProject& project, const VEUndoRedoModel& model)
         applyRecords(project, set.changed);
         break;
     case 2:
-        if (track && !holdsTrack(project, track))
+        if (track && !projectHoldsTrack(project, track))
             service().addTrackWithItems({track}, false, {});
         applyRecords(project, set.changed, true);
         insertEach(project, {clip});
@@ -221,17 +221,17 @@ void replayClipStep(VEProject& project, const VEUndoRedoModel& model)
     case 3:
         remove(project, {clip});
         applyRecords(project, set.changed, true);
-        if (track && holdsTrack(project, track))
+        if (track && projectHoldsTrack(project, track))
             service().deleteTracks({track}, false, {});
         break;
     case 4:
-        if (track && !holdsTrack(project, track))
+        if (track && !projectHoldsTrack(project, track))
             service().addTrackWithItems({track}, false, {});
         insertEach(project, {clip});
         break;
     case 5:
         remove(project, {clip});
-        if (track && holdsTrack(project, track))
+        if (track && projectHoldsTrack(project, track))
             service().deleteTracks({track}, false, {});
         break;
     case 9:
@@ -277,7 +277,7 @@ void replayEmptyTracks(VEProject& project, const TrackList& tracks)
 {
     if (tracks.empty() || !tracks.front())
         return;
-    if (holdsTrack(project, tracks.front()))
+    if (projectHoldsTrack(project, tracks.front()))
         service().deleteTracks(tracks, false, {});
     else
         service().addTrackWithItems(tracks, false, {});

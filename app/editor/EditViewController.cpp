@@ -112,7 +112,7 @@ void trackSave()
                                                   QVariantMap{{QStringLiteral("Project"), QStringLiteral("Save")}});
 }
 
-void trackTool(const char* tool)
+void trackEditorTool(const char* tool)
 {
     TLTrackEventManager::manager().trackOnceEvent(
         QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
@@ -508,7 +508,7 @@ void EditViewController::loadTopViews()
     };
     topBar_->chooseRatioTypeHandle = [] {};
     topBar_->aspectHander = [self](qint64 type) {
-        trackTool("Aspect Ratio");
+        trackEditorTool("Aspect Ratio");
         QTimer::singleShot(0, self, [self, type] {
             if (self)
                 self->changeAspect(type);
@@ -888,7 +888,7 @@ void EditViewController::editToolBarClicked(unsigned command)
         afterEdit();
         break;
     case 4:
-        trackTool("Split");
+        trackEditorTool("Split");
         // The playhead settles first; an editor closed meanwhile splits nothing.
         QTimer::singleShot(0, this, [self] {
             if (self && !self->closed_ && self->currentSource_)

@@ -48,7 +48,7 @@ const QString kTransformKey = QStringLiteral("updateKeyframeTimeKey");
 const QString kTailorKey = QStringLiteral("updateKeyframeTailorKey");
 const QString kCropKey = QStringLiteral("sourCecropRectKey");
 
-VEUndoRedoManager& history()
+VEUndoRedoManager& inspectorHistory()
 {
     return VEUndoRedoManager::shareInstance();
 }
@@ -73,7 +73,7 @@ bool throttled(const QString& key)
     return false;
 }
 
-void trackTool(const char* tool)
+void trackInspectorTool(const char* tool)
 {
     TLTrackEventManager::manager().trackOnceEvent(
         QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
@@ -179,7 +179,7 @@ void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::sh
     refreshSource(source, true, false);
     if (state == 3) {
         endGesture();
-        history().updateSource(source, 2, staticEditRect_);
+        inspectorHistory().updateSource(source, 2, staticEditRect_);
     }
 }
 
@@ -210,7 +210,7 @@ void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shar
         point = KeyValuesModel::fetchKeyFramesWithSource(*source, time);
     endGesture();
     const double rotation = point && point->transform() ? point->transform()->rotate : 0;
-    history().changeSourceTransiform(source, time, staticEditPoint_, staticEditRect_.topLeft(), rotation, hasKeyframe);
+    inspectorHistory().changeSourceTransiform(source, time, staticEditPoint_, staticEditRect_.topLeft(), rotation, hasKeyframe);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate,
@@ -229,7 +229,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shar
     refreshSource(source, true, false);
     if (state == 3) {
         endGesture();
-        history().updateSource(source, 3, staticEditValue_);
+        inspectorHistory().updateSource(source, 3, staticEditValue_);
     }
 }
 
@@ -249,7 +249,7 @@ void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::sha
     if (state == 3) {
         refreshSource(source, true, false);
         endGesture();
-        history().updateSource(source, 4, staticEditValue_);
+        inspectorHistory().updateSource(source, 4, staticEditValue_);
     }
 }
 
@@ -269,7 +269,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const
     }
     if (state == 3) {
         if (needUndo)
-            history().updateSource(source, point, 17, staticEditPoint_);
+            inspectorHistory().updateSource(source, point, 17, staticEditPoint_);
         saveProjectInfo();
     }
     seekState(state);
@@ -281,7 +281,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointScalePoint(const s
     if (gestureBegins(state))
         staticEditPoint_ = state == 1 || !point ? scale : point->transform()->scale;
     if (state == 3 && needUndo)
-        history().updateSource(keyframeSource(point), point, 18, staticEditPoint_);
+        inspectorHistory().updateSource(keyframeSource(point), point, 18, staticEditPoint_);
     seekState(state);
 }
 
@@ -317,7 +317,7 @@ void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesP
         refreshSource(source, true, false);
         endGesture();
         if (needUndo)
-            history().updateSource(source, point, type, staticEditValue_);
+            inspectorHistory().updateSource(source, point, type, staticEditValue_);
         saveProjectInfo();
     } else if (state == 2) {
         writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, kTransformKey);
@@ -335,7 +335,7 @@ void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const
         source->renderParameter()->setIsHorizontalMirror(now);
     }
     seekState(3);
-    history().updateSource(source, 9, !now);
+    inspectorHistory().updateSource(source, 9, !now);
 }
 
 void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source)
@@ -349,7 +349,7 @@ void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const s
         source->renderParameter()->setIsVerticalMirror(now);
     }
     seekState(3);
-    history().updateSource(source, 10, !now);
+    inspectorHistory().updateSource(source, 10, !now);
 }
 
 void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
@@ -358,7 +358,7 @@ void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::
 {
     refreshSource(source, true, true);
     seekState(3);
-    history().addKeyframe(source, point, type);
+    inspectorHistory().addKeyframe(source, point, type);
     saveProjectInfo();
 }
 
@@ -372,7 +372,7 @@ void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::
     }
     refreshSource(source, true, true);
     seekState(3);
-    history().removeKeyframe(source, point, type);
+    inspectorHistory().removeKeyframe(source, point, type);
     saveProjectInfo();
 }
 
@@ -416,7 +416,7 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
     if (state == 3) {
         seekState(3);
         endGesture();
-        history().updateSource(source, 7, staticEditRect_);
+        inspectorHistory().updateSource(source, 7, staticEditRect_);
     }
 }
 
@@ -430,7 +430,7 @@ void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_
         }
         // The reset is a step of its own, undone to the crop it replaced.
         if (before != QRectF(0, 0, 1, 1))
-            history().updateSource(source, 7, before);
+            inspectorHistory().updateSource(source, 7, before);
     }
     refreshSource(source, true, false);
     seekState(3);
@@ -451,7 +451,7 @@ void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::
     }
     seekState(3);
     if (state == 3) {
-        history().updateSource(source, point, 21, staticEditRect_);
+        inspectorHistory().updateSource(source, point, 21, staticEditRect_);
         if (inspectorPane_)
             inspectorPane_->updateSourceState(0);
         saveProjectInfo();
@@ -464,7 +464,7 @@ void EditViewController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::s
     if (point && source) {
         point->setTime(currentTime_ - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
-        history().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
+        inspectorHistory().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -484,9 +484,9 @@ void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::s
         const QRectF before = hadCrop ? found->tailor()->tailor : QRectF();
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
         if (hadCrop)
-            history().updateSource(source, found, 21, before);
+            inspectorHistory().updateSource(source, found, 21, before);
         else
-            history().addKeyframe(source, found ? found : point, VEKeyFramesParameter::kKindCrop);
+            inspectorHistory().addKeyframe(source, found ? found : point, VEKeyFramesParameter::kKindCrop);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -555,7 +555,7 @@ void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_p
         audio->setVolume(float(volume));
     }
     if (state == 3)
-        history().updateSource(source, 5, staticEditValue_);
+        inspectorHistory().updateSource(source, 5, staticEditValue_);
 }
 
 void EditViewController::keepAudioDictionary(const std::shared_ptr<VESource>& source)
@@ -584,7 +584,7 @@ void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared
     if (state == 3) {
         if (audio)
             customGains() = audio->gains();
-        history().updateSource(source, 11, staticEditDict_);
+        inspectorHistory().updateSource(source, 11, staticEditDict_);
     }
 }
 
@@ -611,7 +611,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared
             playback->setAudioTailTransitionDuration(float(value));
     }
     if (state == 3)
-        history().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
+        inspectorHistory().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level,
@@ -625,7 +625,7 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::
         audio->setDenoiseLevel(level);
     }
     if (state == 3)
-        history().updateSource(source, 11, staticEditDict_);
+        inspectorHistory().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source,
@@ -639,7 +639,7 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shar
         audio->setShiftDegree(float(fraction * 24 - 12));
     }
     if (state == 3)
-        history().updateSource(source, 11, staticEditDict_);
+        inspectorHistory().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
@@ -659,7 +659,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const s
     refreshSource(source, true, true);
     seekState(state);
     if (state == 3 && needUndo)
-        history().updateSource(source, point, 22, staticEditValue_);
+        inspectorHistory().updateSource(source, point, 22, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset)
@@ -674,7 +674,7 @@ void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared
         audio->setAudioPeakEffectType(preset);
         audio->setGains(gains);
     }
-    history().updateSource(source, 11, staticEditDict_);
+    inspectorHistory().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status)
@@ -693,7 +693,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shar
             playback->setAudioTailTransitionEnabled(now);
         }
     }
-    history().updateSource(source, status == 0 ? 12 : 13, !now);
+    inspectorHistory().updateSource(source, status == 0 ? 12 : 13, !now);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source)
@@ -704,8 +704,8 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::share
         ClipEditLock write(source, project_);
         audio->setEnableDenoise(!audio->enableDenoise());
     }
-    trackTool("Denoise");
-    history().updateSource(source, 11, staticEditDict_);
+    trackInspectorTool("Denoise");
+    inspectorHistory().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source)
@@ -716,18 +716,18 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::sha
         ClipEditLock write(source, project_);
         audio->setEnablePitchShift(!audio->enablePitchShift());
     }
-    trackTool("Tone");
-    history().updateSource(source, 11, staticEditDict_);
+    trackInspectorTool("Tone");
+    inspectorHistory().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    trackTool("Keyframe");
+    trackInspectorTool("Keyframe");
     const auto source = keyframeSource(point);
     if (point && source) {
         point->setTime(currentTime_ - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
-        history().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+        inspectorHistory().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -737,7 +737,7 @@ void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::
 {
     const auto source = keyframeSource(point);
     // Recorded while the point is still in the clip.
-    history().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+    inspectorHistory().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     if (point && source) {
         ClipEditLock write(source, project_);
         source->keyFramesParameter()->removeKeyframePoint(point, VEKeyFramesParameter::kKindAudio);
@@ -772,7 +772,7 @@ void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_pt
                                         const SourceChangeList& changed) { set.merge(added, removed, changed); });
         }
         const QVariantMap changes = set.dictionary();
-        history().changeSpeed(source, staticEditValue_, changes);
+        inspectorHistory().changeSpeed(source, staticEditValue_, changes);
         changeSourceState(source, changes, false);
     }
     updateProjectTotalTime();
@@ -894,7 +894,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::
     seekState(state);
     if (state == 3) {
         endGesture();
-        history().updateSource(source, 37, staticEditValue_);
+        inspectorHistory().updateSource(source, 37, staticEditValue_);
     }
 }
 
@@ -911,7 +911,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shar
         refreshSource(source, true, false);
     }
     seekState(3);
-    history().updateSource(source, 38, old);
+    inspectorHistory().updateSource(source, 38, old);
 }
 
 // ---- Colour adjustments ----
@@ -957,7 +957,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const 
             (render.get()->*entry->set)(entry->scale * fraction + entry->offset);
         }
         if (state == 3)
-            history().updateSource(source, row + 37, staticEditValue_);
+            inspectorHistory().updateSource(source, row + 37, staticEditValue_);
     }
     seekState(state);
 }
@@ -1022,7 +1022,7 @@ void EditViewController::videoEditsViewDidDeleteTransition(const std::shared_ptr
     EditorSelectManager::manager().setSelectedData(std::monostate{});
     if (inspectorPane_)
         inspectorPane_->setSource(inspectorPane_->source());
-    history().removeTrackTransition(transition, kind);
+    inspectorHistory().removeTrackTransition(transition, kind);
 }
 
 void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
@@ -1065,7 +1065,7 @@ void EditViewController::videoEditsViewDidTransitionDurationChanged(
     if (inspectorPane_)
         inspectorPane_->updateSourceState(state);
     if (state == 3 && duration != staticEditValue_)
-        history().updateTrackTransition(transition, 47, staticEditValue_);
+        inspectorHistory().updateTrackTransition(transition, 47, staticEditValue_);
 }
 
 double EditViewController::transitionResetDuration(const VETrackTransition& transition)
@@ -1116,7 +1116,7 @@ void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const s
     }
     seekState(3);
     if (state == 3 && seconds != staticEditValue_)
-        history().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
+        inspectorHistory().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidDeleteSourceTransition(int64_t side)
@@ -1138,7 +1138,7 @@ void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
     if (!transition)
         return;
     // The tab has flipped the flag; the step goes back to the value before the flip.
-    history().updateSource(clip, tail ? 33 : 32, !transition->isHidden());
+    inspectorHistory().updateSource(clip, tail ? 33 : 32, !transition->isHidden());
     seekState(3);
 }
 
@@ -1165,9 +1165,9 @@ void EditViewController::recordTextStyle(const std::shared_ptr<VETextSource>& te
                                          const QRectF& frame)
 {
     // One step gives back the style and the box it was laid out in.
-    history().updateSource(text, 1, style);
+    inspectorHistory().updateSource(text, 1, style);
     if (text->baseFrame() != frame)
-        history().updateSource(text, 2, frame);
+        inspectorHistory().updateSource(text, 2, frame);
 }
 
 void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text,

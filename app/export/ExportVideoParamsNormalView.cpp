@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLeft = 20;
+constexpr int kParamsLeft = 20;
 constexpr int kValueX = 130;
 
 } // namespace
@@ -33,7 +33,7 @@ ExportVideoParamsNormalView::ExportVideoParamsNormalView(QWidget* parent) : QWid
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("ExportVideoParamsNormalView { background: #1F1F1F; }"));
     using namespace exportrowkit;
-    m_nameL = caption(this, kLeft, 20);
+    m_nameL = caption(this, kParamsLeft, 20);
     m_name = nameField(this, kValueX, 18, 300, [this](const QString& text) {
         if (!m_project)
             return;
@@ -41,7 +41,7 @@ ExportVideoParamsNormalView::ExportVideoParamsNormalView(QWidget* parent) : QWid
         if (m_finish)
             m_finish(m_params);
     });
-    m_saveL = caption(this, kLeft, 58);
+    m_saveL = caption(this, kParamsLeft, 58);
     m_path = value(this, kValueX, 58, 220);
     m_path->setStyleSheet(m_path->styleSheet() + QStringLiteral("background: rgba(255,255,255,41); border-radius: 4px;"));
     m_browse = new QPushButton(this);
@@ -49,19 +49,19 @@ ExportVideoParamsNormalView::ExportVideoParamsNormalView(QWidget* parent) : QWid
     m_browse->setStyleSheet(QStringLiteral("background: rgba(255,255,255,102); border-radius: 4px; color: rgba(255,255,255,222);"));
     connect(m_browse, &QPushButton::clicked, this, &ExportVideoParamsNormalView::browseAction);
 
-    m_qualityL = caption(this, kLeft, 98);
+    m_qualityL = caption(this, kParamsLeft, 98);
     m_slider = qualitySlider(this, kValueX + 10, 98, 280, m_steps);
     m_slider->currentSlectedValue = [this](float, qint64 index) { chooseStep(int(index)); };
 
     m_resolutionRow = new QWidget(this);
     m_resolutionRow->setGeometry(0, 148, 460, 28);
-    m_resolutionL = caption(m_resolutionRow, kLeft, 4);
+    m_resolutionL = caption(m_resolutionRow, kParamsLeft, 4);
     m_resolution = value(m_resolutionRow, kValueX, 4, 200);
 
     m_timeRow = new QWidget(this);
-    m_timeL = caption(m_timeRow, kLeft, 4);
+    m_timeL = caption(m_timeRow, kParamsLeft, 4);
     m_time = value(m_timeRow, kValueX, 4, 200);
-    m_sizeL = caption(m_timeRow, kLeft, 40);
+    m_sizeL = caption(m_timeRow, kParamsLeft, 40);
     m_size = value(m_timeRow, kValueX, 40, 200);
     m_answer = exportrowkit::helpButton(m_timeRow, kValueX + 205, 41);
     connect(m_answer, &QToolButton::clicked, this, &ExportVideoParamsNormalView::sizeGuideClicked);
@@ -69,7 +69,7 @@ ExportVideoParamsNormalView::ExportVideoParamsNormalView(QWidget* parent) : QWid
     m_senior->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_senior->setAutoRaise(true);
     m_senior->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222);"));
-    m_senior->setGeometry(kLeft - 4, 76, 140, 24);
+    m_senior->setGeometry(kParamsLeft - 4, 76, 140, 24);
     connect(m_senior, &QToolButton::clicked, this, &ExportVideoParamsNormalView::expanAction);
     setItemType(1);
     setIsExpand(false);

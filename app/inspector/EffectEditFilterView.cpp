@@ -30,7 +30,7 @@ namespace {
 
 using inspectorbuttons::setButtonImage;
 
-QPushButton* imageButton(QWidget* parent, const QString& image)
+QPushButton* filterImageButton(QWidget* parent, const QString& image)
 {
     return inspectorbuttons::imageButton(parent, image, QSize(16, 16));
 }
@@ -54,15 +54,15 @@ EffectEditFilterView::EffectEditFilterView(QWidget* parent)
     , typeBGView_(new QWidget(this))
     , iconImg_(new QLabel(typeBGView_))
     , typeNameLbl_(textLabel(typeBGView_, true))
-    , visiableBtn_(imageButton(typeBGView_, QStringLiteral("ic_axis_show_on")))
-    , expandBtn_(imageButton(typeBGView_, QStringLiteral("effect_On")))
-    , deleteBtn_(imageButton(typeBGView_, QStringLiteral("ic_inspector_delete")))
+    , visiableBtn_(filterImageButton(typeBGView_, QStringLiteral("ic_axis_show_on")))
+    , expandBtn_(filterImageButton(typeBGView_, QStringLiteral("effect_On")))
+    , deleteBtn_(filterImageButton(typeBGView_, QStringLiteral("ic_inspector_delete")))
     , lineView_(new QWidget(this))
     , infoBGView_(new QWidget(this))
     , infoLbl_(textLabel(infoBGView_, false))
     , progressView_(new ProgressView(infoBGView_))
     , sizeInputView_(new SizeInputView(infoBGView_))
-    , refreshBtn_(imageButton(infoBGView_, QStringLiteral("ic_inspector_reset")))
+    , refreshBtn_(filterImageButton(infoBGView_, QStringLiteral("ic_inspector_reset")))
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("EffectEditFilterView { background: #2B2B2B; border-radius: 4px; }"));

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 32;
+constexpr int kInfoRowHeight = 32;
 const QString kPackageExtension = QStringLiteral(".tvpj");
 
 QString orDash(const QString& text)
@@ -188,7 +188,7 @@ void VideoEdit_InfoView::setItemTypes(std::vector<unsigned> types)
     const int header = headerHeight();
     for (size_t i = 0; i < itemTypes_.size(); ++i) {
         auto* row = new MediaInfoItemView(contendView_);
-        row->setGeometry(0, header + kRowHeight * int(i), contendView_->width(), kRowHeight);
+        row->setGeometry(0, header + kInfoRowHeight * int(i), contendView_->width(), kInfoRowHeight);
         row->setIsProject(bool(project_) && !veSource_);
         row->setItemType(itemTypes_[i]);
         row->setValueString(validStringFromMediaSourceWithItemType(itemTypes_[i]));

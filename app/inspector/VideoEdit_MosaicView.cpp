@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kMargin = 14;
+constexpr int kMosaicMargin = 14;
 constexpr int kTilesTop = 44;
 constexpr int32_t kTileTypes[] = {0, 1, 2, 4};
 
-QLabel* label(QWidget* parent, bool title)
+QLabel* mosaicLabel(QWidget* parent, bool title)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"),
@@ -34,9 +34,9 @@ QLabel* label(QWidget* parent, bool title)
 
 VideoEdit_MosaicView::VideoEdit_MosaicView(QWidget* parent)
     : QWidget(parent)
-    , mosaicTitleLbl_(label(this, true))
+    , mosaicTitleLbl_(mosaicLabel(this, true))
     , typeBGView_(new QWidget(this))
-    , blurTitleLbl_(label(this, false))
+    , blurTitleLbl_(mosaicLabel(this, false))
     , blurProgressView_(new ProgressView(this))
     , blurInputView_(new SizeInputView(this))
 {
@@ -125,11 +125,11 @@ void VideoEdit_MosaicView::updateLanguage()
 void VideoEdit_MosaicView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int inner = std::max(0, width() - 2 * kMargin);
-    mosaicTitleLbl_->setGeometry(kMargin, kMargin, inner, 20);
+    const int inner = std::max(0, width() - 2 * kMosaicMargin);
+    mosaicTitleLbl_->setGeometry(kMosaicMargin, kMosaicMargin, inner, 20);
     typeBGView_->setGeometry(0, kTilesTop, width(), 93 + 77);
     const int y = kTilesTop + 93 + 77 + 20;
-    blurTitleLbl_->setGeometry(kMargin, y, 80, 24);
-    blurInputView_->setGeometry(width() - kMargin - 60, y, 60, 24);
-    blurProgressView_->setGeometry(kMargin + 86, y + 2, std::max(0, width() - 2 * kMargin - 86 - 68), 20);
+    blurTitleLbl_->setGeometry(kMosaicMargin, y, 80, 24);
+    blurInputView_->setGeometry(width() - kMosaicMargin - 60, y, 60, 24);
+    blurProgressView_->setGeometry(kMosaicMargin + 86, y + 2, std::max(0, width() - 2 * kMosaicMargin - 86 - 68), 20);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 36;
+constexpr int kRenderInfoRowHeight = 36;
 constexpr int kTitleWidth = 86;
 
 } // namespace
@@ -47,7 +47,7 @@ VideoEdit_RenderInfoView::VideoEdit_RenderInfoView(QWidget* parent)
         // A title that wraps at the title width makes its row taller.
         QLabel* title = row->titleLbl();
         const int titleHeight = title->heightForWidth(kTitleWidth);
-        const int height = titleHeight > 20 ? titleHeight + 20 : kRowHeight;
+        const int height = titleHeight > 20 ? titleHeight + 20 : kRenderInfoRowHeight;
         row->setGeometry(0, offset, width(), height);
         title->setGeometry(18, (height - std::max(titleHeight, 16)) / 2, kTitleWidth, std::max(titleHeight, 16));
         row->setValueUpdateHandle([this](Edit_RenderItem* r, int state, double fraction) {

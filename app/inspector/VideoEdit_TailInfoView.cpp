@@ -24,9 +24,9 @@ namespace {
 using inspectorbuttons::imageButton;
 using inspectorbuttons::setButtonImage;
 
-constexpr int kMargin = 14;
+constexpr int kTailMargin = 14;
 
-QLabel* label(QWidget* parent, bool title)
+QLabel* tailLabel(QWidget* parent, bool title)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"),
@@ -57,14 +57,14 @@ QRectF VideoEdit_TailInfoView::rectOfMargins(const Margins& m)
 
 VideoEdit_TailInfoView::VideoEdit_TailInfoView(QWidget* parent)
     : QWidget(parent)
-    , tailorLbl_(label(this, true))
+    , tailorLbl_(tailLabel(this, true))
     , tailLockBtn_(imageButton(this, QStringLiteral("ic_checker_lock_on")))
     , keyFrameBtn_(imageButton(this, QStringLiteral("ic_checker_mark_nor")))
     , rebackBtn_(imageButton(this, QStringLiteral("ic_inspector_reset")))
 {
     resize(300, kOwnHeight);
     for (int edge = 0; edge < 4; ++edge) {
-        captions_[edge] = label(this, false);
+        captions_[edge] = tailLabel(this, false);
         auto* field = new SizeInputView(this);
         field->setMinSize(0);
         field->setMaxSize(kMaxCut);
@@ -299,19 +299,19 @@ void VideoEdit_TailInfoView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    tailorLbl_->setGeometry(kMargin, 10, w - 2 * kMargin - 60, 20);
-    keyFrameBtn_->setGeometry(w - kMargin - 24, 8, 24, 24);
-    rebackBtn_->setGeometry(w - kMargin - 52, 8, 24, 24);
+    tailorLbl_->setGeometry(kTailMargin, 10, w - 2 * kTailMargin - 60, 20);
+    keyFrameBtn_->setGeometry(w - kTailMargin - 24, 8, 24, 24);
+    rebackBtn_->setGeometry(w - kTailMargin - 52, 8, 24, 24);
     // T and B on the first row, L and R on the second, the lock between the rows.
-    const int fieldWidth = std::max(50, (w - 2 * kMargin - 2 * 24 - 30) / 2);
+    const int fieldWidth = std::max(50, (w - 2 * kTailMargin - 2 * 24 - 30) / 2);
     const int rows[4] = {48, 100, 48, 100};
-    const int columns[4] = {kMargin + 20, kMargin + 20, kMargin + 20 + fieldWidth + 30 + 20,
-                            kMargin + 20 + fieldWidth + 30 + 20};
+    const int columns[4] = {kTailMargin + 20, kTailMargin + 20, kTailMargin + 20 + fieldWidth + 30 + 20,
+                            kTailMargin + 20 + fieldWidth + 30 + 20};
     const int order[4] = {kTop, kLeft, kBottom, kRight};
     for (int i = 0; i < 4; ++i) {
         const int edge = order[i];
         captions_[edge]->setGeometry(columns[i] - 20, rows[i], 18, 24);
         fields_[edge]->setGeometry(columns[i], rows[i], fieldWidth, 24);
     }
-    tailLockBtn_->setGeometry(kMargin + 20 + fieldWidth + 3, 74, 24, 24);
+    tailLockBtn_->setGeometry(kTailMargin + 20 + fieldWidth + 3, 74, 24, 24);
 }

@@ -31,14 +31,14 @@ namespace {
 
 using inspectorbuttons::setButtonImage;
 
-QPushButton* imageButton(QWidget* parent, const QString& image)
+QPushButton* textImageButton(QWidget* parent, const QString& image)
 {
     return inspectorbuttons::imageButton(parent, image, QSize(16, 16));
 }
 
-constexpr int kMargin = 14;
-constexpr int kRowHeight = 30;
-constexpr int kLabelWidth = 82;
+constexpr int kTextMargin = 14;
+constexpr int kTextRowHeight = 30;
+constexpr int kTextLabelWidth = 82;
 constexpr int kFieldWidth = 60;
 constexpr double kKernRange = 10;
 constexpr double kLineSpacingRange = 20;
@@ -52,7 +52,7 @@ const QColor kDefaultTextColor(Qt::white);
 constexpr double kDefaultKern = 1;
 constexpr double kDefaultLineSpacing = 0;
 
-QLabel* label(QWidget* parent, bool title)
+QLabel* textViewLabel(QWidget* parent, bool title)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"), 13,
@@ -62,9 +62,9 @@ QLabel* label(QWidget* parent, bool title)
     return result;
 }
 
-void setLabelAlpha(QLabel* label, double alpha)
+void setLabelAlpha(QLabel* textViewLabel, double alpha)
 {
-    label->setStyleSheet(
+    textViewLabel->setStyleSheet(
         QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(int(std::lround(alpha * 255))));
 }
 
@@ -97,13 +97,13 @@ double sliderOfSize(int size)
 
 VideoEdit_TextView::VideoEdit_TextView(QWidget* parent)
     : QWidget(parent)
-    , textInfoLbl_(label(this, true))
+    , textInfoLbl_(textViewLabel(this, true))
     , textBox_(new QPlainTextEdit(this))
-    , textTitleLbl_(label(this, true))
+    , textTitleLbl_(textViewLabel(this, true))
     , fontNamePopView_(new BasePopView(this))
     , fontStylePopView_(new BasePopView(this))
-    , alignmentLbl_(label(this, false))
-    , decorationLbl_(label(this, false))
+    , alignmentLbl_(textViewLabel(this, false))
+    , decorationLbl_(textViewLabel(this, false))
     , boldBtn_(styleButton(this, QStringLiteral("B"), true))
     , italicsBtn_(styleButton(this, QStringLiteral("I"), true))
     , underlineBtn_(styleButton(this, QStringLiteral("U"), true))
@@ -142,9 +142,9 @@ VideoEdit_TextView::VideoEdit_TextView(QWidget* parent)
 
     auto makeSection = [this](Section& section, auto clicked) {
         section.view = new QWidget(this);
-        section.check = imageButton(section.view, QStringLiteral("ic_checker_selected"));
-        section.title = label(section.view, true);
-        section.reset = imageButton(section.view, QStringLiteral("ic_inspector_reset"));
+        section.check = textImageButton(section.view, QStringLiteral("ic_checker_selected"));
+        section.title = textViewLabel(section.view, true);
+        section.reset = textImageButton(section.view, QStringLiteral("ic_inspector_reset"));
         connect(section.check, &QPushButton::clicked, this, clicked);
     };
     makeSection(attribute_, [this] { attributeClicked(); });
@@ -156,7 +156,7 @@ VideoEdit_TextView::VideoEdit_TextView(QWidget* parent)
         row.view = new QWidget(section.view);
         row.view->setAttribute(Qt::WA_Hover);
         row.view->installEventFilter(this);
-        row.label = label(row.view, false);
+        row.label = textViewLabel(row.view, false);
         if (colour) {
             row.hexField = hexField(row.view);
             row.hexField->setText(QStringLiteral("#FFFFFF"));
@@ -172,7 +172,7 @@ VideoEdit_TextView::VideoEdit_TextView(QWidget* parent)
             row.field->setMaxSize(fieldMax);
         }
         if (rowReset) {
-            row.reset = imageButton(row.view, QStringLiteral("ic_inspector_reset"));
+            row.reset = textImageButton(row.view, QStringLiteral("ic_inspector_reset"));
             row.reset->hide();
             connect(row.reset, &QPushButton::clicked, this, [this, resetType] { reback(resetType); });
         }
@@ -753,25 +753,25 @@ void VideoEdit_TextView::resizeEvent(QResizeEvent* event)
 
 void VideoEdit_TextView::layoutParts()
 {
-    const int inner = std::max(0, width() - 2 * kMargin);
-    int y = kMargin;
-    textInfoLbl_->setGeometry(kMargin, y, inner, 18);
+    const int inner = std::max(0, width() - 2 * kTextMargin);
+    int y = kTextMargin;
+    textInfoLbl_->setGeometry(kTextMargin, y, inner, 18);
     y += 22;
-    textBox_->setGeometry(kMargin, y, inner, 80);
+    textBox_->setGeometry(kTextMargin, y, inner, 80);
     y += 92;
-    textTitleLbl_->setGeometry(kMargin, y, inner, 18);
+    textTitleLbl_->setGeometry(kTextMargin, y, inner, 18);
     y += 22;
     const int half = (inner - 8) / 2;
-    fontNamePopView_->setGeometry(kMargin, y, half, 26);
-    fontStylePopView_->setGeometry(kMargin + half + 8, y, inner - half - 8, 26);
+    fontNamePopView_->setGeometry(kTextMargin, y, half, 26);
+    fontStylePopView_->setGeometry(kTextMargin + half + 8, y, inner - half - 8, 26);
     y += 34;
-    alignmentLbl_->setGeometry(kMargin, y, kLabelWidth, 26);
-    const int alignWidth = std::max(0, (inner - kLabelWidth - 3 * 4) / 4);
+    alignmentLbl_->setGeometry(kTextMargin, y, kTextLabelWidth, 26);
+    const int alignWidth = std::max(0, (inner - kTextLabelWidth - 3 * 4) / 4);
     for (int i = 0; i < 4; ++i)
-        alignmentButtons_[size_t(i)]->setGeometry(kMargin + kLabelWidth + i * (alignWidth + 4), y, alignWidth, 26);
+        alignmentButtons_[size_t(i)]->setGeometry(kTextMargin + kTextLabelWidth + i * (alignWidth + 4), y, alignWidth, 26);
     y += 34;
-    decorationLbl_->setGeometry(kMargin, y, kLabelWidth, 26);
-    int x = kMargin + kLabelWidth;
+    decorationLbl_->setGeometry(kTextMargin, y, kTextLabelWidth, 26);
+    int x = kTextMargin + kTextLabelWidth;
     for (QPushButton* button : {boldBtn_, italicsBtn_, underlineBtn_}) {
         button->setGeometry(x, y, 32, 26);
         x += 36;
@@ -779,12 +779,12 @@ void VideoEdit_TextView::layoutParts()
     y += 40;
 
     auto layoutRow = [&](const Row& row, int rowY) {
-        row.view->setGeometry(0, rowY, width(), kRowHeight);
-        row.label->setGeometry(kMargin, 5, kLabelWidth, 20);
-        const int resetX = width() - kMargin - 20;
+        row.view->setGeometry(0, rowY, width(), kTextRowHeight);
+        row.label->setGeometry(kTextMargin, 5, kTextLabelWidth, 20);
+        const int resetX = width() - kTextMargin - 20;
         if (row.reset)
             row.reset->setGeometry(resetX, 5, 20, 20);
-        const int left = kMargin + kLabelWidth;
+        const int left = kTextMargin + kTextLabelWidth;
         if (row.hexField) {
             row.hexField->setGeometry(left, 5, 80, 20);
             row.well->move(left + 88, 5);
@@ -795,15 +795,15 @@ void VideoEdit_TextView::layoutParts()
         }
     };
     auto layoutSection = [&](const Section& section, std::initializer_list<const Row*> rows) {
-        const int height = 28 + kRowHeight * int(rows.size());
+        const int height = 28 + kTextRowHeight * int(rows.size());
         section.view->setGeometry(0, y, width(), height);
-        section.check->setGeometry(kMargin, 4, 20, 20);
-        section.title->setGeometry(kMargin + 26, 4, inner - 60, 20);
-        section.reset->setGeometry(width() - kMargin - 20, 4, 20, 20);
+        section.check->setGeometry(kTextMargin, 4, 20, 20);
+        section.title->setGeometry(kTextMargin + 26, 4, inner - 60, 20);
+        section.reset->setGeometry(width() - kTextMargin - 20, 4, 20, 20);
         int rowY = 28;
         for (const Row* row : rows) {
             layoutRow(*row, rowY);
-            rowY += kRowHeight;
+            rowY += kTextRowHeight;
         }
         y += height + 10;
     };

@@ -30,12 +30,12 @@ namespace {
 using inspectorbuttons::imageButton;
 using inspectorbuttons::setButtonImage;
 
-constexpr int kMargin = 14;
-constexpr int kRowHeight = 36;
+constexpr int kTransformMargin = 14;
+constexpr int kTransformRowHeight = 36;
 constexpr int kFirstRowTop = 40;
-constexpr int kLabelWidth = 70;
+constexpr int kTransformLabelWidth = 70;
 
-QLabel* label(QWidget* parent, bool title)
+QLabel* transformLabel(QWidget* parent, bool title)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"),
@@ -63,27 +63,27 @@ SizeInputView* field(QWidget* parent, double min, double max, unsigned format)
 
 VideoEdit_TransformView::VideoEdit_TransformView(QWidget* parent)
     : QWidget(parent)
-    , transformLbl_(label(this, true))
+    , transformLbl_(transformLabel(this, true))
     , locationView_(new QWidget(this))
-    , locationLbl_(label(locationView_, false))
+    , locationLbl_(transformLabel(locationView_, false))
     , locationX_DragView_(field(locationView_, -1000, 9000, 2))
     , locationLockBtn_(imageButton(locationView_, lockImage(false)))
     , locationY_DragView_(field(locationView_, -1000, 9000, 2))
     , zoomView_(new QWidget(this))
-    , zoomLbl_(label(zoomView_, false))
+    , zoomLbl_(transformLabel(zoomView_, false))
     , zoomW_DragView_(field(zoomView_, 0.1, 10, 3))
     , zoomLockBtn_(imageButton(zoomView_, lockImage(true)))
     , zoomH_DragView_(field(zoomView_, 0.1, 10, 3))
     , rotateView_(new QWidget(this))
-    , rotateLbl_(label(rotateView_, false))
+    , rotateLbl_(transformLabel(rotateView_, false))
     , rotateProgressView_(new ProgressView(rotateView_))
     , rotateInputView_(field(rotateView_, 0, 360, 1))
     , opacityView_(new QWidget(this))
-    , opacityLbl_(label(opacityView_, false))
+    , opacityLbl_(transformLabel(opacityView_, false))
     , opacityProgressView_(new ProgressView(opacityView_))
     , opacityInputView_(field(opacityView_, 0, 100, 1))
     , flipView_(new QWidget(this))
-    , flipLbl_(label(flipView_, false))
+    , flipLbl_(transformLabel(flipView_, false))
     , leftRightFlipBtn_(imageButton(flipView_, QStringLiteral("ic_checker_filp_orso_nor")))
     , upDownFlipBtn_(imageButton(flipView_, QStringLiteral("ic_checker_filp_upside_nor")))
     , transformKeyFrameBtn_(imageButton(this, QStringLiteral("ic_checker_mark_nor")))
@@ -458,38 +458,38 @@ void VideoEdit_TransformView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    transformLbl_->setGeometry(kMargin, 10, w - 2 * kMargin - 56, 20);
-    transformKeyFrameBtn_->setGeometry(w - kMargin - 24, 8, 24, 24);
-    transformRebackBtn_->setGeometry(w - kMargin - 52, 8, 24, 24);
-    const int fieldsLeft = kMargin + kLabelWidth;
+    transformLbl_->setGeometry(kTransformMargin, 10, w - 2 * kTransformMargin - 56, 20);
+    transformKeyFrameBtn_->setGeometry(w - kTransformMargin - 24, 8, 24, 24);
+    transformRebackBtn_->setGeometry(w - kTransformMargin - 52, 8, 24, 24);
+    const int fieldsLeft = kTransformMargin + kTransformLabelWidth;
     // Room at the right edge of every row for its reset.
-    const int resetLeft = w - kMargin - 20;
+    const int resetLeft = w - kTransformMargin - 20;
     const int rowRight = resetLeft - 4;
     const int fieldWidth = std::max(50, (rowRight - fieldsLeft - 28) / 2);
     int top = kFirstRowTop;
     for (auto [row, name, first, lock, second] :
          {std::tuple{locationView_, locationLbl_, locationX_DragView_, locationLockBtn_, locationY_DragView_},
           std::tuple{zoomView_, zoomLbl_, zoomW_DragView_, zoomLockBtn_, zoomH_DragView_}}) {
-        row->setGeometry(0, top, w, kRowHeight);
-        name->setGeometry(kMargin, 6, kLabelWidth, 24);
+        row->setGeometry(0, top, w, kTransformRowHeight);
+        name->setGeometry(kTransformMargin, 6, kTransformLabelWidth, 24);
         first->setGeometry(fieldsLeft, 6, fieldWidth, 24);
         lock->setGeometry(fieldsLeft + fieldWidth + 2, 6, 24, 24);
         second->setGeometry(fieldsLeft + fieldWidth + 28, 6, fieldWidth, 24);
-        top += kRowHeight;
+        top += kTransformRowHeight;
     }
     for (auto [row, name, slider, input] : {std::tuple{rotateView_, rotateLbl_, rotateProgressView_, rotateInputView_},
                                             std::tuple{opacityView_, opacityLbl_, opacityProgressView_, opacityInputView_}}) {
-        row->setGeometry(0, top, w, kRowHeight);
-        name->setGeometry(kMargin, 6, kLabelWidth, 24);
+        row->setGeometry(0, top, w, kTransformRowHeight);
+        name->setGeometry(kTransformMargin, 6, kTransformLabelWidth, 24);
         slider->setGeometry(fieldsLeft, 6, std::max(40, rowRight - fieldsLeft - 66), 24);
         input->setGeometry(rowRight - 60, 6, 60, 24);
-        top += kRowHeight;
+        top += kTransformRowHeight;
     }
     for (auto [row, reset] : {std::pair{locationView_, locationRebackBtn_}, std::pair{zoomView_, zoomRebackBtn_},
                               std::pair{rotateView_, rotateRebackBtn_}, std::pair{opacityView_, opacityRebackBtn_}})
         reset->setGeometry(resetLeft, 8, 20, 20);
-    flipView_->setGeometry(0, top, w, kRowHeight);
-    flipLbl_->setGeometry(kMargin, 6, kLabelWidth, 24);
+    flipView_->setGeometry(0, top, w, kTransformRowHeight);
+    flipLbl_->setGeometry(kTransformMargin, 6, kTransformLabelWidth, 24);
     leftRightFlipBtn_->setGeometry(fieldsLeft, 6, 24, 24);
     upDownFlipBtn_->setGeometry(fieldsLeft + 32, 6, 24, 24);
     placeSections();

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kNameHeight = 40;
 constexpr int kInfoHeight = 56;
-constexpr int kMargin = 12;
+constexpr int kTransitionMargin = 12;
 
 // A clip's head or tail transition counts only when it has a type.
 std::shared_ptr<VETransition> activeSide(const std::shared_ptr<VESource>& clip, bool head)
@@ -87,7 +87,7 @@ VideoEdit_TransitionView::VideoEdit_TransitionView(QWidget* parent)
     , sizeInputView_(new SizeInputView(infoBGView_))
 {
     setAttribute(Qt::WA_Hover);
-    resize(280, kMargin + kNameHeight + kInfoHeight + kMargin);
+    resize(280, kTransitionMargin + kNameHeight + kInfoHeight + kTransitionMargin);
     contendBGView_->lower();
     setButtonImage(deleteBtn_, QStringLiteral("ic_inspector_delete"));
     setButtonImage(refreshBtn_, QStringLiteral("ic_inspector_reset"));
@@ -237,11 +237,11 @@ void VideoEdit_TransitionView::resizeEvent(QResizeEvent* event)
 
 void VideoEdit_TransitionView::layoutParts()
 {
-    const int inner = width() - 2 * kMargin;
-    contendBGView_->setGeometry(kMargin, kMargin, inner, kNameHeight + kInfoHeight);
-    typeBGView_->setGeometry(kMargin, kMargin, inner, kNameHeight);
-    lineView_->setGeometry(kMargin, kMargin + kNameHeight, inner, 1);
-    infoBGView_->setGeometry(kMargin, kMargin + kNameHeight + 1, inner, kInfoHeight - 1);
+    const int inner = width() - 2 * kTransitionMargin;
+    contendBGView_->setGeometry(kTransitionMargin, kTransitionMargin, inner, kNameHeight + kInfoHeight);
+    typeBGView_->setGeometry(kTransitionMargin, kTransitionMargin, inner, kNameHeight);
+    lineView_->setGeometry(kTransitionMargin, kTransitionMargin + kNameHeight, inner, 1);
+    infoBGView_->setGeometry(kTransitionMargin, kTransitionMargin + kNameHeight + 1, inner, kInfoHeight - 1);
 
     const int middle = kNameHeight / 2;
     visiableBtn_->move(8, middle - 12);

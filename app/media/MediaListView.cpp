@@ -65,7 +65,7 @@ namespace {
 
 const QString kColumnsKey = QStringLiteral("columnInfoArrMKey");
 const QString kListUpdate = QStringLiteral("TLMediaSourceListUpdateNoti");
-const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
+const QString kListLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
 const QString kFileState = QStringLiteral("FileNotExistsNoti");
 const QString kImportExitFile = QStringLiteral("TLImportExitFileNoti");
 const QString kInfoUpdate = QStringLiteral("TLMediaSourceInfoUpdateNoti");
@@ -79,12 +79,12 @@ bool g_relocateSheetOpen = false;
 const void* g_relocateSheet = nullptr;
 // Which device of the record menu an entry stands for: -1 the AirPlay
 // sender, else the index in the USB list at the time the menu was built.
-const QString kDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
+const QString kListDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
 const QString kActionTypeKey = QStringLiteral("ItemActionTypeKey");
 // How far the pointer moves from the press, in either direction, before an item is dragged.
 constexpr int kDragDistance = 5;
 
-QString localized(const QString& key)
+QString listText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -92,7 +92,7 @@ QString localized(const QString& key)
 QVariantMap column(const QString& identifier, const char* title, double width)
 {
     return {{QStringLiteral("identifier"), identifier},
-            {QStringLiteral("title"), localized(QString::fromLatin1(title))},
+            {QStringLiteral("title"), listText(QString::fromLatin1(title))},
             {QStringLiteral("width"), QString::number(width)}};
 }
 
@@ -275,7 +275,7 @@ MediaListView::MediaListView(QWidget* parent)
         },
         nullptr, this);
     center.addObserver(
-        kLanguageUpdate,
+        kListLanguageUpdate,
         [self](const foundation::Notification&) {
             if (self)
                 self->updateLanguage();
@@ -312,9 +312,9 @@ MediaListView::~MediaListView()
 
 void MediaListView::updateLanguage()
 {
-    m_importBtn->setText(localized(QStringLiteral("Import")));
-    m_recordBtn->setText(localized(QStringLiteral("Record")));
-    m_search->setPlaceholderText(localized(QStringLiteral("Search")));
+    m_importBtn->setText(listText(QStringLiteral("Import")));
+    m_recordBtn->setText(listText(QStringLiteral("Record")));
+    m_search->setPlaceholderText(listText(QStringLiteral("Search")));
     const QVariantList defaults = defaultColumns();
     QStringList titles;
     for (const QVariant& c : m_columns) {
@@ -368,8 +368,8 @@ void MediaListView::setIsFullSizeMode(bool fullSize)
 void MediaListView::applyTopBar()
 {
     // Compact: icons only, and the search field only while in use.
-    m_importBtn->setText(m_isFullSizeMode ? localized(QStringLiteral("Import")) : QStringLiteral("+"));
-    m_recordBtn->setText(m_isFullSizeMode ? localized(QStringLiteral("Record")) : QStringLiteral("\u25CF"));
+    m_importBtn->setText(m_isFullSizeMode ? listText(QStringLiteral("Import")) : QStringLiteral("+"));
+    m_recordBtn->setText(m_isFullSizeMode ? listText(QStringLiteral("Record")) : QStringLiteral("\u25CF"));
     m_search->setVisible(m_isFullSizeMode || !m_search->text().isEmpty());
     // The tiles' own spacing (8 on each side) makes up the rest of the 20-point inset.
     m_grid->setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 12px %1px 12px 12px; }")
@@ -632,7 +632,7 @@ void MediaListView::importMediaSource()
     for (const QString& type : TLMediaModel::model().supportDragTypes())
         patterns << QStringLiteral("*.") + type;
     patterns.removeDuplicates();
-    const QStringList filters{localized(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') +
+    const QStringList filters{listText(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') +
                               QStringLiteral(")")};
     QPointer<MediaListView> self(this);
     auto done = [self](const QList<QUrl>& urls) {
@@ -645,7 +645,7 @@ void MediaListView::importMediaSource()
         if (self->m_delegate)
             self->m_delegate->mediaListViewDidImportFiles(self, urls);
     };
-    openFilePanel(localized(QStringLiteral("Import")), TLDataManager::defaultManager().defaultImportFilePath(), filters,
+    openFilePanel(listText(QStringLiteral("Import")), TLDataManager::defaultManager().defaultImportFilePath(), filters,
                   true, done);
 }
 
@@ -678,13 +678,13 @@ void MediaListView::recordAction()
     if (const auto& air = menus.airDevice()) {
         QVariantMap entry =
             CustomMenu::itemWithTitle(QStringLiteral("[Airplay]%1").arg(air->name), iosFree, 3);
-        entry.insert(kDeviceIndexKey, -1);
+        entry.insert(kListDeviceIndexKey, -1);
         deviceEntries << entry;
     }
     for (int i = 0; i < menus.devices().size(); ++i) {
         QVariantMap entry =
             CustomMenu::itemWithTitle(QStringLiteral("[USB]%1").arg(menus.devices().at(i).localizedName), iosFree, 3);
-        entry.insert(kDeviceIndexKey, i);
+        entry.insert(kListDeviceIndexKey, i);
         deviceEntries << entry;
     }
     m_recordMenu = CustomMenu::menu();
@@ -700,7 +700,7 @@ void MediaListView::recordAction()
                    {"Record iOS", "ic_material_ios_screen", 4, 3},
                    {"Record Audio", "ic_material_music", 8, 4}};
     for (const auto& e : entries)
-        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(localized(QString::fromLatin1(e.title)),
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(listText(QString::fromLatin1(e.title)),
                                                             QString::fromLatin1(e.icon), !(m_recodeType & e.bit),
                                                             e.action == 3 ? deviceEntries : QVariantList(), e.action));
     QPointer<MediaListView> self(this);
@@ -733,7 +733,7 @@ void MediaListView::recordMenuClicked(const std::optional<QVariantMap>& item)
         // The entry names its device by index, so two devices whose names
         // contain one another are never confused.
         bool hasIndex = false;
-        const int index = item->value(kDeviceIndexKey).toInt(&hasIndex);
+        const int index = item->value(kListDeviceIndexKey).toInt(&hasIndex);
         if (hasIndex && index == -1)
             device.airDevice = menus.airDevice();
         else if (hasIndex && index >= 0 && index < menus.devices().size())
@@ -899,7 +899,7 @@ void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
     CustomMenu* menu = m_contextMenu.get();
     menu->clearAllItems();
     const auto add = [menu](const char* title, bool enabled) {
-        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(localized(QString::fromLatin1(title)), enabled, 5));
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(listText(QString::fromLatin1(title)), enabled, 5));
     };
     if (hit && !selected.empty()) {
         const auto& first = selected.front();
@@ -944,7 +944,7 @@ void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
     if (!item)
         return;
     const QString title = item->value(QStringLiteral("ItemTitleKey")).toString();
-    const auto is = [&title](const char* key) { return title == localized(QString::fromLatin1(key)); };
+    const auto is = [&title](const char* key) { return title == listText(QString::fromLatin1(key)); };
     const Sources selected = selectedSources();
     const auto first = selected.empty() ? nullptr : selected.front();
     if (is("Import Media")) {
@@ -1019,11 +1019,11 @@ void MediaListView::deleteMediaSources(const Sources& items, const std::function
     if (withClips) {
         const bool confirmed = m_deleteQuestion ? m_deleteQuestion() : [this] {
             QMessageBox box(QMessageBox::NoIcon, QString(),
-                            localized(QStringLiteral("Are you sure to delete the selected media? The media in the "
+                            listText(QStringLiteral("Are you sure to delete the selected media? The media in the "
                                                      "track will also be deleted.")),
                             QMessageBox::NoButton, this);
-            QPushButton* remove = box.addButton(localized(QStringLiteral("Delete")), QMessageBox::AcceptRole);
-            box.addButton(localized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+            QPushButton* remove = box.addButton(listText(QStringLiteral("Delete")), QMessageBox::AcceptRole);
+            box.addButton(listText(QStringLiteral("Cancel")), QMessageBox::RejectRole);
             box.setWindowModality(Qt::WindowModal);
             box.exec();
             return box.clickedButton() == remove;
@@ -1361,7 +1361,7 @@ void MediaListView::reConnectSource(const QString& oldPath)
         else if (clipUsesIt && self->m_delegate)
             self->m_delegate->mediaListViewDidReconnect(self, oldPath, newPath);
     };
-    openFilePanel(localized(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
+    openFilePanel(listText(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
 }
 
 void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath)

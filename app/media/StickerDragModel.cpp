@@ -2,11 +2,11 @@
 
 namespace {
 const QString kStickerName = QStringLiteral("StickerName");
-const QString kFilePath = QStringLiteral("FilePath");
+const QString kStickerFilePath = QStringLiteral("FilePath");
 } // namespace
 
 StickerDragModel::StickerDragModel(const QVariantMap& info)
-    : DragModel(info), stickerName(info.value(kStickerName).toString()), filePath(info.value(kFilePath).toString())
+    : DragModel(info), stickerName(info.value(kStickerName).toString()), filePath(info.value(kStickerFilePath).toString())
 {
 }
 
@@ -14,6 +14,6 @@ QVariantMap StickerDragModel::info() const
 {
     QVariantMap dictionary = DragModel::info();
     dictionary.insert(kStickerName, stickerName);
-    dictionary.insert(kFilePath, filePath);
+    dictionary.insert(kStickerFilePath, filePath);
     return dictionary;
 }

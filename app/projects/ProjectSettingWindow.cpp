@@ -16,7 +16,7 @@ namespace {
 
 ProjectSettingWindow* gWindow = nullptr;
 
-QString localized(const char* key)
+QString settingText(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
@@ -86,7 +86,7 @@ ProjectSettingWindow::ProjectSettingWindow()
     for (int64_t type : kAspectEntries)
         m_aspectPop->addItem(stringWithAspectType(type));
     for (const Resolution& r : kResolutions)
-        m_resolutionPop->addItem(r.type == 0 ? localized(r.text) : QString::fromLatin1(r.text));
+        m_resolutionPop->addItem(r.type == 0 ? settingText(r.text) : QString::fromLatin1(r.text));
     for (const Rate& r : kRates)
         m_fpsPop->addItem(QString::fromLatin1(r.text));
     connect(m_aspectPop, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
@@ -127,7 +127,7 @@ QString ProjectSettingWindow::stringWithAspectType(int64_t type)
 {
     switch (type) {
     case 0:
-        return localized("Original");
+        return settingText("Original");
     case 1:
         return QStringLiteral("1:1");
     case 2:
@@ -141,7 +141,7 @@ QString ProjectSettingWindow::stringWithAspectType(int64_t type)
     case 10:
         return QStringLiteral("21:9");
     case 12:
-        return localized("Custom");
+        return settingText("Custom");
     default:
         return QString::fromLatin1("");
     }
@@ -154,21 +154,21 @@ int64_t ProjectSettingWindow::aspectTypeFromString(const QString& text)
     for (const auto& [name, type] : kTypes)
         if (text == QLatin1String(name))
             return type;
-    return text == localized("Custom") ? 12 : 0;
+    return text == settingText("Custom") ? 12 : 0;
 }
 
 void ProjectSettingWindow::updateLanguage()
 {
-    setTitle(localized("Project Settings"));
-    m_cancelBtn->setText(localized("Cancel"));
-    m_doneBtn->setText(localized("Save"));
-    m_aspectTitle->setText(localized("Aspect Ratio"));
-    m_resolutionTitle->setText(localized("Resolution"));
-    m_fpsTitle->setText(localized("Frame Rate"));
-    m_chooseAlertLbl->setText(localized("When the settings of the media file do not match the settings of this "
+    setTitle(settingText("Project Settings"));
+    m_cancelBtn->setText(settingText("Cancel"));
+    m_doneBtn->setText(settingText("Save"));
+    m_aspectTitle->setText(settingText("Aspect Ratio"));
+    m_resolutionTitle->setText(settingText("Resolution"));
+    m_fpsTitle->setText(settingText("Frame Rate"));
+    m_chooseAlertLbl->setText(settingText("When the settings of the media file do not match the settings of this "
                                         "project. Do you want to change the media's settings to this project?"));
-    m_keepBtn->setText(QStringLiteral("  ") + localized("Keep Project Settings"));
-    m_matchBtn->setText(QStringLiteral("  ") + localized("Match to Media"));
+    m_keepBtn->setText(QStringLiteral("  ") + settingText("Keep Project Settings"));
+    m_matchBtn->setText(QStringLiteral("  ") + settingText("Match to Media"));
 }
 
 void ProjectSettingWindow::setProject(const std::shared_ptr<VEProject>& project)

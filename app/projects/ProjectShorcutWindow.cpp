@@ -42,7 +42,7 @@ const Row* rowOfType(uint64_t type)
     return nullptr;
 }
 
-QString localized(const QString& key)
+QString shortcutText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -80,13 +80,13 @@ ProjectShortcutItem::ProjectShortcutItem(QWidget* parent)
 QString ProjectShortcutItem::stringFromType(uint64_t type)
 {
     const Row* row = rowOfType(type);
-    return row ? localized(QString::fromUtf8(row->name)) : QString();
+    return row ? shortcutText(QString::fromUtf8(row->name)) : QString();
 }
 
 QString ProjectShortcutItem::shortcutStringFromType(uint64_t type)
 {
     const Row* row = rowOfType(type);
-    return row && *row->keys ? localized(QString::fromUtf8(row->keys)) : QString();
+    return row && *row->keys ? shortcutText(QString::fromUtf8(row->keys)) : QString();
 }
 
 void ProjectShortcutItem::setItemType(uint64_t type)
@@ -106,7 +106,7 @@ void ProjectShortcutItem::setItemType(uint64_t type)
             m_keyInfoImg->setText(type == 28 ? QStringLiteral("←") : QStringLiteral("→"));
         m_keyInfoImg->show();
     } else if (type == 27) {
-        m_viewLbl->setText(localized(QStringLiteral("Space")));
+        m_viewLbl->setText(shortcutText(QStringLiteral("Space")));
         m_keyInfoView->show();
     } else {
         m_keyInfoLbl->setText(shortcutStringFromType(type));
@@ -153,7 +153,7 @@ void ProjectShortcutView::setType(uint64_t type)
 {
     static const char* const kHeadings[] = {"File", "Edit", "Tools", "View"};
     m_type = type;
-    m_typeLbl->setText(type < 4 ? localized(QString::fromLatin1(kHeadings[type])) : QString());
+    m_typeLbl->setText(type < 4 ? shortcutText(QString::fromLatin1(kHeadings[type])) : QString());
     m_itemTypes = itemTypesOfSection(type);
     m_typeLbl->adjustSize();
     // Top-down: the heading's top 24 points below the top, rows on a 36-point pitch from 55.
@@ -227,7 +227,7 @@ std::vector<ProjectShortcutView*> ProjectShorcutWindow::columns() const
 
 void ProjectShorcutWindow::updateLanguage()
 {
-    setWindowTitle(localized(QStringLiteral("Keyboard Shortcuts")));
+    setWindowTitle(shortcutText(QStringLiteral("Keyboard Shortcuts")));
     for (ProjectShortcutView* column : columns())
         column->setType(column->type());
 }

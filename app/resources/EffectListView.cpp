@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kBarHeight = 44;
+constexpr int kListBarHeight = 44;
 
 } // namespace
 
@@ -172,8 +172,8 @@ void EffectListView::cancelSelectFiles()
 
 void EffectListView::resizeEvent(QResizeEvent*)
 {
-    bar_->setGeometry(0, 0, width(), kBarHeight);
-    infoContendView_->setGeometry(0, kBarHeight, width(), height() - kBarHeight);
+    bar_->setGeometry(0, 0, width(), kListBarHeight);
+    infoContendView_->setGeometry(0, kListBarHeight, width(), height() - kListBarHeight);
     for (QWidget* list : infoContendView_->findChildren<ResourceEffectList*>(Qt::FindDirectChildrenOnly))
         list->setGeometry(infoContendView_->rect());
 }

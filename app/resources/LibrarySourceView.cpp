@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Row {
+struct LibraryRow {
     quint64 type;
     const char* label;
 };
 // The on-screen order; the type numbers are the list's.
-const Row kRows[] = {{1, "Text"}, {2, "Sound FX"}, {4, "Stickers"}, {6, "GIPHY"},
+const LibraryRow kLibraryRows[] = {{1, "Text"}, {2, "Sound FX"}, {4, "Stickers"}, {6, "GIPHY"},
                      {7, "Unsplash"}, {8, "Pexels"}, {9, "Pixabay"}};
 
 } // namespace
@@ -25,7 +25,7 @@ LibrarySourceView::LibrarySourceView(QWidget* parent) : CustomCornerView(parent)
     title->setGeometry(16, 10, 180, 20);
     title_ = title;
     int y = 40;
-    for (const Row& row : kRows) {
+    for (const LibraryRow& row : kLibraryRows) {
         auto* button = new QPushButton(this);
         button->setFlat(true);
         button->setGeometry(10, y, 180, 28);
@@ -48,7 +48,7 @@ LibrarySourceView::~LibrarySourceView()
 void LibrarySourceView::updateLanguage()
 {
     static_cast<QLabel*>(title_)->setText(uikit::localizedString(QStringLiteral("Resources")));
-    for (const Row& row : kRows)
+    for (const LibraryRow& row : kLibraryRows)
         rows_.value(row.type)->setText(uikit::localizedString(QString::fromLatin1(row.label)));
 }
 

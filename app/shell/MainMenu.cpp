@@ -18,7 +18,7 @@
 #include <QTextEdit>
 
 namespace {
-QString lt(const QString& key)
+QString menuText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -294,7 +294,7 @@ void MainMenu::updateUndoRedoStatus()
 void MainMenu::updateLanguage()
 {
     for (auto it = titleKeys_.begin(); it != titleKeys_.end(); ++it)
-        it.key()->setText(lt(it.value()));
+        it.key()->setText(menuText(it.value()));
     setIsTrackLock(isTrackLock_);
     setIsTrackShow(isTrackShow_);
     setAspectItemNames(aspectItemNames_);
@@ -305,7 +305,7 @@ void MainMenu::setAspectItemNames(const QStringList& names)
     aspectItemNames_ = names;
     QMenu* menu = submenu(QStringLiteral("file_newItems"));
     menu->clear();
-    QAction* custom = menu->addAction(QStringLiteral("%1(1920x1080)").arg(lt(QStringLiteral("Default"))));
+    QAction* custom = menu->addAction(QStringLiteral("%1(1920x1080)").arg(menuText(QStringLiteral("Default"))));
     custom->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     custom->setShortcutContext(Qt::ApplicationShortcut);
     connect(custom, &QAction::triggered, this, [this] { file_newCustom(); });
@@ -358,7 +358,7 @@ void MainMenu::setProjectNames(const QStringList& names)
     if (!names.isEmpty()) {
         menu->addSeparator();
         // No shortcut: Command-C is Copy's.
-        QAction* clear = menu->addAction(lt(QStringLiteral("Clear Menu")));
+        QAction* clear = menu->addAction(menuText(QStringLiteral("Clear Menu")));
         connect(clear, &QAction::triggered, this, [this] { file_clearAll(); });
     }
 }
@@ -450,13 +450,13 @@ void MainMenu::setIsShowAudioList(bool value)
 void MainMenu::setIsTrackLock(bool value)
 {
     isTrackLock_ = value;
-    item(QStringLiteral("view_lockTrackItem"))->setText(lt(value ? QStringLiteral("Unlock Track") : QStringLiteral("Lock Track")));
+    item(QStringLiteral("view_lockTrackItem"))->setText(menuText(value ? QStringLiteral("Unlock Track") : QStringLiteral("Lock Track")));
 }
 
 void MainMenu::setIsTrackShow(bool value)
 {
     isTrackShow_ = value;
-    item(QStringLiteral("view_showTrackItem"))->setText(lt(value ? QStringLiteral("Hide Track") : QStringLiteral("Show Track")));
+    item(QStringLiteral("view_showTrackItem"))->setText(menuText(value ? QStringLiteral("Hide Track") : QStringLiteral("Show Track")));
 }
 
 namespace {

@@ -20,7 +20,7 @@
 namespace {
 const QString kShownKey = QStringLiteral("UserConnectWindowShowKey");
 
-QString lt(const QString& key)
+QString connectText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -96,13 +96,13 @@ void UserConnectWindow::updateLanguage()
                             : language == QLatin1String("繁體中文") ? QStringLiteral("connect_bg_icon_cnT")
                                                                     : QStringLiteral("connect_bg_icon_en");
     contendImg_->setObjectName(picture);
-    infoLbl3_->setText(lt(QStringLiteral("Where should we send the infos?")));
-    emailField_->setPlaceholderText(lt(QStringLiteral("Enter your email")));
+    infoLbl3_->setText(connectText(QStringLiteral("Where should we send the infos?")));
+    emailField_->setPlaceholderText(connectText(QStringLiteral("Enter your email")));
     QFont font = subscribeBtn_->font();
     font.setPointSize(14);
     font.setWeight(QFont::DemiBold);
     subscribeBtn_->setFont(font);
-    subscribeBtn_->setText(lt(QStringLiteral("Subscribe Now")));
+    subscribeBtn_->setText(connectText(QStringLiteral("Subscribe Now")));
 }
 
 void UserConnectWindow::checkAndShow()
@@ -124,7 +124,7 @@ void UserConnectWindow::subscribtnClicked()
         address, [self](const QVariant&, const std::optional<RequestError>& error) {
             if (!self || error)
                 return;
-            self->successLbl_->setText(lt(QStringLiteral("You have successfully subscribed!")));
+            self->successLbl_->setText(connectText(QStringLiteral("You have successfully subscribed!")));
             self->successLbl_->adjustSize();
             self->successLbl_->move(self->rect().center() - self->successLbl_->rect().center());
             self->successLbl_->show();

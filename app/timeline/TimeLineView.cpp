@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kMinimumPointsPerSecond = 160.0 / 3600.0;
 
-double now()
+double timelineNow()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
@@ -239,12 +239,12 @@ void TimeLineView::mousePressEvent(QMouseEvent* event)
     m_startPoint = p;
     m_isDraging = true;
     m_zoomDuration = timeAt(p);
-    m_startDragTimeInterval = now();
+    m_startDragTimeInterval = timelineNow();
 }
 
 void TimeLineView::dragStep(const QPointF& p)
 {
-    if (!m_zoomEnabled || !m_isDraging || now() - m_startDragTimeInterval <= 0.15)
+    if (!m_zoomEnabled || !m_isDraging || timelineNow() - m_startDragTimeInterval <= 0.15)
         return;
     const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
     if (w == 0)

@@ -31,7 +31,7 @@ namespace {
 
 using Kind = TimelineDragPayload::Kind;
 
-double widthOfSeconds()
+double dropWidthOfSeconds()
 {
     return ProjectEditManager::projectEditManager().widthOfSeconds();
 }
@@ -86,7 +86,7 @@ std::shared_ptr<VESource> TrackContentView::fetchSourceWithTrackItem(const std::
 {
     if (!track)
         return nullptr;
-    const double w = widthOfSeconds();
+    const double w = dropWidthOfSeconds();
     for (const auto& s : track->sources()) {
         const QRectF r(w * s->startTime(), timeline::rowY(s->trackIndex(), isVideoTrack(track)), w * s->duration(),
                        timeline::kRowHeight);
@@ -130,7 +130,7 @@ bool TrackContentView::allowAccept(const TimelineDragPayload& payload, const QPo
 bool TrackContentView::addSourceWithPoint(const QPointF& at, const TimelineDragPayload& payload)
 {
     const QPointF point(std::max(0.0, at.x()), std::max(0.0, at.y()));
-    const double w = widthOfSeconds();
+    const double w = dropWidthOfSeconds();
     const double time = w > 0 ? point.x() / w : 0;
     const TrackCell* cell = fetchTrackCellWithPoint(point);
     const auto track = cell ? cell->trackItem() : nullptr;

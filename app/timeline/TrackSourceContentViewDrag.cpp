@@ -22,7 +22,7 @@
 
 namespace {
 
-double widthOfSeconds()
+double dragWidthOfSeconds()
 {
     return ProjectEditManager::projectEditManager().widthOfSeconds();
 }
@@ -44,7 +44,7 @@ bool hasMediaLength(const VESource& source)
     return source.sourceType() == VESourceTypeVideo || source.sourceType() == VESourceTypeAudio;
 }
 
-constexpr double kInset = timeline::kClipInset;
+constexpr double kDragInset = timeline::kClipInset;
 
 } // namespace
 
@@ -56,7 +56,7 @@ std::optional<QRectF> TrackSourceContentView::sourceView(BaseDraggedSourceView* 
     if (!view || !view->source())
         return dragRect;
     const VESource& c = *view->source();
-    const double w = widthOfSeconds();
+    const double w = dragWidthOfSeconds();
     if (state == 1 && handleType == BaseDraggedSourceView::kMove) {
         // Every press on a clip body, a plain click too.
         m_oldDraggedIndex = c.trackIndex();
@@ -79,7 +79,7 @@ std::optional<QRectF> TrackSourceContentView::sourceView(BaseDraggedSourceView* 
         for (const auto& s : selectedSources())
             earliest = std::min(earliest, s->startTime());
         if (earliest * w + offset.x() <= 0)
-            r.moveLeft((c.startTime() - earliest) * w - kInset);
+            r.moveLeft((c.startTime() - earliest) * w - kDragInset);
         return r;
     }
     case BaseDraggedSourceView::kTrimLeft: {
@@ -87,11 +87,11 @@ std::optional<QRectF> TrackSourceContentView::sourceView(BaseDraggedSourceView* 
         if (hasMediaLength(c) && !(speed > 0))
             return frameForSource(c);
         const double end = c.endTime();
-        r.setWidth(std::min(r.width(), end * w + 2 * kInset));
+        r.setWidth(std::min(r.width(), end * w + 2 * kDragInset));
         r.moveLeft(std::min(r.x(), end * w - 14));
         if (hasMediaLength(c)) {
-            r.setWidth(std::min(r.width(), (c.duration() + c.trimLocation() / speed) * w + 2 * kInset));
-            r.moveLeft(std::max(r.x(), (c.startTime() - c.trimLocation() / speed) * w - kInset));
+            r.setWidth(std::min(r.width(), (c.duration() + c.trimLocation() / speed) * w + 2 * kDragInset));
+            r.moveLeft(std::max(r.x(), (c.startTime() - c.trimLocation() / speed) * w - kDragInset));
         }
         r.moveTop(rowY);
         return r;
@@ -100,7 +100,7 @@ std::optional<QRectF> TrackSourceContentView::sourceView(BaseDraggedSourceView* 
         if (hasMediaLength(c)) {
             if (!(speed > 0))
                 return frameForSource(c);
-            r.setWidth(std::min(r.width(), (c.originalDuration() - c.trimLocation()) / speed * w + 2 * kInset));
+            r.setWidth(std::min(r.width(), (c.originalDuration() - c.trimLocation()) / speed * w + 2 * kDragInset));
         }
         r.moveTop(rowY);
         return r;
@@ -141,9 +141,9 @@ QRectF TrackSourceContentView::correctionFrame(const QRectF& rect, const VESourc
         }
     }
     const bool can = isCanChange(m_oldDraggedIndex, d);
-    const double w = widthOfSeconds();
+    const double w = dragWidthOfSeconds();
     if (isExistLockTrack(s, d)) {
-        r.moveLeft(source.startTime() * w - kInset);
+        r.moveLeft(source.startTime() * w - kDragInset);
         d = s;
     }
     if (can) {
@@ -154,7 +154,7 @@ QRectF TrackSourceContentView::correctionFrame(const QRectF& rect, const VESourc
     }
     if (isVideoRow(s))
         r.moveTop(r.y() + timeline::kVideoRowLift);
-    r.moveLeft(std::max(r.x(), -kInset));
+    r.moveLeft(std::max(r.x(), -kDragInset));
     r.setWidth(std::max(r.width(), 24.0));
     return r;
 }
@@ -181,7 +181,7 @@ bool TrackSourceContentView::isExistLockTrack(int64_t from, int64_t to) const
 
 void TrackSourceContentView::sourceViewMove(TrackSourceView* view, int64_t state)
 {
-    const double w = widthOfSeconds();
+    const double w = dragWidthOfSeconds();
     const auto& selection = selectedSources();
     if (state == 1) {
         m_moveStartFrame = view->frame();
@@ -204,7 +204,7 @@ void TrackSourceContentView::sourceViewMove(TrackSourceView* view, int64_t state
                         continue;
                     const double y = timeline::kRowHeight * double(k->trackIndex()) + d.y() +
                                      (isVideoRow(k->trackIndex()) ? timeline::kVideoRowLift : 0);
-                    member->setFrame(QRectF(k->startTime() * w + d.x() - kInset, y, member->frame().width(),
+                    member->setFrame(QRectF(k->startTime() * w + d.x() - kDragInset, y, member->frame().width(),
                                             member->frame().height()));
                     member->updateStateWithTrackItem(trackAt(int64_t(y / timeline::kRowHeight)));
                 }
@@ -245,7 +245,7 @@ void TrackSourceContentView::sourceViewTrim(TrackSourceView* view, int64_t handl
 QRectF TrackSourceContentView::fetchTrimCoverViewFrame(TrackSourceView* view) const
 {
     const VESource& c = *view->source();
-    const double w = widthOfSeconds();
+    const double w = dragWidthOfSeconds();
     const double speed = TrackSourceView::speedOf(c);
     QRectF r = view->frame();
     if (!(speed > 0))
@@ -261,7 +261,7 @@ const std::vector<VEAdsorptionItem>& TrackSourceContentView::fetchAnnotationAdso
 {
     if (!m_adsorptionPoints.empty())
         return m_adsorptionPoints;
-    const double w = widthOfSeconds();
+    const double w = dragWidthOfSeconds();
     const QRectF visible = visibleArea();
     for (const auto& track : m_dataArray) {
         const double y = timeline::kRowHeight * double(track->trackIndex());
@@ -272,8 +272,8 @@ const std::vector<VEAdsorptionItem>& TrackSourceContentView::fetchAnnotationAdso
             const double head = c->startTime() * w;
             const double tail = (c->startTime() + c->duration()) * w;
             const VEAdsorptionItem items[] = {
-                {VEAdsorptionItem::kHead, QPointF(head, y), QRectF(head - kInset, y, 2 * kInset, timeline::kRowHeight)},
-                {VEAdsorptionItem::kTail, QPointF(tail, y), QRectF(tail - kInset, y, 2 * kInset, timeline::kRowHeight)},
+                {VEAdsorptionItem::kHead, QPointF(head, y), QRectF(head - kDragInset, y, 2 * kDragInset, timeline::kRowHeight)},
+                {VEAdsorptionItem::kTail, QPointF(tail, y), QRectF(tail - kDragInset, y, 2 * kDragInset, timeline::kRowHeight)},
             };
             for (const auto& item : items)
                 if (item.rect.translated(1, 1).intersects(visible))
@@ -283,9 +283,9 @@ const std::vector<VEAdsorptionItem>& TrackSourceContentView::fetchAnnotationAdso
     // The rows' height, also before the layer has been given its size.
     const double h = std::max(double(height()), double(m_dataArray.size()) * timeline::kRowHeight + timeline::kVideoRowLift);
     const double playhead = m_currentTime * w;
-    m_adsorptionPoints.push_back({VEAdsorptionItem::kHead, QPointF(0, 0), QRectF(-kInset, 0, 2 * kInset, h)});
+    m_adsorptionPoints.push_back({VEAdsorptionItem::kHead, QPointF(0, 0), QRectF(-kDragInset, 0, 2 * kDragInset, h)});
     m_adsorptionPoints.push_back(
-        {VEAdsorptionItem::kHead, QPointF(playhead, 0), QRectF(playhead - kInset, 0, 2 * kInset, h)});
+        {VEAdsorptionItem::kHead, QPointF(playhead, 0), QRectF(playhead - kDragInset, 0, 2 * kDragInset, h)});
     return m_adsorptionPoints;
 }
 
@@ -295,8 +295,8 @@ QRectF TrackSourceContentView::sourceViewAdsorption(const QRectF& rect, int64_t)
     auto sorted = m_adsorptionPoints;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const VEAdsorptionItem& a, const VEAdsorptionItem& b) { return a.point.x() < b.point.x(); });
-    double head = rect.x() + kInset;
-    const double length = rect.width() - 2 * kInset;
+    double head = rect.x() + kDragInset;
+    const double length = rect.width() - 2 * kDragInset;
     const double tail = head + length;
     m_isHeadAdsorption = m_isTailAdsorption = false;
     for (const auto& item : sorted) {
@@ -311,5 +311,5 @@ QRectF TrackSourceContentView::sourceViewAdsorption(const QRectF& rect, int64_t)
             break;
         }
     }
-    return QRectF(head - kInset, rect.y(), length + 2 * kInset, rect.height());
+    return QRectF(head - kDragInset, rect.y(), length + 2 * kDragInset, rect.height());
 }

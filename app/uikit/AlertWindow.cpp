@@ -14,7 +14,7 @@
 
 namespace {
 
-QPointer<AlertWindow>& currentSlot()
+QPointer<AlertWindow>& currentAlertSlot()
 {
     static QPointer<AlertWindow> current;
     return current;
@@ -60,7 +60,7 @@ std::unique_ptr<AlertWindow> AlertWindow::window()
 
 AlertWindow* AlertWindow::currentAlertWindow()
 {
-    return currentSlot().data();
+    return currentAlertSlot().data();
 }
 
 void AlertWindow::setTitleString(const std::optional<QString>& title)
@@ -141,7 +141,7 @@ void AlertWindow::showForView(QWidget* view)
 {
     if (!view)
         return;
-    AlertWindow* current = currentSlot().data();
+    AlertWindow* current = currentAlertSlot().data();
     if (current && current != this)
         current->hidden();
     const QRectF r = viewRectOnScreen(view);
@@ -166,7 +166,7 @@ void AlertWindow::showForView(QWidget* view)
     moreBtn_->move(int(w - 16 - moreBtn_->width()), int(contentCV_->height() - 10 - moreBtn_->height()));
     markIV_->raise();
     attach(view, frame);
-    currentSlot() = this;
+    currentAlertSlot() = this;
     if (enabledAutoHidden_)
         autoHideTimer_->start(int(autoHiddenTimeInterval_ * 1000));
 }
@@ -195,5 +195,5 @@ void AlertWindow::hiddenWithNoResponse()
     detach();
     // The handler runs at most once.
     hander_ = nullptr;
-    currentSlot() = nullptr;
+    currentAlertSlot() = nullptr;
 }

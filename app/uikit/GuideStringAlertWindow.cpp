@@ -18,7 +18,7 @@ QPointer<GuideStringAlertWindow>& currentSlot()
 }
 
 constexpr int kWidth = 160;
-constexpr int kTextWidth = 140;
+constexpr int kGuideTextWidth = 140;
 // The arrow's rows that stand above the panel.
 constexpr int kArrowRise = BubbleArrow::kHeight - 4;
 
@@ -39,7 +39,7 @@ GuideStringAlertWindow::GuideStringAlertWindow()
     QPalette palette = infoLbl_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, 0.87f));
     infoLbl_->setPalette(palette);
-    infoLbl_->setGeometry(4, 0, kTextWidth + 4, 20);
+    infoLbl_->setGeometry(4, 0, kGuideTextWidth + 4, 20);
     addMonitor();
 }
 
@@ -91,7 +91,7 @@ void GuideStringAlertWindow::setTitleString(const QString& title)
     titleString_ = title;
     infoLbl_->setText(title);
     const QRectF used = QFontMetricsF(infoLbl_->font())
-                            .boundingRect(QRectF(0, 0, kTextWidth, 1e7), Qt::TextWordWrap, title);
+                            .boundingRect(QRectF(0, 0, kGuideTextWidth, 1e7), Qt::TextWordWrap, title);
     const double th = std::ceil(used.height());
     ui::setFrame(this, QRectF(0, 0, kWidth, th + 22));
     contendView_->setGeometry(0, kArrowRise, kWidth, height() - kArrowRise);

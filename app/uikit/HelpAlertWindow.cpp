@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<HelpAlertWindow>& currentSlot()
+QPointer<HelpAlertWindow>& currentHelpSlot()
 {
     static QPointer<HelpAlertWindow> current;
     return current;
@@ -60,7 +60,7 @@ std::unique_ptr<HelpAlertWindow> HelpAlertWindow::window()
 
 HelpAlertWindow* HelpAlertWindow::currentHelpAlertWindow()
 {
-    return currentSlot().data();
+    return currentHelpSlot().data();
 }
 
 void HelpAlertWindow::resizeForText(const QString& plain)
@@ -115,7 +115,7 @@ void HelpAlertWindow::showForView(QWidget* view)
 {
     if (!view)
         return;
-    HelpAlertWindow* current = currentSlot().data();
+    HelpAlertWindow* current = currentHelpSlot().data();
     if (current && current != this)
         current->hidden();
     const QRectF r = viewRectOnScreen(view);
@@ -137,7 +137,7 @@ void HelpAlertWindow::showForView(QWidget* view)
     imageIV_->raise();
     attach(view, QRectF(x, r.top() - h, w, h));
     addMonitor();
-    currentSlot() = this;
+    currentHelpSlot() = this;
 }
 
 bool HelpAlertWindow::insideMoreButton(const QPoint& globalPosition) const
@@ -192,6 +192,6 @@ void HelpAlertWindow::hidden()
     }
     removeMonitor();
     detach();
-    if (currentSlot() == this)
-        currentSlot() = nullptr;
+    if (currentHelpSlot() == this)
+        currentHelpSlot() = nullptr;
 }

@@ -57,7 +57,7 @@ SoundDeviceInfo common(const Info* info, bool input)
     return d;
 }
 
-void onSink(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+void onListedSink(pa_context*, const pa_sink_info* info, int eol, void* userdata)
 {
     auto* q = static_cast<Query*>(userdata);
     if (eol)
@@ -78,7 +78,7 @@ void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata)
     q->state.sources.push_back(d);
 }
 
-void onServer(pa_context*, const pa_server_info* info, void* userdata)
+void onListedServer(pa_context*, const pa_server_info* info, void* userdata)
 {
     auto* q = static_cast<Query*>(userdata);
     if (info) {
@@ -130,8 +130,8 @@ SoundServerState SoundDevices::query()
     PulseConnection connection;
     Query q;
     q.state.reachable = run(connection, q, [&q](pa_context* c) {
-        return std::vector<pa_operation*>{pa_context_get_server_info(c, onServer, &q),
-                                          pa_context_get_sink_info_list(c, onSink, &q),
+        return std::vector<pa_operation*>{pa_context_get_server_info(c, onListedServer, &q),
+                                          pa_context_get_sink_info_list(c, onListedSink, &q),
                                           pa_context_get_source_info_list(c, onSource, &q)};
     });
     return q.state;

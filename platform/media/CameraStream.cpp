@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // Buffers in flight downstream: the preview's picture, the encoder's few
 // waiting frames and the one being converted.
-constexpr int kPooledPictures = 8;
+constexpr int kCameraPooledPictures = 8;
 // A camera that sends nothing for this long has stopped.
 constexpr double kSilentSeconds = 5;
 // How often a non-blocking read that found no picture is tried again.
@@ -159,7 +159,7 @@ std::unique_ptr<CameraStream> CameraStream::openDevice(const QString& path, cons
                          .arg(stream->m_size.width())
                          .arg(stream->m_size.height())
                          .arg(stream->m_frameRate, 0, 'g', 5);
-    reader.converter = std::make_unique<BGRAFrameConverter>(stream->m_size, kPooledPictures);
+    reader.converter = std::make_unique<BGRAFrameConverter>(stream->m_size, kCameraPooledPictures);
     return stream;
 }
 
@@ -193,7 +193,7 @@ std::unique_ptr<CameraStream> CameraStream::openFile(const QString& path, const 
                          .arg(stream->m_size.width())
                          .arg(stream->m_size.height())
                          .arg(rate, 0, 'g', 5);
-    stream->m_reader->converter = std::make_unique<BGRAFrameConverter>(stream->m_size, kPooledPictures);
+    stream->m_reader->converter = std::make_unique<BGRAFrameConverter>(stream->m_size, kCameraPooledPictures);
     return stream;
 }
 

@@ -16,7 +16,7 @@ using foundation::MediaTime;
 
 namespace {
 
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)
+std::shared_lock<std::shared_mutex> sourceReadLock(const std::shared_ptr<VESource>& source)
 {
     if (source)
         if (const std::shared_ptr<VEProject> project = source->project())
@@ -144,13 +144,13 @@ void VEAudioSourceRender::updateSource()
 
 MediaTime VEAudioSourceRender::startTime() const
 {
-    const auto read = readLockOf(m_source);
+    const auto read = sourceReadLock(m_source);
     return audio_time_with_seconds(m_source ? m_source->startTime() : 0.0);
 }
 
 MediaTime VEAudioSourceRender::duration() const
 {
-    const auto read = readLockOf(m_source);
+    const auto read = sourceReadLock(m_source);
     return audio_time_with_seconds(m_source ? m_source->duration() : 0.0);
 }
 
@@ -212,7 +212,7 @@ void VEAudioSourceRender::seekToTime(const MediaTime& time)
     if (m_source) {
         double start;
         {
-            const auto read = readLockOf(m_source);
+            const auto read = sourceReadLock(m_source);
             start = m_source->startTime();
         }
         if (start < 1.0)

@@ -66,7 +66,7 @@ int64_t renderRead(VEAudioSourceRender& render, T* buffer, int64_t frames, int32
         return render.readByteSamples(buffer, frames, channels, rate, range);
 }
 
-int32_t widthOf(int32_t dataType)
+int32_t sampleWidthOf(int32_t dataType)
 {
     return dataType == VEAudioDataTypeShort || dataType == VEAudioDataTypeByte ? dataType : 4;
 }
@@ -348,7 +348,7 @@ QByteArray VEAudioTrackRender::dataNext(int64_t frames, int32_t channels, int32_
         return {};
     }
     catchUp();
-    const int32_t W = widthOf(dataType);
+    const int32_t W = sampleWidthOf(dataType);
     QByteArray d;
     if (m_curRender)
         d = m_curRender->nextDataForSampleFrames(frames, C, R, dataType);
@@ -487,7 +487,7 @@ QByteArray VEAudioTrackRender::dataRange(int64_t frames, int32_t channels, int32
     seekToTime(range.start);
     const int32_t C = channels ? channels : m_channels;
     const int32_t R = sampleRate ? sampleRate : m_sampleRate;
-    const int32_t W = widthOf(dataType);
+    const int32_t W = sampleWidthOf(dataType);
     const MediaTime E = range.end();
     QByteArray d;
     if (C <= 0 || R <= 0 || frames <= 0) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const uint32_t kUsage = gpu::TextureUsageShaderRead | gpu::TextureUsageShaderWrite | gpu::TextureUsageRenderTarget;
+const uint32_t kTextureUsage = gpu::TextureUsageShaderRead | gpu::TextureUsageShaderWrite | gpu::TextureUsageRenderTarget;
 
 bool alphaFirst(uint32_t kind)
 {
@@ -25,7 +25,7 @@ gpu::TexturePtr newTexture(gpu::PixelFormat format, const QImage& image)
 {
     gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(format, uint32_t(image.width()),
                                                                            uint32_t(image.height()), false);
-    d.usage = kUsage;
+    d.usage = kTextureUsage;
     gpu::TexturePtr texture = VEMetalShared::sharedDevice()->newTexture(d);
     if (texture)
         texture->replaceRegion(gpu::Region::make2D(0, 0, uint32_t(image.width()), uint32_t(image.height())), 0,

@@ -31,7 +31,7 @@ QString fitTitle()
 // The button geometry of the bar, from the left: play, replay, slow, quick,
 // in, out on the left; transform, crop, speed, volume in the middle; the zoom
 // selector, screenshot and full screen on the right.
-constexpr int kButtonSide = 20;
+constexpr int kToolButtonSide = 20;
 constexpr int kGap = 8;
 
 } // namespace
@@ -51,7 +51,7 @@ void VEPreviewToolBar::buildInterface()
 {
     const auto make = [this](VEBaseButton*& slot) {
         slot = new VEBaseButton(m_contentView);
-        slot->resize(kButtonSide, kButtonSide);
+        slot->resize(kToolButtonSide, kToolButtonSide);
         slot->setAction([this](VEBaseButton* b) { buttonAction(b); });
     };
     for (VEBaseButton** slot : {&m_playButton, &m_replayButton, &m_slowButton, &m_quickButton, &m_inButton,
@@ -130,20 +130,20 @@ void VEPreviewToolBar::resizeEvent(QResizeEvent* event)
 
 void VEPreviewToolBar::layoutButtons()
 {
-    const int y = (height() - kButtonSide) / 2;
+    const int y = (height() - kToolButtonSide) / 2;
     int x = kGap;
     for (VEBaseButton* b : {m_playButton, m_replayButton, m_slowButton, m_quickButton, m_inButton, m_outButton}) {
         b->move(x, y);
-        x += kButtonSide + kGap;
+        x += kToolButtonSide + kGap;
     }
-    x = std::max(x, width() / 2 - 2 * (kButtonSide + kGap));
+    x = std::max(x, width() / 2 - 2 * (kToolButtonSide + kGap));
     for (VEBaseButton* b : {m_transformButton, m_tailorButton, m_speedButton, m_volumeButton}) {
         b->move(x, y);
-        x += kButtonSide + kGap;
+        x += kToolButtonSide + kGap;
     }
-    int right = width() - kGap - kButtonSide;
+    int right = width() - kGap - kToolButtonSide;
     m_fullScreenButton->move(right, y);
-    right -= kButtonSide + kGap;
+    right -= kToolButtonSide + kGap;
     m_screenshotButton->move(right, y);
     right -= m_aspectPopView->width() + kGap;
     m_aspectPopView->move(std::max(x, right), (height() - m_aspectPopView->height()) / 2);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDataFileName = QStringLiteral("data.plist");
+const QString kProjectDataFile = QStringLiteral("data.plist");
 const QString kOlderDataFileName = QStringLiteral("VAProject.plist");
 
 // Newest first; a date that cannot be read counts as the oldest.
@@ -35,7 +35,7 @@ void sortNewestFirst(QFileInfoList& entries)
 bool isLibraryEntry(const QString& folder)
 {
     const QDir dir(folder);
-    return QFileInfo::exists(dir.filePath(kDataFileName)) || QFileInfo::exists(dir.filePath(kOlderDataFileName));
+    return QFileInfo::exists(dir.filePath(kProjectDataFile)) || QFileInfo::exists(dir.filePath(kOlderDataFileName));
 }
 
 // Copies a folder tree. Symbolic links to folders are not followed, so a

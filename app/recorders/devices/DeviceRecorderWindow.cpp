@@ -32,12 +32,12 @@
 
 namespace {
 
-QString localized(const char* key)
+QString deviceText(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
 
-constexpr QSizeF kNoticeMinimum(452, 552);
+constexpr QSizeF kDeviceNoticeMinimum(452, 552);
 const QString kFps30 = QStringLiteral("30fps");
 const QString kVideoNodes = QStringLiteral("/sys/class/video4linux");
 
@@ -183,7 +183,7 @@ void DeviceRecorderWindow::buildInterface()
     m_settingCV->setAttribute(Qt::WA_StyledBackground);
     m_settingCV->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); border-radius: 10px;"));
     auto* bar = new QHBoxLayout(m_settingCV);
-    m_settingIV = new QPushButton(localized("Settings"), m_settingCV);
+    m_settingIV = new QPushButton(deviceText("Settings"), m_settingCV);
     m_audioRecordPauseBtn = new QPushButton(m_settingCV);
     m_audioRecordBtn = new QPushButton(m_settingCV);
     m_audioPlotTime = new AudioPlotView(m_settingCV);
@@ -243,11 +243,11 @@ void DeviceRecorderWindow::buildInterface()
 
 void DeviceRecorderWindow::updateLanguage()
 {
-    m_alertLbl->setText(localized("Please go System Preference to enable camera and microphone permissions first."));
-    m_settingBtn->setText(localized("Go System Preference"));
-    m_filelistBtn->setToolTip(localized("File List"));
+    m_alertLbl->setText(deviceText("Please go System Preference to enable camera and microphone permissions first."));
+    m_settingBtn->setText(deviceText("Go System Preference"));
+    m_filelistBtn->setToolTip(deviceText("File List"));
     m_filelistBtn->hide();
-    setWindowTitle(localized("Record iOS Device"));
+    setWindowTitle(deviceText("Record iOS Device"));
     updateTitle();
     updateSettingMenu();
 }
@@ -255,7 +255,7 @@ void DeviceRecorderWindow::updateLanguage()
 void DeviceRecorderWindow::updateTitle()
 {
     const QString name = m_videoDevice ? m_videoDevice->video.localizedName : QString();
-    m_titleLbl->setText(localized("Record by %@").replace(QStringLiteral("%@"), name.isEmpty() ? localized("iOS Device") : name));
+    m_titleLbl->setText(deviceText("Record by %@").replace(QStringLiteral("%@"), name.isEmpty() ? deviceText("iOS Device") : name));
 }
 
 QString DeviceRecorderWindow::title() const
@@ -398,7 +398,7 @@ void DeviceRecorderWindow::resetSize()
     ui::setFrame(this, QRectF(visible.x() + (visible.width() - fitted.width()) / 2,
                               visible.y() + visible.height() - fitted.height(), fitted.width(), fitted.height()));
     show();
-    setWindowTitle(localized("Record iOS Device"));
+    setWindowTitle(deviceText("Record iOS Device"));
     // A capture records once its picture's size is known.
     setRecordEnabled(true);
 }
@@ -406,7 +406,7 @@ void DeviceRecorderWindow::resetSize()
 QSizeF DeviceRecorderWindow::windowWillResize(const QSizeF& proposed) const
 {
     if (alertShown())
-        return proposed.expandedTo(kNoticeMinimum);
+        return proposed.expandedTo(kDeviceNoticeMinimum);
     if (!m_videoDevice || m_videoSize.isEmpty())
         return proposed;
     const double w = proposed.width();
@@ -547,8 +547,8 @@ void DeviceRecorderWindow::updateSettingMenu()
         connect(m_settingMenu, &QMenu::aboutToHide, this, [this] { m_settingIV->setProperty("dimmed", false); });
     }
     m_groups.clear();
-    m_groups.push_back({localized("iOS Screen Order"), {localized("On Top"), localized("On Bottom")}, -1});
-    MenuGroup devices{localized("iOS Devices"), {}, -1};
+    m_groups.push_back({deviceText("iOS Screen Order"), {deviceText("On Top"), deviceText("On Bottom")}, -1});
+    MenuGroup devices{deviceText("iOS Devices"), {}, -1};
     for (size_t i = 0; i < m_videoDevices.size(); ++i) {
         devices.items << m_videoDevices[i].video.localizedName;
         if (m_videoDevice && m_videoDevices[i] == *m_videoDevice)
@@ -556,7 +556,7 @@ void DeviceRecorderWindow::updateSettingMenu()
     }
     m_groups.push_back(devices);
     // Every Linux machine takes the 720P choice.
-    m_groups.push_back({localized("Quality"), {QStringLiteral("720P")}, m_exportQuality == 2 ? 0 : -1});
+    m_groups.push_back({deviceText("Quality"), {QStringLiteral("720P")}, m_exportQuality == 2 ? 0 : -1});
     m_groups.push_back({QStringLiteral("FPS"), {kFps30}, m_selectFPS == kFps30 ? 0 : -1});
     m_settingMenu->clear();
     for (size_t g = 0; g < m_groups.size(); ++g) {
@@ -717,13 +717,13 @@ void DeviceRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
         alert->setFileURL(video);
         QString message;
         if (!m_videoDevice)
-            message = localized("Recording interrupted. Please check the connection. Do you want to save the clips?");
+            message = deviceText("Recording interrupted. Please check the connection. Do you want to save the clips?");
         else if (QFileInfo::exists(video.toLocalFile()))
-            message = localized("Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in "
+            message = deviceText("Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in "
                          "case it is interrupted.")
                           .replace(QStringLiteral("%@"), m_recordingDeviceName);
         else
-            message = localized("Something wrong... Please keep your device active.");
+            message = deviceText("Something wrong... Please keep your device active.");
         alert->setAlertTitle(message);
         QPointer<DeviceRecorderWindow> self(this);
         alert->setHander([self, video, audio, error](int choice) {
@@ -774,7 +774,7 @@ void DeviceRecorderWindow::setIsRecording(bool recording)
     const QString image = recording ? QStringLiteral("record_btn_stop_36") : QStringLiteral("record_btn_strat_36");
     m_audioRecordBtn->setProperty("imageName", image);
     m_audioRecordBtn->setIcon(QIcon(ui::imageNamed(image)));
-    m_audioRecordBtn->setText(recording ? localized("Stop") : localized("Record"));
+    m_audioRecordBtn->setText(recording ? deviceText("Stop") : deviceText("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
@@ -784,7 +784,7 @@ void DeviceRecorderWindow::setIsPausing(bool pausing)
     const QString image = pausing ? QStringLiteral("record_btn_resume_36") : QStringLiteral("record_btn_pause_36");
     m_audioRecordPauseBtn->setProperty("imageName", image);
     m_audioRecordPauseBtn->setIcon(QIcon(ui::imageNamed(image)));
-    m_audioRecordPauseBtn->setText(pausing ? localized("Resume") : localized("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? deviceText("Resume") : deviceText("Pause"));
 }
 
 void DeviceRecorderWindow::pauseAction()

@@ -22,7 +22,7 @@
 
 namespace {
 
-double steadySeconds()
+double steadyClockSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -69,7 +69,7 @@ struct VEAudioRecorder::Writer {
     uint64_t indexNow() const
     {
         const Range& first = ranges.front();
-        return first.from + uint64_t(std::llround(std::max(0.0, steadySeconds() - started) * kSampleRate));
+        return first.from + uint64_t(std::llround(std::max(0.0, steadyClockSeconds() - started) * kSampleRate));
     }
 
     // Takes the part of one block (`frames` samples from stream index `at`)
@@ -482,7 +482,7 @@ void VEAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
         });
     });
     // The recording starts when its writer can take blocks: the encoder's opening is not recorded time.
-    writer->started = steadySeconds();
+    writer->started = steadyClockSeconds();
     std::lock_guard lock(m_writerMutex);
     m_writer = writer;
 }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kShortestTrack = 0.1;
 
-QString nameOf(const QString& path)
+QString fileNameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
@@ -76,7 +76,7 @@ QString AVCombiner::joinInto(const QString& videoPath, const QString& audioPath,
 {
     const QString partial = AVAuidoConverter::partialFileFor(destination);
     if (partial.isEmpty())
-        return QStringLiteral("%1 cannot be written").arg(nameOf(destination));
+        return QStringLiteral("%1 cannot be written").arg(fileNameOf(destination));
     media::JoinOptions options;
     options.clipAudioToVideo = true;
     options.minimumTrackSeconds = kShortestTrack;
@@ -107,7 +107,7 @@ bool AVCombiner::combinerWithVideoPath(const QString& videoPath, const QString& 
     };
     if (!audioPath.isEmpty() && !QFileInfo(audioPath).isFile()) {
         // A sound that was recorded and is gone is a failed join, not a silent movie.
-        report(QStringLiteral("the sound file %1 is missing").arg(nameOf(audioPath)));
+        report(QStringLiteral("the sound file %1 is missing").arg(fileNameOf(audioPath)));
         return false;
     }
     if (audioPath.isEmpty()) {
@@ -141,7 +141,7 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
     };
     const bool hasSound = !audioPath.isEmpty() && QFileInfo(audioPath).isFile();
     if (!audioPath.isEmpty() && !hasSound) {
-        finished(QStringLiteral("the sound file %1 is missing").arg(nameOf(audioPath)));
+        finished(QStringLiteral("the sound file %1 is missing").arg(fileNameOf(audioPath)));
         return false;
     }
     QObject* context = QCoreApplication::instance();
@@ -165,7 +165,7 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
     read.audio = false;
     std::shared_ptr<media::AssetReader> reader = media::AssetReader::open(videoPath, read);
     if (!reader || !reader->hasVideoTrack()) {
-        finished(QStringLiteral("%1 holds no picture").arg(nameOf(videoPath)));
+        finished(QStringLiteral("%1 holds no picture").arg(fileNameOf(videoPath)));
         return false;
     }
     // The encoded picture has a name of its own beside the destination.
@@ -183,7 +183,7 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
     if (!writer || !writer->addVideoInput(video) || !writer->startWriting()) {
         const QString error = writer && !writer->errorText().isEmpty()
                                   ? writer->errorText()
-                                  : QStringLiteral("%1 cannot be written").arg(nameOf(toPath));
+                                  : QStringLiteral("%1 cannot be written").arg(fileNameOf(toPath));
         if (writer)
             writer->cancelWriting();
         if (!intermediate.isEmpty())

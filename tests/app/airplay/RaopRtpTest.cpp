@@ -13,8 +13,8 @@
 
 namespace {
 
-const unsigned char kKey[16] = {};
-const unsigned char kIv[16] = {};
+const unsigned char kZeroKey[16] = {};
+const unsigned char kZeroIv[16] = {};
 const char kAlac[] = "96 352 0 16 40 10 14 2 255 0 0 44100";
 
 struct Events {
@@ -43,7 +43,7 @@ using Rtp = std::unique_ptr<raop_rtp_t, RtpDeleter>;
 
 // A clear datagram: with an all-zero key and vector the whole blocks would be
 // decrypted, so the frame is short enough to be sent in clear (under 16 bytes).
-std::vector<uint8_t> datagram(uint16_t seqnum)
+std::vector<uint8_t> rtpDatagram(uint16_t seqnum)
 {
     const std::vector<uint8_t> frame = testsupport::alacFrame(1, int16_t(seqnum), 0);
     std::vector<uint8_t> packet = {0x80, 0x60, uint8_t(seqnum >> 8), uint8_t(seqnum), 0, 0, 0, 0, 0, 0, 0, 1};
@@ -53,7 +53,7 @@ std::vector<uint8_t> datagram(uint16_t seqnum)
 
 int handle(raop_rtp_t* rtp, uint16_t seqnum)
 {
-    const std::vector<uint8_t> packet = datagram(seqnum);
+    const std::vector<uint8_t> packet = rtpDatagram(seqnum);
     return raop_rtp_handle_datagram(rtp, packet.data(), int(packet.size()), nullptr, nullptr);
 }
 
@@ -63,7 +63,7 @@ TEST(RaopRtp, MakesSessionsForAlacAndAacEldOnly)
 {
     Events events;
     const raop_callbacks_t callbacks = callbacksFor(&events);
-    Rtp alac(raop_rtp_init(&callbacks, "IN IP4 127.0.0.1", "96 AppleLossless", kAlac, kKey, kIv));
+    Rtp alac(raop_rtp_init(&callbacks, "IN IP4 127.0.0.1", "96 AppleLossless", kAlac, kZeroKey, kZeroIv));
     ASSERT_TRUE(alac);
     EXPECT_EQ(raop_rtp_get_codec(alac.get()), 1);
     int bits = 0, channels = 0, rate = 0;
@@ -71,11 +71,11 @@ TEST(RaopRtp, MakesSessionsForAlacAndAacEldOnly)
     EXPECT_EQ(bits, 16);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 44100);
-    Rtp eld(raop_rtp_init(&callbacks, "", "96 mpeg4-generic/44100/2", "96 mode=AAC-eld; constantDuration=480", kKey, kIv));
+    Rtp eld(raop_rtp_init(&callbacks, "", "96 mpeg4-generic/44100/2", "96 mode=AAC-eld; constantDuration=480", kZeroKey, kZeroIv));
     ASSERT_TRUE(eld);
     EXPECT_EQ(raop_rtp_get_codec(eld.get()), 3);
     EXPECT_FALSE(Rtp(raop_rtp_init(&callbacks, "", "96 mpeg4-generic/44100/2", "96 mode=AAC-main; constantDuration=1024",
-                                   kKey, kIv)));
+                                   kZeroKey, kZeroIv)));
     raop_rtp_free(nullptr);
 }
 
@@ -83,7 +83,7 @@ TEST(RaopRtp, KeepsEventsForTheNextDatagramWhileRunning)
 {
     Events events;
     const raop_callbacks_t callbacks = callbacksFor(&events);
-    Rtp rtp(raop_rtp_init(&callbacks, "", "96 AppleLossless", kAlac, kKey, kIv));
+    Rtp rtp(raop_rtp_init(&callbacks, "", "96 AppleLossless", kAlac, kZeroKey, kZeroIv));
     ASSERT_TRUE(rtp);
     // Not running: datagrams are dropped and events wait.
     raop_rtp_set_volume(rtp.get(), -15);

@@ -32,7 +32,7 @@ using editfixture::clipOn;
 
 namespace {
 
-ProjectEditManager& service()
+ProjectEditManager& roundTripService()
 {
     return ProjectEditManager::projectEditManager();
 }
@@ -145,19 +145,19 @@ const StepCase kCases[] = {
          clip->setDuration(1.0);
          clip->setStartTime(2.5);
          clip->setTrackIndex(3);
-         service().addSource(clip, true, {});
+         roundTripService().addSource(clip, true, {});
      }},
     {"insert on a new track",
      [](Fixture&, VEUndoRedoManager&) {
          auto clip = std::make_shared<VEVideoSource>();
          clip->setDuration(5.0);
-         service().addSourceWithSource(clip, nullptr, 0, 0.5, QStringLiteral("wide"), true, {});
+         roundTripService().addSourceWithSource(clip, nullptr, 0, 0.5, QStringLiteral("wide"), true, {});
      }},
-    {"delete", [](Fixture& f, VEUndoRedoManager&) { service().deleteSources({f.v2, f.a2}, true, {}); }},
-    {"move", [](Fixture& f, VEUndoRedoManager&) { service().moveSource(f.v3, {f.v3}, 6.5, 3, 4, true, {}); }},
+    {"delete", [](Fixture& f, VEUndoRedoManager&) { roundTripService().deleteSources({f.v2, f.a2}, true, {}); }},
+    {"move", [](Fixture& f, VEUndoRedoManager&) { roundTripService().moveSource(f.v3, {f.v3}, 6.5, 3, 4, true, {}); }},
     {"move two tracks at once",
-     [](Fixture& f, VEUndoRedoManager&) { service().moveSource(f.v2, {f.v2, f.v3}, 7.0, 2, 3, true, {}); }},
-    {"trim", [](Fixture& f, VEUndoRedoManager&) { service().trimSource(f.v3, 2.0, 0.5, 3.5, true, {}); }},
+     [](Fixture& f, VEUndoRedoManager&) { roundTripService().moveSource(f.v2, {f.v2, f.v3}, 7.0, 2, 3, true, {}); }},
+    {"trim", [](Fixture& f, VEUndoRedoManager&) { roundTripService().trimSource(f.v3, 2.0, 0.5, 3.5, true, {}); }},
     {"in and out",
      [](Fixture& f, VEUndoRedoManager& h) {
          f.v3->setTrimLocation(1.5);
@@ -181,23 +181,23 @@ const StepCase kCases[] = {
      [](Fixture& f, VEUndoRedoManager& h) {
          auto track = std::make_shared<VETrackItem>();
          track->setTrackType(VETrackTypeAudio);
-         service().addTrackWithItems({track}, false, {});
+         roundTripService().addTrackWithItems({track}, false, {});
          auto sound = std::make_shared<VEAudioSource>();
          sound->setDuration(f.v3->duration());
          sound->setStartTime(f.v3->startTime());
          sound->setTrackIndex(0);
-         service().addSource(sound, false, {});
+         roundTripService().addSource(sound, false, {});
          f.v3->setIsSeparateAudio(true);
          h.separateVideoSource(f.v3, sound, 0, true);
      }},
-    {"ripple delete", [](Fixture& f, VEUndoRedoManager&) { service().rippleDeleteWithSource(f.v2, true, {}); }},
+    {"ripple delete", [](Fixture& f, VEUndoRedoManager&) { roundTripService().rippleDeleteWithSource(f.v2, true, {}); }},
     {"gap removal",
      [](Fixture&, VEUndoRedoManager&) {
          auto gap = std::make_shared<VESource>();
          gap->setStartTime(0);
          gap->setDuration(4.5);
          gap->setTrackIndex(1);
-         service().deleteRippleSource(gap, true, {});
+         roundTripService().deleteRippleSource(gap, true, {});
      }},
     {"insert at a track's head",
      [](Fixture& f, VEUndoRedoManager& h) {
@@ -207,7 +207,7 @@ const StepCase kCases[] = {
          clip->setDuration(1.5);
          clip->setStartTime(0);
          clip->setTrackIndex(1);
-         service().addSource(clip, false, {});
+         roundTripService().addSource(clip, false, {});
          h.addSourceAtTrackHead(clip, nullptr, SourceChangeSet{{}, {}, {change}}.dictionary());
      }},
     // ---- looks and sound
@@ -246,7 +246,7 @@ const StepCase kCases[] = {
      }},
     {"filter replaced",
      [](Fixture& f, VEUndoRedoManager&) {
-         service().addFilterWithSource(f.v3, VEFilterSource::filterWithType(7), nullptr, true, {});
+         roundTripService().addFilterWithSource(f.v3, VEFilterSource::filterWithType(7), nullptr, true, {});
      }},
     {"filter removed",
      [](Fixture& f, VEUndoRedoManager& h) {
@@ -266,7 +266,7 @@ const StepCase kCases[] = {
          auto in = std::make_shared<VEAnimation>();
          in->setAnimationType(1);
          in->setInAnimationTypeBaseType(5);
-         service().addAnimationWithSource(f.v3, in, true, {});
+         roundTripService().addAnimationWithSource(f.v3, in, true, {});
      }},
     {"animation length",
      [](Fixture& f, VEUndoRedoManager& h) {
@@ -362,11 +362,11 @@ const StepCase kCases[] = {
          auto track = std::make_shared<VETrackItem>();
          track->setTrackType(VETrackTypeVideo);
          track->setTrackIndex(3);
-         service().addTrackWithItems({track}, true, {});
+         roundTripService().addTrackWithItems({track}, true, {});
      }},
     {"track deleted with its clips",
-     [](Fixture& f, VEUndoRedoManager&) { service().deleteTracks({f.project->tracks()[2]}, true, {}); }},
-    {"track moved", [](Fixture&, VEUndoRedoManager&) { service().exchangeTrackIndex(2, 4, true, {}); }},
+     [](Fixture& f, VEUndoRedoManager&) { roundTripService().deleteTracks({f.project->tracks()[2]}, true, {}); }},
+    {"track moved", [](Fixture&, VEUndoRedoManager&) { roundTripService().exchangeTrackIndex(2, 4, true, {}); }},
     {"track switches",
      [](Fixture& f, VEUndoRedoManager& h) {
          const auto track = f.project->tracks()[3];

@@ -117,7 +117,7 @@ void select(const std::vector<std::shared_ptr<VESource>>& clips)
 }
 
 // Runs what is queued, deferred deletions included.
-void settle()
+void settleEvents()
 {
     testsupport::pumpMainFor(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -144,7 +144,7 @@ protected:
         EditViewController::setDefaultCloseServices(nullptr);
         if (controller)
             controller->close();
-        settle();
+        settleEvents();
     }
 
     // A project in its working folder: with a clip or empty; saved before
@@ -268,7 +268,7 @@ TEST_F(EditorClose, OutcomesTable)
             EXPECT_EQ(state.zipPath, QDir(packages).filePath(*c.panelName + QStringLiteral(".tvpj")));
             EXPECT_EQ(state.didSaved, QStringLiteral("YES"));
         }
-        settle();
+        settleEvents();
         EXPECT_FALSE(controller) << "a closed editor's window and controller go";
     }
 }
@@ -302,7 +302,7 @@ TEST_F(EditorClose, FailedSaveIsReportedAndKeepsTheEditor)
         if (c.saved)
             EXPECT_EQ(readFile(before.zipPath), QByteArray("old package"));
         controller->close();
-        settle();
+        settleEvents();
     }
 }
 
@@ -451,7 +451,7 @@ TEST_F(EditorClose, QuitHandshake)
             controller->closeWindowWithComplention(nullptr);
         }
         TLMediaModel::model().setTerminateReply(0);
-        settle();
+        settleEvents();
     }
 
     // The newsletter prompt never shown: it comes up in place of the quit, and the next quit goes at once.
@@ -674,7 +674,7 @@ TEST_F(EditorClose, StartWindowNewProjectOpensHereAndComesBackAfterThePrompt)
         EXPECT_EQ(services->calls, (QStringList{"ask", "delete"}));
         ASSERT_TRUE(testsupport::pumpMainUntil([&] { return start.isVisible(); }));
         EXPECT_EQ(EditorLink::currentEditViewController(), nullptr);
-        settle();
+        settleEvents();
     }
     EditorLink::setFactory({});
     ProjectStoreLink::install(std::make_unique<MemoryProjectStoreLink>());

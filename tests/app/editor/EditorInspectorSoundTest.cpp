@@ -38,7 +38,7 @@
 namespace {
 
 // With TAVLO_SHOT_DIR naming a folder, the editor window is saved there.
-void saveShot(EditViewController* controller, const char* name)
+void saveSoundShot(EditViewController* controller, const char* name)
 {
     const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
     if (!dir.isEmpty())
@@ -171,7 +171,7 @@ TEST_F(EditorInspectorSound, AnEqualiserBoostAt1kHzRaisesA1kHzToneInTheExportByI
     uievents::release(band, pointAt(position));
     closePass();
     testsupport::pumpMainFor(0.2);
-    saveShot(controller, "inspector-8-sound-equaliser.png");
+    saveSoundShot(controller, "inspector-8-sound-equaliser.png");
     const auto sound = std::dynamic_pointer_cast<VEPlaybackSource>(clip)->audioRenderParameter();
     ASSERT_TRUE(sound);
     EXPECT_TRUE(sound->enableEQFilter());

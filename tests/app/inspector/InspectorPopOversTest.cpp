@@ -25,7 +25,7 @@
 namespace {
 
 // With TAVLO_SHOT_DIR naming a folder, the widget is saved there as NAME.
-void saveShot(QWidget* widget, const char* name)
+void savePopOverShot(QWidget* widget, const char* name)
 {
     const QByteArray dir = qgetenv("TAVLO_SHOT_DIR");
     if (!dir.isEmpty())
@@ -73,7 +73,7 @@ TEST(SpeedPopOver, EveryPressReportsOnceOnTheLadderAndTheResetGoesBackToTheFirst
     EXPECT_EQ(pop.speedValueLbl()->text(), QStringLiteral("1.0x"));
     EXPECT_DOUBLE_EQ(pop.oldSpeed(), 1) << "later speeds never replace the first";
     pop.show();
-    saveShot(&pop, "popover-speed.png");
+    savePopOverShot(&pop, "popover-speed.png");
 }
 
 TEST(VolumePopOver, ShowsTheHeldVolumeAndItsResetIsAGestureFromTheOldVolume)
@@ -100,7 +100,7 @@ TEST(VolumePopOver, ShowsTheHeldVolumeAndItsResetIsAGestureFromTheOldVolume)
     reports.clear();
     pop.setVolume(0.2);
     pop.show();
-    saveShot(&pop, "popover-volume.png");
+    savePopOverShot(&pop, "popover-volume.png");
     ProgressView* bar = pop.volumeProgressView();
     const QPointF end(bar->width() - 10, bar->height() / 2.0);
     uievents::press(bar, end);
@@ -153,7 +153,7 @@ TEST(FilterPopOver, TitlesDropOnlyARealLookupEndingAndTheBarShowsOnlyForIntensit
     // A press reports 1 with the value from before, the release 3 with the final one.
     pop.setFilterSource(lookup);
     pop.show();
-    saveShot(&pop, "popover-filter.png");
+    savePopOverShot(&pop, "popover-filter.png");
     std::vector<std::pair<int, double>> reports;
     pop.updateHandle = [&](Track_FilterPopView*, int state, double value) { reports.emplace_back(state, value); };
     ProgressView* bar = pop.progressView();

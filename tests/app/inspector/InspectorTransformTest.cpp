@@ -31,7 +31,7 @@
 
 namespace {
 
-struct Report {
+struct TransformReport {
     std::string kind;
     int state;
     double a;
@@ -45,7 +45,7 @@ struct TransformTab : ::testing::Test {
     VideoEdit_TransformView panel;
     std::shared_ptr<VEProject> project = VEProject::init();
     std::shared_ptr<VEVideoSource> clip = std::make_shared<VEVideoSource>();
-    std::vector<Report> reports;
+    std::vector<TransformReport> reports;
     QRectF frame;
 
     void SetUp() override
@@ -227,7 +227,7 @@ TEST_F(TransformTab, KeyframeModeAimsAtTheKeyframeAtThePlayheadAndAnnouncesANewO
     show(3.5);
     typedOpacity(55);
     ASSERT_FALSE(reports.empty());
-    for (const Report& r : reports) {
+    for (const TransformReport& r : reports) {
         EXPECT_EQ(r.kind, "opacityKey");
         EXPECT_TRUE(r.needUndo);
         EXPECT_NE(r.point, fresh) << "a keyframe found by an earlier gesture is not edited again";

@@ -56,7 +56,7 @@
 
 namespace {
 
-struct Recorder : MediaListViewDelegate {
+struct ListRecorder : MediaListViewDelegate {
     bool canReload = true;
     int unselected = 0;
     std::vector<QStringList> reports;
@@ -79,7 +79,7 @@ struct Recorder : MediaListViewDelegate {
     }
 };
 
-std::shared_ptr<TLFolder> folderWithID(const QString& id)
+std::shared_ptr<TLFolder> listFolderWithID(const QString& id)
 {
     auto folder = std::make_shared<TLFolder>();
     folder->folderID = id;
@@ -144,7 +144,7 @@ protected:
     {
         view.resize(640, 380);
         view.setProject(project);
-        view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+        view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
         view.setIsThumbnailMode(false);
         settle();
     }
@@ -163,7 +163,7 @@ TEST_F(MediaBin, ShowsTheFolderNewestFirstAndSearchesCaseSensitively)
     settle();
     EXPECT_TRUE(view.sourceArrM().empty()) << "no folder set yet";
 
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
     EXPECT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "song.mp3", "clip.mov"}));
     EXPECT_FALSE(view.isEmptyViewShown());
@@ -181,11 +181,11 @@ TEST_F(MediaBin, ShowsTheFolderNewestFirstAndSearchesCaseSensitively)
     }
     view.setSearchText({});
 
-    view.setTlFolder(folderWithID(TLFolderManager::kFavoriteFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kFavoriteFolderID));
     settle();
     EXPECT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "holiday clip.mov"}));
 
-    view.setTlFolder(folderWithID(QStringLiteral("2026121899999999")));
+    view.setTlFolder(listFolderWithID(QStringLiteral("2026121899999999")));
     settle();
     EXPECT_TRUE(view.sourceArrM().empty());
     EXPECT_TRUE(view.isEmptyViewShown());
@@ -193,11 +193,11 @@ TEST_F(MediaBin, ShowsTheFolderNewestFirstAndSearchesCaseSensitively)
 
 TEST_F(MediaBin, AnEditorThatRefusesReloadsKeepsTheDisplay)
 {
-    Recorder editor;
+    ListRecorder editor;
     MediaListView view;
     view.setDelegate(&editor);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
     editor.canReload = false;
     ProjectEditorState::of(*project).mediaSources.pop_back();
@@ -239,11 +239,11 @@ TEST_F(MediaBin, ListColumnsDescribeTheItem)
 
 TEST_F(MediaBin, SelectionReportsLeaveMissingFilesOutOfTheListButNotTheGrid)
 {
-    Recorder editor;
+    ListRecorder editor;
     MediaListView view;
     view.setDelegate(&editor);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
 
     // Grid: Beach.png, song.mp3 (missing), clip.mov.
@@ -288,7 +288,7 @@ TEST_F(MediaBin, RendersBothDisplays)
     MediaListView view;
     view.resize(640, 380);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
     view.listCollectionView()->item(2)->setSelected(true);
     const QString out = qEnvironmentVariable("TAVLO_MEDIA_BIN_PNG");
@@ -306,12 +306,12 @@ TEST_F(MediaBin, RendersBothDisplays)
 
 TEST_F(MediaBin, TheModeButtonShowsThePictureOfTheOtherDisplay)
 {
-    Recorder editor;
+    ListRecorder editor;
     MediaListView view;
     view.setDelegate(&editor);
     view.resize(640, 380);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     const QImage list = ui::imageNamed(QStringLiteral("ic_fileType_list")).toImage();
@@ -365,7 +365,7 @@ TEST_F(MediaBin, DeletingAskedOnlyWhenNoSurvivingTwinKeepsAClipSupplied)
         fresh.push_back(twin);
         fresh[0] = used;
         fresh[1] = unused;
-        Recorder editor;
+        ListRecorder editor;
         MediaListView view;
         view.setDelegate(&editor);
         view.setProject(project);
@@ -434,12 +434,12 @@ MediaListView::DragStarter recordDrags(Dragged& dragged)
 
 TEST_F(MediaBin, GridTilesDragTheirPayloadAfterFivePointsAndNeverAMissingFile)
 {
-    Recorder editor;
+    ListRecorder editor;
     MediaListView view;
     view.setDelegate(&editor);
     view.resize(700, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     Dragged dragged;
@@ -475,7 +475,7 @@ TEST_F(MediaBin, GridTilesDragTheirPayloadAfterFivePointsAndNeverAMissingFile)
 
 TEST_F(MediaBin, GridHoverOffersTheStarAndTheAddButton)
 {
-    struct Adder : Recorder {
+    struct Adder : ListRecorder {
         std::vector<std::pair<QString, double>> added;
         bool allowAdd = true;
         bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) override
@@ -491,7 +491,7 @@ TEST_F(MediaBin, GridHoverOffersTheStarAndTheAddButton)
     view.setDelegate(&editor);
     view.resize(700, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     QListWidget* grid = view.listCollectionView();
@@ -538,7 +538,7 @@ TEST_F(MediaBin, ListDragsOneRowAndAsksAfterAMissingFile)
     MediaListView view;
     view.resize(900, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.setIsThumbnailMode(false);
     view.show();
     settle();
@@ -573,7 +573,7 @@ TEST_F(MediaBin, ListDragsOneRowAndAsksAfterAMissingFile)
 
 TEST_F(MediaBin, ImportHandsTheChosenFilesOnAndRemembersTheLastOnesFolder)
 {
-    struct Importer : Recorder {
+    struct Importer : ListRecorder {
         std::vector<QList<QUrl>> imports;
         void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override { imports.push_back(urls); }
     } editor;
@@ -614,7 +614,7 @@ TEST_F(MediaBin, ImportHandsTheChosenFilesOnAndRemembersTheLastOnesFolder)
 
 TEST_F(MediaBin, RecordMenuOffersTheFreeRecordersAndCarriesTheDeviceByIndex)
 {
-    struct RecordEditor : Recorder {
+    struct RecordEditor : ListRecorder {
         std::vector<std::pair<int, QString>> chosen;
         int details = 0;
         void mediaListViewDidChooseRecordWithType(MediaListView*, int type, const MediaRecordDevice& device) override
@@ -683,7 +683,7 @@ TEST_F(MediaBin, RecordMenuOffersTheFreeRecordersAndCarriesTheDeviceByIndex)
 
 namespace {
 
-struct Relinker : Recorder {
+struct Relinker : ListRecorder {
     std::vector<std::pair<QString, QString>> reconnected;
     std::vector<std::pair<QString, QString>> reloaded;
     std::vector<std::pair<QStringList, bool>> deletions;
@@ -711,7 +711,7 @@ TEST_F(MediaBin, TheMissingFileSheetShowsOnceAndEveryEndingFreesIt)
     auto* view = new MediaListView(&window);
     view->setDelegate(&editor);
     view->setProject(project);
-    view->setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view->setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     window.show();
     settle();
     const QString song = dir.filePath(QStringLiteral("song.mp3"));
@@ -748,7 +748,7 @@ TEST_F(MediaBin, RelocationTakesAFileOfTheSameExtensionAndNeverAnotherItemsFile)
     MediaListView view;
     view.setDelegate(&editor);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
     QString chosen;
     QStringList offered;
@@ -810,7 +810,7 @@ TEST_F(MediaBin, AFileStateChangeClearsTheSelectionOnlyWhenItsItemIsSelected)
 {
     MediaListView view;
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     settle();
     QListWidget* grid = view.listCollectionView();
     grid->item(0)->setSelected(true);
@@ -823,7 +823,7 @@ TEST_F(MediaBin, AFileStateChangeClearsTheSelectionOnlyWhenItsItemIsSelected)
 
 TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
 {
-    struct MenuEditor : Recorder {
+    struct MenuEditor : ListRecorder {
         int rightDowns = 0;
         QStringList added;
         void mediaListViewDidRightMouseDown(MediaListView*) override { ++rightDowns; }
@@ -836,7 +836,7 @@ TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
     view.setDelegate(&editor);
     view.resize(700, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     QListWidget* grid = view.listCollectionView();
@@ -914,7 +914,7 @@ TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
 
 TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
 {
-    struct Importer : Recorder {
+    struct Importer : ListRecorder {
         std::vector<QStringList> imports;
         void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override
         {
@@ -928,7 +928,7 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
     view.setDelegate(&editor);
     view.resize(400, 300);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     const auto files = [&](QStringList names) {
         auto* data = new QMimeData;
         QList<QUrl> urls;
@@ -960,7 +960,7 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
     std::unique_ptr<QMimeData> payload(FileDragModel::modelFromSource(*view.sourceArrM().front()).mimeData());
     EXPECT_FALSE(enter(payload.get())) << "the bin's own payload carries no file";
 
-    view.setTlFolder(folderWithID(TLFolderManager::kFavoriteFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kFavoriteFolderID));
     EXPECT_FALSE(enter(movieFirst.get()));
     drop(movieFirst.get());
     EXPECT_EQ(editor.imports.size(), 1u);
@@ -973,7 +973,7 @@ TEST_F(MediaBin, ListRowsShowATipBesideThePointer)
     auto* view = new MediaListView(&window);
     view->resize(900, 420);
     view->setProject(project);
-    view->setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view->setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view->setIsThumbnailMode(false);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -1041,7 +1041,7 @@ TEST(MediaItemNames, ARenameKeepsTheExtensionUnlessTheTextEndsWithIt)
 
 TEST_F(MediaBin, InlineRenameInEitherDisplayNamesTheItemAsOneUndoStep)
 {
-    struct Renames : Recorder {
+    struct Renames : ListRecorder {
         std::vector<std::pair<QString, QString>> done;
         void mediaListViewDidRenameFinish(MediaListView*, const std::shared_ptr<TLMediaSource>& item,
                                           const QString& original) override
@@ -1055,7 +1055,7 @@ TEST_F(MediaBin, InlineRenameInEitherDisplayNamesTheItemAsOneUndoStep)
     view.resize(700, 420);
     view.setDelegate(&editor);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.setIsThumbnailMode(true);
     settle();
     ASSERT_EQ(names(view.sourceArrM()), (QStringList{"Beach.png", "song.mp3", "clip.mov"}));
@@ -1143,7 +1143,7 @@ TEST_F(MediaBin, AnItemIsUsedWhenAClipOfTheOpenProjectHasItsExactPath)
 
 TEST_F(MediaBin, GridHoverPreviewsAnAddableVideoOneFrameAtATime)
 {
-    struct Adder : Recorder {
+    struct Adder : ListRecorder {
         bool allowAdd = true;
         bool mediaListViewShouldShowAddBtn(MediaListView*, const std::shared_ptr<TLMediaSource>&) override
         {
@@ -1154,7 +1154,7 @@ TEST_F(MediaBin, GridHoverPreviewsAnAddableVideoOneFrameAtATime)
     view.setDelegate(&editor);
     view.resize(700, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     // Frames are asked for and answered by hand; answers come from another thread.
@@ -1263,7 +1263,7 @@ TEST_F(MediaBin, AGridTileDrawsItsUsedMarkAndItsStarAsPictures)
     MediaListView view;
     view.resize(700, 420);
     view.setProject(project);
-    view.setTlFolder(folderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
     view.show();
     settle();
     QListWidget* grid = view.listCollectionView();

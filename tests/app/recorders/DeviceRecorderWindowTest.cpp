@@ -20,7 +20,7 @@
 
 namespace {
 
-struct FakeState {
+struct FakeDeviceState {
     int quality = 0;
     int fps = 0;
     int sessions = 0;
@@ -34,9 +34,9 @@ struct FakeState {
     float duration = 0;
 };
 
-class FakeCapture final : public CameraCapture {
+class FakeDeviceCapture final : public CameraCapture {
 public:
-    explicit FakeCapture(FakeState* state) : m_state(state) {}
+    explicit FakeDeviceCapture(FakeDeviceState* state) : m_state(state) {}
     void setCompressLevel(int) override {}
     void setDefaultSavePath(const QString&) override {}
     void setQuality(int quality) override { m_state->quality = quality; }
@@ -62,7 +62,7 @@ public:
     void setVolume(float volume, int channel) override { m_state->volumes[size_t(channel)] = volume; }
 
 private:
-    FakeState* m_state;
+    FakeDeviceState* m_state;
 };
 
 const MuxedDevice kCard{{QStringLiteral("/dev/video2"), QStringLiteral("Capture Card"), QSize(1920, 1080)},
@@ -80,7 +80,7 @@ protected:
     {
         DevicePlatform platform;
         platform.muxedDevices = [this] { return devices; };
-        platform.makeCapture = [this] { return std::make_unique<FakeCapture>(&state); };
+        platform.makeCapture = [this] { return std::make_unique<FakeDeviceCapture>(&state); };
         // A 700 × 500 visible area over a 40-point panel, 20 points in.
         platform.visibleFrame = [] { return QRectF(20, 40, 700, 500); };
         window = std::make_unique<DeviceRecorderWindow>(std::move(platform));
@@ -96,7 +96,7 @@ protected:
     }
 
     std::vector<MuxedDevice> devices{kCard, kPhone};
-    FakeState state;
+    FakeDeviceState state;
     std::unique_ptr<DeviceRecorderWindow> window;
     std::vector<Report> reports;
 };
@@ -261,7 +261,7 @@ TEST_F(DeviceRecorderWindowTest, WithoutADeviceTheWindowWaitsAndTheBarsFollowThe
     auto other = std::make_unique<DeviceRecorderWindow>([this] {
         DevicePlatform p;
         p.muxedDevices = [] { return std::vector<MuxedDevice>{kCard}; };
-        p.makeCapture = [this] { return std::make_unique<FakeCapture>(&state); };
+        p.makeCapture = [this] { return std::make_unique<FakeDeviceCapture>(&state); };
         return p;
     }());
     other->start();

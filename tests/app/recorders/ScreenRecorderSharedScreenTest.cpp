@@ -45,7 +45,7 @@ struct Session {
     bool ok = false;
 };
 
-struct Recorded {
+struct SharedRecorded {
     bool done = false;
     QUrl video;
     QString error;
@@ -103,9 +103,9 @@ bool startSession(ScreenRecorder& recorder, const QRectF& cropRect, Session& ses
     return session.ok;
 }
 
-std::shared_ptr<Recorded> startRecording(ScreenRecorder& recorder)
+std::shared_ptr<SharedRecorded> startRecording(ScreenRecorder& recorder)
 {
-    auto result = std::make_shared<Recorded>();
+    auto result = std::make_shared<SharedRecorded>();
     recorder.startRecordScreenWithComplention([result](const QUrl& video, const QUrl&, const QString& error) {
         result->done = true;
         result->video = video;

@@ -26,7 +26,7 @@
 
 namespace {
 
-struct Report {
+struct CaptureReport {
     QUrl video, audio;
     QString error;
 };
@@ -130,7 +130,7 @@ TEST(V4L2CameraCaptureOnFile, TheWindowPreviewsAndRecordsACameraWithItsMicrophon
     platform.defaultAudioDevice = [&] { return std::optional<CaptureDeviceInfo>(mic); };
     platform.makeCapture = [&] { return std::make_unique<V4L2CameraCapture>(camera.opener()); };
     auto window = std::make_unique<CameraRecorderWindow>(std::move(platform));
-    std::vector<Report> reports;
+    std::vector<CaptureReport> reports;
     window->setComplention([&](const QUrl& v, const QUrl& a, const QString& e) { reports.push_back({v, a, e}); });
     window->start();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recordEnabled() || window->alertShown(); }, 20));
@@ -168,7 +168,7 @@ TEST(V4L2CameraCaptureOnFile, TheWindowPreviewsAndRecordsACameraWithItsMicrophon
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reports.empty(); }, 30));
     testsupport::pumpMainFor(0.2);
     ASSERT_EQ(reports.size(), 1u);
-    const Report& r = reports[0];
+    const CaptureReport& r = reports[0];
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_TRUE(r.video.isLocalFile() && QFileInfo::exists(r.video.toLocalFile()));
     ASSERT_TRUE(r.audio.isLocalFile() && QFileInfo::exists(r.audio.toLocalFile()));
@@ -203,7 +203,7 @@ TEST(V4L2CameraCaptureOnFile, ACameraThatDoesNotOpenShowsTheNotice)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.alertShown(); }, 10));
     EXPECT_FALSE(window.recordEnabled());
     // A recording asked of a capture without a camera still ends, once, with the reason.
-    std::vector<Report> reports;
+    std::vector<CaptureReport> reports;
     window.recorder()->startRecordScreenWithComplention(
         [&](const QUrl& v, const QUrl& a, const QString& e) { reports.push_back({v, a, e}); });
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reports.empty(); }, 5));
@@ -227,7 +227,7 @@ TEST(V4L2CameraCaptureOnDevice, RecordsTheFirstV4L2Camera)
     ASSERT_TRUE(*started) << camera.localizedName.toStdString() << " does not start";
     std::cout << "[ camera ] " << camera.uniqueID.toStdString() << " in " << capture.modeDescription().toStdString()
               << "\n";
-    std::optional<Report> report;
+    std::optional<CaptureReport> report;
     capture.startRecordScreenWithComplention([&](const QUrl& v, const QUrl& a, const QString& e) { report = {v, a, e}; });
     testsupport::pumpMainFor(2.0);
     capture.stopRecording();

@@ -36,7 +36,7 @@ QStringList names(const QVariantList& presets)
     return out;
 }
 
-bool spinUntil(const std::function<bool()>& done)
+bool spinPanesUntil(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();
@@ -301,7 +301,7 @@ TEST_F(ResourcePanesTest, AnEmptyStickerCatalogueIsAskedForOnceMore)
     ResourceContentClient::setBaseAddress(server.url({}));
     TextureListView view(stickers.get());
     // The first answer is empty: the browser asks once more, and then no more.
-    ASSERT_TRUE(spinUntil([&] { return server.requests().size() >= 2 && !stickers->isLoading; }));
+    ASSERT_TRUE(spinPanesUntil([&] { return server.requests().size() >= 2 && !stickers->isLoading; }));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(server.requests().size(), 2);

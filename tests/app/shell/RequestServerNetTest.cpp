@@ -28,7 +28,7 @@ RequestServerNet::Completion recordInto(Result& result)
     };
 }
 
-void waitFor(const std::function<bool()>& done, int ms = 3000)
+void waitForServer(const std::function<bool()>& done, int ms = 3000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
@@ -45,7 +45,7 @@ TEST(RequestServerNet, HeadersSetForOneRequestDoNotReachTheNext)
                                   [](RequestBuilder& request) { request.setValue("Bearer 91f3", "Authorization"); },
                                   recordInto(first));
     net.startAppendRequestWithURL(stub.url(QStringLiteral("/b")), QStringLiteral("GET"), {}, recordInto(second));
-    waitFor([&] { return first.called && second.called; });
+    waitForServer([&] { return first.called && second.called; });
     ASSERT_EQ(stub.requests().size(), 2);
     for (const StubRequest& request : stub.requests()) {
         if (request.target == "/a")
@@ -80,7 +80,7 @@ TEST(RequestServerNet, AnswerTypesStatusAndBodiesDecideSuccess)
         Result result;
         RequestServerNet::requestServer().startAppendRequestWithURL(stub.url(QStringLiteral("/x")), QStringLiteral("GET"),
                                                                     {}, recordInto(result));
-        waitFor([&] { return result.called; });
+        waitForServer([&] { return result.called; });
         ASSERT_TRUE(result.called) << c.type << " " << c.status;
         EXPECT_EQ(!result.error.has_value(), c.ok) << c.type << " " << c.status;
         if (!c.ok)
@@ -97,7 +97,7 @@ TEST(RequestServerNet, PostSendsJsonAndGetEncodesTheQuery)
                                   {{QStringLiteral("name"), QStringLiteral("a b&c")}}, recordInto(posted));
     net.startAppendRequestWithURL(stub.url(QStringLiteral("/g?x=1")), QStringLiteral("GET"),
                                   {{QStringLiteral("q"), QStringLiteral("a b&c")}}, recordInto(got));
-    waitFor([&] { return posted.called && got.called; });
+    waitForServer([&] { return posted.called && got.called; });
     ASSERT_EQ(stub.requests().size(), 2);
     for (const StubRequest& request : stub.requests()) {
         if (request.method == "POST") {
@@ -117,7 +117,7 @@ TEST(RequestServerNet, UnknownMethodsAndBadAddressesCompleteWithAnError)
     net.startAppendRequestWithURL(stub.url(QStringLiteral("/x")), QStringLiteral("PUT"), {}, recordInto(put));
     net.startAppendRequestWithURL(stub.url(QStringLiteral("/x")), QStringLiteral("get"), {}, recordInto(lower));
     net.startAppendRequestWithURL(QStringLiteral("not an address"), QStringLiteral("GET"), {}, recordInto(bad));
-    waitFor([&] { return put.called && lower.called && bad.called; });
+    waitForServer([&] { return put.called && lower.called && bad.called; });
     EXPECT_TRUE(put.error.has_value());
     EXPECT_TRUE(lower.error.has_value());
     EXPECT_TRUE(bad.error.has_value());
@@ -139,7 +139,7 @@ TEST(RequestServerNet, RequestsStartedOnAnotherThreadCompleteOnTheMainThread)
     }));
     worker->start();
     worker->wait();
-    waitFor([&] { return result.called; });
+    waitForServer([&] { return result.called; });
     EXPECT_EQ(completedOn, QCoreApplication::instance()->thread());
 }
 
@@ -158,7 +158,7 @@ TEST(RequestServerNet, DownloadsAppearAtTheirPathOnlyWhenComplete)
                                                           error = failure;
                                                           EXPECT_EQ(fileURL.toLocalFile(), target);
                                                       });
-    waitFor([&] { return done; });
+    waitForServer([&] { return done; });
     ASSERT_TRUE(done);
     EXPECT_FALSE(error.has_value());
     QFile file(target);
@@ -173,7 +173,7 @@ TEST(RequestServerNet, DownloadsAppearAtTheirPathOnlyWhenComplete)
                                                           done = true;
                                                           error = failure;
                                                       });
-    waitFor([&] { return done; });
+    waitForServer([&] { return done; });
     EXPECT_TRUE(error.has_value());
     QFile again(target);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));

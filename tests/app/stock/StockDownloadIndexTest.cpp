@@ -67,7 +67,7 @@ ThirdSourceModel::Ptr photo(Kind kind, const QVariant& id, const QString& addres
     return ThirdSourceModel::make(kind, object, kind == Kind::Giphy);
 }
 
-QStringList idsOf(const QList<ThirdSourceModel::Ptr>& items)
+QStringList downloadIdsOf(const QList<ThirdSourceModel::Ptr>& items)
 {
     QStringList ids;
     for (const auto& item : items)
@@ -136,9 +136,9 @@ TEST_F(StockDownloadIndex, ADownloadLandsOnceBetweenItsNotificationsAndComesBack
                                                     "PexelsModel/777.mp4", "PixabayModel/12345.png",
                                                     "UnsplashModel/u-1.png", "info.plist"}));
     ThirdSourceManager again(root.path(), [](Kind) { return nullptr; });
-    EXPECT_EQ(idsOf(again.allDownloadInfo), (QStringList{"PexelsModel:777", "PixabayModel:12345", "GIPHYModel:gif_1",
+    EXPECT_EQ(downloadIdsOf(again.allDownloadInfo), (QStringList{"PexelsModel:777", "PixabayModel:12345", "GIPHYModel:gif_1",
                                                          "UnsplashModel:u-1", "PexelsModel:12345"}));
-    EXPECT_EQ(idsOf(again.pexlesDownloadInfo), (QStringList{"PexelsModel:777", "PexelsModel:12345"}));
+    EXPECT_EQ(downloadIdsOf(again.pexlesDownloadInfo), (QStringList{"PexelsModel:777", "PexelsModel:12345"}));
     EXPECT_TRUE(again.pexlesDownloadInfo.first()->isVideo());
     EXPECT_TRUE(again.giphyDownloadInfo.first()->isGIF());
 
@@ -162,7 +162,7 @@ TEST_F(StockDownloadIndex, ADownloadLandsOnceBetweenItsNotificationsAndComesBack
     EXPECT_FALSE(QFile::exists(root.filePath("PexelsModel/12345.png")));
     EXPECT_TRUE(QFile::exists(root.filePath("PixabayModel/12345.png")));
     ThirdSourceManager third(root.path(), [](Kind) { return nullptr; });
-    EXPECT_EQ(idsOf(third.allDownloadInfo),
+    EXPECT_EQ(downloadIdsOf(third.allDownloadInfo),
               (QStringList{"PixabayModel:12345", "GIPHYModel:gif_1", "UnsplashModel:u-1"}));
     EXPECT_TRUE(third.pexlesDownloadInfo.isEmpty());
     third.removeDownloadSourceModels(third.allDownloadInfo);

@@ -43,7 +43,7 @@ using timelinefixture::mouseAt;
 
 namespace {
 
-void send(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+void sendToTrack(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     auto event = mouseAt(widget, type, at, button);
     QApplication::sendEvent(widget, &event);
@@ -72,8 +72,8 @@ TEST(TrackManagerView, AProjectWithoutClipsDisablesThePlayheadAndShowsTheHint)
     EXPECT_TRUE(t.view.trackView()->isEmptyViewShown());
     // A ruler click changes nothing and reports nothing.
     auto* ruler = t.view.editorTimeLineView();
-    send(ruler, QEvent::MouseButtonPress, QPointF(300, 25));
-    send(ruler, QEvent::MouseButtonRelease, QPointF(300, 25));
+    sendToTrack(ruler, QEvent::MouseButtonPress, QPointF(300, 25));
+    sendToTrack(ruler, QEvent::MouseButtonRelease, QPointF(300, 25));
     EXPECT_TRUE(t.times.empty());
     EXPECT_EQ(t.view.currentTime(), 0);
     // A project of 0 s fits at zoom 0.5 and its document is exactly as wide as the rows.
@@ -89,14 +89,14 @@ TEST(TrackManagerView, RulerClicksSeekToAFrameFromZero)
     ASSERT_TRUE(t.view.timeCursorView()->isCursorEnabled());
     auto* ruler = t.view.editorTimeLineView();
     // 1.23 s at 25 fps rounds to 31 frames.
-    send(ruler, QEvent::MouseButtonPress, QPointF(1.23 * t.w(), 25));
-    send(ruler, QEvent::MouseButtonRelease, QPointF(1.23 * t.w(), 25));
+    sendToTrack(ruler, QEvent::MouseButtonPress, QPointF(1.23 * t.w(), 25));
+    sendToTrack(ruler, QEvent::MouseButtonRelease, QPointF(1.23 * t.w(), 25));
     ASSERT_EQ(t.times.size(), 1u);
     EXPECT_NEAR(t.times[0].first, 31 / 25.0, 1e-9);
     EXPECT_EQ(t.times[0].second, 3);
     // Left of time 0: the playhead goes to 0.
-    send(ruler, QEvent::MouseButtonPress, QPointF(-20, 25));
-    send(ruler, QEvent::MouseButtonRelease, QPointF(-20, 25));
+    sendToTrack(ruler, QEvent::MouseButtonPress, QPointF(-20, 25));
+    sendToTrack(ruler, QEvent::MouseButtonRelease, QPointF(-20, 25));
     EXPECT_EQ(t.times.back(), std::make_pair(0.0, int64_t(3)));
 }
 
@@ -111,7 +111,7 @@ TEST(TrackManagerView, PlayheadDragLandsOnFramesAndStopsAtTheVisibleEdgeWhileDra
     // The pointer's places are taken in the playhead's superview, as the playhead moves under it.
     QWidget* superview = playhead->parentWidget();
     const QPointF at = playhead->mapTo(superview, QPointF(5, 100));
-    auto sendAt = [&](QEvent::Type type, QPointF p) { send(playhead, type, playhead->mapFrom(superview, p)); };
+    auto sendAt = [&](QEvent::Type type, QPointF p) { sendToTrack(playhead, type, playhead->mapFrom(superview, p)); };
     // 7.4 frames to the right of 0.1 s: the playhead lands on frame 3 + 7 = 10.
     sendAt(QEvent::MouseButtonPress, at);
     sendAt(QEvent::MouseMove, at + QPointF(t.w() * 7.4 / 30, 0));
@@ -144,17 +144,17 @@ TEST(TrackManagerView, RulerZoomStatesApplyResizeAndCentre)
     auto* ruler = t.view.editorTimeLineView();
     const int before = t.view.trackView()->documentView()->width();
     // A press (state 1) changes nothing.
-    send(ruler, QEvent::MouseButtonPress, QPointF(100, 25));
+    sendToTrack(ruler, QEvent::MouseButtonPress, QPointF(100, 25));
     EXPECT_TRUE(zooms.empty());
     EXPECT_DOUBLE_EQ(t.view.zoom(), 0.5);
     // State 2 applies the zoom but leaves the document as it was.
     std::this_thread::sleep_for(std::chrono::milliseconds(170));
-    send(ruler, QEvent::MouseMove, QPointF(100 + 0.3 * 704, 25));
+    sendToTrack(ruler, QEvent::MouseMove, QPointF(100 + 0.3 * 704, 25));
     ASSERT_EQ(zooms.size(), 1u);
     EXPECT_NEAR(t.view.zoom(), 0.95, 1e-9);
     EXPECT_EQ(t.view.trackView()->documentView()->width(), before);
     // State 3 sizes the document for 120 s at the new scale.
-    send(ruler, QEvent::MouseButtonRelease, QPointF(100 + 0.3 * 704, 25));
+    sendToTrack(ruler, QEvent::MouseButtonRelease, QPointF(100 + 0.3 * 704, 25));
     EXPECT_EQ(zooms.back().second, 3);
     EXPECT_EQ(t.view.trackView()->documentView()->width(), int(std::ceil(120 * t.w())));
 }

@@ -21,8 +21,8 @@ namespace {
 
 // A window with one button-sized view to attach things to, placed on the
 // screen at a y-up frame.
-struct Host {
-    explicit Host(QRectF frame = QRectF(200, 200, 500, 300))
+struct BubbleHost {
+    explicit BubbleHost(QRectF frame = QRectF(200, 200, 500, 300))
     {
         ui::setFrame(&window, frame);
         view = new QWidget(&window);
@@ -37,7 +37,7 @@ struct Host {
 
 TEST(BasePopWindow, OnePanelAtATimeAndOutsideClicks)
 {
-    Host host;
+    BubbleHost host;
     QWidget other;
     other.resize(100, 80);
     other.show();
@@ -85,7 +85,7 @@ TEST(BasePopWindow, OnePanelAtATimeAndOutsideClicks)
 
 TEST(AlertWindow, SizePlacementAndOneAnswer)
 {
-    Host host;
+    BubbleHost host;
     auto alert = AlertWindow::window();
     alert->setAlertString(QStringLiteral("The export finished."));
     const QSizeF fitted = uikit::sizeThatFits(alert->alertLbl(), QSizeF(300, qInf()));
@@ -142,7 +142,7 @@ TEST(AlertWindow, GoesAboveWhenTheScreenBottomIsReached)
     alert->setTitleString(std::nullopt);
     alert->setAlertString(QStringLiteral("Near the bottom"));
     const QRectF visible = ui::visibleFrame(nullptr);
-    Host host(QRectF(100, visible.y() + alert->height() - 150, 500, 300));
+    BubbleHost host(QRectF(100, visible.y() + alert->height() - 150, 500, 300));
     ASSERT_EQ(BubbleWindow::viewRectOnScreen(host.view).y() - alert->height(), visible.y());
     alert->showForView(host.view);
     const QRectF r = BubbleWindow::viewRectOnScreen(host.view);
@@ -155,7 +155,7 @@ TEST(AlertWindow, GoesAboveWhenTheScreenBottomIsReached)
 
 TEST(AlertActionWindow, HeightFollowsTheActionAndClicksHide)
 {
-    Host host;
+    BubbleHost host;
     auto bubble = AlertActionWindow::window();
     const int before = bubble->width() - bubble->alertLbl()->width();
     bubble->setAlertString(QStringLiteral("Screen recording needs permission"));
@@ -183,7 +183,7 @@ TEST(AlertActionWindow, HeightFollowsTheActionAndClicksHide)
 
 TEST(GuideStringAlertWindow, OffsetArrowAndPressesOutside)
 {
-    Host host;
+    BubbleHost host;
     auto guide = GuideStringAlertWindow::alertWindow();
     const QString text = QStringLiteral("The export size may be any size between the two limits shown here.");
     guide->setTitleString(text);

@@ -32,11 +32,11 @@ using foundation::MediaTime;
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kProjectRate = 48000;
 
 int16_t sineAt(int64_t f, double freq, double amplitude)
 {
-    return int16_t(std::lrint(amplitude * 32767.0 * std::sin(2.0 * M_PI * freq * double(f) / kRate)));
+    return int16_t(std::lrint(amplitude * 32767.0 * std::sin(2.0 * M_PI * freq * double(f) / kProjectRate)));
 }
 
 std::shared_ptr<VEAudioSource> place(const std::shared_ptr<VEProject>& project, const std::shared_ptr<VETrackItem>& track,
@@ -79,8 +79,8 @@ struct TwoTracks {
 
     TwoTracks()
     {
-        files.add("/m/p.wav", {kRate, 2, kRate * 4, 1152, pSample, {}});
-        files.add("/m/q.wav", {kRate, 2, kRate * 4, 1152, qSample, {}});
+        files.add("/m/p.wav", {kProjectRate, 2, kProjectRate * 4, 1152, pSample, {}});
+        files.add("/m/q.wav", {kProjectRate, 2, kProjectRate * 4, 1152, qSample, {}});
         p = place(project, trackP, "/m/p.wav", 0.48, 2.0);
         p->setAudioHeadTransitionEnabled(true);
         p->setAudioHeadTransitionDuration(0.4f);
@@ -96,7 +96,7 @@ struct TwoTracks {
     {
         VEAudioEQFilter eq;
         eq.setChannels(2);
-        eq.setSampleRate(kRate);
+        eq.setSampleRate(kProjectRate);
         std::vector<float> out(size_t(block * blocks * 2), 0.0f);
         const int64_t pStart = 23040; // 0.48 s
         for (int b = 0; b < blocks; ++b) {
@@ -105,13 +105,13 @@ struct TwoTracks {
                 eq.initTenEqFilter();
             eq.setPeakEffectType(kPreset);
             // P's level is evaluated at each block's start in clip time.
-            const double clipTime = double(first - pStart) / kRate;
+            const double clipTime = double(first - pStart) / kProjectRate;
             const float gain = float(KeyValuesModel::fetchKeyValue(*p, KeyValuesModel::kAudioLevel, clipTime) *
                                      double(project->volume()));
             for (int64_t f = first; f < first + block; ++f) {
                 for (int c = 0; c < 2; ++c) {
                     float pv = 0;
-                    if (f >= pStart && f < pStart + 2 * kRate)
+                    if (f >= pStart && f < pStart + 2 * kProjectRate)
                         pv = float(pSample(f - pStart, c)) * (1.0f / 32767.0f) * gain;
                     const float qv = eq.doTenBandProcess(float(qSample(f, c)) * (1.0f / 32767.0f), c);
                     out[size_t(((f - startFrame) * 2) + c)] = pv + qv;
@@ -198,7 +198,7 @@ TEST(AudioProjectRender, TwoTracksWithFadesLevelAndEqualiserMixThroughTheFloatRe
     const int blocks = 50; // 0 .. 2 s: P's fade, its level ramp and Q throughout
 
     // Next blocks from the start.
-    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     ASSERT_EQ(mixer->trackRenderCount(), 2);
     std::vector<float> got(size_t(block * blocks * 2));
     for (int b = 0; b < blocks; ++b)
@@ -207,7 +207,7 @@ TEST(AudioProjectRender, TwoTracksWithFadesLevelAndEqualiserMixThroughTheFloatRe
     EXPECT_EQ(mixer->trackGains(), std::vector<float>({1.0f, 1.0f}));
 
     // From a time, in a fresh mixer (its equaliser starts there).
-    auto from = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto from = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> part(size_t(block * 10 * 2));
     ASSERT_EQ(from->readFloatSamples(part.data(), block, audio_time_with_seconds(1.2)), block);
     for (int b = 1; b < 10; ++b)
@@ -215,10 +215,10 @@ TEST(AudioProjectRender, TwoTracksWithFadesLevelAndEqualiserMixThroughTheFloatRe
     expectClose(part, fx.expected(57600, block, 10), "from a time");
 
     // Time ranges at speed 1 give the same blocks.
-    auto ranged = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto ranged = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     for (int b = 0; b < blocks; ++b) {
-        const VEAudioTimeRange range{time_make(audio_frames_ticks(b * block, kRate)),
-                                     time_make(audio_frames_ticks(block, kRate))};
+        const VEAudioTimeRange range{time_make(audio_frames_ticks(b * block, kProjectRate)),
+                                     time_make(audio_frames_ticks(block, kProjectRate))};
         ASSERT_EQ(ranged->readFloatSamples(got.data() + b * block * 2, block, range), block);
     }
     expectClose(got, fx.expected(0, block, blocks), "time ranges");
@@ -227,15 +227,15 @@ TEST(AudioProjectRender, TwoTracksWithFadesLevelAndEqualiserMixThroughTheFloatRe
 TEST(AudioProjectRender, ARequestLargerThanTheScratchIsServedInParts)
 {
     TwoTracks fx;
-    const int64_t frames = int64_t(2.5 * kRate); // more than the one second of scratch
-    auto whole = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    const int64_t frames = int64_t(2.5 * kProjectRate); // more than the one second of scratch
+    auto whole = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> one(size_t(frames * 2));
     ASSERT_EQ(whole->readFloatSamples(one.data(), frames), frames);
 
-    auto pieces = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto pieces = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> many(size_t(frames * 2));
-    for (int64_t done = 0; done < frames; done += kRate)
-        pieces->readFloatSamples(many.data() + done * 2, std::min<int64_t>(kRate, frames - done));
+    for (int64_t done = 0; done < frames; done += kProjectRate)
+        pieces->readFloatSamples(many.data() + done * 2, std::min<int64_t>(kProjectRate, frames - done));
     EXPECT_EQ(one, many);
     EXPECT_EQ(MediaTime::compare(whole->currentTime(), pieces->currentTime()), 0);
 }
@@ -243,7 +243,7 @@ TEST(AudioProjectRender, ARequestLargerThanTheScratchIsServedInParts)
 TEST(AudioProjectRender, UpdateRebuildsTheTracksWhereTheMixerStands)
 {
     TwoTracks fx;
-    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> block(2 * 4800);
     mixer->readFloatSamples(block.data(), 4800, audio_time_with_seconds(0.75));
     mixer->update();
@@ -298,7 +298,7 @@ private:
 TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
 {
     TwoTracks fx;
-    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto mixer = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> block(2 * 4800);
     mixer->readFloatSamples(block.data(), 4800, audio_time_with_seconds(0.75));
     {
@@ -314,7 +314,7 @@ TEST(AudioProjectRender, AScheduledUpdateIsTakenUpWhereTheMixerStandsOnceBuilt)
     for (const MediaTime& t : mixer->trackTimes())
         EXPECT_EQ(MediaTime::compare(t, mixer->currentTime()), 0);
     // Only P is left, read on from 0.95 s (inside its fade-in): as a fresh mixer reads it there.
-    auto fresh = VEAudioProjectRender::renderForProject(fx.project, kRate, 2, false);
+    auto fresh = VEAudioProjectRender::renderForProject(fx.project, kProjectRate, 2, false);
     std::vector<float> expected(block.size());
     fresh->readFloatSamples(expected.data(), 4800, audio_time_with_seconds(0.95));
     mixer->readFloatSamples(block.data(), 4800);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRate = 48000;
 
-int16_t ramp(int64_t f, int c)
+int16_t trackRamp(int64_t f, int c)
 {
     return int16_t((f * 5 + c * 3001) % 28001 - 14000);
 }
@@ -34,7 +34,7 @@ struct TrackFixture {
     {
         files.add("/m/A.wav", {kRate, 2, kRate * 6, 1000, [](int64_t, int) -> int16_t { return 1000; }, {}});
         files.add("/m/B.wav", {kRate, 2, kRate * 6, 1000, [](int64_t, int) -> int16_t { return -2000; }, {}});
-        files.add("/m/R.wav", {kRate, 2, kRate * 6, 1000, ramp, {}});
+        files.add("/m/R.wav", {kRate, 2, kRate * 6, 1000, trackRamp, {}});
     }
     template <class Clip = VEAudioSource>
     std::shared_ptr<Clip> add(const QString& path, double start, double duration)
@@ -174,7 +174,7 @@ TEST(AudioTrackRender, AMutedTrackKeepsItsTimeSoUnmutingStaysInStep)
     ASSERT_EQ(seq->readFloatSamples(block.data(), 4800), 4800);
     // The clip has played 0.25 s of its file by now.
     for (int64_t f = 0; f < 4800; f += 601)
-        ASSERT_FLOAT_EQ(block[size_t(f * 2)], converted<float>(ramp(12000 + f, 0))) << f;
+        ASSERT_FLOAT_EQ(block[size_t(f * 2)], converted<float>(trackRamp(12000 + f, 0))) << f;
 
     // Hidden likewise; after the last clip the track takes part and writes nothing.
     fx.track->setVisible(false);
@@ -239,8 +239,8 @@ TEST(AudioSourceRender, KeepsItsClipTimeWithinTheClipAndEndsShortAtItsEnd)
     render->setCurrentTime(audio_time_with_seconds(0.45));
     // 2400 frames of clip left in a 4800-frame block: the rest stays for the next clip.
     EXPECT_EQ(render->readFloatSamples(block.data(), 4800), 2400);
-    EXPECT_FLOAT_EQ(block[0], converted<float>(ramp(21600, 0)));
-    EXPECT_FLOAT_EQ(block[size_t(2399 * 2 + 1)], converted<float>(ramp(23999, 1)));
+    EXPECT_FLOAT_EQ(block[0], converted<float>(trackRamp(21600, 0)));
+    EXPECT_FLOAT_EQ(block[size_t(2399 * 2 + 1)], converted<float>(trackRamp(23999, 1)));
     EXPECT_EQ(block[size_t(2400 * 2)], 0.0f);
 }
 
@@ -255,6 +255,6 @@ TEST(AudioSourceRender, ABlockLargerThanItsBufferIsServedInParts)
     std::vector<float> block(size_t(frames * 2), 0.0f);
     ASSERT_EQ(render->readFloatSamples(block.data(), frames), frames);
     for (int64_t f = 0; f < frames; f += 4999)
-        ASSERT_FLOAT_EQ(block[size_t(f * 2 + 1)], converted<float>(ramp(24000 + f, 1))) << f;
-    EXPECT_FLOAT_EQ(block.back(), converted<float>(ramp(24000 + frames - 1, 1)));
+        ASSERT_FLOAT_EQ(block[size_t(f * 2 + 1)], converted<float>(trackRamp(24000 + f, 1))) << f;
+    EXPECT_FLOAT_EQ(block.back(), converted<float>(trackRamp(24000 + frames - 1, 1)));
 }

@@ -109,18 +109,18 @@ Centre centreOf(const QString& path)
     return c;
 }
 
-struct Case {
+struct OrderCase {
     const char* name;
     const char* video;
     float fps;
     int frames; // k / fps below the project's length
 };
 
-class VevuVideoExportOrder : public ::testing::TestWithParam<Case> {};
+class VevuVideoExportOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(VevuVideoExportOrder, EveryFrameOnceInOrderAtItsTime)
 {
-    const Case c = GetParam();
+    const OrderCase c = GetParam();
     mediafixture::Options o;
     o.width = 96;
     o.height = 40;
@@ -181,10 +181,10 @@ TEST_P(VevuVideoExportOrder, EveryFrameOnceInOrderAtItsTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, VevuVideoExportOrder,
-                         ::testing::Values(Case{"asset.mp4", "H264", 25.0f, 50},
-                                           Case{"ntsc.mov", "H264", 29.97f, 60},
-                                           Case{"session.mkv", "H264", 25.0f, 50}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         ::testing::Values(OrderCase{"asset.mp4", "H264", 25.0f, 50},
+                                           OrderCase{"ntsc.mov", "H264", 29.97f, 60},
+                                           OrderCase{"session.mkv", "H264", 25.0f, 50}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
                              return std::string(QString::fromLatin1(info.param.name).replace('.', '_').toLatin1());
                          });
 

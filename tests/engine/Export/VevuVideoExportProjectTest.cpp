@@ -24,7 +24,7 @@
 namespace {
 
 // The canvas is 12 : 5 like the clip, which fills it at twice its size.
-const QSizeF kCanvas(192, 80);
+const QSizeF kProjectCanvas(192, 80);
 constexpr double kClipStart = 0.42;   // the clip's first frame is export frame 11 (0.44 s)
 constexpr double kClipLength = 0.76;  // to 1.18 s
 constexpr double kProjectLength = 1.4;
@@ -99,19 +99,19 @@ double level(const std::vector<float>& sound, double from, double to)
     return std::sqrt(sum / double(b - a));
 }
 
-struct Outcome {
+struct ProjectOutcome {
     int calls = 0;
     bool finished = false;
     QString message;
 };
 
-Outcome exportProject(const std::shared_ptr<VEProject>& project, const QString& path, const QString& video,
+ProjectOutcome exportProject(const std::shared_ptr<VEProject>& project, const QString& path, const QString& video,
                       const QString& audio)
 {
-    Outcome outcome;
+    ProjectOutcome outcome;
     auto exporter = VevuVideoExport::initWithProject(project);
     exporter->setDisableAutoSize(true);
-    exporter->exportWithPath(path, kCanvas, 25, video, 800, audio, 128, 48000, "Stereo", [](float, float) {},
+    exporter->exportWithPath(path, kProjectCanvas, 25, video, 800, audio, 128, 48000, "Stereo", [](float, float) {},
                              [&outcome](bool finished, const QVariantMap& error) {
                                  ++outcome.calls;
                                  outcome.finished = finished;
@@ -141,7 +141,7 @@ void exportsTheClip(const Container& c)
     const QString clipPath = mediafixture::make("clip", "mp4", o); // 1 s
     ASSERT_FALSE(clipPath.isEmpty());
     auto project = VEProject::init();
-    project->setVideoSize(kCanvas);
+    project->setVideoSize(kProjectCanvas);
     auto clip = VESource::sourceWithFilePath(clipPath);
     ASSERT_TRUE(std::dynamic_pointer_cast<VEVideoSource>(clip));
     {
@@ -151,12 +151,12 @@ void exportsTheClip(const Container& c)
         ASSERT_TRUE(project->addSource(clip, kClipStart, 0, VEProject::kHandleTypeOverwrite, nullptr));
         clip->setStartTime(kClipStart);
         clip->setDuration(kClipLength);
-        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kProjectCanvas));
         project->setDuration(kProjectLength);
     }
 
     const QString path = QDir(testsupport::makeTempFolder()).filePath(c.name);
-    const Outcome outcome = exportProject(project, path, c.video, c.audio);
+    const ProjectOutcome outcome = exportProject(project, path, c.video, c.audio);
     EXPECT_EQ(outcome.calls, 1);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
 
@@ -227,7 +227,7 @@ TEST(VevuVideoExportProject, AnOddCanvasExportsAtEvenSides)
     for (const char* name : {"odd.mp4", "odd.mkv"}) {
         SCOPED_TRACE(name);
         const QString path = QDir(testsupport::makeTempFolder()).filePath(name);
-        Outcome outcome;
+        ProjectOutcome outcome;
         auto exporter = VevuVideoExport::initWithProject(project);
         exporter->setDisableAutoSize(true);
         exporter->exportWithPath(path, odd, 25, "H264", 800, "AAC", 128, 48000, "Stereo", [](float, float) {},

@@ -20,7 +20,7 @@ using runhelpers::run;
 
 namespace {
 
-std::string& g_messages = runhelpers::messages();
+std::string& g_optionMessages = runhelpers::messages();
 
 const OptionGroupDef kGroups[] = {{"output file", nullptr, OPT_OUTPUT}, {"input file", "i", OPT_INPUT}};
 
@@ -28,7 +28,7 @@ class FFmpegOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_messages.clear();
+        g_optionMessages.clear();
         setMessageSink(runhelpers::captureSink);
         dir = testsupport::makeTempFolder("ffopt").toStdString();
     }
@@ -79,11 +79,11 @@ TEST_F(FFmpegOptionsTest, SplittingErrors)
          "Error parsing option 'sws_flags' with argument 'nonsense'."},
     };
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         Argv v(c.args);
         OptionParseContext octx;
         EXPECT_EQ(split_commandline(&octx, v.argc(), v.argv(), ffmpeg_options, kGroups, 2), c.ret) << c.message;
-        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+        EXPECT_NE(g_optionMessages.find(c.message), std::string::npos) << g_optionMessages;
         uninit_parse_context(&octx);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(FFmpegOptionsTest, AliasesBecomeTheirPerStreamOptions)
         {"profile", "main", "profile:v", "Please use -profile:a or -profile:v"},
     };
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         OptionGroup g;
         OptionsContext o;
         resetOptionsContext(&o, &g);
@@ -110,9 +110,9 @@ TEST_F(FFmpegOptionsTest, AliasesBecomeTheirPerStreamOptions)
         ASSERT_NE(e, nullptr) << c.opt;
         EXPECT_STREQ(e->value, c.arg);
         if (*c.warning)
-            EXPECT_NE(g_messages.find(c.warning), std::string::npos) << c.opt;
+            EXPECT_NE(g_optionMessages.find(c.warning), std::string::npos) << c.opt;
         else
-            EXPECT_EQ(g_messages.find("ambiguous"), std::string::npos) << c.opt;
+            EXPECT_EQ(g_optionMessages.find("ambiguous"), std::string::npos) << c.opt;
         av_dict_free(&g.codec_opts);
     }
     // Forwarding options become per-stream list entries with their specifier.
@@ -184,7 +184,7 @@ TEST_F(FFmpegOptionsTest, MapsSelectStreams)
     };
     int n = 0;
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         const std::string out = dir + "/map" + std::to_string(n++) + ".mkv";
         std::vector<std::string> args = {"ffmpeg", "-i", in};
         for (auto& m : c.maps) {
@@ -196,7 +196,7 @@ TEST_F(FFmpegOptionsTest, MapsSelectStreams)
         args.push_back(out);
         EXPECT_EQ(run(args), c.status) << c.maps[0];
         if (*c.message)
-            EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+            EXPECT_NE(g_optionMessages.find(c.message), std::string::npos) << g_optionMessages;
         if (c.status == 0)
             EXPECT_EQ(fixture::probe(QString::fromStdString(out)).streams, c.streams) << c.maps[0];
         else
@@ -207,17 +207,17 @@ TEST_F(FFmpegOptionsTest, MapsSelectStreams)
 TEST_F(FFmpegOptionsTest, EntryReportsUsageAndMissingOutput)
 {
     EXPECT_EQ(run({"ffmpeg"}), 1);
-    EXPECT_NE(g_messages.find("usage: ffmpeg [options]"), std::string::npos);
-    EXPECT_NE(g_messages.find("Use -h to get full help or, even better, run 'man ffmpeg'"), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("usage: ffmpeg [options]"), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("Use -h to get full help or, even better, run 'man ffmpeg'"), std::string::npos);
     const std::string in = dir + "/in.mp4";
     ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-i", in}), 1);
-    EXPECT_NE(g_messages.find("At least one output file must be specified"), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("At least one output file must be specified"), std::string::npos);
     EXPECT_TRUE(g_run.input_files.empty());
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-hide_banner", "-version"}), 0);
-    EXPECT_NE(g_messages.find("libavcodec"), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("libavcodec"), std::string::npos);
 }
 
 TEST_F(FFmpegOptionsTest, RunsDoNotInheritEachOthersOptions)
@@ -227,19 +227,19 @@ TEST_F(FFmpegOptionsTest, RunsDoNotInheritEachOthersOptions)
     const std::string out = dir + "/out.m4a";
     // First run: -y, a silent log level.
     EXPECT_EQ(run({"ffmpeg", "-loglevel", "quiet", "-y", "-i", in, "-vn", "-c:a", "copy", out}), 0);
-    EXPECT_TRUE(g_messages.empty()) << g_messages;
+    EXPECT_TRUE(g_optionMessages.empty()) << g_optionMessages;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(out)));
     // Second run without -y: the existing output is kept, the log speaks again.
     const auto before = QFileInfo(QString::fromStdString(out)).lastModified();
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-vn", "-c:a", "copy", out}), 1);
-    EXPECT_NE(g_messages.find("already exists. Exiting."), std::string::npos) << g_messages;
+    EXPECT_NE(g_optionMessages.find("already exists. Exiting."), std::string::npos) << g_optionMessages;
     EXPECT_EQ(QFileInfo(QString::fromStdString(out)).lastModified(), before);
     // -y and -n together are refused.
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-y", "-n", "-i", in, "-vn", "-c:a", "copy", out}), 1);
-    EXPECT_NE(g_messages.find("Error, both -y and -n supplied. Exiting."), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("Error, both -y and -n supplied. Exiting."), std::string::npos);
     // An output never replaces an input, even with -y.
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-y", "-i", in, "-c", "copy", in}), 1);
     EXPECT_TRUE(fixture::probe(QString::fromStdString(in)).ok);
 }
@@ -253,10 +253,10 @@ TEST_F(FFmpegOptionsTest, StatusLinesAndCopyTimesOnAudioOnlyOutput)
     const std::string out = dir + "/part.m4a";
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-vn", "-c:a", "copy", "-ss", "1", "-t", "1.5", "-y", out}), 0);
     // The last status line: audio only, no frame count.
-    const size_t pos = g_messages.rfind("size=");
+    const size_t pos = g_optionMessages.rfind("size=");
     ASSERT_NE(pos, std::string::npos);
-    EXPECT_EQ(g_messages.find("frame="), std::string::npos);
-    EXPECT_NE(g_messages.find("time=00:00:01.", pos), std::string::npos) << g_messages.substr(pos, 120);
+    EXPECT_EQ(g_optionMessages.find("frame="), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("time=00:00:01.", pos), std::string::npos) << g_optionMessages.substr(pos, 120);
     const auto p = fixture::probe(QString::fromStdString(out));
     EXPECT_NEAR(p.duration, 1.5, 0.15);
 }
@@ -269,21 +269,21 @@ TEST_F(FFmpegOptionsTest, EncodesWithFiltersSizesAndFrameLimits)
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-vf", "hflip", "-s", "48x26", "-vframes", "7", "-c:v", "mpeg4", "-c:a",
                    "pcm_s16le", "-ar", "11025", "-ac", "2", "-y", out}),
               0)
-        << g_messages;
+        << g_optionMessages;
     const auto p = fixture::probe(QString::fromStdString(out));
     EXPECT_EQ(p.streams, QStringList({"video:mpeg4", "audio:pcm_s16le"}));
     EXPECT_EQ(p.sampleRate, 11025);
     EXPECT_EQ(p.channels, 2);
     // -vf with two outputs is refused.
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-an", "-vf", "split[a][b]", "-y", dir + "/bad.mkv"}), 1);
-    EXPECT_NE(g_messages.find("was expected to have exactly 1 input and 1 output. However, it had 1 input(s) and >1 output(s)"),
+    EXPECT_NE(g_optionMessages.find("was expected to have exactly 1 input and 1 output. However, it had 1 input(s) and >1 output(s)"),
               std::string::npos)
-        << g_messages;
+        << g_optionMessages;
     // copy and filters together are refused.
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-c:v", "copy", "-vf", "hflip", "-y", dir + "/bad2.mkv"}), 1);
-    EXPECT_NE(g_messages.find("Filtering and streamcopy cannot be used together."), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("Filtering and streamcopy cannot be used together."), std::string::npos);
 }
 
 TEST_F(FFmpegOptionsTest, ComplexGraphFeedsAnEncoder)
@@ -294,7 +294,7 @@ TEST_F(FFmpegOptionsTest, ComplexGraphFeedsAnEncoder)
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-filter_complex", "[0:v]scale=32:18,vflip[v]", "-map", "[v]", "-c:v",
                    "mpeg4", "-y", out}),
               0)
-        << g_messages;
+        << g_optionMessages;
     EXPECT_EQ(fixture::probe(QString::fromStdString(out)).streams, QStringList({"video:mpeg4"}));
 }
 
@@ -304,12 +304,12 @@ TEST_F(FFmpegOptionsTest, HardwareRequestFallsBackToSoftware)
     ASSERT_TRUE(fixture::makeVideo(QString::fromStdString(in), fixture::VideoSpec{}));
     for (const char* h : {"auto", "vaapi", "none"}) {
         const std::string out = dir + "/hw_" + h + ".mkv";
-        EXPECT_EQ(run({"ffmpeg", "-hwaccel", h, "-i", in, "-an", "-c:v", "mpeg4", "-y", out}), 0) << h << g_messages;
+        EXPECT_EQ(run({"ffmpeg", "-hwaccel", h, "-i", in, "-an", "-c:v", "mpeg4", "-y", out}), 0) << h << g_optionMessages;
         EXPECT_EQ(fixture::probe(QString::fromStdString(out)).streams, QStringList({"video:mpeg4"})) << h;
     }
-    g_messages.clear();
+    g_optionMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-hwaccel", "nonesuch", "-i", in, "-y", dir + "/x.mkv"}), 1);
-    EXPECT_NE(g_messages.find("Unrecognized hwaccel: nonesuch."), std::string::npos);
+    EXPECT_NE(g_optionMessages.find("Unrecognized hwaccel: nonesuch."), std::string::npos);
 }
 
 TEST_F(FFmpegOptionsTest, ProgressTargetGetsKeyValueLines)
@@ -340,17 +340,17 @@ TEST_F(FFmpegOptionsTest, ConstantRateRepeatsAndDropsFramesPerRun)
     };
     int n = 0;
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         const std::string out = dir + "/rate" + std::to_string(n++) + ".mp4";
-        ASSERT_EQ(run({"ffmpeg", "-i", in, "-an", "-r", c.rate, "-c:v", "mpeg4", "-y", out}), 0) << g_messages;
-        const size_t pos = g_messages.rfind(" dup=");
+        ASSERT_EQ(run({"ffmpeg", "-i", in, "-an", "-r", c.rate, "-c:v", "mpeg4", "-y", out}), 0) << g_optionMessages;
+        const size_t pos = g_optionMessages.rfind(" dup=");
         if (c.dupMin < 0) {
             EXPECT_EQ(pos, std::string::npos) << c.rate;
             continue;
         }
         ASSERT_NE(pos, std::string::npos) << c.rate;
         int dup = -1, drop = -1;
-        ASSERT_EQ(sscanf(g_messages.c_str() + pos, " dup=%d drop=%d", &dup, &drop), 2);
+        ASSERT_EQ(sscanf(g_optionMessages.c_str() + pos, " dup=%d drop=%d", &dup, &drop), 2);
         EXPECT_GE(dup, c.dupMin) << c.rate;
         EXPECT_LE(dup, c.dupMax) << c.rate;
         EXPECT_GE(drop, c.dropMin) << c.rate;
@@ -368,12 +368,12 @@ TEST_F(FFmpegOptionsTest, TextSubtitlesAreReencoded)
     EXPECT_EQ(run({"ffmpeg", "-i", in, "-i", ass, "-map", "0", "-map", "1", "-c:v", "copy", "-c:a", "copy", "-c:s",
                    "mov_text", "-metadata:s:s:0", "language=fra", "-y", out}),
               0)
-        << g_messages;
+        << g_optionMessages;
     const auto p = fixture::probe(QString::fromStdString(out));
     EXPECT_EQ(p.streams, QStringList({"video:h264", "audio:aac", "subtitle:mov_text"}));
     EXPECT_EQ(p.language, "fra");
     const std::string srt = dir + "/s.srt";
-    EXPECT_EQ(run({"ffmpeg", "-i", ass, "-y", srt}), 0) << g_messages;
+    EXPECT_EQ(run({"ffmpeg", "-i", ass, "-y", srt}), 0) << g_optionMessages;
     QFile f(QString::fromStdString(srt));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("00:00:00,500 --> 00:00:01,500"));
@@ -393,7 +393,7 @@ TEST_F(FFmpegOptionsTest, SeveralInputsAreReadAlikeWhateverTheirQueueSize)
         a.insert(a.end(), {"-i", video});
         a.insert(a.end(), audioOpts.begin(), audioOpts.end());
         a.insert(a.end(), {"-i", audio, "-map", "0:v", "-map", "1:a", "-c", "copy", "-f", "framemd5", "-y", dir + "/" + name});
-        EXPECT_EQ(run(a), 0) << g_messages;
+        EXPECT_EQ(run(a), 0) << g_optionMessages;
         QFile f(QString::fromStdString(dir + "/" + name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
@@ -426,16 +426,16 @@ TEST_F(FFmpegOptionsTest, AutomaticInputFiltersFollowTheOptions)
     };
     int n = 0;
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         const std::string out = dir + "/auto" + std::to_string(n++) + ".mkv";
         std::vector<std::string> a = {"ffmpeg"};
         a.insert(a.end(), c.before.begin(), c.before.end());
         a.insert(a.end(), {"-i", in});
         a.insert(a.end(), c.after.begin(), c.after.end());
         a.insert(a.end(), {"-y", out});
-        ASSERT_EQ(run(a), 0) << g_messages;
+        ASSERT_EQ(run(a), 0) << g_optionMessages;
         EXPECT_NEAR(fixture::probe(QString::fromStdString(out)).duration, c.duration, 0.1) << n;
-        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+        EXPECT_NE(g_optionMessages.find(c.message), std::string::npos) << g_optionMessages;
     }
 }
 
@@ -458,13 +458,13 @@ TEST_F(FFmpegOptionsTest, CodecOptionsNoStreamTookAreReported)
                                                "a private option of some encoder which was not actually used"},
     };
     for (auto& c : cases) {
-        g_messages.clear();
+        g_optionMessages.clear();
         std::vector<std::string> a = {"ffmpeg"};
         a.insert(a.end(), c.before.begin(), c.before.end());
         a.insert(a.end(), {"-i", in, "-an", "-c:v", "mpeg4"});
         a.insert(a.end(), c.after.begin(), c.after.end());
         a.insert(a.end(), {"-y", out});
         EXPECT_EQ(run(a), c.status) << c.message;
-        EXPECT_NE(g_messages.find(c.message), std::string::npos) << g_messages;
+        EXPECT_NE(g_optionMessages.find(c.message), std::string::npos) << g_optionMessages;
     }
 }

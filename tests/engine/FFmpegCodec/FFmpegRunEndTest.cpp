@@ -24,7 +24,7 @@ using runhelpers::run;
 
 namespace {
 
-std::string& g_messages = runhelpers::messages();
+std::string& g_runEndMessages = runhelpers::messages();
 
 // Packets read from one input stream, from the run's closing summary.
 long packetsRead(int file, int stream)
@@ -32,7 +32,7 @@ long packetsRead(int file, int stream)
     const QRegularExpression re(QStringLiteral("Input stream #%1:%2 \\([a-z]+\\): (\\d+) packets read")
                                     .arg(file)
                                     .arg(stream));
-    const auto m = re.match(QString::fromStdString(g_messages));
+    const auto m = re.match(QString::fromStdString(g_runEndMessages));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
@@ -41,7 +41,7 @@ protected:
     static void SetUpTestSuite() { avdevice_register_all(); } // lavfi sources are a device
     void SetUp() override
     {
-        g_messages.clear();
+        g_runEndMessages.clear();
         ffcmd::setMessageSink(runhelpers::captureSink);
         dir = testsupport::makeTempFolder("ffend").toStdString();
     }
@@ -83,12 +83,12 @@ TEST_F(FFmpegRunEndTest, StopsReadingOnceEveryOutputHasFinished)
          0.52},
     };
     for (const Case& c : cases) {
-        g_messages.clear();
+        g_runEndMessages.clear();
         const std::string out = dir + "/out.mkv";
         std::vector<std::string> a{"ffmpeg", "-nostdin", "-v", "verbose", "-y"};
         a.insert(a.end(), c.args.begin(), c.args.end());
         a.push_back(out);
-        ASSERT_EQ(run(a), 0) << c.name << g_messages;
+        ASSERT_EQ(run(a), 0) << c.name << g_runEndMessages;
         int inputs = 0;
         for (long read; (read = packetsRead(inputs, 0)) >= 0; inputs++) {
             EXPECT_GT(read, 0) << c.name << ", input " << inputs;
@@ -117,12 +117,12 @@ TEST_F(FFmpegRunEndTest, FailedRunsEndWithStatusOneAndTheirReason)
     const int status = run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", kPicture, "-t", "5", "-c:v", "mpeg4",
                             "-q:v", "1", out});
     setrlimit(RLIMIT_FSIZE, &previous);
-    EXPECT_EQ(status, 1) << g_messages;
-    EXPECT_NE(g_messages.find("Conversion failed!"), std::string::npos) << g_messages;
+    EXPECT_EQ(status, 1) << g_runEndMessages;
+    EXPECT_NE(g_runEndMessages.find("Conversion failed!"), std::string::npos) << g_runEndMessages;
 
-    g_messages.clear();
+    g_runEndMessages.clear();
     EXPECT_EQ(run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", kPicture, "-filter_complex",
                    "[0:v]split[a][b];[5:v][b]overlay[o]", "-map", "[o]", "-map", "[a]", dir + "/graph.mkv"}),
               1);
-    EXPECT_NE(g_messages.find("Invalid file index 5"), std::string::npos) << g_messages;
+    EXPECT_NE(g_runEndMessages.find("Invalid file index 5"), std::string::npos) << g_runEndMessages;
 }

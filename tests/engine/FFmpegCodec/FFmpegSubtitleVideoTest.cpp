@@ -16,7 +16,7 @@ using runhelpers::run;
 
 namespace {
 
-std::string& g_messages = runhelpers::messages();
+std::string& g_subtitleMessages = runhelpers::messages();
 
 constexpr int kW = 96, kH = 54, kFps = 12, kFrames = 30; // 2.5 s
 
@@ -45,7 +45,7 @@ class FFmpegSubtitleVideoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_messages.clear();
+        g_subtitleMessages.clear();
         ffcmd::setMessageSink(runhelpers::captureSink);
         dir = testsupport::makeTempFolder("ffsubvid").toStdString();
     }
@@ -72,7 +72,7 @@ protected:
         if (!subs.empty())
             a.insert(a.end(), {"-map", "0:s", "-c:s", "copy"});
         a.insert(a.end(), {"-c:v", "ffv1", "-y", path});
-        EXPECT_EQ(run(a), 0) << g_messages;
+        EXPECT_EQ(run(a), 0) << g_subtitleMessages;
         return path;
     }
     std::string dir;
@@ -95,16 +95,16 @@ TEST_F(FFmpegSubtitleVideoTest, CanvasTakesTheGivenDecoderOrVideoSize)
     };
     int n = 0;
     for (auto& c : cases) {
-        g_messages.clear();
+        g_subtitleMessages.clear();
         const std::string out = dir + "/canvas" + std::to_string(n++) + ".mkv";
         std::vector<std::string> a = {"ffmpeg"};
         a.insert(a.end(), c.inputArgs.begin(), c.inputArgs.end());
         a.insert(a.end(), {"-filter_complex", "[0:s]null[v]", "-map", "[v]", "-frames:v", "2", "-c:v", "ffv1", "-y", out});
-        ASSERT_EQ(run(a), 0) << c.inputArgs[1] << g_messages;
+        ASSERT_EQ(run(a), 0) << c.inputArgs[1] << g_subtitleMessages;
         const auto p = fixture::probe(QString::fromStdString(out));
         EXPECT_EQ(p.width, c.w) << c.inputArgs[1];
         EXPECT_EQ(p.height, c.h) << c.inputArgs[1];
-        EXPECT_EQ(g_messages.find("sub2video: using 720x576 canvas") != std::string::npos, c.defaultMessage)
+        EXPECT_EQ(g_subtitleMessages.find("sub2video: using 720x576 canvas") != std::string::npos, c.defaultMessage)
             << c.inputArgs[1];
     }
 }
@@ -125,12 +125,12 @@ TEST_F(FFmpegSubtitleVideoTest, BitmapSubtitlesAreOverlaidForTheirTimeOnly)
         {"same file", {"-i", both}, "[0:v][0:s]overlay,format=rgb24[v]"},
     };
     for (auto& c : cases) {
-        g_messages.clear();
+        g_subtitleMessages.clear();
         const std::string out = dir + "/burnt.rgb";
         std::vector<std::string> a = {"ffmpeg"};
         a.insert(a.end(), c.inputs.begin(), c.inputs.end());
         a.insert(a.end(), {"-filter_complex", c.graph, "-map", "[v]", "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out});
-        ASSERT_EQ(run(a), 0) << c.name << g_messages;
+        ASSERT_EQ(run(a), 0) << c.name << g_subtitleMessages;
         const RawFrames f = readRaw(out);
         ASSERT_EQ(f.count(), kFrames) << c.name;
         for (int i = 0; i < kFrames; i++) {
@@ -162,7 +162,7 @@ TEST_F(FFmpegSubtitleVideoTest, TextSubtitlesAreBurntInByTheSubtitlesFilter)
     const std::string out = dir + "/text.rgb";
     ASSERT_EQ(run({"ffmpeg", "-i", video, "-vf", "subtitles=" + ass, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out}),
               0)
-        << g_messages;
+        << g_subtitleMessages;
     const RawFrames f = readRaw(out);
     ASSERT_EQ(f.count(), kFrames);
     for (int i = 0; i < kFrames; i++) {

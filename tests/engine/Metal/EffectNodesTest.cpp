@@ -36,7 +36,7 @@ using namespace metaltest;
 namespace {
 
 template <class T>
-T valueAt(const gpu::BufferPtr& buffer, size_t offset = 0)
+T valueInBuffer(const gpu::BufferPtr& buffer, size_t offset = 0)
 {
     T v;
     std::memcpy(&v, static_cast<uint8_t*>(buffer->contents()) + offset, sizeof(T));
@@ -44,7 +44,7 @@ T valueAt(const gpu::BufferPtr& buffer, size_t offset = 0)
 }
 
 template <class Node>
-std::vector<uint8_t> renderNode(const std::shared_ptr<Node>& node, const gpu::TexturePtr& input)
+std::vector<uint8_t> renderEffectNode(const std::shared_ptr<Node>& node, const gpu::TexturePtr& input)
 {
     node->updateOutputSize(QSizeF(input->width(), input->height()));
     FrameWaiter waiter;
@@ -63,17 +63,17 @@ TEST(EffectNodesTest, GeometricEffectsMoveThePixels)
     const auto in = readTexture(input);
     auto flip = VEMetalImageOutput::create<VEMetalImageFlipFilter>();
     ASSERT_TRUE(flip);
-    const auto flipped = renderNode(flip, input);
+    const auto flipped = renderEffectNode(flip, input);
     auto wall = VEMetalImageOutput::create<VEMetalImageTVWallFilter>();
     ASSERT_TRUE(wall);
-    const auto walled = renderNode(wall, makeTexture(6, 6, [](uint32_t x, uint32_t y) {
+    const auto walled = renderEffectNode(wall, makeTexture(6, 6, [](uint32_t x, uint32_t y) {
         return Pixel{uint8_t(x * 40), uint8_t(y * 40), 0, 255};
     }));
     auto hv = VEMetalImageOutput::create<VEMetalImageHVFlipFilter>();
     hv->setIsVerticleMirror(true);
-    const auto upsideDown = renderNode(hv, input);
-    EXPECT_EQ(valueAt<uint8_t>(hv->verticleBuffer()), 1);
-    EXPECT_EQ(valueAt<uint8_t>(hv->horizentalBuffer()), 0);
+    const auto upsideDown = renderEffectNode(hv, input);
+    EXPECT_EQ(valueInBuffer<uint8_t>(hv->verticleBuffer()), 1);
+    EXPECT_EQ(valueInBuffer<uint8_t>(hv->horizentalBuffer()), 0);
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x) {
             ASSERT_EQ(pixelAt(flipped, 8, x, y), pixelAt(in, 8, 7 - x, y));
@@ -97,7 +97,7 @@ TEST(EffectNodesTest, GlitchStepsFollowTheRenderIndex)
     EXPECT_FLOAT_EQ(node->colorOffset(), 0);
     // Step 0 shifts by a whole picture and splits nothing: the picture itself.
     auto input = gradient();
-    EXPECT_EQ(renderNode(node, input), readTexture(input));
+    EXPECT_EQ(renderEffectNode(node, input), readTexture(input));
 }
 
 TEST(EffectNodesTest, ParticlePictureStaysDeliveredAndMovesItsLock)
@@ -114,7 +114,7 @@ TEST(EffectNodesTest, ParticlePictureStaysDeliveredAndMovesItsLock)
     EXPECT_EQ(pool->lockCountForTexture(particles), 2);
     EXPECT_FALSE(node->hasReceivedThirdFrame());
     node->setOpacity(0.5f);
-    const auto out = renderNode(node, solidTexture(4, 4, {0, 0, 0, 255}));
+    const auto out = renderEffectNode(node, solidTexture(4, 4, {0, 0, 0, 255}));
     EXPECT_NEAR(out[0], 128, 1);
     EXPECT_EQ(out[3], 255);
     EXPECT_EQ(node->particleTexture(), particles);
@@ -130,10 +130,10 @@ TEST(AnimationNodesTest, ProgressDrivesTheKinds)
     ASSERT_TRUE(fade);
     auto input = solidTexture(8, 8, {100, 100, 100, 255});
     // A new node renders at progress 0: the picture as it is.
-    EXPECT_EQ(renderNode(fade, input), readTexture(input));
-    EXPECT_FLOAT_EQ(valueAt<float>(fade->progressBuffer()), 0);
+    EXPECT_EQ(renderEffectNode(fade, input), readTexture(input));
+    EXPECT_FLOAT_EQ(valueInBuffer<float>(fade->progressBuffer()), 0);
     fade->setProgress(-0.5f);
-    const auto half = renderNode(fade, input);
+    const auto half = renderEffectNode(fade, input);
     EXPECT_NEAR(half[0], 50, 1);
     EXPECT_NEAR(half[3], 128, 1);
 
@@ -142,11 +142,11 @@ TEST(AnimationNodesTest, ProgressDrivesTheKinds)
     grow->setProgress(-0.5f);
     // The placement node draws the growth from the animation transform; the
     // animation node leaves the picture whole, so it grows once.
-    EXPECT_EQ(renderNode(grow, input), readTexture(input));
+    EXPECT_EQ(renderEffectNode(grow, input), readTexture(input));
 
     auto scroll = VEMetalImageOutput::create<VEMetalImageScrollRightAnimationFilter>();
     scroll->setProgress(-0.5f);
-    const auto moved = renderNode(scroll, gradient());
+    const auto moved = renderEffectNode(scroll, gradient());
     const auto in = readTexture(gradient());
     // Half-way in from the left: its right half shows on the left half.
     EXPECT_EQ(pixelAt(moved, 8, 1, 3), pixelAt(in, 8, 5, 3));
@@ -161,7 +161,7 @@ TEST(AnimationNodesTest, OpeningsRevealFromTheCentre)
     EXPECT_FLOAT_EQ(vertical->aspectRatio(), 0.001f);
     EXPECT_TRUE(opening->autoSize());
     opening->setAspectRatio(0.5f);
-    const auto out = renderNode(opening, solidTexture(8, 8, {9, 9, 9, 255}));
+    const auto out = renderEffectNode(opening, solidTexture(8, 8, {9, 9, 9, 255}));
     for (uint32_t x = 0; x < 8; ++x)
         EXPECT_EQ(pixelAt(out, 8, x, 0)[3], (x >= 2 && x < 6) ? 255 : 0) << x;
 }
@@ -173,11 +173,11 @@ TEST(MosaicNodeTest, ValuesAndPixelationInsideTheRegion)
     node->setRotation(90);
     node->updateParams();
     const auto buffers = node->buffers();
-    EXPECT_FLOAT_EQ(valueAt<float>(buffers[0]), 18);
-    EXPECT_FLOAT_EQ(valueAt<float>(buffers[1]), 100);
-    EXPECT_FLOAT_EQ(valueAt<float>(buffers[2]), 0.1f);
-    EXPECT_FLOAT_EQ(valueAt<float>(buffers[6]), 1.5707964f);
-    EXPECT_EQ(valueAt<int32_t>(buffers[7]), 0);
+    EXPECT_FLOAT_EQ(valueInBuffer<float>(buffers[0]), 18);
+    EXPECT_FLOAT_EQ(valueInBuffer<float>(buffers[1]), 100);
+    EXPECT_FLOAT_EQ(valueInBuffer<float>(buffers[2]), 0.1f);
+    EXPECT_FLOAT_EQ(valueInBuffer<float>(buffers[6]), 1.5707964f);
+    EXPECT_EQ(valueInBuffer<int32_t>(buffers[7]), 0);
 
     node->setRotation(0);
     node->setStartX(0.5f);
@@ -187,7 +187,7 @@ TEST(MosaicNodeTest, ValuesAndPixelationInsideTheRegion)
     node->setStrength(8);  // 4-pixel cells
     auto input = makeTexture(16, 8, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x * 15), uint8_t(y * 30), 5, 255}; });
     const auto in = readTexture(input);
-    const auto out = renderNode(node, input);
+    const auto out = renderEffectNode(node, input);
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 16; ++x) {
             if (x < 8) {
@@ -215,9 +215,9 @@ TEST(MosaicNodeTest, RoundHexagonAndGrainyStylesDrawTheirOwnPatterns)
         node->setHeight(1);
         node->setStrength(8);
         node->setMosaicType(style);
-        outs[style] = renderNode(node, input);
+        outs[style] = renderEffectNode(node, input);
         if (style == 4) {
-            EXPECT_EQ(renderNode(node, input), outs[4]);  // the grain is fixed per pixel
+            EXPECT_EQ(renderEffectNode(node, input), outs[4]);  // the grain is fixed per pixel
         }
     }
     for (int a : {1, 2, 3, 4})
@@ -266,8 +266,8 @@ TEST(MaskNodeTest, BlockMaskAndBlurStrength)
     node->updateParams();
     const float expected[5] = {0.25f, 0.75f, 0.5f, 0.5f, 3.0f};
     for (int i = 0; i < 5; ++i)
-        EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 4 * i), expected[i]);
-    EXPECT_EQ(valueAt<uint8_t>(node->buffer(), 20), 1);
+        EXPECT_FLOAT_EQ(valueInBuffer<float>(node->buffer(), 4 * i), expected[i]);
+    EXPECT_EQ(valueInBuffer<uint8_t>(node->buffer(), 20), 1);
 
     node->setBlurStrength(3);
     EXPECT_FLOAT_EQ(node->gaussianBlurFilter()->blurRadius(), 0);  // same value: the blur node is not touched
@@ -288,9 +288,9 @@ TEST(MaskNodeTest, BlockMaskAndBlurStrength)
     node->setCenter(QPointF(0, 0));
     node->setScale(QPointF(1, 1));
     auto input = gradient();
-    EXPECT_EQ(renderNode(node, input), readTexture(input));
+    EXPECT_EQ(renderEffectNode(node, input), readTexture(input));
     node->setInvert(true);
-    for (uint8_t b : renderNode(node, input))
+    for (uint8_t b : renderEffectNode(node, input))
         ASSERT_EQ(b, 0);
 }
 
@@ -376,7 +376,7 @@ TEST(LookBaseTest, PreviewRectangleLimitsTheLook)
     EXPECT_EQ(rect[2], 1);
     look->setPreviewRect(QRectF(0, 0, 0.5, 1));
     auto input = solidTexture(8, 2, {100, 100, 100, 255});
-    const auto out = renderNode(look, input);
+    const auto out = renderEffectNode(look, input);
     EXPECT_NE(pixelAt(out, 8, 1, 0), (Pixel{100, 100, 100, 255}));
     EXPECT_EQ(pixelAt(out, 8, 6, 0), (Pixel{100, 100, 100, 255}));
 }

@@ -61,7 +61,7 @@ namespace {
 constexpr uint32_t W = 10, H = 8;
 
 template <class T>
-T valueAt(const gpu::BufferPtr& buffer, size_t offset = 0)
+T valueOfBuffer(const gpu::BufferPtr& buffer, size_t offset = 0)
 {
     T v{};
     if (buffer && buffer->length() >= offset + sizeof(T))
@@ -70,7 +70,7 @@ T valueAt(const gpu::BufferPtr& buffer, size_t offset = 0)
 }
 
 template <class Node>
-std::vector<uint8_t> renderNode(const std::shared_ptr<Node>& node, const gpu::TexturePtr& input)
+std::vector<uint8_t> renderLookNode(const std::shared_ptr<Node>& node, const gpu::TexturePtr& input)
 {
     node->updateOutputSize(QSizeF(input->width(), input->height()));
     FrameWaiter waiter;
@@ -94,7 +94,7 @@ Pixel colourAt(uint32_t x, uint32_t y)
 {
     return Pixel{uint8_t(20 + x * 21), uint8_t(230 - y * 25), uint8_t((x * 37 + y * 53) % 200 + 30), 255};
 }
-gpu::TexturePtr colours()
+gpu::TexturePtr lookColours()
 {
     return makeTexture(W, H, colourAt);
 }
@@ -158,7 +158,7 @@ TEST(LookNodesTest, PresetLooksHoldTheirValuesAndRenderThem)
         {VEMetalImageOutput::create<VEMetalImageCustomFilter05>(), -10.0 / 255, 70.0 / 255, 1.5f},
         {VEMetalImageOutput::create<VEMetalImageCustomFilter07>(), 80.0 / 255, 20.0 / 255, 1.4f},
     };
-    const auto input = colours();
+    const auto input = lookColours();
     const auto in = readTexture(input);
     for (const auto& c : cases) {
         ASSERT_TRUE(c.node);
@@ -170,11 +170,11 @@ TEST(LookNodesTest, PresetLooksHoldTheirValuesAndRenderThem)
         EXPECT_FLOAT_EQ(c.node->intensity(), 1);
         VEColorMatrix m;
         m.adjustSaturation(c.saturation);
-        const auto out = renderNode(c.node, input);
-        EXPECT_FLOAT_EQ(valueAt<float>(c.node->buffer(), 0), float(c.brightness));
-        EXPECT_FLOAT_EQ(valueAt<float>(c.node->buffer(), 4), float(c.contrast));
-        EXPECT_FLOAT_EQ(valueAt<float>(c.node->buffer(), 16), m.at(0, 0));
-        EXPECT_FLOAT_EQ(valueAt<float>(c.node->buffer(), 20), m.at(1, 0));
+        const auto out = renderLookNode(c.node, input);
+        EXPECT_FLOAT_EQ(valueOfBuffer<float>(c.node->buffer(), 0), float(c.brightness));
+        EXPECT_FLOAT_EQ(valueOfBuffer<float>(c.node->buffer(), 4), float(c.contrast));
+        EXPECT_FLOAT_EQ(valueOfBuffer<float>(c.node->buffer(), 16), m.at(0, 0));
+        EXPECT_FLOAT_EQ(valueOfBuffer<float>(c.node->buffer(), 20), m.at(1, 0));
         for (uint32_t y = 0; y < H; y += 3)
             for (uint32_t x = 0; x < W; x += 3)
                 expectRgb(pixelAt(out, W, x, y),
@@ -200,13 +200,13 @@ TEST(LookNodesTest, LookSixDarkensThroughItsMaskByMix)
         for (uint32_t x = 0; x < 4; ++x)
             mask.setPixel(x, y, qRgb(0, 0, 0));
     node->setMaskImage(mask);
-    const auto input = colours();
+    const auto input = lookColours();
     const auto in = readTexture(input);
     for (double mix : {1.0, 0.5}) {
         node->setMix(mix);
-        const auto out = renderNode(node, input);
+        const auto out = renderLookNode(node, input);
         ASSERT_EQ(node->buffer()->length(), 96u);
-        EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 80), float(mix));
+        EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 80), float(mix));
         for (uint32_t y = 0; y < H; ++y)
             for (uint32_t x = 0; x < W; ++x) {
                 const double keep = x < 4 ? 1 - mix : 1;
@@ -227,21 +227,21 @@ TEST(LookNodesTest, BlurAndGrassLooks)
     auto blur = VEMetalImageOutput::create<VEMetalImageCustomFilter09>();
     ASSERT_TRUE(blur);
     EXPECT_DOUBLE_EQ(blur->blurRadiusInPixels(), 5);
-    renderNode(blur, colours());
-    EXPECT_EQ(valueAt<int32_t>(blur->buffer(), 0), 12);
-    EXPECT_FLOAT_EQ(valueAt<float>(blur->buffer(), 4), 5);
+    renderLookNode(blur, lookColours());
+    EXPECT_EQ(valueOfBuffer<int32_t>(blur->buffer(), 0), 12);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(blur->buffer(), 4), 5);
 
     auto grass = VEMetalImageOutput::create<VEMetalImageCustomFilter10>();
     ASSERT_TRUE(grass);
     grass->setIntensity(0.5f);
-    const auto input = colours();
+    const auto input = lookColours();
     const auto in = readTexture(input);
-    const auto out = renderNode(grass, input);
+    const auto out = renderLookNode(grass, input);
     VEColorMatrix m;
     m.adjustSaturation(1.7f);
     ASSERT_EQ(grass->buffer()->length(), 64u);
-    EXPECT_FLOAT_EQ(valueAt<float>(grass->buffer(), 0), m.at(0, 0));
-    EXPECT_FLOAT_EQ(valueAt<float>(grass->intensityBuffer(), 0), 0.5f);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(grass->buffer(), 0), m.at(0, 0));
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(grass->intensityBuffer(), 0), 0.5f);
     for (uint32_t y = 0; y < H; y += 2)
         for (uint32_t x = 0; x < W; x += 2) {
             const Pixel p = pixelAt(in, W, x, y);
@@ -274,10 +274,10 @@ TEST(LookNodesTest, NeonIsTheLookupTableWithItsOwnIntensitySlot)
     auto lookup = VEMetalImageLookupFilter::initWithLookupImage(QImage(basalt));
     ASSERT_TRUE(lookup);
     lookup->setIntensity(0.6f);
-    const auto input = colours();
-    const auto fromNeon = renderNode(neon, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(neon->intensityBuffer(), 0), 0.6f);
-    EXPECT_EQ(fromNeon, renderNode(lookup, input));
+    const auto input = lookColours();
+    const auto fromNeon = renderLookNode(neon, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(neon->intensityBuffer(), 0), 0.6f);
+    EXPECT_EQ(fromNeon, renderLookNode(lookup, input));
     EXPECT_NE(fromNeon, readTexture(input));
 }
 
@@ -286,14 +286,14 @@ TEST(BlurNodesTest, IOSBlurDesaturatesAndNarrowsTheRange)
     auto node = VEMetalImageOutput::create<VEMetalImageiOSBlurFilter>();
     ASSERT_TRUE(node);
     const Pixel colour{40, 120, 200, 255};
-    const auto out = renderNode(node, solidTexture(W, 6, colour));
+    const auto out = renderLookNode(node, solidTexture(W, 6, colour));
     ASSERT_EQ(node->buffer()->length(), 24u);
-    EXPECT_EQ(valueAt<int32_t>(node->buffer(), 0), 24);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 4), 12);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 8), 1);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 12), 1);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 16), 0.8f);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer(), 20), 0.6f);
+    EXPECT_EQ(valueOfBuffer<int32_t>(node->buffer(), 0), 24);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 4), 12);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 8), 1);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 12), 1);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 16), 0.8f);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer(), 20), 0.6f);
     // A flat picture stays flat under the blur; the colour step then moves it.
     const float c[3] = {toUnit(colour[2]), toUnit(colour[1]), toUnit(colour[0])};
     const float l = 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2];
@@ -307,15 +307,15 @@ TEST(BlurNodesTest, IOSBlurDesaturatesAndNarrowsTheRange)
 
 TEST(ColourNodesTest, BrightnessAndHighlightShadowNodes)
 {
-    const auto input = colours();
+    const auto input = lookColours();
     const auto in = readTexture(input);
 
     auto bright = VEMetalImageOutput::create<VEMetalImageBrightnessFilter>();
     ASSERT_TRUE(bright);
-    EXPECT_EQ(renderNode(bright, input), in);
-    EXPECT_FLOAT_EQ(valueAt<float>(bright->buffer()), 0);
+    EXPECT_EQ(renderLookNode(bright, input), in);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(bright->buffer()), 0);
     bright->setBrightness(0.1);
-    const auto brighter = renderNode(bright, input);
+    const auto brighter = renderLookNode(bright, input);
     for (size_t i = 0; i < in.size(); i += 4)
         for (int c = 0; c < 3; ++c)
             ASSERT_NEAR(brighter[i + c], std::min(255.0, in[i + c] + 25.5), 1.01) << i;
@@ -323,14 +323,14 @@ TEST(ColourNodesTest, BrightnessAndHighlightShadowNodes)
     auto tones = VEMetalImageOutput::create<VEMetalImageHighLightShadowFilter>();
     ASSERT_TRUE(tones);
     // Shadows 0 and highlights 1 leave the picture as it is.
-    const auto neutral = renderNode(tones, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(tones->shadowBuffer()), 0);
-    EXPECT_FLOAT_EQ(valueAt<float>(tones->highLightBuffer()), 1);
+    const auto neutral = renderLookNode(tones, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(tones->shadowBuffer()), 0);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(tones->highLightBuffer()), 1);
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(neutral[i], in[i], 1) << i;
     tones->setShadows(0.7f);
     tones->setHighlights(0.3f);
-    const auto toned = renderNode(tones, input);
+    const auto toned = renderLookNode(tones, input);
     const float se = 1 / 1.7f, he = 1 / 1.7f;
     for (uint32_t y = 0; y < H; ++y)
         for (uint32_t x = 0; x < W; ++x) {
@@ -353,7 +353,7 @@ TEST(AlphaBlendNodeTest, MixesTheSecondPictureAndKeepsEarlyFences)
     EXPECT_DOUBLE_EQ(node->mix(), 0);
     EXPECT_EQ(node->nextAvailableTextureIndex(), 0);
     node->updateOutputSize(QSizeF(W, H));
-    const auto first = colours();
+    const auto first = lookColours();
     // Half-transparent premultiplied second picture.
     const auto second = makeTexture(W, H, [](uint32_t x, uint32_t y) {
         return Pixel{uint8_t(60 + x), uint8_t(20 + y), 100, 128};
@@ -378,7 +378,7 @@ TEST(AlphaBlendNodeTest, MixesTheSecondPictureAndKeepsEarlyFences)
     const auto p = readTexture(first), q = readTexture(second);
     for (size_t i = 0; i < p.size(); ++i)
         ASSERT_NEAR(out[i], p[i] + (q[i] - p[i]) * 0.25, 1.01) << i;
-    EXPECT_FLOAT_EQ(valueAt<float>(node->buffer()), 0.25f);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->buffer()), 0.25f);
 
     // With its check off the second input is not waited for: the first passes.
     node->disableSecondFrameCheck();
@@ -412,9 +412,9 @@ TEST(VideoEffectNodesTest, WipeDownClosingAndShakeFollowTheirProgress)
     const auto in = readTexture(input);
 
     wipe->setAspectRatio(0.5f);
-    const auto wiped = renderNode(wipe, input);
+    const auto wiped = renderLookNode(wipe, input);
     closing->setAspectRatio(0.4f);
-    const auto closed = renderNode(closing, input);
+    const auto closed = renderLookNode(closing, input);
     for (uint32_t y = 0; y < H; ++y)
         for (uint32_t x = 0; x < W; ++x) {
             // Rows 0–3 of 8 shown at half way; at 0.4 closed, columns 2–7 of 10 remain.
@@ -425,13 +425,13 @@ TEST(VideoEffectNodesTest, WipeDownClosingAndShakeFollowTheirProgress)
 
     // At progress 1/16 the shake is at its widest: 3% of the width.
     shake->setAspectRatio(1.0f / 16);
-    const auto shaken = renderNode(shake, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(shake->horizentalBuffer()), 1.0f);
-    EXPECT_FLOAT_EQ(valueAt<float>(shake->aspectRatioBuffer()), 1.0f / 16);
+    const auto shaken = renderLookNode(shake, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(shake->horizentalBuffer()), 1.0f);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(shake->aspectRatioBuffer()), 1.0f / 16);
     expectRemappedRamp(shaken, [](float& u, float&) { u = std::clamp(u - 0.03f, 0.0f, 1.0f); });
     shake->setIsHorizental(false);
-    const auto vertical = renderNode(shake, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(shake->horizentalBuffer()), 0.0f);
+    const auto vertical = renderLookNode(shake, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(shake->horizentalBuffer()), 0.0f);
     expectRemappedRamp(vertical, [](float&, float& v) { v = std::clamp(v - 0.03f, 0.0f, 1.0f); });
 }
 
@@ -441,7 +441,7 @@ TEST(VideoEffectNodesTest, PictureEffectsMoveAndRecolourAsWorkedOut)
 
     auto whirl = VEMetalImageOutput::create<VEMetalImageWhirlpoolFilter>();
     ASSERT_TRUE(whirl);
-    expectRemappedRamp(renderNode(whirl, input), [](float& u, float& v) {
+    expectRemappedRamp(renderLookNode(whirl, input), [](float& u, float& v) {
         const float aspect = float(W) / H, dx = (u - 0.5f) * aspect, dy = v - 0.5f;
         const float r = std::sqrt(dx * dx + dy * dy);
         if (r < 0.5f) {
@@ -454,8 +454,8 @@ TEST(VideoEffectNodesTest, PictureEffectsMoveAndRecolourAsWorkedOut)
     auto ripple = VEMetalImageOutput::create<VEMetalImageWaterRippleFilter>();
     ASSERT_TRUE(ripple);
     ripple->setTime(0.5f);
-    const auto rippled = renderNode(ripple, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(ripple->timeBuffer()), 0.5f);
+    const auto rippled = renderLookNode(ripple, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(ripple->timeBuffer()), 0.5f);
     expectRemappedRamp(rippled, [](float& u, float& v) {
         const float u0 = u, v0 = v;
         u = std::clamp(u0 + 0.01f * std::sin(v0 * 30.0f + 3.0f), 0.0f, 1.0f);
@@ -465,9 +465,9 @@ TEST(VideoEffectNodesTest, PictureEffectsMoveAndRecolourAsWorkedOut)
     // Relief: grey from the difference of the neighbours down-right and up-left.
     auto relief = VEMetalImageOutput::create<VEMetalImageReliefFilter>();
     ASSERT_TRUE(relief);
-    const auto picture = colours();
+    const auto picture = lookColours();
     const auto in = readTexture(picture);
-    const auto relieved = renderNode(relief, picture);
+    const auto relieved = renderLookNode(relief, picture);
     for (uint32_t y = 0; y < H; ++y)
         for (uint32_t x = 0; x < W; ++x) {
             const Pixel up = pixelAt(in, W, x ? x - 1 : 0, y ? y - 1 : 0);
@@ -482,13 +482,13 @@ TEST(VideoEffectNodesTest, PictureEffectsMoveAndRecolourAsWorkedOut)
     // Ghost: index 5 works as 1, a copy 4% of the width (0.4 pixels) to the right at 40%.
     auto ghost = VEMetalImageOutput::create<VEMetalImageGhostFilter>();
     ASSERT_TRUE(ghost);
-    renderNode(ghost, input);
-    EXPECT_EQ(valueAt<int32_t>(ghost->indexBuffer()), 0);
+    renderLookNode(ghost, input);
+    EXPECT_EQ(valueOfBuffer<int32_t>(ghost->indexBuffer()), 0);
     ghost->setIndex(6);
-    renderNode(ghost, input);
-    EXPECT_EQ(valueAt<int32_t>(ghost->indexBuffer()), 2);
+    renderLookNode(ghost, input);
+    EXPECT_EQ(valueOfBuffer<int32_t>(ghost->indexBuffer()), 2);
     ghost->setIndex(5);
-    const auto ghosted = renderNode(ghost, input);
+    const auto ghosted = renderLookNode(ghost, input);
     for (uint32_t y = 0; y < H; ++y)
         for (uint32_t x = 0; x < W; ++x) {
             const float here = 10 + 20.0f * x, copy = x == 0 ? here : here - 0.4f * 20;
@@ -513,10 +513,10 @@ TEST(VideoEffectNodesTest, RemoveBackgroundClearsTheKeyColour)
     });
     const auto in = readTexture(input);
     // The default clear key removes nothing.
-    EXPECT_EQ(renderNode(node, input), in);
+    EXPECT_EQ(renderLookNode(node, input), in);
     node->setColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f));
-    const auto out = renderNode(node, input);
-    EXPECT_FLOAT_EQ(valueAt<float>(node->colorBuffer(), 12), 1.0f);
+    const auto out = renderLookNode(node, input);
+    EXPECT_FLOAT_EQ(valueOfBuffer<float>(node->colorBuffer(), 12), 1.0f);
     EXPECT_EQ(pixelAt(out, 3, 0, 1), (Pixel{0, 0, 0, 0}));
     const float d = std::sqrt(std::pow(166 / 255.0f - 0.5f, 2.0f) + 2 * std::pow(128 / 255.0f - 0.5f, 2.0f));
     const float keep = std::clamp((d - 0.1f) / 0.1f, 0.0f, 1.0f);
@@ -553,12 +553,12 @@ TEST(AnimationNodesTest, KindsThePlacementMovesOnlyFadeOrPassThrough)
     for (const auto& node : still) {
         ASSERT_TRUE(node);
         node->setProgress(0.3f);
-        EXPECT_EQ(renderNode(node, input), in);
+        EXPECT_EQ(renderLookNode(node, input), in);
     }
     for (const auto& node : fading) {
         ASSERT_TRUE(node);
         node->setProgress(-0.25f);
-        const auto out = renderNode(node, input);
+        const auto out = renderLookNode(node, input);
         for (size_t i = 0; i < in.size(); ++i)
             ASSERT_NEAR(out[i], in[i] * 0.75, 1.01) << i;
     }

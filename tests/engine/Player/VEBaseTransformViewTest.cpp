@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kHalfTurn = 3.141592653589793;
 
-void expectRect(const QRectF& actual, const QRectF& expected, double tolerance = 1e-9)
+void expectRectNear(const QRectF& actual, const QRectF& expected, double tolerance = 1e-9)
 {
     EXPECT_NEAR(actual.x(), expected.x(), tolerance);
     EXPECT_NEAR(actual.y(), expected.y(), tolerance);
@@ -60,16 +60,16 @@ TEST(VEBaseTransformView, DefaultsAndTheShowFrameAtHalfScale)
 
     view->setScale(0.5);
     view->setBaseFrame(QRectF(100, 100, 200, 100));
-    expectRect(view->showFrame(), QRectF(95, 95, 210, 110));
-    expectRect(view->frame(), QRectF(45, 45, 110, 60));
+    expectRectNear(view->showFrame(), QRectF(95, 95, 210, 110));
+    expectRectNear(view->frame(), QRectF(45, 45, 110, 60));
     EXPECT_EQ(view->frameRotation(), 0);
     // The item sits at the frame, in the scene's y-up coordinates.
     EXPECT_EQ(view->pos(), QPointF(45, 45));
-    expectRect(view->operateView()->frame(), QRectF(0, 0, 110, 60));
-    expectRect(view->contentView()->frame(), QRectF(5, 5, 100, 50));
+    expectRectNear(view->operateView()->frame(), QRectF(0, 0, 110, 60));
+    expectRectNear(view->contentView()->frame(), QRectF(5, 5, 100, 50));
 
     view->setPreviewRect(QRectF(30, 12, 640, 360));
-    expectRect(view->frame(), QRectF(75, 57, 110, 60));
+    expectRectNear(view->frame(), QRectF(75, 57, 110, 60));
 }
 
 TEST(VEBaseTransformView, AnchorPositionsOutsideTheGridAreTheCentre)
@@ -95,9 +95,9 @@ TEST(VEBaseTransformView, TheAnchorStaysPutUnderRotation)
         view->setAnchorPos(anchor);
         view->setRadian(0);
         const QPointF fixed = anchorOnScreen(*view);
-        for (double radian : {kPi / 2, 0.5235987755982988, 2.4, -1.1}) {
+        for (double radian : {kHalfTurn / 2, 0.5235987755982988, 2.4, -1.1}) {
             view->setRadian(radian);
-            EXPECT_NEAR(view->frameRotation(), radian * 180 / kPi, 1e-9);
+            EXPECT_NEAR(view->frameRotation(), radian * 180 / kHalfTurn, 1e-9);
             const QPointF now = anchorOnScreen(*view);
             EXPECT_NEAR(now.x(), fixed.x(), 1e-6) << anchor << " " << radian;
             EXPECT_NEAR(now.y(), fixed.y(), 1e-6) << anchor << " " << radian;
@@ -108,7 +108,7 @@ TEST(VEBaseTransformView, TheAnchorStaysPutUnderRotation)
     view->setAnchorPos(4);
     view->setRadian(0);
     const QPointF centre = anchorOnScreen(*view);
-    view->setRadian(kPi / 2);
+    view->setRadian(kHalfTurn / 2);
     const QMarginsF in = view->contentEdgeInsets();
     const QRectF content = view->bounds().adjusted(in.left(), in.bottom(), -in.right(), -in.top());
     const QPointF rightMiddle = onScreen(*view, QPointF(content.right(), content.center().y()));
@@ -137,9 +137,9 @@ TEST(VEBaseTransformView, NewInsetsKeepTheCanvasPlacement)
     view.setBaseFrame(QRectF(40, 60, 300, 150));
     // left 8, top 20, right 6, bottom 2
     view.setContentEdgeInsets(QMarginsF(8, 20, 6, 2));
-    expectRect(view.baseFrame(), QRectF(40, 60, 300, 150));
-    expectRect(view.showFrame(), QRectF(32, 58, 314, 172));
-    expectRect(view.contentView()->frame(), QRectF(8, 2, 300, 150));
+    expectRectNear(view.baseFrame(), QRectF(40, 60, 300, 150));
+    expectRectNear(view.showFrame(), QRectF(32, 58, 314, 172));
+    expectRectNear(view.contentView()->frame(), QRectF(8, 2, 300, 150));
     EXPECT_EQ(view.operateView()->contentEdgeInsets(), QMarginsF(8, 20, 6, 2));
 }
 
@@ -149,11 +149,11 @@ TEST(VEBaseTransformView, ConversionsRoundTrip)
     view.setContentEdgeInsets(QMarginsF(3, 7, 11, 2));
     view.setScale(0.4f);
     const QRectF base(123.5, -40, 640, 250);
-    expectRect(view.baseFrameWithShowFrame(view.showFrameWithBaseFrame(base)), base);
-    expectRect(view.baseFrameWithPreviewFrame(view.previewFrameWithBaseFrame(base)), base, 1e-6);
+    expectRectNear(view.baseFrameWithShowFrame(view.showFrameWithBaseFrame(base)), base);
+    expectRectNear(view.baseFrameWithPreviewFrame(view.previewFrameWithBaseFrame(base)), base, 1e-6);
     const QRectF show = view.showFrameWithBaseFrame(base);
-    expectRect(view.showFrameWithPreviewFrame(view.previewFrameWithShowFrame(show)), show, 1e-6);
-    expectRect(view.previewFrameWithShowFrame(show), view.previewFrameWithBaseFrame(base), 1e-6);
+    expectRectNear(view.showFrameWithPreviewFrame(view.previewFrameWithShowFrame(show)), show, 1e-6);
+    expectRectNear(view.previewFrameWithShowFrame(show), view.previewFrameWithBaseFrame(base), 1e-6);
 }
 
 TEST(VEBaseTransformView, ScalingAboutACornerKeepsTheCorner)
@@ -164,12 +164,12 @@ TEST(VEBaseTransformView, ScalingAboutACornerKeepsTheCorner)
     const QSizeF applied = view.updateScale(QSizeF(2, 2), 0);
     EXPECT_NEAR(applied.width(), 2, 1e-9);
     EXPECT_NEAR(applied.height(), 2, 1e-9);
-    expectRect(view.baseFrame(), QRectF(100, 100, 400, 200));
+    expectRectNear(view.baseFrame(), QRectF(100, 100, 400, 200));
 
     // Zero factors change nothing.
     const QSizeF refused = view.updateScale(QSizeF(0, 1), 0);
     EXPECT_EQ(refused, QSizeF(1, 1));
-    expectRect(view.baseFrame(), QRectF(100, 100, 400, 200));
+    expectRectNear(view.baseFrame(), QRectF(100, 100, 400, 200));
 
     // Rotated, the anchored corner stays where it is on the canvas.
     view.setAnchorPos(4);
@@ -178,7 +178,7 @@ TEST(VEBaseTransformView, ScalingAboutACornerKeepsTheCorner)
     auto cornerOnScreen = [&] { return view.mapToScene(QPointF(in.left(), in.bottom())); };
     const QPointF before = cornerOnScreen();
     view.updateContentSize(QSizeF(250, 90), 0);
-    expectRect(QRectF(QPointF(), view.baseFrame().size()), QRectF(0, 0, 250, 90), 1e-6);
+    expectRectNear(QRectF(QPointF(), view.baseFrame().size()), QRectF(0, 0, 250, 90), 1e-6);
     const QPointF after = cornerOnScreen();
     EXPECT_NEAR(after.x(), before.x(), 1e-6);
     EXPECT_NEAR(after.y(), before.y(), 1e-6);
@@ -206,7 +206,7 @@ TEST(VEBaseTransformView, UnsoundFramesAreNotApplied)
     const QRectF good = view.frame();
     // The view would be 0.5 points wide: it stays where it was, unrotated.
     view.setBaseFrame(QRectF(0, 0, -9.5, 40));
-    expectRect(view.frame(), good);
+    expectRectNear(view.frame(), good);
     EXPECT_EQ(view.frameRotation(), 0);
     view.setBaseFrame(QRectF(0, 0, 100, 40));
     view.setRadian(std::numeric_limits<double>::infinity());

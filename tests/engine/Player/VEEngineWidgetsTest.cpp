@@ -46,7 +46,7 @@ TEST(VEFontConfig, MissingFaceFallsBackToTheSystemFontAtTheSize)
 }
 
 namespace {
-QPixmap solid(const QColor& c)
+QPixmap solidPixmap(const QColor& c)
 {
     QPixmap p(4, 4);
     p.fill(c);
@@ -58,7 +58,7 @@ TEST(VEBaseButton, PicturesFollowSelectionAndPresses)
 {
     VEBaseButton button;
     button.resize(20, 20);
-    const QPixmap normal = solid(Qt::red), selected = solid(Qt::blue), pressed = solid(Qt::green);
+    const QPixmap normal = solidPixmap(Qt::red), selected = solidPixmap(Qt::blue), pressed = solidPixmap(Qt::green);
     button.setImage(normal);
     button.setIsSelected(true); // no selected picture yet: unchanged
     EXPECT_EQ(button.image().cacheKey(), normal.cacheKey());

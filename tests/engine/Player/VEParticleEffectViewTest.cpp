@@ -28,7 +28,7 @@ struct PixelStats {
     }
 };
 
-bool near(int r, int g, int b, QRgb colour)
+bool nearColour(int r, int g, int b, QRgb colour)
 {
     return std::abs(r - qRed(colour)) + std::abs(g - qGreen(colour)) + std::abs(b - qBlue(colour)) < 90;
 }
@@ -52,15 +52,15 @@ PixelStats statsOf(const QImage& image)
                 ++s.bluish;
             if (std::min({r, g, b}) > 110 && std::max({r, g, b}) - std::min({r, g, b}) < 40)
                 ++s.whitish;
-            if (near(r, g, b, qRgb(0xFF, 0x00, 0x8B)) || near(r, g, b, qRgb(0xFB, 0xC5, 0x0D))
-                || near(r, g, b, qRgb(0x32, 0xAA, 0xCF)))
+            if (nearColour(r, g, b, qRgb(0xFF, 0x00, 0x8B)) || nearColour(r, g, b, qRgb(0xFB, 0xC5, 0x0D))
+                || nearColour(r, g, b, qRgb(0x32, 0xAA, 0xCF)))
                 ++s.ribbon;
         }
     }
     return s;
 }
 
-int changedPixels(const QImage& a, const QImage& b)
+int pixelsChanged(const QImage& a, const QImage& b)
 {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -204,7 +204,7 @@ TEST(VEParticleEffectView, EveryKindDrawsMovingParticlesOfItsColours)
                 continue;
             seen = true;
             const QImage next = view->renderAtTime(t + 0.04);
-            EXPECT_GT(changedPixels(frame, next), 10) << c.name;
+            EXPECT_GT(pixelsChanged(frame, next), 10) << c.name;
             // The colours over the next two seconds.
             PixelStats all = stats;
             for (int k = 1; k <= 20; ++k)

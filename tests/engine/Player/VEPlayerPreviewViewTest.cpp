@@ -20,7 +20,7 @@ using namespace rendertest;
 
 namespace {
 
-std::shared_ptr<VEProject> projectOf(QSizeF size)
+std::shared_ptr<VEProject> previewProjectOf(QSizeF size)
 {
     auto project = VEProject::init();
     project->setVideoSize(size);
@@ -69,7 +69,7 @@ TEST(VEPlayerPreviewView, PlacesThePictureByScaleAndPositionType)
                           Case{{960, 600}, 1.5, 1, {-960, -510, 2880, 1620}, 1.5},
                           Case{{960, 600}, 0.5, 7, {0, 0, 0, 0}, 0.5}}) {
         VEPlayerPreviewView view;
-        view.setProject(projectOf({1920, 1080}));
+        view.setProject(previewProjectOf({1920, 1080}));
         view.setFrame(QRectF(QPointF(0, 0), QSizeF(c.view)));
         view.setScale(c.scale);
         EXPECT_DOUBLE_EQ(view.updatePreviewWithPositionType(c.type), c.applied) << c.type;
@@ -79,7 +79,7 @@ TEST(VEPlayerPreviewView, PlacesThePictureByScaleAndPositionType)
     }
     // A zoomed-in picture puts the guides over the whole layer.
     VEPlayerPreviewView view;
-    view.setProject(projectOf({1920, 1080}));
+    view.setProject(previewProjectOf({1920, 1080}));
     view.setFrame(QRectF(0, 0, 960, 600));
     view.setScale(1.5);
     EXPECT_EQ(view.handleView()->adsorptionContentView()->geometry(), QRect(0, 0, 960, 600));
@@ -89,7 +89,7 @@ TEST(VEPlayerPreviewView, PlacesThePictureByScaleAndPositionType)
 
 TEST(VEPlayerPreviewView, HandlesFollowTheTimeAndTheClipsThatCanBeShown)
 {
-    auto project = projectOf({80, 48});
+    auto project = previewProjectOf({80, 48});
     auto clip = imageClip(project, solidPicture(16, 9, QColor(200, 30, 40)), 2, 3); // 2 s to 5 s
     {
         VEProject::EditLock edit(*project);
@@ -124,7 +124,7 @@ TEST(VEPlayerPreviewView, HandlesFollowTheTimeAndTheClipsThatCanBeShown)
 
 TEST(VEPlayerPreviewView, ABackgroundClickClearsTheSelectionWithStateThree)
 {
-    auto project = projectOf({80, 48});
+    auto project = previewProjectOf({80, 48});
     auto clip = imageClip(project, solidPicture(16, 9, QColor(200, 30, 40)), 0, 3);
     VEPlayerPreviewView view;
     Recorder recorder;
@@ -145,7 +145,7 @@ TEST(VEPlayerPreviewView, ABackgroundClickClearsTheSelectionWithStateThree)
 
 TEST(VEPlayerPreviewView, ShowsAGeneratedProjectAndItsHandlesFollowPlayback)
 {
-    auto project = projectOf({80, 48});
+    auto project = previewProjectOf({80, 48});
     project->setFps(25);
     imageClip(project, solidPicture(16, 9, QColor(200, 30, 40)), 0, 0.3);
     imageClip(project, solidPicture(16, 9, QColor(20, 40, 220)), 0.3, 0.3);
@@ -176,7 +176,7 @@ TEST(VEPlayerPreviewView, ShowsAGeneratedProjectAndItsHandlesFollowPlayback)
 
 TEST(VEPlayerPreviewView, ARotatedTitleShowsItsSelectedHandleOverTwoClips)
 {
-    auto project = projectOf({640, 360});
+    auto project = previewProjectOf({640, 360});
     project->setFps(25);
     imageClip(project, solidPicture(32, 18, QColor(190, 60, 40)), 0, 1.0);
     imageClip(project, solidPicture(32, 18, QColor(30, 90, 200)), 1.0, 1.0);

@@ -40,7 +40,7 @@ std::shared_ptr<VEProject> twoClipProject(double fps = 25)
     return project;
 }
 
-struct Recorder : VEPlayerRenderViewDelegate {
+struct RenderRecorder : VEPlayerRenderViewDelegate {
     std::vector<std::pair<double, bool>> calls;
     void playerRenderViewPlayAtTime(VEPlayerRenderView*, double time, bool isEnd) override
     {
@@ -186,7 +186,7 @@ TEST_F(PlayerRenderViewTest, PlaysTicksAtTheRateAndStopsAfterTheEnd)
 {
     auto project = twoClipProject();
     VEPlayerRenderView view(project);
-    Recorder recorder;
+    RenderRecorder recorder;
     view.setDelegate(&recorder);
     view.setRate(2);
     view.seekToTime(3.7, 0);

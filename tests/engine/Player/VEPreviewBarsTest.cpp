@@ -29,7 +29,7 @@
 
 namespace {
 
-std::shared_ptr<VESource> clip(int kind, int subType = 0, bool separated = false)
+std::shared_ptr<VESource> barClip(int kind, int subType = 0, bool separated = false)
 {
     std::shared_ptr<VESource> source;
     switch (kind) {
@@ -79,14 +79,14 @@ TEST(VEPreviewToolBar, OptionSetsFollowTheClipKind)
                  {4, 0, 12446}, {5, 8, 12446}, {5, 3, 12318}, {5, 1, 12702}, {5, 2, 12446}};
     for (const auto& c : cases) {
         VEPreviewToolBar bar;
-        bar.setSource(clip(c.kind, c.subType));
+        bar.setSource(barClip(c.kind, c.subType));
         EXPECT_EQ(bar.previewToolBarHandleOptions(), c.options) << c.kind << "/" << c.subType;
         EXPECT_EQ(VEPreviewToolBar::optionsForSource(bar.source().get(), 0), c.options);
     }
     // An image of another role keeps the previous set and the buttons.
     VEPreviewToolBar bar;
-    bar.setSource(clip(1));
-    bar.setSource(clip(2, 7));
+    bar.setSource(barClip(1));
+    bar.setSource(barClip(2, 7));
     EXPECT_EQ(bar.previewToolBarHandleOptions(), 14238);
     EXPECT_TRUE(bar.speedButton()->isEnabled());
 }
@@ -101,12 +101,12 @@ TEST(VEPreviewToolBar, ButtonsEnableByBitAndClip)
     bar.setPreviewToolBarHandleOptions(0x3FFE);
     EXPECT_FALSE(bar.speedButton()->isEnabled());
 
-    bar.setSource(clip(1));
+    bar.setSource(barClip(1));
     EXPECT_EQ(enabledOf(bar), (Enabled{true, true, true, true, true, true, true, true, true, true}));
-    bar.setSource(clip(1, 0, true));
+    bar.setSource(barClip(1, 0, true));
     EXPECT_TRUE(bar.speedButton()->isEnabled());
     EXPECT_FALSE(bar.volumeButton()->isEnabled());
-    bar.setSource(clip(3));
+    bar.setSource(barClip(3));
     EXPECT_EQ(enabledOf(bar), (Enabled{true, true, true, true, false, false, true, true, true, true}));
     EXPECT_FALSE(bar.inButton()->isEnabled());
 }

@@ -36,7 +36,7 @@
 
 namespace {
 
-QString dataFile(const QString& folder)
+QString savedDataFile(const QString& folder)
 {
     return QDir(folder).filePath("data.plist");
 }
@@ -44,7 +44,7 @@ QString dataFile(const QString& folder)
 // The clip count of the saved file, or -1 when it does not read.
 int savedClips(const QString& folder)
 {
-    const auto saved = foundation::PropertyList::readDictionary(dataFile(folder));
+    const auto saved = foundation::PropertyList::readDictionary(savedDataFile(folder));
     return saved ? int(saved->value("assets").toList().size()) : -1;
 }
 
@@ -172,7 +172,7 @@ TEST(VEProjectSaving, TheFileIsTheDictionaryByteForByteAndReadsBackToTheSameText
     project->addSource(picture, 4, 0, VEProject::kHandleTypeOverwrite, {});
     project->addSourceToLibrary(video);
     auto fileText = [&] {
-        QFile file(dataFile(folder));
+        QFile file(savedDataFile(folder));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     auto textOf = [](const VEProject& p) {
@@ -218,7 +218,7 @@ TEST(VEProjectSaving, ARewriteAfterAnyKindOfChangeIsTheWholeProjectsText)
         return testsupport::pumpMainUntil([&] { return done; });
     };
     auto fileText = [&] {
-        QFile file(dataFile(folder));
+        QFile file(savedDataFile(folder));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     auto wholeText = [&] {
@@ -297,18 +297,18 @@ TEST(VEProjectSaving, ReadersAlwaysFindACompleteFile)
 TEST(VEProjectSaving, FilesThatAreNotRegularFilesAreNeverOpened)
 {
     const QString fifoFolder = testsupport::makeTempFolder();
-    ASSERT_EQ(mkfifo(dataFile(fifoFolder).toUtf8().constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(savedDataFile(fifoFolder).toUtf8().constData(), 0600), 0);
     const QString zeroFolder = testsupport::makeTempFolder();
-    ASSERT_TRUE(QFile::link("/dev/zero", dataFile(zeroFolder)));
+    ASSERT_TRUE(QFile::link("/dev/zero", savedDataFile(zeroFolder)));
     const QString folderFolder = testsupport::makeTempFolder();
-    ASSERT_TRUE(QDir().mkpath(dataFile(folderFolder)));
+    ASSERT_TRUE(QDir().mkpath(savedDataFile(folderFolder)));
 
     for (const QString& folder : {fifoFolder, zeroFolder, folderFolder}) {
         SCOPED_TRACE(folder.toStdString());
         auto opening = std::async(std::launch::async, [folder] { return bool(VEProject::initWithFilePath(folder)); });
         if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             // Release a reader stuck on the FIFO before failing.
-            const int fd = ::open(dataFile(folder).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+            const int fd = ::open(savedDataFile(folder).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
             ADD_FAILURE() << "opening the folder blocked";
@@ -328,7 +328,7 @@ TEST(VEProjectSaving, TheLibraryScanSkipsFoldersItCannotRead)
     const QString library = manager->projectDirectory();
     const QString blocked = QDir(library).filePath("Blocked FIFO");
     ASSERT_TRUE(QDir().mkpath(blocked));
-    ASSERT_EQ(mkfifo(dataFile(blocked).toUtf8().constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(savedDataFile(blocked).toUtf8().constData(), 0600), 0);
     const auto readable = manager->createProjectWithName("Readable After FIFO");
     ASSERT_TRUE(readable);
     ASSERT_TRUE(readable->save());
@@ -340,7 +340,7 @@ TEST(VEProjectSaving, TheLibraryScanSkipsFoldersItCannotRead)
         return found;
     });
     if (scan.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        const int fd = ::open(dataFile(blocked).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+        const int fd = ::open(savedDataFile(blocked).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);
         ADD_FAILURE() << "the scan blocked";

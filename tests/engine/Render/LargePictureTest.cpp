@@ -18,7 +18,7 @@ using namespace rendertest;
 namespace {
 
 const QColor kLeft(220, 120, 30), kRight(40, 90, 210);
-const QSizeF kCanvas(160, 90);
+const QSizeF kLargeCanvas(160, 90);
 
 // The left half one colour, the right half another, so a picture turned
 // or mirrored on its way shows it.
@@ -61,10 +61,10 @@ TEST_F(LargePictureTest, APhonePictureImportsShowsAndExportsScaled)
         EXPECT_EQ(clip->image().size(), c.held);
         EXPECT_EQ(VEImageSource::pictureWithPath(path).size(), c.held);
 
-        const auto project = realmedia::openedProjectOf({{path, 0, 1.2}}, kCanvas);
+        const auto project = realmedia::openedProjectOf({{path, 0, 1.2}}, kLargeCanvas);
         ASSERT_TRUE(project);
         {
-            realmedia::FrameProbe probe(project, kCanvas, 25);
+            realmedia::FrameProbe probe(project, kLargeCanvas, 25);
             ASSERT_TRUE(probe.showFirst());
             CompletionWaiter frame;
             ASSERT_TRUE(probe.render(0.4, frame));
@@ -74,7 +74,7 @@ TEST_F(LargePictureTest, APhonePictureImportsShowsAndExportsScaled)
         }
 
         const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("photo.mp4"));
-        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kCanvas, 25);
+        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kLargeCanvas, 25);
         ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
         const auto left = realmedia::decodedColourAt(out, 0.4, 0.25, 0.5);
         ASSERT_TRUE(left);

@@ -44,7 +44,7 @@ namespace {
 
 // 5 : 3; the colour-bar clip is 7 : 3 and the GIF 22 : 15, so no picture
 // matches the canvas's shape or another's.
-const QSizeF kCanvas(160, 96);
+const QSizeF kFolderCanvas(160, 96);
 constexpr int kBarsWidth = 112, kBarsHeight = 48, kBarsFrames = 60, kBarsFps = 25;
 const std::array<QColor, 7> kBars = {QColor(180, 180, 180), QColor(180, 180, 40), QColor(40, 180, 180),
                                      QColor(40, 180, 40),   QColor(180, 40, 180), QColor(180, 40, 40),
@@ -241,7 +241,7 @@ Rgb mix(const Rgb& a, const Rgb& b, double k)
 // The texture pixel whose centre is the canvas point (x, y), y up.
 std::pair<uint32_t, uint32_t> pixelOf(double x, double y)
 {
-    return {uint32_t(std::floor(x)), uint32_t(std::floor(kCanvas.height() - y))};
+    return {uint32_t(std::floor(x)), uint32_t(std::floor(kFolderCanvas.height() - y))};
 }
 
 class ProjectFolderRenderTest : public ::testing::Test {
@@ -273,7 +273,7 @@ protected:
         const QString folder = testsupport::makeTempFolder(QStringLiteral("project"));
         auto project = VEProject::init();
         project->setProjectPath(folder);
-        project->setVideoSize(kCanvas);
+        project->setVideoSize(kFolderCanvas);
         project->setBackgroundColor(QColor(10, 20, 30));
         std::optional<VEProject::EditLock> edit(std::in_place, *project);
         project->addTrack();
@@ -293,7 +293,7 @@ protected:
             clip->setDuration(length);
             clip->setBaseFrame(frame);
         };
-        const QRectF whole(QPointF(0, 0), kCanvas);
+        const QRectF whole(QPointF(0, 0), kFolderCanvas);
         place(a, 0, kCut, 0, whole);
         b->setIsFillMode(true);
         place(b, kCut, 2, 0, whole);
@@ -333,7 +333,7 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
     // As the editor opens a project folder.
     const auto project = VEProject::initWithFilePath(folder, false);
     ASSERT_TRUE(project);
-    ASSERT_EQ(project->videoSize(), kCanvas);
+    ASSERT_EQ(project->videoSize(), kFolderCanvas);
     ASSERT_EQ(project->tracks().size(), 3u);
     ASSERT_EQ(project->tracks()[0]->sources().size(), 2u);
     ASSERT_EQ(project->tracks()[1]->sources().size(), 1u);
@@ -350,8 +350,8 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
     // The export's own render: a fixed size, a plain end node, export requests.
     auto end = VEMetalImageOutput::create<VEMetalImageOutput>();
     end->setAutoSize(false);
-    end->updateOutputSize(kCanvas);
-    auto render = VEProjectRender::renderForProject(project, end, kCanvas);
+    end->updateOutputSize(kFolderCanvas);
+    auto render = VEProjectRender::renderForProject(project, end, kFolderCanvas);
     render->setFps(kBarsFps);
     // A video reader that has shown nothing yet answers no frame request;
     // scrub frames at 0, as the export sends one first, have it load its
@@ -394,14 +394,14 @@ TEST_F(ProjectFolderRenderTest, AnOpenedFolderComposesItsClipsTransitionAndAdjus
         CompletionWaiter frame;
         render->encoderForTime(row.time, nullptr, false, frame.complention());
         ASSERT_TRUE(frame.wait());
-        ASSERT_EQ(frame.width(), uint32_t(kCanvas.width()));
-        ASSERT_EQ(frame.height(), uint32_t(kCanvas.height()));
+        ASSERT_EQ(frame.width(), uint32_t(kFolderCanvas.width()));
+        ASSERT_EQ(frame.height(), uint32_t(kFolderCanvas.height()));
 
         // Track 0, bar by bar, on a line above every overlay and on one
         // between the title and the picture in picture.
         for (double y : {89.5, 50.5})
             for (size_t i = 0; i < kBars.size(); ++i) {
-                const double x = (i + 0.5) * kCanvas.width() / kBars.size();
+                const double x = (i + 0.5) * kFolderCanvas.width() / kBars.size();
                 const Rgb want = mix(adjusted(rgbOf(kBars[i])), rgbOf(kStill), row.stillShare);
                 const auto [px, py] = pixelOf(x, y);
                 EXPECT_TRUE(looksLike(frame.pixel(px, py), want, 6)) << "bar " << i << " at y " << y;

@@ -25,7 +25,7 @@ using namespace rendertest;
 namespace {
 
 // 9 : 5; the picture below covers its left 60 columns.
-const QSizeF kCanvas(144, 80);
+const QSizeF kUnreadableCanvas(144, 80);
 const QColor kBelow(40, 200, 120);
 const QRectF kBelowFrame(0, 0, 60, 80);
 constexpr double kLength = 1.6;
@@ -135,9 +135,9 @@ TEST_F(UnreadableClipTest, AClipThatCannotShowLeavesTheFrameToTheOtherLayers)
         const QString path = badFile(input);
         ASSERT_FALSE(path.isEmpty());
         const auto project = realmedia::openedProjectOf(
-            {{below, 0, kLength, 0, kBelowFrame}, {path, 0, kLength, 1, QRectF()}}, kCanvas);
+            {{below, 0, kLength, 0, kBelowFrame}, {path, 0, kLength, 1, QRectF()}}, kUnreadableCanvas);
         ASSERT_TRUE(project);
-        realmedia::FrameProbe probe(project, kCanvas, 25);
+        realmedia::FrameProbe probe(project, kUnreadableCanvas, 25);
         if (!probe.showFirst()) {
             ADD_FAILURE() << "no first frame";
             continue;
@@ -187,10 +187,10 @@ TEST_F(UnreadableClipTest, AnExportOfAProjectHoldingOneFailsNamingIt)
         ASSERT_FALSE(path.isEmpty());
         // The clip starts after the first frames.
         const auto project = realmedia::openedProjectOf(
-            {{below, 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}}, kCanvas);
+            {{below, 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}}, kUnreadableCanvas);
         ASSERT_TRUE(project);
         const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
-        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kCanvas, 25);
+        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.finished);
         // Named as unreadable, not as a frame that did not come in time.

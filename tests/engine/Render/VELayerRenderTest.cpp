@@ -14,7 +14,7 @@ using namespace rendertest;
 
 namespace {
 
-const QSizeF kCanvas(64, 36);
+const QSizeF kLayerCanvas(64, 36);
 
 class LayerRenderTest : public ::testing::Test {
 public:
@@ -22,7 +22,7 @@ public:
     {
         metaltest::drainGPU();
         project = VEProject::init();
-        project->setVideoSize(kCanvas);
+        project->setVideoSize(kLayerCanvas);
         const QString red = solidPicture(16, 9, QColor(200, 30, 40));
         const QString blue = solidPicture(16, 9, QColor(20, 40, 220));
         a = imageClip(project, red, 0, 10);
@@ -32,7 +32,7 @@ public:
 
     std::shared_ptr<VELayerRender> layer()
     {
-        auto l = VELayerRender::renderForProject(project, 0, kCanvas);
+        auto l = VELayerRender::renderForProject(project, 0, kLayerCanvas);
         l->setFps(25);
         return l;
     }
@@ -215,7 +215,7 @@ TEST_F(LayerRenderTest, LaysItsPictureOverTheInputAndKeepsTheWiringOfASteadyFram
     EXPECT_EQ(end, VEMetalImageOutputPtr(merge));
     EXPECT_EQ(input->textureLocationForTarget(end), 0);
     EXPECT_EQ(VEMetalImageOutputPtr(l->transformFilter())->textureLocationForTarget(end), 1);
-    EXPECT_EQ(merge->outputSize(), kCanvas);
+    EXPECT_EQ(merge->outputSize(), kLayerCanvas);
     const auto clipEnd = l->currentRender()->output();
     const auto targets = verender::targetsOf(clipEnd);
     // A second frame of the same clip builds no new edge.

@@ -14,7 +14,7 @@ namespace {
 
 using Merge = VEMetalImageTwoMergeFilter;
 
-constexpr uint32_t kW = 48, kH = 20;
+constexpr uint32_t kMergeW = 48, kMergeH = 20;
 
 class MergeTest : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
     {
         auto node = Merge::create<Merge>();
         node->setAutoSize(false);
-        node->updateOutputSize(QSizeF(kW, kH));
+        node->updateOutputSize(QSizeF(kMergeW, kMergeH));
         node->enableFirstFrameCheck();
         node->enableSecondFrameCheck();
         node->disableThirdFrameCheck();
@@ -45,13 +45,13 @@ TEST_F(MergeTest, LaysTheUpperPictureOverTheLowerByItsAlpha)
     auto node = makeNode();
     // Lower: a horizontal ramp; upper: opaque on the left third, half
     // transparent in the middle, clear on the right.
-    auto lower = makeTexture(kW, kH, [](uint32_t x, uint32_t y) {
+    auto lower = makeTexture(kMergeW, kMergeH, [](uint32_t x, uint32_t y) {
         return Pixel{uint8_t(x * 5), uint8_t(y * 12), 180, 255};
     });
     auto upperPixel = [](uint32_t x) {
-        return x < kW / 3 ? Pixel{30, 60, 90, 255} : x < 2 * kW / 3 ? Pixel{20, 0, 100, 128} : Pixel{0, 0, 0, 0};
+        return x < kMergeW / 3 ? Pixel{30, 60, 90, 255} : x < 2 * kMergeW / 3 ? Pixel{20, 0, 100, 128} : Pixel{0, 0, 0, 0};
     };
-    auto upper = makeTexture(kW, kH, [&](uint32_t x, uint32_t) { return upperPixel(x); });
+    auto upper = makeTexture(kMergeW, kMergeH, [&](uint32_t x, uint32_t) { return upperPixel(x); });
     FrameWaiter waiter;
     node->setInputTexture(lower, 0, nullptr);
     auto fence = VEMetalShared::sharedDevice()->newFence();
@@ -64,10 +64,10 @@ TEST_F(MergeTest, LaysTheUpperPictureOverTheLowerByItsAlpha)
     ASSERT_TRUE(waiter.wait());
     const auto bytes = waiter.bytes();
     const auto lowerBytes = readTexture(lower);
-    for (uint32_t y : {0u, kH - 1})
-        for (uint32_t x = 0; x < kW; x += 7) {
-            const Pixel expected = over(pixelAt(lowerBytes, kW, x, y), upperPixel(x));
-            const Pixel got = pixelAt(bytes, kW, x, y);
+    for (uint32_t y : {0u, kMergeH - 1})
+        for (uint32_t x = 0; x < kMergeW; x += 7) {
+            const Pixel expected = over(pixelAt(lowerBytes, kMergeW, x, y), upperPixel(x));
+            const Pixel got = pixelAt(bytes, kMergeW, x, y);
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(got[i], expected[i], 1) << x << "," << y << " channel " << i;
         }
@@ -79,14 +79,14 @@ TEST_F(MergeTest, InputsOfAnotherSizeAreSampledToTheOutput)
 {
     auto node = makeNode();
     FrameWaiter waiter;
-    node->setInputTexture(solidTexture(kW / 2, kH / 2, Pixel{200, 100, 50, 255}), 0, nullptr);
-    node->setInputTexture(solidTexture(kW * 2, kH * 2, Pixel{0, 0, 64, 64}), 1, nullptr);
+    node->setInputTexture(solidTexture(kMergeW / 2, kMergeH / 2, Pixel{200, 100, 50, 255}), 0, nullptr);
+    node->setInputTexture(solidTexture(kMergeW * 2, kMergeH * 2, Pixel{0, 0, 64, 64}), 1, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), waiter.hander());
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), waiter.hander());
     ASSERT_TRUE(waiter.wait());
-    ASSERT_EQ(waiter.texture()->width(), kW);
+    ASSERT_EQ(waiter.texture()->width(), kMergeW);
     const Pixel expected = over(Pixel{200, 100, 50, 255}, Pixel{0, 0, 64, 64});
-    const Pixel got = pixelAt(waiter.bytes(), kW, kW - 1, kH - 1);
+    const Pixel got = pixelAt(waiter.bytes(), kMergeW, kMergeW - 1, kMergeH - 1);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], expected[i], 1) << i;
 }
@@ -95,7 +95,7 @@ TEST_F(MergeTest, AMissingUpperPictureLeavesTheLowerOneWhenItsCheckIsOff)
 {
     auto node = makeNode();
     node->disableSecondFrameCheck();
-    auto lower = makeTexture(kW, kH, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x), uint8_t(y), 7, 255}; });
+    auto lower = makeTexture(kMergeW, kMergeH, [](uint32_t x, uint32_t y) { return Pixel{uint8_t(x), uint8_t(y), 7, 255}; });
     FrameWaiter waiter;
     ASSERT_TRUE(renderOnce(node, lower, waiter));
     EXPECT_EQ(waiter.bytes(), readTexture(lower));
@@ -111,7 +111,7 @@ TEST_F(MergeTest, OutputGoesBackToThePoolOnceTheFrameIsDone)
     auto node = makeNode();
     node->disableSecondFrameCheck();
     FrameWaiter waiter;
-    ASSERT_TRUE(renderOnce(node, solidTexture(kW, kH, Pixel{1, 2, 3, 255}), waiter));
+    ASSERT_TRUE(renderOnce(node, solidTexture(kMergeW, kMergeH, Pixel{1, 2, 3, 255}), waiter));
     drainGPU();
     // No main-queue timer is needed: nothing runs the main loop here.
     EXPECT_TRUE(waitUntil([&] { return pool->isTextureParked(waiter.texture()); }));
@@ -123,13 +123,13 @@ TEST_F(MergeTest, OverAClearLowerPictureTheUpperGoesOnAsItIs)
     node->setLowerIsClear(true);
     auto end = VEMetalImageOutput::create<InputRecorder>();
     end->setAutoSize(false);
-    end->updateOutputSize(QSizeF(kW, kH));
+    end->updateOutputSize(QSizeF(kMergeW, kMergeH));
     node->addTarget(end);
-    auto upper = makeTexture(kW, kH, [](uint32_t x, uint32_t y) {
+    auto upper = makeTexture(kMergeW, kMergeH, [](uint32_t x, uint32_t y) {
         return x < 10 ? Pixel{0, 0, 0, 0} : Pixel{uint8_t(x * 4), uint8_t(y * 9), 60, 200};
     });
     FrameWaiter waiter;
-    node->setInputTexture(solidTexture(kW, kH, Pixel{0, 0, 0, 0}), 0, nullptr);
+    node->setInputTexture(solidTexture(kMergeW, kMergeH, Pixel{0, 0, 0, 0}), 0, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), waiter.hander());
     node->setInputTexture(upper, 1, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), waiter.hander());
@@ -140,13 +140,13 @@ TEST_F(MergeTest, OverAClearLowerPictureTheUpperGoesOnAsItIs)
     // Told otherwise, it composes a picture of its own.
     node->setLowerIsClear(false);
     FrameWaiter composed;
-    node->setInputTexture(solidTexture(kW, kH, Pixel{0, 0, 0, 0}), 0, nullptr);
+    node->setInputTexture(solidTexture(kMergeW, kMergeH, Pixel{0, 0, 0, 0}), 0, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), composed.hander());
     node->setInputTexture(upper, 1, nullptr);
     node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), composed.hander());
     ASSERT_TRUE(composed.wait());
     EXPECT_NE(end->received(), upper);
-    const Pixel got = pixelAt(composed.bytes(), kW, 30, 7), want = pixelAt(readTexture(upper), kW, 30, 7);
+    const Pixel got = pixelAt(composed.bytes(), kMergeW, 30, 7), want = pixelAt(readTexture(upper), kMergeW, 30, 7);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], want[i], 1) << i;
 }

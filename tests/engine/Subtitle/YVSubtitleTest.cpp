@@ -20,7 +20,7 @@ using namespace subtitletest;
 
 namespace {
 
-const QByteArray kSrt = "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n"
+const QByteArray kSrtText = "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n"
                         "2\n00:00:03,250 --> 00:00:04,750\nTop\nBottom\n\n";
 const QByteArray kAss = "[Script Info]\nTitle: Demo\nScriptType: v4.00+\n\n"
                         "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour\nStyle: Default,Arial,20,&H00FFFFFF\n\n"
@@ -85,7 +85,7 @@ TEST(YVSubtitle, KindFollowsTheExtensionInAnyCase)
             EXPECT_EQ(document->type(), c.type) << c.name;
     }
     // The content decides nothing: SubRip text in a ".ass" file yields no ASS items.
-    const auto misnamed = YVSubtitle::subtitleInfoWithFilePath(writeFile(QStringLiteral("srt-inside.ass"), kSrt));
+    const auto misnamed = YVSubtitle::subtitleInfoWithFilePath(writeFile(QStringLiteral("srt-inside.ass"), kSrtText));
     ASSERT_TRUE(misnamed);
     EXPECT_EQ(misnamed->type(), 1);
     EXPECT_TRUE(misnamed->itemList().isEmpty());
@@ -113,7 +113,7 @@ TEST(YVSubtitle, DispatchByNumberAndConversion)
     EXPECT_EQ(base->subtitleForType(0), base);
     EXPECT_EQ(base->subtitleForType(4), base);
 
-    const auto srt = YVSubtitleSRT::subtitleInfoWithSRTFilePath(writeFile(QStringLiteral("dispatch.srt"), kSrt));
+    const auto srt = YVSubtitleSRT::subtitleInfoWithSRTFilePath(writeFile(QStringLiteral("dispatch.srt"), kSrtText));
     EXPECT_EQ(srt->srtSubtitle(), srt);
     // Writers do not convert: ASS text of a SubRip document is the generic one.
     EXPECT_EQ(srt->stringForType(1), srt->YVSubtitle::assString());
@@ -146,7 +146,7 @@ TEST(YVSubtitle, EveryReaderTakesLfCrLfAndCrLineEnds)
     struct Format {
         const char* extension;
         QByteArray text;
-    } formats[] = {{"srt", kSrt}, {"ass", kAss}, {"lrc", kLrc}};
+    } formats[] = {{"srt", kSrtText}, {"ass", kAss}, {"lrc", kLrc}};
     for (const Format& format : formats) {
         std::vector<Timed> reference;
         for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
