@@ -179,7 +179,7 @@ private:
 // adjust node also gives another target is left as it is.
 TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePixels)
 {
-    auto lowerPicture = makeTexture(kW, kH, [](uint32_t x, uint32_t y) {
+    auto lowerPicture = makeTexture(kMergeW, kMergeH, [](uint32_t x, uint32_t y) {
         return Pixel{uint8_t(x * 5), uint8_t(y * 12), uint8_t(180 - x), 255};
     });
     auto upperPicture = makeTexture(16, 10, [](uint32_t x, uint32_t y) {
@@ -188,14 +188,14 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
     auto makeAdjust = [] {
         auto adjust = VEMetalImageOutput::create<VEMetalImageAdjustFilter>();
         adjust->setAutoSize(false);
-        adjust->updateOutputSize(QSizeF(kW, kH));
+        adjust->updateOutputSize(QSizeF(kMergeW, kMergeH));
         adjust->adjustSaturation(1.4f);
         adjust->setBrightness(0.05);
         return adjust;
     };
     auto makeCanvas = [] {
         auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
-        canvas->setProjectSize(QSizeF(kW, kH));
+        canvas->setProjectSize(QSizeF(kMergeW, kMergeH));
         canvas->setRenderTransform(QTransform());
         canvas->setAnchor(QPointF(0.5, 0.5));
         canvas->setAlpha(0.6f);
@@ -209,7 +209,7 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
     ASSERT_TRUE(renderOnce(makeCanvas(), upperPicture, placed));
     // Their textures went back to the pool: copies of what they held.
     auto copyOf = [](const std::vector<uint8_t>& bytes) {
-        return makeTexture(kW, kH, [&](uint32_t x, uint32_t y) { return pixelAt(bytes, kW, x, y); });
+        return makeTexture(kMergeW, kMergeH, [&](uint32_t x, uint32_t y) { return pixelAt(bytes, kMergeW, x, y); });
     };
     FrameWaiter reference;
     auto plain = makeNode();
@@ -219,8 +219,8 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
     plain->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(1), reference.hander());
     ASSERT_TRUE(reference.wait());
     // The upper picture covers a part of the canvas only.
-    ASSERT_NE(pixelAt(placed.bytes(), kW, 35, 10)[3], 0);
-    ASSERT_EQ(pixelAt(placed.bytes(), kW, 10, 10)[3], 0);
+    ASSERT_NE(pixelAt(placed.bytes(), kMergeW, 35, 10)[3], 0);
+    ASSERT_EQ(pixelAt(placed.bytes(), kMergeW, 10, 10)[3], 0);
 
     for (const bool alsoElsewhere : {false, true}) {
         SCOPED_TRACE(alsoElsewhere ? "the adjusted picture has a second target" : "the merge alone");
@@ -229,14 +229,14 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
         auto canvas = makeCanvas();
         auto merge = Merge::create<LowerRecorder>();
         merge->setAutoSize(false);
-        merge->updateOutputSize(QSizeF(kW, kH));
+        merge->updateOutputSize(QSizeF(kMergeW, kMergeH));
         merge->enableFirstFrameCheck();
         merge->enableSecondFrameCheck();
         merge->disableThirdFrameCheck();
         adjust->addTarget(merge, 0);
         auto other = VEMetalImageOutput::create<InputRecorder>();
         other->setAutoSize(false);
-        other->updateOutputSize(QSizeF(kW, kH));
+        other->updateOutputSize(QSizeF(kMergeW, kMergeH));
         other->setAutoRender(false);
         if (alsoElsewhere)
             adjust->addTarget(other, 0);
