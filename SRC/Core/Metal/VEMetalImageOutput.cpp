@@ -604,8 +604,19 @@ gpu::Fences VEMetalImageOutput::passInputOn(const gpu::TexturePtr& texture, cons
     for (const auto& f : extraWaits)
         if (std::find(passedOn.begin(), passedOn.end(), f) == passedOn.end())
             passedOn.push_back(f);
+    // What the input came with goes on with it: where its pass drew, and
+    // whether it was handed over (this node lets go of it right after).
+    const gpu::TexturePtr inputs[3] = {pTexture1_, pTexture2_, pTexture3_};
+    for (int i = 0; i < 3; ++i)
+        if (inputs[i] == texture) {
+            outputDrawnArea_ = pInputDrawnAreas_[i];
+            outputHandedOver_ = pInputHandedOver_[i];
+            break;
+        }
     // The targets lock the texture as their input before the snapshot lets go of it.
     waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, texture, hander);
+    outputDrawnArea_ = nullptr;
+    outputHandedOver_ = false;
     clearRenderCache();
     return passedOn;
 }

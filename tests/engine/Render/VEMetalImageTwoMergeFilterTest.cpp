@@ -2,6 +2,7 @@
 
 #include "Core/Metal/VEMetalImageAdjustFilter.h"
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
+#include "Core/Render/VEMetalImageTransitionFilter.h"
 #include "Core/Render/VEMetalImageTwoMergeFilter.h"
 
 #include <gtest/gtest.h>
@@ -222,25 +223,46 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
     ASSERT_NE(pixelAt(placed.bytes(), kMergeW, 35, 10)[3], 0);
     ASSERT_EQ(pixelAt(placed.bytes(), kMergeW, 10, 10)[3], 0);
 
-    for (const bool alsoElsewhere : {false, true}) {
-        SCOPED_TRACE(alsoElsewhere ? "the adjusted picture has a second target" : "the merge alone");
+    // "No transition" nodes between, as a layer has them, hand the pictures on.
+    auto noTransition = [] {
+        auto node = VEMetalImageOutput::create<VEMetalImageTransitionFilter>();
+        node->updateOutputSize(QSizeF(kW, kH));
+        node->setFirstImageCenter(QPointF(0.5, 0.5));
+        node->setFirstImageSize(QSizeF(1, 1));
+        node->setTransitionType(0);
+        node->enableFirstFrameCheck();
+        node->disableSecondFrameCheck();
+        node->disableThirdFrameCheck();
+        return node;
+    };
+    for (const int layout : {0, 1, 2}) {
+        const bool alsoElsewhere = layout == 2, through = layout == 1;
+        SCOPED_TRACE(alsoElsewhere ? "the adjusted picture has a second target"
+                     : through     ? "through nodes that hand the pictures on"
+                                   : "the merge alone");
         drainGPU();
-        auto adjust = makeAdjust();
-        auto canvas = makeCanvas();
+        std::shared_ptr<VEMetalImageOutput> adjust = makeAdjust(), canvas = makeCanvas();
+        std::shared_ptr<VEMetalImageOutput> lowerEnd = adjust, upperEnd = canvas;
+        if (through) {
+            lowerEnd = noTransition();
+            upperEnd = noTransition();
+            adjust->addTarget(lowerEnd, 0);
+            canvas->addTarget(upperEnd, 0);
+        }
         auto merge = Merge::create<LowerRecorder>();
         merge->setAutoSize(false);
         merge->updateOutputSize(QSizeF(kMergeW, kMergeH));
         merge->enableFirstFrameCheck();
         merge->enableSecondFrameCheck();
         merge->disableThirdFrameCheck();
-        adjust->addTarget(merge, 0);
+        lowerEnd->addTarget(merge, 0);
         auto other = VEMetalImageOutput::create<InputRecorder>();
         other->setAutoSize(false);
         other->updateOutputSize(QSizeF(kMergeW, kMergeH));
         other->setAutoRender(false);
         if (alsoElsewhere)
             adjust->addTarget(other, 0);
-        canvas->addTarget(merge, 1);
+        upperEnd->addTarget(merge, 1);
         FrameWaiter composed;
         adjust->setInputTexture(lowerPicture, 0, nullptr);
         adjust->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), composed.hander());
