@@ -226,7 +226,7 @@ TEST_F(MergeTest, ACanvasPictureIsLaidOverAHandedOverPictureInPlaceWithTheSamePi
     // "No transition" nodes between, as a layer has them, hand the pictures on.
     auto noTransition = [] {
         auto node = VEMetalImageOutput::create<VEMetalImageTransitionFilter>();
-        node->updateOutputSize(QSizeF(kW, kH));
+        node->updateOutputSize(QSizeF(kMergeW, kMergeH));
         node->setFirstImageCenter(QPointF(0.5, 0.5));
         node->setFirstImageSize(QSizeF(1, 1));
         node->setTransitionType(0);
