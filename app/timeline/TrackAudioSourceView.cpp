@@ -13,10 +13,8 @@ TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(pa
 {
     m_graphView = new AudioGraphView(contentView());
     m_graphView->lower();
-    m_fileLostView = new ui::BottomLeftView(contentView());
+    m_fileLostView = makeSeldomPart();
     m_fileLostView->setBackgroundColor(Qt::black);
-    m_fileLostView->hide();
-    m_fileLostView->lower();
 }
 
 bool TrackAudioSourceView::hasSound() const
@@ -81,7 +79,7 @@ void TrackAudioSourceView::updateFileState()
 {
     TrackSourceView::updateFileState();
     const bool exists = source() && source()->isFileExist();
-    m_fileLostView->setVisible(!exists);
+    showSeldomPart(m_fileLostView, !exists, nullptr);
     m_graphView->setVisible(exists && hasSound());
     if (!exists)
         contentView()->setBorderWidth(1);

@@ -9,10 +9,8 @@
 TrackImageSourceView::TrackImageSourceView(QWidget* parent) : TrackSourceView(parent)
 {
     m_thumbView = new VEThumbView(QRectF(), contentView());
-    m_filelostView = new ui::BottomLeftView(contentView());
+    m_filelostView = makeSeldomPart();
     m_filelostView->setBackgroundColor(Qt::black);
-    m_filelostView->hide();
-    m_filelostView->lower();
     m_thumbView->lower();
 }
 
@@ -44,7 +42,7 @@ void TrackImageSourceView::updateFileState()
 {
     TrackSourceView::updateFileState();
     const bool exists = source() && source()->isFileExist();
-    m_filelostView->setVisible(!exists);
+    showSeldomPart(m_filelostView, !exists, m_thumbView);
     m_thumbView->setVisible(exists);
     if (!exists)
         contentView()->setBorderWidth(1);

@@ -166,6 +166,32 @@ void TrackSourceView::makeSpeedBadge()
 TrackSourceView::~TrackSourceView()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_fileToken);
+    for (ui::BottomLeftView* part : m_seldomParts)
+        if (!part->parentWidget())
+            delete part;
+}
+
+ui::BottomLeftView* TrackSourceView::makeSeldomPart()
+{
+    auto* part = new ui::BottomLeftView;
+    part->hide();
+    m_seldomParts.push_back(part);
+    return part;
+}
+
+void TrackSourceView::showSeldomPart(ui::BottomLeftView* part, bool shown, QWidget* below)
+{
+    if (shown && !part->parentWidget()) {
+        part->setParent(m_contentView);
+        if (below) {
+            part->stackUnder(below);
+            below->stackUnder(part);
+        } else {
+            part->lower();
+        }
+        part->applyFrame();
+    }
+    part->setVisible(shown);
 }
 
 int TrackSourceView::kindOf(const VESource& source)

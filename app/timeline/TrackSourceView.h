@@ -134,6 +134,11 @@ protected:
     // A title label of the kind's own in the title's style, which takes the
     // base label's place (that one is hidden and never written).
     QLabel* addOwnTitleLabel();
+    // A part of the body that seldom shows (a missing file's cover): made
+    // outside the view tree, it joins the body when it first shows, directly
+    // above `below` (lowest without one), and is the view's to delete.
+    ui::BottomLeftView* makeSeldomPart();
+    void showSeldomPart(ui::BottomLeftView* part, bool shown, QWidget* below);
     void rightMouseDown(QMouseEvent* event) override;
     void rightMouseUp(QMouseEvent* event) override;
     bool acceptsPress() const override { return m_isCanEdit; }
@@ -180,6 +185,7 @@ private:
     QLabel* m_speedLabel = nullptr;
     SourceViewBottomView* m_bottomView = nullptr;
     ui::BottomLeftView* m_keyframesView = nullptr;
+    std::vector<ui::BottomLeftView*> m_seldomParts;
     foundation::NotificationCenter::Token m_fileToken = 0;
     KeyframeHandler m_keyframeDidSelected;
     KeyframeHandler m_keyframeDoubleClicked;

@@ -18,10 +18,9 @@ TrackVideoSourceView::TrackVideoSourceView(QWidget* parent) : TrackSourceView(pa
     m_thumbView = new VEThumbView(QRectF(), contentView());
     m_thumbView->lower();
     m_graphView = new AudioGraphView(contentView());
-    m_fileLostView = new ui::BottomLeftView(contentView());
+    m_fileLostView = makeSeldomPart();
     m_fileLostView->setBackgroundColor(Qt::black);
     m_fileLostView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_fileLostView->hide();
 }
 
 bool TrackVideoSourceView::showsOwnSound() const
@@ -74,7 +73,7 @@ void TrackVideoSourceView::updateFileState()
     if (!source())
         return;
     const bool exists = source()->isFileExist();
-    m_fileLostView->setVisible(!exists);
+    showSeldomPart(m_fileLostView, !exists, m_graphView);
     m_graphView->setVisible(exists);
     m_thumbView->setVisible(exists);
 }

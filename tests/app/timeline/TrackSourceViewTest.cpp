@@ -330,6 +330,12 @@ TEST(TrackVideoSourceView, AMissingFileShowsTheCoverAndASeparatedSoundNoWaveform
     EXPECT_FALSE(view.fileLostView()->isHidden());
     EXPECT_TRUE(view.graphView()->isHidden());
     EXPECT_TRUE(view.thumbView()->isHidden());
+    // Over the body, directly above the waveform.
+    ui::BottomLeftView* cover = view.fileLostView();
+    EXPECT_EQ(cover->parentWidget(), view.contentView());
+    EXPECT_EQ(cover->geometry(), QRect(1, 1, 198, 74));
+    const QObjectList& parts = view.contentView()->children();
+    EXPECT_EQ(parts.indexOf(cover), parts.indexOf(view.graphView()) + 1);
     clip->setIsFileExist(true);
     clip->setIsSeparateAudio(true);
     view.updateGraphViewWithTime(0, 3);
