@@ -15,11 +15,14 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(VoiceOverWindow, ARecordingThroughTheWindowLandsOnTheTimelineAtItsStartPlayhead)
 {
@@ -41,14 +44,22 @@ TEST(VoiceOverWindow, ARecordingThroughTheWindowLandsOnTheTimelineAtItsStartPlay
     EXPECT_EQ(controller.audioRecordWindow(), window.data());
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recordEnabled(); }, 10));
 
+    // The stop is asked for 3 s after the start and comes later on a loaded machine: the
+    // sound is the 3 s at least (less the stream's start) and no longer than the time
+    // between the two calls.
+    auto stoppedAfter = std::make_shared<double>(0.0);
+    QElapsedTimer recording;
+    recording.start();
     window->audioRecord();
     ASSERT_TRUE(window->isRecording());
     EXPECT_EQ(controller.recodeType() & 8, 8);
     // The project plays on under the voice-over.
     controller.setCurrentTime(5.5);
-    QTimer::singleShot(3000, Qt::PreciseTimer, window, [window] {
-        if (window)
-            window->audioRecord();
+    QTimer::singleShot(3000, Qt::PreciseTimer, window, [window, recording, stoppedAfter] {
+        if (!window)
+            return;
+        *stoppedAfter = recording.elapsed() / 1000.0;
+        window->audioRecord();
     });
     std::shared_ptr<VESource> placed;
     ASSERT_TRUE(testsupport::pumpMainUntil([&] {
@@ -58,7 +69,9 @@ TEST(VoiceOverWindow, ARecordingThroughTheWindowLandsOnTheTimelineAtItsStartPlay
         return placed != nullptr;
     }, 30));
     EXPECT_DOUBLE_EQ(placed->startTime(), 2.75);
-    EXPECT_NEAR(placed->duration(), 3.0, 0.1);
+    EXPECT_GE(*stoppedAfter, 3.0);
+    EXPECT_GE(placed->duration(), 3.0 - 0.1);
+    EXPECT_LE(placed->duration(), *stoppedAfter + 0.05);
     EXPECT_EQ(controller.recodeType() & 8, 0);
     // The window is hidden at once and closed a moment later.
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5));
