@@ -14,6 +14,8 @@
 // start from zoom Z (default 0.5), set untimed before them.
 //
 // Last line: clips=N runs=R zoom=Z clip_views=V slot_views=S widgets=W first_layout_ms=.. zoom_ms=.. scroll_ms=.. drag_ms=.. floor_ms=..
+// then the same steps in the main thread's processor time (cpu_first_ms=.. .. cpu_floor_ms=..), which a
+// loaded machine disturbs far less than the clock.
 
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackSourceView.h"
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,12 +57,23 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-double timeMs(const std::function<void()>& block)
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The block's time by the clock; its processor time goes to `cpu`.
+double timeMs(const std::function<void()>& block, std::vector<double>& cpu)
 {
     QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
     timer.start();
     block();
-    return double(timer.nsecsElapsed()) / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    cpu.push_back(threadCpuMs() - cpuStart);
+    return ms;
 }
 
 // The events posted so far (layouts, deferred deletes of the views that
@@ -170,6 +184,7 @@ int main(int argc, char** argv)
     auto project = makeProject(clips, QDir(scratch.path()).filePath(QStringLiteral("project")));
 
     std::vector<double> first, zoom, scroll, drag, floor;
+    std::vector<double> cpuFirst, cpuZoom, cpuScroll, cpuDrag, cpuFloor;
     size_t clipViews = 0;
     size_t slotViews = 0;
     size_t widgets = 0;
@@ -181,7 +196,7 @@ int main(int argc, char** argv)
         first.push_back(timeMs([&] {
             view.setProject(project);
             paint(view);
-        }));
+        }, cpuFirst));
         shot(run, view, "first.png");
         view.updateTrackWithZoom(startZoom, 3, false);
         paint(view);
@@ -193,7 +208,7 @@ int main(int argc, char** argv)
         zoom.push_back(timeMs([&] {
             view.updateTrackWithZoom(std::min(1.0, z + 0.05), 3, false);
             paint(view);
-        }));
+        }, cpuZoom));
         shot(run, view, "zoom.png");
         settle();
         QScrollArea* rows = view.trackView()->scrollView();
@@ -201,7 +216,7 @@ int main(int argc, char** argv)
         scroll.push_back(timeMs([&] {
             view.trackView()->scrollPoint(QPointF(visible.x() + visible.width(), visible.y()));
             paint(view);
-        }));
+        }, cpuScroll));
         shot(run, view, "scroll.png");
         settle();
         // The first clip in sight, dragged by its body 40 points right.
@@ -218,17 +233,18 @@ int main(int argc, char** argv)
             drag.push_back(timeMs([&] {
                 mouse(clip, QEvent::MouseMove, at + QPointF(40, 0));
                 paint(view);
-            }));
+            }, cpuDrag));
             mouse(clip, QEvent::MouseButtonRelease, at + QPointF(40, 0));
         }
         settle();
         Floor plain(clips);
         plain.resize(1280, 460);
         plain.show();
-        floor.push_back(timeMs([&] { paint(plain); }));
+        floor.push_back(timeMs([&] { paint(plain); }, cpuFloor));
     }
     std::printf("clips=%d runs=%d zoom=%.2f clip_views=%zu slot_views=%zu widgets=%zu first_layout_ms=%.2f zoom_ms=%.2f scroll_ms=%.2f drag_ms=%.2f "
-                "floor_ms=%.2f\n",
-                clips, runs, startZoom, clipViews, slotViews, widgets, median(first), median(zoom), median(scroll), median(drag), median(floor));
+                "floor_ms=%.2f cpu_first_ms=%.2f cpu_zoom_ms=%.2f cpu_scroll_ms=%.2f cpu_drag_ms=%.2f cpu_floor_ms=%.2f\n",
+                clips, runs, startZoom, clipViews, slotViews, widgets, median(first), median(zoom), median(scroll), median(drag), median(floor),
+                median(cpuFirst), median(cpuZoom), median(cpuScroll), median(cpuDrag), median(cpuFloor));
     return 0;
 }
