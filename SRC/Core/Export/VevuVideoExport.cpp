@@ -763,19 +763,20 @@ void VevuVideoExport::doProgressWithCurrentProgress(float progress)
 {
     if (m_isCancel || !m_progressHandler)
         return;
+    // Reports come from the main queue, the export thread and the writer's
+    // join; the handler is called under the lock so that they reach it in
+    // the order they were let through, never a lower one after a higher.
+    std::lock_guard lock(m_progressMutex);
+    // Reports of the video phase reach the main queue after the audio
+    // phase has begun; a late, lower one is not passed on.
+    if (progress < m_lastReported)
+        return;
+    m_lastReported = progress;
     float remaining = 0;
-    {
-        std::lock_guard lock(m_progressMutex);
-        // Reports of the video phase reach the main queue after the audio
-        // phase has begun; a late, lower one is not passed on.
-        if (progress < m_lastReported)
-            return;
-        m_lastReported = progress;
-        if (!m_startDecodeTime.isValid())
-            m_startDecodeTime = QDateTime::currentDateTime();
-        else
-            remaining = remainingTime(progress, double(m_startDecodeTime.msecsTo(QDateTime::currentDateTime())) / 1000.0);
-    }
+    if (!m_startDecodeTime.isValid())
+        m_startDecodeTime = QDateTime::currentDateTime();
+    else
+        remaining = remainingTime(progress, double(m_startDecodeTime.msecsTo(QDateTime::currentDateTime())) / 1000.0);
     m_progressHandler(progress, remaining);
 }
 
@@ -818,8 +819,12 @@ void VevuVideoExport::finishOnSuccess()
             return;
         if (self->m_sources.clearCaches)
             self->m_sources.clearCaches();
-        if (self->m_progressHandler)
+        if (self->m_progressHandler) {
+            // Taken last: no straggling report of a phase follows the whole.
+            std::lock_guard lock(self->m_progressMutex);
+            self->m_lastReported = 1.0f;
             self->m_progressHandler(1.0f, 0.0f);
+        }
         self->callCompletion(true, {}, false);
     });
 }
