@@ -10,6 +10,7 @@
 #include "Core/Project/VEVideoGeneral.h"
 #include "Core/Render/VEMediaDecoder.h"
 #include "Core/Render/VEPixelBufferFrame.h"
+#include "Core/Render/VERenderReadLock.h"
 #include "Core/Render/VEVideoSourceGeneralReader.h"
 #include "Core/Render/VEVideoSourcePlayer.h"
 #include "Core/Render/VEVideoSourcePlayerCache.h"
@@ -737,9 +738,10 @@ double VEVideoSourceReader::trimTime() const
 {
     if (!m_source)
         return 0;
-    // Asked on the decoding queue's thread while a trim may write it.
-    const std::shared_ptr<VEProject> project = m_source->project();
-    const auto read = project ? project->readLock() : std::shared_lock<std::shared_mutex>();
+    // Asked on the decoding queue's thread while a trim may write it, and
+    // inside a frame's build, whose thread already holds the read lock (a
+    // second shared hold would queue behind a waiting edit).
+    const VERenderReadLock read(m_source.get());
     return m_source->trimLocation();
 }
 
