@@ -11,10 +11,9 @@
 
 TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_graphView = new AudioGraphView(contentView());
+    m_graphView = new AudioGraphView(this);
+    addBodyPart(m_graphView);
     m_graphView->lower();
-    m_fileLostView = makeSeldomPart();
-    m_fileLostView->setBackgroundColor(Qt::black);
 }
 
 bool TrackAudioSourceView::hasSound() const
@@ -79,10 +78,10 @@ void TrackAudioSourceView::updateFileState()
 {
     TrackSourceView::updateFileState();
     const bool exists = source() && source()->isFileExist();
-    showSeldomPart(m_fileLostView, !exists, nullptr);
+    setFileLost(!exists, false);
     m_graphView->setVisible(exists && hasSound());
     if (!exists)
-        contentView()->setBorderWidth(1);
+        setBodyBorderWidth(1);
 }
 
 void TrackAudioSourceView::updateThumbsViewWithTime(double, int64_t)
@@ -95,7 +94,7 @@ void TrackAudioSourceView::prepareForReuse()
     TrackSourceView::prepareForReuse();
     m_graphView->setAudioFilePath(QString());
     // A new view shows the cover only once told the file is missing.
-    m_fileLostView->hide();
+    setFileLost(false, false);
 }
 
 void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
@@ -106,6 +105,5 @@ void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
 
 void TrackAudioSourceView::layoutParts()
 {
-    m_graphView->setFrame(contentBounds().adjusted(1, 22, -1, -36));
-    m_fileLostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+    m_graphView->setFrame(inView(contentBounds().adjusted(1, 22, -1, -36)));
 }

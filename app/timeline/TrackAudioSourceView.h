@@ -19,7 +19,6 @@ public:
     void prepareForReuse() override;
 
     AudioGraphView* graphView() const { return m_graphView; }
-    ui::BottomLeftView* fileLostView() const { return m_fileLostView; }
 
 protected:
     void layoutParts() override;
@@ -31,5 +30,4 @@ private:
     void refreshWaveform();
 
     AudioGraphView* m_graphView = nullptr;
-    ui::BottomLeftView* m_fileLostView = nullptr;
 };

@@ -13,9 +13,11 @@
 #include <QFileInfo>
 #include <QLabel>
 
-TrackFilterSourceView::TrackFilterSourceView(QWidget* parent) : TrackSourceView(parent)
+TrackFilterSourceView::TrackFilterSourceView(QWidget* parent) : TrackSourceView(parent) {}
+
+QRectF TrackFilterSourceView::titleFrame() const
 {
-    m_ownTitleLabel = addOwnTitleLabel();
+    return QRectF(rowPositions().title, 40, std::max(0.0, contentBounds().width() - 32), 16);
 }
 
 void TrackFilterSourceView::setSource(const std::shared_ptr<VESource>& source)
@@ -74,16 +76,10 @@ void TrackFilterSourceView::updateSource()
         return;
     if (const auto* mask = dynamic_cast<const VEMaskFilter*>(source().get())) {
         if (const auto title = maskTitle(*mask))
-            m_ownTitleLabel->setText(shortenedTitle(*title));
+            setTitleText(shortenedTitle(*title));
         return;
     }
     const QString precise = preciseTitle(*source());
     if (!precise.isEmpty())
-        m_ownTitleLabel->setText(shortenedTitle(precise));
-}
-
-void TrackFilterSourceView::layoutParts()
-{
-    ui::setBottomLeftFrame(m_ownTitleLabel,
-                           QRectF(rowPositions().title, 40, std::max(0.0, contentBounds().width() - 32), 16));
+        setTitleText(shortenedTitle(precise));
 }

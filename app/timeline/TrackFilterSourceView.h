@@ -1,6 +1,6 @@
 #pragma once
 // The clip view of a filter, effect, mosaic or mask clip: its icon and the
-// precise name of what it applies, in a title label of its own.
+// precise name of what it applies as its title.
 
 #include "timeline/TrackSourceView.h"
 
@@ -14,16 +14,10 @@ public:
 
     void setSource(const std::shared_ptr<VESource>& source) override;
     void updateSource() override;
-    QLabel* titleLabel() const override { return m_ownTitleLabel; }
+    QRectF titleFrame() const override;
 
     // The name of the mosaic, look-up table, mask or filter; an empty one keeps "Mosaic" or "Filter".
     static QString preciseTitle(const VESource& source);
     // A mask's shape name; none when no shape matches its stored picture.
     static std::optional<QString> maskTitle(const VEMaskFilter& mask);
-
-protected:
-    void layoutParts() override;
-
-private:
-    QLabel* m_ownTitleLabel = nullptr;
 };

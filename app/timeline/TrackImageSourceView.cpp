@@ -8,10 +8,7 @@
 
 TrackImageSourceView::TrackImageSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_thumbView = new VEThumbView(QRectF(), contentView());
-    m_filelostView = makeSeldomPart();
-    m_filelostView->setBackgroundColor(Qt::black);
-    m_thumbView->lower();
+    makeStrip();
 }
 
 void TrackImageSourceView::setSource(const std::shared_ptr<VESource>& source)
@@ -42,10 +39,10 @@ void TrackImageSourceView::updateFileState()
 {
     TrackSourceView::updateFileState();
     const bool exists = source() && source()->isFileExist();
-    showSeldomPart(m_filelostView, !exists, m_thumbView);
+    setFileLost(!exists, false);
     m_thumbView->setVisible(exists);
     if (!exists)
-        contentView()->setBorderWidth(1);
+        setBodyBorderWidth(1);
 }
 
 void TrackImageSourceView::updateThumbsViewWithTime(double, int64_t state)
@@ -61,8 +58,7 @@ void TrackImageSourceView::updateFrameWithZoom(double zoom, int64_t state)
 
 void TrackImageSourceView::layoutParts()
 {
-    m_thumbView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
-    m_filelostView->setFrame(contentBounds().adjusted(1, 1, -1, -1));
+    m_thumbView->setFrame(inView(contentBounds().adjusted(1, 1, -1, -1)));
 }
 
 void TrackImageSourceView::refreshThumbs(int64_t state)

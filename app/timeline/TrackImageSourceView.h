@@ -16,7 +16,6 @@ public:
     void updateFrameWithZoom(double zoom, int64_t state) override;
 
     VEThumbView* thumbView() const { return m_thumbView; }
-    ui::BottomLeftView* filelostView() const { return m_filelostView; }
 
 protected:
     void layoutParts() override;
@@ -24,6 +23,4 @@ protected:
 private:
     // The strip lays out 0.3 s later; only state 3 fetches missing pictures.
     void refreshThumbs(int64_t state);
-
-    ui::BottomLeftView* m_filelostView = nullptr;
 };

@@ -37,6 +37,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
 #include <QPointer>
 
 #include <algorithm>
@@ -80,17 +83,6 @@ QString inAnimationName(int64_t type)
 
 TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent)
 {
-    const auto& fonts = SystemFontManager::systemFontManager();
-    const auto& colors = SystemColorManager::systemColorManager();
-    m_contentView = new ui::BottomLeftView(this);
-    m_contentView->setBorderWidth(1);
-    m_contentView->setCornerRadius(6);
-    m_contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel = new QLabel(m_contentView);
-    m_titleLabel->setFont(fonts.title6());
-    QPalette palette = m_titleLabel->palette();
-    palette.setColor(QPalette::WindowText, colors.trackTitle());
-    m_titleLabel->setPalette(palette);
     QPointer<TrackSourceView> weak(this);
     m_fileToken = foundation::NotificationCenter::defaultCenter().addObserver(
         kFileNotExistsNoti, [weak](const foundation::Notification& n) {
@@ -116,11 +108,12 @@ void TrackSourceView::updateEffectStrip()
     if (!m_bottomView) {
         if (!m_source || !SourceViewBottomView::hasEffects(*m_source))
             return;
-        m_bottomView = new SourceViewBottomView(m_contentView);
+        m_bottomView = new SourceViewBottomView(this);
+        addBodyPart(m_bottomView);
         // Where it stands among the body's parts: directly above the title.
-        m_bottomView->stackUnder(m_titleLabel);
-        m_titleLabel->stackUnder(m_bottomView);
-        m_bottomView->setFrame(QRectF(0, 4, m_contentView->frame().width(), 18));
+        if (QWidget* above = partAboveEffects())
+            m_bottomView->stackUnder(above);
+        m_bottomView->setFrame(inView(QRectF(0, 4, m_body.frame.width(), 18)));
         QPointer<TrackSourceView> weak(this);
         m_bottomView->setEffectBtnClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
             if (weak && weak->m_isCanEdit && weak->m_effectBtnClicked)
@@ -141,17 +134,21 @@ void TrackSourceView::updateEffectStrip()
 
 void TrackSourceView::makeLinkButton()
 {
-    m_linkButton = new QLabel(m_contentView);
+    m_linkButton = new QLabel(this);
+    addBodyPart(m_linkButton);
     m_linkButton->setPixmap(ui::imageNamed(QStringLiteral("ic_axis_link")));
     if (m_linkButton->pixmap().isNull())
         m_linkButton->setText(QStringLiteral("\u221E"));
-    m_linkButton->setPalette(m_titleLabel->palette());
+    QPalette palette = m_linkButton->palette();
+    palette.setColor(QPalette::WindowText, titleColor());
+    m_linkButton->setPalette(palette);
 }
 
 void TrackSourceView::makeSpeedBadge()
 {
     const auto& colors = SystemColorManager::systemColorManager();
-    m_speedContentView = new ui::BottomLeftView(m_contentView);
+    m_speedContentView = new ui::BottomLeftView(this);
+    addBodyPart(m_speedContentView);
     m_speedContentView->setCornerRadius(4);
     m_speedContentView->setBackgroundColor(colors.trackSpeedBG());
     m_speedLabel = new QLabel(m_speedContentView);
@@ -166,32 +163,134 @@ void TrackSourceView::makeSpeedBadge()
 TrackSourceView::~TrackSourceView()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_fileToken);
-    for (ui::BottomLeftView* part : m_seldomParts)
-        if (!part->parentWidget())
-            delete part;
 }
 
-ui::BottomLeftView* TrackSourceView::makeSeldomPart()
+void TrackSourceView::addBodyPart(QWidget* part)
 {
-    auto* part = new ui::BottomLeftView;
-    part->hide();
-    m_seldomParts.push_back(part);
-    return part;
+    // The body took no presses, nor did its parts.
+    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Under the key frame marks, which lie over the body.
+    if (m_keyframesView)
+        part->stackUnder(m_keyframesView);
 }
 
-void TrackSourceView::showSeldomPart(ui::BottomLeftView* part, bool shown, QWidget* below)
+void TrackSourceView::clipToBody(QWidget* part) const
 {
-    if (shown && !part->parentWidget()) {
-        part->setParent(m_contentView);
-        if (below) {
-            part->stackUnder(below);
-            below->stackUnder(part);
-        } else {
-            part->lower();
-        }
-        part->applyFrame();
+    const QRect place = part->geometry();
+    const QRect inside = place & bodyRect();
+    if (inside == place) {
+        if (!part->mask().isEmpty())
+            part->clearMask();
+        return;
     }
-    part->setVisible(shown);
+    // A region outside the part when nothing of it is inside: an empty one would clear the mask.
+    part->setMask(inside.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(inside.translated(-place.topLeft())));
+}
+
+void TrackSourceView::makeStrip()
+{
+    m_thumbView = new VEThumbView(QRectF(), this);
+    addBodyPart(m_thumbView);
+    m_thumbView->setPaintedByOwner(true);
+    m_thumbView->lower();
+}
+
+QRectF TrackSourceView::inView(const QRectF& bodyFrame) const
+{
+    return bodyFrame.translated(m_body.frame.topLeft());
+}
+
+QRect TrackSourceView::bodyRect() const
+{
+    return ui::widgetRectFromFrame(m_body.frame, height());
+}
+
+QFont TrackSourceView::titleFont() const
+{
+    return SystemFontManager::systemFontManager().title6();
+}
+
+QColor TrackSourceView::titleColor() const
+{
+    return SystemColorManager::systemColorManager().trackTitle();
+}
+
+QRectF TrackSourceView::titleFrame() const
+{
+    const double bodyWidth = m_body.frame.width();
+    return QRectF(m_rowPositions.title, kRowY, std::max(0.0, bodyWidth - m_rowPositions.title - 4), kRowHeight);
+}
+
+void TrackSourceView::setFileLost(bool shown, bool overTitle)
+{
+    if (m_fileLostShown == shown && m_fileLostOverTitle == overTitle)
+        return;
+    m_fileLostShown = shown;
+    m_fileLostOverTitle = overTitle;
+    update();
+}
+
+void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const QRectF& frame) const
+{
+    if (text.isEmpty())
+        return;
+    const QRect place = ui::widgetRectFromFrame(frame, m_body.frame.height());
+    if (place.isEmpty())
+        return;
+    // As a plain-text label draws: left-aligned, centred in its height, cut at its edges.
+    painter.save();
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.setFont(titleFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, titleColor());
+    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    style()->drawItemText(&painter, place, int(Qt::AlignLeft | Qt::AlignVCenter) | direction, palette, true, text,
+                          QPalette::WindowText);
+    painter.restore();
+}
+
+void TrackSourceView::paintEvent(QPaintEvent*)
+{
+    const QRect body = bodyRect();
+    if (body.isEmpty())
+        return;
+    QPainter painter(this);
+    // The body's shape, as a layer with a fill, a border and round corners draws it.
+    const bool fill = m_body.backgroundColor.isValid() && m_body.backgroundColor.alpha() > 0;
+    const bool stroke = m_body.borderWidth > 0 && m_body.borderColor.isValid();
+    painter.translate(body.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), body.size()));
+    if (fill || stroke) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = stroke ? m_body.borderWidth / 2 : 0;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(body.size())).adjusted(inset, inset, -inset, -inset),
+                            m_body.cornerRadius, m_body.cornerRadius);
+        if (fill)
+            painter.fillPath(path, m_body.backgroundColor);
+        if (stroke)
+            painter.strokePath(path, QPen(m_body.borderColor, m_body.borderWidth));
+        painter.restore();
+    }
+    if (m_thumbView && !m_thumbView->isHidden()) {
+        painter.save();
+        painter.translate(m_thumbView->pos() - body.topLeft());
+        m_thumbView->paintCells(painter);
+        painter.restore();
+    }
+    const QRect cover = ui::widgetRectFromFrame(fileLostFrame(), m_body.frame.height());
+    if (m_fileLostShown && !m_fileLostOverTitle)
+        painter.fillRect(cover, Qt::black);
+    if (!m_icon.isNull()) {
+        const QRect icon = ui::widgetRectFromFrame(QRectF(m_rowPositions.icon, kRowY, kRowHeight, kRowHeight),
+                                                   m_body.frame.height());
+        style()->drawItemPixmap(&painter, icon, Qt::AlignLeft | Qt::AlignVCenter, m_icon);
+    }
+    paintLabel(painter, m_titleText, titleFrame());
+    paintOverTitle(painter);
+    if (m_fileLostShown && m_fileLostOverTitle)
+        painter.fillRect(cover, Qt::black);
 }
 
 int TrackSourceView::kindOf(const VESource& source)
@@ -247,7 +346,7 @@ double TrackSourceView::widthOfSeconds() const
 
 QRectF TrackSourceView::contentBounds() const
 {
-    return m_contentView->bounds();
+    return QRectF(QPointF(0, 0), m_body.frame.size());
 }
 
 // ---- Applying a clip ----------------------------------------------------------------------
@@ -265,16 +364,10 @@ void TrackSourceView::updateSource()
     if (!m_source)
         return;
     updateBackgroundColor();
-    m_iconName = iconNameForSource(*m_source);
-    // Sound and video clips show no icon: the label is made for the first clip that has one.
-    if (!m_iconName.isEmpty() && !m_iconImgBtn) {
-        m_iconImgBtn = new QLabel(m_contentView);
-        m_iconImgBtn->stackUnder(m_titleLabel);
-        updateViewsConstraints();
-    }
-    if (m_iconImgBtn) {
-        m_iconImgBtn->setPixmap(m_iconName.isEmpty() ? QPixmap() : ui::imageNamed(m_iconName));
-        m_iconImgBtn->setVisible(!m_iconName.isEmpty());
+    if (const QString icon = iconNameForSource(*m_source); icon != m_iconName) {
+        m_iconName = icon;
+        m_icon = icon.isEmpty() ? QPixmap() : ui::imageNamed(icon);
+        update();
     }
     setTitleText(titleForSource(*m_source));
     updateEffectStrip();
@@ -302,18 +395,12 @@ void TrackSourceView::resetSource()
         setTitleText(titleForSource(*m_source));
 }
 
-QLabel* TrackSourceView::addOwnTitleLabel()
-{
-    auto* label = new QLabel(m_contentView);
-    label->setFont(m_titleLabel->font());
-    label->setPalette(m_titleLabel->palette());
-    m_titleLabel->hide();
-    return label;
-}
-
 void TrackSourceView::setTitleText(const QString& text)
 {
-    titleLabel()->setText(text);
+    if (text == m_titleText)
+        return;
+    m_titleText = text;
+    update();
 }
 
 QString TrackSourceView::shortenedTitle(const QString& title)
@@ -433,8 +520,11 @@ QString TrackSourceView::iconNameForSource(const VESource& source)
 void TrackSourceView::updateBackgroundColor()
 {
     const auto [fill, border] = colorsForSource(*m_source);
-    m_contentView->setBackgroundColor(fill);
-    m_contentView->setBorderColor(border);
+    if (m_body.backgroundColor == fill && m_body.borderColor == border)
+        return;
+    m_body.backgroundColor = fill;
+    m_body.borderColor = border;
+    update();
 }
 
 QString TrackSourceView::speedText(double speed)
@@ -472,17 +562,26 @@ void TrackSourceView::updateViewsConstraints()
     p.icon = m_source->isLink() ? 24 : 8;
     if (m_source->isLink())
         p.title += 16;
+    if (p.icon != m_rowPositions.icon || p.title != m_rowPositions.title)
+        update();
     m_rowPositions = p;
-    const double bodyWidth = m_contentView->frame().width();
-    if (m_iconImgBtn)
-        ui::setBottomLeftFrame(m_iconImgBtn, QRectF(p.icon, kRowY, kRowHeight, kRowHeight));
-    if (m_linkButton)
-        ui::setBottomLeftFrame(m_linkButton, QRectF(p.link, kRowY, kRowHeight, kRowHeight));
-    ui::setBottomLeftFrame(m_titleLabel, QRectF(p.title, kRowY, std::max(0.0, bodyWidth - p.title - 4), kRowHeight));
-    if (m_speedContentView) {
-        m_speedContentView->setFrame(QRectF(8, kRowY, 52, kRowHeight));
-        m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
+    if (m_linkButton) {
+        ui::setBottomLeftFrame(m_linkButton, inView(QRectF(p.link, kRowY, kRowHeight, kRowHeight)));
+        clipToBody(m_linkButton);
     }
+    if (m_speedContentView) {
+        m_speedContentView->setFrame(inView(QRectF(8, kRowY, 52, kRowHeight)));
+        m_speedLabel->setGeometry(0, 0, 52, int(kRowHeight));
+        clipToBody(m_speedContentView);
+    }
+}
+
+void TrackSourceView::setBodyBorderWidth(double width)
+{
+    if (m_body.borderWidth == width)
+        return;
+    m_body.borderWidth = width;
+    update();
 }
 
 void TrackSourceView::settleLater()
@@ -496,7 +595,7 @@ void TrackSourceView::settleLater()
 void TrackSourceView::setIsSelected(bool selected)
 {
     BaseDraggedSourceView::setIsSelected(selected);
-    m_contentView->setBorderWidth(selected ? 3 : 1);
+    setBodyBorderWidth(selected ? 3 : 1);
     if (!selected)
         disSelectedAllKeyframePoins();
 }
@@ -540,7 +639,7 @@ void TrackSourceView::updateFileState()
     if (!m_source)
         return;
     updateBackgroundColor();
-    m_contentView->setBorderWidth(isSelected() ? 3 : 1);
+    setBodyBorderWidth(isSelected() ? 3 : 1);
 }
 
 void TrackSourceView::fileStateDidUpdate(const QString& path)
@@ -566,10 +665,10 @@ void TrackSourceView::setFrame(const QRectF& frame)
     if (frame.height() != timeline::kRowHeight || frame == this->frame())
         return;
     BaseDraggedSourceView::setFrame(frame);
-    m_contentView->setFrame(QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset),
-                                   frame.height()));
+    m_body.frame = QRectF(timeline::kClipInset, 0, std::max(0.0, frame.width() - 2 * timeline::kClipInset), frame.height());
+    update();
     if (m_bottomView) {
-        m_bottomView->setFrame(QRectF(0, 4, m_contentView->frame().width(), 18));
+        m_bottomView->setFrame(inView(QRectF(0, 4, m_body.frame.width(), 18)));
         m_bottomView->updateFrame();
     }
     if (m_source)

@@ -3,7 +3,9 @@
 // trim handles straddle its ends): the body in the kind's colours with its
 // icon, title, link mark and speed badge, the keyframe marks along its top
 // edge, the effects badge at its foot, and the selected, locked, hidden and
-// missing-file looks. Clicks, drags and trims go up through the drag base;
+// missing-file looks. The view paints the body, its icon, title and cover
+// itself (a timeline shows hundreds of clips, and every widget costs at each
+// show and paint); the parts that stand above them are child widgets. Clicks, drags and trims go up through the drag base;
 // keyframe marks, the effects badge and the right button through its own
 // handlers. `sourceViewWithSource` picks the kind that fits a clip.
 
@@ -11,6 +13,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,6 +23,7 @@
 
 class BaseButton;
 class QLabel;
+class QPainter;
 class SourceViewBottomView;
 class VEKeyFramesPoint;
 class VEThumbView;
@@ -77,16 +81,30 @@ public:
     const std::shared_ptr<VESource>& tempSource() const { return m_tempSource; }
     void setTempSource(const std::shared_ptr<VESource>& source) { m_tempSource = source; }
 
-    // What the body shows now.
-    ui::BottomLeftView* contentView() const { return m_contentView; }
+    // The body: its frame in the view and its look.
+    struct Body {
+        QRectF frame;
+        QColor backgroundColor;
+        QColor borderColor;
+        double borderWidth = 1;
+        double cornerRadius = 6;
+    };
+    const Body& body() const { return m_body; }
     QString iconName() const { return m_iconName; }
-    virtual QLabel* titleLabel() const { return m_titleLabel; }
+    // The title the body shows, in its font and colour, at its frame in the
+    // body (bottom left), left-aligned and cut at the frame's edges.
+    const QString& titleText() const { return m_titleText; }
+    QFont titleFont() const;
+    QColor titleColor() const;
+    virtual QRectF titleFrame() const;
+    // The black cover of a missing file, over the body's inside; the kinds
+    // that show one say whether.
+    bool showsFileLost() const { return m_fileLostShown; }
+    QRectF fileLostFrame() const { return contentBounds().adjusted(1, 1, -1, -1); }
     // The speed badge and the link mark: none until the clip first shows them.
     QLabel* speedLabel() const { return m_speedLabel; }
     ui::BottomLeftView* speedContentView() const { return m_speedContentView; }
     QLabel* linkButton() const { return m_linkButton; }
-    // None until the view first shows a clip with an icon.
-    QLabel* iconImgBtn() const { return m_iconImgBtn; }
     // The effects strip: none until the clip first carries an effect.
     SourceViewBottomView* sourceViewBottomToolView() const { return m_bottomView; }
     // The strip of key frame marks: none until the clip first has key frames.
@@ -122,6 +140,18 @@ protected:
     double widthOfSeconds() const;
     // Where the kind puts its content: the body's bounds.
     QRectF contentBounds() const;
+    // A rectangle of the body's (bottom left) in the view's own.
+    QRectF inView(const QRectF& bodyFrame) const;
+    // A part that stands in the body, above what the view paints: the body
+    // cuts it at its edges, and presses go through it to the view.
+    void addBodyPart(QWidget* part);
+    void clipToBody(QWidget* part) const;
+    // The part the effects strip stands directly under (none: above all parts made so far).
+    virtual QWidget* partAboveEffects() const { return nullptr; }
+    // The kinds paint their content over the title, in the body's top-left
+    // coordinates; the strip of pictures (whose widget paints nothing) lies under it.
+    virtual void paintOverTitle(QPainter&) const {}
+    void paintEvent(QPaintEvent* event) override;
     // Places the kind's own parts in the body, after a new frame or a new
     // clip (whose link mark or speed badge moves the title).
     virtual void layoutParts() {}
@@ -131,20 +161,20 @@ protected:
     void settleLater();
     virtual void settled() {}
     void setTitleText(const QString& text);
-    // A title label of the kind's own in the title's style, which takes the
-    // base label's place (that one is hidden and never written).
-    QLabel* addOwnTitleLabel();
-    // A part of the body that seldom shows (a missing file's cover): made
-    // outside the view tree, it joins the body when it first shows, directly
-    // above `below` (lowest without one), and is the view's to delete.
-    ui::BottomLeftView* makeSeldomPart();
-    void showSeldomPart(ui::BottomLeftView* part, bool shown, QWidget* below);
+    void setBodyBorderWidth(double width);
+    // The cover at its frame in the body, under the icon and title or over them.
+    void setFileLost(bool shown, bool overTitle);
+    // A label's text at its frame in the body, as a label in the title's style shows it.
+    void paintLabel(QPainter& painter, const QString& text, const QRectF& frame) const;
     void rightMouseDown(QMouseEvent* event) override;
     void rightMouseUp(QMouseEvent* event) override;
     bool acceptsPress() const override { return m_isCanEdit; }
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The strip of pictures of the kinds that have one: the lowest part of
+    // the body, its pictures painted by the view under the title.
+    void makeStrip();
     VEThumbView* m_thumbView = nullptr;
 
 private:
@@ -153,6 +183,7 @@ private:
     void updateBackgroundColor();
     void updateSpeedData();
     void updateViewsConstraints();
+    QRect bodyRect() const;
     void updateAlphaValue();
     void rebuildKeyframeMarkers();
     void updateKeyframesFrame();
@@ -177,15 +208,16 @@ private:
     bool m_handlePressOnMark = false;
     QTimer m_keyframeReset;
     QTimer m_settleTimer;
-    ui::BottomLeftView* m_contentView = nullptr;
-    QLabel* m_iconImgBtn = nullptr;
-    QLabel* m_titleLabel = nullptr;
+    Body m_body;
+    QPixmap m_icon;
+    QString m_titleText;
+    bool m_fileLostShown = false;
+    bool m_fileLostOverTitle = false;
     QLabel* m_linkButton = nullptr;
     ui::BottomLeftView* m_speedContentView = nullptr;
     QLabel* m_speedLabel = nullptr;
     SourceViewBottomView* m_bottomView = nullptr;
     ui::BottomLeftView* m_keyframesView = nullptr;
-    std::vector<ui::BottomLeftView*> m_seldomParts;
     foundation::NotificationCenter::Token m_fileToken = 0;
     KeyframeHandler m_keyframeDidSelected;
     KeyframeHandler m_keyframeDoubleClicked;

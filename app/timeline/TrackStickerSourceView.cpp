@@ -10,9 +10,14 @@
 
 TrackStickerSourceView::TrackStickerSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_imageView = new QLabel(contentView());
+    m_imageView = new QLabel(this);
+    addBodyPart(m_imageView);
     m_imageView->setAlignment(Qt::AlignCenter);
-    m_ownTitleLabel = addOwnTitleLabel();
+}
+
+QRectF TrackStickerSourceView::titleFrame() const
+{
+    return QRectF(rowPositions().title + 32, 40, std::max(0.0, contentBounds().width() - rowPositions().title - 36), 16);
 }
 
 void TrackStickerSourceView::setSource(const std::shared_ptr<VESource>& source)
@@ -25,8 +30,7 @@ void TrackStickerSourceView::setSource(const std::shared_ptr<VESource>& source)
 
 void TrackStickerSourceView::layoutParts()
 {
-    const double body = contentBounds().width();
     // The picture stands after the kind icon, the title after the picture.
-    ui::setBottomLeftFrame(m_imageView, QRectF(rowPositions().title, 30, 28, 28));
-    ui::setBottomLeftFrame(m_ownTitleLabel, QRectF(rowPositions().title + 32, 40, std::max(0.0, body - rowPositions().title - 36), 16));
+    ui::setBottomLeftFrame(m_imageView, inView(QRectF(rowPositions().title, 30, 28, 28)));
+    clipToBody(m_imageView);
 }

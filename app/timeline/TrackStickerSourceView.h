@@ -1,6 +1,5 @@
 #pragma once
-// The clip view of a sticker: the sticker's own picture and a title label
-// of its own, which takes the base label's place.
+// The clip view of a sticker: the sticker's own picture, the title after it.
 
 #include "timeline/TrackSourceView.h"
 
@@ -9,7 +8,7 @@ public:
     explicit TrackStickerSourceView(QWidget* parent = nullptr);
 
     void setSource(const std::shared_ptr<VESource>& source) override;
-    QLabel* titleLabel() const override { return m_ownTitleLabel; }
+    QRectF titleFrame() const override;
     QLabel* imageView() const { return m_imageView; }
 
 protected:
@@ -17,5 +16,4 @@ protected:
 
 private:
     QLabel* m_imageView = nullptr;
-    QLabel* m_ownTitleLabel = nullptr;
 };

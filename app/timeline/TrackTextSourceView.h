@@ -10,13 +10,15 @@ public:
     void setSource(const std::shared_ptr<VESource>& source) override;
     void prepareForReuse() override;
     void updateSource() override;
-    QLabel* subLable() const { return m_subLable; }
+    // In the title's style, at its frame in the body; none shows while empty.
+    const QString& subTitleText() const { return m_subText; }
+    QRectF subTitleFrame() const;
 
 protected:
-    void layoutParts() override;
+    void paintOverTitle(QPainter& painter) const override;
 
 private:
     void updateTitleLabel();
 
-    QLabel* m_subLable = nullptr;
+    QString m_subText;
 };

@@ -15,12 +15,14 @@
 
 TrackVideoSourceView::TrackVideoSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_thumbView = new VEThumbView(QRectF(), contentView());
-    m_thumbView->lower();
-    m_graphView = new AudioGraphView(contentView());
-    m_fileLostView = makeSeldomPart();
-    m_fileLostView->setBackgroundColor(Qt::black);
-    m_fileLostView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    makeStrip();
+    m_graphView = new AudioGraphView(this);
+    addBodyPart(m_graphView);
+}
+
+QWidget* TrackVideoSourceView::partAboveEffects() const
+{
+    return m_graphView;
 }
 
 bool TrackVideoSourceView::showsOwnSound() const
@@ -60,11 +62,10 @@ void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
 
 void TrackVideoSourceView::layoutParts()
 {
-    const QRectF body = contentBounds().adjusted(1, 1, -1, -1);
-    m_thumbView->setFrame(body);
-    m_fileLostView->setFrame(body);
-    // The waveform along the foot, under the effect badge.
-    m_graphView->setFrame(QRectF(body.x(), body.y() + 18, body.width(), 18));
+    const QRectF inside = contentBounds().adjusted(1, 1, -1, -1);
+    m_thumbView->setFrame(inView(inside));
+    // The waveform along the foot; it stands over the effect strip.
+    m_graphView->setFrame(inView(QRectF(inside.x(), inside.y() + 18, inside.width(), 18)));
 }
 
 void TrackVideoSourceView::updateFileState()
@@ -73,7 +74,7 @@ void TrackVideoSourceView::updateFileState()
     if (!source())
         return;
     const bool exists = source()->isFileExist();
-    showSeldomPart(m_fileLostView, !exists, m_graphView);
+    setFileLost(!exists, true);
     m_graphView->setVisible(exists);
     m_thumbView->setVisible(exists);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The clip view of a video clip: the clip's thumbnail strip in its body and,
 // while the clip carries its own sound (not separated into a sound clip), the
-// waveform along its foot; a black cover instead of both while the clip's
-// file is missing. The strip and the waveform refresh half a second after the
+// waveform along its foot; a black cover over both and the title while the
+// clip's file is missing. The view paints the strip's pictures under the title. The strip and the waveform refresh half a second after the
 // call that asks for them, and the waveform loads only while the view shows.
 
 #include "timeline/TrackSourceView.h"
@@ -22,12 +22,12 @@ public:
     void prepareForReuse() override;
 
     AudioGraphView* graphView() const { return m_graphView; }
-    ui::BottomLeftView* fileLostView() const { return m_fileLostView; }
     VEThumbView* thumbView() const { return m_thumbView; }
 
 protected:
     void layoutParts() override;
     void settled() override;
+    QWidget* partAboveEffects() const override;
 
 private:
     // The clip's own sound shows: it has sound, not separated.
@@ -35,7 +35,6 @@ private:
     bool isShown() const;
 
     AudioGraphView* m_graphView = nullptr;
-    ui::BottomLeftView* m_fileLostView = nullptr;
     // What the next settling refreshes: the waveform's stretch, and the strip with the highest state asked.
     bool m_graphPending = false;
     int64_t m_stripState = 0;

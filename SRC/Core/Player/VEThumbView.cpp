@@ -12,21 +12,30 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
 #include <cmath>
 
-VEImageView::VEImageView(QWidget* parent) : QLabel(parent)
-{
-    setScaledContents(true);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
 void VEImageView::setImage(const QImage& image)
 {
     m_image = image;
-    setPixmap(QPixmap::fromImage(image));
+    m_pixmap = QPixmap::fromImage(image);
+    m_scaled = QPixmap();
+}
+
+void VEImageView::paint(QPainter& painter) const
+{
+    if (m_pixmap.isNull() || m_geometry.isEmpty())
+        return;
+    // Stretched to the cell, smoothly, as a scaled label shows a picture.
+    const QSize size = m_geometry.size() * painter.device()->devicePixelRatio();
+    if (m_scaled.size() != size) {
+        m_scaled = m_pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(painter.device()->devicePixelRatio());
+    }
+    painter.drawPixmap(m_geometry.topLeft(), m_scaled);
 }
 
 void VEThumbView::Caches::save(const QImage& image, const QString& key)
@@ -48,6 +57,7 @@ VEThumbView::VEThumbView(const QRectF& frame, QWidget* parent) : BottomLeftView(
 
 VEThumbView::~VEThumbView()
 {
+    qDeleteAll(m_thumbViews);
     {
         std::lock_guard lock(m_caches->thumbsInfoMutex);
         m_caches->thumbsInfo.clear();
@@ -89,17 +99,27 @@ void VEThumbView::forgetPictures()
         cell->setTime(-1);
     }
     m_imageTimeArray.clear();
+    update();
 }
 
-QWidget* VEThumbView::contentView()
+void VEThumbView::paintCells(QPainter& painter) const
 {
-    if (!m_contentView) {
-        m_contentView = new QWidget(this);
-        m_contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_contentView->setGeometry(rect());
-        m_contentView->show();
-    }
-    return m_contentView;
+    if (m_thumbViews.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(m_cellsClip & rect(), Qt::IntersectClip);
+    for (const VEImageView* cell : m_thumbViews)
+        cell->paint(painter);
+    painter.restore();
+}
+
+void VEThumbView::paintEvent(QPaintEvent* event)
+{
+    BottomLeftView::paintEvent(event);
+    if (m_paintedByOwner || m_thumbViews.isEmpty())
+        return;
+    QPainter painter(this);
+    paintCells(painter);
 }
 
 void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
@@ -138,7 +158,7 @@ void VEThumbView::setFrame(const QRectF& newFrame)
     if (newFrame == frame() || !m_source)
         return;
     BottomLeftView::setFrame(newFrame);
-    contentView()->setGeometry(QRect(0, 0, int(newFrame.width()), int(newFrame.height())));
+    m_cellsClip = QRect(0, 0, int(newFrame.width()), int(newFrame.height()));
     updateImageWithState(2);
 }
 
@@ -237,13 +257,16 @@ void VEThumbView::updateImageWithState(int64_t state)
     // a few points wide on a zoomed-out timeline shows a part of one cell.
     const int cellsToEnd = static_cast<int>(std::ceil(width() / c)) - static_cast<int>(m_beginCount);
     const int n = std::max(0, std::min(static_cast<int>(std::floor(visible.width() / c + 6)), cellsToEnd));
-    while (m_thumbViews.size() > n)
-        delete m_thumbViews.takeLast();
-    while (m_thumbViews.size() < n) {
-        auto* cell = new VEImageView(contentView());
-        cell->show();
-        m_thumbViews.append(cell);
+    while (m_thumbViews.size() > n) {
+        const VEImageView* cell = m_thumbViews.takeLast();
+        if (!cell->image().isNull())
+            update();
+        delete cell;
     }
+    if (m_thumbViews.isEmpty() && n > 0 && m_cellsClip.isNull())
+        m_cellsClip = rect();
+    while (m_thumbViews.size() < n)
+        m_thumbViews.append(new VEImageView);
     QStringList times;
     for (int k = 0; k < n; ++k)
         times.append(fetchTimeString(std::max(0.0, (m_beginCount + k) * interval)));
@@ -257,6 +280,7 @@ void VEThumbView::updateImageViewData()
 {
     const bool video = m_source && m_source->sourceType() == VESourceTypeVideo;
     const auto image = std::dynamic_pointer_cast<VEImageSource>(m_source);
+    bool changed = false;
     for (int i = 0; i < m_imageTimeArray.size() && i < m_thumbViews.size(); ++i) {
         VEImageView* cell = m_thumbViews[i];
         if (video) {
@@ -283,13 +307,20 @@ void VEThumbView::updateImageViewData()
                 if (!picture.isNull()) {
                     cell->setImage(picture);
                     cell->setTime(shown);
+                    changed = true;
                 }
             }
         } else if (image) {
             cell->setImage(image->thumbnail());
+            changed = true;
         }
-        cell->setGeometry(QRectF(QPointF((i + m_beginCount) * m_thumbSize.width(), 0), m_thumbSize).toRect());
+        const QRect place = QRectF(QPointF((i + m_beginCount) * m_thumbSize.width(), 0), m_thumbSize).toRect();
+        changed = changed || (place != cell->geometry() && !cell->image().isNull());
+        cell->setGeometry(place);
     }
+    // Cells without a picture paint nothing: moving them asks for no paint.
+    if (changed)
+        update();
 }
 
 void VEThumbView::fetchImageDataWithTimes(const QStringList& times)

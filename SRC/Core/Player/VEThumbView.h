@@ -17,7 +17,8 @@
 
 #include <QHash>
 #include <QImage>
-#include <QLabel>
+#include <QPixmap>
+#include <QRect>
 #include <QSizeF>
 #include <QStringList>
 
@@ -27,18 +28,29 @@
 class VESource;
 class VEVideoSourceReader;
 
-// One cell: the picture of a media time (−1 without one).
-class VEImageView : public QLabel {
+class QPainter;
+
+// One cell: the picture of a media time (−1 without one), stretched over its
+// place in the strip. Not a widget: the strip paints its cells, since a
+// timeline shows hundreds of strips.
+class VEImageView {
 public:
-    explicit VEImageView(QWidget* parent = nullptr);
     double time() const { return m_time; }
     void setTime(double time) { m_time = time; }
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
+    // In the strip's top-left coordinates.
+    QRect geometry() const { return m_geometry; }
+    void setGeometry(const QRect& rect) { m_geometry = rect; }
+    void paint(QPainter& painter) const;
 
 private:
     double m_time = -1;
     QImage m_image;
+    QPixmap m_pixmap;
+    QRect m_geometry;
+    // The picture scaled to the cell, made at the first paint of each size.
+    mutable QPixmap m_scaled;
 };
 
 class VEThumbView : public ui::BottomLeftView {
@@ -89,9 +101,15 @@ public:
     int memoryCacheCount() const;
     bool hasThumbInfo(const QString& key) const;
     void updateImageViewData();
+    // The cells, in the strip's top-left coordinates, clipped to it. A strip
+    // whose owner paints it (under parts of its own drawn above the cells)
+    // paints nothing itself.
+    void paintCells(QPainter& painter) const;
+    void setPaintedByOwner(bool owner) { m_paintedByOwner = owner; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QSizeF fetchThumSize() const;
@@ -99,13 +117,14 @@ private:
     void addSourceRender();
     void setFileMD5String(const QString& key);
     void fetchImageDataWithTimes(const QStringList& times);
-    QWidget* contentView();
 
     std::shared_ptr<VESource> m_source;
     double m_widthOfSeconds = 0;
     int m_refreshCount = 0;
     int64_t m_lastState = 0;
-    QWidget* m_contentView = nullptr;
+    bool m_paintedByOwner = false;
+    // Where the cells show: the strip's size when its clip last framed it.
+    QRect m_cellsClip;
     QString m_fileMD5String;
     // The two dictionaries, shared with the reader's handler (which holds
     // them weakly), each under its own lock.
@@ -118,7 +137,7 @@ private:
         void save(const QImage& image, const QString& key);
     };
     std::shared_ptr<Caches> m_caches = std::make_shared<Caches>();
-    QList<VEImageView*> m_thumbViews;
+    QList<VEImageView*> m_thumbViews; // owned
     QStringList m_imageTimeArray;
     std::shared_ptr<VEVideoSourceReader> m_sourceReader;
     int64_t m_beginCount = 0;

@@ -189,7 +189,7 @@ TEST(TrackManagerView, ClipViewsSitAtTheirStartsTracksAndScale)
             if (!view)
                 continue;
             EXPECT_EQ(view->frame(), cs.frame) << zoom;
-            EXPECT_EQ(view->contentView()->frame(), QRectF(10, 0, cs.frame.width() - 20, 76)) << zoom;
+            EXPECT_EQ(view->body().frame, QRectF(10, 0, cs.frame.width() - 20, 76)) << zoom;
         }
     }
 }
@@ -276,7 +276,7 @@ TEST(TrackManagerView, ViewsOfClipsThatLeftSightShowTheClipsThatComeIntoIt)
     ASSERT_FALSE(track->sourceViewFor(sounds[10])) << "a page is less than ten clips";
     auto* firstSound = dynamic_cast<TrackAudioSourceView*>(track->sourceViewFor(sounds[0]));
     ASSERT_TRUE(firstSound);
-    ASSERT_FALSE(firstSound->fileLostView()->isHidden());
+    ASSERT_TRUE(firstSound->showsFileLost());
 
     // Past the marked clips, then back.
     for (const double at : {30 * 4.0, 0.0}) {
@@ -292,10 +292,10 @@ TEST(TrackManagerView, ViewsOfClipsThatLeftSightShowTheClipsThatComeIntoIt)
                 continue;
             reused += firstPage.count(sound) + firstPage.count(video) + firstPage.count(text);
             // As on a new view: the cover shows once the view is told the file is missing.
-            EXPECT_TRUE(sound->fileLostView()->isHidden()) << at << " " << i;
-            EXPECT_EQ(sound->contentView()->backgroundColor(), TrackSourceView::colorsForSource(*sounds[size_t(i)]).first) << i;
-            EXPECT_EQ(text->titleLabel()->text(), marked ? QString() : QStringLiteral("text %1").arg(i)) << at << " " << i;
-            EXPECT_EQ(text->subLable()->text(), marked ? QStringLiteral("text %1").arg(i) : QString()) << at << " " << i;
+            EXPECT_FALSE(sound->showsFileLost()) << at << " " << i;
+            EXPECT_EQ(sound->body().backgroundColor, TrackSourceView::colorsForSource(*sounds[size_t(i)]).first) << i;
+            EXPECT_EQ(text->titleText(), marked ? QString() : QStringLiteral("text %1").arg(i)) << at << " " << i;
+            EXPECT_EQ(text->subTitleText(), marked ? QStringLiteral("text %1").arg(i) : QString()) << at << " " << i;
             EXPECT_EQ(video->speedContentView() && !video->speedContentView()->isHidden(), marked) << at << " " << i;
             EXPECT_FALSE(video->isSelected());
         }

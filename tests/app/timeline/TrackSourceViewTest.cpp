@@ -15,6 +15,7 @@
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "resources/MaskDataManager.h"
+#include "editing/ProjectEditManager.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
@@ -73,7 +74,8 @@ TEST(TrackSourceView, KindsByClipTypeAndRole)
 }
 
 // The effects strip is made for the first clip that carries an effect: at
-// the body's foot, directly above the title as the body's parts stand, its
+// the body's foot, directly above the title (which the view paints under its
+// parts): over the strip of pictures, under the waveform; its
 // badge's click reaching the view's handler; a clip without effects hides it.
 TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
 {
@@ -95,10 +97,12 @@ TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
     SourceViewBottomView* strip = view.sourceViewBottomToolView();
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isVisibleTo(&view));
-    EXPECT_EQ(strip->frame(), QRectF(0, 4, 290, 18));
-    EXPECT_EQ(strip->geometry(), QRect(0, 76 - 22, 290, 18));
-    const QObjectList& parts = view.contentView()->children();
-    EXPECT_EQ(parts.indexOf(strip), parts.indexOf(view.titleLabel()) + 1);
+    // The body starts 10 points into the view.
+    EXPECT_EQ(strip->frame(), QRectF(10, 4, 290, 18));
+    EXPECT_EQ(strip->geometry(), QRect(10, 76 - 22, 290, 18));
+    const QObjectList& parts = view.children();
+    EXPECT_EQ(parts.indexOf(strip), parts.indexOf(view.thumbView()) + 1);
+    EXPECT_EQ(parts.indexOf(view.graphView()), parts.indexOf(strip) + 1);
     QWidget* badge = strip->effectBadge();
     ASSERT_NE(badge, nullptr);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -140,7 +144,8 @@ TEST(TrackSourceView, SpeedBadgeTitlesAndRowPositions)
     view.setFrame(QRectF(0, 0, 300, 76));
     EXPECT_TRUE(view.speedContentView()->isVisibleTo(&view));
     EXPECT_EQ(view.speedLabel()->text(), QStringLiteral("2.0x"));
-    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("beach.mov"));
+    EXPECT_EQ(view.titleText(), QStringLiteral("beach.mov"));
+    EXPECT_EQ(view.titleFrame(), QRectF(82, 40, 280 - 82 - 4, 16));
     EXPECT_EQ(view.rowPositions().link, 66);
     EXPECT_EQ(view.rowPositions().title, 82);
     EXPECT_EQ(view.rowPositions().icon, 24);
@@ -149,14 +154,16 @@ TEST(TrackSourceView, SpeedBadgeTitlesAndRowPositions)
     EXPECT_FALSE(view.speedContentView()->isVisibleTo(&view));
     EXPECT_EQ(view.rowPositions().title, 24);
 
-    // A sticker's title goes to its own label; the base's stays unwritten.
+    // A sticker's title stands after its picture.
     auto sticker = std::make_shared<VEImageSource>();
     sticker->setSubType(2);
     sticker->info()->setAssetName(QStringLiteral("star"));
     TrackStickerSourceView stickerView;
     stickerView.setSource(sticker);
-    EXPECT_EQ(stickerView.titleLabel()->text(), QStringLiteral("star"));
-    EXPECT_TRUE(stickerView.TrackSourceView::titleLabel()->text().isEmpty());
+    stickerView.setFrame(QRectF(0, 0, 300, 76));
+    EXPECT_EQ(stickerView.titleText(), QStringLiteral("star"));
+    EXPECT_EQ(stickerView.titleFrame(), QRectF(28 + 32, 40, 280 - 28 - 36, 16));
+    EXPECT_EQ(stickerView.imageView()->geometry(), QRect(10 + 28, 76 - 58, 28, 28));
     EXPECT_EQ(stickerView.iconName(), QStringLiteral("ic_axis_stickers"));
 }
 
@@ -172,7 +179,7 @@ TEST(TrackSourceView, FilterTitlesByMosaicAndLookUpName)
         mosaic->setMosaicType(m.type);
         TrackFilterSourceView view;
         view.setSource(mosaic);
-        EXPECT_EQ(view.titleLabel()->text(), QString::fromLatin1(m.title)) << m.type;
+        EXPECT_EQ(view.titleText(), QString::fromLatin1(m.title)) << m.type;
         EXPECT_EQ(view.iconName(), QStringLiteral("ic_axis_mosaic_nor"));
     }
     struct Lookup {
@@ -205,7 +212,7 @@ TEST(TrackSourceView, MaskTitlesFromTheShapeList)
         mask->setMaskStoredImagePath(path);
         TrackFilterSourceView view;
         view.setSource(mask);
-        return view.titleLabel()->text();
+        return view.titleText();
     };
     struct Case {
         const char* file;
@@ -256,8 +263,8 @@ TEST(TrackSourceView, OnlyRowHighFramesLockAndMissingFiles)
     foundation::NotificationCenter::defaultCenter().post(
         QStringLiteral("FileNotExistsNoti"), QVariantMap{{QStringLiteral("filePath"), clip->filePath()}});
     EXPECT_FALSE(clip->isFileExist());
-    EXPECT_EQ(view.contentView()->backgroundColor(), QColor(0x40, 0x40, 0x40));
-    EXPECT_EQ(view.contentView()->borderColor(), QColor(0x66, 0x66, 0x66));
+    EXPECT_EQ(view.body().backgroundColor, QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(view.body().borderColor, QColor(0x66, 0x66, 0x66));
 }
 
 TEST(TrackSourceView, TrimHandlesShowTheirCursorAndTakePressesOnKeyframeMarks)
@@ -323,19 +330,15 @@ TEST(TrackVideoSourceView, AMissingFileShowsTheCoverAndASeparatedSoundNoWaveform
     TrackVideoSourceView view;
     view.setSource(clip);
     view.setFrame(QRectF(0, 0, 220, 76));
-    EXPECT_TRUE(view.fileLostView()->isHidden());
+    EXPECT_FALSE(view.showsFileLost());
     EXPECT_FALSE(view.graphView()->isHidden());
     clip->setIsFileExist(false);
     view.setSource(clip); // the same clip again: only the file state is read
-    EXPECT_FALSE(view.fileLostView()->isHidden());
+    EXPECT_TRUE(view.showsFileLost());
     EXPECT_TRUE(view.graphView()->isHidden());
     EXPECT_TRUE(view.thumbView()->isHidden());
-    // Over the body, directly above the waveform.
-    ui::BottomLeftView* cover = view.fileLostView();
-    EXPECT_EQ(cover->parentWidget(), view.contentView());
-    EXPECT_EQ(cover->geometry(), QRect(1, 1, 198, 74));
-    const QObjectList& parts = view.contentView()->children();
-    EXPECT_EQ(parts.indexOf(cover), parts.indexOf(view.graphView()) + 1);
+    // Over the body's inside (the view paints it over the title: see the painting test).
+    EXPECT_EQ(view.fileLostFrame(), QRectF(1, 1, 198, 74));
     clip->setIsFileExist(true);
     clip->setIsSeparateAudio(true);
     view.updateGraphViewWithTime(0, 3);
@@ -348,8 +351,88 @@ TEST(TrackTextSourceView, OnlyAnimatedTextShowsItsText)
     text->setText(QStringLiteral("Hello there"));
     TrackTextSourceView view;
     view.setSource(text);
-    EXPECT_TRUE(view.subLable()->text().isEmpty());
+    EXPECT_TRUE(view.subTitleText().isEmpty());
     text->setSubType(VESourceSubTypeAnimatedText);
     view.updateSource();
-    EXPECT_EQ(view.subLable()->text(), QStringLiteral("Hello there"));
+    EXPECT_EQ(view.subTitleText(), QStringLiteral("Hello there"));
+    EXPECT_EQ(view.subTitleFrame(), QRectF(8, 18, 0, 16)) << "no frame yet: no width";
+}
+
+// The view paints the body, the strip's pictures, the title over them and a
+// missing file's cover: over the title on a video clip, under it on a sound
+// clip. Read from grabs of the views.
+TEST(TrackSourceView, PaintsTheTitleOverThePicturesAndTheCoverInItsPlace)
+{
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(testsupport::testFontFamily()));
+    auto& edits = ProjectEditManager::projectEditManager();
+    const double scale = edits.widthOfSeconds();
+    edits.setWidthOfSeconds(50);
+    auto project = makeProject(1, 2);
+    auto video = clipOn(project, 1, 1, 6);
+    video->info()->setAssetName(QStringLiteral("beach.mov"));
+    auto sound = clipOn<VEAudioSource>(project, 0, 1, 6);
+    sound->info()->setAssetName(QStringLiteral("waves.wav"));
+    QWidget window;
+    window.resize(420, 180);
+    auto* pictures = new TrackVideoSourceView(&window);
+    pictures->setSource(video);
+    pictures->setFrame(QRectF(0, 90, 330, 76));
+    auto* waves = new TrackAudioSourceView(&window);
+    waves->setSource(sound);
+    waves->setFrame(QRectF(0, 0, 250, 76));
+    window.show();
+
+    VEThumbView* strip = pictures->thumbView();
+    strip->updateImageWithState(2);
+    ASSERT_FALSE(strip->imageTimeArray().isEmpty());
+    QImage green(40, 24, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    for (const QString& time : strip->imageTimeArray())
+        strip->saveImageInCached(green, VEThumbView::fetchTimeString(strip->mediaTimeForStripTime(time.toDouble())));
+    strip->updateImageViewData();
+
+    // The title's row in the view, top left: the body starts 10 in, the title 8 further.
+    const QRect titleRow(18, 76 - 40 - 16, 330 - 20 - 8 - 4, 16);
+    ASSERT_EQ(pictures->titleFrame(), QRectF(8, 40, titleRow.width(), 16));
+    const auto inRow = [&](const QImage& shot, const QColor& ground) {
+        int other = 0;
+        for (int y = titleRow.top(); y <= titleRow.bottom(); ++y)
+            for (int x = titleRow.left(); x < 90; ++x)
+                other += shot.pixelColor(x, y).rgb() != ground.rgb();
+        return other;
+    };
+    const QColor black(Qt::black);
+    QImage shot = pictures->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(200, 60).rgb(), QColor(0, 200, 0).rgb()) << "the strip's picture";
+    EXPECT_EQ(shot.pixelColor(5, 38), shot.pixelColor(325, 38)) << "the trim handles' zones show what lies under the view";
+    EXPECT_EQ(shot.pixelColor(10, 38).rgb(), TrackSourceView::colorsForSource(*video).second.rgb()) << "the border";
+    EXPECT_GT(inRow(shot, QColor(0, 200, 0)), 20) << "the title over the pictures";
+    // As a label in the title's font and colour shows it.
+    QLabel label(pictures->titleText());
+    label.setFont(pictures->titleFont());
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, pictures->titleColor());
+    label.setPalette(palette);
+    label.resize(titleRow.size());
+    QImage drawn(titleRow.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(QColor(0, 200, 0));
+    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(shot.copy(titleRow).convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+
+    video->setIsFileExist(false);
+    pictures->updateFileState();
+    shot = pictures->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(200, 60).rgb(), black.rgb());
+    EXPECT_EQ(inRow(shot, black), 0) << "a video's cover lies over its title";
+    EXPECT_EQ(shot.pixelColor(10, 38).rgb(), QColor(0x66, 0x66, 0x66).rgb());
+
+    sound->setIsFileExist(false);
+    waves->updateFileState();
+    shot = waves->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(200, 60).rgb(), black.rgb());
+    EXPECT_GT(inRow(shot, black), 20) << "a sound's title lies over its cover";
+
+    edits.setWidthOfSeconds(scale);
+    QApplication::setFont(font);
 }

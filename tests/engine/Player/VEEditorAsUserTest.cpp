@@ -182,7 +182,7 @@ int picturesInStrip(const VEThumbView* strip)
 {
     int count = 0;
     for (const VEImageView* cell : strip->thumbViews())
-        if (!cell->image().isNull() && cell->isVisible())
+        if (!cell->image().isNull() && strip->isVisible())
             ++count;
     return count;
 }
