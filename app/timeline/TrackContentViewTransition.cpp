@@ -25,7 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -153,18 +153,25 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
 {
     // Every slot is listed; like the clips, only the slots in sight have a view.
     const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
-    std::unordered_map<const VETrackTransition*, TrackTransitionView*> existing;
+    // Each slot's view, found by its slot in a sorted list (no allocation per view).
+    std::vector<std::pair<const VETrackTransition*, TrackTransitionView*>> existing;
+    existing.reserve(m_transitionViews.size());
     for (TrackTransitionView* view : m_transitionViews)
-        existing.emplace(view->trackTransition().get(), view);
+        existing.emplace_back(view->trackTransition().get(), view);
+    std::sort(existing.begin(), existing.end());
+    auto viewOf = [&](const VETrackTransition* item) -> TrackTransitionView* {
+        auto found = std::lower_bound(existing.begin(), existing.end(), std::make_pair(item, (TrackTransitionView*)nullptr));
+        for (; found != existing.end() && found->first == item; ++found)
+            if (found->second)
+                return std::exchange(found->second, nullptr);
+        return nullptr;
+    };
     std::vector<TrackTransitionView*> views;
     views.reserve(m_transitionViews.size());
     for (const auto& slot : m_transitionSlots) {
-        TrackTransitionView* view = nullptr;
-        if (const auto found = existing.find(slot.item.get()); found != existing.end()) {
-            view = found->second;
-            existing.erase(found);
-        }
-        const auto track = trackAt(slot.trackIndex);
+        TrackTransitionView* view = viewOf(slot.item.get());
+        const bool rowExists = slot.trackIndex >= 0 && slot.trackIndex < int64_t(m_dataArray.size());
+        const VETrackItem* track = rowExists ? m_dataArray[size_t(slot.trackIndex)].get() : nullptr;
         if (!track) {
             // A slot of a row the document no longer has keeps its view as it is.
             if (view)
@@ -190,7 +197,8 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
         showTransitionView(view, !m_slotsHidden && slot.item->transitionType != 0);
     }
     for (const auto& [item, view] : existing)
-        dropTransitionView(view);
+        if (view)
+            dropTransitionView(view);
     m_transitionViews = std::move(views);
     // No more kept than there are slots in sight, as for the clip views.
     // One outside the document was never shown, so no click of its own is

@@ -37,7 +37,7 @@ TrackIndexView::TrackIndexView(QWidget* parent) : BottomLeftView(parent)
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_documentView = new ui::BottomLeftView;
     m_scrollView->setWidget(m_documentView);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Transparent without a style sheet, which would restyle every header's buttons at their polish.
     m_documentView->setAutoFillBackground(false);
     m_lineView = new ui::BottomLeftView(m_documentView);
     m_lineView->setBackgroundColor(SystemColorManager::systemColorManager().lineColor13());

@@ -46,8 +46,10 @@ QScrollArea* bareScrollArea(QWidget* parent)
     area->setWidgetResizable(false);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No style sheet here: one would restyle every ruler label made inside,
+    // at a polish each (and a label is made anew at every scroll), where an
+    // unfilled viewport is as transparent.
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     return area;
 }
 

@@ -44,8 +44,8 @@ std::shared_ptr<VETrackItem> TrackSourceContentView::trackAt(int64_t row) const
 
 bool TrackSourceContentView::isVideoRow(int64_t row) const
 {
-    const auto track = trackAt(row);
-    return track && track->trackType() == VETrackTypeVideo;
+    // Asked for every clip at each scroll and zoom step: no copy of the row's pointer.
+    return row >= 0 && row < int64_t(m_dataArray.size()) && m_dataArray[size_t(row)]->trackType() == VETrackTypeVideo;
 }
 
 void TrackSourceContentView::setVisibleArea(const std::optional<QRectF>& rect)
@@ -266,22 +266,26 @@ void TrackSourceContentView::updateAllSourceViewFrame()
 
 void TrackSourceContentView::updateViewsInSight(bool relayout)
 {
-    std::unordered_set<const VESource*> withView;
+    // The clips that keep their views, sorted: looked up for every clip of the project.
+    std::vector<const VESource*> withView;
+    withView.reserve(m_sourceViews.size());
     for (TrackSourceView* view : std::vector<TrackSourceView*>(m_sourceViews)) {
-        withView.insert(view->source().get());
         // A view under the pointer keeps the frame the drag gave it.
-        if (view->currentOptions() != 0)
+        if (view->currentOptions() != 0) {
+            withView.push_back(view->source().get());
             continue;
+        }
         if (!view->isSelected() && !isInSight(frameForSource(*view->source()))) {
-            withView.erase(view->source().get());
             keepSourceView(view);
             continue;
         }
+        withView.push_back(view->source().get());
         if (relayout)
             updateSourceViewFrame(view);
     }
+    std::sort(withView.begin(), withView.end());
     for (const auto& source : m_sourcesArray)
-        if (!withView.count(source.get()) && isInSight(frameForSource(*source)))
+        if (!std::binary_search(withView.begin(), withView.end(), source.get()) && isInSight(frameForSource(*source)))
             makeSourceView(source);
     // Kept views stay shown where they wait, left of the layer: a paint of
     // the layer passes them by their frame, while hiding one and showing it
@@ -294,10 +298,10 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
     for (auto& spares : m_spareViews)
         while (kept > m_sourceViews.size() && !spares.empty()) {
             --kept;
-            TrackSourceView* view = spares.back();
+            // It waits off the layer, where it shows nothing: hiding it first
+            // would only send each of its parts its events.
+            spares.back()->deleteLater();
             spares.pop_back();
-            view->hide();
-            view->deleteLater();
         }
 }
 

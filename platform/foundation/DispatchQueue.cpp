@@ -432,11 +432,17 @@ public:
         const auto due = std::chrono::steady_clock::now() +
                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                              std::chrono::duration<double>(std::max(0.0, seconds)));
+        bool earliest = false;
         {
             std::lock_guard lock(mutex_);
-            pending_.emplace(due, Entry{std::move(queue), std::move(block)});
+            earliest = pending_.emplace(due, Entry{std::move(queue), std::move(block)}) == pending_.begin();
         }
-        cond_.notify_all();
+        // The thread sleeps until the earliest block is due and looks at the
+        // list again under the lock before it sleeps: only a new earliest
+        // block needs it woken. A view made for each clip in sight schedules
+        // one, and each wake is a system call.
+        if (earliest)
+            cond_.notify_one();
     }
 
 private:
