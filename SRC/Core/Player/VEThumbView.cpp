@@ -20,6 +20,11 @@
 
 void VEImageView::setImage(const QImage& image)
 {
+    // The same picture again (or none again) changes nothing: a new pixmap
+    // would ask the cell's parent for a layout, one posted event each, at
+    // every refresh and every reuse of a strip.
+    if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
+        return;
     m_image = image;
     m_pixmap = QPixmap::fromImage(image);
     m_scaled = QPixmap();
@@ -132,7 +137,10 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
     m_thumbSize = fetchThumSize();
     if (source->sourceType() == VESourceTypeVideo) {
         addSourceRender();
-        setFileMD5String(fileKeyForPath(source->filePath()));
+        // One look at the file gives both its size, for the key, and whether it is there.
+        const QFileInfo file(source->filePath());
+        const bool exists = file.isFile();
+        setFileMD5String(fileKey(source->filePath(), exists ? file.size() : 0), exists);
     }
     updateImageWithState(3);
 }
@@ -188,16 +196,25 @@ void VEThumbView::addSourceRender()
 QString VEThumbView::fileKeyForPath(const QString& path)
 {
     const QFileInfo info(path);
-    const qint64 size = info.isFile() ? info.size() : 0;
+    return fileKey(path, info.isFile() ? info.size() : 0);
+}
+
+QString VEThumbView::fileKey(const QString& path, qint64 size)
+{
     return foundation::MD5String(QStringLiteral("Path:%1-FileSize:%2").arg(path).arg(size)).value_or(QString());
 }
 
-void VEThumbView::setFileMD5String(const QString& key)
+void VEThumbView::setFileMD5String(const QString& key, bool fileExists)
 {
     m_fileMD5String = key;
-    const QString folder = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/") + key);
-    if (key.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
+    // A clip without its file has the key of no size, under which nothing
+    // was ever written: a reader makes no picture of a file that is not there.
+    if (!fileExists || key.isEmpty())
         return;
+    const QString folder = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/") + key);
+    if (folder.isEmpty())
+        return;
+    // A missing folder lists nothing: no look at it first.
     std::lock_guard lock(m_caches->thumbsInfoMutex);
     QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -115,7 +115,10 @@ private:
     QSizeF fetchThumSize() const;
     void forgetPictures();
     void addSourceRender();
-    void setFileMD5String(const QString& key);
+    // The key of a path and the file's size (0 without a file).
+    static QString fileKey(const QString& path, qint64 size);
+    // With the file there, the pictures already on disk under the key are listed.
+    void setFileMD5String(const QString& key, bool fileExists);
     void fetchImageDataWithTimes(const QStringList& times);
 
     std::shared_ptr<VESource> m_source;

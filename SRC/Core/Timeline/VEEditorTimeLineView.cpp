@@ -290,14 +290,23 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     const double bigStep = durationOfBigStepForTSType(currentTimeStepType());
     // A label's own size hint, without polishing the label (it may never show):
     // its text's box in its font, left aligned, no margins.
+    // The widths are kept by text: a scroll labels mostly the times it labelled before.
+    if (m_labelWidthsFont != font || m_labelWidths.size() > 4096) {
+        m_labelWidths.clear();
+        m_labelWidthsFont = font;
+    }
     const QFontMetrics metrics = m_textViews.front()->fontMetrics();
     int widest = 0;
     for (int64_t i = 0; i < count; ++i) {
         QLabel* label = m_textViews[size_t(i)];
         const float x = float(double(first + i) * stepPx - visible.x());
-        label->setText(labelForTime(double(first + i) * bigStep, m_fps));
+        const QString text = labelForTime(double(first + i) * bigStep, m_fps);
+        label->setText(text);
         // As wide as its text, so that the labels' frames show what they cover.
-        const int width = metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, label->text()).width();
+        auto known = m_labelWidths.constFind(text);
+        if (known == m_labelWidths.constEnd())
+            known = m_labelWidths.insert(text, metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).width());
+        const int width = *known;
         widest = std::max(widest, width);
         // Time zero's label starts at the ruler's edge instead of 3 points before it, where it would be cut.
         ui::setBottomLeftFrame(label, QRectF(first + i == 0 ? std::max(0.0f, x - 3) : x - 3, 22, width, 17));

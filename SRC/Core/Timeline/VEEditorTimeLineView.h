@@ -9,6 +9,8 @@
 
 #include "platform/ui/BottomLeftView.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPainterPath>
 
 #include <functional>
@@ -92,4 +94,7 @@ private:
     QPainterPath m_path;
     std::vector<QLabel*> m_textViews;
     bool m_hasTextViews = false;
+    // Each label text's width in the labels' font.
+    QHash<QString, int> m_labelWidths;
+    QFont m_labelWidthsFont;
 };
