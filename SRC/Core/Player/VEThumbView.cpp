@@ -20,9 +20,9 @@
 
 void VEImageView::setImage(const QImage& image)
 {
-    // The same picture again (or none again) changes nothing: a new pixmap
-    // would ask the cell's parent for a layout, one posted event each, at
-    // every refresh and every reuse of a strip.
+    // The same picture again (or none again) changes nothing: an image clip's
+    // cells are given its picture at every refresh, and a new pixmap would be
+    // scaled again at the next paint.
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
