@@ -11,9 +11,7 @@
 
 TrackAudioSourceView::TrackAudioSourceView(QWidget* parent) : TrackSourceView(parent)
 {
-    m_graphView = new AudioGraphView(this);
-    addBodyPart(m_graphView);
-    m_graphView->lower();
+    makeGraph();
 }
 
 bool TrackAudioSourceView::hasSound() const
@@ -34,32 +32,32 @@ void TrackAudioSourceView::setSource(const std::shared_ptr<VESource>& source)
     TrackSourceView::setSource(source);
     if (!hasSound())
         return;
-    m_graphView->setSpeed(speedOf(*source));
-    m_graphView->setRenderColor(SystemColorManager::systemColorManager().trackAudioAudioLine());
+    m_graph->setSpeed(speedOf(*source));
+    m_graph->setRenderColor(SystemColorManager::systemColorManager().trackAudioAudioLine());
     if (isOnScreen(this))
-        m_graphView->setAudioFilePath(source->filePath());
+        m_graph->setAudioFilePath(source->filePath());
 }
 
 void TrackAudioSourceView::refreshWaveform()
 {
     if (!hasSound()) {
-        m_graphView->hide();
+        m_graph->setShown(false);
         return;
     }
-    m_graphView->show();
-    if (isOnScreen(this) && m_graphView->audioFilePath().isEmpty())
-        m_graphView->setAudioFilePath(source()->filePath());
-    if (m_graphView->speed() != speedOf(*source()))
-        m_graphView->setSpeed(speedOf(*source()));
+    m_graph->setShown(true);
+    if (isOnScreen(this) && m_graph->audioFilePath().isEmpty())
+        m_graph->setAudioFilePath(source()->filePath());
+    if (m_graph->speed() != speedOf(*source()))
+        m_graph->setSpeed(speedOf(*source()));
     settleLater();
 }
 
 void TrackAudioSourceView::settled()
 {
-    if (!source() || !isOnScreen(m_graphView))
+    if (!source() || !graphOnScreen())
         return;
     const auto& s = *source();
-    m_graphView->updateTiemBegin(float(s.trimLocation()), float(s.duration()), float(s.originalDuration()), s.filePath());
+    m_graph->updateTiemBegin(float(s.trimLocation()), float(s.duration()), float(s.originalDuration()), s.filePath());
 }
 
 void TrackAudioSourceView::updateSource()
@@ -79,7 +77,7 @@ void TrackAudioSourceView::updateFileState()
     TrackSourceView::updateFileState();
     const bool exists = source() && source()->isFileExist();
     setFileLost(!exists, false);
-    m_graphView->setVisible(exists && hasSound());
+    m_graph->setShown(exists && hasSound());
     if (!exists)
         setBodyBorderWidth(1);
 }
@@ -92,7 +90,7 @@ void TrackAudioSourceView::updateThumbsViewWithTime(double, int64_t)
 void TrackAudioSourceView::prepareForReuse()
 {
     TrackSourceView::prepareForReuse();
-    m_graphView->setAudioFilePath(QString());
+    m_graph->setAudioFilePath(QString());
     // A new view shows the cover only once told the file is missing.
     setFileLost(false, false);
 }
@@ -105,5 +103,5 @@ void TrackAudioSourceView::updateFrameWithZoom(double zoom, int64_t state)
 
 void TrackAudioSourceView::layoutParts()
 {
-    m_graphView->setFrame(inView(contentBounds().adjusted(1, 22, -1, -36)));
+    m_graph->setPlace(inView(contentBounds().adjusted(1, 22, -1, -36)));
 }

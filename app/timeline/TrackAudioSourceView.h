@@ -4,8 +4,6 @@
 
 #include "timeline/TrackSourceView.h"
 
-class AudioGraphView;
-
 class TrackAudioSourceView : public TrackSourceView {
 public:
     explicit TrackAudioSourceView(QWidget* parent = nullptr);
@@ -18,7 +16,7 @@ public:
     void updateFrameWithZoom(double zoom, int64_t state) override;
     void prepareForReuse() override;
 
-    AudioGraphView* graphView() const { return m_graphView; }
+    AudioGraph* graphView() const { return m_graph.get(); }
 
 protected:
     void layoutParts() override;
@@ -29,5 +27,4 @@ private:
     bool isOnScreen(const QWidget* widget) const;
     void refreshWaveform();
 
-    AudioGraphView* m_graphView = nullptr;
 };

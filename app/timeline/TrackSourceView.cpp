@@ -110,9 +110,6 @@ void TrackSourceView::updateEffectStrip()
             return;
         m_bottomView = new SourceViewBottomView(this);
         addBodyPart(m_bottomView);
-        // Where it stands among the body's parts: directly above the title.
-        if (QWidget* above = partAboveEffects())
-            m_bottomView->stackUnder(above);
         m_bottomView->setFrame(inView(QRectF(0, 4, m_body.frame.width(), 18)));
         QPointer<TrackSourceView> weak(this);
         m_bottomView->setEffectBtnClicked([weak](SourceViewBottomView*, const std::shared_ptr<VESource>& s) {
@@ -195,6 +192,33 @@ void TrackSourceView::makeStrip()
     m_thumbView->lower();
 }
 
+namespace {
+
+// A clip view's waveform asks the view for a paint.
+class ViewGraph final : public AudioGraph {
+public:
+    explicit ViewGraph(QWidget* view) : m_view(view) {}
+
+protected:
+    void changed() override { m_view->update(); }
+
+private:
+    QWidget* m_view;
+};
+
+} // namespace
+
+void TrackSourceView::makeGraph()
+{
+    m_graph = std::make_unique<ViewGraph>(this);
+}
+
+bool TrackSourceView::graphOnScreen() const
+{
+    return m_graph && m_graph->isShown() &&
+           ui::rectInsideAncestors(this).intersects(ui::widgetRectFromFrame(m_graph->place(), height()));
+}
+
 QRectF TrackSourceView::inView(const QRectF& bodyFrame) const
 {
     return bodyFrame.translated(m_body.frame.topLeft());
@@ -249,7 +273,7 @@ void TrackSourceView::paintLabel(QPainter& painter, const QString& text, const Q
     painter.restore();
 }
 
-void TrackSourceView::paintEvent(QPaintEvent*)
+void TrackSourceView::paintEvent(QPaintEvent* event)
 {
     const QRect body = bodyRect();
     if (body.isEmpty())
@@ -278,6 +302,10 @@ void TrackSourceView::paintEvent(QPaintEvent*)
         painter.translate(m_thumbView->pos() - body.topLeft());
         m_thumbView->paintCells(painter);
         painter.restore();
+    }
+    if (m_graph && m_graph->isShown()) {
+        const QRect graph = ui::widgetRectFromFrame(m_graph->place(), height()).translated(-body.topLeft());
+        m_graph->paint(painter, graph, event->rect().translated(-body.topLeft()));
     }
     const QRect cover = ui::widgetRectFromFrame(fileLostFrame(), m_body.frame.height());
     if (m_fileLostShown && !m_fileLostOverTitle)

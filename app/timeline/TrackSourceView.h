@@ -9,6 +9,7 @@
 // keyframe marks, the effects badge and the right button through its own
 // handlers. `sourceViewWithSource` picks the kind that fits a clip.
 
+#include "timeline/AudioGraphView.h"
 #include "timeline/BaseDraggedSourceView.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -146,8 +147,6 @@ protected:
     // cuts it at its edges, and presses go through it to the view.
     void addBodyPart(QWidget* part);
     void clipToBody(QWidget* part) const;
-    // The part the effects strip stands directly under (none: above all parts made so far).
-    virtual QWidget* partAboveEffects() const { return nullptr; }
     // The kinds paint their content over the title, in the body's top-left
     // coordinates; the strip of pictures (whose widget paints nothing) lies under it.
     virtual void paintOverTitle(QPainter&) const {}
@@ -176,6 +175,12 @@ protected:
     // the body, its pictures painted by the view under the title.
     void makeStrip();
     VEThumbView* m_thumbView = nullptr;
+    // The waveform of the kinds with sound, painted by the view over the
+    // strip's pictures (its place in the view's own coordinates).
+    void makeGraph();
+    // It shows, and some of it is on screen.
+    bool graphOnScreen() const;
+    std::unique_ptr<AudioGraph> m_graph;
 
 private:
     void makeLinkButton();

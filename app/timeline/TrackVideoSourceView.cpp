@@ -16,13 +16,7 @@
 TrackVideoSourceView::TrackVideoSourceView(QWidget* parent) : TrackSourceView(parent)
 {
     makeStrip();
-    m_graphView = new AudioGraphView(this);
-    addBodyPart(m_graphView);
-}
-
-QWidget* TrackVideoSourceView::partAboveEffects() const
-{
-    return m_graphView;
+    makeGraph();
 }
 
 bool TrackVideoSourceView::showsOwnSound() const
@@ -52,10 +46,10 @@ void TrackVideoSourceView::setSource(const std::shared_ptr<VESource>& clip)
     m_thumbView->setWidthOfSeconds(widthOfSeconds());
     m_thumbView->updateImageWithState(1);
     if (showsOwnSound()) {
-        m_graphView->setSpeed(speedOf(*clip));
-        m_graphView->setRenderColor(SystemColorManager::systemColorManager().trackVideoAudioLine());
+        m_graph->setSpeed(speedOf(*clip));
+        m_graph->setRenderColor(SystemColorManager::systemColorManager().trackVideoAudioLine());
         if (isShown())
-            m_graphView->setAudioFilePath(clip->filePath());
+            m_graph->setAudioFilePath(clip->filePath());
     }
     updateFileState();
 }
@@ -64,8 +58,8 @@ void TrackVideoSourceView::layoutParts()
 {
     const QRectF inside = contentBounds().adjusted(1, 1, -1, -1);
     m_thumbView->setFrame(inView(inside));
-    // The waveform along the foot; it stands over the effect strip.
-    m_graphView->setFrame(inView(QRectF(inside.x(), inside.y() + 18, inside.width(), 18)));
+    // The waveform along the foot.
+    m_graph->setPlace(inView(QRectF(inside.x(), inside.y() + 18, inside.width(), 18)));
 }
 
 void TrackVideoSourceView::updateFileState()
@@ -75,7 +69,7 @@ void TrackVideoSourceView::updateFileState()
         return;
     const bool exists = source()->isFileExist();
     setFileLost(!exists, true);
-    m_graphView->setVisible(exists);
+    m_graph->setShown(exists);
     m_thumbView->setVisible(exists);
 }
 
@@ -91,23 +85,23 @@ void TrackVideoSourceView::updateGraphViewWithTime(double, int64_t)
 {
     const auto clip = source();
     if (!clip || !showsOwnSound() || !clip->isFileExist()) {
-        m_graphView->hide();
+        m_graph->setShown(false);
         return;
     }
-    m_graphView->show();
-    if (isShown() && m_graphView->audioFilePath().isEmpty())
-        m_graphView->setAudioFilePath(clip->filePath());
-    if (m_graphView->speed() != speedOf(*clip))
-        m_graphView->setSpeed(speedOf(*clip));
+    m_graph->setShown(true);
+    if (isShown() && m_graph->audioFilePath().isEmpty())
+        m_graph->setAudioFilePath(clip->filePath());
+    if (m_graph->speed() != speedOf(*clip))
+        m_graph->setSpeed(speedOf(*clip));
     m_graphPending = true;
     settleLater();
 }
 
 void TrackVideoSourceView::settled()
 {
-    if (std::exchange(m_graphPending, false) && source() && !ui::rectInsideAncestors(m_graphView).isEmpty()) {
+    if (std::exchange(m_graphPending, false) && source() && graphOnScreen()) {
         const auto& c = *source();
-        m_graphView->updateTiemBegin(float(c.trimLocation()), float(c.duration()), float(c.originalDuration()),
+        m_graph->updateTiemBegin(float(c.trimLocation()), float(c.duration()), float(c.originalDuration()),
                                      c.filePath());
     }
     if (const int64_t state = std::exchange(m_stripState, 0))
@@ -118,7 +112,7 @@ void TrackVideoSourceView::prepareForReuse()
 {
     TrackSourceView::prepareForReuse();
     // The next clip's waveform loads once its view shows.
-    m_graphView->setAudioFilePath(QString());
+    m_graph->setAudioFilePath(QString());
     m_thumbView->forgetSource();
 }
 

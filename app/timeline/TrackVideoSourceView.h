@@ -7,8 +7,6 @@
 
 #include "timeline/TrackSourceView.h"
 
-class AudioGraphView;
-
 class TrackVideoSourceView : public TrackSourceView {
 public:
     explicit TrackVideoSourceView(QWidget* parent = nullptr);
@@ -21,20 +19,18 @@ public:
     void updateFrameWithZoom(double zoom, int64_t state) override;
     void prepareForReuse() override;
 
-    AudioGraphView* graphView() const { return m_graphView; }
+    AudioGraph* graphView() const { return m_graph.get(); }
     VEThumbView* thumbView() const { return m_thumbView; }
 
 protected:
     void layoutParts() override;
     void settled() override;
-    QWidget* partAboveEffects() const override;
 
 private:
     // The clip's own sound shows: it has sound, not separated.
     bool showsOwnSound() const;
     bool isShown() const;
 
-    AudioGraphView* m_graphView = nullptr;
     // What the next settling refreshes: the waveform's stretch, and the strip with the highest state asked.
     bool m_graphPending = false;
     int64_t m_stripState = 0;

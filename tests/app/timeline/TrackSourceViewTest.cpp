@@ -15,6 +15,7 @@
 #include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "resources/MaskDataManager.h"
+#include "platform/ui/BottomLeftFrame.h"
 #include "editing/ProjectEditManager.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEImageSource.h"
@@ -74,8 +75,8 @@ TEST(TrackSourceView, KindsByClipTypeAndRole)
 }
 
 // The effects strip is made for the first clip that carries an effect: at
-// the body's foot, directly above the title (which the view paints under its
-// parts): over the strip of pictures, under the waveform; its
+// the body's foot, above what the view paints (the strip's pictures, the
+// waveform, the title): directly above the strip; its
 // badge's click reaching the view's handler; a clip without effects hides it.
 TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
 {
@@ -102,7 +103,6 @@ TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
     EXPECT_EQ(strip->geometry(), QRect(10, 76 - 22, 290, 18));
     const QObjectList& parts = view.children();
     EXPECT_EQ(parts.indexOf(strip), parts.indexOf(view.thumbView()) + 1);
-    EXPECT_EQ(parts.indexOf(view.graphView()), parts.indexOf(strip) + 1);
     QWidget* badge = strip->effectBadge();
     ASSERT_NE(badge, nullptr);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -331,18 +331,18 @@ TEST(TrackVideoSourceView, AMissingFileShowsTheCoverAndASeparatedSoundNoWaveform
     view.setSource(clip);
     view.setFrame(QRectF(0, 0, 220, 76));
     EXPECT_FALSE(view.showsFileLost());
-    EXPECT_FALSE(view.graphView()->isHidden());
+    EXPECT_TRUE(view.graphView()->isShown());
     clip->setIsFileExist(false);
     view.setSource(clip); // the same clip again: only the file state is read
     EXPECT_TRUE(view.showsFileLost());
-    EXPECT_TRUE(view.graphView()->isHidden());
+    EXPECT_FALSE(view.graphView()->isShown());
     EXPECT_TRUE(view.thumbView()->isHidden());
     // Over the body's inside (the view paints it over the title: see the painting test).
     EXPECT_EQ(view.fileLostFrame(), QRectF(1, 1, 198, 74));
     clip->setIsFileExist(true);
     clip->setIsSeparateAudio(true);
     view.updateGraphViewWithTime(0, 3);
-    EXPECT_TRUE(view.graphView()->isHidden());
+    EXPECT_FALSE(view.graphView()->isShown());
 }
 
 TEST(TrackTextSourceView, OnlyAnimatedTextShowsItsText)
@@ -419,6 +419,17 @@ TEST(TrackSourceView, PaintsTheTitleOverThePicturesAndTheCoverInItsPlace)
     drawn.fill(QColor(0, 200, 0));
     label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(shot.copy(titleRow).convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    // The waveform along the foot, over the pictures, as its own widget draws it.
+    const QRect wave = ui::widgetRectFromFrame(pictures->graphView()->place(), 76);
+    ASSERT_EQ(wave, QRect(11, 76 - 19 - 18, 308, 18));
+    AudioGraphView graph;
+    graph.resize(wave.size());
+    graph.setRenderColor(pictures->graphView()->renderColor());
+    QImage line(wave.size(), QImage::Format_ARGB32_Premultiplied);
+    line.fill(QColor(0, 200, 0));
+    graph.render(&line, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_NE(line.pixelColor(100, 9), QColor(0, 200, 0));
+    EXPECT_EQ(shot.copy(wave).convertToFormat(QImage::Format_RGB32), line.convertToFormat(QImage::Format_RGB32));
 
     video->setIsFileExist(false);
     pictures->updateFileState();
