@@ -66,6 +66,10 @@ TrackContentView::TrackContentView(QWidget* parent) : BottomLeftView(parent)
     font.setPixelSize(13);
     m_emptyInfoView->setFont(font);
     m_emptyInfoView->hide();
+    // Never shown, outside the view tree: the empty slots' views wait in it.
+    // A view made inside a parent is not a window of its own, which costs
+    // each one a window's data and a look for its screen.
+    m_slotsOutside = new QWidget;
     installLayerRelays();
 }
 
@@ -74,7 +78,7 @@ TrackContentView::~TrackContentView()
     // The prompt is ours also while it is outside the view tree.
     if (!m_emptyInfoView->parent())
         delete m_emptyInfoView;
-    deleteTransitionViewsOutside();
+    delete m_slotsOutside;
 }
 
 std::shared_ptr<VETrackItem> TrackContentView::trackAt(int64_t index) const
@@ -492,7 +496,7 @@ void TrackContentView::cellPressed(TrackCell* cell, QMouseEvent* event)
         box->raise();
         // Directly above the clip layer, below the separator and the slots.
         for (TrackTransitionView* slot : m_transitionViews)
-            if (slot->parentWidget())
+            if (slot->parentWidget() == this)
                 slot->raise();
         if (m_lineView)
             m_lineView->raise();

@@ -181,7 +181,6 @@ private:
     // A slot view is made outside the document and joins it when it first shows.
     void adoptTransitionView(TrackTransitionView* view);
     void showTransitionView(TrackTransitionView* view, bool shown);
-    void deleteTransitionViewsOutside();
     // Makes the views of the slots that came into sight and drops those that
     // left it; with `relayout` every view is placed again, else only new ones.
     void updateTransitionViewsInSight(bool relayout);
@@ -196,6 +195,8 @@ private:
     std::vector<TrackTransitionView*> m_transitionViews;
     // Hidden views of slots that left sight or were made again, for the next slots in sight.
     std::vector<TrackTransitionView*> m_spareTransitionViews;
+    // Holds the slot views that have not joined the document yet.
+    QWidget* m_slotsOutside = nullptr;
     // The slots are hidden for a zoom gesture until the next rebuild.
     bool m_slotsHidden = false;
     ui::BottomLeftView* m_trackCellContentView = nullptr;

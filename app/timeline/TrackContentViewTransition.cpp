@@ -82,7 +82,7 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
     // there have been badges to show.
     const bool shows = slot.item && slot.item->transitionType != 0;
     const auto spare = std::find_if(m_spareTransitionViews.rbegin(), m_spareTransitionViews.rend(),
-                                    [shows](TrackTransitionView* v) { return (v->parentWidget() != nullptr) == shows; });
+                                    [this, shows](TrackTransitionView* v) { return (v->parentWidget() == this) == shows; });
     if (spare != m_spareTransitionViews.rend()) {
         view = *spare;
         m_spareTransitionViews.erase(std::next(spare).base());
@@ -91,7 +91,7 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
         m_spareTransitionViews.pop_back();
     } else {
         // Outside the document until it shows (`showTransitionView`).
-        view = new TrackTransitionView;
+        view = new TrackTransitionView(m_slotsOutside);
         view->hide();
     }
     view->setTrackIndex(slot.trackIndex);
@@ -115,7 +115,7 @@ TrackTransitionView* TrackContentView::makeTransitionView(const TransitionSlot& 
 
 void TrackContentView::adoptTransitionView(TrackTransitionView* view)
 {
-    if (view->parentWidget())
+    if (view->parentWidget() == this)
         return;
     view->setParent(this);
     view->applyFrame();
@@ -126,14 +126,6 @@ void TrackContentView::showTransitionView(TrackTransitionView* view, bool shown)
     if (shown)
         adoptTransitionView(view);
     view->setVisible(shown);
-}
-
-void TrackContentView::deleteTransitionViewsOutside()
-{
-    for (auto* views : {&m_transitionViews, &m_spareTransitionViews})
-        for (TrackTransitionView* view : *views)
-            if (!view->parentWidget())
-                delete view;
 }
 
 void TrackContentView::dropTransitionView(TrackTransitionView* view)
@@ -206,7 +198,7 @@ void TrackContentView::updateTransitionViewsInSight(bool relayout)
     while (m_spareTransitionViews.size() > m_transitionViews.size()) {
         TrackTransitionView* spare = m_spareTransitionViews.back();
         m_spareTransitionViews.pop_back();
-        if (spare->parentWidget())
+        if (spare->parentWidget() == this)
             spare->deleteLater();
         else
             delete spare;

@@ -293,9 +293,23 @@ void VEThumbView::updateImageWithState(int64_t state)
     updateImageViewData();
 }
 
+bool VEThumbView::hasAnyPicture() const
+{
+    {
+        std::lock_guard lock(m_caches->thumbsInfoMutex);
+        if (!m_caches->thumbsInfo.isEmpty())
+            return true;
+    }
+    std::lock_guard lock(m_caches->imageCachedMutex);
+    return !m_caches->imageCached.isEmpty();
+}
+
 void VEThumbView::updateImageViewData()
 {
-    const bool video = m_source && m_source->sourceType() == VESourceTypeVideo;
+    // A video strip with no picture in memory nor known on disk: no cell
+    // finds one and none has one to forget, so its look-ups (six keys a
+    // cell) are skipped. A picture stored meanwhile brings its own refresh.
+    const bool video = m_source && m_source->sourceType() == VESourceTypeVideo && hasAnyPicture();
     const auto image = std::dynamic_pointer_cast<VEImageSource>(m_source);
     bool changed = false;
     for (int i = 0; i < m_imageTimeArray.size() && i < m_thumbViews.size(); ++i) {

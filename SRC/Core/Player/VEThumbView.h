@@ -114,6 +114,8 @@ protected:
 private:
     QSizeF fetchThumSize() const;
     void forgetPictures();
+    // Whether a picture is in memory or known on disk.
+    bool hasAnyPicture() const;
     void addSourceRender();
     // The key of a path and the file's size (0 without a file).
     static QString fileKey(const QString& path, qint64 size);
