@@ -497,8 +497,11 @@ DispatchQueue::CurrentScope::~CurrentScope()
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main()
 {
-    static std::shared_ptr<DispatchQueue> queue = std::make_shared<MainQueue>();
-    return queue;
+    // Never destroyed, as the global queue: a worker's late completion may
+    // still hand a block to the main queue while static objects go away at
+    // exit (the block is dropped then, as without an application object).
+    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global()

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 using namespace foundation;
 
@@ -103,6 +104,27 @@ TEST(MainQueueWithoutEventLoop, WorkerSyncFailsOnceTheEventLoopHasEnded)
     bool inlineRan = false;
     EXPECT_TRUE(DispatchQueue::main()->sync([&] { inlineRan = true; }));
     EXPECT_TRUE(inlineRan);
+}
+
+TEST(MainQueueWithoutEventLoopDeathTest, AWorkerMayStillPostWhileTheProcessEnds)
+{
+    // A render's late completion hands its result to the main queue while
+    // static objects go away at exit: the block is dropped, nothing crashes.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> started{false};
+            std::thread([&started] {
+                for (;;) {
+                    DispatchQueue::main()->async([] {});
+                    started = true;
+                }
+            }).detach();
+            while (!started)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 int main(int argc, char** argv)
