@@ -473,7 +473,7 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     window->resize(500, 100);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->size() == QSize(500, 283); }, 5)) << window->height();
     const double seconds = 5.0;
-    recordFor(seconds);
+    const auto begin = recordFor(seconds);
     // While it records only the window order can be chosen.
     PopMenu* menu = window->settingMenu();
     EXPECT_FALSE(menu->editEnable());
@@ -482,14 +482,18 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
         if (auto* row = qobject_cast<ui::PopMenuRow*>(menu->viewForRow(i)); row && row->editEnable())
             enabledRows << row->title();
     EXPECT_EQ(enabledRows, (QStringList{QStringLiteral("On Top"), QStringLiteral("On Bottom")}));
-    // Stopped at the session's fifth second, as the user would.
+    // Stopped at the session's fifth second, as the user would; on a loaded
+    // machine the main thread gets there late, and the recording lasts until
+    // the stop really came.
     window->recordAction();
+    const double stoppedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_FALSE(window->isRecording());
     EXPECT_TRUE(window->isProcessing());
     const auto segments = window->audioFiles();
     ASSERT_EQ(segments.size(), 1);
     EXPECT_EQ(segments.at(0).beginDuration, 0);
-    EXPECT_NEAR(segments.at(0).endDuration, seconds, 0.1);
+    EXPECT_GE(segments.at(0).endDuration, seconds - 0.1);
+    EXPECT_LE(segments.at(0).endDuration, stoppedAt + 0.1);
     EXPECT_TRUE(testsupport::waitWhileAlive(sender, [&] { return !completions.isEmpty(); }, 120));
 
     ASSERT_EQ(completions.size(), 1);
@@ -503,7 +507,7 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     EXPECT_TRUE(reader->hasVideoTrack());
     EXPECT_TRUE(reader->hasAudioTrack());
     EXPECT_EQ(reader->naturalSize(), QSize(336, 190));
-    EXPECT_NEAR(reader->duration(), seconds, 0.2);
+    EXPECT_NEAR(reader->duration(), segments.at(0).endDuration, 0.2);
     // Only the finished movie is left: the picture, the sound segment and the mix are gone.
     EXPECT_EQ(filesBeside(movie), QStringList{QFileInfo(movie).fileName()});
     EXPECT_EQ(filesBeside(segments.at(0).path), QStringList());
