@@ -448,6 +448,11 @@ std::optional<QVariant> PropertyList::xmlFragment(const QVariant& value, int dep
     return xmlplist::fragment(value, depth, kMaxDepth, error);
 }
 
+std::optional<QVariant> PropertyList::xmlFragment(const PlistDictBuilder& value, int depth, QString* error)
+{
+    return xmlplist::fragment(value, depth, kMaxDepth, error);
+}
+
 QByteArray PropertyList::toXmlWithLibplist(const QVariant& value, QString* error)
 {
     return toLibplist(value, PlistFormat::Xml, error);
@@ -475,12 +480,21 @@ bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFo
 
 std::optional<QVariantMap> PropertyList::readDictionary(const QString& path, QString* error)
 {
-    return readDictionary(path, {}, {}, error);
+    return readDictionary(path, {}, std::function<QVariant(int, const PlistValueView&)>(), error);
 }
 
 std::optional<QVariantMap> PropertyList::readDictionary(
     const QString& path, const QStringList& lists,
     const std::function<QVariant(int list, const QVariant& element)>& transform, QString* error)
+{
+    return readDictionary(
+        path, lists,
+        [&transform](int list, const PlistValueView& element) { return transform(list, element.value()); }, error);
+}
+
+std::optional<QVariantMap> PropertyList::readDictionary(
+    const QString& path, const QStringList& lists,
+    const std::function<QVariant(int list, const PlistValueView& element)>& transform, QString* error)
 {
     std::optional<QVariant> value;
     {

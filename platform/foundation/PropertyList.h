@@ -7,6 +7,9 @@
 //   date       <-> QDateTime (UTC)
 // Reading refuses malformed input with an error and never returns a partial value.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -43,6 +46,7 @@ public:
     // document's parts can be written on several threads. Nothing when the
     // value cannot be written.
     static std::optional<QVariant> xmlFragment(const QVariant& value, int depth, QString* error = nullptr);
+    static std::optional<QVariant> xmlFragment(const PlistDictBuilder& value, int depth, QString* error = nullptr);
     // Dictionary read from a file, or nothing when the file is missing,
     // unreadable or not a dictionary.
     static std::optional<QVariantMap> readDictionary(const QString& path, QString* error = nullptr);
@@ -55,6 +59,12 @@ public:
     static std::optional<QVariantMap> readDictionary(
         const QString& path, const QStringList& lists,
         const std::function<QVariant(int list, const QVariant& element)>& transform, QString* error = nullptr);
+    // The same, each element handed as a view: in place in the XML document
+    // where it reads there, so a reader of the view builds no value tree of
+    // the element (the view lasts only for the call).
+    static std::optional<QVariantMap> readDictionary(
+        const QString& path, const QStringList& lists,
+        const std::function<QVariant(int list, const PlistValueView& element)>& transform, QString* error = nullptr);
 
     // The XML form through libplist's reader and writer. Not used by the
     // system: kept so tests and the fuzz target can check the fast path

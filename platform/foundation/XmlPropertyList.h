@@ -4,6 +4,9 @@
 // to QVariant exactly as PropertyList describes; binary lists stay with
 // libplist.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -46,6 +49,9 @@ struct Fragment {
 // The fragment of `value` at `depth`, or nothing (and `error` says why) when
 // `write` would refuse the value.
 std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth, QString* error = nullptr);
+// The same of a dictionary being made: the text of the map it stands for,
+// written without making the map.
+std::optional<QVariant> fragment(const PlistDictBuilder& value, int depth, int maxDepth, QString* error = nullptr);
 
 // What a large document's reading hands out as it goes: the element at
 // `position` of the top dictionary's list named `lists[list]`, and the value
@@ -53,6 +59,10 @@ std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth,
 // possibly twice for one element when the document turns out not to fit the
 // split below: it only builds a value.
 using ElementTransform = std::function<QVariant(int list, const QVariant& element)>;
+// The same, handed each element as a view: in place in its piece of the
+// document where it reads there (no value tree is built for it), else over
+// its value tree. The view is valid only during the call.
+using ElementViewTransform = std::function<QVariant(int list, const PlistValueView& element)>;
 
 // `read`, except that the elements of the top dictionary's lists named in
 // `lists` are each handed to `transform` as they are read, on several
@@ -60,11 +70,14 @@ using ElementTransform = std::function<QVariant(int list, const QVariant& elemen
 // order). A large project's clips are then never held as one value tree.
 std::optional<QVariant> read(const QByteArray& data, int maxDepth, const QStringList& lists,
                              const ElementTransform& transform, QString* error = nullptr);
+std::optional<QVariant> read(const QByteArray& data, int maxDepth, const QStringList& lists,
+                             const ElementViewTransform& transform, QString* error = nullptr);
 
 // Each element of the map's lists named in `lists` replaced by its
 // `transform`, on several threads: what `read` with lists gives for a
 // document it reads whole.
 void transformLists(QVariantMap& map, const QStringList& lists, const ElementTransform& transform);
+void transformLists(QVariantMap& map, const QStringList& lists, const ElementViewTransform& transform);
 
 // The parts of a document that `read` with lists takes apart: the text with
 // the named lists' content cut out (the skeleton), and each list's content as

@@ -27,13 +27,13 @@ int64_t VEAnimation::animationType() const
     return m_animationType;
 }
 
-std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     // Reading starts from a bare object: an absent key is 0 or off, durations included.
     auto animation = std::shared_ptr<VEAnimation>(new VEAnimation(Bare{}));
     if (!dictionary)
         return animation;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     animation->m_animationType = int64At(d, "animationType");
     animation->m_inAnimationTypeBaseType = int64At(d, "inAnimationTypeBaseType");
     animation->m_outAnimationTypeBaseType = int64At(d, "outAnimationTypeBaseType");
@@ -53,9 +53,9 @@ std::shared_ptr<VEAnimation> VEAnimation::initWithParameterDictionary(const std:
     return animation;
 }
 
-QVariantMap VEAnimation::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEAnimation::parameterDictionary() const
 {
-    QVariantMap d;
+    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("animationType"), qint64(animationType()));
     d.insert(QStringLiteral("inAnimationTypeBaseType"), qint64(m_inAnimationTypeBaseType));
     d.insert(QStringLiteral("outAnimationTypeBaseType"), qint64(m_outAnimationTypeBaseType));
@@ -72,6 +72,11 @@ QVariantMap VEAnimation::dictionaryOfParameter() const
     d.insert(QStringLiteral("intervalDuration"), m_intervalDuration);
     d.insert(QStringLiteral("specialTextDuration"), m_specialTextDuration);
     return d;
+}
+
+QVariantMap VEAnimation::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEAnimation> VEAnimation::copy() const

@@ -3,6 +3,8 @@
 // text animation, with the durations that time them. The clip evaluates it at
 // every frame; this object only stores the choice.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
 #include <cstdint>
@@ -15,8 +17,10 @@ public:
     VEAnimation();
 
     // std::nullopt reads from nothing: every field 0 or off, durations included.
-    static std::shared_ptr<VEAnimation> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VEAnimation> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEAnimation> copy() const;
 
     // 0 none, 1 in/out, 2 cycle, 3 special text. A stored kind reads as 0 when

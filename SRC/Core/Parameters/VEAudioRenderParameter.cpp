@@ -20,12 +20,12 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::defaultAudioRend
 }
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VEAudioRenderParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     VEAudioRenderParameter& p = *parameter;
     p.m_enableEQFilter = boolAt(d, "enableEQFilter");
     p.m_enableDenoise = boolAt(d, "enableDenoise");
@@ -48,9 +48,9 @@ std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::initWithParamete
     return parameter;
 }
 
-QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEAudioRenderParameter::parameterDictionary() const
 {
-    QVariantMap d;
+    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("enableEQFilter"), m_enableEQFilter);
     d.insert(QStringLiteral("enableDenoise"), m_enableDenoise);
     d.insert(QStringLiteral("enablePitchShift"), m_enablePitchShift);
@@ -70,6 +70,11 @@ QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
     d.insert(QStringLiteral("volume"), double(m_volume));
     d.insert(QStringLiteral("mute"), m_mute);
     return d;
+}
+
+QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEAudioRenderParameter> VEAudioRenderParameter::copy() const

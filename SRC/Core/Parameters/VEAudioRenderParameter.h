@@ -3,6 +3,8 @@
 // clip's own gains), pitch shift and noise suppression. The audio engine reads
 // them for every block it produces for the clip.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
 #include <array>
@@ -21,8 +23,10 @@ public:
     // Starts from the defaults; with a dictionary every field comes from its key
     // (a missing key reads as off or 0, the volume included).
     static std::shared_ptr<VEAudioRenderParameter> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEAudioRenderParameter> copy() const;
 
     // Saved but not applied: sound is silenced through the track's mute.

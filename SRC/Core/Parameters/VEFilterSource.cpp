@@ -106,10 +106,10 @@ void VEFilterSource::readParameter(const QVariantMap& d)
     m_filterHidden = veplist::boolValue(valueAt(d, "filterHidden"));
 }
 
-void VEFilterSource::readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool)
+void VEFilterSource::readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool)
 {
     setProjectPath(projectPath);
-    readParameter(dictionary);
+    readParameter(dictionary.toMap());
 }
 
 std::shared_ptr<VESource> VEFilterSource::copy() const

@@ -14,6 +14,7 @@
 // `fetchFilterObject` and `filterForFilterSource`, so the node fields need no
 // lock of their own.
 
+#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QVariantList>
@@ -61,8 +62,11 @@ public:
     virtual QVariantMap filterParameter() const;
     virtual void readParameter(const QVariantMap& dictionary);
     // A filter clip's stored form is its filter dictionary.
-    QVariantMap dictionaryOfParameter() const override { return filterParameter(); }
-    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
+    foundation::PlistDictBuilder parameterDictionary() const override
+    {
+        return foundation::PlistDictBuilder::fromMap(filterParameter());
+    }
+    void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
 
     // The clip base's copy, then the filter fields; never the node.
     std::shared_ptr<VESource> copy() const override;

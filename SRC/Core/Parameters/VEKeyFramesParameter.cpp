@@ -100,10 +100,9 @@ void sortByTime(VEKeyFramesPointList& list)
                      [](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
 }
 
-VEKeyFramesPointList readList(const QVariantMap& dictionary, const char* key)
+VEKeyFramesPointList readList(const foundation::PlistDictView& dictionary, const char* key)
 {
-    VEKeyFramesPointList list =
-        VEKeyFramesParameter::convertStringToValue(veplist::listValue(dictionary.value(QLatin1String(key))));
+    VEKeyFramesPointList list = VEKeyFramesParameter::convertStringToValue(dictionary.list(QLatin1String(key)));
     // The evaluation walks the samples in list order as ascending time; a file
     // with samples out of order would otherwise interpolate backwards.
     sortByTime(list);
@@ -144,12 +143,12 @@ QString VEKeyFramesParameter::timeIntervalToString(float time, const QString& fo
 }
 
 std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VEKeyFramesParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     parameter->m_keyframePoints = readList(d, kKeyframePointsKey);
     parameter->m_anchorPointArray = readList(d, kAnchorKey);
     parameter->m_scaleArray = readList(d, kScaleKey);
@@ -162,19 +161,24 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::initWithParameterDic
     return parameter;
 }
 
+foundation::PlistDictBuilder VEKeyFramesParameter::parameterDictionary() const
+{
+    foundation::PlistDictBuilder d;
+    d.insert(QLatin1String(kKeyframePointsKey), pointDictionaries(m_keyframePoints));
+    d.insert(QLatin1String(kAnchorKey), pointDictionaries(m_anchorPointArray));
+    d.insert(QLatin1String(kScaleKey), pointDictionaries(m_scaleArray));
+    d.insert(QLatin1String(kPositionKey), pointDictionaries(m_positionArray));
+    d.insert(QLatin1String(kRotateKey), pointDictionaries(m_rotateArray));
+    d.insert(QLatin1String(kOpacityKey), pointDictionaries(m_opacityArray));
+    d.insert(QLatin1String(kAudioLevelKey), pointDictionaries(m_audioLevelArray));
+    d.insert(QLatin1String(kSpeedKey), pointDictionaries(m_speedArray));
+    d.insert(QLatin1String(kTailorKey), pointDictionaries(m_tailorArray));
+    return d;
+}
+
 QVariantMap VEKeyFramesParameter::dictionaryOfParameter() const
 {
-    QVariantMap d;
-    d.insert(QLatin1String(kKeyframePointsKey), convertValueToString(m_keyframePoints));
-    d.insert(QLatin1String(kAnchorKey), convertValueToString(m_anchorPointArray));
-    d.insert(QLatin1String(kScaleKey), convertValueToString(m_scaleArray));
-    d.insert(QLatin1String(kPositionKey), convertValueToString(m_positionArray));
-    d.insert(QLatin1String(kRotateKey), convertValueToString(m_rotateArray));
-    d.insert(QLatin1String(kOpacityKey), convertValueToString(m_opacityArray));
-    d.insert(QLatin1String(kAudioLevelKey), convertValueToString(m_audioLevelArray));
-    d.insert(QLatin1String(kSpeedKey), convertValueToString(m_speedArray));
-    d.insert(QLatin1String(kTailorKey), convertValueToString(m_tailorArray));
-    return d;
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::copy() const
@@ -192,6 +196,15 @@ std::shared_ptr<VEKeyFramesParameter> VEKeyFramesParameter::copy() const
     return parameter;
 }
 
+std::vector<foundation::PlistDictBuilder> VEKeyFramesParameter::pointDictionaries(const VEKeyFramesPointList& points)
+{
+    std::vector<foundation::PlistDictBuilder> list;
+    list.reserve(points.size());
+    for (const auto& point : points)
+        list.push_back(point->parameterDictionary());
+    return list;
+}
+
 QVariantList VEKeyFramesParameter::convertValueToString(const VEKeyFramesPointList& points)
 {
     QVariantList list;
@@ -199,6 +212,15 @@ QVariantList VEKeyFramesParameter::convertValueToString(const VEKeyFramesPointLi
     for (const auto& point : points)
         list.append(point->dictionaryOfParameter());
     return list;
+}
+
+VEKeyFramesPointList VEKeyFramesParameter::convertStringToValue(const std::vector<foundation::PlistValueView>& dictionaries)
+{
+    VEKeyFramesPointList points;
+    points.reserve(dictionaries.size());
+    for (const foundation::PlistValueView& entry : dictionaries)
+        points.push_back(VEKeyFramesPoint::initWithParameterDictionary(entry.dict().value_or(foundation::PlistDictView())));
+    return points;
 }
 
 VEKeyFramesPointList VEKeyFramesParameter::convertStringToValue(const QVariantList& dictionaries)

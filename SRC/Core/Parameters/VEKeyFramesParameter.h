@@ -4,6 +4,8 @@
 // value samples per animated property, which the evaluation interpolates.
 // Keyframe times are matched as texts, never as numbers.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,14 +30,19 @@ public:
     // Appends the points of each key in ascending time (equal times keep their
     // stored order); a missing key leaves its list empty.
     static std::shared_ptr<VEKeyFramesParameter> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     // Every point and every part of a point is duplicated, so the copy shares
     // nothing the editor can change with the original.
     std::shared_ptr<VEKeyFramesParameter> copy() const;
 
     static QVariantList convertValueToString(const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const QVariantList& dictionaries);
+    // The points as the dictionaries being made that `convertValueToString` gives.
+    static std::vector<foundation::PlistDictBuilder> pointDictionaries(const VEKeyFramesPointList& points);
+    static VEKeyFramesPointList convertStringToValue(const std::vector<foundation::PlistValueView>& dictionaries);
     static VEKeyFramesPointList deepCopyArray(const VEKeyFramesPointList& points);
 
     // The first point whose tenth-of-a-second text equals the time's, or none.

@@ -15,7 +15,7 @@ using namespace veplist;
 
 namespace {
 
-bool has(const QVariantMap& d, const char* key) { return d.contains(QLatin1String(key)); }
+bool has(const foundation::PlistDictView& d, const char* key) { return d.contains(QLatin1String(key)); }
 
 } // namespace
 
@@ -59,12 +59,12 @@ void VERenderParameter::setCropFilter(std::shared_ptr<VECropFilter> filter)
 }
 
 std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VERenderParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     VERenderParameter& p = *parameter;
 
     // A missing key reads as off or 0, overriding the defaults.
@@ -99,9 +99,9 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
         filter->setFilterType(type);
         p.m_filters.push_back(std::move(filter));
     }
-    for (const QVariant& entry : veplist::listValue(valueAt(d, "filters"))) {
-        if (auto map = veplist::mapValue(entry))
-            p.m_filters.push_back(VEFilterSource::filterWithParameter(*map));
+    for (const foundation::PlistValueView& entry : d.list(QLatin1String("filters"))) {
+        if (auto map = entry.dict())
+            p.m_filters.push_back(VEFilterSource::filterWithParameter(map->toMap()));
     }
 
     p.m_specialEffectType = intAt(d, "specialEffectType");
@@ -129,9 +129,9 @@ std::shared_ptr<VERenderParameter> VERenderParameter::initWithParameterDictionar
     return parameter;
 }
 
-QVariantMap VERenderParameter::dictionaryOfParameter() const
+foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
 {
-    QVariantMap d;
+    foundation::PlistDictBuilder d;
     d.insert(QStringLiteral("isSupportHue"), m_isSupportHue);
     d.insert(QStringLiteral("isSupportSaturation"), m_isSupportSaturation);
     d.insert(QStringLiteral("isSupportLightness"), m_isSupportLightness);
@@ -170,6 +170,11 @@ QVariantMap VERenderParameter::dictionaryOfParameter() const
     d.insert(QStringLiteral("filters"), filters);
     d.insert(QStringLiteral("isSupportFilter"), m_supportFilter);
     return d;
+}
+
+QVariantMap VERenderParameter::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VERenderParameter> VERenderParameter::copy() const

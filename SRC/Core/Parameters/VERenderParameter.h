@@ -4,6 +4,8 @@
 // remove-background holders every clip carries. It stores what the editor
 // sets; the render pipeline gives the values their meaning.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QVariant>
 #include <QVariantMap>
 
@@ -29,8 +31,10 @@ public:
     // Starts from the defaults, then reads every key; a missing key reads as
     // off or 0 (so "highlight" and "colorTemp" too). std::nullopt keeps the defaults.
     static std::shared_ptr<VERenderParameter> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     // Own copies of the filters and holders; the remove-background holder starts anew.
     std::shared_ptr<VERenderParameter> copy() const;
 

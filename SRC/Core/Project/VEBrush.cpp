@@ -19,7 +19,7 @@ QString oneDecimal(double v)
 
 } // namespace
 
-std::shared_ptr<VEBrushItem> VEBrushItem::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VEBrushItem> VEBrushItem::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto item = std::make_shared<VEBrushItem>();
     item->colorHexString = QString();
@@ -27,7 +27,7 @@ std::shared_ptr<VEBrushItem> VEBrushItem::initWithParameterDictionary(const std:
     item->opacity = 0;
     if (!dictionary)
         return item;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     item->brushType = int64Value(d.value(QStringLiteral("brushType")));
     item->colorHexString = stringValue(d.value(QStringLiteral("colorHexString")));
     item->size = floatValue(d.value(QStringLiteral("size")));
@@ -57,17 +57,17 @@ std::shared_ptr<VEBrushItem> VEBrushItem::copy() const
     return item;
 }
 
-std::shared_ptr<VEBrush> VEBrush::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VEBrush> VEBrush::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto brush = std::make_shared<VEBrush>();
     if (!dictionary)
         return brush;
-    const QVariantMap& d = *dictionary;
-    brush->m_pen = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("pen"))));
-    brush->m_pencil = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("pencil"))));
-    brush->m_eraser = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("eraser"))));
-    brush->m_marker = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("marker"))));
-    brush->m_brush = VEBrushItem::initWithParameterDictionary(mapValue(d.value(QStringLiteral("brush"))));
+    const foundation::PlistDictView& d = *dictionary;
+    brush->m_pen = VEBrushItem::initWithParameterDictionary(d.dict(QStringLiteral("pen")));
+    brush->m_pencil = VEBrushItem::initWithParameterDictionary(d.dict(QStringLiteral("pencil")));
+    brush->m_eraser = VEBrushItem::initWithParameterDictionary(d.dict(QStringLiteral("eraser")));
+    brush->m_marker = VEBrushItem::initWithParameterDictionary(d.dict(QStringLiteral("marker")));
+    brush->m_brush = VEBrushItem::initWithParameterDictionary(d.dict(QStringLiteral("brush")));
     return brush;
 }
 
@@ -94,12 +94,12 @@ std::shared_ptr<VEBrush> VEBrush::copy() const
 }
 
 std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VESketchParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     parameter->brushColor = VAGeneral::colorWithHexString(stringValue(d.value(QStringLiteral("brushColor"))));
     parameter->brushSize = floatValue(d.value(QStringLiteral("brushSize")));
     parameter->brushOpacity = floatValue(d.value(QStringLiteral("brushOpacity")));
@@ -107,9 +107,9 @@ std::shared_ptr<VESketchParameter> VESketchParameter::initWithParameterDictionar
     return parameter;
 }
 
-QVariantMap VESketchParameter::dictionaryOfParameter() const
+foundation::PlistDictBuilder VESketchParameter::parameterDictionary() const
 {
-    QVariantMap d{
+    foundation::PlistDictBuilder d{
         {QStringLiteral("brushSize"), brushSize},
         {QStringLiteral("brushOpacity"), brushOpacity},
         {QStringLiteral("brushType"), static_cast<qlonglong>(brushType)},
@@ -117,6 +117,11 @@ QVariantMap VESketchParameter::dictionaryOfParameter() const
     if (brushColor.isValid())
         d.insert(QStringLiteral("brushColor"), VAGeneral::hexStringWithAlphaColor(brushColor));
     return d;
+}
+
+QVariantMap VESketchParameter::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VESketchParameter> VESketchParameter::copy() const

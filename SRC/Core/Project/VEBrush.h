@@ -2,6 +2,8 @@
 // Settings of the project's five drawing tools, and of the tool used on an
 // image clip. Settings records only: nothing in the engine draws with them.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QColor>
 #include <QString>
 #include <QVariantMap>
@@ -15,7 +17,7 @@ public:
     // Type 0, colour "ffffff", size 10, opacity 1.
     VEBrushItem() = default;
     // Starts from zero values (no colour text, size 0, opacity 0).
-    static std::shared_ptr<VEBrushItem> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VEBrushItem> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     // Every value as a text: "%ld", "%.1f", "%.1f" and the colour as stored.
     QVariantMap dictionaryOfParameter() const;
     std::shared_ptr<VEBrushItem> copy() const;
@@ -30,7 +32,7 @@ public:
 class VEBrush {
 public:
     VEBrush() = default;
-    static std::shared_ptr<VEBrush> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VEBrush> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
     std::shared_ptr<VEBrush> copy() const;
 
@@ -55,8 +57,10 @@ class VESketchParameter {
 public:
     // Size 32, type 0, black, opacity 1.
     VESketchParameter() = default;
-    static std::shared_ptr<VESketchParameter> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VESketchParameter> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VESketchParameter> copy() const;
 
     double brushSize = 32;

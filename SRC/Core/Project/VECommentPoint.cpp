@@ -6,12 +6,12 @@
 
 using namespace veplist;
 
-std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto comment = std::make_shared<VEComment>();
     if (!dictionary)
         return comment;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     comment->userID = stringValue(d.value(QStringLiteral("userID")));
     comment->describe = stringValue(d.value(QStringLiteral("describe")));
     comment->userName = stringValue(d.value(QStringLiteral("userName")));
@@ -20,9 +20,9 @@ std::shared_ptr<VEComment> VEComment::initWithParameterDictionary(const std::opt
     return comment;
 }
 
-QVariantMap VEComment::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEComment::parameterDictionary() const
 {
-    QVariantMap d{{QStringLiteral("startTime"), startTime}};
+    foundation::PlistDictBuilder d{{QStringLiteral("startTime"), startTime}};
     auto putText = [&d](const char* key, const QString& text) {
         if (!text.isNull())
             d.insert(QLatin1String(key), text);
@@ -34,29 +34,42 @@ QVariantMap VEComment::dictionaryOfParameter() const
     return d;
 }
 
+QVariantMap VEComment::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
+}
+
 std::shared_ptr<VEComment> VEComment::copy() const
 {
     return std::make_shared<VEComment>(*this);
 }
 
 std::shared_ptr<VECommentPoint> VECommentPoint::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto point = std::make_shared<VECommentPoint>();
     if (!dictionary)
         return point;
     point->m_trimTime = floatValue(dictionary->value(QStringLiteral("trimTime")));
-    for (const QVariant& entry : listValue(dictionary->value(QStringLiteral("comments"))))
-        point->m_comments.push_back(VEComment::initWithParameterDictionary(mapValue(entry)));
+    for (const foundation::PlistValueView& entry : dictionary->list(QStringLiteral("comments")))
+        point->m_comments.push_back(VEComment::initWithParameterDictionary(entry.dict()));
     return point;
+}
+
+foundation::PlistDictBuilder VECommentPoint::parameterDictionary() const
+{
+    std::vector<foundation::PlistDictBuilder> comments;
+    comments.reserve(m_comments.size());
+    for (const auto& comment : m_comments)
+        comments.push_back(comment->parameterDictionary());
+    foundation::PlistDictBuilder d{{QStringLiteral("trimTime"), m_trimTime}};
+    d.insert(QStringLiteral("comments"), std::move(comments));
+    return d;
 }
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const
 {
-    QVariantList comments;
-    for (const auto& comment : m_comments)
-        comments << comment->dictionaryOfParameter();
-    return {{QStringLiteral("trimTime"), m_trimTime}, {QStringLiteral("comments"), comments}};
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VECommentPoint> VECommentPoint::copy() const

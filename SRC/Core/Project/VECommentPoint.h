@@ -1,6 +1,8 @@
 #pragma once
 // Review remarks at times within a clip.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QVariantMap>
 
@@ -11,8 +13,10 @@
 class VEComment {
 public:
     VEComment() = default;
-    static std::shared_ptr<VEComment> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VEComment> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEComment> copy() const;
 
     float startTime = 0;
@@ -25,9 +29,11 @@ public:
 class VECommentPoint {
 public:
     VECommentPoint() = default;
-    static std::shared_ptr<VECommentPoint> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VECommentPoint> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     // "trimTime" and the comments; `startTime` lives in memory and copies only.
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VECommentPoint> copy() const;
 
     float startTime() const { return m_startTime; }

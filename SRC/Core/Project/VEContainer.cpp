@@ -4,7 +4,7 @@
 
 using namespace veplist;
 
-std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto container = std::make_shared<VEContainer>();
     if (!dictionary)
@@ -15,14 +15,19 @@ std::shared_ptr<VEContainer> VEContainer::initWithParameterDictionary(const std:
     return container;
 }
 
-QVariantMap VEContainer::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEContainer::parameterDictionary() const
 {
-    QVariantMap d{{QStringLiteral("index"), static_cast<qlonglong>(m_index)}};
+    foundation::PlistDictBuilder d{{QStringLiteral("index"), static_cast<qlonglong>(m_index)}};
     if (!m_title.isNull())
         d.insert(QStringLiteral("title"), m_title);
     if (!m_describe.isNull())
         d.insert(QStringLiteral("describe"), m_describe);
     return d;
+}
+
+QVariantMap VEContainer::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEContainer> VEContainer::copy() const

@@ -2,6 +2,8 @@
 // A clip's position record in the list that last numbered it, with a free
 // title and description.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QString>
 #include <QVariantMap>
 
@@ -12,8 +14,10 @@
 class VEContainer {
 public:
     VEContainer() = default;
-    static std::shared_ptr<VEContainer> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VEContainer> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEContainer> copy() const;
 
     int64_t index() const { return m_index; }

@@ -35,19 +35,19 @@ QStringList VEImageSource::supportedFileTypes()
             QStringLiteral("JPG"),  QStringLiteral("JPEG"), QStringLiteral("JPEG-2000"), QStringLiteral("TIFF")};
 }
 
-void VEImageSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
+void VEImageSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     m_isFetchData = fetchData;
     VESource::readParameterDictionary(d, projectPath, fetchData);
     m_isFillMode = boolValue(d.value(QStringLiteral("isFillMode")));
-    setSketchParameter(VESketchParameter::initWithParameterDictionary(mapValue(d.value(QStringLiteral("sketchParameter")))));
+    setSketchParameter(VESketchParameter::initWithParameterDictionary(d.dict(QStringLiteral("sketchParameter"))));
 }
 
-QVariantMap VEImageSource::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEImageSource::parameterDictionary() const
 {
-    QVariantMap d = VESource::dictionaryOfParameter();
+    foundation::PlistDictBuilder d = VESource::parameterDictionary();
     d.insert(QStringLiteral("isFillMode"), m_isFillMode);
-    d.insert(QStringLiteral("sketchParameter"), m_sketchParameter->dictionaryOfParameter());
+    d.insert(QStringLiteral("sketchParameter"), m_sketchParameter->parameterDictionary());
     return d;
 }
 

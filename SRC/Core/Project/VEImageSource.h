@@ -3,6 +3,7 @@
 // track like a video clip; roles 2 and 3 are GIFs and stickers among the
 // annotations. The picture is loaded once, at most 2160 pixels on a side.
 
+#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QImage>
@@ -27,8 +28,8 @@ public:
     ~VEImageSource() override;
 
     int32_t sourceType() const override { return VESourceTypeImage; }
-    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
-    QVariantMap dictionaryOfParameter() const override;
+    void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
+    foundation::PlistDictBuilder parameterDictionary() const override;
     std::shared_ptr<VESource> copy() const override;
     // Loads the picture (and a GIF's frames and timing) of a non-empty path.
     void setFilePath(const QString& value) override;

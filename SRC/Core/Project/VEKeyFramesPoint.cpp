@@ -8,12 +8,12 @@ using namespace veplist;
 // ---- VEKeyFramesTransform ----------------------------------------------------
 
 std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto transform = std::make_shared<VEKeyFramesTransform>();
     if (!dictionary)
         return transform;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     transform->anchor = NSPointFromString(stringValue(d.value(QStringLiteral("anchor"))));
     transform->position = NSPointFromString(stringValue(d.value(QStringLiteral("position"))));
     transform->scale = NSPointFromString(stringValue(d.value(QStringLiteral("scale"))));
@@ -22,7 +22,7 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::initWithParameterDic
     return transform;
 }
 
-QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEKeyFramesTransform::parameterDictionary() const
 {
     return {
         {QStringLiteral("anchor"), NSStringFromPoint(anchor)},
@@ -33,6 +33,11 @@ QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
     };
 }
 
+QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
+}
+
 std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::copy() const
 {
     return std::make_shared<VEKeyFramesTransform>(*this);
@@ -41,7 +46,7 @@ std::shared_ptr<VEKeyFramesTransform> VEKeyFramesTransform::copy() const
 // ---- VEKeyFramesTailor -----------------------------------------------------------
 
 std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto tailor = std::make_shared<VEKeyFramesTailor>();
     if (dictionary)
@@ -49,9 +54,14 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::initWithParameterDictionar
     return tailor;
 }
 
-QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEKeyFramesTailor::parameterDictionary() const
 {
     return {{QStringLiteral("tailor"), stringFromRect(tailor)}};
+}
+
+QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::copy() const
@@ -62,7 +72,7 @@ std::shared_ptr<VEKeyFramesTailor> VEKeyFramesTailor::copy() const
 // ---- VEKeyFramesAudio ------------------------------------------------------------
 
 std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto audio = std::make_shared<VEKeyFramesAudio>();
     if (dictionary)
@@ -70,9 +80,14 @@ std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::initWithParameterDictionary(
     return audio;
 }
 
-QVariantMap VEKeyFramesAudio::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEKeyFramesAudio::parameterDictionary() const
 {
     return {{QStringLiteral("volume"), volume}};
+}
+
+QVariantMap VEKeyFramesAudio::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEKeyFramesAudio> VEKeyFramesAudio::copy() const
@@ -90,35 +105,41 @@ VEKeyFramesPoint::VEKeyFramesPoint()
 }
 
 std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto point = std::make_shared<VEKeyFramesPoint>();
     if (!dictionary)
         return point;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     point->m_time = floatValue(d.value(QStringLiteral("time")));
     point->m_value = floatValue(d.value(QStringLiteral("value")));
     point->m_valuePoint = NSPointFromString(stringValue(d.value(QStringLiteral("point"))));
     point->m_valueRect = NSRectFromString(stringValue(d.value(QStringLiteral("rect"))));
-    point->m_transform = VEKeyFramesTransform::initWithParameterDictionary(mapValue(d.value(QStringLiteral("transform"))));
-    point->m_tailor = VEKeyFramesTailor::initWithParameterDictionary(mapValue(d.value(QStringLiteral("tailor"))));
-    point->m_audio = VEKeyFramesAudio::initWithParameterDictionary(mapValue(d.value(QStringLiteral("audio"))));
+    point->m_transform = VEKeyFramesTransform::initWithParameterDictionary(d.dict(QStringLiteral("transform")));
+    point->m_tailor = VEKeyFramesTailor::initWithParameterDictionary(d.dict(QStringLiteral("tailor")));
+    point->m_audio = VEKeyFramesAudio::initWithParameterDictionary(d.dict(QStringLiteral("audio")));
     point->m_keyFramesPointType = intValue(d.value(QStringLiteral("keyFramesPointType")));
     return point;
 }
 
-QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEKeyFramesPoint::parameterDictionary() const
 {
-    return {
+    foundation::PlistDictBuilder d{
         {QStringLiteral("time"), m_time},
         {QStringLiteral("value"), m_value},
         {QStringLiteral("point"), NSStringFromPoint(m_valuePoint)},
         {QStringLiteral("rect"), NSStringFromRect(m_valueRect)},
-        {QStringLiteral("transform"), (m_transform ? *m_transform : VEKeyFramesTransform()).dictionaryOfParameter()},
-        {QStringLiteral("tailor"), (m_tailor ? *m_tailor : VEKeyFramesTailor()).dictionaryOfParameter()},
-        {QStringLiteral("audio"), (m_audio ? *m_audio : VEKeyFramesAudio()).dictionaryOfParameter()},
         {QStringLiteral("keyFramesPointType"), static_cast<qlonglong>(m_keyFramesPointType)},
     };
+    d.insert(QStringLiteral("transform"), (m_transform ? *m_transform : VEKeyFramesTransform()).parameterDictionary());
+    d.insert(QStringLiteral("tailor"), (m_tailor ? *m_tailor : VEKeyFramesTailor()).parameterDictionary());
+    d.insert(QStringLiteral("audio"), (m_audio ? *m_audio : VEKeyFramesAudio()).parameterDictionary());
+    return d;
+}
+
+QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VEKeyFramesPoint> VEKeyFramesPoint::copy() const

@@ -4,6 +4,8 @@
 // sample of one property list it carries a time and one value (`value`,
 // `valuePoint` or `valueRect`, by list). The class only holds values.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QRectF>
 #include <QVariantMap>
@@ -20,8 +22,10 @@ class VEKeyFramesTransform {
 public:
     VEKeyFramesTransform() = default;
     static std::shared_ptr<VEKeyFramesTransform> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEKeyFramesTransform> copy() const;
 
     QPointF anchor;
@@ -36,8 +40,10 @@ class VEKeyFramesTailor {
 public:
     VEKeyFramesTailor() = default;
     static std::shared_ptr<VEKeyFramesTailor> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEKeyFramesTailor> copy() const;
 
     QRectF tailor;
@@ -48,8 +54,10 @@ class VEKeyFramesAudio {
 public:
     VEKeyFramesAudio() = default;
     static std::shared_ptr<VEKeyFramesAudio> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VEKeyFramesAudio> copy() const;
 
     double volume = 0;
@@ -64,8 +72,10 @@ public:
     // its sub-dictionary. Numbers are read in single precision, as stored
     // projects always were.
     static std::shared_ptr<VEKeyFramesPoint> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     // The copy holds its own transform, crop and audio parts, so editing a
     // copied clip's keyframes never reaches the clip it came from. `source`
     // is left unset.

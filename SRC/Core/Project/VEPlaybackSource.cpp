@@ -18,7 +18,7 @@ VEPlaybackSource::VEPlaybackSource() : m_audioRenderParameter(std::make_shared<V
 
 VEPlaybackSource::~VEPlaybackSource() = default;
 
-void VEPlaybackSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
+void VEPlaybackSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
     if (const auto older = parameterFileDictionary()) {
@@ -26,7 +26,7 @@ void VEPlaybackSource::readParameterDictionary(const QVariantMap& d, const QStri
         m_speed = floatValue(older->value(QStringLiteral("speed")));
     } else {
         setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(
-            mapValue(d.value(QStringLiteral("audioRenderParameter")))));
+            d.dict(QStringLiteral("audioRenderParameter"))));
         m_speed = std::max(0.0f, floatValue(d.value(QStringLiteral("speed"))));
     }
     updateSpeedState();
@@ -36,15 +36,15 @@ void VEPlaybackSource::readParameterDictionary(const QVariantMap& d, const QStri
     m_audioTailTransitionEnabled = boolValue(d.value(QStringLiteral("audioTailTransitionEnabled")));
 }
 
-QVariantMap VEPlaybackSource::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEPlaybackSource::parameterDictionary() const
 {
-    QVariantMap d = VESource::dictionaryOfParameter();
+    foundation::PlistDictBuilder d = VESource::parameterDictionary();
     d.insert(QStringLiteral("speed"), m_speed);
     d.insert(QStringLiteral("audioTailTransitionDuration"), m_audioTailTransitionDuration);
     d.insert(QStringLiteral("audioHeadTransitionDuration"), m_audioHeadTransitionDuration);
     d.insert(QStringLiteral("audioHeadTransitionEnabled"), m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
     d.insert(QStringLiteral("audioTailTransitionEnabled"), m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
-    d.insert(QStringLiteral("audioRenderParameter"), m_audioRenderParameter->dictionaryOfParameter());
+    d.insert(QStringLiteral("audioRenderParameter"), m_audioRenderParameter->parameterDictionary());
     return d;
 }
 

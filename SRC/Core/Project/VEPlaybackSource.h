@@ -3,6 +3,7 @@
 // keyframes), the clip's sound settings and its sound fades, and the
 // conversion between play time and media time.
 
+#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 class VEAudioRenderParameter;
@@ -13,8 +14,8 @@ public:
 
     // The clip base's keys, then "speed", "audioRenderParameter" and the fade
     // keys (the older per-clip parameter file first, as for the base).
-    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
-    QVariantMap dictionaryOfParameter() const override;
+    void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
+    foundation::PlistDictBuilder parameterDictionary() const override;
 
     double speed() const { return m_speed; }
     // Rescales the duration so the clip keeps covering the same media, then

@@ -4,6 +4,8 @@
 // 0, NO or none, never as a failure, so a damaged file cannot stop a reader.
 // Out-of-range numbers are clamped rather than converted with undefined results.
 
+#include "platform/foundation/PlistView.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -38,5 +40,11 @@ inline bool boolAt(const QVariantMap& d, const char* key) { return boolValue(val
 inline float floatAt(const QVariantMap& d, const char* key) { return floatValue(valueAt(d, key)); }
 inline int32_t intAt(const QVariantMap& d, const char* key) { return intValue(valueAt(d, key)); }
 inline int64_t int64At(const QVariantMap& d, const char* key) { return int64Value(valueAt(d, key)); }
+// And of a dictionary read in place.
+inline QVariant valueAt(const foundation::PlistDictView& d, const char* key) { return d.value(QLatin1String(key)); }
+inline bool boolAt(const foundation::PlistDictView& d, const char* key) { return boolValue(valueAt(d, key)); }
+inline float floatAt(const foundation::PlistDictView& d, const char* key) { return floatValue(valueAt(d, key)); }
+inline int32_t intAt(const foundation::PlistDictView& d, const char* key) { return intValue(valueAt(d, key)); }
+inline int64_t int64At(const foundation::PlistDictView& d, const char* key) { return int64Value(valueAt(d, key)); }
 
 } // namespace veplist

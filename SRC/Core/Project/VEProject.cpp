@@ -91,7 +91,7 @@ struct VEProject::PendingPart {
     QString list;
     qsizetype index = 0;
     std::shared_ptr<const VESource> clip;
-    QVariantMap dictionary;
+    foundation::PlistDictBuilder dictionary;
     uint64_t changes = 0;
     // No parameter object of the clip was held elsewhere: the part may be
     // kept for the next rewrite.
@@ -183,9 +183,10 @@ std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool
         return nullptr;
     QString error;
     // The clips are most of a large file: each becomes its clip as it is
-    // read, on several threads, so the file is never one value tree.
-    const auto clip = [&](int, const QVariant& element) -> QVariant {
-        const auto dictionary = mapValue(element);
+    // read, on several threads, straight from its place in the document, so
+    // the file is never one value tree and a clip's values never one either.
+    const auto clip = [&](int, const foundation::PlistValueView& element) -> QVariant {
+        const auto dictionary = element.dict();
         if (!dictionary)
             return {};
         return QVariant::fromValue(VESource::sourceWithParameterDictionary(*dictionary, path, isFetchData));
@@ -633,15 +634,17 @@ QVariantMap VEProject::projectDictionary() const
 
 void VEProject::makePart(PendingPart& p)
 {
+    // Written straight from the dictionary being made: its map is never built.
     auto part = foundation::PropertyList::xmlFragment(p.dictionary, kClipDepth);
     if (!part) {
         // Stays a dictionary, so the file's write fails as it would have.
-        p.part = std::move(p.dictionary);
+        p.part = p.dictionary.toMap();
+        p.dictionary = {};
         return;
     }
     // Let go here, on the thread that made it: a large project's
-    // dictionaries are millions of small blocks.
-    p.dictionary = QVariantMap();
+    // dictionaries are many small blocks.
+    p.dictionary = {};
     p.part = std::move(*part);
     if (!p.keep)
         return;
@@ -717,7 +720,7 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
         }
         foundation::apply(made.size(), [&](size_t i) {
             PendingPart& p = made[i];
-            p.dictionary = p.clip->dictionaryOfParameter();
+            p.dictionary = p.clip->parameterDictionary();
             p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
             p.keep = !p.clip->sharesParts();
             // Written at once, so a clip's dictionary lives only while its

@@ -155,6 +155,12 @@ std::shared_ptr<VESource> VESource::sourceWithFilePath(const QString& filePath)
 std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const QVariantMap& dictionary,
                                                                   const QString& projectPath, bool fetchData)
 {
+    return sourceWithParameterDictionary(foundation::PlistDictView(dictionary), projectPath, fetchData);
+}
+
+std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const foundation::PlistDictView& dictionary,
+                                                                  const QString& projectPath, bool fetchData)
+{
     std::shared_ptr<VESource> source;
     switch (intValue(dictionary.value(QStringLiteral("type")))) {
     case VESourceTypeVideo: source = std::make_shared<VEVideoSource>(); break;
@@ -167,7 +173,7 @@ std::shared_ptr<VESource> VESource::sourceWithParameterDictionary(const QVariant
     return source;
 }
 
-void VESource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool /*fetchData*/)
+void VESource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool /*fetchData*/)
 {
     // Reading does not run the set-up of a new clip: identity, parameter file
     // name and facts are the stored ones.
@@ -187,7 +193,7 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     if (!path.isEmpty())
         setFilePath(storedFileThere ? path : relocatedFilePath(path, projectPath));
 
-    if (auto info = mapValue(d.value(QStringLiteral("info"))))
+    if (auto info = d.dict(QStringLiteral("info")))
         setInfo(VESourceInfo::initWithParameterDictionary(info));
     else
         fetchSourceBaseInfo();
@@ -211,12 +217,12 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
     m_hidden = boolValue(d.value(QStringLiteral("hidden")));
 
     setTransitionParameter(VETransitionParameter::initWithParameterDictionary(
-        mapValue(d.value(QStringLiteral("transitionParameter")))));
-    setContainer(VEContainer::initWithParameterDictionary(mapValue(d.value(QStringLiteral("container")))));
-    setAnimation(VEAnimation::initWithParameterDictionary(mapValue(d.value(QStringLiteral("animation")))));
+        d.dict(QStringLiteral("transitionParameter"))));
+    setContainer(VEContainer::initWithParameterDictionary(d.dict(QStringLiteral("container"))));
+    setAnimation(VEAnimation::initWithParameterDictionary(d.dict(QStringLiteral("animation"))));
     m_comments.clear();
-    for (const QVariant& entry : listValue(d.value(QStringLiteral("comments"))))
-        m_comments.push_back(VECommentPoint::initWithParameterDictionary(mapValue(entry)));
+    for (const foundation::PlistValueView& entry : d.list(QStringLiteral("comments")))
+        m_comments.push_back(VECommentPoint::initWithParameterDictionary(entry.dict()));
 
     if (const auto older = parameterFileDictionary()) {
         setRenderParameter(VERenderParameter::initWithParameterDictionary(older));
@@ -230,11 +236,11 @@ void VESource::readParameterDictionary(const QVariantMap& d, const QString& proj
         m_customParameter = custom;
     } else {
         setRenderParameter(VERenderParameter::initWithParameterDictionary(
-            mapValue(d.value(QStringLiteral("renderParameter")))));
+            d.dict(QStringLiteral("renderParameter"))));
         setKeyFramesParameter(VEKeyFramesParameter::initWithParameterDictionary(
-            mapValue(d.value(QStringLiteral("keyFramesParameter")))));
+            d.dict(QStringLiteral("keyFramesParameter"))));
         setTransformParameter(VETransformParameter::initWithParameterDictionary(
-            mapValue(d.value(QStringLiteral("transformParameter")))));
+            d.dict(QStringLiteral("transformParameter"))));
         m_customParameter = mapValue(d.value(QStringLiteral("customParameter")));
     }
 
@@ -282,7 +288,12 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
 
 QVariantMap VESource::dictionaryOfParameter() const
 {
-    QVariantMap d;
+    return parameterDictionary().toMap();
+}
+
+foundation::PlistDictBuilder VESource::parameterDictionary() const
+{
+    foundation::PlistDictBuilder d;
     if (!m_filePath.isNull())
         d.insert(QStringLiteral("path"), m_filePath);
     if (!m_sourceID.isNull())
@@ -301,17 +312,18 @@ QVariantMap VESource::dictionaryOfParameter() const
     d.insert(QStringLiteral("hidden"), m_hidden);
     if (!m_parameterFileName.isNull())
         d.insert(QStringLiteral("parameterFileName"), m_parameterFileName);
-    d.insert(QStringLiteral("container"), container()->dictionaryOfParameter());
-    d.insert(QStringLiteral("animation"), animation()->dictionaryOfParameter());
-    d.insert(QStringLiteral("info"), info()->dictionaryOfParameter());
-    QVariantList comments;
+    d.insert(QStringLiteral("container"), container()->parameterDictionary());
+    d.insert(QStringLiteral("animation"), animation()->parameterDictionary());
+    d.insert(QStringLiteral("info"), info()->parameterDictionary());
+    std::vector<foundation::PlistDictBuilder> comments;
+    comments.reserve(m_comments.size());
     for (const auto& comment : m_comments)
-        comments << comment->dictionaryOfParameter();
-    d.insert(QStringLiteral("comments"), comments);
-    d.insert(QStringLiteral("renderParameter"), renderParameter()->dictionaryOfParameter());
-    d.insert(QStringLiteral("keyFramesParameter"), keyFramesParameter()->dictionaryOfParameter());
-    d.insert(QStringLiteral("transformParameter"), transformParameter()->dictionaryOfParameter());
-    d.insert(QStringLiteral("transitionParameter"), transitionParameter()->dictionaryOfParameter());
+        comments.push_back(comment->parameterDictionary());
+    d.insert(QStringLiteral("comments"), std::move(comments));
+    d.insert(QStringLiteral("renderParameter"), renderParameter()->parameterDictionary());
+    d.insert(QStringLiteral("keyFramesParameter"), keyFramesParameter()->parameterDictionary());
+    d.insert(QStringLiteral("transformParameter"), transformParameter()->parameterDictionary());
+    d.insert(QStringLiteral("transitionParameter"), transitionParameter()->parameterDictionary());
     d.insert(QStringLiteral("customParameter"), customParameter());
 
     // From now on the dictionary is what the next load reads.

@@ -12,6 +12,8 @@
 // that class's `readParameterDictionary`; a kind extends that step, the
 // dictionary form and the copy (calling the base's first).
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -84,18 +86,24 @@ public:
     static std::shared_ptr<VESource> sourceWithParameterDictionary(const QVariantMap& dictionary,
                                                                   const QString& projectPath,
                                                                   bool fetchData = true);
+    static std::shared_ptr<VESource> sourceWithParameterDictionary(const foundation::PlistDictView& dictionary,
+                                                                  const QString& projectPath,
+                                                                  bool fetchData = true);
 
     // The reading step of `sourceWithParameterDictionary`. Identity, parameter
     // file name and facts come from the dictionary. The older per-clip
     // parameter file, when present, is preferred for the parameter objects.
-    virtual void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath,
+    virtual void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath,
                                          bool fetchData);
 
     // ---- Persistence and copies ---------------------------------------------
 
     // The clip dictionary. Also deletes the older per-clip parameter file, so
     // the next load reads this dictionary.
-    virtual QVariantMap dictionaryOfParameter() const;
+    QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made: each kind adds its own entries, and a
+    // file's writer writes it straight to XML without making the map.
+    virtual foundation::PlistDictBuilder parameterDictionary() const;
     // A clip of the same class with a new identity and its own copies of the
     // parameter objects; no comments and no project.
     virtual std::shared_ptr<VESource> copy() const;

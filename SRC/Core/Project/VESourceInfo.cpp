@@ -5,12 +5,12 @@
 
 using namespace veplist;
 
-std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto info = std::make_shared<VESourceInfo>();
     if (!dictionary)
         return info;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     info->m_isContainAudio = boolValue(d.value(QStringLiteral("isContainAudio")));
     info->m_originalDuration = floatValue(d.value(QStringLiteral("originalDuration")));
     info->m_originalSize = sizeValue(stringValue(d.value(QStringLiteral("originalSize"))));
@@ -27,9 +27,9 @@ std::shared_ptr<VESourceInfo> VESourceInfo::initWithParameterDictionary(const st
     return info;
 }
 
-QVariantMap VESourceInfo::dictionaryOfParameter() const
+foundation::PlistDictBuilder VESourceInfo::parameterDictionary() const
 {
-    QVariantMap d{
+    foundation::PlistDictBuilder d{
         {QStringLiteral("isContainAudio"), m_isContainAudio},
         {QStringLiteral("originalDuration"), m_originalDuration},
         {QStringLiteral("originalSize"), stringFromSize(m_originalSize)},
@@ -49,6 +49,11 @@ QVariantMap VESourceInfo::dictionaryOfParameter() const
     putText("assetName", m_assetName);
     putText("tempTagName", m_tempTagName);
     return d;
+}
+
+QVariantMap VESourceInfo::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VESourceInfo> VESourceInfo::copy() const

@@ -3,6 +3,8 @@
 // clip's display name. Saved in the clip dictionary as "info" so a project
 // opens without probing its files again.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
@@ -19,8 +21,10 @@ public:
 
     // Starts from the defaults; with a dictionary every field comes from its
     // key, so an absent key reads as 0, NO or none.
-    static std::shared_ptr<VESourceInfo> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VESourceInfo> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VESourceInfo> copy() const;
 
     QString assetName() const { return m_assetName; }

@@ -125,7 +125,7 @@ std::optional<QColor> colorOrNone(const QVariant& value)
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
 }
 
-void putColor(QVariantMap& d, const char* key, const QColor& color)
+void putColor(foundation::PlistDictBuilder& d, const char* key, const QColor& color)
 {
     if (color.isValid())
         d.insert(QLatin1String(key), VAGeneral::hexStringWithAlphaColor(color));
@@ -172,12 +172,12 @@ QString VETextParameter::postScriptNameOfFont(const QFont& font)
 }
 
 std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VETextParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     const QString fontName = stringValue(d.value(QStringLiteral("textFontName")));
     const double fontSize = floatValue(d.value(QStringLiteral("textFontSize")));
     parameter->m_textFont = fontWithName(fontName, fontSize);
@@ -199,9 +199,9 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     return parameter;
 }
 
-QVariantMap VETextParameter::dictionaryOfParameter() const
+foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
 {
-    QVariantMap d;
+    foundation::PlistDictBuilder d;
     if (m_textFont) {
         d.insert(QStringLiteral("textFontName"), postScriptNameOfFont(*m_textFont));
         d.insert(QStringLiteral("textFontSize"), m_textFont->pointSizeF());
@@ -221,6 +221,11 @@ QVariantMap VETextParameter::dictionaryOfParameter() const
     d.insert(QStringLiteral("textStrokeEnabled"), m_textStrokeEnabled);
     d.insert(QStringLiteral("textBackgroundEnabled"), m_textBackgroundEnabled);
     return d;
+}
+
+QVariantMap VETextParameter::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VETextParameter> VETextParameter::copy() const

@@ -75,26 +75,26 @@ bool VETextSource::sharesParts() const
     return VESource::sharesParts() || m_textParameter.use_count() > 1;
 }
 
-void VETextSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
+void VETextSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     VESource::readParameterDictionary(d, projectPath, fetchData);
     if (const auto older = parameterFileDictionary()) {
         setTextParameter(VETextParameter::initWithParameterDictionary(*older));
         m_textParameter->setIsSupportAnimationText(boolValue(older->value(QStringLiteral("isSupportAnimationText"))));
     } else {
-        setTextParameter(VETextParameter::initWithParameterDictionary(mapValue(d.value(QStringLiteral("textParameter")))));
+        setTextParameter(VETextParameter::initWithParameterDictionary(d.dict(QStringLiteral("textParameter"))));
     }
     m_animationTextType = intValue(d.value(QStringLiteral("animationTextType")));
     m_text = stringValue(d.value(QStringLiteral("text")));
 }
 
-QVariantMap VETextSource::dictionaryOfParameter() const
+foundation::PlistDictBuilder VETextSource::parameterDictionary() const
 {
-    QVariantMap d = VESource::dictionaryOfParameter();
+    foundation::PlistDictBuilder d = VESource::parameterDictionary();
     d.insert(QStringLiteral("animationTextType"), static_cast<qulonglong>(static_cast<uint32_t>(m_animationTextType)));
     if (!m_text.isNull())
         d.insert(QStringLiteral("text"), m_text);
-    d.insert(QStringLiteral("textParameter"), textParameter()->dictionaryOfParameter());
+    d.insert(QStringLiteral("textParameter"), textParameter()->parameterDictionary());
     return d;
 }
 

@@ -4,6 +4,7 @@
 // render scale, which is how the text is measured for the canvas and drawn
 // by the frame readers.
 
+#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QColor>
@@ -36,8 +37,8 @@ public:
     ~VETextSource() override;
 
     int32_t sourceType() const override { return VESourceTypeText; }
-    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
-    QVariantMap dictionaryOfParameter() const override;
+    void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
+    foundation::PlistDictBuilder parameterDictionary() const override;
     std::shared_ptr<VESource> copy() const override;
 
     QString text() const { return m_text; }

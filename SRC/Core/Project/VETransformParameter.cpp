@@ -6,12 +6,12 @@
 using namespace veplist;
 
 std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VETransformParameter>();
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     parameter->m_scalePoint = NSPointFromString(stringValue(d.value(QStringLiteral("scalePoint"))));
     parameter->m_anchorPoint = NSPointFromString(stringValue(d.value(QStringLiteral("anchorPoint"))));
     parameter->m_rotate = floatValue(d.value(QStringLiteral("rotate")));
@@ -20,7 +20,7 @@ std::shared_ptr<VETransformParameter> VETransformParameter::initWithParameterDic
     return parameter;
 }
 
-QVariantMap VETransformParameter::dictionaryOfParameter() const
+foundation::PlistDictBuilder VETransformParameter::parameterDictionary() const
 {
     return {
         {QStringLiteral("scalePoint"), NSStringFromPoint(m_scalePoint)},
@@ -29,6 +29,11 @@ QVariantMap VETransformParameter::dictionaryOfParameter() const
         {QStringLiteral("opacity"), static_cast<double>(m_opacity)},
         {QStringLiteral("isSupportTransform"), m_supportTransform},
     };
+}
+
+QVariantMap VETransformParameter::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VETransformParameter> VETransformParameter::copy() const

@@ -3,6 +3,8 @@
 // whenever the clip has no keyframe samples for a property. The position is
 // the origin of the clip's base frame, not a field here.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QPointF>
 #include <QVariantMap>
 
@@ -17,8 +19,10 @@ public:
     // Starts from the defaults; with a dictionary every field comes from its
     // key, and a missing key reads as zero or off.
     static std::shared_ptr<VETransformParameter> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VETransformParameter> copy() const;
 
     QPointF scalePoint() const { return m_scalePoint; }

@@ -4,12 +4,12 @@
 
 using namespace veplist;
 
-std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const std::optional<QVariantMap>& dictionary)
+std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto transition = std::make_shared<VETransition>();
     if (!dictionary)
         return transition;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     transition->m_transitionType = intValue(d.value(QStringLiteral("transitionType")));
     transition->m_duration = floatValue(d.value(QStringLiteral("duration")));
     transition->m_sourceLocationType = int64Value(d.value(QStringLiteral("sourceLocationType")));
@@ -17,7 +17,7 @@ std::shared_ptr<VETransition> VETransition::initWithParameterDictionary(const st
     return transition;
 }
 
-QVariantMap VETransition::dictionaryOfParameter() const
+foundation::PlistDictBuilder VETransition::parameterDictionary() const
 {
     return {
         {QStringLiteral("transitionType"), static_cast<qulonglong>(static_cast<uint32_t>(m_transitionType))},
@@ -27,33 +27,43 @@ QVariantMap VETransition::dictionaryOfParameter() const
     };
 }
 
+QVariantMap VETransition::dictionaryOfParameter() const
+{
+    return parameterDictionary().toMap();
+}
+
 std::shared_ptr<VETransition> VETransition::copy() const
 {
     return std::make_shared<VETransition>(*this);
 }
 
 std::shared_ptr<VETransitionParameter> VETransitionParameter::initWithParameterDictionary(
-    const std::optional<QVariantMap>& dictionary)
+    const std::optional<foundation::PlistDictView>& dictionary)
 {
     auto parameter = std::make_shared<VETransitionParameter>();
     parameter->m_supportTransition = false;
     if (!dictionary)
         return parameter;
-    const QVariantMap& d = *dictionary;
+    const foundation::PlistDictView& d = *dictionary;
     parameter->m_supportTransition = boolValue(d.value(QStringLiteral("supportTransition")));
-    parameter->m_headTransition = VETransition::initWithParameterDictionary(mapValue(d.value(QStringLiteral("headTransition"))));
-    parameter->m_tailTransition = VETransition::initWithParameterDictionary(mapValue(d.value(QStringLiteral("tailTransition"))));
+    parameter->m_headTransition = VETransition::initWithParameterDictionary(d.dict(QStringLiteral("headTransition")));
+    parameter->m_tailTransition = VETransition::initWithParameterDictionary(d.dict(QStringLiteral("tailTransition")));
     return parameter;
+}
+
+foundation::PlistDictBuilder VETransitionParameter::parameterDictionary() const
+{
+    foundation::PlistDictBuilder d{{QStringLiteral("supportTransition"), m_supportTransition}};
+    if (m_headTransition)
+        d.insert(QStringLiteral("headTransition"), m_headTransition->parameterDictionary());
+    if (m_tailTransition)
+        d.insert(QStringLiteral("tailTransition"), m_tailTransition->parameterDictionary());
+    return d;
 }
 
 QVariantMap VETransitionParameter::dictionaryOfParameter() const
 {
-    QVariantMap d{{QStringLiteral("supportTransition"), m_supportTransition}};
-    if (m_headTransition)
-        d.insert(QStringLiteral("headTransition"), m_headTransition->dictionaryOfParameter());
-    if (m_tailTransition)
-        d.insert(QStringLiteral("tailTransition"), m_tailTransition->dictionaryOfParameter());
-    return d;
+    return parameterDictionary().toMap();
 }
 
 std::shared_ptr<VETransitionParameter> VETransitionParameter::copy() const

@@ -2,6 +2,8 @@
 // A clip's head and tail transitions. A transition is the clip's own or one
 // half of a transition shared with the touching neighbour on the same track.
 
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
 #include <QVariantMap>
 
 #include <cstdint>
@@ -14,8 +16,10 @@ public:
     enum SourceLocationType : int64_t { kOwn = 0, kSharedTail = 1, kSharedHead = 2 };
 
     VETransition() = default;
-    static std::shared_ptr<VETransition> initWithParameterDictionary(const std::optional<QVariantMap>& dictionary);
+    static std::shared_ptr<VETransition> initWithParameterDictionary(const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VETransition> copy() const;
 
     // The transition number of the effect catalogue; 0 is none.
@@ -42,8 +46,10 @@ public:
     // Starts from nothing: support off and no transitions; with a dictionary a
     // missing half reads as a transition of type 0, not as none.
     static std::shared_ptr<VETransitionParameter> initWithParameterDictionary(
-        const std::optional<QVariantMap>& dictionary);
+        const std::optional<foundation::PlistDictView>& dictionary);
     QVariantMap dictionaryOfParameter() const;
+    // The same, as it is being made (written straight into a file).
+    foundation::PlistDictBuilder parameterDictionary() const;
     std::shared_ptr<VETransitionParameter> copy() const;
 
     bool isSupportTransition() const { return m_supportTransition; }

@@ -25,7 +25,7 @@ QStringList VEVideoSource::supportedFileTypes()
             QStringLiteral("MP4")};
 }
 
-void VEVideoSource::readParameterDictionary(const QVariantMap& d, const QString& projectPath, bool fetchData)
+void VEVideoSource::readParameterDictionary(const foundation::PlistDictView& d, const QString& projectPath, bool fetchData)
 {
     VEPlaybackSource::readParameterDictionary(d, projectPath, fetchData);
     // The stored flag as it is: going through the setter would reset the speed.
@@ -34,9 +34,9 @@ void VEVideoSource::readParameterDictionary(const QVariantMap& d, const QString&
     m_isSeparateAudio = boolValue(d.value(QStringLiteral("isSeparateAudio")));
 }
 
-QVariantMap VEVideoSource::dictionaryOfParameter() const
+foundation::PlistDictBuilder VEVideoSource::parameterDictionary() const
 {
-    QVariantMap d = VEPlaybackSource::dictionaryOfParameter();
+    foundation::PlistDictBuilder d = VEPlaybackSource::parameterDictionary();
     d.insert(QStringLiteral("isRewind"), m_isRewind);
     if (!m_subtitleTrack.isNull())
         d.insert(QStringLiteral("subtitleTrack"), m_subtitleTrack);

@@ -3,6 +3,7 @@
 // flag, the clip's sound settings and fades, the separated-sound flag and a
 // subtitle-track name; converts between play time and media time.
 
+#include "platform/foundation/PlistView.h"
 #include "Core/Project/VEPlaybackSource.h"
 
 #include <QImage>
@@ -18,8 +19,8 @@ public:
     ~VEVideoSource() override;
 
     int32_t sourceType() const override { return VESourceTypeVideo; }
-    void readParameterDictionary(const QVariantMap& dictionary, const QString& projectPath, bool fetchData) override;
-    QVariantMap dictionaryOfParameter() const override;
+    void readParameterDictionary(const foundation::PlistDictView& dictionary, const QString& projectPath, bool fetchData) override;
+    foundation::PlistDictBuilder parameterDictionary() const override;
     std::shared_ptr<VESource> copy() const override;
 
     static QStringList supportedFileTypes();

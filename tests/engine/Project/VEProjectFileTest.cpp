@@ -5,6 +5,7 @@
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEBrush.h"
+#include "Core/Project/VECommentPoint.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
@@ -22,7 +23,9 @@
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
+#include "platform/foundation/FileUtils.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,8 @@
 #include <QFont>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -452,4 +457,129 @@ TEST(VEProjectFile, CoverOfAVideoClipComesFromItsThumbnail)
     });
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done; }, 20));
     EXPECT_EQ(project->coverImage().size(), QSize(240, 180));
+}
+
+namespace {
+
+// `text` with the one-line value after the first `<key>key</key>` at or past
+// `from` replaced by `value`.
+void replaceValue(QByteArray& text, const char* key, const QByteArray& value, qsizetype from = 0)
+{
+    const QByteArray tag = QByteArray("<key>") + key + "</key>";
+    const qsizetype at = text.indexOf(tag, from);
+    ASSERT_GE(at, 0) << key;
+    qsizetype begin = at + tag.size();
+    while (text[begin] == '\n' || text[begin] == '\t')
+        ++begin;
+    text.replace(begin, text.indexOf('\n', begin) - begin, value);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Clips are read straight from their place in the file; what that gives is
+// what reading them from the file's value tree gives, value for value, on
+// every clip kind and on the odd forms a hand-edited file holds.
+TEST(VEProjectFile, ClipsReadInPlaceEqualClipsReadFromTheTree)
+{
+    const QString folder = testsupport::makeTempFolder("inplace");
+    fullProject(folder);
+    QByteArray text = fileBytes(dataFile(folder));
+    ASSERT_FALSE(text.isEmpty());
+    const qsizetype text0 = text.indexOf("<key>text</key>");
+    replaceValue(text, "hidden", "<string> YES</string>");
+    replaceValue(text, "trimLocation", "<string>2.5e0x</string>");
+    // A key given twice, the second out of order: the last one counts.
+    replaceValue(text, "speed", "<real>2</real><key>duration</key><real>9.5</real>");
+    replaceValue(text, "trackIndex", "<integer>0x1</integer>", text.indexOf("<key>annotations</key>"));
+    replaceValue(text, "rotate", "<real>+1.5E1</real>", text.indexOf("<key>transformParameter</key>"));
+    replaceValue(text, "comments", "<string>not a list</string>");
+    replaceValue(text, "layerIndex", "<integer>3</integer><key></key><integer>1</integer><key/><true/>");
+    replaceValue(text, "customParameter",
+                 "<dict><key>b</key><data>AAE=</data><key>d</key><date>2020-01-02T03:04:05Z</date>"
+                 "<key>&#115;</key><string>&lt;&amp;&gt;</string></dict>");
+    replaceValue(text, "isFillMode", "<integer>7</integer>");
+    // A text in two runs: that clip is read from its tree.
+    replaceValue(text, "text", "<string><![CDATA[Hel]]>lo &amp; more</string>", text0 - 1);
+    replaceValue(text, "subType", "<string>2</string>", text0);
+    ASSERT_TRUE(foundation::writeFileAtomically(dataFile(folder), text));
+    ASSERT_TRUE(foundation::xmlplist::split(text, {"assets", "annotations", "sourceLibrary"}))
+        << "the edited file still reads clip by clip";
+
+    // The same file laid out with spaces is read whole, as one value tree.
+    const QString treeFolder = testsupport::makeTempFolder("tree");
+    QByteArray spaced = text;
+    spaced.replace('\t', "  ");
+    ASSERT_FALSE(foundation::xmlplist::split(spaced, {"assets", "annotations", "sourceLibrary"}));
+    ASSERT_TRUE(foundation::writeFileAtomically(dataFile(treeFolder), spaced));
+
+    const auto project = VEProject::initWithFilePath(folder);
+    const auto fromTree = VEProject::initWithFilePath(treeFolder);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(fromTree);
+    ASSERT_EQ(project->assetClips().size(), 3u);
+    ASSERT_EQ(project->annotations().size(), 2u);
+    ASSERT_EQ(project->sourceLibrary().size(), 1u);
+    EXPECT_EQ(differenceText(project->projectDictionary(), fromTree->projectDictionary()).toStdString(), "");
+    // The odd forms were read, not dropped.
+    const auto audio = project->annotations()[0];
+    EXPECT_EQ(audio->duration(), 9.5f);
+    EXPECT_TRUE(audio->hidden());
+    std::vector<std::shared_ptr<VESource>> all = project->allSources();
+    all.push_back(project->sourceLibrary()[0]);
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const auto& clip) {
+        return clip->transformParameter()->rotate() == 15;
+    }));
+    EXPECT_EQ(audio->trackIndex(), 1);
+    EXPECT_EQ(audio->customParameter().value("s"), "<&>");
+    EXPECT_EQ(std::static_pointer_cast<VETextSource>(project->annotations()[1])->text(), "Hello & more");
+
+    // Damage inside a clip fails the whole read, as it fails the tree's.
+    for (const QByteArray& damage : {QByteArray("<date>soon</date>"), QByteArray("<reel>1</reel>"),
+                                     QByteArray("<string>a<b/></string>")}) {
+        QByteArray broken = text;
+        replaceValue(broken, "trimLocation", damage);
+        ASSERT_TRUE(foundation::writeFileAtomically(dataFile(folder), broken));
+        EXPECT_FALSE(VEProject::initWithFilePath(folder)) << damage.constData();
+        EXPECT_FALSE(foundation::PropertyList::readDictionary(dataFile(folder))) << damage.constData();
+    }
+}
+
+// A clip's part of the file is written straight from the dictionary being
+// made; its text is the text of the clip's map, and the whole file is the
+// map's file, byte for byte.
+TEST(VEProjectFile, ClipsWrittenStraightGiveTheMapsText)
+{
+    const QString folder = testsupport::makeTempFolder("straight");
+    const auto project = fullProject(folder);
+    // What the fixture leaves out: comments, a clip's own filters, colours.
+    auto point = std::make_shared<VECommentPoint>();
+    point->setTrimTime(0.5f);
+    auto comment = std::make_shared<VEComment>();
+    comment->describe = "a < b & c";
+    comment->startTime = 0.25f;
+    point->comments() = {comment, std::make_shared<VEComment>()};
+    project->assetClips()[0]->setComments({point});
+    project->assetClips()[0]->renderParameter()->filters().push_back(VEFilterSource::filterWithType(25));
+    auto text = std::static_pointer_cast<VETextSource>(project->annotations()[1]);
+    text->textParameter()->setTextColor(QColor(10, 20, 30, 40));
+    text->setText("Zwei\r\nZeilen — ✓");
+    ASSERT_TRUE(project->save());
+
+    for (const auto& clip : project->allSources()) {
+        const auto direct = foundation::PropertyList::xmlFragment(clip->parameterDictionary(), 2);
+        const auto fromMap = foundation::PropertyList::xmlFragment(clip->dictionaryOfParameter(), 2);
+        ASSERT_TRUE(direct && fromMap);
+        EXPECT_EQ(direct->value<foundation::xmlplist::Fragment>().text.toStdString(),
+                  fromMap->value<foundation::xmlplist::Fragment>().text.toStdString());
+    }
+    const QByteArray fromMaps = foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml);
+    ASSERT_FALSE(fromMaps.isEmpty());
+    EXPECT_EQ(fileBytes(dataFile(folder)), fromMaps);
+    EXPECT_TRUE(fromMaps.contains("<string>a &lt; b &amp; c</string>"));
 }

@@ -1,0 +1,141 @@
+#include "platform/foundation/PlistDictBuilder.h"
+#include "platform/foundation/PlistView.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/XmlPropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QPointF>
+
+#include <atomic>
+
+using namespace foundation;
+
+namespace {
+
+// The keys a reader may ask of the elements below: present, absent, given
+// twice, out of order, empty, not ASCII, and of every kind of value.
+const QStringList kProbes{"a",    "b",    "z",     "dup",  "",    "gone", "list", "dict", "text",
+                          "date", "data", "é",     "\U0001F600", "yes",  "num",  "tail"};
+
+// What the view answers, asked every way, beside what the tree answers.
+void expectViewIsTree(const PlistDictView& view, const QVariantMap& tree, const std::string& where)
+{
+    EXPECT_EQ(view.toMap(), tree) << where;
+    for (const QString& key : kProbes) {
+        const std::string at = where + " key \"" + key.toStdString() + "\"";
+        EXPECT_EQ(view.value(key), tree.value(key)) << at;
+        EXPECT_EQ(view.contains(key), tree.contains(key)) << at;
+        const QByteArray latin = key.toLatin1();
+        if (QString::fromLatin1(latin) == key) {
+            EXPECT_EQ(view.value(QLatin1String(latin)), tree.value(key)) << at;
+            EXPECT_EQ(view.contains(QLatin1String(latin)), tree.contains(key)) << at;
+        }
+        const auto dict = view.dict(key);
+        ASSERT_EQ(bool(dict), tree.value(key).typeId() == QMetaType::QVariantMap) << at;
+        if (dict)
+            expectViewIsTree(*dict, tree.value(key).toMap(), at);
+        const auto list = view.list(key);
+        const QVariantList treeList = tree.value(key).typeId() == QMetaType::QVariantList ? tree.value(key).toList()
+                                                                                           : QVariantList();
+        ASSERT_EQ(list.size(), size_t(treeList.size())) << at;
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].value(), treeList[qsizetype(i)]) << at << " element " << i;
+            EXPECT_EQ(bool(list[i].dict()), treeList[qsizetype(i)].typeId() == QMetaType::QVariantMap) << at;
+        }
+    }
+}
+
+} // namespace
+
+// An element read in place answers every question as its value tree does,
+// on keys given twice or out of order, empty or not ASCII keys, texts in
+// references and character sections, and values of every kind.
+TEST(PlistView, InPlaceAnswersAsTheTree)
+{
+    const QByteArray clips[] = {
+        // The writer's own form.
+        "\t\t<dict>\n\t\t\t<key>a</key>\n\t\t\t<integer>1</integer>\n\t\t\t<key>b</key>\n\t\t\t<string>x &amp; y</string>\n"
+        "\t\t\t<key>data</key>\n\t\t\t<data>AAE=</data>\n\t\t\t<key>date</key>\n\t\t\t<date>2020-01-02T03:04:05Z</date>\n"
+        "\t\t\t<key>dict</key>\n\t\t\t<dict>\n\t\t\t\t<key>a</key>\n\t\t\t\t<real>2.5</real>\n\t\t\t</dict>\n"
+        "\t\t\t<key>list</key>\n\t\t\t<array>\n\t\t\t\t<dict/>\n\t\t\t\t<string>s</string>\n\t\t\t\t<true/>\n\t\t\t</array>\n"
+        "\t\t</dict>\n",
+        // Out of order, given twice, empty and non-ASCII keys, references.
+        "\t\t<dict>\n\t\t\t<key>z</key><false/><key>dup</key><integer>1</integer><key>a</key><real>+1E1</real>"
+        "<key>dup</key><string>second</string><key></key><integer>0x10</integer><key/><true/>"
+        "<key>&#233;</key><string>e</string><key>\xF0\x9F\x98\x80</key><string><![CDATA[<raw>]]></string>"
+        "<key>dict</key><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer><key>b</key><integer>3</integer></dict>"
+        "<key>list</key><array><integer>1</integer><array/><dict><key>yes</key><true/></dict></array>\n\t\t</dict>\n",
+        // Wrong kinds where a reader expects others, and an empty dictionary.
+        "\t\t<dict>\n\t\t\t<key>dict</key><array/><key>list</key><dict/><key>text</key><dict/><key>tail</key><dict/>\n\t\t</dict>\n",
+        // A text in two runs: read as a tree, and answered the same.
+        "\t\t<dict>\n\t\t\t<key>text</key><string>a<![CDATA[b]]>c</string><key>num</key><integer>7</integer>\n\t\t</dict>\n",
+        // Not a dictionary.
+        "\t\t<string>plain</string>\n",
+    };
+    QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>clips</key>\n"
+                          "\t<array>\n";
+    for (const QByteArray& clip : clips)
+        document += clip;
+    document += "\t</array>\n</dict>\n</plist>\n";
+    ASSERT_TRUE(xmlplist::split(document, {"clips"}, 1)) << "each element read in place";
+    const auto whole = xmlplist::read(document, PropertyList::kMaxDepth);
+    ASSERT_TRUE(whole);
+    const QVariantList trees = whole->toMap().value("clips").toList();
+    ASSERT_EQ(trees.size(), 5);
+
+    std::atomic<int> seen{0};
+    const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
+                                     [&](int, const PlistValueView& element) -> QVariant {
+                                         const QVariant tree = element.value();
+                                         const int at = int(trees.indexOf(tree));
+                                         EXPECT_GE(at, 0);
+                                         const auto dict = element.dict();
+                                         EXPECT_EQ(bool(dict), tree.typeId() == QMetaType::QVariantMap);
+                                         if (dict)
+                                             expectViewIsTree(*dict, tree.toMap(), "clip " + std::to_string(at));
+                                         ++seen;
+                                         return tree;
+                                     });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toMap(), whole->toMap());
+    EXPECT_EQ(seen.load(), 5);
+    // A tree's view answers the same.
+    expectViewIsTree(PlistDictView(trees[1].toMap()), trees[1].toMap(), "tree");
+}
+
+// A dictionary being made writes the text its map writes: in the map's key
+// order (UTF-16 order, so a key beyond the basic plane sorts before U+FFFF),
+// a key put twice once with its last value, dictionaries and lists of them
+// nested, empty ones in their short forms; what the map cannot hold fails.
+TEST(PlistView, DictionaryBeingMadeWritesItsMapsText)
+{
+    PlistDictBuilder inner{{"b", 2}, {"a", QStringLiteral("x<y")}};
+    PlistDictBuilder item{{"k", 1.5}};
+    PlistDictBuilder d{{"zeta", true}, {"alpha", QVariant::fromValue<qint64>(-3)}, {"zeta", false}};
+    d.insert(QStringLiteral("\uFFFF"), 1);
+    d.insert(QStringLiteral("\U0001F600"), 2);
+    d.insert(QStringLiteral("é"), 3);
+    d.insert("inner", inner);
+    d.insert("empty", PlistDictBuilder());
+    d.insert("items", std::vector<PlistDictBuilder>{item, PlistDictBuilder(), inner});
+    d.insert("none", std::vector<PlistDictBuilder>{});
+    d.insert("map", QVariantMap{{"m", QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC)}});
+    d.insert("alpha", QVariantList{1, "two"});
+    const QVariantMap map = d.toMap();
+    EXPECT_EQ(map.value("zeta"), false);
+    EXPECT_EQ(map.value("alpha"), (QVariantList{1, "two"}));
+    for (const int depth : {0, 2}) {
+        const auto direct = PropertyList::xmlFragment(d, depth);
+        const auto fromMap = PropertyList::xmlFragment(map, depth);
+        ASSERT_TRUE(direct && fromMap);
+        EXPECT_EQ(direct->value<xmlplist::Fragment>().text.toStdString(),
+                  fromMap->value<xmlplist::Fragment>().text.toStdString());
+    }
+    PlistDictBuilder bad{{"point", QPointF(1, 2)}};
+    PlistDictBuilder holder;
+    holder.insert("bad", std::vector<PlistDictBuilder>{bad});
+    EXPECT_FALSE(PropertyList::xmlFragment(holder, 1));
+    EXPECT_FALSE(PropertyList::xmlFragment(holder.toMap(), 1));
+}
