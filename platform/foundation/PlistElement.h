@@ -54,6 +54,38 @@ private:
     std::vector<PlistElement::Entry> m_scratch;
 };
 
+// Reads the elements of a run of a writer's text into records straight from
+// its bytes, without a document tree. It takes only the plain form of the
+// format (elements without attributes, the five named references, blanks
+// between elements) and gives up on anything else (a comment, a character
+// section, a numeric reference, damage), so the run is then read through
+// the document tree, which decides; what it takes it reads as that reading
+// would.
+class PlistTextReader {
+public:
+    enum class Next { Element, End, GiveUp };
+    PlistTextReader(const char* text, size_t length, int maxDepth);
+    // The next element of the run, read into `out` at `depth`.
+    Next next(PlistElement& out, int depth);
+    // Where the element last asked for starts in the run (what is left to
+    // read another way when it was given up).
+    size_t elementStart() const { return m_start; }
+
+private:
+    bool value(PlistElement& out, int depth);
+    bool startTag(std::string_view& name, bool& empty);
+    bool endTag(std::string_view name);
+    bool leafText(const char*& text, uint32_t& length);
+    void skipBlanks();
+
+    std::vector<char> m_text; // the run, its texts unescaped in place
+    char* m_p;
+    char* m_end;
+    int m_maxDepth;
+    size_t m_start = 0;
+    std::vector<PlistElement::Entry> m_scratch;
+};
+
 // The view of a record's top value.
 PlistValueView viewOf(const PlistElement& element);
 

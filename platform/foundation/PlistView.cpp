@@ -132,6 +132,174 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
     return true;
 }
 
+PlistTextReader::PlistTextReader(const char* text, size_t length, int maxDepth)
+    : m_text(text, text + length), m_p(m_text.data()), m_end(m_text.data() + length), m_maxDepth(maxDepth)
+{
+}
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+void PlistTextReader::skipBlanks()
+{
+    while (m_p < m_end && isBlank(*m_p))
+        ++m_p;
+}
+
+PlistTextReader::Next PlistTextReader::next(PlistElement& out, int depth)
+{
+    skipBlanks();
+    m_start = size_t(m_p - m_text.data());
+    if (m_p == m_end)
+        return Next::End;
+    out.nodes.clear();
+    out.entries.clear();
+    m_scratch.clear();
+    return value(out, depth) ? Next::Element : Next::GiveUp;
+}
+
+// At "<": a start tag without attributes, `empty` when it closes itself.
+bool PlistTextReader::startTag(std::string_view& name, bool& empty)
+{
+    if (m_p == m_end || *m_p != '<')
+        return false;
+    const char* begin = ++m_p;
+    while (m_p < m_end && *m_p >= 'a' && *m_p <= 'z')
+        ++m_p;
+    name = std::string_view(begin, size_t(m_p - begin));
+    if (name.empty() || m_p == m_end)
+        return false;
+    empty = *m_p == '/';
+    if (empty && (++m_p == m_end || *m_p != '>'))
+        return false;
+    if (*m_p != '>')
+        return false;
+    ++m_p;
+    return true;
+}
+
+bool PlistTextReader::endTag(std::string_view name)
+{
+    if (size_t(m_end - m_p) < name.size() + 3 || m_p[0] != '<' || m_p[1] != '/'
+        || std::memcmp(m_p + 2, name.data(), name.size()) != 0 || m_p[2 + name.size()] != '>')
+        return false;
+    m_p += name.size() + 3;
+    return true;
+}
+
+// A leaf's text up to the next "<", its references unescaped in place.
+bool PlistTextReader::leafText(const char*& text, uint32_t& length)
+{
+    text = m_p;
+    // Most texts hold no reference: they stay where they are.
+    const auto* lt = static_cast<char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+    if (!lt)
+        return false;
+    if (!std::memchr(m_p, '&', size_t(lt - m_p))) {
+        length = uint32_t(lt - m_p);
+        m_p = const_cast<char*>(lt);
+        return true;
+    }
+    char* out = m_p;
+    while (m_p < m_end && *m_p != '<') {
+        if (*m_p != '&') {
+            *out++ = *m_p++;
+            continue;
+        }
+        static constexpr struct {
+            std::string_view name;
+            char c;
+        } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        bool known = false;
+        for (const auto& named : kNamed) {
+            if (rest.substr(0, named.name.size()) == named.name) {
+                *out++ = named.c;
+                m_p += named.name.size();
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            return false;
+    }
+    length = uint32_t(out - text);
+    return m_p < m_end;
+}
+
+bool PlistTextReader::value(PlistElement& out, int depth)
+{
+    std::string_view name;
+    bool empty = false;
+    if (depth > m_maxDepth || !startTag(name, empty))
+        return false;
+    char nameText[8];
+    if (name.size() >= sizeof nameText)
+        return false;
+    std::memcpy(nameText, name.data(), name.size());
+    nameText[name.size()] = 0;
+    const auto kind = kindOf(nameText);
+    if (!kind)
+        return false;
+    const uint32_t index = uint32_t(out.nodes.size());
+    out.nodes.emplace_back();
+    out.nodes[index].kind = *kind;
+    if (*kind == PlistElement::Dict) {
+        const size_t first = m_scratch.size();
+        for (;;) {
+            skipBlanks();
+            if (empty || endTag(name))
+                break;
+            std::string_view key;
+            bool emptyKey = false;
+            if (!startTag(key, emptyKey) || key != "key")
+                return false;
+            PlistElement::Entry e{"", 0, 0};
+            if (!emptyKey && (!leafText(e.key, e.length) || !endTag(key)))
+                return false;
+            skipBlanks();
+            e.value = uint32_t(out.nodes.size());
+            if (!value(out, depth + 1))
+                return false;
+            m_scratch.push_back(e);
+        }
+        PlistElement::Node& n = out.nodes[index];
+        n.entries = uint32_t(out.entries.size());
+        n.length = uint32_t(m_scratch.size() - first);
+        for (size_t i = first + 1; i < m_scratch.size() && n.sorted; ++i)
+            n.sorted = compareKeys(m_scratch[i - 1].key, m_scratch[i - 1].length, m_scratch[i].key,
+                                   m_scratch[i].length) <= 0;
+        out.entries.insert(out.entries.end(), m_scratch.begin() + ptrdiff_t(first), m_scratch.end());
+        m_scratch.resize(first);
+    } else if (*kind == PlistElement::Array) {
+        uint32_t count = 0;
+        for (;;) {
+            skipBlanks();
+            if (empty || endTag(name))
+                break;
+            if (!value(out, depth + 1))
+                return false;
+            ++count;
+        }
+        out.nodes[index].length = count;
+    } else if (!empty) {
+        PlistElement::Node& n = out.nodes[index];
+        if (!leafText(n.text, n.length) || !endTag(name))
+            return false;
+    }
+    const PlistElement::Node& n = out.nodes[index];
+    if (n.kind == PlistElement::Date && !xmlplist::dateText(std::string_view(n.text, n.length)))
+        return false;
+    out.nodes[index].end = uint32_t(out.nodes.size());
+    return true;
+}
+
 struct PlistViewAccess {
     static PlistValueView value(const PlistElement* element, uint32_t index)
     {
@@ -236,11 +404,12 @@ uint32_t PlistDictView::find(std::string_view key) const
     const PlistElement::Entry* first = m_element->entries.data() + node.entries;
     const PlistElement::Entry* last = first + node.length;
     const auto k = uint32_t(key.size());
-    // A key given twice reads as its last value.
-    if (!node.sorted) {
+    // A key given twice reads as its last value. A few entries are looked
+    // through; more, searched by halves when they are in order.
+    if (!node.sorted || node.length <= 8) {
         uint32_t found = 0;
         for (const PlistElement::Entry* e = first; e != last; ++e)
-            if (compareKeys(e->key, e->length, key.data(), k) == 0)
+            if (e->length == k && compareKeys(e->key, k, key.data(), k) == 0)
                 found = e->value;
         return found;
     }

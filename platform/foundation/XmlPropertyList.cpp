@@ -1207,6 +1207,22 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     // A document type is only allowed before the top element.
     if (std::string_view(text, length).find("<!DOCTYPE") != std::string_view::npos)
         return std::nullopt;
+    PlistElement element;
+    {
+        // The writer's plain text is read straight from its bytes; from the
+        // first element that is not plain on, through the document tree.
+        PlistTextReader plain(text, length, maxDepth);
+        for (;;) {
+            const PlistTextReader::Next next = plain.next(element, depth);
+            if (next == PlistTextReader::Next::End)
+                return out;
+            if (next == PlistTextReader::Next::GiveUp)
+                break;
+            out.push_back(transform(list, viewOf(element)));
+        }
+        text += plain.elementStart();
+        length -= plain.elementStart();
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text, length, kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_no_document_element)
@@ -1214,7 +1230,6 @@ std::optional<std::vector<QVariant>> readPiece(const char* text, size_t length, 
     if (!parsed)
         return std::nullopt;
     Reader reader(maxDepth, nullptr);
-    PlistElement element;
     PlistElementReader builder(element, maxDepth);
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element)

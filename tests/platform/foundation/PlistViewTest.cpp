@@ -71,6 +71,11 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
         "\t\t<dict>\n\t\t\t<key>dict</key><array/><key>list</key><dict/><key>text</key><dict/><key>tail</key><dict/>\n\t\t</dict>\n",
         // A text in two runs: read as a tree, and answered the same.
         "\t\t<dict>\n\t\t\t<key>text</key><string>a<![CDATA[b]]>c</string><key>num</key><integer>7</integer>\n\t\t</dict>\n",
+        // The plain forms read straight from the bytes: named references,
+        // blank and empty texts, a key as a value, raw ">" and line ends.
+        "\t\t<dict>\n\t\t\t<key>a</key>\n\t\t\t<string>&quot;q&apos; &gt; 1 \r\n</string>\n\t\t\t<key>b</key><string>  </string>"
+        "<key>dup</key><string/><key>list</key><array><key>k</key><true></true><false>x</false><real> 2 </real></array>"
+        "<key>num</key><integer>-0x1F</integer><key>tail</key><data>AA\nEC</data><key>text</key><string>a > b</string>\n\t\t</dict>\n",
         // Not a dictionary.
         "\t\t<string>plain</string>\n",
     };
@@ -83,7 +88,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
     const auto whole = xmlplist::read(document, PropertyList::kMaxDepth);
     ASSERT_TRUE(whole);
     const QVariantList trees = whole->toMap().value("clips").toList();
-    ASSERT_EQ(trees.size(), 5);
+    ASSERT_EQ(trees.size(), 6);
 
     std::atomic<int> seen{0};
     const auto read = xmlplist::read(document, PropertyList::kMaxDepth, {"clips"},
@@ -100,7 +105,7 @@ TEST(PlistView, InPlaceAnswersAsTheTree)
                                      });
     ASSERT_TRUE(read);
     EXPECT_EQ(read->toMap(), whole->toMap());
-    EXPECT_EQ(seen.load(), 5);
+    EXPECT_EQ(seen.load(), 6);
     // A tree's view answers the same.
     expectViewIsTree(PlistDictView(trees[1].toMap()), trees[1].toMap(), "tree");
 }
