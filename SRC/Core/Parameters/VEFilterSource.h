@@ -14,7 +14,6 @@
 // `fetchFilterObject` and `filterForFilterSource`, so the node fields need no
 // lock of their own.
 
-#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QVariantList>

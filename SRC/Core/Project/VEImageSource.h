@@ -3,7 +3,6 @@
 // track like a video clip; roles 2 and 3 are GIFs and stickers among the
 // annotations. The picture is loaded once, at most 2160 pixels on a side.
 
-#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QImage>

@@ -3,7 +3,6 @@
 // keyframes), the clip's sound settings and its sound fades, and the
 // conversion between play time and media time.
 
-#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 class VEAudioRenderParameter;

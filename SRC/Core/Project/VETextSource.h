@@ -4,7 +4,6 @@
 // render scale, which is how the text is measured for the canvas and drawn
 // by the frame readers.
 
-#include "platform/foundation/PlistView.h"
 #include "Core/Project/VESource.h"
 
 #include <QColor>

@@ -3,7 +3,6 @@
 // flag, the clip's sound settings and fades, the separated-sound flag and a
 // subtitle-track name; converts between play time and media time.
 
-#include "platform/foundation/PlistView.h"
 #include "Core/Project/VEPlaybackSource.h"
 
 #include <QImage>
