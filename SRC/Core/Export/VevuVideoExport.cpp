@@ -306,6 +306,24 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
 
 // ---- The loop ----------------------------------------------------------------------------
 
+// One frame's render request: what the frame handler leaves for the loop.
+struct VevuVideoExport::FrameRequest {
+    double time = 0;
+    QElapsedTimer asked;
+    std::mutex mutex;
+    foundation::DispatchSemaphore arrived{0};
+    bool handled = false;   // the handler has run
+    bool abandoned = false; // the loop stopped waiting: a late handler copies nothing
+    // The picture, copied for its writer: the asset writer's buffer, the
+    // session's planes (Y, U, V at half size, rows of the picture's width)
+    // or the GIF's image.
+    media::PixelBufferPtr buffer;
+    std::shared_ptr<std::vector<uint8_t>> planes;
+    int width = 0;
+    int height = 0;
+    QImage image;
+};
+
 void VevuVideoExport::exportProcess()
 {
     m_duration = m_project ? m_project->duration() : 0;
@@ -406,25 +424,37 @@ void VevuVideoExport::runLoop()
     if (hasAudio && m_isWriteMediaSync && m_sources.updateAudio)
         m_sources.updateAudio();
 
-    // Video phase: frame k at k / fps.
+    // Video phase: frame k at k / fps. Once a frame has come, the next one
+    // is asked for, and renders while this one is handed to its writer.
     if (!m_isOnlyAudio) {
-        for (int64_t k = 0; !m_isCancel; ++k) {
-            const double t = double(k) / double(m_exportFps);
-            if (!(m_duration > t))
-                break;
-            const bool arrived = renderAndWrite(t, k);
+        std::shared_ptr<FrameRequest> next = m_duration > 0 ? askForFrame(0) : nullptr;
+        for (int64_t k = 1; next && !m_isCancel; ++k) {
+            const std::shared_ptr<FrameRequest> request = std::move(next);
+            const bool arrived = awaitFrame(*request);
             // A frame that did not come, or came without a clip that cannot
             // be read, ends the export: the file would be short or wrong.
+            // (Read before the next frame is asked for: the clips are those
+            // of the last frame rendered.)
             const QStringList unreadable = m_sources.unreadableClips ? m_sources.unreadableClips() : QStringList();
             if (!arrived || !unreadable.isEmpty()) {
                 std::lock_guard failure(m_failureMutex);
                 m_failure = !unreadable.isEmpty()
                                 ? QStringLiteral("The clip \"%1\" cannot be read").arg(unreadable.join(QStringLiteral("\", \"")))
-                                : QStringLiteral("The frame at %1 s did not render").arg(t, 0, 'f', 2);
+                                : QStringLiteral("The frame at %1 s did not render").arg(request->time, 0, 'f', 2);
                 m_failed = true;
+                break;
             }
+            const double t = double(k) / double(m_exportFps);
+            if (m_duration > t && !m_isCancel)
+                next = askForFrame(t);
+            writeFrame(*request);
             if (!writerFailure().isEmpty())
                 break;
+        }
+        // A frame still asked for is not waited for; its handler drops it.
+        if (next) {
+            std::lock_guard lock(next->mutex);
+            next->abandoned = true;
         }
     }
     if (m_isCancel || !waitForAudio() || m_isCancel) {
@@ -514,15 +544,6 @@ void VevuVideoExport::runLoop()
     }
 }
 
-// One frame's render request: what the frame handler leaves for the loop.
-struct VevuVideoExport::FrameRequest {
-    std::mutex mutex;
-    foundation::DispatchSemaphore arrived{0};
-    bool handled = false;   // the handler has run (or the wait ran out)
-    bool abandoned = false; // the loop stopped waiting: a late frame submits itself
-    media::PixelBufferPtr buffer; // the asset writer's copy of the picture
-};
-
 // The asset writer's copy of a rendered picture, on pooled memory: the
 // render's planes as they are (I420), else its BGRA bytes. The render reuses
 // its own memory for the next frame while the writer still encodes this one.
@@ -534,16 +555,21 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
     // Planes at full range are tagged so, and the writer brings them to its video range.
     const auto format = !planar ? media::PixelFormatType::BGRA32
                                 : frame.fullRange ? media::PixelFormatType::I420FullRange : media::PixelFormatType::I420;
-    if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
-        m_pool->attributes().pixelFormatType != format) {
-        media::PixelBufferPoolAttributes attributes;
-        attributes.width = frame.width;
-        attributes.height = frame.height;
-        attributes.pixelFormatType = format;
-        attributes.maximumBufferCount = kMaximumQueued + 4;
-        m_pool = media::PixelBufferPool::create(attributes);
+    media::PixelBufferPtr buffer;
+    {
+        // Copied on the render's threads, which the pool does not keep to one.
+        std::lock_guard lock(m_frameMutex);
+        if (!m_pool || m_pool->attributes().width != frame.width || m_pool->attributes().height != frame.height ||
+            m_pool->attributes().pixelFormatType != format) {
+            media::PixelBufferPoolAttributes attributes;
+            attributes.width = frame.width;
+            attributes.height = frame.height;
+            attributes.pixelFormatType = format;
+            attributes.maximumBufferCount = kMaximumQueued + 4;
+            m_pool = media::PixelBufferPool::create(attributes);
+        }
+        buffer = m_pool ? m_pool->createPixelBuffer() : nullptr;
     }
-    auto buffer = m_pool ? m_pool->createPixelBuffer() : nullptr;
     if (!buffer)
         return nullptr;
     if (frame.readPlanes) {
@@ -566,12 +592,11 @@ media::PixelBufferPtr VevuVideoExport::copyForWriter(const VevuExportFrame& fram
     return buffer;
 }
 
-// Hands a picture to the asset writer unless a later one went first; the
-// first picture is shown from 0. Waits (bounded, in the writer) while the
-// writer's queue is full.
+// Hands a picture to the asset writer (the loop's thread, in frame order);
+// the first picture is shown from 0. Waits (bounded, in the writer) while
+// the writer's queue is full.
 void VevuVideoExport::submitFrame(double t, const media::PixelBufferPtr& buffer)
 {
-    std::lock_guard lock(m_submitMutex);
     if (!buffer || m_isCancel || !(t > m_lastWritten))
         return;
     const double at = m_lastWritten < 0 ? 0.0 : t;
@@ -581,60 +606,39 @@ void VevuVideoExport::submitFrame(double t, const media::PixelBufferPtr& buffer)
     ++m_framesWritten;
 }
 
-// Renders frame t and hands it on; waits (bounded) for the render. The
-// asset writer's copy is submitted from the loop's thread, so a full writer
-// queue holds the loop back, never the thread that finished the render; the
-// writer encodes it while the loop asks for the next frame.
-bool VevuVideoExport::renderAndWrite(double t, int64_t index)
+// Asks for frame t. Its handler, on the thread that finished the render,
+// only copies the picture for the writer (the render reuses its memory for
+// a later frame); the loop writes it, in frame order.
+std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(double t)
 {
     auto self = shared_from_this();
     auto request = std::make_shared<FrameRequest>();
-    const bool yuv = m_useYuvFrames;
-    QElapsedTimer asked;
-    asked.start();
-    m_sources.renderFrame(t, yuv, [self, t, index, request, asked](const VevuExportFrame* frame) {
-        self->m_renderNanos += asked.nsecsElapsed();
-        // One frame is handed over at a time, in the order the renders finish.
-        std::unique_lock frameLock(self->m_frameMutex);
-        if (!self->m_isCancel && frame) {
+    request->time = t;
+    request->asked.start();
+    m_sources.renderFrame(t, m_useYuvFrames, [self, request](const VevuExportFrame* frame) {
+        self->m_renderNanos += request->asked.nsecsElapsed();
+        bool wanted = false;
+        {
+            std::lock_guard lock(request->mutex);
+            wanted = !request->handled && !request->abandoned;
+        }
+        QElapsedTimer reading;
+        reading.start();
+        media::PixelBufferPtr buffer;
+        std::shared_ptr<std::vector<uint8_t>> planes;
+        QImage image;
+        if (wanted && !self->m_isCancel && frame) {
             if (self->m_isExportGif) {
-                if (frame->bgra) {
-                    const QImage image(frame->bgra, frame->width, frame->height, frame->bgraBytesPerRow,
-                                       QImage::Format_ARGB32_Premultiplied);
-                    std::lock_guard lock(self->m_gifMutex);
-                    if (self->m_gif && self->m_currentGifFrameIndex < self->m_gifFrameCount) {
-                        if (self->m_gif->addImage(image.copy(), 1.0 / double(float(self->m_exportFps))))
-                            ++self->m_currentGifFrameIndex;
-                        else {
-                            std::lock_guard failure(self->m_failureMutex);
-                            self->m_failure = self->m_gif->errorText();
-                            self->m_failed = true;
-                        }
-                    }
-                }
+                if (frame->bgra)
+                    image = QImage(frame->bgra, frame->width, frame->height, frame->bgraBytesPerRow,
+                                   QImage::Format_ARGB32_Premultiplied)
+                                .copy();
             } else if (self->m_assetWrite) {
-                QElapsedTimer reading;
-                reading.start();
-                media::PixelBufferPtr buffer = self->copyForWriter(*frame);
-                self->m_readBackNanos += reading.nsecsElapsed();
-                std::unique_lock requestLock(request->mutex);
-                if (request->abandoned) {
-                    // Too late for the loop's wait: written only when still the newest.
-                    requestLock.unlock();
-                    frameLock.unlock();
-                    self->submitFrame(t, buffer);
-                    frameLock.lock();
-                } else {
-                    request->buffer = std::move(buffer);
-                }
-            } else if (self->m_videoEncode && ((frame->y && frame->u && frame->v) || frame->readPlanes) &&
-                       t > self->m_lastWritten) {
-                self->m_lastWritten = t;
-                // The planes are copied: the render reuses them for the next frame
-                // while the session encodes this one on its own queue.
+                buffer = self->copyForWriter(*frame);
+            } else if (self->m_videoEncode && ((frame->y && frame->u && frame->v) || frame->readPlanes)) {
                 const int w = frame->width;
                 const int h = frame->height;
-                auto planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(w / 2) * (h / 2));
+                planes = std::make_shared<std::vector<uint8_t>>(size_t(w) * h + 2 * size_t(w / 2) * (h / 2));
                 uint8_t* y = planes->data();
                 uint8_t* u = y + size_t(w) * h;
                 uint8_t* v = u + size_t(w / 2) * (h / 2);
@@ -643,59 +647,99 @@ bool VevuVideoExport::renderAndWrite(double t, int64_t index)
                 else
                     libyuv::I420Copy(frame->y, frame->yStride, frame->u, frame->uStride, frame->v, frame->vStride, y,
                                      w, u, w / 2, v, w / 2, w, h);
-                for (int waited = 0; self->m_inFlight.load() >= kMaximumInFlight && waited < int(kWriterWait * 1000);
-                     ++waited)
-                    usleep(1000);
-                ++self->m_inFlight;
-                self->m_writeQueue->async([self, planes, w, h, t, y, u, v] {
-                    AVFrameData record;
-                    record.time = t;
-                    record.width = w;
-                    record.height = h;
-                    record.pixelFormat = 3;
-                    record.yData = y;
-                    record.uData = u;
-                    record.vData = v;
-                    if (!self->m_isCancel)
-                        codec_session_encode_video(self->m_videoEncode.get(), record);
-                    --self->m_inFlight;
-                });
-                ++self->m_framesWritten;
-                if (self->m_isWriteMediaSync)
-                    self->writeAudioUntil(t);
             }
-            (void)index;
+            self->m_readBackNanos += reading.nsecsElapsed();
         }
-        frameLock.unlock();
-        const double duration = self->m_duration;
-        foundation::DispatchQueue::main()->async([weak = std::weak_ptr<VevuVideoExport>(self), t, duration] {
-            if (auto strong = weak.lock())
-                strong->doProgressWithCurrentProgress(strong->workDone(duration > 0 ? t / duration : 1.0));
-        });
         {
-            std::lock_guard requestLock(request->mutex);
+            std::lock_guard lock(request->mutex);
             if (request->handled)
                 return;
             request->handled = true;
+            if (!request->abandoned) {
+                request->buffer = std::move(buffer);
+                request->planes = std::move(planes);
+                request->image = std::move(image);
+                if (frame) {
+                    request->width = frame->width;
+                    request->height = frame->height;
+                }
+            }
         }
         request->arrived.signal();
     });
-    m_requestNanos += asked.nsecsElapsed();
-    const bool arrived = request->arrived.wait(kFrameWait);
-    media::PixelBufferPtr buffer;
-    {
-        std::lock_guard requestLock(request->mutex);
-        request->abandoned = true;
-        request->handled = true;
-        buffer = std::move(request->buffer);
-    }
-    if (m_assetWrite && buffer) {
-        QElapsedTimer handing;
-        handing.start();
-        submitFrame(t, buffer);
-        m_handOffNanos += handing.nsecsElapsed();
-    }
+    m_requestNanos += request->asked.nsecsElapsed();
+    return request;
+}
+
+bool VevuVideoExport::awaitFrame(FrameRequest& request)
+{
+    const double waited = double(request.asked.nsecsElapsed()) * 1e-9;
+    const bool arrived = request.arrived.wait(std::max(0.0, kFrameWait - waited));
+    std::lock_guard lock(request.mutex);
+    request.abandoned = true;
     return arrived;
+}
+
+void VevuVideoExport::writeFrame(FrameRequest& request)
+{
+    const double t = request.time;
+    if (m_isCancel)
+        return;
+    if (m_isExportGif) {
+        if (!request.image.isNull()) {
+            std::lock_guard lock(m_gifMutex);
+            if (m_gif && m_currentGifFrameIndex < m_gifFrameCount) {
+                if (m_gif->addImage(request.image, 1.0 / double(float(m_exportFps))))
+                    ++m_currentGifFrameIndex;
+                else {
+                    std::lock_guard failure(m_failureMutex);
+                    m_failure = m_gif->errorText();
+                    m_failed = true;
+                }
+            }
+        }
+    } else if (m_assetWrite) {
+        if (request.buffer) {
+            QElapsedTimer handing;
+            handing.start();
+            submitFrame(t, request.buffer);
+            m_handOffNanos += handing.nsecsElapsed();
+        }
+    } else if (m_videoEncode && request.planes && t > m_lastWritten) {
+        m_lastWritten = t;
+        // At most a few frames wait for the session's queue.
+        for (int waited = 0; m_inFlight.load() >= kMaximumInFlight && waited < int(kWriterWait * 1000); ++waited)
+            usleep(1000);
+        ++m_inFlight;
+        auto self = shared_from_this();
+        const auto planes = request.planes;
+        const int w = request.width;
+        const int h = request.height;
+        m_writeQueue->async([self, planes, w, h, t] {
+            AVFrameData record;
+            record.time = t;
+            record.width = w;
+            record.height = h;
+            record.pixelFormat = 3;
+            record.yData = planes->data();
+            record.uData = record.yData + size_t(w) * h;
+            record.vData = record.uData + size_t(w / 2) * (h / 2);
+            if (!self->m_isCancel)
+                codec_session_encode_video(self->m_videoEncode.get(), record);
+            --self->m_inFlight;
+        });
+        ++m_framesWritten;
+        if (m_isWriteMediaSync)
+            writeAudioUntil(t);
+    }
+    request.buffer.reset();
+    request.planes.reset();
+    request.image = QImage();
+    const double duration = m_duration;
+    foundation::DispatchQueue::main()->async([weak = weak_from_this(), t, duration] {
+        if (auto strong = weak.lock())
+            strong->doProgressWithCurrentProgress(strong->workDone(duration > 0 ? t / duration : 1.0));
+    });
 }
 
 // Writes every audio block that starts no later than `time` (Matroska and FLV, between the frames).

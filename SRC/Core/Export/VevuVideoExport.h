@@ -14,8 +14,9 @@
 // cancelled export leaves nothing behind.
 //
 // Frame times are k / fps (the export's own rate, fractional rates too);
-// rendering the next frame overlaps encoding the last one on the writer's
-// own queue; every wait on a render or a writer is bounded.
+// the next frame renders while the last one is handed to its writer, which
+// encodes it on its own queue; every wait on a render or a writer is
+// bounded.
 
 #include "Core/Export/VECodecSession.h"
 
@@ -182,7 +183,13 @@ private:
     void exportProcess();
     void runLoop();
     struct FrameRequest;
-    bool renderAndWrite(double t, int64_t index);
+    // Asks for frame t; its handler copies the picture into the request.
+    std::shared_ptr<FrameRequest> askForFrame(double t);
+    // Waits (bounded, from the asking) for the request's handler; whatever
+    // comes after that is dropped. True when it came in time.
+    bool awaitFrame(FrameRequest& request);
+    // Hands an arrived frame to its writer; the loop calls it in frame order.
+    void writeFrame(FrameRequest& request);
     // The progress for pictures done up to `videoFraction` of the length,
     // with the sound written beside them counted at its own share.
     float workDone(double videoFraction) const;
@@ -240,8 +247,7 @@ private:
     bool m_hasSources = false;
     std::shared_ptr<foundation::DispatchQueue> m_writeQueue; // the session's frames and blocks
     std::atomic<int> m_inFlight{0};
-    std::mutex m_frameMutex;
-    std::mutex m_submitMutex;  // the asset writer's submissions and the last-written time
+    std::mutex m_frameMutex; // the copies' pool
     bool m_useYuvFrames = false; // the render hands out 4:2:0 planes
     std::shared_ptr<media::PixelBufferPool> m_pool;
 

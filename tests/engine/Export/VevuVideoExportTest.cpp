@@ -34,6 +34,7 @@ struct StandIn {
     std::atomic<int> rendering{0};
     std::atomic<int> maxRendering{0};
     std::function<void(double)> onRender;
+    double neverAt = -1; // the time whose frame never comes
 
     VevuExportSources sources(QSizeF size)
     {
@@ -47,6 +48,8 @@ struct StandIn {
             }
             if (onRender)
                 onRender(t);
+            if (t == neverAt)
+                return;
             const int now = ++rendering;
             int seen = maxRendering.load();
             while (now > seen && !maxRendering.compare_exchange_weak(seen, now)) {
@@ -514,4 +517,51 @@ TEST(VevuVideoExport, ProgressRisesThroughThePhasesByTheirShares)
             }
         }
     }
+}
+
+// The next frame is asked for as soon as the last one has come, and renders
+// while that one is handed to its writer: when frame k is asked for, the
+// frames before k - 1 are written and k - 1 is not yet.
+TEST(VevuVideoExport, TheNextFrameRendersWhileTheLastIsHandedToItsWriter)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    for (const char* name : {"overlap.mp4", "overlap.mkv", "overlap.avi"}) {
+        SCOPED_TRACE(name);
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1.25));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 96}));
+        std::vector<int64_t> writtenWhenAsked;
+        standIn.onRender = [&](double) { writtenWhenAsked.push_back(exporter->framesWritten()); };
+        const bool avi = QString(name).endsWith("avi");
+        const Result result = run(exporter, folder.filePath(name), {160, 96}, 20, avi ? "MPEG-4" : "H264",
+                                  avi ? "MPEG Audio" : "AAC", 44100);
+        ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+        EXPECT_EQ(exporter->framesWritten(), 25);
+        ASSERT_EQ(writtenWhenAsked.size(), 25u);
+        for (size_t k = 1; k < writtenWhenAsked.size(); ++k)
+            EXPECT_EQ(writtenWhenAsked[k], int64_t(k) - 1) << k;
+        EXPECT_EQ(exporttest::readBack(folder.filePath(name)).videoFrames, 25);
+    }
+}
+
+// A frame that never comes ends the export after the frame's wait, naming
+// its time: one completion, no later frame asked for, nothing left behind.
+TEST(VevuVideoExport, AFrameThatNeverComesFailsTheExportNamingItsTime)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    const QString path = folder.filePath("gap.mp4");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 2.0));
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    standIn.neverAt = 0.35; // frame 7 at 20 fps
+    exporter->setSources(standIn.sources({160, 96}));
+    const Result result = run(exporter, path, {160, 96}, 20, "H264", "AAC", 44100);
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(result.error.value("domain").toString(), "vadadIRE");
+    EXPECT_EQ(result.error.value("message").toString(), "The frame at 0.35 s did not render");
+    EXPECT_EQ(standIn.times.size(), 8u);
+    EXPECT_EQ(exporter->framesWritten(), 7);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
 }
