@@ -95,6 +95,11 @@ std::vector<ProjectInfoRecord> ProjectsModel::shownRecords(const std::vector<Pro
 
 ProjectsModel::ProjectsModel(QObject* parent) : QAbstractTableModel(parent), m_columns(columnInfo()) {}
 
+ProjectsModel::~ProjectsModel()
+{
+    m_shownLoad->store(kGone);
+}
+
 void ProjectsModel::setColumns(const QList<QVariantMap>& columns)
 {
     beginResetModel();
@@ -109,7 +114,7 @@ void ProjectsModel::setRecords(std::vector<ProjectInfoRecord> records)
     m_thumbnails.clear();
     m_pendingThumbnails.clear();
     m_arrived.clear();
-    ++m_generation;
+    m_shownLoad->store(++m_generation);
     endResetModel();
 }
 
@@ -193,14 +198,17 @@ void ProjectsModel::requestThumbnail(int row, const ProjectInfoRecord& record, c
     // queue's static has gone, and a read still running hands its picture to
     // this one, which drops it once the application has gone.
     std::shared_ptr<foundation::DispatchQueue> main = foundation::DispatchQueue::main();
-    reads->async([self, folder, projectID, package, size, generation, row, key, main] {
-        if (!QCoreApplication::instance())
+    reads->async([self, folder, projectID, package, size, generation, row, key, main, shown = m_shownLoad] {
+        if (!QCoreApplication::instance() || shown->load() != generation)
             return;
         // A missing package shows its placeholder, whatever picture is left of it.
         QImage image = QFileInfo::exists(package) ? EditorProjectManager::thumbImageInFolder(folder, projectID) : QImage();
         if (!image.isNull() && size.isValid())
             image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        main->async([self, image, generation, row, key] {
+        // Dropped here, not on the main thread, when the load has gone meanwhile.
+        if (shown->load() != generation)
+            return;
+        main->async([self, image = std::move(image), generation, row, key] {
             if (!self || self->m_generation != generation)
                 return;
             if (self->m_arrived.empty())

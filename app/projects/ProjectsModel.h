@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QVariantMap>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(ProjectInfoRecord)
@@ -34,6 +36,7 @@ public:
                                                        const QString& search, bool ascending);
 
     explicit ProjectsModel(QObject* parent = nullptr);
+    ~ProjectsModel() override;
 
     void setColumns(const QList<QVariantMap>& columns);
     const QList<QVariantMap>& columns() const { return m_columns; }
@@ -80,6 +83,10 @@ private:
     static constexpr int kArrivalBatchMs = 30;
     // Counts loads of the records: a read started for an earlier load is dropped.
     quint64 m_generation = 0;
+    // The load now shown, as the reads see it (kGone once the model is):
+    // a read for another is neither made nor handed back.
+    static constexpr quint64 kGone = ~quint64(0);
+    std::shared_ptr<std::atomic<quint64>> m_shownLoad = std::make_shared<std::atomic<quint64>>(0);
     QSize m_thumbnailSize;
     QList<QVariantMap> m_columns;
 };

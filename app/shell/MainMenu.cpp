@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 QString menuText(const QString& key)
 {
@@ -271,6 +273,11 @@ QMenuBar* MainMenu::makeMenuBar(QWidget* parent)
     auto* bar = new QMenuBar(parent);
     for (QMenu* top : topMenus_)
         bar->addMenu(top);
+    // As wide as its window from the start: at a new widget's width the first
+    // layout's measure finds the menus too many and makes the overflow menu
+    // for the ones that do not fit, only to drop it at the real width.
+    if (parent)
+        bar->resize(std::max(bar->width(), parent->width()), bar->height());
     return bar;
 }
 

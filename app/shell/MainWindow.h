@@ -3,6 +3,8 @@
 // banner), the create area and the project browser, under the shared menu bar.
 // The window the process opens is registered as the shared start window.
 
+#include "uikit/BackingStorePrefault.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -45,4 +47,6 @@ private:
     QWidget* seplineView_ = nullptr;
     QWidget* createBGView_ = nullptr;
     QWidget* projectListBGView_ = nullptr;
+    // Its first frame draws into memory touched ahead on workers.
+    uikit::BackingStorePrefault prefault_{this};
 };
