@@ -56,12 +56,21 @@ void VEMetalImageCanvasFilter::setAlpha(float alpha) { setLocked(alpha_, alpha);
 int64_t VEMetalImageCanvasFilter::mirrorType() { return getLocked(mirrorType_); }
 void VEMetalImageCanvasFilter::setMirrorType(int64_t mirrorType) { setLocked(mirrorType_, mirrorType); }
 
-void VEMetalImageCanvasFilter::updateParams()
+VEMetalImageCanvasFilter::~VEMetalImageCanvasFilter()
 {
-    if (!paramsBuffer_)
-        paramsBuffer_ = newBuffer(32);
-    if (!alphaBuffer_)
-        alphaBuffer_ = newBuffer(4);
+    dropKept();
+}
+
+void VEMetalImageCanvasFilter::dropKept()
+{
+    if (kept_.texture)
+        VEMetalTextureCache::defaultTextureCache()->unlockTexture(kept_.texture);
+    kept_ = Kept();
+}
+
+VEMetalImageCanvasFilter::Placement VEMetalImageCanvasFilter::placement()
+{
+    Placement p;
     const float params[7] = {
         float(projectSize_.width()),
         float(projectSize_.height()),
@@ -71,15 +80,8 @@ void VEMetalImageCanvasFilter::updateParams()
         float(frame_.top() + anchor_.y() * frame_.height()),
         float(double(rotate_) / 180.0 * 3.141592653589793),
     };
-    write(paramsBuffer_, 0, params);
-    write(alphaBuffer_, 0, alpha_);
-    updateVertex();
-}
-
-void VEMetalImageCanvasFilter::updateVertex()
-{
-    if (!vertexBuffer_)
-        vertexBuffer_ = newBuffer(128);
+    std::memcpy(p.params, params, sizeof params);
+    p.alpha = alpha_;
     const double W = frame_.width(), H = frame_.height();
     float dx = 0, dy = 0;
     if (!isFill_ && pTexture1_) {
@@ -96,12 +98,11 @@ void VEMetalImageCanvasFilter::updateVertex()
         float x, y, s, t;
     } corners[4] = {{x0, y1, 0, 0}, {x0, y0, 0, 1}, {x1, y1, 1, 0}, {x1, y0, 1, 1}};
     const QTransform& m = renderTransform_;
-    float vertices[32] = {};
     for (int i = 0; i < 4; ++i) {
         const double x = corners[i].x, y = corners[i].y;
         const double tx = m.m11() * x + m.m21() * y + m.dx();
         const double ty = m.m12() * x + m.m22() * y + m.dy();
-        float* v = vertices + i * 8;
+        float* v = p.vertices + i * 8;
         v[0] = float(tx / W - anchor_.x());
         v[1] = float(ty / H - anchor_.y());
         v[2] = 0;
@@ -109,7 +110,28 @@ void VEMetalImageCanvasFilter::updateVertex()
         v[4] = (mirrorType_ & 1) ? 1 - corners[i].s : corners[i].s;
         v[5] = (mirrorType_ & 2) ? 1 - corners[i].t : corners[i].t;
     }
-    write(vertexBuffer_, 0, vertices);
+    return p;
+}
+
+void VEMetalImageCanvasFilter::updateParams()
+{
+    if (!paramsBuffer_)
+        paramsBuffer_ = newBuffer(32);
+    if (!alphaBuffer_)
+        alphaBuffer_ = newBuffer(4);
+    if (!vertexBuffer_)
+        vertexBuffer_ = newBuffer(128);
+    const Placement p = placement();
+    write(paramsBuffer_, 0, p.params);
+    write(alphaBuffer_, 0, p.alpha);
+    write(vertexBuffer_, 0, p.vertices);
+}
+
+void VEMetalImageCanvasFilter::updateVertex()
+{
+    if (!vertexBuffer_)
+        vertexBuffer_ = newBuffer(128);
+    write(vertexBuffer_, 0, placement().vertices);
 }
 
 gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::MediaTime& time,
@@ -121,6 +143,27 @@ gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::Me
         return {};
     updateTextureToRender();
     auto* pool = VEMetalTextureCache::defaultTextureCache();
+    // An input that cannot change, placed as before, gives the picture drawn
+    // before. Only for targets that render it at once: a handler reads what
+    // a pass of this frame made. Command buffers run in commit order, so
+    // the pass that drew the kept picture has run before any target's.
+    const uint64_t stamp = pInputContentsStamp(0);
+    const bool keeps = stamp != 0 && pTexture1_ && !needMipmapped() && anyTargetAutoRenders() && !isSyncCommit_;
+    const Placement placed = keeps ? placement() : Placement();
+    reused_ = keeps && kept_.texture && kept_.stamp == stamp && kept_.size == outputSize_ && kept_.placement == placed;
+    if (reused_) {
+        gpu::Fences passedOn = fences;
+        for (const auto& f : waitFences_)
+            if (std::find(passedOn.begin(), passedOn.end(), f) == passedOn.end())
+                passedOn.push_back(f);
+        outputDrawnArea_ = kept_.drawnArea;
+        const gpu::TexturePtr texture = kept_.texture;
+        waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, texture, hander);
+        outputDrawnArea_ = nullptr;
+        clearRenderCache();
+        return passedOn;
+    }
+    dropKept();
     const uint32_t usage = gpu::TextureUsageShaderRead | gpu::TextureUsageShaderWrite | gpu::TextureUsageRenderTarget;
     // The pass clears the whole output itself.
     gpu::TexturePtr output = needMipmapped()
@@ -170,8 +213,11 @@ gpu::Fences VEMetalImageCanvasFilter::renderToTextureAtTime(const foundation::Me
     produced.push_back(fence);
     encoder->drawPrimitives(gpu::PrimitiveType::TriangleStrip, 0, 4);
     encoder->endEncoding();
-    const bool handOver = anyTargetAutoRenders() && !isSyncCommit_; // no handler reads the output then
+    // No handler reads the output then; a kept output is read again, never written.
+    const bool handOver = anyTargetAutoRenders() && !isSyncCommit_ && !keeps;
     commitWithBuffer(buffer, encoder, output, hander);
+    if (keeps && drawnArea)
+        kept_ = Kept{pool->lockTexture(output), drawnArea, stamp, outputSize_, placed};
     outputDrawnArea_ = drawnArea;
     outputHandedOver_ = handOver;
     waitFences_ = informTargetsAboutNewFrameAtTime(time, produced, output, hander);

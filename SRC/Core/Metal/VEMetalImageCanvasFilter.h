@@ -4,6 +4,11 @@
 // frame, turned about the anchor, mirrored, faded by the opacity and, unless
 // filled, fitted inside the frame with its aspect ratio kept. Everything
 // outside the quadrilateral is transparent black.
+//
+// A picture whose contents stamp says it cannot change (a still image, a
+// title's drawing), placed as the frame before placed it, is not drawn
+// again: the node keeps the picture it drew for it and hands that on (to
+// targets that render it at once; never handed over, so nobody writes it).
 
 #include "VEMetalImageOutput.h"
 
@@ -13,8 +18,11 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <cstring>
+
 class VEMetalImageCanvasFilter : public VEMetalImageOutput {
 public:
+    ~VEMetalImageCanvasFilter() override;
     bool loadRPS() override;
     bool loadCPS() override { return false; }
 
@@ -55,7 +63,33 @@ public:
     gpu::Fences renderToTextureAtTime(const foundation::MediaTime& time, const gpu::Fences& fences,
                                       uint64_t textureIndex, const VEMetalImageHander& hander) override;
 
+    // Whether the last frame handed on the picture kept from an earlier one.
+    bool reusedDrawing() const { return getLocked(reused_); }
+
 private:
+    // What the pass reads: the parameters, the vertices and the opacity.
+    struct Placement {
+        float params[7] = {};
+        float vertices[32] = {};
+        float alpha = 0;
+        bool operator==(const Placement& other) const
+        {
+            return std::memcmp(this, &other, sizeof(Placement)) == 0;
+        }
+    };
+    Placement placement();
+    // The picture drawn for an unchanging input, with what it was drawn from.
+    struct Kept {
+        gpu::TexturePtr texture;
+        gpu::BufferPtr drawnArea;
+        uint64_t stamp = 0;
+        QSizeF size;
+        Placement placement;
+    };
+    void dropKept();
+
+    Kept kept_;
+    bool reused_ = false;
     bool isFill_ = false;
     float rotate_ = 0;
     float alpha_ = 0;

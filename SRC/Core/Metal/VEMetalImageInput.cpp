@@ -1,6 +1,7 @@
 #include "VEMetalImageInput.h"
 
 #include "VEImageTexture.h"
+#include "VEMetalImageOutput.h"
 #include "VEMetalImageYUV2RGBFilter.h"
 #include "VEMetalShared.h"
 #include "VEPixelBufferTextureCache.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -75,6 +77,13 @@ gpu::TexturePtr wrappedPlane(const gpu::TexturePtr& slot, const QByteArray& byte
     gpu::TextureDescriptor d = gpu::TextureDescriptor::texture2DDescriptor(format, width, height, false);
     d.usage = kPlaneUsage;
     return buffer->newTexture(d, 0, rowBytes);
+}
+
+// Contents stamps: never 0, never given twice.
+uint64_t newContentsStamp()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 } // namespace
@@ -191,6 +200,8 @@ void VEMetalImageInput::loadImageLocked(const QImage& image)
         return;
     dropTextureCache();
     imageTexture_ = texture;
+    // A new texture, written once above and by nobody after.
+    contentsStamp_ = newContentsStamp();
     outputSize_ = QSizeF(texture->width(), texture->height());
     didInit_ = true;
     isYUVTexture_ = false;
@@ -203,6 +214,7 @@ void VEMetalImageInput::loadImageTexture(const gpu::TexturePtr& texture)
     Hold hold(*dataAccess_);
     dropTextureCache();
     imageTexture_ = texture;
+    contentsStamp_ = 0; // its owner may write it again
     didInit_ = true;
     isYUVTexture_ = false;
 }
@@ -214,6 +226,7 @@ void VEMetalImageInput::loadTextureWithCVPixBuffer(const std::shared_ptr<media::
         return;
     const uint32_t code = uint32_t(buffer->pixelFormatType());
     yuvPixelBuffer_ = buffer;
+    contentsStamp_ = 0; // a pooled buffer's memory is written again when it comes back
     if (!textureCache_)
         textureCache_ = std::make_shared<VEPixelBufferTextureCache>(VEMetalShared::sharedDevice());
     const int width = buffer->widthOfPlane(0), height = buffer->heightOfPlane(0);
@@ -285,6 +298,7 @@ void VEMetalImageInput::loadTextureTextureSize(const QSizeF& size, const QByteAr
         return;
     }
     yuvPixelBuffer_.reset();
+    contentsStamp_ = 0;
     outputSize_ = QSizeF(w, h);
     const gpu::PixelFormat one = k == 1 ? gpu::PixelFormat::R8Unorm : gpu::PixelFormat::R16Unorm;
     const gpu::PixelFormat two = k == 1 ? gpu::PixelFormat::RG8Unorm : gpu::PixelFormat::RG16Unorm;
@@ -325,6 +339,7 @@ void VEMetalImageInput::loadTextureSize(const QSizeF& size, const QByteArray& rg
         return;
     }
     outputSize_ = QSizeF(w, h);
+    contentsStamp_ = 0; // the next load writes the same texture again
     if (!imageTexture_ || imageTexture_->width() != w || imageTexture_->height() != h
         || imageTexture_->pixelFormat() != gpu::PixelFormat::RGBA8Unorm || imageTexture_->buffer())
         imageTexture_ = planeTexture(nullptr, gpu::PixelFormat::RGBA8Unorm, w, h, kRGBAUsage);
@@ -471,6 +486,9 @@ gpu::Fences VEMetalImageInput::informTargetsAboutNewFrameAtTime(const foundation
             targets[i]->setInputTexture(vTexture_, location + 2, nullptr);
         } else {
             targets[i]->setInputTexture(imageTexture_, location, nullptr);
+            if (contentsStamp_)
+                if (auto* node = dynamic_cast<VEMetalImageOutput*>(targets[i].get()))
+                    node->setInputContentsStamp(location, contentsStamp_);
         }
     }
     gpu::Fences collected;
@@ -561,6 +579,7 @@ VE_INPUT_FIELD(gpu::TexturePtr, uTexture, uTexture_)
 VE_INPUT_FIELD(gpu::TexturePtr, vTexture, vTexture_)
 VE_INPUT_FIELD(bool, isYUVTexture, isYUVTexture_)
 VE_INPUT_FIELD(bool, didInit, didInit_)
+VE_INPUT_FIELD(uint64_t, contentsStamp, contentsStamp_)
 VE_INPUT_FIELD(VEYUVColorSpace, colorSpace, colorSpace_)
 VE_INPUT_FIELD(std::shared_ptr<media::PixelBuffer>, yuvPixelBuffer, yuvPixelBuffer_)
 #undef VE_INPUT_FIELD

@@ -135,6 +135,14 @@ public:
     gpu::DevicePtr sharedDevice();
 
     gpu::TexturePtr imageTexture();
+    // A number no other picture of the process has had, for a colour
+    // picture loaded from an image: a texture of the source's own, written
+    // once as it is made and never again, so a node that drew it once may
+    // keep what it drew while the number stays. 0 for every other load (a
+    // pixel buffer's memory, a texture from outside, planes or bytes
+    // loaded into textures the next load writes again), which promises
+    // nothing. The push hands it to the targets with the texture.
+    uint64_t contentsStamp();
     gpu::TexturePtr yTexture();
     gpu::TexturePtr uTexture();
     gpu::TexturePtr vTexture();
@@ -200,6 +208,7 @@ private:
     gpu::TexturePtr vTexture_;
     bool isYUVTexture_ = false;
     bool didInit_ = false;
+    uint64_t contentsStamp_ = 0;
     QSizeF outputSize_ = QSizeF(0, 0);
     VEYUVColorSpace colorSpace_;
     std::vector<VEMetalImageOutputPtr> targets_;

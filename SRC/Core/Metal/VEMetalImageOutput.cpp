@@ -241,6 +241,7 @@ void VEMetalImageOutput::setInputTexture(const gpu::TexturePtr& texture, uint64_
     pool()->lockTexture(texture);
     inputDrawnAreas_[std::min<uint64_t>(index, 2)] = nullptr;
     inputHandedOver_[std::min<uint64_t>(index, 2)] = false;
+    inputContentsStamps_[std::min<uint64_t>(index, 2)] = 0;
     if (index == 0) {
         pool()->unlockTexture(inputTexture1_);
         inputTexture1_ = texture;
@@ -264,6 +265,12 @@ void VEMetalImageOutput::setInputDrawnArea(uint64_t index, const gpu::BufferPtr&
     inputDrawnAreas_[std::min<uint64_t>(index, 2)] = area;
 }
 
+void VEMetalImageOutput::setInputContentsStamp(uint64_t index, uint64_t stamp)
+{
+    Lock lock(mutex_);
+    inputContentsStamps_[std::min<uint64_t>(index, 2)] = stamp;
+}
+
 void VEMetalImageOutput::setInputHandedOver(uint64_t index)
 {
     Lock lock(mutex_);
@@ -275,6 +282,7 @@ void VEMetalImageOutput::clearTextureAtIndex(uint64_t index)
     Lock lock(mutex_);
     inputDrawnAreas_[std::min<uint64_t>(index, 2)] = nullptr;
     inputHandedOver_[std::min<uint64_t>(index, 2)] = false;
+    inputContentsStamps_[std::min<uint64_t>(index, 2)] = 0;
     if (index == 0) {
         if (inputTexture1_) {
             if (!pool()->unlockTexture(inputTexture1_) && inputTexture1_ == pTexture1_)
@@ -604,19 +612,22 @@ gpu::Fences VEMetalImageOutput::passInputOn(const gpu::TexturePtr& texture, cons
     for (const auto& f : extraWaits)
         if (std::find(passedOn.begin(), passedOn.end(), f) == passedOn.end())
             passedOn.push_back(f);
-    // What the input came with goes on with it: where its pass drew, and
-    // whether it was handed over (this node lets go of it right after).
+    // What the input came with goes on with it: where its pass drew,
+    // whether it was handed over (this node lets go of it right after) and
+    // its contents stamp.
     const gpu::TexturePtr inputs[3] = {pTexture1_, pTexture2_, pTexture3_};
     for (int i = 0; i < 3; ++i)
         if (inputs[i] == texture) {
             outputDrawnArea_ = pInputDrawnAreas_[i];
             outputHandedOver_ = pInputHandedOver_[i];
+            outputContentsStamp_ = pInputContentsStamps_[i];
             break;
         }
     // The targets lock the texture as their input before the snapshot lets go of it.
     waitFences_ = informTargetsAboutNewFrameAtTime(time, passedOn, texture, hander);
     outputDrawnArea_ = nullptr;
     outputHandedOver_ = false;
+    outputContentsStamp_ = 0;
     clearRenderCache();
     return passedOn;
 }
@@ -647,6 +658,8 @@ void VEMetalImageOutput::updateTextureToRender()
     inputDrawnAreas_ = {};
     pInputHandedOver_ = inputHandedOver_;
     inputHandedOver_ = {};
+    pInputContentsStamps_ = inputContentsStamps_;
+    inputContentsStamps_ = {};
     pTargets_ = targets_;
     pTargetTextureIndices_ = targetTextureIndices_;
     pFirstFrameCheckDisabled_ = firstFrameCheckDisabled_;
@@ -663,6 +676,7 @@ void VEMetalImageOutput::clearRenderCache()
     setPTexture3(nullptr);
     pInputDrawnAreas_ = {};
     pInputHandedOver_ = {};
+    pInputContentsStamps_ = {};
     pHasReceivedFirstFrame_ = pHasReceivedSecondFrame_ = pHasReceivedThirdFrame_ = false;
 }
 
@@ -788,12 +802,14 @@ gpu::Fences VEMetalImageOutput::informTargetsAboutNewFrameAtTime(const foundatio
     for (size_t i = 0; i < targets.size() && i < indices.size(); ++i) {
         const uint64_t index = uint64_t(std::max<int64_t>(0, indices[i]));
         targets[i]->setInputTexture(texture, index, this);
-        if (outputDrawnArea_ || handOver)
+        if (outputDrawnArea_ || handOver || outputContentsStamp_)
             if (auto* node = dynamic_cast<VEMetalImageOutput*>(targets[i].get())) {
                 if (outputDrawnArea_)
                     node->setInputDrawnArea(index, outputDrawnArea_);
                 if (handOver)
                     node->setInputHandedOver(index);
+                if (outputContentsStamp_)
+                    node->setInputContentsStamp(index, outputContentsStamp_);
             }
     }
     gpu::Fences collected;

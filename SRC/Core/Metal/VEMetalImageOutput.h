@@ -121,6 +121,12 @@ public:
     // hold on it, so the node may write its own output into it. Setting the
     // texture forgets it.
     void setInputHandedOver(uint64_t index);
+    // Marks the input at `index` as a picture whose pixels stay as they are
+    // while this number stays: its source gives each picture it loads into
+    // a texture of its own, written once, a number never given before, and
+    // none (0) to any other (see VEMetalImageInput::contentsStamp). Setting
+    // the texture forgets it.
+    void setInputContentsStamp(uint64_t index, uint64_t stamp);
     gpu::Fences renderToTextureAtTime(const foundation::MediaTime& time, const gpu::Fences& fences,
                                       const VEMetalImageHander& hander);
     void renderToTextureAtTime(const foundation::MediaTime& time, const VEMetalImageHander& hander);
@@ -284,6 +290,10 @@ protected:
     virtual gpu::TexturePtr outputInPlace() { return nullptr; }
     // Set around informing the targets of an output that may be handed over.
     bool outputHandedOver_ = false;
+    // The contents stamp of the snapshot's input at `index`, 0 when it has none.
+    uint64_t pInputContentsStamp(uint64_t index) const { return pInputContentsStamps_[std::min<uint64_t>(index, 2)]; }
+    // Set around informing the targets of an output that carries a contents stamp.
+    uint64_t outputContentsStamp_ = 0;
 
     // Fields, in the order the node base declares them.
     bool hasSetFirstTexture_ = false;
@@ -330,6 +340,8 @@ private:
     std::array<gpu::BufferPtr, 3> pInputDrawnAreas_;
     std::array<bool, 3> inputHandedOver_{};
     std::array<bool, 3> pInputHandedOver_{};
+    std::array<uint64_t, 3> inputContentsStamps_{};
+    std::array<uint64_t, 3> pInputContentsStamps_{};
     void loadMTKData();
     mutable std::recursive_mutex mutex_;
 };

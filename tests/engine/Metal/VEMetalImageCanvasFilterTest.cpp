@@ -1,6 +1,8 @@
 #include "MetalTestSupport.h"
 
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
+#include "Core/Metal/VEMetalImageInput.h"
+#include "Core/Metal/VEMetalImageTailoringFilter.h"
 
 #include "platform/gpu/Buffer.h"
 
@@ -149,3 +151,115 @@ TEST_F(CanvasFilterTest, MissingInputFailsTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+QImage stillPicture(int w, int h, int shift)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(40 * x + shift, 30 * y + 20, 200 - shift, 255));
+    return image;
+}
+
+QByteArray rgbaBytes(int w, int h, uint8_t red)
+{
+    QByteArray bytes(w * h * 4, char(0));
+    for (int i = 0; i < w * h; ++i) {
+        bytes[i * 4] = char(red);
+        bytes[i * 4 + 1] = char(i * 7);
+        bytes[i * 4 + 2] = char(90);
+        bytes[i * 4 + 3] = char(255);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A picture whose source says it cannot change (an image loaded into a
+// texture of the source's own), placed as the frame before placed it, is
+// not drawn again: the picture drawn for it goes on. Whatever changed (the
+// place, the opacity, the image, bytes written again into the same
+// texture, which carry no such promise), the frame shows it at once; the
+// pixels are always those of drawing the frame anew. A node that hands the
+// picture on between keeps the promise with it; a canvas whose output a
+// handler reads draws every frame.
+TEST_F(CanvasFilterTest, AnUnchangingPictureIsDrawnOnceAndWhatChangesShowsAtOnce)
+{
+    const QSizeF canvasSize(13, 9);
+    struct Step {
+        const char* what;
+        std::function<void(VEMetalImageInput&, VEMetalImageCanvasFilter&)> change;
+        bool reused;
+    };
+    const QRectF moved(5, 4, 6, 4);
+    const std::vector<Step> steps = {
+        {"the first frame", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, false},
+        {"the same frame again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, true},
+        {"the frame moved", [&](VEMetalImageInput&, VEMetalImageCanvasFilter& c) { c.setFrame(moved); }, false},
+        {"the moved frame again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, true},
+        {"another opacity", [](VEMetalImageInput&, VEMetalImageCanvasFilter& c) { c.setAlpha(0.4f); }, false},
+        {"another image", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureWithImage(stillPicture(6, 4, 7)); },
+         false},
+        {"that image again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, true},
+        {"bytes into a texture of the source", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), rgbaBytes(6, 4, 30)); },
+         false},
+        {"other bytes into that texture", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), rgbaBytes(6, 4, 220)); },
+         false},
+        {"those bytes again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, false},
+    };
+    for (const int layout : {0, 1, 2}) {
+        const bool through = layout == 1, handlerReads = layout == 2;
+        SCOPED_TRACE(through ? "through a node that hands the picture on"
+                     : handlerReads ? "the handler reads the canvas" : "the canvas feeds a node");
+        auto input = VEMetalImageInput::initWithImage(stillPicture(6, 4, 0));
+        auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
+        canvas->setProjectSize(canvasSize);
+        canvas->setRenderTransform(QTransform());
+        canvas->setAnchor(QPointF(0.5, 0.5));
+        canvas->setAlpha(0.8f);
+        canvas->setIsFill(true);
+        canvas->setFrame(QRectF(1, 2, 6, 4));
+        std::shared_ptr<VEMetalImageOutput> head = canvas;
+        if (through) {
+            auto crop = VEMetalImageOutput::create<VEMetalImageTailoringFilter>();
+            crop->addTarget(canvas);
+            head = crop;
+        }
+        input->addTarget(head);
+        auto end = VEMetalImageOutput::create<InputRecorder>();
+        end->setAutoSize(false);
+        end->updateOutputSize(canvasSize);
+        if (!handlerReads)
+            canvas->addTarget(end);
+        gpu::TexturePtr kept;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change(*input, *canvas);
+            drainGPU();
+            FrameWaiter frame;
+            input->processImageWithHander(frame.hander());
+            ASSERT_TRUE(frame.wait());
+            drainGPU();
+            const bool reused = step.reused && !handlerReads;
+            EXPECT_EQ(canvas->reusedDrawing(), reused);
+            if (!handlerReads) {
+                if (reused)
+                    EXPECT_EQ(end->received(), kept);
+                kept = end->received();
+            }
+            // The same frame drawn by a node of its own.
+            auto fresh = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
+            fresh->setProjectSize(canvasSize);
+            fresh->setRenderTransform(QTransform());
+            fresh->setAnchor(QPointF(0.5, 0.5));
+            fresh->setAlpha(canvas->alpha());
+            fresh->setIsFill(true);
+            fresh->setFrame(canvas->frame());
+            FrameWaiter reference;
+            ASSERT_TRUE(renderOnce(fresh, input->imageTexture(), reference));
+            EXPECT_EQ(frame.bytes(), reference.bytes());
+        }
+    }
+}

@@ -7,6 +7,8 @@
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Render/VELayerRender.h"
 #include "Core/Render/VEMetalImageTrackMixFilter.h"
+#include "Core/Metal/VEMetalImageCanvasFilter.h"
+#include "Core/Render/VEFiltersManager.h"
 #include "Core/Render/VEProjectRender.h"
 #include "Core/Render/VESourceReader.h"
 #include "Core/Render/VESourceRender.h"
@@ -79,7 +81,7 @@ protected:
         }
         auto pip = imageClip(project, solidPicture(16, 9, kGreen), 0, 14, 1, QRectF(40, 0, 40, 24));
         pip->transformParameter()->setOpacity(0.5);
-        auto title = std::make_shared<VETextSource>();
+        title = std::make_shared<VETextSource>();
         title->setProject(project);
         title->setText(QStringLiteral(" "));
         title->setDuration(5);
@@ -113,6 +115,7 @@ protected:
     }
 
     std::shared_ptr<VEProject> project;
+    std::shared_ptr<VETextSource> title; // of buildProject
 };
 
 TEST_F(ProjectRenderTest, TheTimeGateAdmitsPlayAndScrubRequestsByTheRefreshRate)
@@ -302,6 +305,42 @@ TEST_F(ProjectRenderTest, ComposesTracksTransitionsAPictureInPictureAndATitle)
 
 // A picture in picture scaled by 1.5 across and 0.75 down keeps its frame's
 // corner and spans its base frame's width and height times those factors.
+// The title and the still picture in picture are drawn on the canvas once
+// while nothing about them changes; the frames after show the same pixels,
+// and an edit of the title shows in the next frame.
+TEST_F(ProjectRenderTest, UnchangingClipsAreDrawnOnceAndAnEditShowsInTheNextFrame)
+{
+    buildProject();
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    auto canvasOf = [&](int track) -> std::shared_ptr<VEMetalImageCanvasFilter> {
+        const auto layers = render->layerRenders();
+        const auto clip = size_t(track) < layers.size() ? layers[size_t(track)]->currentRender() : nullptr;
+        return clip && clip->filtersManager() ? clip->filtersManager()->canvasFilter() : nullptr;
+    };
+    std::vector<uint8_t> first;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const bool edited = i >= 4;
+        if (i == 4) {
+            VEProject::EditLock edit(*project);
+            title->textParameter()->setFieldColor(kGreen);
+        }
+        CompletionWaiter waiter;
+        render->encoderForTime(3 + i * 0.04, nullptr, false, waiter.complention());
+        ASSERT_TRUE(waiter.wait());
+        metaltest::drainGPU();
+        ASSERT_TRUE(canvasOf(1) && canvasOf(2));
+        EXPECT_EQ(canvasOf(1)->reusedDrawing(), i > 0);
+        EXPECT_EQ(canvasOf(2)->reusedDrawing(), i > 0 && i != 4);
+        if (i == 0)
+            first = waiter.bytes();
+        else if (!edited)
+            EXPECT_EQ(waiter.bytes(), first);
+        EXPECT_TRUE(near(waiter.pixel(20, 12), bgra(edited ? kGreen : QColor(255, 255, 255))));
+        EXPECT_TRUE(near(waiter.pixel(60, 2), bgra(kRed)));
+    }
+}
+
 TEST_F(ProjectRenderTest, APictureInPictureScaledUnequallySpansItsScaledFrame)
 {
     imageClip(project, solidPicture(16, 9, kBlue), 0, 4);
