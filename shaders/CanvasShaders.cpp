@@ -103,9 +103,7 @@ TAVLO_HOT void texturedSpanBytes(const TavloTexture& t, const float* varyings, c
             std::memcpy(out, p, size_t(count) * 4);
             return;
         }
-        const float k = alpha / 255.0f;
-        for (uint32_t i = 0; i < count * 4; ++i)
-            out[i] = unormByte(p[i] * k);
+        opacitySpanBytes(p, size_t(count) * 4, alpha, out);
         return;
     }
     if (bound(t) && t.pixelFormat == TAVLO_PIXEL_FORMAT_BGRA8_UNORM && t.sampleCount == 1 && t.bytesPerRow % 4 == 0) {

@@ -529,6 +529,33 @@ void ScaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint3
     }
 }
 
+// Bytes scaled by an opacity, each as the layer rounds a float: the picture
+// read pixel for pixel at partial opacity.
+void OpacitySpanBytes(const uint8_t* in, size_t n, float alpha, uint8_t* out)
+{
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t N = hn::Lanes(df);
+    const auto k = hn::Set(df, alpha / 255.0f);
+    const auto k255 = hn::Set(df, 255.0f);
+    const auto half = hn::Set(df, 0.5f);
+    const auto zero = hn::Zero(df);
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+        const auto f = hn::Mul(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, in + i))), k);
+        const auto v = hn::Min(hn::Max(hn::Add(hn::Mul(f, k255), half), zero), k255);
+        hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, v)), d8, out + i);
+    }
+    const float kk = alpha / 255.0f;
+    for (; i < n; ++i) {
+        float v = float(in[i]) * kk * 255.0f + 0.5f;
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        out[i] = uint8_t(int32_t(v));
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace shaders
 HWY_AFTER_NAMESPACE();
@@ -538,6 +565,12 @@ namespace shaders {
 
 HWY_EXPORT(TexturedSpanBGRA);
 HWY_EXPORT(ScaledSpanBGRA);
+HWY_EXPORT(OpacitySpanBytes);
+
+void opacitySpanBytes(const uint8_t* in, size_t n, float alpha, uint8_t* out)
+{
+    HWY_DYNAMIC_DISPATCH(OpacitySpanBytes)(in, n, alpha, out);
+}
 
 void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                       float du, float dv, uint32_t count, float alpha, uint8_t* out, const float* rowStep)

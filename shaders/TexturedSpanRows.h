@@ -3,6 +3,7 @@
 // sixteen) pixels at once with gathered texel reads, built for each
 // processor the SIMD library knows and picked at run time.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace shaders {
@@ -20,5 +21,9 @@ void texturedSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uin
 // fixed point; within one level of the above.
 void scaledSpanBGRA(const uint8_t* bytes, uint32_t width, uint32_t height, uint32_t bytesPerRow, float u0, float v0,
                     float du, uint32_t count, float alpha, uint8_t* out);
+
+// `n` bytes of premultiplied pixels times `alpha`, each rounded as the
+// layer rounds floats (a picture read pixel for pixel at partial opacity).
+void opacitySpanBytes(const uint8_t* in, size_t n, float alpha, uint8_t* out);
 
 } // namespace shaders

@@ -36,6 +36,11 @@ struct VideoFrame::Converter {
         std::lock_guard lock(mutex);
         return converter.convert(frame);
     }
+    void setShownSize(const QSize& size)
+    {
+        std::lock_guard lock(mutex);
+        converter.setShownSize(size);
+    }
 };
 
 VideoFrame::~VideoFrame()
@@ -191,6 +196,13 @@ int AssetReader::rotation() const { return rotation_; }
 double AssetReader::duration() const { return duration_; }
 QSize AssetReader::outputSize() const { return outputSize_; }
 
+void AssetReader::setShownVideoSize(const QSize& size)
+{
+    shownSize_ = size;
+    if (converter_)
+        converter_->setShownSize(size);
+}
+
 QSize AssetReader::outputSizeFor(const QSize& natural, const QSize& limit)
 {
     QSize size = natural;
@@ -228,6 +240,7 @@ VideoFramePtr AssetReader::nextVideoFrame()
     av_frame_move_ref(picture->frame_, frame);
     if (!converter_) {
         converter_ = std::make_shared<VideoFrame::Converter>(outputSize_);
+        converter_->setShownSize(shownSize_);
     }
     picture->converter_ = converter_;
     picture->presentationTime_ = video_->timeOf(picture->frame_);

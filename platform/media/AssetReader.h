@@ -85,6 +85,10 @@ public:
     QSize outputSize() const;
     // The size pictures of `natural` come out in under `maximumVideoSize`.
     static QSize outputSizeFor(const QSize& natural, const QSize& maximumVideoSize);
+    // Pictures converted from now on, those read already included, come out
+    // at this size when it fits inside the output size: the size they are
+    // shown at (see BGRAFrameConverter::setShownSize). Empty: the output size.
+    void setShownVideoSize(const QSize& size);
 
     // Moves both tracks to the key frame at or before `seconds`.
     bool seek(double seconds);
@@ -108,6 +112,7 @@ private:
     std::shared_ptr<VideoFrame::Converter> converter_;
     AssetReaderSettings settings_;
     QSize outputSize_;
+    QSize shownSize_;
     double duration_ = 0;
     int rotation_ = 0;
 };

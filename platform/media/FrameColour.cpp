@@ -2,8 +2,11 @@
 
 #include "platform/media/PixelBufferPool.h"
 
+#include <libyuv/scale_argb.h>
+
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -72,12 +75,31 @@ BGRAFrameConverter::~BGRAFrameConverter()
     sws_freeContext(m_scaler);
 }
 
+void BGRAFrameConverter::Free::operator()(uint8_t* bytes) const
+{
+    av_free(bytes);
+}
+
+void BGRAFrameConverter::setShownSize(QSize size)
+{
+    m_shownSize = size;
+}
+
+QSize BGRAFrameConverter::pictureSize() const
+{
+    const bool smaller = !m_shownSize.isEmpty() && m_shownSize != m_outputSize
+        && m_shownSize.width() <= m_outputSize.width() && m_shownSize.height() <= m_outputSize.height();
+    return smaller ? m_shownSize : m_outputSize;
+}
+
 PixelBufferPtr BGRAFrameConverter::convert(const AVFrame* frame)
 {
-    if (!m_pool) {
+    const QSize size = pictureSize();
+    if (!m_pool || QSize(int(m_pool->attributes().width), int(m_pool->attributes().height)) != size) {
+        // Buffers of the pool before stay good for their holders.
         PixelBufferPoolAttributes attributes;
-        attributes.width = m_outputSize.width();
-        attributes.height = m_outputSize.height();
+        attributes.width = size.width();
+        attributes.height = size.height();
         attributes.pixelFormatType = PixelFormatType::BGRA32;
         attributes.maximumBufferCount = m_pooledBuffers;
         attributes.bytesPerRowAlignment = kScalerRowAlignment;
@@ -99,9 +121,28 @@ PixelBufferPtr BGRAFrameConverter::convert(const AVFrame* frame)
             m_details = wanted;
         }
     }
-    uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
-    const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
+    if (size == m_outputSize) {
+        uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
+        const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
+        sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+        return buffer;
+    }
+    const size_t rowBytes = (size_t(m_outputSize.width()) * 4 + kScalerRowAlignment - 1) / kScalerRowAlignment
+        * kScalerRowAlignment;
+    if (!m_whole || m_wholeRowBytes != rowBytes) {
+        m_whole.reset(static_cast<uint8_t*>(av_malloc(rowBytes * size_t(m_outputSize.height()))));
+        m_wholeRowBytes = rowBytes;
+        if (!m_whole)
+            return nullptr;
+    }
+    uint8_t* planes[4] = {m_whole.get(), nullptr, nullptr, nullptr};
+    const int lines[4] = {static_cast<int>(rowBytes), 0, 0, 0};
     sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+    if (libyuv::ARGBScale(m_whole.get(), int(rowBytes), m_outputSize.width(), m_outputSize.height(),
+                          buffer->baseAddress(), int(buffer->bytesPerRow()), size.width(), size.height(),
+                          libyuv::kFilterBilinear)
+        != 0)
+        return nullptr;
     return buffer;
 }
 

@@ -28,6 +28,15 @@ int withoutRangeTag(int format);
 // Decoded frames to BGRA buffers of one output size from a pool of its own,
 // through libswscale with the frame's own matrix and range (the untagged
 // rule where it names none). Used from one thread at a time.
+//
+// A picture shown smaller than the output size can come out at the size it
+// is shown at: converted at the output size as ever, then shrunk bilinearly
+// with samples at the pixel centres (libyuv), the way a textured draw
+// samples a picture it shrinks, so drawing it pixel for pixel shows what
+// drawing the larger one showed, within a few levels of the two samplers'
+// rounding. (libswscale's own scaling while converting uses wider filters
+// for a shrink, which blur or sharpen the picture beyond that, and in this
+// version costs more than the two steps.)
 class BGRAFrameConverter {
 public:
     BGRAFrameConverter(QSize outputSize, int pooledBuffers);
@@ -38,6 +47,12 @@ public:
     // None when no buffer or scaler can be made for the frame.
     PixelBufferPtr convert(const AVFrame* frame);
     QSize outputSize() const { return m_outputSize; }
+    // Frames converted from now on come out at `size` when it fits inside
+    // the output size and is not it; otherwise (an empty size included) at
+    // the output size.
+    void setShownSize(QSize size);
+    // The size the next frame comes out at.
+    QSize pictureSize() const;
 
 private:
     // What the scaler's colour details were set for. A change of the input's
@@ -48,10 +63,18 @@ private:
         bool operator==(const Details&) const = default;
     };
     QSize m_outputSize;
+    QSize m_shownSize;
     int m_pooledBuffers;
     SwsContext* m_scaler = nullptr;
     std::shared_ptr<PixelBufferPool> m_pool;
     Details m_details;
+    // The conversion at the output size of a picture shown smaller, kept
+    // from frame to frame.
+    struct Free {
+        void operator()(uint8_t* bytes) const;
+    };
+    std::unique_ptr<uint8_t, Free> m_whole;
+    size_t m_wholeRowBytes = 0;
 };
 
 } // namespace media

@@ -35,6 +35,8 @@ bool Player::openReaderLocked()
     settings.audio = false;
     settings.maximumVideoSize = outputSize_;
     reader_ = AssetReader::open(path_, settings);
+    if (reader_)
+        reader_->setShownVideoSize(shownSize_);
     current_.reset();
     next_.reset();
     if (!reader_ || !reader_->hasVideoTrack()) {
@@ -106,6 +108,14 @@ void Player::setOutputSize(const QSize& size)
         return;
     if (status_ == Status::ReadyToPlay && !openReaderLocked())
         status_ = Status::Failed;
+}
+
+void Player::setShownSize(const QSize& size)
+{
+    std::lock_guard lock(mutex_);
+    shownSize_ = size;
+    if (reader_)
+        reader_->setShownVideoSize(size);
 }
 
 bool Player::readsOnTo(double seconds) const

@@ -52,6 +52,11 @@ public:
 
     // Pictures come out at most this size (0 x 0: the natural size).
     void setOutputSize(const QSize& size);
+    // Pictures converted from now on come out at this size when it fits
+    // inside the output size: the size they are shown at, where they are
+    // drawn pixel for pixel (see AssetReader::setShownVideoSize). A picture
+    // converted already keeps its size. Empty: the output size.
+    void setShownSize(const QSize& size);
     float rate() const { return rate_; }
     void setRate(float rate) { rate_ = rate; }
     double currentTime() const;
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<AssetReader> reader_;
     Status status_ = Status::Unknown;
     QSize outputSize_;
+    QSize shownSize_;
     double duration_ = 0;
     QSize naturalSize_;
     int rotation_ = 0;

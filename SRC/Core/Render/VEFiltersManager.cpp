@@ -92,6 +92,7 @@ VEMetalImageOutputPtr VEFiltersManager::appendRenderPipelForInput(const VEMetalI
     m_input = input;
     m_output = input;
     m_usesCanvas = false;
+    m_shownPictureSize = QSize();
     if (!m_source)
         return m_output;
     switch (m_source->sourceType()) {
@@ -110,6 +111,7 @@ VEMetalImageOutputPtr VEFiltersManager::appendRenderPipelForInput(const VEMetalI
             node = appendCanvasStage(node);
         }
         m_output = node;
+        m_shownPictureSize = pictureSizeDrawnPixelForPixel();
     }
     }
     return m_output;
@@ -294,6 +296,33 @@ bool VEFiltersManager::canvasFilterForSource()
     node->setMirrorType(parameter->mirrorType());
     node->setIsFill(fill);
     return true;
+}
+
+QSize VEFiltersManager::pictureSizeDrawnPixelForPixel() const
+{
+    if (!m_usesCanvas || !m_canvasFilter || !m_cropFilter || m_output != VEMetalImageOutputPtr(m_canvasFilter)
+        || m_animationFilter || !m_filters.empty() || !m_source->keyFramesParameter()->keyframePoints().empty())
+        return {};
+    const VEMetalImageOutputPtr crop = m_cropFilter;
+    const auto targets = verender::targetsOf(crop);
+    if (targets.size() != 1 || targets.front() != VEMetalImageOutputPtr(m_canvasFilter)
+        || m_cropFilter->cropRect() != QRectF(0, 0, 1, 1) || m_cropFilter->orientation() != 1
+        || m_cropFilter->maskTexture())
+        return {};
+    VEMetalImageCanvasFilter& canvas = *m_canvasFilter;
+    if (!canvas.isFill() || canvas.rotate() != 0 || !canvas.renderTransform().isIdentity())
+        return {};
+    const QSizeF project = canvas.projectSize(), output = canvas.outputSize();
+    if (project.isEmpty() || output.isEmpty())
+        return {};
+    const QRectF frame = canvas.frame();
+    const double sx = output.width() / project.width(), sy = output.height() / project.height();
+    const double edges[4] = {frame.left() * sx, frame.right() * sx, frame.top() * sy, frame.bottom() * sy};
+    for (const double edge : edges)
+        if (!std::isfinite(edge) || std::fabs(edge - std::nearbyint(edge)) > 1e-3)
+            return {};
+    const QSize size(int(std::nearbyint(edges[1] - edges[0])), int(std::nearbyint(edges[3] - edges[2])));
+    return size.isEmpty() ? QSize() : size;
 }
 
 VEMetalImageOutputPtr VEFiltersManager::appendCanvasStage(const VEMetalImageOutputPtr& input)

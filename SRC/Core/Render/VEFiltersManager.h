@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -121,6 +122,14 @@ public:
     std::shared_ptr<VEMetalImageWhiteBalanceFilter> colorTmpFilter() const { return m_colorTmpFilter; }
     // Whether the last build placed the clip with a canvas node.
     bool usesCanvas() const { return m_usesCanvas; }
+    // The size, in the canvas node's output pixels, of the frame the last
+    // build draws the clip's picture into pixel for pixel once the picture
+    // has that size: the picture goes straight to the canvas node (through
+    // the crop node handing it on whole and upright: no animation, effect,
+    // colour adjustment or background blur reading it), which fills an
+    // upright, untransformed frame whose edges fall on whole pixels, for a
+    // clip without key frames. Empty otherwise.
+    QSize shownPictureSize() const { return m_shownPictureSize; }
 
 private:
     VEMetalImageOutputPtr appendClipStage(const VEMetalImageOutputPtr& input);
@@ -131,6 +140,7 @@ private:
     // Configures the placement node for the clip at the current time; false
     // when the clip already covers the canvas unchanged.
     bool canvasFilterForSource();
+    QSize pictureSizeDrawnPixelForPixel() const;
 
     int32_t m_orientation = 1;
     std::shared_ptr<VESource> m_source;
@@ -148,6 +158,7 @@ private:
     std::shared_ptr<VEMetalImageAdjustFilter> m_adjustFilter1;
     std::shared_ptr<VEMetalImageWhiteBalanceFilter> m_colorTmpFilter;
     bool m_usesCanvas = false;
+    QSize m_shownPictureSize;
     // The video effect nodes of the previews, by type, and their progress.
     QHash<int32_t, std::shared_ptr<VEMetalImageOutput>> m_videoEffects;
     QHash<int32_t, float> m_videoEffectProgress;

@@ -92,6 +92,12 @@ public:
     void whenPictureReady(std::function<void()> ready);
     QSizeF renderSize() const { return m_renderSize; }
     void setRenderSize(const QSizeF& value) { m_renderSize = value; }
+    // The size the clip's chain draws its picture at pixel for pixel, or
+    // empty (VEFiltersManager::shownPictureSize), given on every build of
+    // the chain. A reader that scales its pictures as it converts them
+    // makes the next ones that size where they are larger; the others
+    // ignore it.
+    virtual void setShownSize(const QSize&) {}
 
     // The clip's start on the timeline and its duration (seconds).
     double startTime() const;

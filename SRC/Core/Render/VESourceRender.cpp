@@ -172,6 +172,7 @@ VEMetalImageOutputPtr VESourceRender::appendRenderPipelForInput(const VEMetalIma
             head = picture;
         m_wiredPicture = picture;
         m_output = m_filtersManager->appendRenderPipelForInput(head);
+        m_sourceReader->setShownSize(m_filtersManager->shownPictureSize());
     }
     return m_output;
 }

@@ -117,6 +117,19 @@ void VEVideoSourceReader::setPlayer(std::shared_ptr<VEVideoSourcePlayer> player)
     m_player = std::move(player);
 }
 
+void VEVideoSourceReader::setShownSize(const QSize& size)
+{
+    std::shared_ptr<VEVideoSourcePlayer> player;
+    {
+        std::lock_guard lock(m_playerMutex);
+        if (!m_player || (size == m_shownSize && m_player == m_shownSizePlayer))
+            return;
+        m_shownSize = size;
+        m_shownSizePlayer = player = m_player;
+    }
+    player->player()->setShownSize(size);
+}
+
 bool VEVideoSourceReader::openPlayer(const QString& path, double start)
 {
     auto player = VEVideoSourcePlayerCache::defaultCache()->playerForPath(path, m_renderSize, start);
@@ -566,12 +579,21 @@ void VEVideoSourceReader::processPixBuffer(const media::PixelBufferPtr& buffer, 
     if (buffer && buffer->width() && !m_willFree) {
         std::lock_guard delivery(m_deliveryMutex);
         Picture loaded = picture();
+        const QSizeF size(buffer->width(), buffer->height());
+        // A picture of another size than the last (converted at the size it
+        // is shown at, or at the full size again) resizes the chain now, not
+        // at its next build, so this frame's nodes take it as it is.
+        const bool resized = loaded.input && loaded.input->outputSize() != size;
         if (loaded.input)
             loaded.input->loadTextureWithCVPixBuffer(buffer);
         else
             loaded.input = VEMetalImageInput::initWithCVPixBuffer(buffer);
+        if (resized)
+            for (const auto& target : loaded.input->targets())
+                if (target->autoSize())
+                    target->updateOutputSize(size);
         if (loaded.input && !m_willFree) {
-            loaded.input->updateOutputSize(QSizeF(buffer->width(), buffer->height()));
+            loaded.input->updateOutputSize(size);
             setPicture(loaded.input, converterFor(loaded.input, loaded.output));
             m_loadedBuffer = buffer;
         }

@@ -69,6 +69,9 @@ public:
     void updateEncoderWithComplention(const Complention& complention) override;
     // Moves the reader to a play time; a jump back to the start re-seeks.
     void setCurrentTime(double time) override;
+    // Handed to the player: its pictures converted from now on come out at
+    // that size where they are larger (media::Player::setShownSize).
+    void setShownSize(const QSize& size) override;
     bool isVisiable() override;
     bool isUnreadable() override { return m_unreadable; }
     void freeSource() override;
@@ -190,6 +193,10 @@ private:
     VEMediaDecoder* m_videoDecode = nullptr;
     void setPlayer(std::shared_ptr<VEVideoSourcePlayer> player);
     mutable std::mutex m_playerMutex;
+    // The shown size last handed to the player (under m_playerMutex): the
+    // player's lock is taken only when it changes, since a decode holds it.
+    QSize m_shownSize;
+    std::shared_ptr<VEVideoSourcePlayer> m_shownSizePlayer;
     std::shared_ptr<VEVideoSourcePlayer> m_player; // under m_playerMutex
     // The file is there, but neither path opened it or gave a picture (set once, at opening).
     std::atomic<bool> m_unreadable{false};
