@@ -121,27 +121,22 @@ PixelBufferPtr BGRAFrameConverter::convert(const AVFrame* frame)
             m_details = wanted;
         }
     }
-    if (size == m_outputSize) {
-        uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
-        const int lines[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
-        sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
-        return buffer;
-    }
-    const size_t rowBytes = (size_t(m_outputSize.width()) * 4 + kScalerRowAlignment - 1) / kScalerRowAlignment
+    // A picture shown smaller is converted whole into memory kept for it, then shrunk into the buffer.
+    const bool shrinks = size != m_outputSize;
+    const size_t wholeRowBytes = (size_t(m_outputSize.width()) * 4 + kScalerRowAlignment - 1) / kScalerRowAlignment
         * kScalerRowAlignment;
-    if (!m_whole || m_wholeRowBytes != rowBytes) {
-        m_whole.reset(static_cast<uint8_t*>(av_malloc(rowBytes * size_t(m_outputSize.height()))));
-        m_wholeRowBytes = rowBytes;
-        if (!m_whole)
-            return nullptr;
-    }
-    uint8_t* planes[4] = {m_whole.get(), nullptr, nullptr, nullptr};
-    const int lines[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+    if (shrinks && !m_whole)
+        m_whole.reset(static_cast<uint8_t*>(av_malloc(wholeRowBytes * size_t(m_outputSize.height()))));
+    if (shrinks && !m_whole)
+        return nullptr;
+    uint8_t* planes[4] = {shrinks ? m_whole.get() : buffer->baseAddress(), nullptr, nullptr, nullptr};
+    const int lines[4] = {static_cast<int>(shrinks ? wholeRowBytes : buffer->bytesPerRow()), 0, 0, 0};
     sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
-    if (libyuv::ARGBScale(m_whole.get(), int(rowBytes), m_outputSize.width(), m_outputSize.height(),
-                          buffer->baseAddress(), int(buffer->bytesPerRow()), size.width(), size.height(),
-                          libyuv::kFilterBilinear)
-        != 0)
+    if (shrinks
+        && libyuv::ARGBScale(m_whole.get(), int(wholeRowBytes), m_outputSize.width(), m_outputSize.height(),
+                             buffer->baseAddress(), int(buffer->bytesPerRow()), size.width(), size.height(),
+                             libyuv::kFilterBilinear)
+               != 0)
         return nullptr;
     return buffer;
 }

@@ -74,7 +74,6 @@ private:
         void operator()(uint8_t* bytes) const;
     };
     std::unique_ptr<uint8_t, Free> m_whole;
-    size_t m_wholeRowBytes = 0;
 };
 
 } // namespace media

@@ -154,7 +154,7 @@ TEST_F(CanvasFilterTest, MissingInputFailsTheFrame)
 
 namespace {
 
-QImage stillPicture(int w, int h, int shift)
+QImage canvasStillPicture(int w, int h, int shift)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
@@ -163,7 +163,7 @@ QImage stillPicture(int w, int h, int shift)
     return image;
 }
 
-QByteArray rgbaBytes(int w, int h, uint8_t red)
+QByteArray canvasRGBABytes(int w, int h, uint8_t red)
 {
     QByteArray bytes(w * h * 4, char(0));
     for (int i = 0; i < w * h; ++i) {
@@ -200,12 +200,12 @@ TEST_F(CanvasFilterTest, AnUnchangingPictureIsDrawnOnceAndWhatChangesShowsAtOnce
         {"the frame moved", [&](VEMetalImageInput&, VEMetalImageCanvasFilter& c) { c.setFrame(moved); }, false},
         {"the moved frame again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, true},
         {"another opacity", [](VEMetalImageInput&, VEMetalImageCanvasFilter& c) { c.setAlpha(0.4f); }, false},
-        {"another image", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureWithImage(stillPicture(6, 4, 7)); },
+        {"another image", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureWithImage(canvasStillPicture(6, 4, 7)); },
          false},
         {"that image again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, true},
-        {"bytes into a texture of the source", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), rgbaBytes(6, 4, 30)); },
+        {"bytes into a texture of the source", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), canvasRGBABytes(6, 4, 30)); },
          false},
-        {"other bytes into that texture", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), rgbaBytes(6, 4, 220)); },
+        {"other bytes into that texture", [](VEMetalImageInput& in, VEMetalImageCanvasFilter&) { in.loadTextureSize(QSizeF(6, 4), canvasRGBABytes(6, 4, 220)); },
          false},
         {"those bytes again", [](VEMetalImageInput&, VEMetalImageCanvasFilter&) {}, false},
     };
@@ -213,7 +213,7 @@ TEST_F(CanvasFilterTest, AnUnchangingPictureIsDrawnOnceAndWhatChangesShowsAtOnce
         const bool through = layout == 1, handlerReads = layout == 2;
         SCOPED_TRACE(through ? "through a node that hands the picture on"
                      : handlerReads ? "the handler reads the canvas" : "the canvas feeds a node");
-        auto input = VEMetalImageInput::initWithImage(stillPicture(6, 4, 0));
+        auto input = VEMetalImageInput::initWithImage(canvasStillPicture(6, 4, 0));
         auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
         canvas->setProjectSize(canvasSize);
         canvas->setRenderTransform(QTransform());

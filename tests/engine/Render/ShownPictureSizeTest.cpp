@@ -27,7 +27,7 @@ using namespace rendertest;
 
 namespace {
 
-const QSizeF kCanvas(120, 68);
+const QSizeF kShownCanvas(120, 68);
 
 class ShownPictureSizeTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
 };
 
 // The test pattern's bars and chroma edge, 180 × 100: sharp edges both ways.
-QString patternClip()
+QString shownPatternClip()
 {
     mediafixture::Options o;
     o.width = 180;
@@ -52,7 +52,7 @@ QString patternClip()
 }
 
 // The full-size picture shown at `t`, drawn by a canvas node of its own at the frame (y up).
-std::vector<uint8_t> fullSizeDrawing(const QString& path, double t, const QRectF& frame, float rotate)
+std::vector<uint8_t> fullSizeShownDrawing(const QString& path, double t, const QRectF& frame, float rotate)
 {
     auto player = media::Player::create(path);
     double shown = 0;
@@ -62,7 +62,7 @@ std::vector<uint8_t> fullSizeDrawing(const QString& path, double t, const QRectF
     EXPECT_EQ(buffer->width(), 180);
     auto input = VEMetalImageInput::initWithCVPixBuffer(buffer);
     auto canvas = VEMetalImageOutput::create<VEMetalImageCanvasFilter>();
-    canvas->setProjectSize(kCanvas);
+    canvas->setProjectSize(kShownCanvas);
     canvas->setRenderTransform(QTransform());
     canvas->setAnchor(QPointF(0.5, 0.5));
     canvas->setAlpha(1);
@@ -77,7 +77,7 @@ TEST_F(ShownPictureSizeTest, APictureDrawnSmallerPixelForPixelIsConvertedAtThatS
 {
     if (!mediafixture::canEncode(mediafixture::VideoCodec::H264))
         GTEST_SKIP() << "no H.264 encoder";
-    const QString path = patternClip();
+    const QString path = shownPatternClip();
     ASSERT_FALSE(path.isEmpty());
     struct Case {
         const char* what;
@@ -97,7 +97,7 @@ TEST_F(ShownPictureSizeTest, APictureDrawnSmallerPixelForPixelIsConvertedAtThatS
         clip.path = path;
         clip.length = 0.4;
         clip.frame = c.frame;
-        auto project = realmedia::openedProjectOf({clip}, kCanvas);
+        auto project = realmedia::openedProjectOf({clip}, kShownCanvas);
         ASSERT_TRUE(project);
         {
             VEProject::EditLock edit(*project);
@@ -105,7 +105,7 @@ TEST_F(ShownPictureSizeTest, APictureDrawnSmallerPixelForPixelIsConvertedAtThatS
             ASSERT_FALSE(clips.empty());
             clips.front()->transformParameter()->setRotate(c.rotate);
         }
-        realmedia::FrameProbe probe(project, kCanvas, 25);
+        realmedia::FrameProbe probe(project, kShownCanvas, 25);
         ASSERT_TRUE(probe.showFirst());
         // The first pictures were converted before the chain said how it draws them.
         CompletionWaiter frame;
@@ -122,19 +122,19 @@ TEST_F(ShownPictureSizeTest, APictureDrawnSmallerPixelForPixelIsConvertedAtThatS
         ASSERT_TRUE(reader && reader->localInput());
         EXPECT_EQ(reader->localInput()->outputSize(), c.picture);
 
-        const std::vector<uint8_t> reference = fullSizeDrawing(path, t, c.frame, c.rotate);
-        ASSERT_EQ(reference.size(), size_t(kCanvas.width() * kCanvas.height() * 4));
+        const std::vector<uint8_t> reference = fullSizeShownDrawing(path, t, c.frame, c.rotate);
+        ASSERT_EQ(reference.size(), size_t(kShownCanvas.width() * kShownCanvas.height() * 4));
         // Inside the frame (rows from the top) the picture covers the
         // background; a turned one away from its turned corners.
         const int inset = c.rotate != 0 ? 9 : 1;
         const int x0 = int(std::ceil(c.frame.left())) + inset, x1 = int(std::floor(c.frame.right())) - inset;
-        const int y0 = int(kCanvas.height() - c.frame.bottom()) + inset;
-        const int y1 = int(kCanvas.height() - c.frame.top()) - inset;
+        const int y0 = int(kShownCanvas.height() - c.frame.bottom()) + inset;
+        const int y1 = int(kShownCanvas.height() - c.frame.top()) - inset;
         int worst = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const Pixel got = frame.pixel(uint32_t(x), uint32_t(y));
-                const Pixel want = metaltest::pixelAt(reference, uint32_t(kCanvas.width()), uint32_t(x), uint32_t(y));
+                const Pixel want = metaltest::pixelAt(reference, uint32_t(kShownCanvas.width()), uint32_t(x), uint32_t(y));
                 for (int k = 0; k < 4; ++k)
                     worst = std::max(worst, std::abs(int(got[k]) - int(want[k])));
             }
