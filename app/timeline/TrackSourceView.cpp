@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QPointer>
 
@@ -279,24 +278,10 @@ void TrackSourceView::paintEvent(QPaintEvent* event)
     if (body.isEmpty())
         return;
     QPainter painter(this);
-    // The body's shape, as a layer with a fill, a border and round corners draws it.
-    const bool fill = m_body.backgroundColor.isValid() && m_body.backgroundColor.alpha() > 0;
-    const bool stroke = m_body.borderWidth > 0 && m_body.borderColor.isValid();
     painter.translate(body.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), body.size()));
-    if (fill || stroke) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double inset = stroke ? m_body.borderWidth / 2 : 0;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(body.size())).adjusted(inset, inset, -inset, -inset),
-                            m_body.cornerRadius, m_body.cornerRadius);
-        if (fill)
-            painter.fillPath(path, m_body.backgroundColor);
-        if (stroke)
-            painter.strokePath(path, QPen(m_body.borderColor, m_body.borderWidth));
-        painter.restore();
-    }
+    ui::BottomLeftView::paintLayer(painter, QRectF(QPointF(0, 0), QSizeF(body.size())), m_body.backgroundColor,
+                                   m_body.borderColor, m_body.borderWidth, m_body.cornerRadius);
     if (m_thumbView && !m_thumbView->isHidden()) {
         painter.save();
         painter.translate(m_thumbView->pos() - body.topLeft());

@@ -3,11 +3,12 @@
 // trim handles straddle its ends): the body in the kind's colours with its
 // icon, title, link mark and speed badge, the keyframe marks along its top
 // edge, the effects badge at its foot, and the selected, locked, hidden and
-// missing-file looks. The view paints the body, its icon, title and cover
-// itself (a timeline shows hundreds of clips, and every widget costs at each
-// show and paint); the parts that stand above them are child widgets. Clicks, drags and trims go up through the drag base;
-// keyframe marks, the effects badge and the right button through its own
-// handlers. `sourceViewWithSource` picks the kind that fits a clip.
+// missing-file looks. The view paints the body with the strip's pictures,
+// the waveform, the icon, the title and the cover itself (a timeline shows
+// hundreds of clips, and every widget costs at each show); the seldom parts
+// above them are child widgets. Clicks, drags and trims go up through the
+// drag base; keyframe marks, the effects badge and the right button through
+// its own handlers. `sourceViewWithSource` picks the kind that fits a clip.
 
 #include "timeline/AudioGraphView.h"
 #include "timeline/BaseDraggedSourceView.h"

@@ -96,14 +96,26 @@ void BottomLeftView::paintEvent(QPaintEvent*)
     if (!fill && !stroke)
         return;
     QPainter painter(this);
+    paintLayer(painter, rect(), m_backgroundColor, m_borderColor, m_borderWidth, m_cornerRadius);
+}
+
+void BottomLeftView::paintLayer(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
+                                double borderWidth, double cornerRadius)
+{
+    const bool fill = background.isValid() && background.alpha() > 0;
+    const bool stroke = borderWidth > 0 && border.isValid();
+    if (!fill && !stroke)
+        return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double inset = stroke ? m_borderWidth / 2 : 0;
+    const double inset = stroke ? borderWidth / 2 : 0;
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_cornerRadius, m_cornerRadius);
+    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
     if (fill)
-        painter.fillPath(path, m_backgroundColor);
+        painter.fillPath(path, background);
     if (stroke)
-        painter.strokePath(path, QPen(m_borderColor, m_borderWidth));
+        painter.strokePath(path, QPen(border, borderWidth));
+    painter.restore();
 }
 
 QPointF locationInView(const QWidget* view, const QPointF& scenePosition)

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPainter;
+
 namespace ui {
 
 class BottomLeftView : public QWidget {
@@ -31,6 +33,11 @@ public:
     void setCornerRadius(double radius);
     double alphaValue() const { return m_alphaValue; }
     void setAlphaValue(double alpha);
+
+    // A layer's look drawn into `rect`: the fill, then the border inside its
+    // edge, with round corners (for views that paint such a layer themselves).
+    static void paintLayer(QPainter& painter, const QRectF& rect, const QColor& background, const QColor& border,
+                           double borderWidth, double cornerRadius);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
