@@ -85,17 +85,18 @@ std::vector<const PlistDictBuilder::Entry*> PlistDictBuilder::sorted() const
 
 QVariantMap PlistDictBuilder::toMap() const
 {
+    // In key order, each entry goes in at the end without a search.
     QVariantMap map;
-    for (const Entry& entry : m_entries) {
-        switch (entry.kind) {
-        case Entry::Value: map.insert(entry.key, entry.value); break;
-        case Entry::Dictionary: map.insert(entry.key, entry.dictionaries.front().toMap()); break;
+    for (const Entry* entry : sorted()) {
+        switch (entry->kind) {
+        case Entry::Value: map.insert(map.cend(), entry->key, entry->value); break;
+        case Entry::Dictionary: map.insert(map.cend(), entry->key, entry->dictionaries.front().toMap()); break;
         case Entry::Dictionaries: {
             QVariantList list;
-            list.reserve(qsizetype(entry.dictionaries.size()));
-            for (const PlistDictBuilder& d : entry.dictionaries)
+            list.reserve(qsizetype(entry->dictionaries.size()));
+            for (const PlistDictBuilder& d : entry->dictionaries)
                 list.append(d.toMap());
-            map.insert(entry.key, list);
+            map.insert(map.cend(), entry->key, list);
             break;
         }
         }

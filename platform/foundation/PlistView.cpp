@@ -44,6 +44,19 @@ std::optional<PlistElement::Kind> kindOf(const char* name)
     return std::nullopt;
 }
 
+// A dictionary's entries, read since `first` into `scratch`, moved into
+// their run of the record.
+void closeDictionary(PlistElement& out, uint32_t index, std::vector<PlistElement::Entry>& scratch, size_t first)
+{
+    PlistElement::Node& n = out.nodes[index];
+    n.entries = uint32_t(out.entries.size());
+    n.length = uint32_t(scratch.size() - first);
+    for (size_t i = first + 1; i < scratch.size() && n.sorted; ++i)
+        n.sorted = compareKeys(scratch[i - 1].key, scratch[i - 1].length, scratch[i].key, scratch[i].length) <= 0;
+    out.entries.insert(out.entries.end(), scratch.begin() + ptrdiff_t(first), scratch.end());
+    scratch.resize(first);
+}
+
 // One run of text, or none where the element holds several; false where
 // it holds an element.
 bool textOf(const pugi::xml_node& node, const char*& text, uint32_t& length, bool& plain)
@@ -103,14 +116,7 @@ bool PlistElementReader::value(const pugi::xml_node& node, int depth, bool& plai
             m_scratch.push_back(e);
             child = entry;
         }
-        PlistElement::Node& n = m_out.nodes[index];
-        n.entries = uint32_t(m_out.entries.size());
-        n.length = uint32_t(m_scratch.size() - first);
-        for (size_t i = first + 1; i < m_scratch.size() && n.sorted; ++i)
-            n.sorted = compareKeys(m_scratch[i - 1].key, m_scratch[i - 1].length, m_scratch[i].key,
-                                   m_scratch[i].length) <= 0;
-        m_out.entries.insert(m_out.entries.end(), m_scratch.begin() + qsizetype(first), m_scratch.end());
-        m_scratch.resize(first);
+        closeDictionary(m_out, index, m_scratch, first);
     } else if (*kind == PlistElement::Array) {
         uint32_t count = 0;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -269,14 +275,7 @@ bool PlistTextReader::value(PlistElement& out, int depth)
                 return false;
             m_scratch.push_back(e);
         }
-        PlistElement::Node& n = out.nodes[index];
-        n.entries = uint32_t(out.entries.size());
-        n.length = uint32_t(m_scratch.size() - first);
-        for (size_t i = first + 1; i < m_scratch.size() && n.sorted; ++i)
-            n.sorted = compareKeys(m_scratch[i - 1].key, m_scratch[i - 1].length, m_scratch[i].key,
-                                   m_scratch[i].length) <= 0;
-        out.entries.insert(out.entries.end(), m_scratch.begin() + ptrdiff_t(first), m_scratch.end());
-        m_scratch.resize(first);
+        closeDictionary(out, index, m_scratch, first);
     } else if (*kind == PlistElement::Array) {
         uint32_t count = 0;
         for (;;) {

@@ -129,8 +129,14 @@ TEST(PlistView, DictionaryBeingMadeWritesItsMapsText)
     d.insert("map", QVariantMap{{"m", QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC)}});
     d.insert("alpha", QVariantList{1, "two"});
     const QVariantMap map = d.toMap();
-    EXPECT_EQ(map.value("zeta"), false);
-    EXPECT_EQ(map.value("alpha"), (QVariantList{1, "two"}));
+    const QVariantMap innerMap{{"b", 2}, {"a", QStringLiteral("x<y")}};
+    const QVariantMap expected{
+        {"zeta", false}, {"alpha", QVariantList{1, "two"}}, {QStringLiteral("\uFFFF"), 1}, {QStringLiteral("\U0001F600"), 2},
+        {QStringLiteral("é"), 3}, {"inner", innerMap}, {"empty", QVariantMap()},
+        {"items", QVariantList{QVariantMap{{"k", 1.5}}, QVariantMap(), innerMap}}, {"none", QVariantList()},
+        {"map", QVariantMap{{"m", QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC)}}},
+    };
+    EXPECT_EQ(map, expected);
     for (const int depth : {0, 2}) {
         const auto direct = PropertyList::xmlFragment(d, depth);
         const auto fromMap = PropertyList::xmlFragment(map, depth);
