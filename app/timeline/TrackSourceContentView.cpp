@@ -108,11 +108,17 @@ TrackSourceView* TrackSourceContentView::addTrackSourceViewWithSource(const std:
     return makeSourceView(source);
 }
 
-TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VESource>& source)
+TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VESource>& source, ViewsByKind* freed)
 {
     const int kind = TrackSourceView::kindOf(*source);
+    const bool reusable = kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount;
     TrackSourceView* view = nullptr;
-    if (kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount && !m_spareViews[size_t(kind)].empty()) {
+    if (reusable && freed && !(*freed)[size_t(kind)].empty()) {
+        // A view whose clip has just left sight shows this one where it stands.
+        view = (*freed)[size_t(kind)].back();
+        (*freed)[size_t(kind)].pop_back();
+        view->prepareForReuse();
+    } else if (reusable && !m_spareViews[size_t(kind)].empty()) {
         // A view of a clip that left sight, of the same kind, shows this one.
         view = m_spareViews[size_t(kind)].back();
         m_spareViews[size_t(kind)].pop_back();
@@ -133,25 +139,26 @@ TrackSourceView* TrackSourceContentView::makeSourceView(const std::shared_ptr<VE
     return view;
 }
 
-void TrackSourceContentView::keepSourceView(TrackSourceView* view)
+bool TrackSourceContentView::releaseSourceView(TrackSourceView* view)
 {
     dropRemainder(view);
     std::erase(m_sourceViews, view);
     const int kind = view->kind();
-    if (kind <= TrackSourceView::kKindNone || kind >= TrackSourceView::kKindCount) {
-        view->hide();
-        view->deleteLater();
-        return;
-    }
+    if (kind > TrackSourceView::kKindNone && kind < TrackSourceView::kKindCount)
+        return true;
+    view->hide();
+    view->deleteLater();
+    return false;
+}
+
+void TrackSourceContentView::parkSourceView(TrackSourceView* view)
+{
     // Moved far left of the layer instead of hidden: hiding and showing again
     // sends every part of the view its events, and the view is placed anew
     // when it shows the next clip. Its frame moves too, so that frame is
     // always new to it.
     const QRectF f = view->frame();
     view->ui::BottomLeftView::setFrame(QRectF(kSpareViewX, f.y(), f.width(), f.height()));
-    // It lets its clip go now: no picture or waveform is made for a clip out of sight.
-    view->prepareForReuse();
-    m_spareViews[size_t(kind)].push_back(view);
 }
 
 void TrackSourceContentView::removeSourceView(TrackSourceView* view)
@@ -269,6 +276,9 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
     // The clips that keep their views, sorted: looked up for every clip of the project.
     std::vector<const VESource*> withView;
     withView.reserve(m_sourceViews.size());
+    // The views whose clips left sight, by kind: they show the clips that
+    // came into it first, where they stand, without waiting off the layer.
+    ViewsByKind freed;
     for (TrackSourceView* view : std::vector<TrackSourceView*>(m_sourceViews)) {
         // A view under the pointer keeps the frame the drag gave it.
         if (view->currentOptions() != 0) {
@@ -276,7 +286,8 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
             continue;
         }
         if (!view->isSelected() && !isInSight(frameForSource(*view->source()))) {
-            keepSourceView(view);
+            if (releaseSourceView(view))
+                freed[size_t(view->kind())].push_back(view);
             continue;
         }
         withView.push_back(view->source().get());
@@ -286,7 +297,7 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
     std::sort(withView.begin(), withView.end());
     for (const auto& source : m_sourcesArray)
         if (!std::binary_search(withView.begin(), withView.end(), source.get()) && isInSight(frameForSource(*source)))
-            makeSourceView(source);
+            makeSourceView(source, &freed);
     // Kept views stay shown where they wait, left of the layer: a paint of
     // the layer passes them by their frame, while hiding one and showing it
     // again sends each of its parts its events. No more are kept than there
@@ -302,6 +313,18 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
             // would only send each of its parts its events.
             spares.back()->deleteLater();
             spares.pop_back();
+        }
+    for (auto& views : freed)
+        for (TrackSourceView* view : views) {
+            // Off the layer either way: a view let go is not seen until it is deleted.
+            parkSourceView(view);
+            if (kept < m_sourceViews.size()) {
+                ++kept;
+                view->prepareForReuse();
+                m_spareViews[size_t(view->kind())].push_back(view);
+            } else {
+                view->deleteLater();
+            }
         }
 }
 

@@ -136,11 +136,14 @@ private:
     // Makes the views of the clips that came into sight and drops those that
     // left it; with `relayout` the views kept are placed again too.
     void updateViewsInSight(bool relayout);
-    TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source);
+    using ViewsByKind = std::array<ViewList, TrackSourceView::kKindCount>;
+    // A view of the clip: one of `freed` of its kind, a kept one, or a new one.
+    TrackSourceView* makeSourceView(const std::shared_ptr<VESource>& source, ViewsByKind* freed = nullptr);
     void removeSourceView(TrackSourceView* view);
-    // A view whose clip left sight: moved out of the layer and kept for the
-    // next clip of its kind that comes into sight.
-    void keepSourceView(TrackSourceView* view);
+    // Takes the view out of the list of views in sight; false when it was deleted (a kind never reused).
+    bool releaseSourceView(TrackSourceView* view);
+    // Moves a let-go view off the layer, where it shows nothing.
+    void parkSourceView(TrackSourceView* view);
     void installHandlers(TrackSourceView* view);
     void sourceViewReport(TrackSourceView* view, QPointF offset, int64_t handleType, int64_t state);
     void dropRemainder(TrackSourceView* view);
@@ -148,8 +151,8 @@ private:
     TrackList m_tracks;
     TrackList m_dataArray;
     ViewList m_sourceViews;
-    // Views of clips that left sight, out of the layer, by kind, for the clips that come into it.
-    std::array<ViewList, TrackSourceView::kKindCount> m_spareViews;
+    // Views of clips that left sight, moved off the layer, by kind, for the clips that come into it.
+    ViewsByKind m_spareViews;
     SourceList m_sourcesArray;
     double m_currentTime = 0;
     std::optional<QRectF> m_visibleArea;
