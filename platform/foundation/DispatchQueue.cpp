@@ -377,11 +377,18 @@ public:
 
     bool async(Block block) override
     {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(block));
+            // A worker is woken only while fewer blocks wait than workers
+            // sleep: a woken worker takes the blocks queued after its own
+            // before it sleeps again, and each wake is a system call (the
+            // timeline asks for the pictures of each strip it shows).
+            wake = tasks_.size() <= idle_;
         }
-        cond_.notify_one();
+        if (wake)
+            cond_.notify_one();
         return true;
     }
 
@@ -400,7 +407,11 @@ private:
             Block block;
             {
                 std::unique_lock lock(mutex_);
-                cond_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+                while (!stopping_ && tasks_.empty()) {
+                    ++idle_;
+                    cond_.wait(lock);
+                    --idle_;
+                }
                 if (stopping_)
                     return;
                 block = std::move(tasks_.front());
@@ -414,6 +425,8 @@ private:
     std::mutex mutex_;
     std::condition_variable cond_;
     std::deque<Block> tasks_;
+    // Workers waiting for a block, woken or not.
+    size_t idle_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
