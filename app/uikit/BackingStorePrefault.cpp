@@ -96,7 +96,7 @@ bool BackingStorePrefault::eventFilter(QObject* watched, QEvent* event)
         // as all to draw, before its children's own marks (which it then
         // holds) and before the window system can expose it. Not being
         // mapped, nothing is drawn yet.
-        if (m_pages)
+        if (m_storeMade)
             m_window->repaint();
     } else if (watched == m_handle && event->type() == QEvent::Expose) {
         finish();
@@ -106,7 +106,7 @@ bool BackingStorePrefault::eventFilter(QObject* watched, QEvent* event)
 
 void BackingStorePrefault::start()
 {
-    if (m_pages || m_touchedAhead || !m_window->isWindow())
+    if (m_storeMade || !m_window->isWindow())
         return;
     QWindow* handle = m_window->windowHandle();
     QBackingStore* store = m_window->backingStore();
@@ -114,6 +114,7 @@ void BackingStorePrefault::start()
     if (!handle || handle->isExposed() || !store || !store->size().isEmpty() || m_window->size().isEmpty())
         return;
     store->resize(m_window->size());
+    m_storeMade = true;
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return;

@@ -19,7 +19,8 @@ namespace uikit {
 class BackingStorePrefault : public QObject {
 public:
     // Watches the top-level `window`, which must outlive this object (a
-    // member of the window does: it goes before the window's backing store).
+    // member of the window does: it goes before the window's backing store)
+    // and keep its window-system window until then.
     explicit BackingStorePrefault(QWidget* window);
     // Waits for the pages being touched, leaving the others.
     ~BackingStorePrefault() override;
@@ -38,6 +39,7 @@ private:
     QWidget* m_window;
     QPointer<QWindow> m_handle;
     std::shared_ptr<Pages> m_pages;
+    bool m_storeMade = false; // made here, before the first paint
     bool m_touchedAhead = false;
 };
 
