@@ -11,7 +11,6 @@
 #include "platform/ui/BottomLeftFrame.h"
 
 #include <QFileInfo>
-#include <QLabel>
 
 TrackFilterSourceView::TrackFilterSourceView(QWidget* parent) : TrackSourceView(parent) {}
 
