@@ -33,8 +33,9 @@ namespace {
 constexpr double kTickInterval = 1.0 / 30;
 constexpr int kMaximumTrackRetries = 10;
 constexpr double kWaitingCheck = 0.05;
-// How many times, 0.1 s apart, a seek's repeated render waits for a draw in flight.
-constexpr int kRepeatTries = 20;
+// How many times, 0.1 s apart, a settle waits for the render, its clips'
+// fetches and the view's draw to end before it composes anyway.
+constexpr int kSettleTries = 50;
 
 // Player views alive in the process: the process-wide caches are emptied
 // only when the last one goes.
@@ -330,65 +331,64 @@ void VEPlayerRenderView::seekToTime(double time, int64_t state)
         }
     } else if (state == 3) {
         renderForTime(t);
-        repeatRenderForTime(t, kRepeatTries);
+        settle(++m_settleSerial, kSettleTries, 2);
     }
     m_currentTime = t;
-}
-
-void VEPlayerRenderView::repeatRenderForTime(double time, int triesLeft)
-{
-    QPointer<VEPlayerRenderView> self(this);
-    // The repeat is for this time only: after a newer seek it would put
-    // an older picture back. The on-screen view drops a frame that comes
-    // while it draws, so the repeat waits until no draw is in flight: on a
-    // loaded machine a draw outlasts the first wait, and the seek's picture
-    // would never be shown.
-    foundation::after(0.1, foundation::DispatchQueue::main(), [self, time, triesLeft] {
-        if (!self || self->hasNextRender() || self->m_currentTime != time)
-            return;
-        if (triesLeft > 1 && self->m_metalView && self->m_metalView->isDrawing()) {
-            self->repeatRenderForTime(time, triesLeft - 1);
-            return;
-        }
-        self->renderForTime(time, false);
-    });
 }
 
 bool VEPlayerRenderView::settleMustWait() const
 {
     const auto render = projectRender();
-    return (render && render->isProcessing()) || (m_metalView && m_metalView->isDrawing());
+    return (render && (render->isProcessing() || render->isFetchingPictures())) || m_shared->hasNext()
+           || (m_metalView && m_metalView->isDrawing());
 }
 
-void VEPlayerRenderView::settleAfterRebuild(uint64_t serial, int triesLeft)
+void VEPlayerRenderView::settle(uint64_t serial, int triesLeft, int composesLeft)
 {
     QPointer<VEPlayerRenderView> self(this);
-    // A rebuild's frame is shed by every node, the on-screen view too, that
-    // still has its previous frame in flight, and after an edit no other
-    // request may come: the picture would stay the one from before the
-    // edit. So once the render is idle, the GPU has run what was committed
-    // (completion handlers run in commit order: an empty buffer's runs after
-    // every frame before it has left flight) and the view draws nothing, the
-    // newest rebuild is run again, through a graph with nothing in flight.
-    foundation::after(0.1, foundation::DispatchQueue::main(), [self, serial, triesLeft] {
-        if (!self || serial != self->m_rebuildSerial || self->m_playState == 1 || !self->projectRender())
+    // A seek's or an edit's frame can be lost: the process-wide time gate
+    // sheds a seek's render and its repeat when another request (of any
+    // player) came less than 0.05 s before each; a clip whose fetch was
+    // still under way answers the frame with the picture of that fetch's
+    // older time; and every node that still has its previous frame in
+    // flight, the on-screen view too, sheds the frame. After a seek or an
+    // edit no other request may come, and the picture would stay wrong. So
+    // once the render is idle, no clip fetches, the GPU has run what was
+    // committed (completion handlers run in commit order: an empty buffer's
+    // runs after every frame before it has left flight) and the view draws
+    // nothing, the view's time is composed once more by a rebuild, which
+    // neither the gate nor the busy flag sheds, through a graph with nothing
+    // in flight. A clip that has to fetch its picture for that compose
+    // delivers it after the background has started the frame, and a merge
+    // still holding an input pushed twice by an earlier fetch composes
+    // without it and sheds it: so, once settled again, the time is composed
+    // a second time, from pictures at hand. Only the newest seek's or
+    // edit's settle composes.
+    foundation::after(0.1, foundation::DispatchQueue::main(), [self, serial, triesLeft, composesLeft] {
+        if (!self || serial != self->m_settleSerial || self->m_playState == 1 || !self->projectRender())
             return;
         if (triesLeft > 1 && self->settleMustWait()) {
-            self->settleAfterRebuild(serial, triesLeft - 1);
+            self->settle(serial, triesLeft - 1, composesLeft);
             return;
         }
         const gpu::CommandBufferPtr drain = VEMetalShared::sharedDevice()->newCommandQueue()->commandBuffer();
-        drain->addCompletedHandler([self, serial, triesLeft](const gpu::CommandBufferPtr&) {
-            foundation::DispatchQueue::main()->async([self, serial, triesLeft] {
-                if (!self || serial != self->m_rebuildSerial || self->m_playState == 1)
+        drain->addCompletedHandler([self, serial, triesLeft, composesLeft](const gpu::CommandBufferPtr&) {
+            foundation::DispatchQueue::main()->async([self, serial, triesLeft, composesLeft] {
+                if (!self || serial != self->m_settleSerial || self->m_playState == 1)
                     return;
                 // A draw handed to the main queue while the GPU drained.
                 if (triesLeft > 1 && self->settleMustWait()) {
-                    self->settleAfterRebuild(serial, triesLeft - 1);
+                    self->settle(serial, triesLeft - 1, composesLeft);
                     return;
                 }
-                if (const auto render = self->projectRender())
+                if (const auto render = self->projectRender()) {
+                    // A rebuild composes the render's time, which is the
+                    // last admitted request's: a shed seek left it behind.
+                    render->setCurrentTime(self->m_currentTime);
                     render->updateWithComplention(nullptr);
+                }
+                if (composesLeft > 1)
+                    self->settle(serial, kSettleTries, composesLeft - 1);
             });
         });
         drain->commit();
@@ -471,7 +471,7 @@ void VEPlayerRenderView::update()
 {
     if (auto render = projectRender()) {
         render->update();
-        settleAfterRebuild(++m_rebuildSerial, kRepeatTries);
+        settle(++m_settleSerial, kSettleTries, 2);
     }
     // Built off the main thread: an edit does not wait for the sound.
     if (auto mixer = audioProjectRender())

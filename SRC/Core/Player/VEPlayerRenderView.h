@@ -81,8 +81,8 @@ public:
     void play();
     void pause();
     void stop();
-    // 1, 2 scrub (throttled previews), 3 settle (an exact render, repeated
-    // 0.1 s later unless a request waits); a time of 0 becomes 0.001.
+    // 1, 2 scrub (throttled previews), 3 settle (an exact render, composed
+    // again once nothing is in flight, see settle); a time of 0 becomes 0.001.
     void seekToTime(double time, int64_t state);
     void previewForTime(double time);
     void renderForTime(double time, bool needSeekAudio = true);
@@ -121,10 +121,9 @@ private:
     void removeTimer();
     void updateTracks(const QList<std::shared_ptr<VETrackItem>>& tracks, int attempt);
     void keepWaiting(std::function<void()> request);
-    // Renders `time` once more after a seek, when the on-screen view has no draw in flight.
-    void repeatRenderForTime(double time, int triesLeft);
-    // Composes the frame of the newest rebuild once more, once nothing is in flight (see update).
-    void settleAfterRebuild(uint64_t serial, int triesLeft);
+    // After a seek or an edit: composes the view's time again, once nothing
+    // is in flight, `composesLeft` times (see the definition).
+    void settle(uint64_t serial, int triesLeft, int composesLeft);
     bool settleMustWait() const;
     static void runWaitingWhenFree(const std::weak_ptr<Shared>& shared);
 
@@ -141,6 +140,6 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<VEAudioOutput> m_audioOutput;
     QTimer* m_timer = nullptr;
-    // Counts the rebuilds asked for; only the newest one's settling frame is composed.
-    uint64_t m_rebuildSerial = 0;
+    // Counts the seeks and rebuilds asked for; only the newest one's settling frame is composed.
+    uint64_t m_settleSerial = 0;
 };

@@ -438,6 +438,15 @@ bool VEProjectRender::currentSourcesReady() const
     return true;
 }
 
+bool VEProjectRender::isFetchingPictures() const
+{
+    for (const auto& layer : m_layerRenders)
+        for (const auto& node : layer->askedRenders())
+            if (const auto reader = node ? node->sourceReader() : nullptr; reader && reader->isFetching())
+                return true;
+    return false;
+}
+
 void VEProjectRender::callWhenSourcesReady(double limit, std::function<void()> then)
 {
     if (!then)

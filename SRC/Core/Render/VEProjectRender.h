@@ -111,6 +111,9 @@ public:
     // after they are made), checked every 10 ms for at most `limit` seconds;
     // after that it calls `then` anyway. Runs `then` on a render or timer thread.
     void callWhenSourcesReady(double limit, std::function<void()> then);
+    // Whether a clip at the current time still fetches the picture it was
+    // asked for (read on the thread that rebuilds, the main thread).
+    bool isFetchingPictures() const;
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
     // The file names of the clips of the last export frame whose files
     // exist but hold nothing to show; the frame was composed without them.

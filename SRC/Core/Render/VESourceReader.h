@@ -108,6 +108,9 @@ public:
     // (a damaged or empty file, one without pictures). Such a clip is ready
     // with nothing: frames compose without it.
     virtual bool isUnreadable() { return false; }
+    // Whether a picture asked for is still being fetched and will be
+    // pushed when it comes (a video reader's decode under way).
+    virtual bool isFetching() const { return false; }
 
     virtual void update() {}
     virtual void updateSource() {}

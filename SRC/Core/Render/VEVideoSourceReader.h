@@ -148,6 +148,7 @@ public:
     double decodeVideoEndTime() const { return m_decodeVideoEndTime.load(); }
     double videoDuration() const { return m_videoDuration.load(); }
     bool isUpdating() const { return m_isUpdating.load(); }
+    bool isFetching() const override { return isUpdating(); }
     bool willFree() const { return m_willFree.load(); }
     QString label() const;
 

@@ -2,7 +2,10 @@
 // grabs of its window: also run on an X server (see tests/CMakeLists.txt).
 #include "PreviewFixture.h"
 
+#include "Core/Player/VEMetalImageView.h"
+#include "Core/Player/VEPlayerRenderView.h"
 #include "Core/Player/VEPreviewProgressSliderView.h"
+#include "Core/Render/VEProjectRender.h"
 #include "platform/ui/BottomLeftView.h"
 #include "preview/FullScreenPreviewWindow.h"
 #include "preview/PreviewProgressView.h"
@@ -132,7 +135,8 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
     v.view.seekToTime(0.5, 3);
     const int first = frameAt(v.f.path, 0.5);
     ASSERT_EQ(first, 12) << "FFmpeg's frame at 0.5 s of a 25 fps file";
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == first; }, 5));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == first; }, 5))
+        << "shown " << shownFrame(v.view, player);
 
     v.view.play();
     EXPECT_TRUE(v.view.isPlaying());
@@ -153,6 +157,14 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
 
     v.view.pause();
     EXPECT_FALSE(v.view.isPlaying());
+    // The frames asked for before the pause land first: on a loaded machine
+    // a clip's fetch can take longer than the pause's first moment.
+    const auto landed = [&] {
+        const auto render = player->playerView()->projectRender();
+        return render && !render->isProcessing() && !render->isFetchingPictures()
+               && !player->playerView()->metalView()->isDrawing();
+    };
+    EXPECT_TRUE(testsupport::pumpMainUntil(landed, 5));
     testsupport::pumpMainFor(0.2);
     const double stopped = v.view.currentTime();
     const int still = shownFrame(v.view, player);

@@ -5,9 +5,13 @@
 #include "Core/Player/VEMetalImageView.h"
 #include "Core/Player/VEPlayerRenderView.h"
 #include "Core/Render/VEProjectRender.h"
+#include "Core/Render/VELayerRender.h"
+#include "Core/Render/VESourceRender.h"
 #include "Core/Render/VETimeMarker.h"
 #include "Core/Render/VEVideoSourcePlayer.h"
 #include "Core/Render/VEVideoSourcePlayerCache.h"
+#include "Core/Render/VEVideoSourceReader.h"
+#include "Core/Project/VEVideoSource.h"
 
 #include "support/MediaFixture.h"
 
@@ -15,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using namespace rendertest;
@@ -128,6 +135,93 @@ TEST_F(PlayerRenderViewTest, AnEditsFrameShedByADrawInFlightIsComposedAgain)
     }
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return near(centre(), Qt::black); }, 5))
         << "the red clip moved away from 1 s: the picture follows the edit";
+}
+
+TEST_F(PlayerRenderViewTest, ASeekShowsItsTimeAlsoWhenTheSharedTimeGateShedsItsRenders)
+{
+    VEPlayerRenderView view(twoClipProject());
+    view.resize(200, 100);
+    view.show();
+    const auto centre = [&] { return view.grab().toImage().pixelColor(100, 50); };
+    view.seekToTime(1.0, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return near(centre(), kRed); }));
+    // Requests of another player keep the process-wide gate shut: the
+    // clock stands still just after a mark, so the seek's render and its
+    // repeat are both shed.
+    auto& marks = VETimeMarker::shared();
+    const double now = marks.now();
+    marks.setClock([now] { return now; });
+    marks.mark(VEProjectRender::kUpdateRenderForTime);
+    view.seekToTime(3.0, 3);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return near(centre(), kBlue); }, 5))
+        << "the picture at 3 s is the blue clip's";
+}
+
+TEST_F(PlayerRenderViewTest, ASeekWhileAnOlderFetchIsLateShowsTheNewestTime)
+{
+    mediafixture::Options o;
+    o.width = 160;
+    o.height = 96;
+    o.frames = 100;
+    o.audio = false;
+    o.videoCodec = mediafixture::canEncode(mediafixture::VideoCodec::H264) ? mediafixture::VideoCodec::H264
+                                                                           : mediafixture::VideoCodec::MPEG4;
+    const QString path = mediafixture::make(QStringLiteral("late_fetch"), QStringLiteral("mp4"), o);
+    ASSERT_FALSE(path.isEmpty());
+    auto project = VEProject::init();
+    project->setVideoSize(QSizeF(160, 96));
+    project->setFps(25);
+    auto clip = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(clip);
+    {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(4);
+        clip->setBaseFrame(QRectF(0, 0, 160, 96));
+        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setBaseFrame(QRectF(0, 0, 160, 96));
+    }
+    VEPlayerRenderView view(project);
+    view.resize(200, 120); // the project's 5 : 3, no bands
+    view.show();
+    const auto shown = [&] {
+        const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return mediafixture::frameNumberOfBGRA(shot.constBits(), int(shot.bytesPerLine()), shot.width(), shot.height());
+    };
+    view.seekToTime(0.5, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shown() == 12; }, 10)) << "shown " << shown();
+    const auto layers = view.projectRender()->layerRenders();
+    ASSERT_FALSE(layers.empty());
+    const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(layers[0]->currentRender()->sourceReader());
+    ASSERT_TRUE(reader);
+
+    // The clip's decode queue is held, so the fetch for 1.1 s comes late and
+    // the frames for 2.9 s wait for it; it brings the picture of 1.1 s.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool released = false;
+        void release()
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+            cv.notify_all();
+        }
+    };
+    const auto hold = std::make_shared<Hold>();
+    reader->asyncRunDecodeVideoQueue([hold] {
+        std::unique_lock lock(hold->mutex);
+        hold->cv.wait_for(lock, std::chrono::seconds(10), [&] { return hold->released; });
+    });
+    view.seekToTime(1.1, 3);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reader->isUpdating(); }, 5));
+    testsupport::pumpMainFor(0.3);
+    view.seekToTime(2.9, 3);
+    testsupport::pumpMainFor(0.3);
+    EXPECT_TRUE(reader->isUpdating()) << "held: the fetch for 1.1 s is still under way";
+    hold->release();
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return shown() == 72; }, 5))
+        << "shown " << shown() << ", the frame at 2.9 s is 72";
 }
 
 TEST_F(PlayerRenderViewTest, ScrubsAreThrottledByTheFrameRateOnTheSharedMark)
