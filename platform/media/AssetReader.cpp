@@ -31,15 +31,13 @@ struct VideoFrame::Converter {
     std::mutex mutex;
     BGRAFrameConverter converter;
 
+    std::shared_ptr<const ShownVideoSize> shown;
+
     PixelBufferPtr convert(const AVFrame* frame)
     {
         std::lock_guard lock(mutex);
+        converter.setShownSize(shown ? shown->get() : QSize());
         return converter.convert(frame);
-    }
-    void setShownSize(const QSize& size)
-    {
-        std::lock_guard lock(mutex);
-        converter.setShownSize(size);
     }
 };
 
@@ -196,11 +194,25 @@ int AssetReader::rotation() const { return rotation_; }
 double AssetReader::duration() const { return duration_; }
 QSize AssetReader::outputSize() const { return outputSize_; }
 
-void AssetReader::setShownVideoSize(const QSize& size)
+void ShownVideoSize::set(const QSize& size)
 {
-    shownSize_ = size;
-    if (converter_)
-        converter_->setShownSize(size);
+    const uint64_t w = uint32_t(std::max(0, size.width())), h = uint32_t(std::max(0, size.height()));
+    packed_.store(w << 32 | h);
+}
+
+QSize ShownVideoSize::get() const
+{
+    const uint64_t packed = packed_.load();
+    return QSize(int(packed >> 32), int(packed & 0xffffffffu));
+}
+
+void AssetReader::followShownVideoSize(std::shared_ptr<const ShownVideoSize> shown)
+{
+    shownSize_ = std::move(shown);
+    if (converter_) {
+        std::lock_guard lock(converter_->mutex);
+        converter_->shown = shownSize_;
+    }
 }
 
 QSize AssetReader::outputSizeFor(const QSize& natural, const QSize& limit)
@@ -240,7 +252,7 @@ VideoFramePtr AssetReader::nextVideoFrame()
     av_frame_move_ref(picture->frame_, frame);
     if (!converter_) {
         converter_ = std::make_shared<VideoFrame::Converter>(outputSize_);
-        converter_->setShownSize(shownSize_);
+        converter_->shown = shownSize_;
     }
     picture->converter_ = converter_;
     picture->presentationTime_ = video_->timeOf(picture->frame_);

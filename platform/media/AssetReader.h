@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -55,6 +56,18 @@ private:
 
 using VideoFramePtr = std::shared_ptr<VideoFrame>;
 
+// The size a reader's pictures are shown at: set by one thread at any time,
+// read by the conversions without a lock (a decode holds its reader's
+// caller for as long as it runs).
+class ShownVideoSize {
+public:
+    void set(const QSize& size);
+    QSize get() const;
+
+private:
+    std::atomic<uint64_t> packed_{0};
+};
+
 struct AssetReaderSettings {
     bool video = true;
     bool audio = true;
@@ -86,9 +99,10 @@ public:
     // The size pictures of `natural` come out in under `maximumVideoSize`.
     static QSize outputSizeFor(const QSize& natural, const QSize& maximumVideoSize);
     // Pictures converted from now on, those read already included, come out
-    // at this size when it fits inside the output size: the size they are
-    // shown at (see BGRAFrameConverter::setShownSize). Empty: the output size.
-    void setShownVideoSize(const QSize& size);
+    // at the size `shown` holds at their conversion when it fits inside the
+    // output size: the size they are shown at (see
+    // BGRAFrameConverter::setShownSize). Empty: the output size.
+    void followShownVideoSize(std::shared_ptr<const ShownVideoSize> shown);
 
     // Moves both tracks to the key frame at or before `seconds`.
     bool seek(double seconds);
@@ -112,7 +126,7 @@ private:
     std::shared_ptr<VideoFrame::Converter> converter_;
     AssetReaderSettings settings_;
     QSize outputSize_;
-    QSize shownSize_;
+    std::shared_ptr<const ShownVideoSize> shownSize_;
     double duration_ = 0;
     int rotation_ = 0;
 };

@@ -36,7 +36,7 @@ bool Player::openReaderLocked()
     settings.maximumVideoSize = outputSize_;
     reader_ = AssetReader::open(path_, settings);
     if (reader_)
-        reader_->setShownVideoSize(shownSize_);
+        reader_->followShownVideoSize(shownSize_);
     current_.reset();
     next_.reset();
     if (!reader_ || !reader_->hasVideoTrack()) {
@@ -112,10 +112,7 @@ void Player::setOutputSize(const QSize& size)
 
 void Player::setShownSize(const QSize& size)
 {
-    std::lock_guard lock(mutex_);
-    shownSize_ = size;
-    if (reader_)
-        reader_->setShownVideoSize(size);
+    shownSize_->set(size);
 }
 
 bool Player::readsOnTo(double seconds) const

@@ -54,8 +54,9 @@ public:
     void setOutputSize(const QSize& size);
     // Pictures converted from now on come out at this size when it fits
     // inside the output size: the size they are shown at, where they are
-    // drawn pixel for pixel (see AssetReader::setShownVideoSize). A picture
-    // converted already keeps its size. Empty: the output size.
+    // drawn pixel for pixel (see AssetReader::followShownVideoSize). A
+    // picture converted already keeps its size. Empty: the output size.
+    // Takes no lock: a decode under way does not hold the caller.
     void setShownSize(const QSize& size);
     float rate() const { return rate_; }
     void setRate(float rate) { rate_ = rate; }
@@ -93,7 +94,7 @@ private:
     std::unique_ptr<AssetReader> reader_;
     Status status_ = Status::Unknown;
     QSize outputSize_;
-    QSize shownSize_;
+    const std::shared_ptr<ShownVideoSize> shownSize_ = std::make_shared<ShownVideoSize>();
     double duration_ = 0;
     QSize naturalSize_;
     int rotation_ = 0;

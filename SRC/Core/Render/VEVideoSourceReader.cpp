@@ -119,15 +119,8 @@ void VEVideoSourceReader::setPlayer(std::shared_ptr<VEVideoSourcePlayer> player)
 
 void VEVideoSourceReader::setShownSize(const QSize& size)
 {
-    std::shared_ptr<VEVideoSourcePlayer> player;
-    {
-        std::lock_guard lock(m_playerMutex);
-        if (!m_player || (size == m_shownSize && m_player == m_shownSizePlayer))
-            return;
-        m_shownSize = size;
-        m_shownSizePlayer = player = m_player;
-    }
-    player->player()->setShownSize(size);
+    if (const auto player = this->player())
+        player->player()->setShownSize(size);
 }
 
 bool VEVideoSourceReader::openPlayer(const QString& path, double start)

@@ -194,10 +194,6 @@ private:
     VEMediaDecoder* m_videoDecode = nullptr;
     void setPlayer(std::shared_ptr<VEVideoSourcePlayer> player);
     mutable std::mutex m_playerMutex;
-    // The shown size last handed to the player (under m_playerMutex): the
-    // player's lock is taken only when it changes, since a decode holds it.
-    QSize m_shownSize;
-    std::shared_ptr<VEVideoSourcePlayer> m_shownSizePlayer;
     std::shared_ptr<VEVideoSourcePlayer> m_player; // under m_playerMutex
     // The file is there, but neither path opened it or gave a picture (set once, at opening).
     std::atomic<bool> m_unreadable{false};
