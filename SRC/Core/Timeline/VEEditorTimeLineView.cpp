@@ -261,11 +261,17 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
     if (!window() || !isVisibleTo(window()))
         return;
     m_hasTextViews = true;
-    // Each label is given its font and colour once, as it is made (under a
-    // style sheet they are not inherited from the surface).
+    // The labels' font and colour are the surface's, which a new label takes
+    // as it is made; one that does not (under a style sheet they are not
+    // passed on) is given them itself. Each change would send it an event.
     const QFont font = VEFontConfig::config().subTitle2();
+    const QColor colour = VEColorConfig::config().timelineLableColor();
     QPalette palette;
-    palette.setColor(QPalette::WindowText, VEColorConfig::config().timelineLableColor());
+    palette.setColor(QPalette::WindowText, colour);
+    if (m_renderView->font() != font)
+        m_renderView->setFont(font);
+    if (m_renderView->palette().color(QPalette::WindowText) != colour)
+        m_renderView->setPalette(palette);
     const int64_t count = end - first;
     if (state == 3) {
         for (QLabel* label : m_textViews)
@@ -277,8 +283,10 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
             // Shown below only if its tick is labelled.
             auto* label = new QLabel(m_renderView);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            label->setFont(font);
-            label->setPalette(palette);
+            if (label->font() != font)
+                label->setFont(font);
+            if (label->palette().color(QPalette::WindowText) != colour)
+                label->setPalette(palette);
             m_textViews.push_back(label);
         } else {
             delete m_textViews.back();
