@@ -839,8 +839,48 @@ bool TrackSourceView::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+// The body and its parts take no presses, so a press on the effects badge
+// reaches the view: it is handed on to the badge, whose click it is, and the
+// clip does not start a drag.
+bool TrackSourceView::passToEffectBadge(QMouseEvent* event)
+{
+    const QEvent::Type type = event->type();
+    QWidget* badge = m_bottomView ? m_bottomView->effectBadge() : nullptr;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        m_pressOnBadge = m_isCanEdit && event->button() == Qt::LeftButton && badge && badge->isVisibleTo(this) &&
+                         badge->rect().contains(badge->mapFrom(this, event->position().toPoint()));
+    if (!m_pressOnBadge || !badge)
+        return false;
+    QMouseEvent handed(type, badge->mapFrom(this, event->position()), event->scenePosition(), event->globalPosition(),
+                       event->button(), event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(badge, &handed);
+    if (type == QEvent::MouseButtonRelease)
+        m_pressOnBadge = false;
+    return true;
+}
+
+void TrackSourceView::mousePressEvent(QMouseEvent* event)
+{
+    if (!passToEffectBadge(event))
+        BaseDraggedSourceView::mousePressEvent(event);
+}
+
+void TrackSourceView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!passToEffectBadge(event))
+        BaseDraggedSourceView::mouseDoubleClickEvent(event);
+}
+
+void TrackSourceView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!passToEffectBadge(event))
+        BaseDraggedSourceView::mouseReleaseEvent(event);
+}
+
 void TrackSourceView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pressOnBadge)
+        return;
     // Moves without a button are taken only while the clip can be edited; drags always reach the base.
     if (event->buttons() == Qt::NoButton && !m_isCanEdit) {
         updateTrimCursor(event);

@@ -169,7 +169,10 @@ protected:
     void rightMouseDown(QMouseEvent* event) override;
     void rightMouseUp(QMouseEvent* event) override;
     bool acceptsPress() const override { return m_isCanEdit; }
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The strip of pictures of the kinds that have one: the lowest part of
@@ -212,6 +215,9 @@ private:
     int64_t m_keyframesClickCount = 0;
     // A press on a key frame mark inside a trim handle, whose gesture is the view's.
     bool m_handlePressOnMark = false;
+    // A press on the effects badge: the gesture is the badge's.
+    bool m_pressOnBadge = false;
+    bool passToEffectBadge(QMouseEvent* event);
     QTimer m_keyframeReset;
     QTimer m_settleTimer;
     Body m_body;

@@ -111,6 +111,24 @@ TEST(TrackSourceView, TheEffectsStripIsMadeForTheFirstClipWithAnEffect)
         QApplication::sendEvent(badge, &event);
     }
     EXPECT_EQ(clicked, tinted);
+    // A pointer's click goes where Qt's hit test sends it: the body and its
+    // parts take none, so the view gets it and hands it to the badge; beside
+    // the badge on the strip it is the clip's own press.
+    const auto clickAt = [&](QPoint p) {
+        QWidget* hit = view.childAt(p);
+        QWidget* receiver = hit ? hit : &view;
+        const QPointF local = receiver->mapFrom(&view, QPointF(p));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, receiver->mapToGlobal(local), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(receiver, &event);
+        }
+    };
+    clicked.reset();
+    clickAt(strip->mapTo(&view, QPoint(150, 9)));
+    EXPECT_EQ(clicked, nullptr);
+    clickAt(badge->mapTo(&view, QPoint(12, 9)));
+    EXPECT_EQ(clicked, tinted);
 
     view.prepareForReuse();
     view.setSource(plain);
