@@ -3,12 +3,37 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <type_traits>
 
 namespace foundation {
 
-PlistDictBuilder::PlistDictBuilder(std::initializer_list<std::pair<QString, QVariant>> entries)
+namespace {
+
+thread_local bool tAsMap = false;
+
+} // namespace
+
+PlistDictBuilder::AsMap::AsMap() : m_was(tAsMap)
 {
-    m_entries.reserve(entries.size());
+    tAsMap = true;
+}
+
+PlistDictBuilder::AsMap::~AsMap()
+{
+    tAsMap = m_was;
+}
+
+PlistDictBuilder::PlistDictBuilder() : m_asMap(tAsMap)
+{
+}
+
+PlistDictBuilder::PlistDictBuilder(std::initializer_list<std::pair<QString, QVariant>> entries) : PlistDictBuilder()
+{
+    if (!m_asMap)
+        m_entries.reserve(entries.size());
     for (const auto& entry : entries)
         insert(entry.first, entry.second);
 }
@@ -16,6 +41,10 @@ PlistDictBuilder::PlistDictBuilder(std::initializer_list<std::pair<QString, QVar
 PlistDictBuilder PlistDictBuilder::fromMap(const QVariantMap& map)
 {
     PlistDictBuilder out;
+    if (out.m_asMap) {
+        out.m_map = map;
+        return out;
+    }
     out.m_entries.reserve(size_t(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
         out.insert(it.key(), it.value());
@@ -24,13 +53,21 @@ PlistDictBuilder PlistDictBuilder::fromMap(const QVariantMap& map)
 
 void PlistDictBuilder::insert(const QString& key, QVariant value)
 {
+    if (m_asMap) {
+        m_map.insert(key, value);
+        return;
+    }
     if (m_entries.empty())
-        m_entries.reserve(8);
+        m_entries.reserve(16);
     m_entries.push_back({key, Entry::Value, std::move(value), {}});
 }
 
 void PlistDictBuilder::insert(const QString& key, PlistDictBuilder dictionary)
 {
+    if (m_asMap) {
+        m_map.insert(key, std::move(dictionary).toMap());
+        return;
+    }
     Entry entry{key, Entry::Dictionary, {}, {}};
     entry.dictionaries.push_back(std::move(dictionary));
     m_entries.push_back(std::move(entry));
@@ -38,6 +75,14 @@ void PlistDictBuilder::insert(const QString& key, PlistDictBuilder dictionary)
 
 void PlistDictBuilder::insert(const QString& key, std::vector<PlistDictBuilder> dictionaries)
 {
+    if (m_asMap) {
+        QVariantList list;
+        list.reserve(qsizetype(dictionaries.size()));
+        for (PlistDictBuilder& d : dictionaries)
+            list.append(std::move(d).toMap());
+        m_map.insert(key, list);
+        return;
+    }
     m_entries.push_back({key, Entry::Dictionaries, {}, std::move(dictionaries)});
 }
 
@@ -58,50 +103,72 @@ int compareKeys(const QString& a, const QString& b)
 
 } // namespace
 
-std::vector<const PlistDictBuilder::Entry*> PlistDictBuilder::sorted() const
+PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
 {
-    std::vector<const Entry*> out;
-    out.reserve(m_entries.size());
+    const std::vector<Entry>& entries = d.m_entries;
+    if (entries.size() > std::size(m_stack))
+        m_heap.resize(entries.size());
+    m_at = m_heap.empty() ? m_stack : m_heap.data();
     // By insertion, which keeps the order of a key put twice (the last put
-    // lands last) and needs no room of its own for a record's few entries.
-    for (const Entry& entry : m_entries) {
-        auto at = out.end();
-        while (at != out.begin() && compareKeys(entry.key, (*(at - 1))->key) < 0)
+    // lands last); a record's entries are few.
+    size_t n = 0;
+    for (const Entry& entry : entries) {
+        size_t at = n;
+        while (at > 0 && compareKeys(entry.key, m_at[at - 1]->key) < 0)
             --at;
-        out.insert(at, &entry);
+        std::memmove(m_at + at + 1, m_at + at, (n - at) * sizeof *m_at);
+        m_at[at] = &entry;
+        ++n;
     }
     // Of a key put twice, the last put stands.
-    auto last = out.begin();
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        if (it != out.begin() && compareKeys((*(last))->key, (*it)->key) == 0)
-            *last = *it;
+    for (size_t i = 0; i < n; ++i) {
+        if (m_count > 0 && compareKeys(m_at[m_count - 1]->key, m_at[i]->key) == 0)
+            m_at[m_count - 1] = m_at[i];
         else
-            *(it == out.begin() ? last : ++last) = *it;
+            m_at[m_count++] = m_at[i];
     }
-    if (!out.empty())
-        out.erase(last + 1, out.end());
-    return out;
 }
 
-QVariantMap PlistDictBuilder::toMap() const
+template <typename Self>
+QVariantMap PlistDictBuilder::mapOf(Self& self)
 {
+    constexpr bool moving = !std::is_const_v<Self>;
+    if (self.m_asMap)
+        return self.m_map;
     // In key order, each entry goes in at the end without a search.
-    QVariantMap map;
-    for (const Entry* entry : sorted()) {
-        switch (entry->kind) {
-        case Entry::Value: map.insert(map.cend(), entry->key, entry->value); break;
-        case Entry::Dictionary: map.insert(map.cend(), entry->key, entry->dictionaries.front().toMap()); break;
+    std::map<QString, QVariant> map;
+    for (const Entry* sortedEntry : self.sorted()) {
+        auto& entry = const_cast<std::conditional_t<moving, Entry&, const Entry&>>(*sortedEntry);
+        const auto take = [](auto& value) -> decltype(auto) {
+            if constexpr (moving)
+                return std::move(value);
+            else
+                return value;
+        };
+        switch (entry.kind) {
+        case Entry::Value: map.emplace_hint(map.end(), entry.key, take(entry.value)); break;
+        case Entry::Dictionary: map.emplace_hint(map.end(), entry.key, take(entry.dictionaries.front()).toMap()); break;
         case Entry::Dictionaries: {
             QVariantList list;
-            list.reserve(qsizetype(entry->dictionaries.size()));
-            for (const PlistDictBuilder& d : entry->dictionaries)
-                list.append(d.toMap());
-            map.insert(map.cend(), entry->key, list);
+            list.reserve(qsizetype(entry.dictionaries.size()));
+            for (auto& d : entry.dictionaries)
+                list.append(take(d).toMap());
+            map.emplace_hint(map.end(), entry.key, std::move(list));
             break;
         }
         }
     }
-    return map;
+    return QVariantMap(std::move(map));
+}
+
+QVariantMap PlistDictBuilder::toMap() const&
+{
+    return mapOf(*this);
+}
+
+QVariantMap PlistDictBuilder::toMap() &&
+{
+    return mapOf(*this);
 }
 
 } // namespace foundation

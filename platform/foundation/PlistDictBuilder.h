@@ -17,7 +17,21 @@ namespace foundation {
 
 class PlistDictBuilder {
 public:
-    PlistDictBuilder() = default;
+    // While one lives on a thread, the dictionaries made there are their maps
+    // from the start (for a reader of the map, who would gain nothing from
+    // making it in two steps).
+    class AsMap {
+    public:
+        AsMap();
+        ~AsMap();
+        AsMap(const AsMap&) = delete;
+        AsMap& operator=(const AsMap&) = delete;
+
+    private:
+        bool m_was;
+    };
+
+    PlistDictBuilder();
     PlistDictBuilder(std::initializer_list<std::pair<QString, QVariant>> entries);
     // The entries of a map made already.
     static PlistDictBuilder fromMap(const QVariantMap& map);
@@ -27,9 +41,13 @@ public:
     void insert(const QString& key, PlistDictBuilder dictionary);
     void insert(const QString& key, std::vector<PlistDictBuilder> dictionaries);
 
-    bool isEmpty() const { return m_entries.empty(); }
-    // The map these entries stand for.
-    QVariantMap toMap() const;
+    bool isEmpty() const { return m_asMap ? m_map.isEmpty() : m_entries.empty(); }
+    // Made as its map (under `AsMap`): `toMap` holds it whole, there are no entries.
+    bool isMap() const { return m_asMap; }
+    // The map these entries stand for; from a dictionary no longer needed,
+    // its values are moved into the map.
+    QVariantMap toMap() const&;
+    QVariantMap toMap() &&;
 
     struct Entry {
         enum Kind { Value, Dictionary, Dictionaries };
@@ -38,10 +56,31 @@ public:
         QVariant value;
         std::vector<PlistDictBuilder> dictionaries; // one for a dictionary
     };
-    // The entries in the map's order, a key put twice once (its last value).
-    std::vector<const Entry*> sorted() const;
+    // The entries in the map's order, a key put twice once (its last value):
+    // a record's few in room of the caller's stack.
+    class Sorted {
+    public:
+        explicit Sorted(const PlistDictBuilder& d);
+        const Entry* const* begin() const { return m_at; }
+        const Entry* const* end() const { return m_at + m_count; }
+
+        Sorted(const Sorted&) = delete;
+        Sorted& operator=(const Sorted&) = delete;
+
+    private:
+        const Entry* m_stack[48];
+        std::vector<const Entry*> m_heap;
+        const Entry** m_at;
+        size_t m_count = 0;
+    };
+    Sorted sorted() const { return Sorted(*this); }
 
 private:
+    template <typename Self>
+    static QVariantMap mapOf(Self& self);
+
+    bool m_asMap;
+    QVariantMap m_map;
     std::vector<Entry> m_entries;
 };
 

@@ -737,6 +737,8 @@ private:
     // A dictionary being made, written as the map it stands for is.
     bool dictionary(const PlistDictBuilder& d, int depth, const Place& place)
     {
+        if (d.isMap())
+            return write(d.toMap(), depth, place);
         if (depth > m_maxDepth)
             return fail(QStringLiteral("value nested too deeply"));
         indent(depth);

@@ -76,6 +76,7 @@ foundation::PlistDictBuilder VEAnimation::parameterDictionary() const
 
 QVariantMap VEAnimation::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -74,6 +74,7 @@ foundation::PlistDictBuilder VEAudioRenderParameter::parameterDictionary() const
 
 QVariantMap VEAudioRenderParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -178,6 +178,7 @@ foundation::PlistDictBuilder VEKeyFramesParameter::parameterDictionary() const
 
 QVariantMap VEKeyFramesParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

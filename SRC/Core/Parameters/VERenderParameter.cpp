@@ -174,6 +174,7 @@ foundation::PlistDictBuilder VERenderParameter::parameterDictionary() const
 
 QVariantMap VERenderParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -121,6 +121,7 @@ foundation::PlistDictBuilder VESketchParameter::parameterDictionary() const
 
 QVariantMap VESketchParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

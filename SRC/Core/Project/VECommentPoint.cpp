@@ -36,6 +36,7 @@ foundation::PlistDictBuilder VEComment::parameterDictionary() const
 
 QVariantMap VEComment::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 
@@ -69,6 +70,7 @@ foundation::PlistDictBuilder VECommentPoint::parameterDictionary() const
 
 QVariantMap VECommentPoint::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -27,6 +27,7 @@ foundation::PlistDictBuilder VEContainer::parameterDictionary() const
 
 QVariantMap VEContainer::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

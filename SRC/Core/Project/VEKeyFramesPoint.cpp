@@ -35,6 +35,7 @@ foundation::PlistDictBuilder VEKeyFramesTransform::parameterDictionary() const
 
 QVariantMap VEKeyFramesTransform::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 
@@ -61,6 +62,7 @@ foundation::PlistDictBuilder VEKeyFramesTailor::parameterDictionary() const
 
 QVariantMap VEKeyFramesTailor::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 
@@ -87,6 +89,7 @@ foundation::PlistDictBuilder VEKeyFramesAudio::parameterDictionary() const
 
 QVariantMap VEKeyFramesAudio::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 
@@ -139,6 +142,7 @@ foundation::PlistDictBuilder VEKeyFramesPoint::parameterDictionary() const
 
 QVariantMap VEKeyFramesPoint::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -288,6 +288,7 @@ QString VESource::relocatedFilePath(const QString& storedPath, const QString& pr
 
 QVariantMap VESource::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -53,6 +53,7 @@ foundation::PlistDictBuilder VESourceInfo::parameterDictionary() const
 
 QVariantMap VESourceInfo::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -225,6 +225,7 @@ foundation::PlistDictBuilder VETextParameter::parameterDictionary() const
 
 QVariantMap VETextParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -33,6 +33,7 @@ foundation::PlistDictBuilder VETransformParameter::parameterDictionary() const
 
 QVariantMap VETransformParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -29,6 +29,7 @@ foundation::PlistDictBuilder VETransition::parameterDictionary() const
 
 QVariantMap VETransition::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 
@@ -63,6 +64,7 @@ foundation::PlistDictBuilder VETransitionParameter::parameterDictionary() const
 
 QVariantMap VETransitionParameter::dictionaryOfParameter() const
 {
+    const foundation::PlistDictBuilder::AsMap asMap;
     return parameterDictionary().toMap();
 }
 

@@ -144,6 +144,19 @@ TEST(PlistView, DictionaryBeingMadeWritesItsMapsText)
         EXPECT_EQ(direct->value<xmlplist::Fragment>().text.toStdString(),
                   fromMap->value<xmlplist::Fragment>().text.toStdString());
     }
+    {
+        // Made as its map from the start: the same map, the same text.
+        const PlistDictBuilder::AsMap asMap;
+        PlistDictBuilder asMapped{{"zeta", true}, {"zeta", false}};
+        asMapped.insert("inner", PlistDictBuilder{{"b", 2}, {"a", QStringLiteral("x<y")}});
+        asMapped.insert("items", std::vector<PlistDictBuilder>{PlistDictBuilder{{"k", 1.5}}});
+        EXPECT_TRUE(asMapped.isMap());
+        const QVariantMap expectedMap{{"zeta", false}, {"inner", innerMap}, {"items", QVariantList{QVariantMap{{"k", 1.5}}}}};
+        EXPECT_EQ(asMapped.toMap(), expectedMap);
+        EXPECT_EQ(PropertyList::xmlFragment(asMapped, 1)->value<xmlplist::Fragment>().text,
+                  PropertyList::xmlFragment(expectedMap, 1)->value<xmlplist::Fragment>().text);
+    }
+    EXPECT_FALSE(PlistDictBuilder().isMap());
     PlistDictBuilder bad{{"point", QPointF(1, 2)}};
     PlistDictBuilder holder;
     holder.insert("bad", std::vector<PlistDictBuilder>{bad});
