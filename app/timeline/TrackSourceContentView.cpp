@@ -320,6 +320,7 @@ void TrackSourceContentView::updateViewsInSight(bool relayout)
             parkSourceView(view);
             if (kept < m_sourceViews.size()) {
                 ++kept;
+                // It lets its clip go now: no picture or waveform is made for a clip out of sight.
                 view->prepareForReuse();
                 m_spareViews[size_t(view->kind())].push_back(view);
             } else {
