@@ -2,6 +2,7 @@
 
 #include "airplay/AirDevice.h"
 #include "airplay/DeviceControl.h"
+#include "recorders/RecorderText.h"
 #include "recorders/devices/AVEncoder.h"
 #include "recorders/devices/AudioMixManager.h"
 #include "recorders/devices/AudioUnitPlayer.h"
@@ -54,11 +55,6 @@ constexpr double kPreviewInterval = 1.0 / 12.0;
 double now()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-QString localized(const char* text)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(text));
 }
 
 QString timeTextFor(int64_t secs)
@@ -282,14 +278,14 @@ void AirDeviceRecorderWindow::changeEvent(QEvent* event)
 void AirDeviceRecorderWindow::updateLanguage()
 {
     updateTitle();
-    m_filelistBtn->setToolTip(localized("File List"));
+    m_filelistBtn->setToolTip(recorderText("File List"));
     m_filelistBtn->hide();
-    m_alertMessageTF->setText(localized("Please Connect Tavlo Editor via AirPlay."));
-    m_processVideoAlert->setText(localized("Process Video..."));
-    m_settingIV->setText(localized("Settings"));
-    m_audioRecordBtn->setText(isRecording() ? localized("Stop") : localized("Record"));
-    m_pauseBtn->setText(m_isPaused ? localized("Resume") : localized("Pause"));
-    m_volumeBtn->setText(localized("Sound"));
+    m_alertMessageTF->setText(recorderText("Please Connect Tavlo Editor via AirPlay."));
+    m_processVideoAlert->setText(recorderText("Process Video..."));
+    m_settingIV->setText(recorderText("Settings"));
+    m_audioRecordBtn->setText(isRecording() ? recorderText("Stop") : recorderText("Record"));
+    m_pauseBtn->setText(m_isPaused ? recorderText("Resume") : recorderText("Pause"));
+    m_volumeBtn->setText(recorderText("Sound"));
     updateSettingMenu();
     layoutOverlays();
 }
@@ -298,7 +294,7 @@ void AirDeviceRecorderWindow::updateTitle()
 {
     // A sender's name is its own; the window without one says what it records.
     m_titleLbl->setText(m_device ? QStringLiteral("[WiFi]%1").arg(m_device->name())
-                                 : localized("Record by %@").replace(QStringLiteral("%@"), QStringLiteral("Air Device")));
+                                 : recorderText("Record by %@").replace(QStringLiteral("%@"), QStringLiteral("Air Device")));
     setWindowTitle(m_titleLbl->text());
 }
 
@@ -360,12 +356,12 @@ void AirDeviceRecorderWindow::updateSettingMenu()
                 weak->setSettingIconsAlpha(1.0);
         });
     }
-    const QVariantList order{itemForTitle(localized("On Top"), QString(), false, true, QString()),
-                             itemForTitle(localized("On Bottom"), QString(), false, true, QString())};
+    const QVariantList order{itemForTitle(recorderText("On Top"), QString(), false, true, QString()),
+                             itemForTitle(recorderText("On Bottom"), QString(), false, true, QString())};
     // Every Linux machine takes the 720P choice.
     const QVariantList quality{itemForTitle(QStringLiteral("720P"), QString(), m_exportQuality == 2, true, QString())};
-    m_settingMenu->setItems(
-        {groupForGroupTitle(localized("iOS Screen Order"), order), groupForGroupTitle(localized("Quality"), quality)});
+    m_settingMenu->setItems({groupForGroupTitle(recorderText("iOS Screen Order"), order),
+                             groupForGroupTitle(recorderText("Quality"), quality)});
     if (m_settingsLocked)
         lockSettingMenu();
     m_settingMenu->hidden();
@@ -377,8 +373,8 @@ void AirDeviceRecorderWindow::lockSettingMenu()
     if (!m_settingMenu)
         return;
     m_settingMenu->setEditEnable(false);
-    m_settingMenu->setItemWithTitle(localized("On Top"), true);
-    m_settingMenu->setItemWithTitle(localized("On Bottom"), true);
+    m_settingMenu->setItemWithTitle(recorderText("On Top"), true);
+    m_settingMenu->setItemWithTitle(recorderText("On Bottom"), true);
 }
 
 void AirDeviceRecorderWindow::settingMenuChose(PopMenu* menu, qint64 group)
@@ -833,7 +829,7 @@ void AirDeviceRecorderWindow::recordAction()
         stopAndMix([this](const QString& video, const QString& mix, const QString& error) {
             combineVideo(video, mix, error);
         });
-        m_audioRecordBtn->setText(localized("Record"));
+        m_audioRecordBtn->setText(recorderText("Record"));
         return;
     }
     const auto buffer = videoBuffer();
@@ -852,7 +848,7 @@ void AirDeviceRecorderWindow::recordAction()
         return;
     startRecord();
     lockSettingMenu();
-    m_audioRecordBtn->setText(localized("Stop"));
+    m_audioRecordBtn->setText(recorderText("Stop"));
     // The window cannot be closed while it records, nor afterwards: it records once.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
@@ -865,7 +861,7 @@ bool AirDeviceRecorderWindow::prepareRecording(const QString& videoPath, const Q
     m_encoder = AVEncoder::encoderWithFilePath(videoPath, size, kFramesPerSecond,
                                                uint64_t(std::clamp(GeneralSettings::defaults().recordQuality(), 0, 2)));
     if (!m_encoder) {
-        m_lastError = localized("The recording could not be started: the video file cannot be written.");
+        m_lastError = recorderText("The recording could not be started: the video file cannot be written.");
         qWarning("Mirroring receiver: the video encoder could not be made");
         m_alertMessageTF->setText(m_lastError);
         m_alertMessageTF->show();
@@ -946,7 +942,7 @@ void AirDeviceRecorderWindow::pauseAction()
         m_totalPauseTimeInterval += now() - m_beginPauseTimeInterval;
     std::lock_guard guard(m_segmentLock);
     m_isPaused = !m_isPaused;
-    m_pauseBtn->setText(m_isPaused ? localized("Resume") : localized("Pause"));
+    m_pauseBtn->setText(m_isPaused ? recorderText("Resume") : recorderText("Pause"));
 }
 
 void AirDeviceRecorderWindow::startAudioRecord()
@@ -1023,7 +1019,7 @@ void AirDeviceRecorderWindow::stopAndMix(
         });
     };
     if (!encoder) {
-        mix(QString(), localized("No video was recorded."));
+        mix(QString(), recorderText("No video was recorded."));
         return;
     }
     encoder->finishSessionWithHander([mix, encoder](const QString& path, const QString& error) {
@@ -1071,11 +1067,11 @@ void AirDeviceRecorderWindow::interrupted()
         if (!weak)
             return;
         AirDeviceRecorderWindow* self = weak;
-        self->m_audioRecordBtn->setText(localized("Record"));
+        self->m_audioRecordBtn->setText(recorderText("Record"));
         auto* alert = new ErrorAlertView(self);
         self->m_errorAlert = alert;
         alert->setFileURL(QUrl::fromLocalFile(video));
-        alert->setAlertTitle(localized("Recording interrupted. Please check the connection. Do you want to save the clips?"));
+        alert->setAlertTitle(recorderText("Recording interrupted. Please check the connection. Do you want to save the clips?"));
         alert->setHander([weak, video, mix, error](int choice) {
             if (!weak)
                 return;

@@ -10,8 +10,8 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VETrackItem.h"
 #include "editing/ProjectEditManager.h"
+#include "editing/ToolUsage.h"
 #include "media/DragModel.h"
-#include "shell/TLTrackEventManager.h"
 #include "stock/ThirdSourceManager.h"
 #include "uikit/Localized.h"
 
@@ -41,12 +41,6 @@
 #include <QPainter>
 
 namespace {
-
-void trackTool(const char* tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(
-        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
-}
 
 // A preview picture of the application ("Filter_Yulan", "transitionA", "transitionB"): the
 // resource when the installation has one, else a drawing of our own kept for the process.

@@ -53,19 +53,14 @@ const Operation* operationOf(int number)
     return nullptr;
 }
 
-QString lt(const char* english)
-{
-    return uikit::localizedString(QString::fromUtf8(english));
-}
-
 QString linkToolTip(const QString& imageName)
 {
     if (imageName.contains(QLatin1String("ash")))
-        return lt("Link Clips");
+        return uikit::localizedString(QStringLiteral("Link Clips"));
     if (imageName.contains(QLatin1String("nor")))
-        return lt("Add Link");
+        return uikit::localizedString(QStringLiteral("Add Link"));
     if (imageName.contains(QLatin1String("sel")))
-        return lt("Remove Link");
+        return uikit::localizedString(QStringLiteral("Remove Link"));
     return QString();
 }
 
@@ -99,7 +94,7 @@ EditToolBar::EditToolBar(QWidget* parent) : QWidget(parent)
         button->setProperty("operation", operation.number);
         const QIcon icon = editimages::named(QString::fromLatin1(operation.image) + QStringLiteral("nor"));
         if (icon.isNull())
-            button->setText(lt(operation.text));
+            button->setText(uikit::localizedString(QString::fromUtf8(operation.text)));
         button->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255, 255, 255, 222); font-size: 11px; "
                                              "border: none; border-radius: 4px; padding: 0 3px; }"
                                              "QToolButton:disabled { color: rgba(255, 255, 255, 70); }"
@@ -283,7 +278,7 @@ void EditToolBar::projectSourcesUpdated()
 void EditToolBar::updateLanguage()
 {
     for (const Operation& operation : kOperations)
-        buttons_[operation.number]->setToolTip(lt(operation.toolTip));
+        buttons_[operation.number]->setToolTip(uikit::localizedString(QString::fromUtf8(operation.toolTip)));
     buttons_[6]->setToolTip(linkToolTip(buttons_[6]->property("imageName").toString()));
 }
 

@@ -38,6 +38,7 @@
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
 #include "editing/ProjectEditManager.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "editing/VEUndoRedoModel.h"
 #include "editing/VEUndoRedoReplay.h"
@@ -110,12 +111,6 @@ void trackSave()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Project"),
                                                   QVariantMap{{QStringLiteral("Project"), QStringLiteral("Save")}});
-}
-
-void trackEditorTool(const char* tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(
-        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
 }
 
 // Calls `resized` whenever the watched view changes size, so its contents follow the window.
@@ -508,7 +503,7 @@ void EditViewController::loadTopViews()
     };
     topBar_->chooseRatioTypeHandle = [] {};
     topBar_->aspectHander = [self](qint64 type) {
-        trackEditorTool("Aspect Ratio");
+        trackTool("Aspect Ratio");
         QTimer::singleShot(0, self, [self, type] {
             if (self)
                 self->changeAspect(type);
@@ -888,7 +883,7 @@ void EditViewController::editToolBarClicked(unsigned command)
         afterEdit();
         break;
     case 4:
-        trackEditorTool("Split");
+        trackTool("Split");
         // The playhead settles first; an editor closed meanwhile splits nothing.
         QTimer::singleShot(0, this, [self] {
             if (self && !self->closed_ && self->currentSource_)

@@ -41,8 +41,8 @@
 #include "media/MaskFilterDragModel.h"
 #include "media/StickerDragModel.h"
 #include "media/TextDragModel.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
-#include "shell/TLTrackEventManager.h"
 #include "uikit/Localized.h"
 #include "uikit/TLAlertView.h"
 
@@ -56,12 +56,6 @@
 namespace {
 const char* const kVideoTrackLimit = "Sorry, the number of video tracks has reached the upper limit.";
 const char* const kAudioTrackLimit = "Sorry, the number of audio tracks has reached the upper limit.";
-
-void trackTool(const QString& tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
-                                                  QVariantMap{{QStringLiteral("M_Tools"), tool}});
-}
 
 bool projectIsEmpty(const VEProject& project)
 {

@@ -10,6 +10,7 @@
 #include "editor/EditWindow.h"
 #include "editor/TopBarView.h"
 #include "editing/ProjectEditManager.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "media/MediaListView.h"
 #include "media/TLMediaSource.h"
@@ -54,11 +55,6 @@
 namespace {
 
 constexpr int kKeyMonitorPauseMs = 300;
-
-void trackUsage(const QString& event, const QString& key, const QString& value)
-{
-    TLTrackEventManager::manager().trackOnceEvent(event, QVariantMap{{key, value}});
-}
 
 bool isTextInput(const QWidget* widget)
 {
@@ -514,7 +510,7 @@ void EditViewController::project_deleteKeyFrameAction()
 
 void EditViewController::project_splitAction()
 {
-    trackUsage(QStringLiteral("Features"), QStringLiteral("M_Tools"), QStringLiteral("Split"));
+    trackTool(QStringLiteral("Split"));
     // Two splits within a second (a held key, a double press) split once.
     const QString mark = QStringLiteral("project_splitAction");
     if (TimeMarker::shareTimeMarker().timeIntervalSinceLastMark(mark) < 1)
@@ -620,7 +616,8 @@ bool EditViewController::savePackage()
         return false;
     }
     savedDictionary_ = project_->projectDictionary();
-    trackUsage(QStringLiteral("Project"), QStringLiteral("Project"), QStringLiteral("Save"));
+    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Project"),
+                                                  QVariantMap{{QStringLiteral("Project"), QStringLiteral("Save")}});
     return true;
 }
 

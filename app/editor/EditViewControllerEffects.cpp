@@ -17,11 +17,11 @@
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "resources/TextureImageModel.h"
 #include "resources/TextureManager.h"
 #include "resources/TextureModel.h"
-#include "shell/TLTrackEventManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,11 +35,6 @@
 #include <optional>
 
 namespace {
-
-VEUndoRedoManager& history()
-{
-    return VEUndoRedoManager::shareInstance();
-}
 
 std::shared_ptr<VEBackgroundFilter> backgroundOf(const std::shared_ptr<VESource>& source)
 {
@@ -119,7 +114,7 @@ void repoint(const std::shared_ptr<VEImageSource>& sticker, const std::shared_pt
 void fileRepointStep(const std::shared_ptr<VEImageSource>& sticker, const std::shared_ptr<VEProject>& project,
                      const QString& back, const QString& forth, const QPointer<EditViewController>& editor)
 {
-    history().registerUndo([=] {
+    VEUndoRedoManager::shareInstance().registerUndo([=] {
         fileRepointStep(sticker, project, forth, back, editor);
         repoint(sticker, project, back);
         if (editor && editor->viewer() && editor->timeline()) {
@@ -128,7 +123,7 @@ void fileRepointStep(const std::shared_ptr<VEImageSource>& sticker, const std::s
             editor->viewer()->seekToTime(editor->currentTime(), 3, false);
         }
     });
-    history().updateStatus();
+    VEUndoRedoManager::shareInstance().updateStatus();
 }
 
 } // namespace
@@ -155,15 +150,14 @@ void EditViewController::videoEditsViewDidUpdateProjectFuzzy(double value, int s
     if (state != 3)
         return;
     endGesture();
-    history().updateSource(source, 16, staticEditValue_);
+    VEUndoRedoManager::shareInstance().updateSource(source, 16, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidSelectColor(const QColor& color)
 {
     if (!project_ || !inspectorPane_ || inspectorPane_->selViewType() != 8)
         return;
-    TLTrackEventManager::manager().trackOnceEvent(
-        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QStringLiteral("Background Color")}});
+    trackTool(QStringLiteral("Background Color"));
     const auto source = inspectorPane_->source();
     {
         ClipEditLock write(source, project_);
@@ -237,7 +231,8 @@ void EditViewController::videoEditsViewDidSourceAllEffectDeleted(const std::shar
     if (!render)
         return;
     const auto animation = source->animation();
-    history().removeSourceEffect(source, render->filters(), animation ? animation->dictionaryOfParameter() : QVariantMap());
+    const QVariantMap parameters = animation ? animation->dictionaryOfParameter() : QVariantMap();
+    VEUndoRedoManager::shareInstance().removeSourceEffect(source, render->filters(), parameters);
     {
         ClipEditLock write(source, project_);
         render->setFilters({});
@@ -265,7 +260,7 @@ void EditViewController::videoEditsViewDidUpdateFilterSource(const std::shared_p
         filter->setIntensity(float(strength));
     }
     if (state == 3)
-        history().updateSource(filter, 8, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(filter, 8, staticEditValue_);
     seekState(state);
 }
 
@@ -291,7 +286,7 @@ void EditViewController::videoEditsViewDidUpdateSourceAnimationDuration(const st
     }
     seekState(state);
     if (state == 3)
-        history().updateSource(source, int64_t(24 + kind), staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, int64_t(24 + kind), staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidDeleteFilterSource(const std::shared_ptr<VEFilterSource>& filter,
@@ -305,7 +300,7 @@ void EditViewController::videoEditsViewDidDeleteFilterSource(const std::shared_p
             ClipEditLock write(source, project_);
             list->erase(found);
         }
-        history().removeFilter(source, {filter});
+        VEUndoRedoManager::shareInstance().removeFilter(source, {filter});
     } else if (filter && source == filter) {
         // A filter clip of its own, shown in the inspector: deleted as a clip, with its own step.
         deleteSources({source}, true);
@@ -355,7 +350,7 @@ void EditViewController::videoEditsViewDidFilterSourceVisiableStatusUpdated(cons
         }
     }
     // The row switched the flag before it reported: the step gives back the other value.
-    history().updateSource(filter, 23, !filter->isFilterHidden());
+    VEUndoRedoManager::shareInstance().updateSource(filter, 23, !filter->isFilterHidden());
     seekState(3);
 }
 
@@ -365,11 +360,11 @@ void EditViewController::videoEditsViewDidSourceInfoVisiableStatusUpdated(const 
     const auto animation = source ? source->animation() : nullptr;
     if (animation) {
         if (kind == 3)
-            history().updateSource(source, 34, !animation->isHiddenInAnimation());
+            VEUndoRedoManager::shareInstance().updateSource(source, 34, !animation->isHiddenInAnimation());
         else if (kind == 4)
-            history().updateSource(source, 35, !animation->isHiddenOutAnimation());
+            VEUndoRedoManager::shareInstance().updateSource(source, 35, !animation->isHiddenOutAnimation());
         else if (kind == 5)
-            history().updateSource(source, 36, !animation->isHiddenCycleType());
+            VEUndoRedoManager::shareInstance().updateSource(source, 36, !animation->isHiddenCycleType());
     }
     seekState(3);
 }

@@ -30,10 +30,10 @@
 #include "Core/Project/VETrackTransition.h"
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Project/VETransitionParameter.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "editing/VEUndoRedoModel.h"
 #include "timeline/EditorSelectManager.h"
-#include "shell/TLTrackEventManager.h"
 #include "uikit/TimeMarker.h"
 
 #include <algorithm>
@@ -47,11 +47,6 @@ constexpr double kKeyframeThrottle = 0.1;
 const QString kTransformKey = QStringLiteral("updateKeyframeTimeKey");
 const QString kTailorKey = QStringLiteral("updateKeyframeTailorKey");
 const QString kCropKey = QStringLiteral("sourCecropRectKey");
-
-VEUndoRedoManager& inspectorHistory()
-{
-    return VEUndoRedoManager::shareInstance();
-}
 
 std::shared_ptr<VEAudioRenderParameter> audioOf(const std::shared_ptr<VESource>& source)
 {
@@ -71,12 +66,6 @@ bool throttled(const QString& key)
         return true;
     marks.markWithKey(key);
     return false;
-}
-
-void trackInspectorTool(const char* tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(
-        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
 }
 
 // The equaliser's last custom curve, kept while the program runs.
@@ -179,7 +168,7 @@ void EditViewController::videoEditsViewDidUpdateSourceLocationInfo(const std::sh
     refreshSource(source, true, false);
     if (state == 3) {
         endGesture();
-        inspectorHistory().updateSource(source, 2, staticEditRect_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 2, staticEditRect_);
     }
 }
 
@@ -210,7 +199,8 @@ void EditViewController::videoEditsViewDidUpdateSourceScalePoint(const std::shar
         point = KeyValuesModel::fetchKeyFramesWithSource(*source, time);
     endGesture();
     const double rotation = point && point->transform() ? point->transform()->rotate : 0;
-    inspectorHistory().changeSourceTransiform(source, time, staticEditPoint_, staticEditRect_.topLeft(), rotation, hasKeyframe);
+    VEUndoRedoManager::shareInstance().changeSourceTransiform(source, time, staticEditPoint_, staticEditRect_.topLeft(),
+                                                              rotation, hasKeyframe);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shared_ptr<VESource>& source, double rotate,
@@ -229,7 +219,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRotateInfo(const std::shar
     refreshSource(source, true, false);
     if (state == 3) {
         endGesture();
-        inspectorHistory().updateSource(source, 3, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 3, staticEditValue_);
     }
 }
 
@@ -249,7 +239,7 @@ void EditViewController::videoEditsViewDidUpdateSourceOpacityInfo(const std::sha
     if (state == 3) {
         refreshSource(source, true, false);
         endGesture();
-        inspectorHistory().updateSource(source, 4, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 4, staticEditValue_);
     }
 }
 
@@ -269,7 +259,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const
     }
     if (state == 3) {
         if (needUndo)
-            inspectorHistory().updateSource(source, point, 17, staticEditPoint_);
+            VEUndoRedoManager::shareInstance().updateSource(source, point, 17, staticEditPoint_);
         saveProjectInfo();
     }
     seekState(state);
@@ -281,7 +271,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointScalePoint(const s
     if (gestureBegins(state))
         staticEditPoint_ = state == 1 || !point ? scale : point->transform()->scale;
     if (state == 3 && needUndo)
-        inspectorHistory().updateSource(keyframeSource(point), point, 18, staticEditPoint_);
+        VEUndoRedoManager::shareInstance().updateSource(keyframeSource(point), point, 18, staticEditPoint_);
     seekState(state);
 }
 
@@ -317,7 +307,7 @@ void EditViewController::keyframeValueGesture(const std::shared_ptr<VEKeyFramesP
         refreshSource(source, true, false);
         endGesture();
         if (needUndo)
-            inspectorHistory().updateSource(source, point, type, staticEditValue_);
+            VEUndoRedoManager::shareInstance().updateSource(source, point, type, staticEditValue_);
         saveProjectInfo();
     } else if (state == 2) {
         writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, kTransformKey);
@@ -335,7 +325,7 @@ void EditViewController::videoEditsViewDidTransfromHorizontalMirrorChanged(const
         source->renderParameter()->setIsHorizontalMirror(now);
     }
     seekState(3);
-    inspectorHistory().updateSource(source, 9, !now);
+    VEUndoRedoManager::shareInstance().updateSource(source, 9, !now);
 }
 
 void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const std::shared_ptr<VESource>& source)
@@ -349,7 +339,7 @@ void EditViewController::videoEditsViewDidTransfromVerticalMirrorChanged(const s
         source->renderParameter()->setIsVerticalMirror(now);
     }
     seekState(3);
-    inspectorHistory().updateSource(source, 10, !now);
+    VEUndoRedoManager::shareInstance().updateSource(source, 10, !now);
 }
 
 void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::shared_ptr<VESource>& source,
@@ -358,7 +348,7 @@ void EditViewController::videoEditsViewEditSourceAddNewKeyframePoint(const std::
 {
     refreshSource(source, true, true);
     seekState(3);
-    inspectorHistory().addKeyframe(source, point, type);
+    VEUndoRedoManager::shareInstance().addKeyframe(source, point, type);
     saveProjectInfo();
 }
 
@@ -372,7 +362,7 @@ void EditViewController::videoEditsViewEditSourceRemoveKeyframePoint(const std::
     }
     refreshSource(source, true, true);
     seekState(3);
-    inspectorHistory().removeKeyframe(source, point, type);
+    VEUndoRedoManager::shareInstance().removeKeyframe(source, point, type);
     saveProjectInfo();
 }
 
@@ -416,7 +406,7 @@ void EditViewController::videoEditsViewDidUpdateSourceCropRect(const std::shared
     if (state == 3) {
         seekState(3);
         endGesture();
-        inspectorHistory().updateSource(source, 7, staticEditRect_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 7, staticEditRect_);
     }
 }
 
@@ -430,7 +420,7 @@ void EditViewController::videoEditsViewDidResetSourceCropRect(const std::shared_
         }
         // The reset is a step of its own, undone to the crop it replaced.
         if (before != QRectF(0, 0, 1, 1))
-            inspectorHistory().updateSource(source, 7, before);
+            VEUndoRedoManager::shareInstance().updateSource(source, 7, before);
     }
     refreshSource(source, true, false);
     seekState(3);
@@ -451,7 +441,7 @@ void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::
     }
     seekState(3);
     if (state == 3) {
-        inspectorHistory().updateSource(source, point, 21, staticEditRect_);
+        VEUndoRedoManager::shareInstance().updateSource(source, point, 21, staticEditRect_);
         if (inspectorPane_)
             inspectorPane_->updateSourceState(0);
         saveProjectInfo();
@@ -464,7 +454,7 @@ void EditViewController::videoEditsViewDidAddedTailorKeyFramesPoint(const std::s
     if (point && source) {
         point->setTime(currentTime_ - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
-        inspectorHistory().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
+        VEUndoRedoManager::shareInstance().addKeyframe(source, point, VEKeyFramesParameter::kKindCrop);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -484,9 +474,10 @@ void EditViewController::videoEditsViewDidResetTailorKeyFramesPoint(const std::s
         const QRectF before = hadCrop ? found->tailor()->tailor : QRectF();
         writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, QString());
         if (hadCrop)
-            inspectorHistory().updateSource(source, found, 21, before);
+            VEUndoRedoManager::shareInstance().updateSource(source, found, 21, before);
         else
-            inspectorHistory().addKeyframe(source, found ? found : point, VEKeyFramesParameter::kKindCrop);
+            VEUndoRedoManager::shareInstance().addKeyframe(source, found ? found : point,
+                                                           VEKeyFramesParameter::kKindCrop);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -555,7 +546,7 @@ void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_p
         audio->setVolume(float(volume));
     }
     if (state == 3)
-        inspectorHistory().updateSource(source, 5, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 5, staticEditValue_);
 }
 
 void EditViewController::keepAudioDictionary(const std::shared_ptr<VESource>& source)
@@ -584,7 +575,7 @@ void EditViewController::videoEditsViewDidUpdateSourceGainInfo(const std::shared
     if (state == 3) {
         if (audio)
             customGains() = audio->gains();
-        inspectorHistory().updateSource(source, 11, staticEditDict_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
     }
 }
 
@@ -611,7 +602,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeTime(const std::shared
             playback->setAudioTailTransitionDuration(float(value));
     }
     if (state == 3)
-        inspectorHistory().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, status == 0 ? 14 : 15, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::shared_ptr<VESource>& source, int level,
@@ -625,7 +616,7 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoiceLevel(const std::
         audio->setDenoiseLevel(level);
     }
     if (state == 3)
-        inspectorHistory().updateSource(source, 11, staticEditDict_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shared_ptr<VESource>& source,
@@ -639,7 +630,7 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchValue(const std::shar
         audio->setShiftDegree(float(fraction * 24 - 12));
     }
     if (state == 3)
-        inspectorHistory().updateSource(source, 11, staticEditDict_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const std::shared_ptr<VEKeyFramesPoint>& point,
@@ -659,7 +650,7 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(const s
     refreshSource(source, true, true);
     seekState(state);
     if (state == 3 && needUndo)
-        inspectorHistory().updateSource(source, point, 22, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, point, 22, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared_ptr<VESource>& source, int preset)
@@ -674,7 +665,7 @@ void EditViewController::videoEditsViewDidUpdateSourceGainType(const std::shared
         audio->setAudioPeakEffectType(preset);
         audio->setGains(gains);
     }
-    inspectorHistory().updateSource(source, 11, staticEditDict_);
+    VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shared_ptr<VESource>& source, int status)
@@ -693,7 +684,7 @@ void EditViewController::videoEditsViewDidUpdateSourceFadeStatus(const std::shar
             playback->setAudioTailTransitionEnabled(now);
         }
     }
-    inspectorHistory().updateSource(source, status == 0 ? 12 : 13, !now);
+    VEUndoRedoManager::shareInstance().updateSource(source, status == 0 ? 12 : 13, !now);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::shared_ptr<VESource>& source)
@@ -704,8 +695,8 @@ void EditViewController::videoEditsViewDidUpdateSourceBackNoice(const std::share
         ClipEditLock write(source, project_);
         audio->setEnableDenoise(!audio->enableDenoise());
     }
-    trackInspectorTool("Denoise");
-    inspectorHistory().updateSource(source, 11, staticEditDict_);
+    trackTool("Denoise");
+    VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::shared_ptr<VESource>& source)
@@ -716,18 +707,18 @@ void EditViewController::videoEditsViewDidUpdateSourcePitchStatus(const std::sha
         ClipEditLock write(source, project_);
         audio->setEnablePitchShift(!audio->enablePitchShift());
     }
-    trackInspectorTool("Tone");
-    inspectorHistory().updateSource(source, 11, staticEditDict_);
+    trackTool("Tone");
+    VEUndoRedoManager::shareInstance().updateSource(source, 11, staticEditDict_);
 }
 
 void EditViewController::videoEditsViewDidAddVolumeKeyFramesPoint(const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    trackInspectorTool("Keyframe");
+    trackTool("Keyframe");
     const auto source = keyframeSource(point);
     if (point && source) {
         point->setTime(currentTime_ - source->startTime());
         writeKeyframe(point, source, VEKeyFramesParameter::kKindAudio, QString());
-        inspectorHistory().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+        VEUndoRedoManager::shareInstance().addKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     }
     refreshSource(source, true, true);
     seekState(3);
@@ -737,7 +728,7 @@ void EditViewController::videoEditsViewDidRemoveVolumeKeyFramesPoint(const std::
 {
     const auto source = keyframeSource(point);
     // Recorded while the point is still in the clip.
-    inspectorHistory().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
+    VEUndoRedoManager::shareInstance().removeKeyframe(source, point, VEKeyFramesParameter::kKindAudio);
     if (point && source) {
         ClipEditLock write(source, project_);
         source->keyFramesParameter()->removeKeyframePoint(point, VEKeyFramesParameter::kKindAudio);
@@ -772,7 +763,7 @@ void EditViewController::videoEditsViewDidUpdateSourceSpeed(const std::shared_pt
                                         const SourceChangeList& changed) { set.merge(added, removed, changed); });
         }
         const QVariantMap changes = set.dictionary();
-        inspectorHistory().changeSpeed(source, staticEditValue_, changes);
+        VEUndoRedoManager::shareInstance().changeSpeed(source, staticEditValue_, changes);
         changeSourceState(source, changes, false);
     }
     updateProjectTotalTime();
@@ -894,7 +885,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceStrength(const std::
     seekState(state);
     if (state == 3) {
         endGesture();
-        inspectorHistory().updateSource(source, 37, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(source, 37, staticEditValue_);
     }
 }
 
@@ -911,7 +902,7 @@ void EditViewController::videoEditsViewDidUpdateMosaicSourceType(const std::shar
         refreshSource(source, true, false);
     }
     seekState(3);
-    inspectorHistory().updateSource(source, 38, old);
+    VEUndoRedoManager::shareInstance().updateSource(source, 38, old);
 }
 
 // ---- Colour adjustments ----
@@ -957,7 +948,7 @@ void EditViewController::videoEditsViewDidUpdateSourceRenderParameterInfo(const 
             (render.get()->*entry->set)(entry->scale * fraction + entry->offset);
         }
         if (state == 3)
-            inspectorHistory().updateSource(source, row + 37, staticEditValue_);
+            VEUndoRedoManager::shareInstance().updateSource(source, row + 37, staticEditValue_);
     }
     seekState(state);
 }
@@ -1022,7 +1013,7 @@ void EditViewController::videoEditsViewDidDeleteTransition(const std::shared_ptr
     EditorSelectManager::manager().setSelectedData(std::monostate{});
     if (inspectorPane_)
         inspectorPane_->setSource(inspectorPane_->source());
-    inspectorHistory().removeTrackTransition(transition, kind);
+    VEUndoRedoManager::shareInstance().removeTrackTransition(transition, kind);
 }
 
 void EditViewController::videoEditsViewDidTransitionVisiableStatusUpdate(
@@ -1065,7 +1056,7 @@ void EditViewController::videoEditsViewDidTransitionDurationChanged(
     if (inspectorPane_)
         inspectorPane_->updateSourceState(state);
     if (state == 3 && duration != staticEditValue_)
-        inspectorHistory().updateTrackTransition(transition, 47, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateTrackTransition(transition, 47, staticEditValue_);
 }
 
 double EditViewController::transitionResetDuration(const VETrackTransition& transition)
@@ -1116,7 +1107,7 @@ void EditViewController::videoEditsViewDidUpdateSourceTransitionDuration(const s
     }
     seekState(3);
     if (state == 3 && seconds != staticEditValue_)
-        inspectorHistory().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
+        VEUndoRedoManager::shareInstance().updateSource(clip, side == 1 ? 30 : 31, staticEditValue_);
 }
 
 void EditViewController::videoEditsViewDidDeleteSourceTransition(int64_t side)
@@ -1138,7 +1129,7 @@ void EditViewController::videoEditsViewDidSourceTransitionVisiableStatusUpdated(
     if (!transition)
         return;
     // The tab has flipped the flag; the step goes back to the value before the flip.
-    inspectorHistory().updateSource(clip, tail ? 33 : 32, !transition->isHidden());
+    VEUndoRedoManager::shareInstance().updateSource(clip, tail ? 33 : 32, !transition->isHidden());
     seekState(3);
 }
 
@@ -1165,9 +1156,9 @@ void EditViewController::recordTextStyle(const std::shared_ptr<VETextSource>& te
                                          const QRectF& frame)
 {
     // One step gives back the style and the box it was laid out in.
-    inspectorHistory().updateSource(text, 1, style);
+    VEUndoRedoManager::shareInstance().updateSource(text, 1, style);
     if (text->baseFrame() != frame)
-        inspectorHistory().updateSource(text, 2, frame);
+        VEUndoRedoManager::shareInstance().updateSource(text, 2, frame);
 }
 
 void EditViewController::textStyleEdit(const std::shared_ptr<VETextSource>& text,

@@ -29,6 +29,7 @@
 #include "media/SoundDragModel.h"
 #include "media/StickerDragModel.h"
 #include "media/TextDragModel.h"
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "preview/FullScreenPreviewWindow.h"
 #include "preview/PreviewView.h"
@@ -37,7 +38,6 @@
 #include "shell/APPGuideManager.h"
 #include "shell/MainMenu.h"
 #include "stock/ThirdSourceManager.h"
-#include "shell/TLTrackEventManager.h"
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
 #include "timeline/TrackMark.h"
@@ -57,12 +57,6 @@
 #include <cmath>
 
 namespace {
-void trackTool(const QString& tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
-                                                  QVariantMap{{QStringLiteral("M_Tools"), tool}});
-}
-
 // Checks the zoom level item of the scale (-1: "Fit"; 0.5: "50%") and clears the others.
 void checkZoomLevelItem(double scale)
 {

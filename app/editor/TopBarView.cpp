@@ -23,11 +23,6 @@ constexpr int kExportWidth = 104;
 constexpr int kPopWidth = 96;
 constexpr int kControlHeight = 28;
 
-QString lt(const char* english)
-{
-    return uikit::localizedString(QString::fromUtf8(english));
-}
-
 QString colorText(const QColor& color)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -129,7 +124,7 @@ QString TopBarView::titleForAspectType(qint64 type)
 {
     switch (type) {
     case kOriginal:
-        return lt("Original");
+        return uikit::localizedString(QStringLiteral("Original"));
     case kSquare:
         return QStringLiteral("1:1");
     case kWide:
@@ -143,7 +138,7 @@ QString TopBarView::titleForAspectType(qint64 type)
     case kCinema:
         return QStringLiteral("21:9");
     case kCustom:
-        return lt("Custom");
+        return uikit::localizedString(QStringLiteral("Custom"));
     default:
         return QString();
     }
@@ -185,7 +180,7 @@ void TopBarView::setSourceType(int type)
         tabImages_[i]->setPixmap(editimages::named(image).pixmap(20, 20));
         tabImages_[i]->setProperty("imageName", image);
         tabLabels_[i]->setFont(font);
-        tabLabels_[i]->setText(lt(kTabNames[i]));
+        tabLabels_[i]->setText(uikit::localizedString(QString::fromUtf8(kTabNames[i])));
         tabLabels_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(colorText(open ? selected : normal)));
     }
     if (QPushButton* button = tabButton(type)) {
@@ -244,16 +239,16 @@ void TopBarView::updateLanguage()
         items.append(titleForAspectType(type));
     aspectPop_->setItems(items);
     setAspectType(aspectType_);
-    checkBtn_->setToolTip(lt("Show/Hide Viewer (⌘9)"));
-    aspectPop_->setToolTip(lt("Aspect Ratio"));
-    exportBtn_->setToolTip(lt("Export (⌘E)"));
+    checkBtn_->setToolTip(uikit::localizedString(QStringLiteral("Show/Hide Viewer (⌘9)")));
+    aspectPop_->setToolTip(uikit::localizedString(QStringLiteral("Aspect Ratio")));
+    exportBtn_->setToolTip(uikit::localizedString(QStringLiteral("Export (⌘E)")));
     const QFont font = barFont("SFProText-Regular", QFont::Normal);
     checkField_->setFont(font);
-    checkField_->setText(lt("Viewer"));
+    checkField_->setText(uikit::localizedString(QStringLiteral("Viewer")));
     checkField_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 222);"));
     checkField_->adjustSize();
     exportField_->setFont(font);
-    exportField_->setText(lt("Export"));
+    exportField_->setText(uikit::localizedString(QStringLiteral("Export")));
     exportField_->adjustSize();
     layoutParts();
     QPointer<TopBarView> self(this);

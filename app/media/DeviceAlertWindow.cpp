@@ -1,17 +1,10 @@
 #include "media/DeviceAlertWindow.h"
 
-#include "shell/GeneralSettings.h"
+#include "media/MediaText.h"
 #include "uikit/SystemFontManager.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-QString localized(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromLatin1(key));
-}
-} // namespace
 
 DeviceAlertWindow* DeviceAlertWindow::alertWindow(QWidget* parent)
 {
@@ -26,13 +19,13 @@ DeviceAlertWindow::DeviceAlertWindow(QWidget* parent)
     setStyleSheet(QStringLiteral("DeviceAlertWindow { background: #2E2E2E; }"));
     const QFont font = uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal);
 
-    m_title = new QLabel(localized("iOS device is not detected, please check the WiFi/USB connection."), this);
+    m_title = new QLabel(mediaText("iOS device is not detected, please check the WiFi/USB connection."), this);
     m_title->setFont(font);
     m_title->setWordWrap(true);
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     m_title->setGeometry(20, 20, 360, 44);
 
-    m_detail = new QPushButton(localized("Learn More"), this);
+    m_detail = new QPushButton(mediaText("Learn More"), this);
     m_detail->setFont(font);
     m_detail->setFlat(true);
     m_detail->setCursor(Qt::PointingHandCursor);
@@ -45,7 +38,7 @@ DeviceAlertWindow::DeviceAlertWindow(QWidget* parent)
     m_arrow->setFixedSize(12, 12);
     m_arrow->move(m_detail->geometry().right() + 1, m_detail->geometry().center().y() - 6);
 
-    m_confirm = new QPushButton(localized("OK"), this);
+    m_confirm = new QPushButton(mediaText("OK"), this);
     m_confirm->setFont(font);
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: #C04CF8; border: none; border-radius: 6px; }"));

@@ -1,6 +1,6 @@
 #include "media/FileRelocateWindow.h"
 
-#include "shell/GeneralSettings.h"
+#include "media/MediaText.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
@@ -8,13 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QString relocateText(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromLatin1(key));
-}
-} // namespace
 
 FileRelocateWindow* FileRelocateWindow::window(QWidget* parent)
 {
@@ -30,10 +23,10 @@ FileRelocateWindow::FileRelocateWindow(QWidget* parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    m_title = new QLabel(relocateText("Can't Find The File"), this);
+    m_title = new QLabel(mediaText("Can't Find The File"), this);
     m_title->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 13, QFont::Bold));
     m_subTitle = new QLabel(
-        relocateText("The file name and save path have been changed. Please relocate the media to ensure the normal use."),
+        mediaText("The file name and save path have been changed. Please relocate the media to ensure the normal use."),
         this);
     m_subTitle->setWordWrap(true);
     m_subTitle->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 11, QFont::Normal));
@@ -47,7 +40,7 @@ FileRelocateWindow::FileRelocateWindow(QWidget* parent)
     const QString main = SystemColorManager::systemColorManager().mainColor().name();
     const QFont font = uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 13, QFont::Medium);
     const auto button = [&](const char* title, const QString& background) {
-        auto* b = new QPushButton(relocateText(title), this);
+        auto* b = new QPushButton(mediaText(title), this);
         b->setFont(font);
         b->setFixedSize(88, 28);
         b->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,222); background: %1; border: none;"

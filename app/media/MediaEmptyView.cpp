@@ -1,10 +1,10 @@
 #include "media/MediaEmptyView.h"
 
+#include "media/MediaText.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BottomLeftFrame.h"
-#include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
 #include "uikit/SystemFontManager.h"
@@ -20,11 +20,6 @@ namespace {
 
 const QString kLanguageUpdate = QStringLiteral("kLocalizedLanguageUpdateNotificationKey");
 const QString kDeviceIndexKey = QStringLiteral("MediaRecordDeviceIndexKey");
-
-QString localized(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromLatin1(key));
-}
 
 QFont titleFont()
 {
@@ -108,11 +103,11 @@ void MediaEmptyView::paintEvent(QPaintEvent*)
 
 void MediaEmptyView::updateLanguage()
 {
-    m_tiles[0].title->setText(localized("Screen"));
-    m_tiles[1].title->setText(localized("Camera"));
-    m_tiles[3].title->setText(localized("Audio"));
-    m_dragTitle->setText(localized("Drag and drop your videos, audios or images here! Or click here to import media."));
-    m_collectEmpty->setText(localized("No Favorite"));
+    m_tiles[0].title->setText(mediaText("Screen"));
+    m_tiles[1].title->setText(mediaText("Camera"));
+    m_tiles[3].title->setText(mediaText("Audio"));
+    m_dragTitle->setText(mediaText("Drag and drop your videos, audios or images here! Or click here to import media."));
+    m_collectEmpty->setText(mediaText("No Favorite"));
     layoutParts();
     connectDeviceChanged();
 }
@@ -233,7 +228,7 @@ void MediaEmptyView::connectDeviceChanged()
     if (!menus.airDevice() && menus.devices().isEmpty()) {
         m_currentDevice = {};
         m_iosDot->hide();
-        ios.title->setText(localized("iOS"));
+        ios.title->setText(mediaText("iOS"));
         const double w = std::min<double>(ios.title->sizeHint().width(), tileWidth - 10);
         ui::setFrame(ios.title, QRectF((tileWidth - w) / 2, 8, w, ios.title->sizeHint().height()));
         return;

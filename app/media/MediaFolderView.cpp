@@ -1,11 +1,11 @@
 #include "media/MediaFolderView.h"
 
+#include "media/MediaText.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/RenameWindow.h"
-#include "shell/GeneralSettings.h"
 #include "uikit/CustomMenu.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
@@ -21,11 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QString localized(const QString& key)
-{
-    return GeneralSettings::defaults().localizedString(key);
-}
 
 // Where a row's icon (or, below the top level, its name) starts.
 int leadingOffset(const TLFolder& folder)
@@ -133,12 +128,12 @@ MediaFolderView::MediaFolderView(QWidget* parent)
         QStringLiteral("kLocalizedLanguageUpdateNotificationKey"),
         [self](const foundation::Notification&) {
             if (self) {
-                self->m_title->setText(localized(QStringLiteral("Media")));
+                self->m_title->setText(mediaText(QStringLiteral("Media")));
                 self->m_table->viewport()->update();
             }
         },
         nullptr, this);
-    m_title->setText(localized(QStringLiteral("Media")));
+    m_title->setText(mediaText(QStringLiteral("Media")));
 }
 
 MediaFolderView::~MediaFolderView()
@@ -149,13 +144,13 @@ MediaFolderView::~MediaFolderView()
 QString MediaFolderView::displayName(const TLFolder& folder)
 {
     if (folder.folderID == TLFolderManager::kProjectMediaFolderID)
-        return localized(QStringLiteral("Project Media"));
+        return mediaText(QStringLiteral("Project Media"));
     if (folder.folderID == TLFolderManager::kFavoriteFolderID)
-        return localized(QStringLiteral("Favorite"));
+        return mediaText(QStringLiteral("Favorite"));
     if (folder.folderID == QLatin1String("0000000000000002") && folder.folderName == QLatin1String("Untitled folder"))
-        return localized(folder.folderName);
+        return mediaText(folder.folderName);
     if (folder.folderID == QLatin1String("0000000000000003"))
-        return localized(folder.folderName);
+        return mediaText(folder.folderName);
     return folder.folderName;
 }
 
@@ -254,9 +249,9 @@ void MediaFolderView::deleteFolder()
 
 QStringList MediaFolderView::menuTitlesForRow(int row)
 {
-    const QString newFolder = localized(QStringLiteral("New Folder"));
-    const QString rename = localized(QStringLiteral("Rename"));
-    const QString remove = localized(QStringLiteral("Delete Folder"));
+    const QString newFolder = mediaText(QStringLiteral("New Folder"));
+    const QString rename = mediaText(QStringLiteral("Rename"));
+    const QString remove = mediaText(QStringLiteral("Delete Folder"));
     m_isEventInRow = false;
     if (row < 0 || row >= int(m_folders.size()))
         return {newFolder};
@@ -301,19 +296,19 @@ void MediaFolderView::showMenu(QMouseEvent* event, int row)
             return;
         *chose = true;
         const QString title = item->value(QStringLiteral("ItemTitleKey")).toString();
-        if (title == localized(QStringLiteral("New Folder"))) {
+        if (title == mediaText(QStringLiteral("New Folder"))) {
             self->createFolder();
-        } else if (title == localized(QStringLiteral("Rename"))) {
+        } else if (title == mediaText(QStringLiteral("Rename"))) {
             const auto folder = self->m_selFolder;
             RenameWindow* window = RenameWindow::window(self->window());
             window->setRenameType(1);
-            window->setName(localized(folder ? folder->folderName : QString()));
+            window->setName(mediaText(folder ? folder->folderName : QString()));
             window->setHander([self, folder, window](const QString& text, bool done) {
                 if (!done || !self || self->renameFolder(folder, text))
                     window->close();
             });
             window->show();
-        } else if (title == localized(QStringLiteral("Delete Folder"))) {
+        } else if (title == mediaText(QStringLiteral("Delete Folder"))) {
             self->deleteFolder();
         }
     });

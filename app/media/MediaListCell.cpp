@@ -1,8 +1,8 @@
 #include "media/MediaListCell.h"
 
+#include "media/MediaText.h"
 #include "media/TLMediaModel.h"
 #include "media/TLMediaSource.h"
-#include "shell/GeneralSettings.h"
 
 namespace {
 
@@ -11,11 +11,6 @@ MediaListCell::Content fact(bool present, const QString& text)
     if (!present)
         return {QStringLiteral("--"), true};
     return {text, false};
-}
-
-QString tr(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromLatin1(key));
 }
 
 } // namespace
@@ -31,11 +26,11 @@ MediaListCell::Content MediaListCell::contentForColumn(const TLMediaSource& item
     if (column == kSourceType) {
         switch (item.sourceType) {
         case 1:
-            return {tr("Video"), false};
+            return {mediaText("Video"), false};
         case 2:
-            return {tr("Image"), false};
+            return {mediaText("Image"), false};
         case 3:
-            return {tr("Audio"), false};
+            return {mediaText("Audio"), false};
         default:
             return fact(false, {});
         }

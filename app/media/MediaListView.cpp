@@ -5,6 +5,7 @@
 #include "media/FileDragModel.h"
 #include "media/FileRelocateWindow.h"
 #include "media/MediaEmptyView.h"
+#include "media/MediaText.h"
 #include "media/MediaTipView.h"
 #include "media/MediaListCell.h"
 #include "media/MediaListRowView.h"
@@ -26,7 +27,6 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
-#include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
 #include "uikit/CustomMenu.h"
 #include "uikit/SystemColorManager.h"
@@ -84,15 +84,10 @@ const QString kActionTypeKey = QStringLiteral("ItemActionTypeKey");
 // How far the pointer moves from the press, in either direction, before an item is dragged.
 constexpr int kDragDistance = 5;
 
-QString listText(const QString& key)
-{
-    return GeneralSettings::defaults().localizedString(key);
-}
-
 QVariantMap column(const QString& identifier, const char* title, double width)
 {
     return {{QStringLiteral("identifier"), identifier},
-            {QStringLiteral("title"), listText(QString::fromLatin1(title))},
+            {QStringLiteral("title"), mediaText(QString::fromLatin1(title))},
             {QStringLiteral("width"), QString::number(width)}};
 }
 
@@ -312,9 +307,9 @@ MediaListView::~MediaListView()
 
 void MediaListView::updateLanguage()
 {
-    m_importBtn->setText(listText(QStringLiteral("Import")));
-    m_recordBtn->setText(listText(QStringLiteral("Record")));
-    m_search->setPlaceholderText(listText(QStringLiteral("Search")));
+    m_importBtn->setText(mediaText(QStringLiteral("Import")));
+    m_recordBtn->setText(mediaText(QStringLiteral("Record")));
+    m_search->setPlaceholderText(mediaText(QStringLiteral("Search")));
     const QVariantList defaults = defaultColumns();
     QStringList titles;
     for (const QVariant& c : m_columns) {
@@ -368,8 +363,8 @@ void MediaListView::setIsFullSizeMode(bool fullSize)
 void MediaListView::applyTopBar()
 {
     // Compact: icons only, and the search field only while in use.
-    m_importBtn->setText(m_isFullSizeMode ? listText(QStringLiteral("Import")) : QStringLiteral("+"));
-    m_recordBtn->setText(m_isFullSizeMode ? listText(QStringLiteral("Record")) : QStringLiteral("\u25CF"));
+    m_importBtn->setText(m_isFullSizeMode ? mediaText(QStringLiteral("Import")) : QStringLiteral("+"));
+    m_recordBtn->setText(m_isFullSizeMode ? mediaText(QStringLiteral("Record")) : QStringLiteral("\u25CF"));
     m_search->setVisible(m_isFullSizeMode || !m_search->text().isEmpty());
     // The tiles' own spacing (8 on each side) makes up the rest of the 20-point inset.
     m_grid->setStyleSheet(QStringLiteral("QListWidget { background: transparent; padding: 12px %1px 12px 12px; }")
@@ -632,7 +627,7 @@ void MediaListView::importMediaSource()
     for (const QString& type : TLMediaModel::model().supportDragTypes())
         patterns << QStringLiteral("*.") + type;
     patterns.removeDuplicates();
-    const QStringList filters{listText(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') +
+    const QStringList filters{mediaText(QStringLiteral("Media")) + QStringLiteral(" (") + patterns.join(u' ') +
                               QStringLiteral(")")};
     QPointer<MediaListView> self(this);
     auto done = [self](const QList<QUrl>& urls) {
@@ -645,7 +640,7 @@ void MediaListView::importMediaSource()
         if (self->m_delegate)
             self->m_delegate->mediaListViewDidImportFiles(self, urls);
     };
-    openFilePanel(listText(QStringLiteral("Import")), TLDataManager::defaultManager().defaultImportFilePath(), filters,
+    openFilePanel(mediaText(QStringLiteral("Import")), TLDataManager::defaultManager().defaultImportFilePath(), filters,
                   true, done);
 }
 
@@ -700,7 +695,7 @@ void MediaListView::recordAction()
                    {"Record iOS", "ic_material_ios_screen", 4, 3},
                    {"Record Audio", "ic_material_music", 8, 4}};
     for (const auto& e : entries)
-        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(listText(QString::fromLatin1(e.title)),
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(mediaText(QString::fromLatin1(e.title)),
                                                             QString::fromLatin1(e.icon), !(m_recodeType & e.bit),
                                                             e.action == 3 ? deviceEntries : QVariantList(), e.action));
     QPointer<MediaListView> self(this);
@@ -899,7 +894,7 @@ void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
     CustomMenu* menu = m_contextMenu.get();
     menu->clearAllItems();
     const auto add = [menu](const char* title, bool enabled) {
-        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(listText(QString::fromLatin1(title)), enabled, 5));
+        menu->addMenuItemWithDict(CustomMenu::itemWithTitle(mediaText(QString::fromLatin1(title)), enabled, 5));
     };
     if (hit && !selected.empty()) {
         const auto& first = selected.front();
@@ -944,7 +939,7 @@ void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
     if (!item)
         return;
     const QString title = item->value(QStringLiteral("ItemTitleKey")).toString();
-    const auto is = [&title](const char* key) { return title == listText(QString::fromLatin1(key)); };
+    const auto is = [&title](const char* key) { return title == mediaText(QString::fromLatin1(key)); };
     const Sources selected = selectedSources();
     const auto first = selected.empty() ? nullptr : selected.front();
     if (is("Import Media")) {
@@ -1019,11 +1014,11 @@ void MediaListView::deleteMediaSources(const Sources& items, const std::function
     if (withClips) {
         const bool confirmed = m_deleteQuestion ? m_deleteQuestion() : [this] {
             QMessageBox box(QMessageBox::NoIcon, QString(),
-                            listText(QStringLiteral("Are you sure to delete the selected media? The media in the "
+                            mediaText(QStringLiteral("Are you sure to delete the selected media? The media in the "
                                                      "track will also be deleted.")),
                             QMessageBox::NoButton, this);
-            QPushButton* remove = box.addButton(listText(QStringLiteral("Delete")), QMessageBox::AcceptRole);
-            box.addButton(listText(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+            QPushButton* remove = box.addButton(mediaText(QStringLiteral("Delete")), QMessageBox::AcceptRole);
+            box.addButton(mediaText(QStringLiteral("Cancel")), QMessageBox::RejectRole);
             box.setWindowModality(Qt::WindowModal);
             box.exec();
             return box.clickedButton() == remove;
@@ -1361,7 +1356,7 @@ void MediaListView::reConnectSource(const QString& oldPath)
         else if (clipUsesIt && self->m_delegate)
             self->m_delegate->mediaListViewDidReconnect(self, oldPath, newPath);
     };
-    openFilePanel(listText(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
+    openFilePanel(mediaText(QStringLiteral("Relocate")), oldPath, {patterns.join(u' ')}, false, done);
 }
 
 void MediaListView::updateSource(const std::shared_ptr<TLMediaSource>& item, const QString& newPath)

@@ -7,27 +7,17 @@
 #include "Core/Project/VESource.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VETrackItem.h"
+#include "editing/ToolUsage.h"
 #include "preview/PreviewProgressView.h"
 #include "preview/PreviewToolBar.h"
 #include "preview/PreviewViewDelegate.h"
 #include "inspector/Track_SpeedPopView.h"
 #include "inspector/Track_VolumnPopView.h"
 #include "timeline/TrackPopView.h"
-#include "shell/TLTrackEventManager.h"
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
 
 #include <QLabel>
-
-namespace {
-
-void trackTool(const char* tool)
-{
-    TLTrackEventManager::manager().trackOnceEvent(
-        QStringLiteral("Features"), QVariantMap{{QStringLiteral("M_Tools"), QString::fromLatin1(tool)}});
-}
-
-} // namespace
 
 void PreviewView::addToolBar()
 {

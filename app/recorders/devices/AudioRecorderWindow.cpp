@@ -1,5 +1,6 @@
 #include "recorders/devices/AudioRecorderWindow.h"
 
+#include "recorders/RecorderText.h"
 #include "recorders/devices/AudioPlotView.h"
 #include "recorders/devices/RecordTimer.h"
 #include "recorders/devices/RecordTimerWindow.h"
@@ -30,11 +31,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
-}
 
 void setImage(QPushButton* button, const QString& name)
 {
@@ -168,12 +164,12 @@ void AudioRecorderWindow::buildInterface()
 
 void AudioRecorderWindow::updateLanguage()
 {
-    m_filelistBtn->setToolTip(localized("File List"));
+    m_filelistBtn->setToolTip(recorderText("File List"));
     m_filelistBtn->hide();
-    m_timeSettingBtn->setToolTip(localized("Schedule Recording"));
-    m_projectMuteLbl->setText(localized("Mute Project"));
+    m_timeSettingBtn->setToolTip(recorderText("Schedule Recording"));
+    m_projectMuteLbl->setText(recorderText("Mute Project"));
     m_projectMuteLbl->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 222); font-size: 13px;"));
-    setWindowTitle(localized("Audio Recording"));
+    setWindowTitle(recorderText("Audio Recording"));
     updateAudioDevicesMenu();
 }
 
@@ -288,7 +284,7 @@ void AudioRecorderWindow::updateAudioDevicesMenu()
         connect(m_settingMenu, &QMenu::aboutToHide, this, [this] { m_settingBtn->setWindowOpacity(1.0); });
     }
     m_settingMenu->clear();
-    m_settingMenu->addSection(localized("Audio Sources") + QStringLiteral(" (%1)").arg(localized("More")));
+    m_settingMenu->addSection(recorderText("Audio Sources") + QStringLiteral(" (%1)").arg(recorderText("More")));
     const int checked = menuCheckedIndex();
     for (size_t i = 0; i < m_audioDevices.size(); ++i) {
         QAction* action = m_settingMenu->addAction(m_audioDevices[i].description.isEmpty() ? m_audioDevices[i].name
@@ -566,7 +562,7 @@ void AudioRecorderWindow::setIsRecording(bool recording)
 {
     m_isRecording = recording;
     setImage(m_audioRecordBtn, recording ? QStringLiteral("record_btn_sound_stop") : QStringLiteral("record_btn_start"));
-    m_audioRecordBtn->setText(recording ? localized("Stop") : localized("Record"));
+    m_audioRecordBtn->setText(recording ? recorderText("Stop") : recorderText("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
@@ -575,7 +571,7 @@ void AudioRecorderWindow::setIsPausing(bool pausing)
     m_isPausing = pausing;
     setImage(m_audioRecordPauseBtn,
              pausing ? QStringLiteral("record_btn_sound_resume") : QStringLiteral("record_btn_sound_pause"));
-    m_audioRecordPauseBtn->setText(pausing ? localized("Resume") : localized("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
 }
 
 QString AudioRecorderWindow::timeText() const

@@ -22,11 +22,6 @@ QPointer<AutoModeHelpAlertWindow>& kept()
 
 constexpr int kWidth = 420;
 
-QString uiText(const char* text)
-{
-    return uikit::localizedString(QString::fromUtf8(text));
-}
-
 } // namespace
 
 AutoModeHelpAlertWindow* AutoModeHelpAlertWindow::window()
@@ -68,21 +63,21 @@ AutoModeHelpAlertWindow::AutoModeHelpAlertWindow() : QWidget(nullptr, Qt::Tool |
         m_lbl[i] = new QLabel(m_descCV);
         m_lbl[i]->setGeometry(20, 0, kWidth - 68, 20);
         m_lbl[i]->setWordWrap(true);
-        m_lbl[i]->setText(uiText(texts[i]));
+        m_lbl[i]->setText(uikit::localizedString(QString::fromUtf8(texts[i])));
     }
-    const QString bold = uiText("Preferences -> Recording Settings");
+    const QString bold = uikit::localizedString(QStringLiteral("Preferences -> Recording Settings"));
     m_lbl[2]->setText(m_lbl[2]->text().toHtmlEscaped().replace(bold.toHtmlEscaped(),
                                                                QStringLiteral("<b>%1</b>").arg(bold.toHtmlEscaped())));
     m_faqBtn = new QPushButton(m_descCV);
     m_faqBtn->setFlat(true);
     m_faqBtn->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     m_faqBtn->setGeometry(20, 0, 40, 20);
-    m_cancelBtn = new QPushButton(uiText("OK"), this);
+    m_cancelBtn = new QPushButton(uikit::localizedString(QStringLiteral("OK")), this);
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { color: white; border-radius: 4px; font: bold 14px \"Helvetica\"; }"));
     connect(m_faqBtn, &QPushButton::clicked, this, [this] { faqAction(); });
     connect(m_cancelBtn, &QPushButton::clicked, this, [this] { cancelAction(); });
     layoutLines();
-    placeFaqButton(uiText("go FAQ"));
+    placeFaqButton(uikit::localizedString(QStringLiteral("go FAQ")));
 }
 
 void AutoModeHelpAlertWindow::layoutLines()

@@ -1,5 +1,6 @@
 #include "recorders/devices/CameraRecorderWindow.h"
 
+#include "recorders/RecorderText.h"
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/RollingAudioPlot.h"
 
@@ -23,11 +24,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
-}
 
 constexpr QSizeF kNoticeMinimum(452, 552);
 
@@ -79,9 +75,9 @@ void CameraRecorderWindow::buildInterface()
     m_settingCV = new QWidget(this);
     m_settingCV->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); border-radius: 10px;"));
     auto* bar = new QHBoxLayout(m_settingCV);
-    m_settingBtnIcon = new QPushButton(localized("Settings"), m_settingCV);
-    m_audioRecordPauseBtn = new QPushButton(localized("Pause"), m_settingCV);
-    m_audioRecordBtn = new QPushButton(localized("Record"), m_settingCV);
+    m_settingBtnIcon = new QPushButton(recorderText("Settings"), m_settingCV);
+    m_audioRecordPauseBtn = new QPushButton(recorderText("Pause"), m_settingCV);
+    m_audioRecordBtn = new QPushButton(recorderText("Record"), m_settingCV);
     m_audioRecordTimeLbl = new QLabel(QStringLiteral("00:00:00"), m_settingCV);
     m_audioPlotTime = new RollingAudioPlot(m_settingCV);
     m_audioPlotTime->setMinimumSize(120, 24);
@@ -135,9 +131,9 @@ void CameraRecorderWindow::buildInterface()
 
 void CameraRecorderWindow::updateLanguage()
 {
-    m_filelistBtn->setToolTip(localized("File List"));
-    m_alertLbl->setText(localized("Please go System Preference to enable camera and microphone permissions first."));
-    m_settingBtn->setText(localized("Go System Preference"));
+    m_filelistBtn->setToolTip(recorderText("File List"));
+    m_alertLbl->setText(recorderText("Please go System Preference to enable camera and microphone permissions first."));
+    m_settingBtn->setText(recorderText("Go System Preference"));
     updateSettingMenu();
 }
 
@@ -288,11 +284,11 @@ void CameraRecorderWindow::updateSettingMenu()
         return g;
     };
     m_groups.clear();
-    m_groups.push_back(group(localized("Video Sources"), m_videoDevices, m_videoDevice));
-    m_groups.push_back(group(localized("Audio Sources"), m_audioDevices, m_audioDevice));
-    m_groups.push_back({localized("Quality"), {QStringLiteral("1080P"), QStringLiteral("720P")},
+    m_groups.push_back(group(recorderText("Video Sources"), m_videoDevices, m_videoDevice));
+    m_groups.push_back(group(recorderText("Audio Sources"), m_audioDevices, m_audioDevice));
+    m_groups.push_back({recorderText("Quality"), {QStringLiteral("1080P"), QStringLiteral("720P")},
                         m_exportQuality == 1 ? 0 : m_exportQuality == 2 ? 1 : -1});
-    m_groups.push_back({localized("FPS"), kFpsTitles, int(kFpsTitles.indexOf(m_selectFPS))});
+    m_groups.push_back({recorderText("FPS"), kFpsTitles, int(kFpsTitles.indexOf(m_selectFPS))});
     if (!m_settingMenu)
         m_settingMenu = new QMenu(this);
     m_settingMenu->clear();
@@ -360,7 +356,7 @@ void CameraRecorderWindow::setVideoDevice(const std::optional<CaptureDeviceInfo>
         return;
     m_videoDevice = chosen;
     const QString title =
-        chosen ? localized("Record by %@").replace(QStringLiteral("%@"), chosen->localizedName) : QString();
+        chosen ? recorderText("Record by %@").replace(QStringLiteral("%@"), chosen->localizedName) : QString();
     m_titleLbl->setText(title);
     setWindowTitle(title);
     restartCapture(true);
@@ -542,7 +538,7 @@ void CameraRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
     ErrorAlertView* alert = ErrorAlertView::view();
     m_errorAlert = alert;
     alert->setFileURL(video);
-    alert->setAlertTitle(localized("Something wrong with camera recording..."));
+    alert->setAlertTitle(recorderText("Something wrong with camera recording..."));
     QPointer<CameraRecorderWindow> self(this);
     alert->setHander([self, video, audio, error](int choice) {
         if (!self)
@@ -580,14 +576,14 @@ void CameraRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
 void CameraRecorderWindow::setIsRecording(bool recording)
 {
     m_isRecording = recording;
-    m_audioRecordBtn->setText(recording ? localized("Stop") : localized("Record"));
+    m_audioRecordBtn->setText(recording ? recorderText("Stop") : recorderText("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
 void CameraRecorderWindow::setIsPausing(bool pausing)
 {
     m_isPausing = pausing;
-    m_audioRecordPauseBtn->setText(pausing ? localized("Resume") : localized("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
 }
 
 void CameraRecorderWindow::pauseAction()

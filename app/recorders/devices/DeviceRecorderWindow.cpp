@@ -1,5 +1,6 @@
 #include "recorders/devices/DeviceRecorderWindow.h"
 
+#include "recorders/RecorderText.h"
 #include "recorders/devices/AudioPlotView.h"
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/RecordTimer.h"
@@ -31,11 +32,6 @@
 #include <cmath>
 
 namespace {
-
-QString deviceText(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
-}
 
 constexpr QSizeF kDeviceNoticeMinimum(452, 552);
 const QString kFps30 = QStringLiteral("30fps");
@@ -183,7 +179,7 @@ void DeviceRecorderWindow::buildInterface()
     m_settingCV->setAttribute(Qt::WA_StyledBackground);
     m_settingCV->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); border-radius: 10px;"));
     auto* bar = new QHBoxLayout(m_settingCV);
-    m_settingIV = new QPushButton(deviceText("Settings"), m_settingCV);
+    m_settingIV = new QPushButton(recorderText("Settings"), m_settingCV);
     m_audioRecordPauseBtn = new QPushButton(m_settingCV);
     m_audioRecordBtn = new QPushButton(m_settingCV);
     m_audioPlotTime = new AudioPlotView(m_settingCV);
@@ -243,11 +239,11 @@ void DeviceRecorderWindow::buildInterface()
 
 void DeviceRecorderWindow::updateLanguage()
 {
-    m_alertLbl->setText(deviceText("Please go System Preference to enable camera and microphone permissions first."));
-    m_settingBtn->setText(deviceText("Go System Preference"));
-    m_filelistBtn->setToolTip(deviceText("File List"));
+    m_alertLbl->setText(recorderText("Please go System Preference to enable camera and microphone permissions first."));
+    m_settingBtn->setText(recorderText("Go System Preference"));
+    m_filelistBtn->setToolTip(recorderText("File List"));
     m_filelistBtn->hide();
-    setWindowTitle(deviceText("Record iOS Device"));
+    setWindowTitle(recorderText("Record iOS Device"));
     updateTitle();
     updateSettingMenu();
 }
@@ -255,7 +251,7 @@ void DeviceRecorderWindow::updateLanguage()
 void DeviceRecorderWindow::updateTitle()
 {
     const QString name = m_videoDevice ? m_videoDevice->video.localizedName : QString();
-    m_titleLbl->setText(deviceText("Record by %@").replace(QStringLiteral("%@"), name.isEmpty() ? deviceText("iOS Device") : name));
+    m_titleLbl->setText(recorderText("Record by %@").replace(QStringLiteral("%@"), name.isEmpty() ? recorderText("iOS Device") : name));
 }
 
 QString DeviceRecorderWindow::title() const
@@ -398,7 +394,7 @@ void DeviceRecorderWindow::resetSize()
     ui::setFrame(this, QRectF(visible.x() + (visible.width() - fitted.width()) / 2,
                               visible.y() + visible.height() - fitted.height(), fitted.width(), fitted.height()));
     show();
-    setWindowTitle(deviceText("Record iOS Device"));
+    setWindowTitle(recorderText("Record iOS Device"));
     // A capture records once its picture's size is known.
     setRecordEnabled(true);
 }
@@ -547,8 +543,8 @@ void DeviceRecorderWindow::updateSettingMenu()
         connect(m_settingMenu, &QMenu::aboutToHide, this, [this] { m_settingIV->setProperty("dimmed", false); });
     }
     m_groups.clear();
-    m_groups.push_back({deviceText("iOS Screen Order"), {deviceText("On Top"), deviceText("On Bottom")}, -1});
-    MenuGroup devices{deviceText("iOS Devices"), {}, -1};
+    m_groups.push_back({recorderText("iOS Screen Order"), {recorderText("On Top"), recorderText("On Bottom")}, -1});
+    MenuGroup devices{recorderText("iOS Devices"), {}, -1};
     for (size_t i = 0; i < m_videoDevices.size(); ++i) {
         devices.items << m_videoDevices[i].video.localizedName;
         if (m_videoDevice && m_videoDevices[i] == *m_videoDevice)
@@ -556,7 +552,7 @@ void DeviceRecorderWindow::updateSettingMenu()
     }
     m_groups.push_back(devices);
     // Every Linux machine takes the 720P choice.
-    m_groups.push_back({deviceText("Quality"), {QStringLiteral("720P")}, m_exportQuality == 2 ? 0 : -1});
+    m_groups.push_back({recorderText("Quality"), {QStringLiteral("720P")}, m_exportQuality == 2 ? 0 : -1});
     m_groups.push_back({QStringLiteral("FPS"), {kFps30}, m_selectFPS == kFps30 ? 0 : -1});
     m_settingMenu->clear();
     for (size_t g = 0; g < m_groups.size(); ++g) {
@@ -717,13 +713,14 @@ void DeviceRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audi
         alert->setFileURL(video);
         QString message;
         if (!m_videoDevice)
-            message = deviceText("Recording interrupted. Please check the connection. Do you want to save the clips?");
+            message = recorderText(
+                "Recording interrupted. Please check the connection. Do you want to save the clips?");
         else if (QFileInfo::exists(video.toLocalFile()))
-            message = deviceText("Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in "
+            message = recorderText("Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in "
                          "case it is interrupted.")
                           .replace(QStringLiteral("%@"), m_recordingDeviceName);
         else
-            message = deviceText("Something wrong... Please keep your device active.");
+            message = recorderText("Something wrong... Please keep your device active.");
         alert->setAlertTitle(message);
         QPointer<DeviceRecorderWindow> self(this);
         alert->setHander([self, video, audio, error](int choice) {
@@ -774,7 +771,7 @@ void DeviceRecorderWindow::setIsRecording(bool recording)
     const QString image = recording ? QStringLiteral("record_btn_stop_36") : QStringLiteral("record_btn_strat_36");
     m_audioRecordBtn->setProperty("imageName", image);
     m_audioRecordBtn->setIcon(QIcon(ui::imageNamed(image)));
-    m_audioRecordBtn->setText(recording ? deviceText("Stop") : deviceText("Record"));
+    m_audioRecordBtn->setText(recording ? recorderText("Stop") : recorderText("Record"));
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
@@ -784,7 +781,7 @@ void DeviceRecorderWindow::setIsPausing(bool pausing)
     const QString image = pausing ? QStringLiteral("record_btn_resume_36") : QStringLiteral("record_btn_pause_36");
     m_audioRecordPauseBtn->setProperty("imageName", image);
     m_audioRecordPauseBtn->setIcon(QIcon(ui::imageNamed(image)));
-    m_audioRecordPauseBtn->setText(pausing ? deviceText("Resume") : deviceText("Pause"));
+    m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
 }
 
 void DeviceRecorderWindow::pauseAction()

@@ -1,8 +1,8 @@
 #include "recorders/devices/RecordTimerWindow.h"
 
+#include "recorders/RecorderText.h"
 #include "recorders/devices/TimerInputView.h"
 
-#include "shell/GeneralSettings.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "uikit/BasePopView.h"
 #include "uikit/SystemColorManager.h"
@@ -16,11 +16,6 @@
 #include <mutex>
 
 namespace {
-
-QString localized(const char* key)
-{
-    return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
-}
 
 constexpr int kWidth = 360;
 constexpr int kTitleBar = 22;
@@ -59,7 +54,7 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     setWindowTitle(QString());
     m_titleLbl = label(this, QRect(80, 1, kWidth - 160, kTitleBar - 2), 13, false);
     m_titleLbl->setAlignment(Qt::AlignCenter);
-    m_titleLbl->setText(localized("Schedule Recording"));
+    m_titleLbl->setText(recorderText("Schedule Recording"));
 
     m_startCTView = new QWidget(this);
     m_startCTTitleView = new QWidget(m_startCTView);
@@ -81,9 +76,9 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     m_durationCrontrolSwitch->setGeometry(0, 12, 36, 20);
     m_durationTimerView = new QWidget(m_durationCrontrolView);
     m_durationTimerView->setGeometry(0, 44, kWidth, 84);
-    m_customBtn = new QPushButton(localized("Custom"), m_durationTimerView);
-    m_min30Btn = new QPushButton(localized("30 mins"), m_durationTimerView);
-    m_min60Btn = new QPushButton(localized("60 mins"), m_durationTimerView);
+    m_customBtn = new QPushButton(recorderText("Custom"), m_durationTimerView);
+    m_min30Btn = new QPushButton(recorderText("30 mins"), m_durationTimerView);
+    m_min60Btn = new QPushButton(recorderText("60 mins"), m_durationTimerView);
     m_min30Btn->setGeometry(20, 0, 100, 30);
     m_min60Btn->setGeometry(130, 0, 100, 30);
     m_customBtn->setGeometry(240, 0, 100, 30);
@@ -99,7 +94,7 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
 
     m_doneView = new QWidget(this);
     m_doneView->resize(kWidth, 60);
-    m_doneBtn = new QPushButton(localized("Done"), m_doneView);
+    m_doneBtn = new QPushButton(recorderText("Done"), m_doneView);
     m_doneBtn->setGeometry(kWidth - 120, 14, 100, 32);
     const QColor main = SystemColorManager::systemColorManager().mainColor();
     m_doneBtn->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: rgba(255, 255, 255, 222);"
@@ -115,18 +110,18 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
 
     styleSwitch(m_startCTSwitch, false);
     styleSwitch(m_durationCrontrolSwitch, false);
-    m_startCTTitleLbl->setText(localized("Start Recording Time"));
+    m_startCTTitleLbl->setText(recorderText("Start Recording Time"));
     placeSwitch(m_startCTTitleLbl, m_startCTSwitch);
-    m_startCTDescLbl->setText(localized("When you set the start recording time, please do not quit Tavlo Editor."));
+    m_startCTDescLbl->setText(recorderText("When you set the start recording time, please do not quit Tavlo Editor."));
     m_durationCrontrolDescLbl->setText(
-        localized("The recording will stop automatically when it reaches the scheduled recording length."));
+        recorderText("The recording will stop automatically when it reaches the scheduled recording length."));
     const QScreen* screen = this->screen();
     const float limit = menuHeightLimit(ui::visibleFrame(screen).height());
     for (BasePopView* pop : {m_hourPopView, m_minPopView, m_secPopView})
         pop->setMaxHeight(limit);
-    m_hourPopView->setItems(popItems(24, localized("Hour"), localized("Hours")));
-    m_minPopView->setItems(popItems(60, localized("Min"), localized("Mins")));
-    m_secPopView->setItems(popItems(60, localized("Second"), localized("Seconds")));
+    m_hourPopView->setItems(popItems(24, recorderText("Hour"), recorderText("Hours")));
+    m_minPopView->setItems(popItems(60, recorderText("Min"), recorderText("Mins")));
+    m_secPopView->setItems(popItems(60, recorderText("Second"), recorderText("Seconds")));
     resize(kWidth, 300);
     setStartControlEnabed(false);
     setControlType(Min30);
@@ -171,7 +166,7 @@ void RecordTimerWindow::styleSwitch(QPushButton* button, bool on)
 void RecordTimerWindow::setStartControlEnabed(bool enabled)
 {
     m_startControlEnabed = enabled;
-    m_durationCrontrolTitleLbl->setText(enabled ? localized("Screen Recording Length") : localized("Schedule Recording"));
+    m_durationCrontrolTitleLbl->setText(enabled ? recorderText("Screen Recording Length") : recorderText("Schedule Recording"));
     placeSwitch(m_durationCrontrolTitleLbl, m_durationCrontrolSwitch);
     updateViews();
 }
