@@ -17,7 +17,9 @@
 
 namespace {
 
-QString tr(const char* english)
+// The text in the interface language (the "Localizable" table). Not named tr(): inside the
+// view's members QObject::tr would win and look the text up under the class, where it is missing.
+QString localizedTitle(const char* english)
 {
     return QCoreApplication::translate("Localizable", english);
 }
@@ -89,7 +91,7 @@ QString VESourceCellBottomView::titleForSource(const VESource& source)
         return tag.isNull() ? info->assetName() : tag;
     }
     if (type == VESourceTypeImage)
-        return role == VESourceSubTypeGif ? tr("Stickers") : QString();
+        return role == VESourceSubTypeGif ? localizedTitle("Stickers") : QString();
     if (type == VESourceTypeText) {
         if (role == VESourceSubTypeAnimatedText) {
             static const char* const names[] = {"Fade",         "Right",          "Left",           "Up",
@@ -97,13 +99,13 @@ QString VESourceCellBottomView::titleForSource(const VESource& source)
                                                 "Scroll to Left", "Scroll to Top", "Scroll to Down", "Blur",
                                                 "Vertical",     "",               "Typewriter"};
             const int64_t base = source.animation()->inAnimationTypeBaseType();
-            return base >= 1 && base <= 15 && names[base - 1][0] ? tr(names[base - 1]) : QString();
+            return base >= 1 && base <= 15 && names[base - 1][0] ? localizedTitle(names[base - 1]) : QString();
         }
         auto* text = dynamic_cast<const VETextSource*>(&source);
         return text ? text->text() : QString();
     }
     if (type == VESourceTypeFilter)
-        return role == VESourceSubTypeMosaic ? tr("Mosaic") : tr("Filter");
+        return role == VESourceSubTypeMosaic ? localizedTitle("Mosaic") : localizedTitle("Filter");
     return QString();
 }
 

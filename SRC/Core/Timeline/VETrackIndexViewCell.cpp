@@ -12,7 +12,9 @@
 
 namespace {
 
-QString tr(const char* english)
+// The text in the interface language (the "Localizable" table). Not named tr(): inside the
+// cell's members QObject::tr would win and look the text up under the class, where it is missing.
+QString localizedTip(const char* english)
 {
     return QCoreApplication::translate("Localizable", english);
 }
@@ -131,7 +133,7 @@ VEBaseButton* VETrackIndexViewCell::addButtonWithType(int64_t bit)
     button->setIsSelected(false);
     button->setTag(int(bit) + 10);
     if (look->tooltip)
-        button->setToolTip(tr(look->tooltip));
+        button->setToolTip(localizedTip(look->tooltip));
     if (button->normalImage().isNull()) {
         button->setText(QString::fromLatin1(look->mark));
         button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,200); border: 1px solid "
@@ -159,7 +161,7 @@ void VETrackIndexViewCell::setLock(bool lock)
     VETrackTableViewTrackCell::setLock(lock);
     if (auto* b = buttonWithTag(int(kLock) + 10)) {
         b->setIsSelected(lock);
-        b->setToolTip(tr(lock ? "Unlock Track" : "Lock Track"));
+        b->setToolTip(localizedTip(lock ? "Unlock Track" : "Lock Track"));
     }
 }
 
@@ -168,7 +170,7 @@ void VETrackIndexViewCell::setCellVisible(bool visible)
     VETrackTableViewTrackCell::setCellVisible(visible);
     if (auto* b = buttonWithTag(int(kShowHide) + 10)) {
         b->setIsSelected(!visible);
-        b->setToolTip(tr(visible ? "Hide Track" : "Show Track"));
+        b->setToolTip(localizedTip(visible ? "Hide Track" : "Show Track"));
     }
 }
 
@@ -184,7 +186,7 @@ void VETrackIndexViewCell::buttonClick(VEBaseButton* button)
     button->setIsSelected(!button->isSelected());
     const int tag = button->tag();
     if (tag == int(kMute) + 10)
-        button->setToolTip(tr(button->isSelected() ? "Unmute" : "Mute"));
+        button->setToolTip(localizedTip(button->isSelected() ? "Unmute" : "Mute"));
     if (tag == int(kKeyframeJump) + 10) {
         if (m_keyframePointsArray.empty())
             return;

@@ -6,7 +6,11 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Timeline/VETrackTableView.h"
 
+#include "platform/foundation/AppFolders.h"
+
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTranslator>
 
 #include <memory>
 #include <vector>
@@ -165,5 +169,28 @@ inline QMouseEvent mouseAt(QWidget* widget, QEvent::Type type, const QPointF& bo
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     return QMouseEvent(type, local, scene, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
 }
+
+// One interface language's "Localizable" table (a folder such as "zh-Hans"),
+// installed into the application while this lives.
+class InstalledLanguage {
+public:
+    explicit InstalledLanguage(const QString& folder)
+    {
+        const QString path =
+            foundation::Resources::pathForResource(folder + QStringLiteral(".lproj/Localizable"), QStringLiteral("qm"));
+        installed_ = !path.isEmpty() && table_.load(path) && QCoreApplication::installTranslator(&table_);
+    }
+    ~InstalledLanguage()
+    {
+        if (installed_)
+            QCoreApplication::removeTranslator(&table_);
+    }
+    bool installed() const { return installed_; }
+    QString text(const char* english) const { return table_.translate("Localizable", english); }
+
+private:
+    QTranslator table_;
+    bool installed_ = false;
+};
 
 } // namespace timelinetest

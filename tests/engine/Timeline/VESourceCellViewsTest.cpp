@@ -87,6 +87,30 @@ TEST(VESourceCellBottomView, TitlesSpeedsPlacesAndElision)
     EXPECT_EQ(elided, QString(22, QLatin1Char('x')) + QStringLiteral("...") + QString(22, QLatin1Char('y')));
 }
 
+// The titles the footer names a clip by are the interface language's, as every other text of the program.
+TEST(VESourceCellBottomView, TitlesInTheInterfaceLanguage)
+{
+    InstalledLanguage chinese(QStringLiteral("zh-Hans"));
+    ASSERT_TRUE(chinese.installed());
+    VESourceCellBottomView footer(QRectF(0, 0, 300, 20));
+
+    auto sticker = clip<VEImageSource>(0, 3);
+    sticker->setSubType(VESourceSubTypeGif);
+    auto typewriter = clip<VETextSource>(1.5, 2);
+    typewriter->setSubType(VESourceSubTypeAnimatedText);
+    typewriter->animation()->setInAnimationTypeBaseType(15);
+    auto mosaic = std::make_shared<VEFilterSource>();
+    mosaic->setSubType(VESourceSubTypeMosaic);
+    auto filter = std::make_shared<VEFilterSource>();
+    const std::pair<std::shared_ptr<VESource>, const char*> cases[] = {
+        {sticker, "Stickers"}, {typewriter, "Typewriter"}, {mosaic, "Mosaic"}, {filter, "Filter"}};
+    for (const auto& [source, english] : cases) {
+        footer.setSource(source);
+        EXPECT_EQ(footer.titleLabel()->text(), chinese.text(english)) << english;
+        EXPECT_NE(footer.titleLabel()->text(), QString::fromLatin1(english)) << english;
+    }
+}
+
 namespace {
 std::shared_ptr<VEKeyFramesPoint> point(double time)
 {

@@ -94,6 +94,26 @@ TEST(VETrackIndexViewCell, ButtonsByKindAndTheirReports)
     cell->setParent(nullptr);
 }
 
+// The buttons' tips are the interface language's, as every other text of the program, and follow their state.
+TEST(VETrackIndexViewCell, TipsInTheInterfaceLanguage)
+{
+    InstalledLanguage chinese(QStringLiteral("zh-Hans"));
+    ASSERT_TRUE(chinese.installed());
+    auto video = trackAt(VETrackTypeVideo, 2);
+    std::unique_ptr<VETrackIndexViewCell> cell(VETrackTableViewTrackCell::initWithTrackItem<VETrackIndexViewCell>(video));
+    cell->setFrame(QRectF(0, 0, 195, 76));
+    const auto tip = [&](int tag) { return cell->buttonWithTag(tag)->toolTip(); };
+    EXPECT_EQ(tip(11), chinese.text("Video Track"));
+    EXPECT_NE(tip(11), QStringLiteral("Video Track"));
+    cell->setLock(true);
+    EXPECT_EQ(tip(14), chinese.text("Unlock Track"));
+    cell->setLock(false);
+    EXPECT_EQ(tip(14), chinese.text("Lock Track"));
+    cell->setCellVisible(false);
+    EXPECT_EQ(tip(18), chinese.text("Show Track"));
+    EXPECT_NE(chinese.text("Show Track"), QStringLiteral("Show Track"));
+}
+
 namespace {
 
 // Video, audio, audio, video; each video track holds a clip.
