@@ -275,34 +275,29 @@ void VEUndoRedoManager::deleteMediaSources(const MediaList& items, const std::sh
 
 void VEUndoRedoManager::backRemoveMediaSource(const MediaList& items, const std::shared_ptr<VEProject>& project)
 {
-    registerUndo([items, project] { shareInstance().backAddMediaSource(items, project); });
-    if (project) {
-        auto& list = ProjectEditorState::of(*project).mediaSources;
-        for (const auto& item : items) {
-            if (!item)
-                continue;
-            removeThumbnail(*project, *item);
-            list.erase(std::remove(list.begin(), list.end(), item), list.end());
-        }
-        ProjectEditorState::save_MediaSourceInfo(*project);
-    }
-    auto model = record(3);
-    model->undoRedoModelProjectHandleType = 2;
-    model->data = project;
-    post(model);
-    updateStatus();
+    replayMediaSources(items, project, false);
 }
 
 void VEUndoRedoManager::backAddMediaSource(const MediaList& items, const std::shared_ptr<VEProject>& project)
 {
-    registerUndo([items, project] { shareInstance().backRemoveMediaSource(items, project); });
+    replayMediaSources(items, project, true);
+}
+
+void VEUndoRedoManager::replayMediaSources(const MediaList& items, const std::shared_ptr<VEProject>& project, bool add)
+{
+    registerUndo([items, project, add] { shareInstance().replayMediaSources(items, project, !add); });
     if (project) {
         auto& list = ProjectEditorState::of(*project).mediaSources;
         for (const auto& item : items) {
             if (!item)
                 continue;
-            rewriteThumbnail(*project, *item);
-            list.push_back(item);
+            if (add) {
+                rewriteThumbnail(*project, *item);
+                list.push_back(item);
+            } else {
+                removeThumbnail(*project, *item);
+                list.erase(std::remove(list.begin(), list.end(), item), list.end());
+            }
         }
         ProjectEditorState::save_MediaSourceInfo(*project);
     }

@@ -327,8 +327,8 @@ private:
     // A record of the family's kind with the replay direction filled in.
     std::shared_ptr<VEUndoRedoModel> record(int64_t type) const;
     void post(const std::shared_ptr<VEUndoRedoModel>& model);
-    // Posts a clip step (kind 1) with its handle, then the status.
-    void postClipStep(int64_t handle, std::any data, std::any parameter = {});
+    // Posts a clip step (kind 1) with its handle and objects, then the status.
+    void postClipStep(int64_t handle, std::any data, std::any parameter = {}, std::any data2 = {});
     // The record of a typed clip value (handle 14 with the value kind).
     void postValueStep(int64_t type, std::any data);
     void replay(std::deque<Group>& from, std::deque<Group>& to, Replay direction);
@@ -338,6 +338,9 @@ private:
     void replayLinkGroup(const std::shared_ptr<VESourceGroup>& group, bool add);
     // Puts markers back into the project's list or takes them out, and files the opposite.
     void replayTrackMarks(const MarkList& marks, const std::shared_ptr<VEProject>& project, bool add);
+    // Puts media items back into the project's list (a deleted thumbnail written again) or
+    // takes them out with their thumbnails, saves the list, and files the opposite.
+    void replayMediaSources(const MediaList& items, const std::shared_ptr<VEProject>& project, bool add);
     // The record of a folder step (handle 8): the project, and the folder to show.
     void postFolderStep(const std::shared_ptr<TLFolder>& folder, const std::shared_ptr<VEProject>& project);
 

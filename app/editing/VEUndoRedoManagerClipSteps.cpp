@@ -139,12 +139,7 @@ void VEUndoRedoManager::backDeleteSources(const SourceList& sources, const QVari
     const KeptPlaces transitions = keepPlaces(sources);
     registerUndo([sources, parameter, transitions] { shareInstance().backAddSources(sources, parameter, transitions); });
     swapRecords(parameter);
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 6;
-    model->data = sources;
-    model->parameter = parameter;
-    post(model);
-    updateStatus();
+    postClipStep(6, sources, parameter);
 }
 
 void VEUndoRedoManager::backAddSources(const SourceList& sources, const QVariantMap& parameter,
@@ -179,13 +174,7 @@ void VEUndoRedoManager::backAddSourceAtTrackHead(const std::shared_ptr<VESource>
         shareInstance().backDeleteSourceAtTrackHead(source, trackItem, parameter);
     });
     swapRecords(parameter, true);
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 3;
-    model->data = source;
-    model->data2 = trackItem;
-    model->parameter = parameter;
-    post(model);
-    updateStatus();
+    postClipStep(3, source, parameter, trackItem);
 }
 
 void VEUndoRedoManager::backDeleteSourceAtTrackHead(const std::shared_ptr<VESource>& source,
@@ -195,13 +184,7 @@ void VEUndoRedoManager::backDeleteSourceAtTrackHead(const std::shared_ptr<VESour
     registerUndo(
         [source, trackItem, parameter] { shareInstance().backAddSourceAtTrackHead(source, trackItem, parameter); });
     swapRecords(parameter, true);
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 2;
-    model->data = source;
-    model->data2 = trackItem;
-    model->parameter = parameter;
-    post(model);
-    updateStatus();
+    postClipStep(2, source, parameter, trackItem);
 }
 
 void VEUndoRedoManager::addSource(const std::shared_ptr<VESource>& source,
@@ -215,24 +198,14 @@ void VEUndoRedoManager::backAddSource(const std::shared_ptr<VESource>& source,
                                       const std::shared_ptr<VETrackItem>& trackItem)
 {
     registerUndo([source, trackItem] { shareInstance().backRemoveSource(source, trackItem); });
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 5;
-    model->data = source;
-    model->data2 = trackItem;
-    post(model);
-    updateStatus();
+    postClipStep(5, source, {}, trackItem);
 }
 
 void VEUndoRedoManager::backRemoveSource(const std::shared_ptr<VESource>& source,
                                          const std::shared_ptr<VETrackItem>& trackItem)
 {
     registerUndo([source, trackItem] { shareInstance().backAddSource(source, trackItem); });
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 4;
-    model->data = source;
-    model->data2 = trackItem;
-    post(model);
-    updateStatus();
+    postClipStep(4, source, {}, trackItem);
 }
 
 // ---- Move, trim, in and out ---------------------------------------------------------------------
@@ -283,12 +256,7 @@ void VEUndoRedoManager::backMoveSource(const std::shared_ptr<VESource>& source, 
                 track->resetSources();
         }
     }
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 9;
-    model->data = source;
-    model->parameter = reversed;
-    post(model);
-    updateStatus();
+    postClipStep(9, source, reversed);
 }
 
 void VEUndoRedoManager::trimSource(const std::shared_ptr<VESource>& source, double startTime, double trimTime,
@@ -332,12 +300,7 @@ void VEUndoRedoManager::backTrimSource(const std::shared_ptr<VESource>& source, 
             }
         }
     }
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 10;
-    model->data = source;
-    model->parameter = reversed;
-    post(model);
-    updateStatus();
+    postClipStep(10, source, reversed);
 }
 
 void VEUndoRedoManager::changeSourceInOut(const std::shared_ptr<VESource>& source, double trimTime, double duration,
@@ -359,12 +322,7 @@ void VEUndoRedoManager::backChangeSourceInOut(const std::shared_ptr<VESource>& s
         source->setTrimLocation(trimTime);
         source->setDuration(duration);
     }
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 28;
-    model->data = source;
-    model->parameter = reversed;
-    post(model);
-    updateStatus();
+    postClipStep(28, source, reversed);
 }
 
 // ---- Split, visibility, separation --------------------------------------------------------------
@@ -393,12 +351,7 @@ void VEUndoRedoManager::backCutSource(const std::shared_ptr<VESource>& source,
                                VEProject::kHandleTypeOverwrite, {});
         }
     }
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 11;
-    model->data = source;
-    model->data2 = otherSource;
-    post(model);
-    updateStatus();
+    postClipStep(11, source, {}, otherSource);
 }
 
 void VEUndoRedoManager::changeSourcesVisible(const SourceList& sources, const std::vector<bool>& hidden)
@@ -423,11 +376,7 @@ void VEUndoRedoManager::backChangeSourcesVisible(const SourceList& sources, cons
                 sources[i]->setHidden(hidden[i]);
         }
     }
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 27;
-    model->data = sources;
-    post(model);
-    updateStatus();
+    postClipStep(27, sources);
 }
 
 void VEUndoRedoManager::separateVideoSource(const std::shared_ptr<VESource>& videoSource,
@@ -443,13 +392,7 @@ void VEUndoRedoManager::backSeparateVideoSource(const std::shared_ptr<VESource>&
                                                 bool isAddTrack)
 {
     registerUndo([=] { shareInstance().backSeparateVideoSource(videoSource, audioSource, trackIndex, isAddTrack); });
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 12;
-    model->data = videoSource;
-    model->data2 = audioSource;
-    model->parameter = isAddTrack;
-    post(model);
-    updateStatus();
+    postClipStep(12, videoSource, isAddTrack, audioSource);
 }
 
 // ---- Ripple delete and gap removal --------------------------------------------------------------
@@ -494,10 +437,5 @@ void VEUndoRedoManager::backDeleteRippleSource(const std::shared_ptr<VESource>& 
 {
     registerUndo([=] { shareInstance().backDeleteRippleSource(source, changeSources); });
     swapRecords(changeSources);
-    auto model = record(1);
-    model->undoRedoModelSourceHandleType = 8;
-    model->data = source;
-    model->parameter = changeSources;
-    post(model);
-    updateStatus();
+    postClipStep(8, source, changeSources);
 }

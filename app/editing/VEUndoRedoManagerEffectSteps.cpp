@@ -43,11 +43,12 @@ bool hasKeyframes(const VESource& source)
 
 } // namespace
 
-void VEUndoRedoManager::postClipStep(int64_t handle, std::any data, std::any parameter)
+void VEUndoRedoManager::postClipStep(int64_t handle, std::any data, std::any parameter, std::any data2)
 {
     auto model = record(1);
     model->undoRedoModelSourceHandleType = handle;
     model->data = std::move(data);
+    model->data2 = std::move(data2);
     model->parameter = std::move(parameter);
     post(model);
     updateStatus();
