@@ -63,6 +63,18 @@ bool exists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// A finished recorder window goes at once and is closed a moment later, once its own turn is over.
+void hideThenClose(QWidget* window)
+{
+    if (!window)
+        return;
+    window->hide();
+    QTimer::singleShot(kSelectDelayMs, window, [shown = QPointer<QWidget>(window)] {
+        if (shown)
+            shown->close();
+    });
+}
+
 } // namespace
 
 QString EditViewController::freeRecordingPath(const QString& path, const QString& stem)
@@ -378,14 +390,7 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
             pause();
     });
     recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString&) {
-        // The window goes at once and is closed a moment later, once its own turn is over.
-        if (shown) {
-            shown->hide();
-            QTimer::singleShot(kSelectDelayMs, shown, [shown] {
-                if (shown)
-                    shown->close();
-            });
-        }
+        hideThenClose(shown);
         if (!self) {
             if (exists(video.toLocalFile()))
                 finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
@@ -443,13 +448,7 @@ void EditViewController::audioRecord()
             self->recordingMuteDidChange(shown->isRecording());
     });
     window->setComplention([self, shown](const QUrl&, const QUrl& sound, const QString&) {
-        if (shown) {
-            shown->hide();
-            QTimer::singleShot(kSelectDelayMs, shown, [shown] {
-                if (shown)
-                    shown->close();
-            });
-        }
+        hideThenClose(shown);
         if (!self) {
             if (exists(sound.toLocalFile()))
                 waitingRecordings() << sound.toLocalFile();
