@@ -16,18 +16,23 @@
 #include <thread>
 #include <unordered_map>
 
+#include <pthread.h>
 #include <sched.h>
 
 namespace gpu {
 
 namespace {
 
-// A FIFO drained by one thread.
+// A FIFO drained by one thread, named for profilers and debuggers (a thread
+// otherwise takes the name of the one that made it: a decode queue's, say).
 class SerialWorker {
 public:
-    explicit SerialWorker(std::function<void(const CommandBufferPtr&)> run) : run_(std::move(run))
+    SerialWorker(const char* name, std::function<void(const CommandBufferPtr&)> run) : run_(std::move(run))
     {
-        std::thread([this] { loop(); }).detach();
+        std::thread([this, name] {
+            pthread_setname_np(pthread_self(), name);
+            loop();
+        }).detach();
     }
     void push(const CommandBufferPtr& buffer)
     {
@@ -265,8 +270,9 @@ Executor::Executor() : state_(new State())
             CPU_SET(i, &allowed);
     }
     state_->freeCores = std::make_unique<FreeCores>(allowed, state_->workers);
-    state_->completion = std::make_unique<SerialWorker>([](const CommandBufferPtr& b) { b->runCompletedHandlers(); });
-    state_->executor = std::make_unique<SerialWorker>([s = state_](const CommandBufferPtr& b) {
+    state_->completion = std::make_unique<SerialWorker>(
+        "gpu-completion", [](const CommandBufferPtr& b) { b->runCompletedHandlers(); });
+    state_->executor = std::make_unique<SerialWorker>("gpu-executor", [s = state_](const CommandBufferPtr& b) {
         b->execute();
         s->completion->push(b);
     });
