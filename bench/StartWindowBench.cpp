@@ -16,6 +16,9 @@
 // the two windows alone, for a profile of it; --no-thumbnails saves the
 // projects without pictures, so every tile shows its placeholder.
 //
+// Before it, a line of medians for each window: show() alone (the main
+// thread's processor time in it, and how often it waited or was put off),
+// until exposed, the main thread's time in the whole map and its page faults.
 // Last line: projects=N runs=R start_window_ms=S empty_window_ms=E ratio=S/E build_ms=B
 
 #include "projects/CreateProjectView.h"
@@ -56,6 +59,8 @@ struct Mapping {
     double total = 0;   // the posted events are through as well
     long faults = 0;    // minor page faults on the way, mostly first touches of the backing store
     double cpu = 0;     // of it, the main thread's own processor time
+    double showCpu = 0; // of that, in show()
+    long showWaits = 0, showPreempted = 0; // the main thread's switches in show(): it waited, it was put off
 };
 
 double threadCpuMs()
@@ -80,8 +85,15 @@ Mapping msToMap(QWidget& window)
     const double cpuBefore = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
     window.show();
     times.shown = double(timer.nsecsElapsed()) / 1e6;
+    times.showCpu = threadCpuMs() - cpuBefore;
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    times.showWaits = after.ru_nvcsw - before.ru_nvcsw;
+    times.showPreempted = after.ru_nivcsw - before.ru_nivcsw;
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     times.exposed = double(timer.nsecsElapsed()) / 1e6;
@@ -98,6 +110,33 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
+
+// The maps of one window, each figure's median printed on one line.
+struct Series {
+    std::vector<double> total, shown, exposed, faults, cpu, showCpu, showWaits, showPreempted;
+
+    void add(const Mapping& times)
+    {
+        total.push_back(times.total);
+        shown.push_back(times.shown);
+        exposed.push_back(times.exposed);
+        faults.push_back(double(times.faults));
+        cpu.push_back(times.cpu);
+        showCpu.push_back(times.showCpu);
+        showWaits.push_back(double(times.showWaits));
+        showPreempted.push_back(double(times.showPreempted));
+    }
+
+    void print(const char* name) const
+    {
+        if (total.empty())
+            return;
+        std::printf("# %s window medians: shown %.2f ms (busy %.2f ms, %.0f waits, %.0f times put off), exposed %.2f ms,"
+                    " main thread busy %.2f ms, %.0f page faults\n",
+                    name, median(shown), median(showCpu), median(showWaits), median(showPreempted), median(exposed),
+                    median(cpu), median(faults));
+    }
+};
 
 void fillStore(int count, const QString& packages, bool thumbnails)
 {
@@ -187,17 +226,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::vector<double> start, empty, build, startShown, startExposed, emptyShown, emptyExposed, startFaults, emptyFaults, startCpu, emptyCpu;
+    Series start, empty;
+    std::vector<double> build;
     for (int run = 0; run < runs; ++run) {
         if (std::strcmp(only, "start")) {
             QWidget plain;
             plain.resize(1180, 720);
-            const Mapping times = msToMap(plain);
-            empty.push_back(times.total);
-            emptyShown.push_back(times.shown);
-            emptyExposed.push_back(times.exposed);
-            emptyFaults.push_back(double(times.faults));
-            emptyCpu.push_back(times.cpu);
+            empty.add(msToMap(plain));
         }
         if (std::strcmp(only, "empty")) {
             QElapsedTimer made;
@@ -206,20 +241,13 @@ int main(int argc, char** argv)
             ViewController controller(&window);
             window.resize(1180, 720);
             build.push_back(double(made.nsecsElapsed()) / 1e6);
-            const Mapping times = msToMap(window);
-            start.push_back(times.total);
-            startShown.push_back(times.shown);
-            startExposed.push_back(times.exposed);
-            startFaults.push_back(double(times.faults));
-            startCpu.push_back(times.cpu);
+            start.add(msToMap(window));
         }
         QCoreApplication::processEvents();
     }
-    const double s = median(start), e = median(empty);
-    std::printf("# medians: start window shown %.2f ms, exposed %.2f ms, main thread busy %.2f ms, %.0f page faults;"
-                " empty window shown %.2f ms, exposed %.2f ms, busy %.2f ms, %.0f page faults\n",
-                median(startShown), median(startExposed), median(startCpu), median(startFaults), median(emptyShown),
-                median(emptyExposed), median(emptyCpu), median(emptyFaults));
+    start.print("start");
+    empty.print("empty");
+    const double s = median(start.total), e = median(empty.total);
     std::printf("projects=%d runs=%d start_window_ms=%.2f empty_window_ms=%.2f ratio=%.3f build_ms=%.2f\n", projects,
                 runs, s, e, e > 0 ? s / e : 0.0, median(build));
     return 0;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
@@ -279,6 +280,7 @@ void ProjectsItemView::adoptPreparedTiles()
 
 void ProjectsItemView::dropPreparedTiles()
 {
+    m_covered.clear();
     if (!m_prepared)
         return;
     m_prepared->stopAndWait();
@@ -313,6 +315,35 @@ QImage ProjectsItemView::preparedTile(int row, const ProjectInfo_ZipModel& recor
     return prepared->tiles[size_t(row)];
 }
 
+QRegion ProjectsItemView::coveredAhead(const QAbstractItemView& view, const QRegion& area) const
+{
+    m_covered.clear();
+    if (!m_prepared || !view.model())
+        return {};
+    QRegion covered;
+    QStyleOptionViewItem option;
+    option.font = view.font();
+    option.palette = view.palette();
+    const qreal devicePixelRatio = view.viewport()->devicePixelRatioF();
+    for (int row = 0; row < int(m_prepared->facts.size()); ++row) {
+        const QModelIndex index = view.model()->index(row, 0, view.rootIndex());
+        if (!index.isValid())
+            break;
+        option.rect = view.visualRect(index);
+        if (!area.intersects(option.rect))
+            continue;
+        option.state = view.selectionModel() && view.selectionModel()->isSelected(index) ? QStyle::State_Selected
+                                                                                          : QStyle::State_None;
+        const auto record = index.data(ProjectsModel::RecordRole).value<ProjectInfoRecord>();
+        if (!record || !index.data(ProjectsModel::ThumbnailRole).value<QImage>().isNull()
+            || preparedTile(row, *record, option, devicePixelRatio).isNull())
+            continue;
+        covered += option.rect;
+        m_covered.push_back(row);
+    }
+    return covered;
+}
+
 void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto record = index.data(ProjectsModel::RecordRole).value<ProjectInfoRecord>();
@@ -327,6 +358,8 @@ void ProjectsItemView::paint(QPainter* painter, const QStyleOptionViewItem& opti
             return;
         }
     }
+    if (std::find(m_covered.begin(), m_covered.end(), index.row()) != m_covered.end())
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
     Tile tile;
     if (!m_editing.isValid() || m_editing != index)
         tile.name = record->projectName.isNull() ? QString::fromLatin1("") : record->projectName;

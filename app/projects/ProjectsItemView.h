@@ -10,12 +10,15 @@
 #include <QFont>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QRegion>
 #include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <memory>
 #include <vector>
+
+class QAbstractItemView;
 
 class ProjectsItemView : public QStyledItemDelegate {
     Q_OBJECT
@@ -59,6 +62,12 @@ public:
     bool hasPreparedTiles() const { return m_prepared != nullptr; }
     // How many of the adopted tiles are drawn so far.
     int preparedTileCount() const;
+    // The part of `area` of the view's viewport that its next paint covers
+    // with tiles drawn ahead, as `view` has laid its items out: those images
+    // are opaque, so the ground beneath them need not be filled. A row
+    // counted here that no longer copies its image when painted gets its
+    // ground then.
+    QRegion coveredAhead(const QAbstractItemView& view, const QRegion& area) const;
 
 private:
     // What tiles share is made once and drawn from then on: the fonts, the
@@ -105,4 +114,6 @@ private:
     mutable QDateTime m_now;
     mutable QElapsedTimer m_nowAge;
     std::shared_ptr<Prepared> m_prepared;
+    // The rows the last coveredAhead counted.
+    mutable std::vector<int> m_covered;
 };

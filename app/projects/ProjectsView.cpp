@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -211,6 +213,11 @@ void ProjectsView::buildViews()
     // A small light handle on no groove: the platform style's groove runs the
     // view's height on every paint.
     m_grid->setVerticalScrollBar(new ThinScrollBar(Qt::Vertical, m_grid));
+    // The grid fills its own ground as it paints (see eventFilter): the first
+    // frame's tiles drawn ahead are opaque and need none beneath them. Still
+    // opaque, so nothing behind it is drawn either.
+    m_grid->viewport()->setAutoFillBackground(false);
+    m_grid->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_stack->addWidget(m_grid);
     layout->addWidget(m_stack, 1);
@@ -658,11 +665,19 @@ bool ProjectsView::eventFilter(QObject* watched, QEvent* event)
         QCoreApplication::sendEvent(m_grid, &request);
         m_grid->doItemsLayout();
     }
-    // Tiles drawn ahead are for the first frame: later ones draw from the records.
     if (watched == m_grid->viewport() && event->type() == QEvent::Paint) {
+        QWidget* viewport = m_grid->viewport();
+        QRegion ground = static_cast<QPaintEvent*>(event)->region();
         auto* tiles = static_cast<ProjectsItemView*>(m_grid->itemDelegate());
-        if (tiles->hasPreparedTiles())
+        if (tiles->hasPreparedTiles()) {
+            ground -= tiles->coveredAhead(*m_grid, ground);
+            // Tiles drawn ahead are for the first frame: later ones draw from the records.
             QTimer::singleShot(0, tiles, &ProjectsItemView::dropPreparedTiles);
+        }
+        QPainter painter(viewport);
+        const QBrush brush = viewport->palette().brush(viewport->backgroundRole());
+        for (const QRect& rect : ground)
+            painter.fillRect(rect, brush);
     }
     if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == m_list))
         return handleKey(static_cast<QKeyEvent*>(event));

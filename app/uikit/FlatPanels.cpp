@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace uikit {
 
@@ -36,25 +38,88 @@ QPainterPath roundedPanelPath(const QRectF& rect, qreal radius)
     return path;
 }
 
+namespace {
+
+// The one opaque colour the nearest ancestor of `widget` that fills its
+// background (else the window) fills it with, if it is one.
+std::optional<QColor> solidGround(const QWidget* widget)
+{
+    const QWidget* ground = widget ? widget->parentWidget() : nullptr;
+    while (ground && !ground->autoFillBackground() && !ground->isWindow())
+        ground = ground->parentWidget();
+    if (!ground)
+        return std::nullopt;
+    const QBrush brush = ground->palette().brush(ground->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return std::nullopt;
+    return brush.color();
+}
+
+// The corners of a panel of the radius over the ground: a square twice the
+// corner wide whose quarters are the four corners of the outline, filled
+// smoothed as fillPanel's outline fills them. Every panel of that radius and
+// those colours has these corners, so each is drawn once and copied from then
+// on: an outline filled through a clip of its corners costs more than the
+// rest of the panel.
+const QImage& panelCorners(qreal radius, int corner, const QColor& fill, const QColor& ground)
+{
+    struct Key {
+        qreal radius;
+        QRgb fill, ground;
+        bool operator==(const Key& other) const
+        {
+            return radius == other.radius && fill == other.fill && ground == other.ground;
+        }
+    };
+    struct Made {
+        Key key;
+        QImage corners;
+    };
+    // A window shows few kinds of panel: the last few made are kept.
+    static std::vector<Made> made;
+    const Key key{radius, fill.rgba(), ground.rgba()};
+    for (const Made& kept : made)
+        if (kept.key == key)
+            return kept.corners;
+    QImage corners(2 * corner, 2 * corner, QImage::Format_RGB32);
+    corners.fill(ground);
+    {
+        QPainter painter(&corners);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedPanelPath(QRectF(corners.rect()), radius), fill);
+    }
+    if (made.size() >= 16)
+        made.erase(made.begin());
+    made.push_back({key, corners});
+    return made.back().corners;
+}
+
+// Whether images drawn by `painter` land pixel for pixel on the device: whole
+// pixels, copied over what is there.
+bool copiesPixelForPixel(const QPainter& painter)
+{
+    const QTransform to = painter.deviceTransform();
+    return to.type() <= QTransform::TxTranslate && to.dx() == std::floor(to.dx()) && to.dy() == std::floor(to.dy())
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0
+        && painter.device() && painter.device()->devicePixelRatio() == 1;
+}
+
+} // namespace
+
 QColor colorOverGround(const QWidget* widget, const QColor& fill)
 {
     if (fill.alpha() == 255 || !widget)
         return fill;
-    const QWidget* ground = widget->parentWidget();
-    while (ground && !ground->autoFillBackground() && !ground->isWindow())
-        ground = ground->parentWidget();
+    const std::optional<QColor> ground = solidGround(widget);
     if (!ground)
-        return fill;
-    const QBrush brush = ground->palette().brush(ground->backgroundRole());
-    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
         return fill;
     // Blended as the paint engine blends it onto the window, so the colour is the one it would have drawn.
     static QHash<QPair<QRgb, QRgb>, QRgb> made;
-    const QPair<QRgb, QRgb> key(brush.color().rgba(), fill.rgba());
+    const QPair<QRgb, QRgb> key(ground->rgba(), fill.rgba());
     auto found = made.constFind(key);
     if (found == made.constEnd()) {
         QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(brush.color());
+        pixel.fill(*ground);
         {
             QPainter painter(&pixel);
             painter.fillRect(QRect(0, 0, 1, 1), fill);
@@ -78,6 +143,17 @@ void fillPanel(QPainter& painter, const QWidget* onto, const QRect& rect, const 
         painter.fillRect(rect.adjusted(corner, 0, -corner, 0), solid);
         painter.fillRect(rect.adjusted(0, corner, 0, -corner), solid);
         if (square) {
+            painter.restore();
+            return;
+        }
+        const std::optional<QColor> ground = solidGround(onto);
+        if (ground && copiesPixelForPixel(painter)) {
+            const QImage& corners = panelCorners(radius, corner, fill, *ground);
+            const int right = rect.right() - corner + 1, bottom = rect.bottom() - corner + 1;
+            painter.drawImage(rect.topLeft(), corners, QRect(0, 0, corner, corner));
+            painter.drawImage(QPoint(right, rect.top()), corners, QRect(corner, 0, corner, corner));
+            painter.drawImage(QPoint(rect.left(), bottom), corners, QRect(0, corner, corner, corner));
+            painter.drawImage(QPoint(right, bottom), corners, QRect(corner, corner, corner, corner));
             painter.restore();
             return;
         }

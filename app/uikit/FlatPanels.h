@@ -31,7 +31,8 @@ QColor colorOverGround(const QWidget* widget, const QColor& fill);
 // Fills that outline of the rectangle with the colour, its edges smoothed,
 // for a widget painting onto its ground (see colorOverGround): the same
 // pixels as filling the outline translucent, but only the corners' squares
-// are blended and the rest is copied in the ground's colour.
+// are blended and the rest is copied in the ground's colour. Over a known
+// ground the blended corners of each radius are drawn once and copied.
 void fillPanel(QPainter& painter, const QWidget* onto, const QRect& rect, const QColor& fill, qreal radius);
 
 } // namespace uikit

@@ -414,6 +414,46 @@ TEST_F(Browser, ShowsTheIndexAndOpenRecentShowsFiveOfEight)
     EXPECT_TRUE(MainMenu::menu().projectNames().isEmpty());
 }
 
+TEST_F(Browser, TheFirstFrameLeavesTheGroundUnderTheTilesDrawnAheadToThemAndLooksTheSame)
+{
+    foundation::UserDefaults::standardUserDefaults().removeObject(ProjectsView::kShowModeKey);
+    auto& store = EditorProjectManager::manager();
+    for (int i = 0; i < 7; ++i)
+        store.N_Version_ProjectsInfo().push_back(record(QStringLiteral("Tile %1").arg(QString(i * 3, QChar(u'w'))), 300 + i));
+    // Two browsers with their tiles drawn ahead; the second fills its whole ground first, as a grid does by itself.
+    std::unique_ptr<ProjectsView> views[2];
+    for (auto& view : views) {
+        ProjectsView::prepareAhead(QSize(733, 417), 1.0);
+        view = std::make_unique<ProjectsView>();
+        view->resize(733, 417);
+        auto* tiles = static_cast<ProjectsItemView*>(view->collectionView()->itemDelegate());
+        for (int wait = 0; wait < 1000 && tiles->preparedTileCount() < 7; ++wait)
+            QThread::msleep(10);
+        ASSERT_EQ(tiles->preparedTileCount(), 7);
+    }
+    views[1]->collectionView()->viewport()->setAutoFillBackground(true);
+    // The newest is first: a row renamed since and a selected one are drawn when painted, on their ground.
+    store.N_Version_ProjectsInfo()[4]->projectName = QStringLiteral("Renamed");
+    QImage first[2];
+    for (int i = 0; i < 2; ++i) {
+        QListView* grid = views[i]->collectionView();
+        grid->selectionModel()->select(grid->model()->index(5, 0), QItemSelectionModel::Select);
+        views[i]->show();
+        auto* tiles = static_cast<ProjectsItemView*>(grid->itemDelegate());
+        const QRegion covered = tiles->coveredAhead(*grid, grid->viewport()->rect());
+        int coveredRows = 0;
+        for (int row = 0; row < 7; ++row) {
+            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+            coveredRows += covered.contains(rect);
+            EXPECT_EQ(covered.intersects(rect), row != 2 && row != 5) << row;
+        }
+        EXPECT_EQ(coveredRows, 5);
+        first[i] = grid->viewport()->grab().toImage();
+        EXPECT_EQ(first[i].pixelColor(3, first[i].height() - 3), grid->palette().color(QPalette::Base));
+    }
+    EXPECT_EQ(first[0], first[1]);
+}
+
 TEST_F(Browser, TheModeSurvivesARestart)
 {
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
