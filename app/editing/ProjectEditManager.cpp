@@ -1,11 +1,11 @@
 #include "editing/ProjectEditManager.h"
 #include "editing/ClipEditLock.h"
 
+#include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
 #include "projects/ProjectEditorState.h"
 #include "media/TLMediaModel.h"
 #include "media/TLMediaSource.h"
-#include "shell/TLTrackEventManager.h"
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEFilterSource.h"
@@ -281,8 +281,7 @@ void ProjectEditManager::addTextSourceWithSource(const std::shared_ptr<VETextSou
                                                  const QString& assetName, bool isUndoRedo,
                                                  const SourceCompletion& completed)
 {
-    TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("Features"),
-                                                  QVariantMap{{QStringLiteral("M_Tools"), QStringLiteral("Text")}});
+    trackTool(QStringLiteral("Text"));
     if (!source) {
         refuse(completed);
         return;
