@@ -11,10 +11,15 @@
 // for the whole length; a track with neither takes a test source.
 //
 //   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode|none] [--load N]
+//                        [--peer-keyint ours|N]
 //
 // RATE is read as ffmpeg reads "-b:v": bits per second with an optional SI
 // suffix ("8M", "8000k" and "8000000" are the same rate); anything else, or
 // a rate under 1 kb/s, is refused.
+//
+// The peer encodes at ffmpeg's own key-frame interval unless --peer-keyint
+// says otherwise: "ours" is the export's own (a key frame every quarter of a
+// second of frames), a number is that many frames.
 //
 // With --load N, N busy threads run beside each side while it runs (their
 // own time left out of its figures): a machine whose cores are partly taken.
@@ -31,7 +36,8 @@
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 //            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
-//            ffmpeg_first_frame_seconds=S2 load=N
+//            ffmpeg_first_frame_seconds=S2 load=N peer_keyint=K
+// (K: the peer's key-frame interval, 0 for ffmpeg's own.)
 // (CPU time of every thread over each side's run; the program peer's is its
 // children's time. S runs from the export's start to its first frame; S2
 // from the program's launch to its first encoded frame, by its own progress
@@ -105,7 +111,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] "
-                             "[--peer transcode|none] [--load N]\n");
+                             "[--peer transcode|none] [--load N] [--peer-keyint ours|N]\n");
         return 2;
     }
     const QString folder = args[1];
@@ -115,6 +121,7 @@ int main(int argc, char** argv)
     bool transcodePeer = false;
     bool noPeer = false;
     int load = 0;
+    QString peerKeyint;
     for (int i = 3; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
             std::fprintf(stderr, "%s needs a value\n", qPrintable(args[i]));
@@ -133,6 +140,12 @@ int main(int argc, char** argv)
             transcodePeer = true;
         } else if (args[i] == "--peer" && args[i + 1] == "none") {
             noPeer = true;
+        } else if (args[i] == "--peer-keyint") {
+            peerKeyint = args[i + 1];
+            if (peerKeyint != "ours" && peerKeyint.toInt() <= 0) {
+                std::fprintf(stderr, "--peer-keyint takes \"ours\" or a number of frames\n");
+                return 2;
+            }
         } else if (args[i] == "--load") {
             load = std::max(0, args[i + 1].toInt());
         } else {
@@ -151,6 +164,9 @@ int main(int argc, char** argv)
     const double fps = project->fps() > 0 ? project->fps() : 25;
     if (kbps <= 0) // the export's own default: the catalogue's suggestion at full quality
         kbps = int(size.width() * size.height() * fps * 24 / 1000 / 80 * 0.75);
+
+    // The export's own interval, as its H.264 writer sets it.
+    const int keyint = peerKeyint.isEmpty() ? 0 : peerKeyint == "ours" ? int(std::nearbyint(fps * 0.25)) : peerKeyint.toInt();
 
     auto exporter = VevuVideoExport::initWithProject(project);
     exporter->setDisableAutoSize(true);
@@ -250,6 +266,10 @@ int main(int argc, char** argv)
                                      preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
                                      QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
                                      scratch.filePath("peer.mp4")};
+        if (keyint > 0) { // before the output file, the last argument
+            command.insert(command.size() - 1, QStringLiteral("-g"));
+            command.insert(command.size() - 1, QString::number(keyint));
+        }
         const QString ffmpeg = noPeer ? QString() : QStandardPaths::findExecutable("ffmpeg");
         QElapsedTimer peer;
         peer.start();
@@ -300,9 +320,9 @@ int main(int argc, char** argv)
                 (seconds - firstFrame) * perFrame);
     std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
                 "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f ffmpeg_first_frame_seconds=%.3f "
-                "load=%d\n",
+                "load=%d peer_keyint=%d\n",
                 static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
                 ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind, cpuSeconds, ffmpegCpu,
-                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, ffmpegFirstFrame, load);
+                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, ffmpegFirstFrame, load, keyint);
     return 0;
 }

@@ -233,7 +233,8 @@ private:
 };
 
 // A serial queue: one worker thread drains the blocks in order. A sync call
-// parks the worker at its turn and runs the block on the caller's thread.
+// parks the worker at its turn and runs the block on the caller's thread; on
+// an idle queue it runs the block at once, the worker kept off meanwhile.
 // The worker keeps what it needs in a block of its own, so that it can finish
 // the queued blocks after the queue object is gone.
 class SerialQueue final : public DispatchQueue {
@@ -273,12 +274,32 @@ public:
     bool sync(Block block) override
     {
         // Shared with the worker, which may still be waking on it after we return.
-        auto turn = std::make_shared<SyncTurn>();
+        std::shared_ptr<SyncTurn> turn;
         {
             std::lock_guard lock(state_->mutex);
-            startLocked();
-            state_->tasks.push_back(Task{nullptr, turn});
-            state_->cond.notify_all();
+            if (state_->tasks.empty() && !state_->held) {
+                // Nothing queued or running: the caller holds the queue at
+                // once, without the two thread switches of a turn through the
+                // worker (a render's request syncs on a queue for each clip).
+                state_->held = true;
+            } else {
+                turn = std::make_shared<SyncTurn>();
+                startLocked();
+                state_->tasks.push_back(Task{nullptr, turn});
+                state_->cond.notify_all();
+            }
+        }
+        if (!turn) {
+            {
+                CurrentScope scope(this);
+                block();
+            }
+            {
+                std::lock_guard lock(state_->mutex);
+                state_->held = false;
+            }
+            state_->cond.notify_all(); // for the blocks queued meanwhile
+            return true;
         }
         {
             std::unique_lock lock(turn->mutex);
@@ -313,6 +334,9 @@ private:
         std::condition_variable cond;
         std::deque<Task> tasks;
         bool stopping = false;
+        // A block runs: the worker's, a sync call's (parked at its turn or
+        // run at once on an idle queue).
+        bool held = false;
         DispatchQueue* queue = nullptr; // cleared when the queue object goes away
         std::thread worker;
     };
@@ -331,12 +355,14 @@ private:
             DispatchQueue* queue = nullptr;
             {
                 std::unique_lock lock(state->mutex);
-                state->cond.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+                state->cond.wait(lock,
+                                 [&] { return !state->held && (state->stopping || !state->tasks.empty()); });
                 if (state->tasks.empty())
                     return; // stopping with nothing left
                 task = std::move(state->tasks.front());
                 state->tasks.pop_front();
                 queue = state->queue;
+                state->held = true;
             }
             if (task.turn) {
                 std::unique_lock lock(task.turn->mutex);
@@ -348,6 +374,8 @@ private:
                 Block block = std::move(task.block);
                 block(); // may drop the last reference to the queue
             }
+            std::lock_guard lock(state->mutex);
+            state->held = false;
         }
     }
 

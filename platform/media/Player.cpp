@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace media {
 
@@ -217,7 +218,7 @@ void Player::cancelPendingSeeks()
     ++seekGeneration_;
 }
 
-PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay)
+PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay, double* nextItemTime)
 {
     std::lock_guard lock(mutex_);
     if (!reader_)
@@ -231,6 +232,8 @@ PixelBufferPtr Player::copyPixelBufferForItemTime(double itemTime, double* itemT
     currentTime_ = current_->presentationTime();
     if (itemTimeForDisplay)
         *itemTimeForDisplay = current_->presentationTime();
+    if (nextItemTime)
+        *nextItemTime = next_ ? next_->presentationTime() : std::numeric_limits<double>::infinity();
     return current_->imageBuffer();
 }
 

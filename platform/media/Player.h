@@ -73,8 +73,11 @@ public:
     void seekToDate(const QDateTime& date, std::function<void(bool finished)> completion);
     // Drops the seeks not yet started; their completions get false.
     void cancelPendingSeeks();
-    // The picture shown at `itemTime` and its own time, or none.
-    PixelBufferPtr copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay);
+    // The picture shown at `itemTime` and its own time, or none. `nextItemTime`,
+    // when given, receives the time the picture after it starts at (infinity
+    // after the last): the picture is the one shown for every time up to that.
+    PixelBufferPtr copyPixelBufferForItemTime(double itemTime, double* itemTimeForDisplay,
+                                              double* nextItemTime = nullptr);
 
 private:
     Player() = default;

@@ -38,6 +38,10 @@ constexpr double kRetryInterval = 0.1;
 // time and an interval), and so are frame ends: a time within a microsecond
 // of a frame's end belongs to the next frame, as in the decoder.
 constexpr double kTimeEpsilon = 1e-6;
+// Encoder pictures of the player path decoded ahead of the one asked for:
+// enough that a decode slowed by a busy machine is made up before the render
+// asks, few enough to hold a handful of pictures of the reader's pool.
+constexpr int kEncoderAheadPictures = 3;
 
 QString expandedPath(const QString& path)
 {
@@ -60,9 +64,11 @@ std::shared_ptr<foundation::DispatchQueue> globalDecodeVideoQueue()
 }
 
 // The player's picture that covers media time `t`; `shown` receives its time.
-media::PixelBufferPtr playerPictureAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double t, double* shown)
+// `until`, when given, receives the time the next picture starts at.
+media::PixelBufferPtr playerPictureAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double t, double* shown,
+                                      double* until = nullptr)
 {
-    return player->player()->copyPixelBufferForItemTime(t + kTimeEpsilon, shown);
+    return player->player()->copyPixelBufferForItemTime(t + kTimeEpsilon, shown, until);
 }
 
 } // namespace
@@ -86,6 +92,10 @@ QString VEVideoSourceReader::label() const
 
 void VEVideoSourceReader::setSource(const std::shared_ptr<VESource>& source)
 {
+    // A reader given another clip lets the last one's file go first (its
+    // decoder was left open, the player with its place).
+    if (m_videoDecode || player())
+        closeFile();
     VESourceReader::setSource(source);
     const QString path = source ? expandedPath(source->filePath()) : QString();
     m_path = path;
@@ -362,7 +372,8 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         decoderStep(vt, status, complention);
         // The next encoder picture is decoded into the decoder while the graph composes this one.
         if (status == VESourceReaderStatusEncoder)
-            decodeAhead(nextEncoderVideoTime(vt, playTime));
+            for (const double next : nextEncoderVideoTimes(vt, playTime, 1))
+                decodeAhead(next);
     });
 }
 
@@ -378,25 +389,39 @@ bool VEVideoSourceReader::waitForFetch(const Complention& complention)
 
 // ---- Encoder updates: decoding ahead ----
 
-double VEVideoSourceReader::nextEncoderVideoTime(double vt, double playTime)
+std::vector<double> VEVideoSourceReader::nextEncoderVideoTimes(double vt, double playTime, int count)
 {
     const double last = m_lastEncoderPlayTime;
     m_lastEncoderPlayTime = playTime;
+    std::vector<double> times;
     if (m_fps <= 0)
-        return -1;
-    // The first request of a run, or one a frame after the last.
-    const bool stepping = last < 0 || std::abs(playTime - last - 1.0 / m_fps) < 1e-6 || std::abs(playTime - last) < 1e-9;
+        return times;
+    // The first request of a run, or one a frame after the last (the
+    // render's times carry a float's rounding, a few microseconds at minutes).
+    const double step = playTime - last;
+    const bool stepping = last < 0 || std::abs(step - 1.0 / m_fps) < 0.01 / m_fps || std::abs(step) < 1e-9;
     if (!stepping)
-        return -1;
-    const double nextPlay = playTime + 1.0 / m_fps;
-    if (nextPlay >= duration())
-        return -1;
-    const double next = videoTimeForPlayTime(nextPlay);
-    return next > vt ? next : -1;
+        return times;
+    // A run is known from its second request on: thumbnails (one time after
+    // another far apart) decode no more than one picture ahead for nothing.
+    if (last < 0)
+        count = std::min(count, 1);
+    double previous = vt;
+    for (int k = 1; k <= count; ++k) {
+        const double nextPlay = playTime + k / m_fps;
+        if (nextPlay >= duration())
+            break;
+        const double next = videoTimeForPlayTime(nextPlay);
+        if (next <= previous)
+            break;
+        times.push_back(next);
+        previous = next;
+    }
+    return times;
 }
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player,
-                                                                       double vt)
+                                                                       double vt, double* until)
 {
     if (!player || player->status() != 1 || m_willFree)
         return nullptr;
@@ -405,7 +430,7 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::playerFrameAt(const std
     {
         std::lock_guard lock(m_playerItemOutput);
         m_playerFetched = true;
-        buffer = playerPictureAt(player, vt, &shown);
+        buffer = playerPictureAt(player, vt, &shown, until);
     }
     auto frame = frameOf(buffer, vt, shown);
     if (frame && std::abs(vt - shown) > 1)
@@ -439,37 +464,155 @@ void VEVideoSourceReader::deliverEncoderFrame(const std::shared_ptr<VEPixelBuffe
 void VEVideoSourceReader::encoderStep(double vt, double playTime, const Complention& complention)
 {
     stopTimer();
-    std::shared_ptr<VEPixelBufferFrame> ahead;
+    const std::vector<double> next = nextEncoderVideoTimes(vt, playTime, kEncoderAheadPictures);
+    std::shared_ptr<VEPixelBufferFrame> ready;
+    AheadMatch match = AheadMatch::Pending;
+    uint64_t generation = 0;
     {
         std::lock_guard lock(m_aheadMutex);
-        if (m_aheadFrame && std::abs(m_aheadTime - vt) < 1e-9)
-            ahead = m_aheadFrame;
-        m_aheadFrame.reset();
-        m_aheadTime = -1;
+        match = takeAheadLocked(vt, playTime, ready);
+        if (match == AheadMatch::Missing) {
+            // Not asked for ahead (the first frame, a jump): the pictures
+            // queued ahead are of other times and go, and this one is read first.
+            startAheadOverLocked();
+            queueAheadLocked(vt, playTime);
+        }
+        generation = m_aheadGeneration;
+        // The next frame times, beyond the ones queued already.
+        for (size_t k = 0; k < next.size(); ++k) {
+            const double nextPlay = playTime + double(k + 1) / m_fps;
+            if (m_ahead.empty() || nextPlay > m_ahead.back().playTime + 0.5 / m_fps)
+                queueAheadLocked(next[k], nextPlay);
+        }
     }
-    const double next = nextEncoderVideoTime(vt, playTime);
-    if (ahead) {
-        deliverEncoderFrame(ahead, complention);
-        decodeAhead(next);
+    if (match == AheadMatch::Taken) {
+        deliverEncoderFrame(ready, complention);
         return;
     }
-    // Not decoded ahead (the first frame, a jump): read later on this queue,
-    // so the render goes on to its other clips meanwhile.
+    // Delivered later on this queue, once decoded, so the render goes on
+    // to its other clips meanwhile.
+    std::weak_ptr<VESourceReader> weak = weak_from_this();
+    m_decodeVideoQueue->async([weak, vt, playTime, generation, complention] {
+        if (const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock()))
+            self->deliverAheadPicture(vt, playTime, generation, complention);
+    });
+}
+
+VEVideoSourceReader::AheadMatch VEVideoSourceReader::takeAheadLocked(double vt, double playTime,
+                                                                     std::shared_ptr<VEPixelBufferFrame>& frame)
+{
+    // The picture the player shows for a time is the last one starting at
+    // or before it: an ahead picture read for a time a hair off this one
+    // (the render's times carry a float's rounding) answers for it when it
+    // is shown there too, so the pictures are the ones a read of this time gives.
+    const double t = vt + kTimeEpsilon;
+    while (!m_ahead.empty()) {
+        AheadPicture& front = m_ahead.front();
+        const bool near = std::abs(front.playTime - playTime) < 0.5 / std::max(m_fps, 1.0);
+        if (!front.ready)
+            return near || front.time == vt ? AheadMatch::Pending : AheadMatch::Missing;
+        if (front.frame && front.until <= t && front.time != vt) {
+            m_ahead.pop_front(); // shown before this time only
+            continue;
+        }
+        const bool covers = front.frame ? front.shown <= t : near;
+        if (!covers && front.time != vt)
+            return AheadMatch::Missing; // a picture after this time: the time lies behind
+        frame = std::move(front.frame);
+        m_ahead.pop_front();
+        return AheadMatch::Taken;
+    }
+    return AheadMatch::Missing;
+}
+
+void VEVideoSourceReader::startAheadOverLocked()
+{
+    ++m_aheadGeneration;
+    m_ahead.clear();
+    m_aheadLanded.notify_all();
+}
+
+void VEVideoSourceReader::queueAheadLocked(double vt, double playTime)
+{
+    if (!m_aheadQueue)
+        m_aheadQueue = foundation::DispatchQueue::serial(QStringLiteral("videoFrameAhead"));
+    m_ahead.push_back(AheadPicture{vt, playTime});
     std::weak_ptr<VESourceReader> weak = weak_from_this();
     const auto player = this->player();
-    m_decodeVideoQueue->async([weak, player, vt, next, complention] {
+    const uint64_t generation = m_aheadGeneration;
+    m_aheadQueue->async([weak, player, vt, generation] {
         const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
-        if (!self || self->m_willFree)
+        if (!self)
             return;
-        self->deliverEncoderFrame(self->playerFrameAt(player, vt), complention);
-        self->decodeAhead(next);
+        {
+            std::lock_guard lock(self->m_aheadMutex);
+            if (self->m_aheadGeneration != generation)
+                return;
+        }
+        double until = 0;
+        auto frame = self->playerFrameAt(player, vt, &until);
+        std::lock_guard lock(self->m_aheadMutex);
+        if (self->m_aheadGeneration != generation)
+            return;
+        for (AheadPicture& ahead : self->m_ahead)
+            if (ahead.time == vt && !ahead.ready) {
+                ahead.ready = true;
+                ahead.shown = frame ? frame->framePosition() : 0;
+                ahead.until = until;
+                ahead.frame = std::move(frame);
+                break;
+            }
+        self->m_aheadLanded.notify_all();
     });
+}
+
+void VEVideoSourceReader::deliverAheadPicture(double vt, double playTime, uint64_t generation,
+                                              const Complention& complention)
+{
+    std::shared_ptr<VEPixelBufferFrame> frame;
+    {
+        std::unique_lock lock(m_aheadMutex);
+        for (;;) {
+            // A release or a start over (by a request of another time, which
+            // delivers on its own) ends the wait.
+            if (m_willFree || m_aheadGeneration != generation) {
+                m_isUpdating = false;
+                return;
+            }
+            const AheadMatch match = takeAheadLocked(vt, playTime, frame);
+            if (match == AheadMatch::Taken)
+                break;
+            if (match == AheadMatch::Missing) {
+                // The picture read ahead is not this time's after all: read this time.
+                startAheadOverLocked();
+                queueAheadLocked(vt, playTime);
+                generation = m_aheadGeneration;
+            }
+            m_aheadLanded.wait(lock);
+        }
+    }
+    deliverEncoderFrame(frame, complention);
+}
+
+void VEVideoSourceReader::dropAheadPictures()
+{
+    std::lock_guard lock(m_aheadMutex);
+    startAheadOverLocked();
 }
 
 double VEVideoSourceReader::decodedAheadTime() const
 {
     std::lock_guard lock(m_aheadMutex);
-    return m_aheadFrame ? m_aheadTime : -1;
+    for (const AheadPicture& ahead : m_ahead)
+        if (ahead.ready && ahead.frame)
+            return ahead.time;
+    return -1;
+}
+
+size_t VEVideoSourceReader::aheadPictureCount() const
+{
+    std::lock_guard lock(m_aheadMutex);
+    return m_ahead.size();
 }
 
 void VEVideoSourceReader::decodeAhead(double vt)
@@ -477,19 +620,12 @@ void VEVideoSourceReader::decodeAhead(double vt)
     if (vt < 0 || m_willFree || !m_decodeVideoQueue)
         return;
     std::weak_ptr<VESourceReader> weak = weak_from_this();
-    const auto player = this->player();
-    m_decodeVideoQueue->async([weak, player, vt] {
+    m_decodeVideoQueue->async([weak, vt] {
         const auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock());
         if (!self || self->m_willFree)
             return;
-        if (player) {
-            auto frame = self->playerFrameAt(player, vt);
-            std::lock_guard lock(self->m_aheadMutex);
-            self->m_aheadFrame = std::move(frame);
-            self->m_aheadTime = vt;
-        } else if (VEMediaDecoder* decoder = self->m_videoDecode) {
+        if (VEMediaDecoder* decoder = self->m_videoDecode)
             decoder->media_decoder_video_frame_at(vt);
-        }
     });
 }
 
@@ -866,6 +1002,13 @@ void VEVideoSourceReader::freeSource()
 {
     m_willFree = true;
     cancelAllCGImageGeneration();
+    closeFile();
+    // A picture asked for will not come now.
+    releasePictureWaiters();
+}
+
+void VEVideoSourceReader::closeFile()
+{
     cancelPreDecode();
     clearAllCacheFrames();
     if (m_videoDecode) {
@@ -891,12 +1034,10 @@ void VEVideoSourceReader::freeSource()
             VEVideoSourcePlayerCache::defaultCache()->addPlayer(player, path, time, size);
         });
         setPlayer(nullptr);
+        std::lock_guard lock(m_playerItemOutput);
+        m_playerFetched = false;
     }
-    {
-        std::lock_guard lock(m_aheadMutex);
-        m_aheadFrame.reset();
-        m_aheadTime = -1;
-    }
+    dropAheadPictures();
     {
         std::lock_guard lock(m_frameMutex);
         m_currentFrame.reset();
@@ -905,8 +1046,6 @@ void VEVideoSourceReader::freeSource()
         std::lock_guard delivery(m_deliveryMutex);
         m_loadedBuffer.reset();
     }
-    // A picture asked for will not come now.
-    releasePictureWaiters();
 }
 
 // ---- Player fetches ----

@@ -25,6 +25,8 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -125,9 +127,11 @@ public:
     bool isPreDecoding() const { return m_isPreDecoding.load(); }
     double preDecodedPlayTime() const { return m_preDecodedPlayTime.load(); }
     bool isPreviewSeek() const { return m_isPreviewSeek.load(); }
-    // The video time of the encoder picture decoded ahead (player path), or
-    // a negative time when there is none.
+    // The video time of the earliest encoder picture decoded ahead (player
+    // path), or a negative time when there is none.
     double decodedAheadTime() const;
+    // The encoder pictures decoded or being decoded ahead (player path).
+    size_t aheadPictureCount() const;
 
     // ---- The playback timer slot ----
     // A timer that drives playback of the player path; nothing here fills it.
@@ -155,6 +159,8 @@ public:
 private:
     VEVideoSourceReader() = default;
     void openFFmpeg(const QString& path, bool hardware, double start);
+    // Closes the decoder, parks the player and drops the pictures read from the file.
+    void closeFile();
     bool openPlayer(const QString& path, double startTime);
     void startSeek(double startTime, bool fromCache);
     // The player path's frame selection and delivery.
@@ -168,16 +174,35 @@ private:
     double toleranceAfter(bool tolerance) const;
     void decoderStep(double vt, int32_t status, const Complention& complention);
     // Encoder updates of the player path (decode queue): the picture decoded
-    // ahead when it is the one asked for, else read on the queue; then the
-    // picture of the next frame time is decoded ahead while the graph
-    // composes this one. Pictures are read on from the player's position, not sought.
+    // ahead when it is the one asked for, else it is waited for later on the
+    // queue; the pictures of the next frame times (a few) are decoded ahead
+    // on the reader's own ahead queue while the graph composes this one.
+    // Pictures are read on from the player's position, not sought.
     void encoderStep(double vt, double playTime, const Complention& complention);
-    std::shared_ptr<VEPixelBufferFrame> playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double vt);
+    // Queues the decode of the encoder picture of `vt` (at `playTime`) on the
+    // ahead queue (under m_aheadMutex, as are the three below).
+    void queueAheadLocked(double vt, double playTime);
+    enum class AheadMatch { Taken, Pending, Missing };
+    // Takes the ahead picture shown at `vt` into `frame` (Taken), says it
+    // is still being decoded (Pending) or that none queued is (Missing),
+    // dropping the ones shown before the time.
+    AheadMatch takeAheadLocked(double vt, double playTime, std::shared_ptr<VEPixelBufferFrame>& frame);
+    // Drops the pictures queued ahead; their decodes still queued do nothing.
+    void startAheadOverLocked();
+    // Waits on the decode queue for the ahead picture of `vt` and delivers
+    // it (reading the time itself where the picture read ahead is not its).
+    void deliverAheadPicture(double vt, double playTime, uint64_t generation, const Complention& complention);
+    // Forgets the pictures decoded ahead; decodes still queued do nothing.
+    void dropAheadPictures();
+    // `until`, when given, receives the time the picture after it starts at.
+    std::shared_ptr<VEPixelBufferFrame> playerFrameAt(const std::shared_ptr<VEVideoSourcePlayer>& player, double vt,
+                                                      double* until = nullptr);
     void deliverEncoderFrame(const std::shared_ptr<VEPixelBufferFrame>& frame, const Complention& complention);
-    // The video time of the encoder frame after the one at `playTime`, or a
-    // negative time at the clip's end or when the requests do not step frame
-    // by frame (thumbnails, jumps): only a run of frames is decoded ahead.
-    double nextEncoderVideoTime(double vt, double playTime);
+    // The video times of up to `count` encoder frames after the one at
+    // `playTime`, in order (one for the first request of a run); none at the
+    // clip's end or when the requests do not step frame by frame
+    // (thumbnails, jumps): only a run of frames is decoded ahead.
+    std::vector<double> nextEncoderVideoTimes(double vt, double playTime, int count);
     // Decodes the picture of `vt` ahead on the decode queue (after the work queued before it).
     void decodeAhead(double vt);
     // The converter behind a YUV texture source, wired to it (none for colour).
@@ -227,11 +252,25 @@ private:
     QByteArray m_chromaB;
     QByteArray m_chromaR;
     std::shared_ptr<VEPixelBufferFrame> m_currentFrame;
-    // The encoder picture decoded ahead (player path) and its video time; the
-    // FFmpeg path keeps its ahead picture in the decoder.
+    // The encoder pictures of the player path asked for and decoded ahead,
+    // in time order, the one asked for first: at most the one asked for and
+    // kEncoderAheadPictures after it. They are decoded on the reader's own
+    // serial queue (made with the first), so a decode never holds the decode
+    // queue a request syncs on. The FFmpeg path keeps its one ahead picture
+    // in the decoder.
+    struct AheadPicture {
+        double time = 0;     // the video time read
+        double playTime = 0; // the play time it was read for
+        bool ready = false;
+        std::shared_ptr<VEPixelBufferFrame> frame;
+        double shown = 0; // the picture's own time, and the next picture's
+        double until = 0;
+    };
     mutable std::mutex m_aheadMutex;
-    std::shared_ptr<VEPixelBufferFrame> m_aheadFrame;
-    double m_aheadTime = -1;
+    std::condition_variable m_aheadLanded;
+    std::deque<AheadPicture> m_ahead; // under m_aheadMutex
+    uint64_t m_aheadGeneration = 0;    // under m_aheadMutex: a start over or a release counts it up
+    std::shared_ptr<foundation::DispatchQueue> m_aheadQueue; // under m_aheadMutex
     double m_lastEncoderPlayTime = -1; // decode queue only
     mutable std::mutex m_speedsMutex;
     std::vector<std::shared_ptr<VEKeyFramesPoint>> m_speeds;

@@ -377,6 +377,108 @@ TEST(VEVideoSourceReader, EncoderUpdatesDecodeTheNextFrameAheadOnTheDecodeQueue)
     }
 }
 
+// An export asks frame after frame at times a render makes, floats a hair
+// off k / 25: from the second request of the run on, the picture asked for
+// was decoded ahead and is handed over within the request, and no more than
+// a few pictures are held ahead. Times a few microseconds either side of a
+// frame's start (a float's rounding at minutes) show what a read of that
+// very time shows: the frame before it when the time falls short of the start.
+TEST(VEVideoSourceReader, AnExportsNextFramesAreDecodedAheadAndHandedOverWithinTheRequest)
+{
+    const auto clip = clipOf(clipFile("run", 96, 40));
+    ASSERT_TRUE(clip);
+    struct Run {
+        const char* name;
+        double (*time)(int k);
+        bool withinRequest;
+    };
+    const Run runs[] = {
+        {"float times", [](int k) { return double(static_cast<float>(k / 25.0)); }, true},
+        {"times off by 3 us", [](int k) { return k / 25.0 + (k % 3 == 1 ? -3e-6 : 3e-6); }, false},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(clip, QSizeF(96, 40), 0, false));
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->player());
+        reader->setFps(25);
+        for (int k = 0; k < 30; ++k) {
+            const double t = run.time(k);
+            // The frame starting at or before the time (within a microsecond).
+            const int expected = int(std::floor((t + 1e-6) * 25 + 1e-9));
+            reader->setCurrentTime(t);
+            if (k >= 2 && run.withinRequest)
+                ASSERT_TRUE(testsupport::pumpMainUntil(
+                    [&] { return std::abs(reader->decodedAheadTime() - t) < 1e-6; }, 10))
+                    << k;
+            std::atomic<int> calls{0};
+            std::shared_ptr<VEMetalImageInput> shown;
+            std::mutex mutex;
+            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
+                                                     const VEMetalImageOutputPtr&) {
+                std::lock_guard lock(mutex);
+                shown = input;
+                ++calls;
+            });
+            if (k >= 2 && run.withinRequest)
+                EXPECT_EQ(calls.load(), 1) << "frame " << k << " was not handed over within its request";
+            ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(frameNumberOfInput(shown), expected) << "at " << t;
+            EXPECT_LE(reader->aheadPictureCount(), 3u) << k;
+        }
+        reader->freeSource();
+        EXPECT_EQ(reader->aheadPictureCount(), 0u);
+    }
+}
+
+// A reader set to a second clip shows that clip's pictures and closes the
+// first clip's decoder (left open, the sanitizer's leak check reports it).
+TEST(VEVideoSourceReader, AReaderGivenAnotherClipShowsItsPicturesAndLetsTheFirstFileGo)
+{
+    const auto first = clipOf(clipFile("first", 80, 48));
+    const auto second = clipOf(clipFile("second", 96, 40));
+    ASSERT_TRUE(first && second);
+    for (bool ffmpeg : {false, true}) {
+        SCOPED_TRACE(ffmpeg ? "decoder" : "player");
+        const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+            VESourceReader::sourceReaderForSource(first, QSizeF(96, 40), 0, ffmpeg));
+        ASSERT_TRUE(reader);
+        reader->setFps(25);
+        auto show = [&](int k) {
+            reader->setCurrentTime(k / 25.0);
+            std::atomic<int> calls{0};
+            std::shared_ptr<VEMetalImageInput> shown;
+            std::mutex mutex;
+            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
+                                                     const VEMetalImageOutputPtr&) {
+                std::lock_guard lock(mutex);
+                shown = input;
+                ++calls;
+            });
+            EXPECT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
+            std::lock_guard lock(mutex);
+            return shown;
+        };
+        ASSERT_TRUE(show(0));
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reader->localInput() != nullptr; }));
+        const auto before = show(3);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->outputSize(), QSizeF(80, 48));
+        reader->setSource(second);
+        EXPECT_EQ(reader->player() == nullptr, ffmpeg);
+        EXPECT_EQ(reader->videoDecode() == nullptr, !ffmpeg);
+        for (int k : {7, 8, 2}) {
+            const auto shown = show(k);
+            ASSERT_TRUE(shown) << k;
+            EXPECT_EQ(shown->outputSize(), QSizeF(96, 40)) << k;
+            EXPECT_EQ(frameNumberOfInput(shown), k);
+        }
+        reader->freeSource();
+    }
+}
+
 TEST(VEVideoSourceReader, EveryFrameTimeShowsItsOwnFrameOnBothPaths)
 {
     // Key frames every 5 frames at 25 fps; k / 25 and the times the reader

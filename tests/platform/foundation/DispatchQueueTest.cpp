@@ -66,6 +66,65 @@ TEST(DispatchQueue, SyncRunsOnCallingThreadAfterPendingBlocks)
     EXPECT_TRUE(later);
 }
 
+// Syncs from two threads on a queue that is now idle, now draining blocks
+// queued from a third: never two blocks at once, each thread's blocks in
+// its order, and a block queued from inside a sync runs after that sync.
+TEST(DispatchQueue, SyncsAndQueuedBlocksTakeTurnsWhetherTheQueueIsIdleOrBusy)
+{
+    auto queue = DispatchQueue::serial(QStringLiteral("turns"));
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> seen[3]; // each thread's numbers, as the blocks ran
+    auto enter = [&](int who, int n) {
+        if (running.fetch_add(1) != 0)
+            overlapped = true;
+        seen[who].push_back(n); // no lock: the queue runs one block at a time
+        if (n % 7 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        running.fetch_sub(1);
+    };
+    std::atomic<int> innerAfter{0};
+    std::atomic<bool> syncDone{false};
+    std::thread poster([&] {
+        for (int n = 0; n < 300; ++n) {
+            queue->async([&, n] { enter(0, n); });
+            if (n % 50 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2)); // let the queue go idle
+        }
+    });
+    std::thread syncer([&] {
+        for (int n = 0; n < 300; ++n)
+            queue->sync([&, n] { enter(1, n); });
+    });
+    for (int n = 0; n < 300; ++n) {
+        bool inner = false;
+        queue->sync([&, n] {
+            syncDone = false;
+            enter(2, n);
+            if (n % 30 == 0) {
+                queue->async([&] {
+                    if (syncDone)
+                        ++innerAfter;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            inner = queue->isCurrent();
+            syncDone = true;
+        });
+        EXPECT_TRUE(inner) << n;
+    }
+    poster.join();
+    syncer.join();
+    queue->sync([] {});
+    EXPECT_FALSE(overlapped.load());
+    for (const auto& numbers : seen) {
+        ASSERT_EQ(numbers.size(), 300u);
+        for (int n = 0; n < 300; ++n)
+            EXPECT_EQ(numbers[n], n);
+    }
+    EXPECT_EQ(innerAfter.load(), 10);
+}
+
 TEST(DispatchQueue, IsCurrentTellsQueuesApart)
 {
     auto a = DispatchQueue::serial(QStringLiteral("a"));

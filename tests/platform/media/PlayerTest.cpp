@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -62,11 +64,16 @@ TEST(MediaPlayer, PicturesFetchedAheadAreThoseAFreshSeekFinds)
     // frames and many key frames apart, the same time twice, and steps back.
     const double times[] = {0.02, 0.06, 1.3, 1.34, 0.48, 0.5, 0.5, 0.62, 0.98, 1.56, 0.7, 0.74};
     for (double t : times) {
-        double walked = -1, fresh = -1;
-        const auto picture = walker->copyPixelBufferForItemTime(t, &walked);
-        const auto reference = Player::create(path)->copyPixelBufferForItemTime(t, &fresh);
+        double walked = -1, fresh = -1, walkedNext = -1, freshNext = -1;
+        const auto picture = walker->copyPixelBufferForItemTime(t, &walked, &walkedNext);
+        const auto reference = Player::create(path)->copyPixelBufferForItemTime(t, &fresh, &freshNext);
         ASSERT_TRUE(picture && reference) << t;
         EXPECT_DOUBLE_EQ(walked, fresh) << t;
+        EXPECT_DOUBLE_EQ(walkedNext, freshNext) << t;
+        // The next picture's start; after the last (1.56 s), none.
+        const double next = (std::floor(t * 25 + 1e-9) + 1) / 25;
+        EXPECT_NEAR(next < 1.6 - 1e-9 ? walkedNext : 1.6, next, 1e-6) << t;
+        EXPECT_EQ(std::isinf(walkedNext), next > 1.6 - 1e-9) << t;
         EXPECT_EQ(frameNumberOf(picture), int(std::floor(t * 25 + 1e-9))) << t;
         EXPECT_TRUE(sameBytes(picture, reference)) << t;
         EXPECT_DOUBLE_EQ(walker->currentTime(), walked) << t;
