@@ -234,8 +234,10 @@ void EditViewController::combineVideo(const QString& videoPath, const QString& s
 {
     const QFileInfo video(videoPath);
     const QString output = freeRecordingPath(videoPath, video.completeBaseName() + QStringLiteral("-joined"));
-    // "Process Video..." at the top centre of the screen's usable area while the join runs.
-    auto* panel = new QProgressDialog(QCoreApplication::translate("Main", "Process Video..."), QString(), 0, 100);
+    // "Process Video..." at the top centre of the screen's usable area while the join runs; its text
+    // comes from the system language's table, not the interface language's.
+    auto* panel = new QProgressDialog(GeneralSettings::bundleLocalizedString(QStringLiteral("Process Video...")),
+                                      QString(), 0, 100);
     panel->setWindowFlag(Qt::WindowStaysOnTopHint);
     panel->setMinimumDuration(0);
     panel->setAutoClose(false);

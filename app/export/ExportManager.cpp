@@ -8,6 +8,7 @@
 #include "export/ExportItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileUtils.h"
+#include "uikit/Localized.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,9 +21,10 @@
 
 namespace {
 
+// The driver's messages are shown in the interface language, as every text is.
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("ExportManager", text);
+    return uikit::localizedString(QString::fromUtf8(text));
 }
 
 std::shared_ptr<EditorExport> settingsOf(const ExportItem& item)

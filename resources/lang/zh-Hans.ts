@@ -2037,5 +2037,25 @@
         <source>Record iOS Device</source>
         <translation>录制 iOS 设备</translation>
     </message>
+    <message>
+        <source>The export has no project or no export settings.</source>
+        <translation>导出没有项目或导出设置。</translation>
+    </message>
+    <message>
+        <source>The export size %1 × %2 has a side without pixels. Choose another resolution.</source>
+        <translation>导出尺寸 %1 × %2 有一边没有像素。请选择其他分辨率。</translation>
+    </message>
+    <message>
+        <source>The export folder &quot;%1&quot; cannot hold the file &quot;%2&quot;.</source>
+        <translation>导出文件夹“%1”无法存放文件“%2”。</translation>
+    </message>
+    <message>
+        <source>The export stopped before the file was complete.</source>
+        <translation>导出在文件完成前停止了。</translation>
+    </message>
+    <message>
+        <source>The export failed: %1</source>
+        <translation>导出失败：%1</translation>
+    </message>
 </context>
 </TS>

@@ -2037,5 +2037,25 @@
         <source>Record iOS Device</source>
         <translation>錄製 iOS 裝置</translation>
     </message>
+    <message>
+        <source>The export has no project or no export settings.</source>
+        <translation>匯出沒有專案或匯出設定。</translation>
+    </message>
+    <message>
+        <source>The export size %1 × %2 has a side without pixels. Choose another resolution.</source>
+        <translation>匯出尺寸 %1 × %2 有一邊沒有像素。請選擇其他解析度。</translation>
+    </message>
+    <message>
+        <source>The export folder &quot;%1&quot; cannot hold the file &quot;%2&quot;.</source>
+        <translation>匯出資料夾「%1」無法存放檔案「%2」。</translation>
+    </message>
+    <message>
+        <source>The export stopped before the file was complete.</source>
+        <translation>匯出在檔案完成前停止了。</translation>
+    </message>
+    <message>
+        <source>The export failed: %1</source>
+        <translation>匯出失敗：%1</translation>
+    </message>
 </context>
 </TS>

@@ -46,9 +46,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -658,9 +661,26 @@ TEST_F(EditorActions, WithoutAJoinerTheScreenVideoAndItsSoundBecomeOneFile)
     const QDir folder(testsupport::makeTempFolder(QStringLiteral("join")));
     const QString video = copyInto(folder, movie, QStringLiteral("capture.mp4"));
     const QString audio = copyInto(folder, tone, QStringLiteral("capture.m4a"));
+    // The join's panel speaks the system's language (here Chinese), whatever the interface language.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QString panelText;
+    auto seePanel = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QProgressDialog*>(top); panel && panel->isVisible())
+                panelText = panel->labelText();
+    };
     controller->recordingDidFinish(1, video, audio);
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return folder.entryList(QDir::Files).size() == 1; }, 20))
+    seePanel();
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] {
+            seePanel();
+            return folder.entryList(QDir::Files).size() == 1;
+        },
+        20))
         << folder.entryList(QDir::Files).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panelText, QStringLiteral("正在处理视频..."));
     const QString joined = folder.filePath(folder.entryList(QDir::Files).front());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}\\.mp4$"))
                     .match(QFileInfo(joined).fileName())

@@ -8,6 +8,7 @@
 #include "export/EditorExportParams.h"
 #include "export/ExportItem.h"
 #include "export/TavloEditorExport.h"
+#include "shell/GeneralSettings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -179,6 +180,21 @@ TEST(ExportDriver, ANameWithSeparatorsStaysInTheFolderAndABadSizeFailsWithAMessa
     EXPECT_EQ(QDir(root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inner"});
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(project->editorExport()->exportFileName, "..-outside");
+}
+
+// The driver's messages are in the interface language, as the rest of the program's texts.
+TEST(ExportDriver, AFailureIsReportedInTheInterfaceLanguage)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("exportschinese"));
+    GeneralSettings::defaults().setLanguage(QStringLiteral("简体中文"));
+    auto run = start(project, folder, "Odd", mp4(QSizeF(1280, 0)));
+    const bool over = testsupport::pumpMainUntil([&] { return ended(*run); }, 30);
+    GeneralSettings::defaults().setLanguage(QString());
+    ASSERT_TRUE(over);
+    EXPECT_EQ(run->message, QStringLiteral("导出尺寸 1280 × 0 有一边没有像素。请选择其他分辨率。"));
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST(ExportDriver, ACancelRightAfterTheStartLeavesNoFileAndCallsNoHandler)
