@@ -1,6 +1,7 @@
 #include "projects/ProjectsView.h"
 #include "uikit/FlatPanels.h"
 #include "uikit/Localized.h"
+#include "uikit/PlainTextLabel.h"
 
 #include "projects/EditorProjectManager.h"
 #include "shell/GeneralSettings.h"
@@ -160,7 +161,7 @@ void ProjectsView::buildViews()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 16, 30, 0);
     auto* top = new QHBoxLayout;
-    m_titleLbl = new QLabel(this);
+    m_titleLbl = new uikit::PlainTextLabel(this);
     QFont heading = m_titleLbl->font();
     heading.setWeight(QFont::Medium);
     m_titleLbl->setFont(heading);

@@ -2,6 +2,7 @@
 
 #include "shell/BundleInfo.h"
 #include "uikit/FlatPanels.h"
+#include "uikit/PlainTextLabel.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     logoImg_ = new QLabel(appInfoView_);
     logoImg_->setPixmap(logoPixmap());
     logoImg_->setAlignment(Qt::AlignHCenter);
-    appNameLbl_ = new QLabel(appInfoView_);
+    appNameLbl_ = new uikit::PlainTextLabel(appInfoView_);
     appNameLbl_->setAlignment(Qt::AlignHCenter);
     QFont nameFont = appNameLbl_->font();
     nameFont.setPixelSize(18);

@@ -5,6 +5,7 @@
 #include "editing/VEUndoRedoManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 MemoryProjectStoreLink& freshStore()
@@ -163,4 +165,39 @@ TEST(MainMenu, DevicesAndTrackItems)
     for (QAction* action : menu.submenu(QStringLiteral("view_zoomItems"))->actions())
         tags.append(action->data().toInt());
     EXPECT_EQ(tags, (QList<int>{-100, 25, 50, 75, 100, 125, 150, 175, 200}));
+}
+
+TEST(MainMenu, TheBarsHeightFollowsItsTitlesFontAndWidthAsAPlainBarsDoes)
+{
+    QWidget window;
+    window.resize(917, 333);
+    QMenuBar* bar = MainMenu::menu().makeMenuBar(&window);
+    QMenuBar reference;
+    QMenu extra(QStringLiteral("Extra"));
+    for (QMenuBar* b : {bar, &reference}) {
+        for (QAction* top : bar->actions())
+            if (b != bar)
+                b->addAction(top);
+        b->setFont(QFont(testsupport::testFontFamily(), 11));
+    }
+    auto expectSame = [&](const char* when) {
+        for (int width : {917, 917, 301, 117, 917})
+            EXPECT_EQ(bar->heightForWidth(width), reference.heightForWidth(width)) << when << " " << width;
+    };
+    expectSame("made");
+    const int oneRow = bar->heightForWidth(917);
+    // A title too long for the narrow widths (the bar keeps one row and moves what does not fit aside).
+    extra.setTitle(QStringLiteral("A menu title far too long to share its row"));
+    for (QMenuBar* b : {bar, &reference})
+        b->addMenu(&extra);
+    expectSame("added");
+    extra.setTitle(QStringLiteral("Another title just as long as the one before it"));
+    expectSame("retitled");
+    for (QMenuBar* b : {bar, &reference})
+        b->setFont(QFont(testsupport::testFontFamily(), 19));
+    expectSame("new font");
+    EXPECT_GT(bar->heightForWidth(917), oneRow);
+    for (QMenuBar* b : {bar, &reference})
+        b->removeAction(extra.menuAction());
+    expectSame("removed");
 }
