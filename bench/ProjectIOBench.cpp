@@ -2,13 +2,14 @@
 // rewrite keeps the main queue busy and how long the next edit waits for its
 // writer, against copying the same file bytes (the floor of any writer).
 //
-//   bench_project_io N [--keep] [--only open|save] [--reuse FOLDER]     (N defaults to 1000)
+//   bench_project_io N [--keep] [--only open|save|dictionary] [--reuse FOLDER]     (N defaults to 1000)
 //
 // With --keep the working folder is left in place and its path printed.
 // With --reuse a project folder kept earlier is opened in place of a new
 // one (so two builds can be timed, or their files compared, on one project).
-// With --only, the set-up is followed by 20 opens or 20 saves and nothing
-// else, for a profile of that one operation.
+// With --only, the set-up is followed by 20 opens, 20 saves or 20 builds of
+// the project's dictionary (as the editor's modified check makes it) and
+// nothing else, for a profile of that one operation.
 //
 // The project holds video, audio, text and image clips spread over 8 tracks
 // (2 audio, 6 video), keyframes on every fifth clip, and a library copy of
@@ -268,19 +269,24 @@ int main(int argc, char** argv)
     std::shared_ptr<VEProject> project;
     if (only) {
         const bool opening = std::strcmp(only, "open") == 0;
+        const bool mapping = std::strcmp(only, "dictionary") == 0;
         if (!opening)
             project = VEProject::initWithFilePath(folder, true);
+        std::vector<double> times;
+        QVariantMap tree;
         for (int run = 0; run < 20; ++run) {
             if (opening)
                 project.reset();
-            (opening ? open : save).push_back(timed([&] {
+            times.push_back(timed([&] {
                 if (opening)
                     project = VEProject::initWithFilePath(folder, true);
+                else if (mapping)
+                    tree = project->projectDictionary();
                 else
                     project->save();
             }));
         }
-        std::printf("clips=%d %s_ms=%.1f\n", count, only, median(opening ? open : save));
+        std::printf("clips=%d %s_ms=%.1f\n", count, only, median(times));
         return 0;
     }
     for (int run = 0; run < kRuns; ++run) {

@@ -1,11 +1,14 @@
 #include "platform/foundation/FileUtils.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -60,6 +63,38 @@ bool writeParts(int fd, const QByteArrayList& parts)
         }
         offset += left;
     }
+}
+
+// The bytes of a large file read in slices on several threads, since the
+// copy out of the page cache is most of reading a large project on its
+// thread; the size read from the start, the descriptor's offset past it.
+// Nothing (0) where a slice came short or failed: the file shrank or cannot
+// be read, which the plain read from the start finds and says.
+qint64 readInSlices(int fd, QByteArray& bytes)
+{
+    constexpr qint64 kSlice = qint64(1) << 20;
+    const qint64 size = bytes.size();
+    if (size < 4 * kSlice)
+        return 0;
+    char* const data = bytes.data();
+    std::atomic<bool> whole{true};
+    apply(size_t((size + kSlice - 1) / kSlice), [&](size_t i) {
+        qint64 at = qint64(i) * kSlice;
+        const qint64 end = std::min(size, at + kSlice);
+        while (at < end && whole.load(std::memory_order_relaxed)) {
+            const ssize_t n = ::pread(fd, data + at, size_t(end - at), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole.store(false, std::memory_order_relaxed);
+                return;
+            }
+            at += n;
+        }
+    });
+    if (whole.load() && ::lseek(fd, off_t(size), SEEK_SET) == off_t(size))
+        return size;
+    return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
 } // namespace
@@ -125,7 +160,9 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
         return fail(QStringLiteral("larger than %1 bytes").arg(maxBytes));
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size));
-    qint64 done = 0;
+    qint64 done = readInSlices(fd, bytes);
+    if (done < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // A file that grows while it is read is cut at the limit and refused.
     for (;;) {
         if (done == bytes.size()) {

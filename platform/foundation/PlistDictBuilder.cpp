@@ -3,6 +3,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -103,12 +104,59 @@ int compareKeys(const QString& a, const QString& b)
 
 } // namespace
 
+namespace {
+
+// A writer's dictionaries are made by a few places in the code, each putting
+// the same keys in the same order every time: the orders found last are kept
+// by where the keys' texts lie, and one found again is taken once it checks
+// as strictly in order (one comparison an entry, where a sort takes many).
+// A wrong guess fails the check and is sorted as any other.
+struct KeyOrders {
+    static constexpr size_t kSlots = 64;
+    static constexpr size_t kMost = 48;
+    struct Slot {
+        size_t hash = 0;
+        size_t count = 0;
+        uint8_t order[kMost];
+    };
+    Slot kept[kSlots];
+};
+
+thread_local KeyOrders tOrders;
+
+size_t keysHash(const std::vector<PlistDictBuilder::Entry>& entries)
+{
+    size_t h = entries.size();
+    for (const PlistDictBuilder::Entry& entry : entries) {
+        h ^= reinterpret_cast<uintptr_t>(entry.key.constData()) + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+        h ^= size_t(entry.key.size()) + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+} // namespace
+
 PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
 {
     const std::vector<Entry>& entries = d.m_entries;
     if (entries.size() > std::size(m_stack))
         m_heap.resize(entries.size());
     m_at = m_heap.empty() ? m_stack : m_heap.data();
+    static_assert(KeyOrders::kMost <= sizeof m_stack / sizeof *m_stack);
+    const bool cached = entries.size() >= 2 && entries.size() <= KeyOrders::kMost;
+    const size_t hash = cached ? keysHash(entries) : 0;
+    KeyOrders::Slot& slot = tOrders.kept[hash % KeyOrders::kSlots];
+    if (cached && slot.count == entries.size() && slot.hash == hash) {
+        bool ordered = true;
+        for (size_t i = 1; i < entries.size() && ordered; ++i)
+            ordered = compareKeys(entries[slot.order[i - 1]].key, entries[slot.order[i]].key) < 0;
+        if (ordered) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                m_at[i] = &entries[slot.order[i]];
+            m_count = entries.size();
+            return;
+        }
+    }
     // By insertion, which keeps the order of a key put twice (the last put
     // lands last); a record's entries are few.
     size_t n = 0;
@@ -126,6 +174,13 @@ PlistDictBuilder::Sorted::Sorted(const PlistDictBuilder& d)
             m_at[m_count - 1] = m_at[i];
         else
             m_at[m_count++] = m_at[i];
+    }
+    // Kept only where every key is once: its order then checks as strict.
+    if (cached && m_count == n) {
+        slot.hash = hash;
+        slot.count = n;
+        for (size_t i = 0; i < n; ++i)
+            slot.order[i] = uint8_t(m_at[i] - entries.data());
     }
 }
 

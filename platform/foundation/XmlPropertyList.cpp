@@ -94,17 +94,18 @@ std::optional<int64_t> parseDate(std::string_view text)
     return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
 }
 
-// A NUL can only come from a raw byte or a character reference; both are
-// refused, as the binary reader refuses them.
-bool hasNulCharacter(const QByteArray& data)
+// A NUL in the bytes from `from` to `to`, or in a character reference that
+// starts there (read on to its end, which may lie past `to`).
+bool hasNulCharacterIn(const QByteArray& data, qsizetype from, qsizetype to)
 {
     const char* const text = data.constData();
-    const size_t length = static_cast<size_t>(data.size());
-    if (std::memchr(text, 0, length))
+    const size_t length = static_cast<size_t>(to - from);
+    if (std::memchr(text + from, 0, length))
         return true;
     // References are rare: found by their '&', the fastest scan there is.
-    for (const char* amp = static_cast<const char*>(std::memchr(text, '&', length)); amp;
-         amp = static_cast<const char*>(std::memchr(amp + 1, '&', length - size_t(amp + 1 - text)))) {
+    const char* const stop = text + to;
+    for (const char* amp = static_cast<const char*>(std::memchr(text + from, '&', length)); amp;
+         amp = static_cast<const char*>(std::memchr(amp + 1, '&', size_t(stop - (amp + 1))))) {
         qsizetype i = (amp - text) + 1;
         if (i >= data.size() || data[i] != '#')
             continue;
@@ -119,6 +120,24 @@ bool hasNulCharacter(const QByteArray& data)
             return true;
     }
     return false;
+}
+
+// A NUL can only come from a raw byte or a character reference; both are
+// refused, as the binary reader refuses them. A large document is scanned
+// in slices on several threads, before any of it is read.
+bool hasNulCharacter(const QByteArray& data)
+{
+    constexpr qsizetype kSlice = qsizetype(1) << 20;
+    const qsizetype size = data.size();
+    if (size < 4 * kSlice)
+        return hasNulCharacterIn(data, 0, size);
+    std::atomic<bool> found{false};
+    apply(size_t((size + kSlice - 1) / kSlice), [&](size_t i) {
+        const qsizetype from = qsizetype(i) * kSlice;
+        if (!found.load(std::memory_order_relaxed) && hasNulCharacterIn(data, from, std::min(size, from + kSlice)))
+            found.store(true, std::memory_order_relaxed);
+    });
+    return found.load();
 }
 
 class Reader {
@@ -637,12 +656,13 @@ private:
         return false;
     }
 
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    static constexpr int kTabRun = int(sizeof kTabs) - 1;
+
     void indent(int depth)
     {
-        static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-        constexpr int kRun = int(sizeof kTabs) - 1;
-        for (; depth > kRun; depth -= kRun)
-            m_out.append(kTabs, kRun);
+        for (; depth > kTabRun; depth -= kTabRun)
+            m_out.append(kTabs, kTabRun);
         m_out.append(kTabs, depth);
     }
 
@@ -734,6 +754,33 @@ private:
         m_out.append(">\n", 2);
     }
 
+    // A dictionary's key: one room for its whole line where it is plain
+    // ASCII, as a writer's own keys are (a large document is mostly keys).
+    void keyElement(int depth, const QString& key)
+    {
+        const char16_t* units = reinterpret_cast<const char16_t*>(key.constData());
+        const qsizetype length = key.size();
+        bool plain = depth <= kTabRun;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = units[i];
+            plain &= !(c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>');
+        }
+        if (!plain) {
+            stringElement(depth, "key", key);
+            return;
+        }
+        const qsizetype size = depth + 5 + length + 7;
+        char* out = m_out.room(size);
+        std::memcpy(out, kTabs, size_t(depth));
+        out += depth;
+        std::memcpy(out, "<key>", 5);
+        out += 5;
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = static_cast<char>(units[i]);
+        std::memcpy(out + length, "</key>\n", 7);
+        m_out.commit(size);
+    }
+
     // A dictionary being made, written as the map it stands for is.
     bool dictionary(const PlistDictBuilder& d, int depth, const Place& place)
     {
@@ -748,7 +795,7 @@ private:
         }
         m_out.append("<dict>\n");
         for (const PlistDictBuilder::Entry* entry : d.sorted()) {
-            stringElement(depth + 1, "key", entry->key);
+            keyElement(depth + 1, entry->key);
             const Place child{&place, &entry->key, -1};
             bool written = false;
             switch (entry->kind) {
@@ -813,7 +860,7 @@ private:
             }
             m_out.append("<dict>\n");
             for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-                stringElement(depth + 1, "key", it.key());
+                keyElement(depth + 1, it.key());
                 const Place child{&place, &it.key(), -1};
                 if (!write(it.value(), depth + 1, child))
                     return false;

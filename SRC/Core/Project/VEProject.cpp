@@ -182,6 +182,7 @@ std::shared_ptr<VEProject> VEProject::initWithFilePath(const QString& path, bool
     if (path.isEmpty())
         return nullptr;
     QString error;
+    const VESource::ParameterFileListing parameterFiles(path);
     // The clips are most of a large file: each becomes its clip as it is
     // read, on several threads, straight from its place in the document, so
     // the file is never one value tree and a clip's values never one either.
@@ -676,6 +677,7 @@ void VEProject::fillPendingParts(QVariantMap& dictionary, std::vector<PendingPar
 
 QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>* pending) const
 {
+    const VESource::ParameterFileListing parameterFiles(m_projectPath);
     QVariantMap d;
     if (!m_projectID.isNull())
         d.insert(QStringLiteral("projectId"), m_projectID);
@@ -693,8 +695,12 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
     auto clipList = [form, pending](const VESourceList& list, const QString& key) {
         QVariantList out;
         if (form == ClipForm::Dictionaries) {
-            for (const auto& source : list)
-                out << source->dictionaryOfParameter();
+            // Each clip's map made on several threads, as its part is for a
+            // save: the editor makes this whole dictionary on its thread at
+            // every open, save and close.
+            out.resize(qsizetype(list.size()));
+            QVariant* cells = out.data(); // unshared: written in place by index
+            foundation::apply(list.size(), [&](size_t i) { cells[i] = list[i]->dictionaryOfParameter(); });
             return out;
         }
         // Each clip written as its part of the file, on several threads: the

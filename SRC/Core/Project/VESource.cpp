@@ -28,10 +28,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QVariantList>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 
 using namespace veplist;
 
@@ -100,17 +104,56 @@ QString joinComponents(const QStringList& parts)
     return parts.join(QLatin1Char('/'));
 }
 
+// The listings of folders whose clips are all being read or written: the
+// file names (as the system spells them) of the regular files there.
+struct ParameterFiles {
+    QString folder;
+    int holders = 0;
+    QSet<QByteArray> names;
+};
+std::shared_mutex gParameterFilesMutex;
+std::vector<ParameterFiles> gParameterFiles;
+
+// The names of the regular files in `folder` whose names end in ".plist" (a
+// link taken for what it names), or nothing when it cannot be listed.
+std::optional<QSet<QByteArray>> plistFilesIn(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return std::nullopt;
+    QSet<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.endsWith(".plist"))
+            continue;
+        if (entry->d_type == DT_REG
+            || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                && foundation::isRegularFile(folder + QLatin1Char('/') + QFile::decodeName(name))))
+            names.insert(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 // `parameterFilePath` where that names a regular file, else empty. Almost
 // every clip has no such file: whether it is there is asked first, before
 // the text work of the containment check (every clip asks on every open and
-// every save).
+// every save), from the folder's listing where one is held.
 QString existingParameterFilePath(const VESource& clip)
 {
     const QString name = clip.parameterFileName();
     const QString folder = clip.projectPath();
     if (!VESource::isUsableParameterFileName(name) || folder.isEmpty())
         return {};
-    if (!foundation::isRegularFile(folder + QLatin1Char('/') + name + QStringLiteral(".plist")))
+    const QString fileName = name + QStringLiteral(".plist");
+    std::optional<bool> listed;
+    {
+        std::shared_lock lock(gParameterFilesMutex);
+        for (const ParameterFiles& files : gParameterFiles)
+            if (files.folder == folder)
+                listed = files.names.contains(QFile::encodeName(fileName));
+    }
+    if (!listed.value_or(foundation::isRegularFile(folder + QLatin1Char('/') + fileName)))
         return {};
     return clip.parameterFilePath();
 }
@@ -383,6 +426,46 @@ bool VESource::isMediaFileAt(const QString& path)
 {
     // Relative paths would be taken from the process's working folder.
     return !path.isEmpty() && !QDir::isRelativePath(path) && foundation::isRegularFile(path);
+}
+
+VESource::ParameterFileListing::ParameterFileListing(const QString& folder) : m_folder(folder)
+{
+    if (folder.isEmpty())
+        return;
+    // A listing of the folder held already (by another reader) is shared.
+    const auto holdHeld = [&] {
+        for (ParameterFiles& files : gParameterFiles) {
+            if (files.folder == folder) {
+                ++files.holders;
+                return m_held = true;
+            }
+        }
+        return false;
+    };
+    std::unique_lock lock(gParameterFilesMutex);
+    if (holdHeld())
+        return;
+    lock.unlock();
+    // Listed outside the lock; a folder that cannot be listed is asked clip by clip.
+    auto names = plistFilesIn(folder);
+    if (!names)
+        return;
+    lock.lock();
+    if (holdHeld())
+        return;
+    gParameterFiles.push_back({folder, 1, std::move(*names)});
+    m_held = true;
+}
+
+VESource::ParameterFileListing::~ParameterFileListing()
+{
+    if (!m_held)
+        return;
+    std::lock_guard lock(gParameterFilesMutex);
+    const auto it = std::find_if(gParameterFiles.begin(), gParameterFiles.end(),
+                                 [&](const ParameterFiles& files) { return files.folder == m_folder; });
+    if (it != gParameterFiles.end() && --it->holders == 0)
+        gParameterFiles.erase(it);
 }
 
 bool VESource::isUsableParameterFileName(const QString& name)

@@ -175,6 +175,21 @@ public:
     QString parameterFilePath() const;
     // A bare file name that is none of the working folder's own files.
     static bool isUsableParameterFileName(const QString& name);
+    // While one lives, whether a clip of `folder` has its older parameter
+    // file there is answered from one listing of the folder, made when it
+    // was made, in place of a look-up a clip: held while all of a project's
+    // clips are read or written.
+    class ParameterFileListing {
+    public:
+        explicit ParameterFileListing(const QString& folder);
+        ~ParameterFileListing();
+        ParameterFileListing(const ParameterFileListing&) = delete;
+        ParameterFileListing& operator=(const ParameterFileListing&) = delete;
+
+    private:
+        QString m_folder;
+        bool m_held = false;
+    };
 
     // ---- Fields ----------------------------------------------------------------
 

@@ -583,3 +583,43 @@ TEST(VEProjectFile, ClipsWrittenStraightGiveTheMapsText)
     EXPECT_EQ(fileBytes(dataFile(folder)), fromMaps);
     EXPECT_TRUE(fromMaps.contains("<string>a &lt; b &amp; c</string>"));
 }
+
+TEST(VEProjectFile, OlderParameterFilesInTheFolderAreReadThenRemoved)
+{
+    // A clip's older file, as a file or as a link to one, is read on open
+    // and removed by the next save; a folder or a dangling link of that
+    // name is neither.
+    const QString folder = testsupport::makeTempFolder();
+    const QString elsewhere = testsupport::makeTempFolder();
+    auto project = VEProject::init();
+    project->setProjectPath(folder);
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        auto clip = std::make_shared<VEAudioSource>();
+        clip->setDuration(2.5 + i);
+        clip->setProject(project);
+        project->annotations().push_back(clip);
+        names << clip->parameterFileName();
+    }
+    ASSERT_TRUE(project->save());
+    const auto older = [&](int i) { return QDir(folder).filePath(names[i] + ".plist"); };
+    ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"speed", 2.5}}, older(0)));
+    const QString target = QDir(elsewhere).filePath("named.plist");
+    ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{"speed", 3.5}}, target));
+    ASSERT_TRUE(QFile::link(target, older(1)));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath("gone.plist"), older(2)));
+    ASSERT_TRUE(QDir().mkpath(older(3)));
+
+    const auto read = VEProject::initWithFilePath(folder);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->annotations().size(), 4u);
+    const double speeds[] = {2.5, 3.5, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::static_pointer_cast<VEAudioSource>(read->annotations()[size_t(i)])->speed(), speeds[i]) << i;
+    ASSERT_TRUE(read->save());
+    EXPECT_FALSE(QFileInfo::exists(older(0)));
+    EXPECT_FALSE(QFileInfo(older(1)).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(older(2)).isSymLink());
+    EXPECT_TRUE(QFileInfo(older(3)).isDir());
+}

@@ -163,3 +163,39 @@ TEST(PlistView, DictionaryBeingMadeWritesItsMapsText)
     EXPECT_FALSE(PropertyList::xmlFragment(holder, 1));
     EXPECT_FALSE(PropertyList::xmlFragment(holder.toMap(), 1));
 }
+
+TEST(PlistView, DictionariesMadeAgainInOtherOrdersWriteTheirMapsText)
+{
+    // The same keys' texts (one place in memory each) rewritten between
+    // rounds, so an order kept from an earlier round no longer holds; a key
+    // put twice; a deep dictionary whose keys need more than a run of tabs.
+    QString a(3, QLatin1Char('a')), b(3, QLatin1Char('a')), c(3, QLatin1Char('a'));
+    const struct {
+        const char* a;
+        const char* b;
+        const char* c;
+        int depth;
+        const char* first; // the key written first
+    } rounds[] = {
+        {"mid", "top", "low", 2, "low"}, {"mid", "top", "low", 2, "low"}, {"top", "low", "mid", 2, "low"},
+        {"low", "mid", "top", 17, "low"}, {"two", "one", "two", 3, "one"}, {"mid", "top", "low", 0, "low"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(std::string(round.a) + " " + round.b + " " + round.c);
+        for (auto [key, text] : {std::pair{&a, round.a}, {&b, round.b}, {&c, round.c}})
+            for (int i = 0; i < 3; ++i)
+                (*key)[i] = QLatin1Char(text[i]);
+        PlistDictBuilder d;
+        d.insert(a, 1);
+        d.insert(b, QStringLiteral("x&y"));
+        d.insert(c, PlistDictBuilder{{"z", 2.5}, {"y", false}});
+        const auto direct = PropertyList::xmlFragment(d, round.depth);
+        const auto fromMap = PropertyList::xmlFragment(d.toMap(), round.depth);
+        ASSERT_TRUE(direct && fromMap);
+        const QByteArray text = direct->value<xmlplist::Fragment>().text;
+        EXPECT_EQ(text.toStdString(), fromMap->value<xmlplist::Fragment>().text.toStdString());
+        const QByteArray opening = QByteArray(round.depth, '\t') + "<dict>\n" + QByteArray(round.depth + 1, '\t')
+            + "<key>" + round.first + "</key>\n";
+        EXPECT_TRUE(text.startsWith(opening)) << text.left(80).toStdString();
+    }
+}

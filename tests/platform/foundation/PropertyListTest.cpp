@@ -569,3 +569,45 @@ TEST(PropertyList, ListsReadApartGiveTheWholeRead)
             EXPECT_FALSE(error.isEmpty()) << c.what;
     }
 }
+
+TEST(PropertyList, ALargeDocumentIsReadAndScannedWhole)
+{
+    // Several megabytes, read and scanned for NULs in slices of a megabyte:
+    // a reference cut by a slice's end, one whose '&' is a slice's last
+    // byte and a raw NUL in the short last slice are each found.
+    constexpr qsizetype kSlice = qsizetype(1) << 20;
+    const QByteArray head = "<plist><array><string>";
+    const QByteArray tail = "</string></array></plist>";
+    const QByteArray clean = head + QByteArray(5 * kSlice + 777, 'q') + tail;
+    const auto withAt = [&](qsizetype at, const QByteArray& text) {
+        QByteArray bytes = clean;
+        bytes.replace(at, text.size(), text);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool reads;
+        qsizetype length; // of the string read
+    } cases[] = {
+        {"clean", clean, true, 5 * kSlice + 777},
+        {"reference across a slice's end", withAt(kSlice - 2, "&#x0;"), false, 0},
+        {"'&' as a slice's last byte", withAt(2 * kSlice - 1, "&#00;"), false, 0},
+        {"raw NUL in the last slice", withAt(clean.size() - tail.size() - 3, QByteArray(1, '\0')), false, 0},
+        {"a reference that is no NUL across a slice's end", withAt(3 * kSlice - 3, "&#x51;"), true, 5 * kSlice + 772},
+    };
+    const QString folder = testsupport::makeTempFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(folder).filePath(QStringLiteral("large.plist"));
+        ASSERT_TRUE(writeFileAtomically(path, c.bytes));
+        const auto bytes = readRegularFile(path, c.bytes.size());
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(*bytes == c.bytes);
+        EXPECT_FALSE(readRegularFile(path, c.bytes.size() - 1));
+        const auto value = PropertyList::readFile(path);
+        ASSERT_EQ(value.has_value(), c.reads);
+        if (c.reads)
+            EXPECT_EQ(value->toList().value(0).toString().size(), c.length);
+    }
+}
