@@ -10,7 +10,7 @@
 // with the decoder threads the engine's readers use, pictures shown still
 // for the whole length; a track with neither takes a test source.
 //
-//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode|none] [--load N]
+//   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode|x264|none] [--load N]
 //                        [--peer-keyint ours|N]
 //
 // RATE is read as ffmpeg reads "-b:v": bits per second with an optional SI
@@ -25,8 +25,11 @@
 // own time left out of its figures): a machine whose cores are partly taken.
 // With --peer transcode the peer is ffmpeg's plain transcode of the first
 // video clip's file instead (the same codecs, rates and length): the figure
-// for a one-clip project. With --peer none only our side runs (for repeated
-// runs of the start; the peer's figures read 0).
+// for a one-clip project. With --peer x264 the peer is x264 alone on our own
+// export's pictures (decoded from OUTPUT, at our key-frame interval unless
+// --peer-keyint says otherwise, no sound): the encoder's own floor on this
+// machine. With --peer none only our side runs (for repeated runs of the
+// start; the peer's figures read 0).
 //
 // The line before it: where the frame loop's time went, per frame in
 // milliseconds (request: how long the call asking for a frame holds the
@@ -111,7 +114,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] "
-                             "[--peer transcode|none] [--load N] [--peer-keyint ours|N]\n");
+                             "[--peer transcode|x264|none] [--load N] [--peer-keyint ours|N]\n");
         return 2;
     }
     const QString folder = args[1];
@@ -120,6 +123,7 @@ int main(int argc, char** argv)
     QString preset;
     bool transcodePeer = false;
     bool noPeer = false;
+    bool encoderPeer = false;
     int load = 0;
     QString peerKeyint;
     for (int i = 3; i < args.size(); i += 2) {
@@ -138,6 +142,8 @@ int main(int argc, char** argv)
             preset = args[i + 1];
         } else if (args[i] == "--peer" && args[i + 1] == "transcode") {
             transcodePeer = true;
+        } else if (args[i] == "--peer" && args[i + 1] == "x264") {
+            encoderPeer = true;
         } else if (args[i] == "--peer" && args[i + 1] == "none") {
             noPeer = true;
         } else if (args[i] == "--peer-keyint") {
@@ -166,7 +172,10 @@ int main(int argc, char** argv)
         kbps = int(size.width() * size.height() * fps * 24 / 1000 / 80 * 0.75);
 
     // The export's own interval, as its H.264 writer sets it.
-    const int keyint = peerKeyint.isEmpty() ? 0 : peerKeyint == "ours" ? int(std::nearbyint(fps * 0.25)) : peerKeyint.toInt();
+    const int ownKeyint = int(std::nearbyint(fps * 0.25));
+    const int keyint = peerKeyint.isEmpty() ? (encoderPeer ? ownKeyint : 0)
+                       : peerKeyint == "ours" ? ownKeyint
+                                              : peerKeyint.toInt();
 
     auto exporter = VevuVideoExport::initWithProject(project);
     exporter->setDisableAutoSize(true);
@@ -266,6 +275,11 @@ int main(int argc, char** argv)
                                      preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
                                      QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
                                      scratch.filePath("peer.mp4")};
+        if (encoderPeer)
+            command = QStringList{"-nostdin", "-v", "error", "-y", "-threads", threads, "-i", QStringLiteral("file:") + output,
+                                  "-map", "0:v", "-c:v", "libx264", "-preset",
+                                  preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
+                                  QString::number(kbps) + "k", scratch.filePath("peer.mp4")};
         if (keyint > 0) { // before the output file, the last argument
             command.insert(command.size() - 1, QStringLiteral("-g"));
             command.insert(command.size() - 1, QString::number(keyint));
