@@ -20,6 +20,35 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
+# The platform layer's and the engine's suites, its views' included, once
+# more under ThreadSanitizer, in a tree of their own without the application.
+# It is built with clang too, which compiles it in well under gcc's time: its
+# suites start their helper programs with posix_spawn (tests/support's
+# ChildProcess), never through QProcess, whose child code clang's runtime
+# fails its own check in. The shader module and the generated resources are
+# built without sanitizers: it copies the test tree's.
+TSAN_BUILD=build/tsan
+build_tsan_tree() {
+  cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null &&
+    cmake --build "$TSAN_BUILD" -j "$JOBS"
+}
+# That tree is built while the test tree's suites run, at the lowest
+# priority: the suites spend much of their time waiting (on sound and X
+# servers, recordings, timers, their processes' start and end), and the build
+# takes only the processor time they leave instead of adding its whole length
+# after theirs. It runs as a job of its own (set -m: its own process group),
+# so that a failed suite ends the build with it; its output is shown when it
+# is done.
+mkdir -p "$TSAN_BUILD"
+TSAN_LOG="$PWD/$TSAN_BUILD/build-output.log"
+set -m
+(renice -n 19 -p "$BASHPID" >/dev/null && build_tsan_tree) >"$TSAN_LOG" 2>&1 &
+TSAN_BUILD_PID=$!
+set +m
+trap 'kill -- -"$TSAN_BUILD_PID" 2>/dev/null || true' EXIT
+
 export QT_QPA_PLATFORM=offscreen
 # intercept_tls_get_addr=0: clang 14's runtime guesses that a thread-local
 # block of a loaded module carries the header glibc dropped in 2.25, when
@@ -32,18 +61,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 
-# The platform layer's and the engine's suites, its views' included, once
-# more under ThreadSanitizer, in a tree of their own without the application.
-# It is built with clang too, which compiles it in well under gcc's time: its
-# suites start their helper programs with posix_spawn (tests/support's
-# ChildProcess), never through QProcess, whose child code clang's runtime
-# fails its own check in. The shader module and the generated resources are
-# built without sanitizers: it copies the test tree's.
-TSAN_BUILD=build/tsan
-cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON -DTAVLO_RESOURCES_FROM="$PWD/$BUILD/bin/resources" >/dev/null
-cmake --build "$TSAN_BUILD" -j "$JOBS"
+status=0
+wait "$TSAN_BUILD_PID" || status=$?
+trap - EXIT
+cat "$TSAN_LOG"
+if [ "$status" -ne 0 ]; then
+  echo "the ThreadSanitizer tree failed to build" >&2
+  exit "$status"
+fi
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
