@@ -72,5 +72,8 @@ fi
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
+# One job more than the processors: these suites too spend a third of
+# their time waiting, and on a machine with few processors one more suite
+# running takes much of that time up.
 cd "$TSAN_BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 600
+ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600

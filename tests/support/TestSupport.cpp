@@ -44,6 +44,12 @@ void pumpMainFor(double seconds)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+void pumpMainOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+}
+
 QString sandboxFolder()
 {
     return qEnvironmentVariable("HOME");

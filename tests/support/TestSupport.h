@@ -17,6 +17,12 @@ bool pumpMainUntil(const std::function<bool()>& condition, double timeoutSeconds
 // Runs the main queue for the given time.
 void pumpMainFor(double seconds);
 
+// One pass of the main queue, then a millisecond's sleep: the step of a loop
+// that waits for work done on other threads, which a loop of bare passes
+// would keep from a processor (each pass returns at once when nothing is
+// due), as the two helpers above do.
+void pumpMainOnce();
+
 // The per-process scratch folder that stands for the user's home; every
 // XDG place points inside it.
 QString sandboxFolder();

@@ -9,6 +9,7 @@
 #include "media/TLDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,7 +27,7 @@ bool spinUntil(const std::function<bool()>& done)
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     return done();
 }
 

@@ -4,6 +4,7 @@
 #include "resources/FilterImageManager.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ struct Waiter {
         QElapsedTimer timer;
         timer.start();
         while (!image && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testsupport::pumpMainOnce();
         return image.has_value();
     }
 };

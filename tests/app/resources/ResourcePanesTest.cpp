@@ -14,6 +14,7 @@
 #include "app/shell/HttpStub.h"
 #include "media/TLDataManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ bool spinPanesUntil(const std::function<bool()>& done)
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     return done();
 }
 
@@ -303,7 +304,7 @@ TEST_F(ResourcePanesTest, AnEmptyStickerCatalogueIsAskedForOnceMore)
     // The first answer is empty: the browser asks once more, and then no more.
     ASSERT_TRUE(spinPanesUntil([&] { return server.requests().size() >= 2 && !stickers->isLoading; }));
     for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().value(0).target, QByteArray("/api/pictures/list"));
     EXPECT_TRUE(view.infomationArr().isEmpty());

@@ -16,6 +16,7 @@
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VETrackItem.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,14 @@ void waitFor(const std::function<bool()>& done, int ms = 3000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
 }
 
 void spin(int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
 }
 
 struct Launch {

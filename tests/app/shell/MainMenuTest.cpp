@@ -130,7 +130,7 @@ TEST(MainMenu, UndoAndRedoFollowTheHistoryAndStayInertInATextField)
     field->setFocus();
     QDeadlineTimer deadline(2000);
     while (QApplication::focusWidget() != field && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
         field->setFocus();
     }
     ASSERT_EQ(QApplication::focusWidget(), field);

@@ -1,6 +1,7 @@
 #include "shell/RequestServerNet.h"
 
 #include "HttpStub.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ void waitForServer(const std::function<bool()>& done, int ms = 3000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
 }
 } // namespace
 

@@ -48,6 +48,6 @@ TEST(SingleInstance, TwoSessionsKeepTheirFilesApart)
     EXPECT_TRUE(sameSession.handToRunningInstance({QStringLiteral("/tmp/mine.tvpj")}));
     QDeadlineTimer deadline(5000);
     while (received.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/mine.tvpj")});
 }

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ void waitFor(const std::function<bool()>& done, int ms = 5000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
 }
 
 void fakeKey(xcb_connection_t* connection, Display* display, unsigned long keysym, bool press)
@@ -85,7 +86,7 @@ TEST(DesktopIntegration, DefaultShortcutsGrabCtrl1AndCtrl2AndAPressPostsTheNotif
     fakeKey(connection, display, XK_Control_L, false);
     QDeadlineTimer quiet(300);
     while (!quiet.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     EXPECT_TRUE(received.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "uikit/BackingStorePrefault.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ QImage firstFrame(QWidget& window)
     window.show();
     QDeadlineTimer deadline(5000);
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
     QCoreApplication::processEvents();
     auto* device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)

@@ -71,11 +71,11 @@ void waitFor(Outcome& outcome)
             if (outcome.calls > 0 || deadline.hasExpired())
                 break;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     }
     QDeadlineTimer grace(150);
     while (!grace.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
 }
 
 // A project of one clip filling the canvas from 0 to the project's end.

@@ -105,11 +105,11 @@ struct Conversion {
                 if (calls > 0 || deadline.hasExpired())
                     break;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testsupport::pumpMainOnce();
         }
         QDeadlineTimer grace(150);
         while (!grace.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testsupport::pumpMainOnce();
     }
 };
 
@@ -354,7 +354,7 @@ TEST(QuickSingleFileConvert, CopiesMatchingStreamsRewritesOthersAndDeclinesRotat
         EXPECT_FALSE(run.supported);
         QDeadlineTimer grace(200);
         while (!grace.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testsupport::pumpMainOnce();
         EXPECT_EQ(run.calls, 0);
         EXPECT_EQ(run.progress.load(), 0);
     }
@@ -381,7 +381,7 @@ TEST(QuickSingleFileConvert, AConversionJobOfOneFileTakesTheQuickPath)
     EXPECT_FALSE(job->videoExport());
     QDeadlineTimer deadline(30000);
     while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(success);
     EXPECT_EQ(exporttest::readBack(out).width, 48);

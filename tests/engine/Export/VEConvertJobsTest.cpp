@@ -27,7 +27,7 @@ void waitFor(const Done& done)
 {
     QDeadlineTimer deadline(30000);
     while (done.calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
 }
 
 VEConvert::CompletionHandler record(Done& done)
@@ -127,7 +127,7 @@ TEST(VEConvertJobs, TrimKeepsOrCutsOutTheRangeAndSeparationWritesTheSound)
     });
     QDeadlineTimer deadline(30000);
     while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(error.isEmpty()) << error.value("message").toString().toStdString();
     const exporttest::MediaFacts facts = exporttest::readBack(sound);

@@ -19,7 +19,7 @@ void spin(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
 }
 
 std::shared_ptr<VEProject> projectWithClip(double duration)

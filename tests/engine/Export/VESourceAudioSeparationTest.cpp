@@ -24,7 +24,7 @@ std::optional<QString> waitForPath(const std::shared_ptr<VESource>& clip, int ti
     vesourceaudio::separateAudio(clip, [&](const QString& path) { result = path; });
     QDeadlineTimer deadline(timeoutMs);
     while (!result && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::pumpMainOnce();
     return result;
 }
 

@@ -55,6 +55,9 @@ VevuExportSources standIn()
         for (int i = 0; i < frames * channels; ++i)
             samples[i] = 0.25f * float(std::sin(i * 0.05));
     };
+    // It takes requests at once: the loop starts without the launch's fixed
+    // delays, as with a project render that is ready.
+    s.whenReady = [](std::function<void()> ready) { ready(); };
     return s;
 }
 
@@ -94,9 +97,7 @@ TEST_P(ExportEveryContainer, ProbesBackAsAsked)
                                  finished = ok;
                                  error = e;
                              });
-    QDeadlineTimer deadline(60000);
-    while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::pumpMainUntil([&] { return calls != 0; }, 60);
     ASSERT_EQ(calls, 1);
     const bool encodable = VEConvertManager::isCodecAvailable(video) && VEConvertManager::isCodecAvailable(audio);
     if (!encodable) {
@@ -170,9 +171,7 @@ TEST_P(ExportEverySoundContainer, ProbesBackAsAsked)
                                  finished = ok;
                                  error = e;
                              });
-    QDeadlineTimer deadline(60000);
-    while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::pumpMainUntil([&] { return calls != 0; }, 60);
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(exporter->isOnlyAudio());
     const std::string codec = GetParam().codec;

@@ -159,7 +159,7 @@ TEST_P(VevuVideoExportOrder, EveryFrameOnceInOrderAtItsTime)
                              });
     QDeadlineTimer deadline(90000);
     while (calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     ASSERT_EQ(calls, 1);
     ASSERT_TRUE(finished) << message.toStdString();
     EXPECT_EQ(exporter->framesWritten(), c.frames);
@@ -218,7 +218,7 @@ TEST(VevuVideoExportColour, ThePlanesAreWhatTheFileSays)
                                  });
         QDeadlineTimer deadline(60000);
         while (calls == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::pumpMainOnce();
         ASSERT_TRUE(finished);
         const Centre centre = centreOf(path);
         ASSERT_TRUE(centre.ok);

@@ -119,7 +119,7 @@ ProjectOutcome exportProject(const std::shared_ptr<VEProject>& project, const QS
                              });
     QDeadlineTimer deadline(60000);
     while (outcome.calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     return outcome;
 }
 
@@ -238,7 +238,7 @@ TEST(VevuVideoExportProject, AnOddCanvasExportsAtEvenSides)
                                  });
         QDeadlineTimer deadline(60000);
         while (outcome.calls == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::pumpMainOnce();
         ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
         const exporttest::MediaFacts facts = exporttest::readBack(path);
         ASSERT_TRUE(facts.opened);

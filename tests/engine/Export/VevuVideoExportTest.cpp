@@ -98,6 +98,9 @@ struct StandIn {
                     samples[i * channels + c] = 0.5f * float(std::sin(2 * M_PI * 440 * double(start + i) / rate));
         };
         s.clearCaches = [this] { ++cleared; };
+        // A stand-in render takes requests at once: the loop starts without
+        // the launch's fixed delays, as with a project render that is ready.
+        s.whenReady = [](std::function<void()> ready) { ready(); };
         return s;
     }
 };
@@ -122,10 +125,10 @@ void waitFor(const Result& result)
 {
     QDeadlineTimer deadline(60000);
     while (result.calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     QDeadlineTimer grace(200);
     while (!grace.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
 }
 
 Result run(const std::shared_ptr<VevuVideoExport>& exporter, const QString& path, QSizeF size, float fps,
@@ -372,7 +375,7 @@ TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
         waitFor(result);
         QDeadlineTimer settle(1500);
         while (!settle.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::pumpMainOnce();
         EXPECT_EQ(result.calls, 1);
         EXPECT_FALSE(result.finished);
         EXPECT_EQ(result.error.value("message").toString(), "stop export");

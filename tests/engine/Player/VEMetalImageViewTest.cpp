@@ -8,6 +8,7 @@
 #include "platform/gpu/Buffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Texture.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
     while (!done()) {
         if (timer.elapsed() > ms)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        testsupport::pumpMainOnce();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // from another one.
 
 #include "Core/Player/VEParticleEffectExport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,7 +137,7 @@ bool waitFor(const std::atomic<bool>& flag)
     QElapsedTimer timer;
     timer.start();
     while (!flag.load() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     QCoreApplication::processEvents();
     return flag.load();
 }

@@ -5,6 +5,7 @@
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VESource.h"
 #include "Core/Render/VEProjectRender.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -243,7 +244,7 @@ ExportOutcome exportProject(const std::shared_ptr<VEProject>& project, const QSt
                              });
     const QDeadlineTimer deadline(60000);
     while (outcome.calls == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::pumpMainOnce();
     return outcome;
 }
 
