@@ -25,6 +25,13 @@ namespace {
 constexpr int kColumns = 9;
 constexpr int kGridTop = 96;
 
+// The text in the interface language. Not named tr(): inside the members that is QObject::tr, whose
+// context (the class's name) no string table has.
+QString lt(const char* key)
+{
+    return uikit::localizedString(QString::fromLatin1(key));
+}
+
 bool isClear(const QColor& color)
 {
     return !color.isValid() || color.alphaF() < 0.001;
@@ -65,9 +72,9 @@ QStringList EditColorItem::menuTitles() const
 {
     if (tagIndex == 11000)
         return {};
-    QStringList titles{tr("Remove the color")};
+    QStringList titles{lt("Remove the color")};
     if (canReplace && canReplace(const_cast<EditColorItem*>(this)))
-        titles << tr("Replace the color");
+        titles << lt("Replace the color");
     return titles;
 }
 
@@ -92,7 +99,7 @@ void EditColorItem::mousePressEvent(QMouseEvent* event)
     const QStringList titles = menuTitles();
     if (titles.isEmpty())
         return;
-    QMenu menu(tr("Color"), this);
+    QMenu menu(lt("Color"), this);
     QAction* remove = menu.addAction(titles[0]);
     QAction* replace = titles.size() > 1 ? menu.addAction(titles[1]) : nullptr;
     QAction* chosen = menu.exec(event->globalPosition().toPoint());
@@ -156,8 +163,8 @@ VideoEdit_ColorView::~VideoEdit_ColorView()
 
 void VideoEdit_ColorView::updateLanguage()
 {
-    colorTitleLbl_->setText(tr("Background Color"));
-    colorRebackBtn_->setToolTip(tr("Reset"));
+    colorTitleLbl_->setText(lt("Background Color"));
+    colorRebackBtn_->setToolTip(lt("Reset"));
 }
 
 const std::vector<QColor>& VideoEdit_ColorView::presetColors()
@@ -175,7 +182,7 @@ const std::vector<QColor>& VideoEdit_ColorView::presetColors()
 
 QString VideoEdit_ColorView::colorText(const QColor& color)
 {
-    return isClear(color) ? tr("None") : ui::HexColor::hexStringWithColor(color);
+    return isClear(color) ? lt("None") : ui::HexColor::hexStringWithColor(color);
 }
 
 void VideoEdit_ColorView::loadColors()

@@ -1808,6 +1808,8 @@
     <message>
         <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
         <translation>即使所选窗口移动或被遮挡，窗口中的所有活动都能被录制。</translation>
+    </message>
+    <message>
         <source>Equalizer</source>
         <translation>均衡器</translation>
     </message>
@@ -1894,6 +1896,8 @@
     <message>
         <source>Select Area</source>
         <translation>选择区域</translation>
+    </message>
+    <message>
         <source>Advanced</source>
         <translation>高级</translation>
     </message>
@@ -1924,6 +1928,8 @@
     <message>
         <source>Audio Detection</source>
         <translation>音频检测</translation>
+    </message>
+    <message>
         <source>Transform</source>
         <translation>变换</translation>
     </message>
@@ -1978,6 +1984,8 @@
     <message>
         <source>The name '%1' is already taken. Please choose a different name.</source>
         <translation>名称“%1”已被使用，请换一个名称。</translation>
+    </message>
+    <message>
         <source>Remove the color</source>
         <translation>删除颜色</translation>
     </message>
@@ -2056,6 +2064,638 @@
     <message>
         <source>The export failed: %1</source>
         <translation>导出失败：%1</translation>
+    </message>
+    <message>
+        <source>Remove Effects</source>
+        <translation>移除特效</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the selected media? The media in the track will also be deleted.</source>
+        <translation>确定要删除所选媒体吗？轨道中的该媒体也会被删除。</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this media? It cannot be restored after deletion.</source>
+        <translation>确定要删除此媒体吗？删除后无法恢复。</translation>
+    </message>
+    <message>
+        <source>Add Transition</source>
+        <translation>添加转场</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>转场</translation>
+    </message>
+    <message>
+        <source>Add Animation</source>
+        <translation>添加动画</translation>
+    </message>
+    <message>
+        <source>Add Mosaic</source>
+        <translation>添加马赛克</translation>
+    </message>
+    <message>
+        <source>Add Background</source>
+        <translation>添加背景</translation>
+    </message>
+    <message>
+        <source>Locate to The Rule</source>
+        <translation>定位到标尺</translation>
+    </message>
+    <message>
+        <source>Add Mark (M)</source>
+        <translation>添加标记 (M)</translation>
+    </message>
+    <message>
+        <source>The files in the folder will be deleted at the same time, sure to delete?</source>
+        <translation>文件夹中的文件将被一并删除，确定要删除吗？</translation>
+    </message>
+    <message>
+        <source>The files in the folder have been added to the track, and deleting the folder will also delete the clips in the track. Sure to delete it?</source>
+        <translation>文件夹中的文件已添加到轨道，删除文件夹也会删除轨道中的片段。确定要删除吗？</translation>
+    </message>
+    <message>
+        <source>Sound Track</source>
+        <translation>声道</translation>
+    </message>
+    <message>
+        <source>Bit Rate</source>
+        <translation>比特率</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>分享</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>良好</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>We will export the best size in this range for you, because the final video size cannot be accurately predicted.</source>
+        <translation>由于无法准确预测最终的视频大小，我们将在此范围内为你导出最合适的大小。</translation>
+    </message>
+    <message>
+        <source>The current project settings are inconsistent with the platform settings. If you continue to export, the black background will be automatically filled.</source>
+        <translation>当前项目设置与平台设置不一致。如果继续导出，将自动填充黑色背景。</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>文件大小</translation>
+    </message>
+    <message>
+        <source>Fuzzy</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>Sound FX</source>
+        <translation>音效</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation>锐化</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Color Temperature</source>
+        <translation>色温</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <source>Invert Mask</source>
+        <translation>反转蒙版</translation>
+    </message>
+    <message>
+        <source>Speed Control</source>
+        <translation>变速</translation>
+    </message>
+    <message>
+        <source>Customize</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>两端对齐</translation>
+    </message>
+    <message>
+        <source>Text Box</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Tracking</source>
+        <translation>字间距</translation>
+    </message>
+    <message>
+        <source>Line Spacing</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>描边</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Media Folder</source>
+        <translation>媒体文件夹</translation>
+    </message>
+    <message>
+        <source>Back to Start</source>
+        <translation>回到开头</translation>
+    </message>
+    <message>
+        <source>Mute Project</source>
+        <translation>项目静音</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>Resume Recording</source>
+        <translation>继续录制</translation>
+    </message>
+    <message>
+        <source>Don't show next time</source>
+        <translation>下次不再显示</translation>
+    </message>
+    <message>
+        <source>Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in case it is interrupted.</source>
+        <translation>%@ 录制出现问题，请锁定 iPhone/iPad 的屏幕方向，以免录制中断。</translation>
+    </message>
+    <message>
+        <source>Something wrong... Please keep your device active.</source>
+        <translation>出现问题……请保持设备处于活动状态。</translation>
+    </message>
+    <message>
+        <source>Fix Now</source>
+        <translation>立即修复</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>The picture-in-picture recording is unable to be opened since it failed to detect camera device.</source>
+        <translation>未检测到摄像头，无法开启画中画录制。</translation>
+    </message>
+    <message>
+        <source>Picture in Picture Mode</source>
+        <translation>画中画模式</translation>
+    </message>
+    <message>
+        <source>The picture-in-picture recording cannot be opened since your target recording area is less than %@.</source>
+        <translation>目标录制区域小于 %@，无法开启画中画录制。</translation>
+    </message>
+    <message>
+        <source>Click the upper icon to stop recording</source>
+        <translation>点击上方图标停止录制</translation>
+    </message>
+    <message>
+        <source>Entrance</source>
+        <translation>入场</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>出场</translation>
+    </message>
+    <message>
+        <source>Cycle</source>
+        <translation>循环</translation>
+    </message>
+    <message>
+        <source>Special Effects</source>
+        <translation>特效</translation>
+    </message>
+    <message>
+        <source>Drag media and effects here to create your video.</source>
+        <translation>将媒体和特效拖到这里，开始制作你的视频。</translation>
+    </message>
+    <message>
+        <source> Cancel </source>
+        <translation> 取消 </translation>
+    </message>
+    <message>
+        <source>The sticker's colour could not be saved.</source>
+        <translation>无法保存贴纸的颜色。</translation>
+    </message>
+    <message>
+        <source>iOS Device</source>
+        <translation>iOS 设备</translation>
+    </message>
+    <message>
+        <source>iOS Devices</source>
+        <translation>iOS 设备</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>水</translation>
+    </message>
+    <message>
+        <source>B&amp;W</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>Vintage</source>
+        <translation>复古</translation>
+    </message>
+    <message>
+        <source>Forest</source>
+        <translation>森林</translation>
+    </message>
+    <message>
+        <source>Sand</source>
+        <translation>沙</translation>
+    </message>
+    <message>
+        <source>Gold</source>
+        <translation>金</translation>
+    </message>
+    <message>
+        <source>Sky</source>
+        <translation>天空</translation>
+    </message>
+    <message>
+        <source>Grass</source>
+        <translation>草地</translation>
+    </message>
+    <message>
+        <source>Licorice</source>
+        <translation>甘草</translation>
+    </message>
+    <message>
+        <source>Basalt</source>
+        <translation>玄武岩</translation>
+    </message>
+    <message>
+        <source>Malachite</source>
+        <translation>孔雀石</translation>
+    </message>
+    <message>
+        <source>Gymnopedies</source>
+        <translation>吉诺佩蒂</translation>
+    </message>
+    <message>
+        <source>Creek</source>
+        <translation>小溪</translation>
+    </message>
+    <message>
+        <source>Kyoto</source>
+        <translation>京都</translation>
+    </message>
+    <message>
+        <source>Bluevelvet</source>
+        <translation>蓝丝绒</translation>
+    </message>
+    <message>
+        <source>Velde</source>
+        <translation>维尔德</translation>
+    </message>
+    <message>
+        <source>Rosewood</source>
+        <translation>玫瑰木</translation>
+    </message>
+    <message>
+        <source>Thames</source>
+        <translation>泰晤士</translation>
+    </message>
+    <message>
+        <source>Beautiful</source>
+        <translation>美颜</translation>
+    </message>
+    <message>
+        <source>Relief</source>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>Radialblur</source>
+        <translation>径向模糊</translation>
+    </message>
+    <message>
+        <source>Linearblur</source>
+        <translation>线性模糊</translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <translation>三角</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>霓虹</translation>
+    </message>
+    <message>
+        <source>Ghost</source>
+        <translation>幻影</translation>
+    </message>
+    <message>
+        <source>Swirl</source>
+        <translation>漩涡</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>鱼眼</translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation>波浪</translation>
+    </message>
+    <message>
+        <source>Whirlpool</source>
+        <translation>旋涡</translation>
+    </message>
+    <message>
+        <source>Glitch</source>
+        <translation>故障</translation>
+    </message>
+    <message>
+        <source>TVwall</source>
+        <translation>电视墙</translation>
+    </message>
+    <message>
+        <source>Videowall</source>
+        <translation>视频墙</translation>
+    </message>
+    <message>
+        <source>Wipe Down</source>
+        <translation>向下擦除</translation>
+    </message>
+    <message>
+        <source>Closing</source>
+        <translation>闭幕</translation>
+    </message>
+    <message>
+        <source>Vertical Open</source>
+        <translation>垂直展开</translation>
+    </message>
+    <message>
+        <source>Shaking</source>
+        <translation>抖动</translation>
+    </message>
+    <message>
+        <source>Agfa Ultra</source>
+        <translation>爱克发 Ultra</translation>
+    </message>
+    <message>
+        <source>B&amp;W Classic</source>
+        <translation>经典黑白</translation>
+    </message>
+    <message>
+        <source>Bright Sun</source>
+        <translation>明媚阳光</translation>
+    </message>
+    <message>
+        <source>Kodak 160</source>
+        <translation>柯达 160</translation>
+    </message>
+    <message>
+        <source>Legacy</source>
+        <translation>怀旧</translation>
+    </message>
+    <message>
+        <source>Bleach</source>
+        <translation>漂白</translation>
+    </message>
+    <message>
+        <source>Candlelight</source>
+        <translation>烛光</translation>
+    </message>
+    <message>
+        <source>Crisp-Warm</source>
+        <translation>清爽暖调</translation>
+    </message>
+    <message>
+        <source>Crisp-Winter</source>
+        <translation>清爽冬日</translation>
+    </message>
+    <message>
+        <source>DropBlues</source>
+        <translation>忧郁蓝</translation>
+    </message>
+    <message>
+        <source>EdgyAmber</source>
+        <translation>琥珀</translation>
+    </message>
+    <message>
+        <source>Fall Colors</source>
+        <translation>秋色</translation>
+    </message>
+    <message>
+        <source>Filmstock</source>
+        <translation>胶片</translation>
+    </message>
+    <message>
+        <source>FoggyNight</source>
+        <translation>雾夜</translation>
+    </message>
+    <message>
+        <source>Fuji 2393</source>
+        <translation>富士 2393</translation>
+    </message>
+    <message>
+        <source>Fuji 2395</source>
+        <translation>富士 2395</translation>
+    </message>
+    <message>
+        <source>Fuji 3510</source>
+        <translation>富士 3510</translation>
+    </message>
+    <message>
+        <source>Fuji F2393</source>
+        <translation>富士 F2393</translation>
+    </message>
+    <message>
+        <source>Fuji F2395</source>
+        <translation>富士 F2395</translation>
+    </message>
+    <message>
+        <source>Bleak</source>
+        <translation>萧瑟</translation>
+    </message>
+    <message>
+        <source>HorrorBlue</source>
+        <translation>惊悚蓝</translation>
+    </message>
+    <message>
+        <source>Kodak 2395</source>
+        <translation>柯达 2395</translation>
+    </message>
+    <message>
+        <source>Kodak 5205</source>
+        <translation>柯达 5205</translation>
+    </message>
+    <message>
+        <source>Kodak 5218</source>
+        <translation>柯达 5218</translation>
+    </message>
+    <message>
+        <source>LateSunset</source>
+        <translation>日落</translation>
+    </message>
+    <message>
+        <source>Moonlight</source>
+        <translation>月光</translation>
+    </message>
+    <message>
+        <source>Night&amp;Day</source>
+        <translation>昼夜</translation>
+    </message>
+    <message>
+        <source>Soft-Warm</source>
+        <translation>柔和暖调</translation>
+    </message>
+    <message>
+        <source>TealOrange</source>
+        <translation>青橙</translation>
+    </message>
+    <message>
+        <source>Tension</source>
+        <translation>张力</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>六边形</translation>
+    </message>
+    <message>
+        <source>Grainy</source>
+        <translation>颗粒</translation>
+    </message>
+    <message>
+        <source>After clicking on Transform, select a resource on the track/on the preview interface, and drag the dotted box to freely change its size and position;
+Click Transform again or press ESC to exit the editing mode.</source>
+        <translation>点击变换后，在轨道上或预览界面中选中一个素材，拖动虚线框即可自由改变它的大小和位置；
+再次点击变换或按 ESC 键退出编辑模式。</translation>
+    </message>
+    <message>
+        <source>No sound card detected. It will cause to sound
+recording failure. Do you want to fix it?</source>
+        <translation>未检测到声卡，这将导致声音
+录制失败。是否立即修复？</translation>
+    </message>
+    <message>
+        <source>You are using Window Recording now. If you minimize the target window, it will cause recording failure. Your recording paused automatically, we recommended that you restore the target window and resume recording. </source>
+        <translation>你正在使用窗口录制。如果最小化目标窗口，将导致录制失败。录制已自动暂停，建议你还原目标窗口后继续录制。</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>Pentagram</source>
+        <translation>五角星</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>正方形</translation>
+    </message>
+    <message>
+        <source>Dialoge</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>Love</source>
+        <translation>爱心</translation>
+    </message>
+    <message>
+        <source>Opening</source>
+        <translation>开口</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>静态</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>基础</translation>
+    </message>
+    <message>
+        <source>Festival</source>
+        <translation>节日</translation>
+    </message>
+    <message>
+        <source>National Day</source>
+        <translation>国庆</translation>
     </message>
 </context>
 </TS>

@@ -1808,6 +1808,8 @@
     <message>
         <source>All activities in the window can be recorded even if the selected window moves, or is covered.</source>
         <translation>即使所選視窗移動或被遮擋，視窗中的所有活動都能被錄製。</translation>
+    </message>
+    <message>
         <source>Equalizer</source>
         <translation>等化器</translation>
     </message>
@@ -1894,6 +1896,8 @@
     <message>
         <source>Select Area</source>
         <translation>選擇區域</translation>
+    </message>
+    <message>
         <source>Advanced</source>
         <translation>進階</translation>
     </message>
@@ -1924,6 +1928,8 @@
     <message>
         <source>Audio Detection</source>
         <translation>音訊偵測</translation>
+    </message>
+    <message>
         <source>Transform</source>
         <translation>變換</translation>
     </message>
@@ -1978,6 +1984,8 @@
     <message>
         <source>The name '%1' is already taken. Please choose a different name.</source>
         <translation>名稱「%1」已被使用，請換一個名稱。</translation>
+    </message>
+    <message>
         <source>Remove the color</source>
         <translation>刪除顏色</translation>
     </message>
@@ -2056,6 +2064,638 @@
     <message>
         <source>The export failed: %1</source>
         <translation>匯出失敗：%1</translation>
+    </message>
+    <message>
+        <source>Remove Effects</source>
+        <translation>移除特效</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the selected media? The media in the track will also be deleted.</source>
+        <translation>確定要刪除所選媒體嗎？軌道中的該媒體也會被刪除。</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this media? It cannot be restored after deletion.</source>
+        <translation>確定要刪除此媒體嗎？刪除後無法復原。</translation>
+    </message>
+    <message>
+        <source>Add Transition</source>
+        <translation>新增轉場</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>轉場</translation>
+    </message>
+    <message>
+        <source>Add Animation</source>
+        <translation>新增動畫</translation>
+    </message>
+    <message>
+        <source>Add Mosaic</source>
+        <translation>新增馬賽克</translation>
+    </message>
+    <message>
+        <source>Add Background</source>
+        <translation>新增背景</translation>
+    </message>
+    <message>
+        <source>Locate to The Rule</source>
+        <translation>定位到尺規</translation>
+    </message>
+    <message>
+        <source>Add Mark (M)</source>
+        <translation>新增標記 (M)</translation>
+    </message>
+    <message>
+        <source>The files in the folder will be deleted at the same time, sure to delete?</source>
+        <translation>資料夾中的檔案將被一併刪除，確定要刪除嗎？</translation>
+    </message>
+    <message>
+        <source>The files in the folder have been added to the track, and deleting the folder will also delete the clips in the track. Sure to delete it?</source>
+        <translation>資料夾中的檔案已新增到軌道，刪除資料夾也會刪除軌道中的片段。確定要刪除嗎？</translation>
+    </message>
+    <message>
+        <source>Sound Track</source>
+        <translation>聲道</translation>
+    </message>
+    <message>
+        <source>Bit Rate</source>
+        <translation>位元率</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>裝置</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>分享</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>良好</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>較好</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>We will export the best size in this range for you, because the final video size cannot be accurately predicted.</source>
+        <translation>由於無法準確預測最終的影片大小，我們將在此範圍內為你輸出最合適的大小。</translation>
+    </message>
+    <message>
+        <source>The current project settings are inconsistent with the platform settings. If you continue to export, the black background will be automatically filled.</source>
+        <translation>目前專案設定與平台設定不一致。如果繼續輸出，將自動填滿黑色背景。</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>檔案名稱</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>檔案大小</translation>
+    </message>
+    <message>
+        <source>Fuzzy</source>
+        <translation>模糊</translation>
+    </message>
+    <message>
+        <source>Sound FX</source>
+        <translation>音效</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>對比度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>飽和度</translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation>銳利化</translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation>亮部</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>陰影</translation>
+    </message>
+    <message>
+        <source>Color Temperature</source>
+        <translation>色溫</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色調</translation>
+    </message>
+    <message>
+        <source>Invert Mask</source>
+        <translation>反轉遮罩</translation>
+    </message>
+    <message>
+        <source>Speed Control</source>
+        <translation>變速</translation>
+    </message>
+    <message>
+        <source>Customize</source>
+        <translation>自訂</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>置中</translation>
+    </message>
+    <message>
+        <source>Justified</source>
+        <translation>左右對齊</translation>
+    </message>
+    <message>
+        <source>Text Box</source>
+        <translation>文字方塊</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>對齊</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>樣式</translation>
+    </message>
+    <message>
+        <source>Tracking</source>
+        <translation>字元間距</translation>
+    </message>
+    <message>
+        <source>Line Spacing</source>
+        <translation>行距</translation>
+    </message>
+    <message>
+        <source>Stroke</source>
+        <translation>描邊</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填滿</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Media Folder</source>
+        <translation>媒體資料夾</translation>
+    </message>
+    <message>
+        <source>Back to Start</source>
+        <translation>回到開頭</translation>
+    </message>
+    <message>
+        <source>Mute Project</source>
+        <translation>專案靜音</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>Resume Recording</source>
+        <translation>繼續錄製</translation>
+    </message>
+    <message>
+        <source>Don't show next time</source>
+        <translation>下次不再顯示</translation>
+    </message>
+    <message>
+        <source>Something wrong with %@ recording, Please keep your iPhone/iPad screen orientation locked in case it is interrupted.</source>
+        <translation>%@ 錄製發生問題，請鎖定 iPhone/iPad 的螢幕方向，以免錄製中斷。</translation>
+    </message>
+    <message>
+        <source>Something wrong... Please keep your device active.</source>
+        <translation>發生問題……請保持裝置處於使用中狀態。</translation>
+    </message>
+    <message>
+        <source>Fix Now</source>
+        <translation>立即修復</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>開</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>關</translation>
+    </message>
+    <message>
+        <source>The picture-in-picture recording is unable to be opened since it failed to detect camera device.</source>
+        <translation>未偵測到攝影機，無法開啟子母畫面錄製。</translation>
+    </message>
+    <message>
+        <source>Picture in Picture Mode</source>
+        <translation>子母畫面模式</translation>
+    </message>
+    <message>
+        <source>The picture-in-picture recording cannot be opened since your target recording area is less than %@.</source>
+        <translation>目標錄製區域小於 %@，無法開啟子母畫面錄製。</translation>
+    </message>
+    <message>
+        <source>Click the upper icon to stop recording</source>
+        <translation>點擊上方圖示停止錄製</translation>
+    </message>
+    <message>
+        <source>Entrance</source>
+        <translation>進場</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>出場</translation>
+    </message>
+    <message>
+        <source>Cycle</source>
+        <translation>循環</translation>
+    </message>
+    <message>
+        <source>Special Effects</source>
+        <translation>特效</translation>
+    </message>
+    <message>
+        <source>Drag media and effects here to create your video.</source>
+        <translation>將媒體和特效拖到這裡，開始製作你的影片。</translation>
+    </message>
+    <message>
+        <source> Cancel </source>
+        <translation> 取消 </translation>
+    </message>
+    <message>
+        <source>The sticker's colour could not be saved.</source>
+        <translation>無法儲存貼圖的顏色。</translation>
+    </message>
+    <message>
+        <source>iOS Device</source>
+        <translation>iOS 裝置</translation>
+    </message>
+    <message>
+        <source>iOS Devices</source>
+        <translation>iOS 裝置</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>水</translation>
+    </message>
+    <message>
+        <source>B&amp;W</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>Vintage</source>
+        <translation>復古</translation>
+    </message>
+    <message>
+        <source>Forest</source>
+        <translation>森林</translation>
+    </message>
+    <message>
+        <source>Sand</source>
+        <translation>沙</translation>
+    </message>
+    <message>
+        <source>Gold</source>
+        <translation>金</translation>
+    </message>
+    <message>
+        <source>Sky</source>
+        <translation>天空</translation>
+    </message>
+    <message>
+        <source>Grass</source>
+        <translation>草地</translation>
+    </message>
+    <message>
+        <source>Licorice</source>
+        <translation>甘草</translation>
+    </message>
+    <message>
+        <source>Basalt</source>
+        <translation>玄武岩</translation>
+    </message>
+    <message>
+        <source>Malachite</source>
+        <translation>孔雀石</translation>
+    </message>
+    <message>
+        <source>Gymnopedies</source>
+        <translation>吉諾佩蒂</translation>
+    </message>
+    <message>
+        <source>Creek</source>
+        <translation>小溪</translation>
+    </message>
+    <message>
+        <source>Kyoto</source>
+        <translation>京都</translation>
+    </message>
+    <message>
+        <source>Bluevelvet</source>
+        <translation>藍絲絨</translation>
+    </message>
+    <message>
+        <source>Velde</source>
+        <translation>維爾德</translation>
+    </message>
+    <message>
+        <source>Rosewood</source>
+        <translation>玫瑰木</translation>
+    </message>
+    <message>
+        <source>Thames</source>
+        <translation>泰晤士</translation>
+    </message>
+    <message>
+        <source>Beautiful</source>
+        <translation>美顏</translation>
+    </message>
+    <message>
+        <source>Relief</source>
+        <translation>浮雕</translation>
+    </message>
+    <message>
+        <source>Radialblur</source>
+        <translation>放射模糊</translation>
+    </message>
+    <message>
+        <source>Linearblur</source>
+        <translation>線性模糊</translation>
+    </message>
+    <message>
+        <source>Triangle</source>
+        <translation>三角</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>霓虹</translation>
+    </message>
+    <message>
+        <source>Ghost</source>
+        <translation>幻影</translation>
+    </message>
+    <message>
+        <source>Swirl</source>
+        <translation>漩渦</translation>
+    </message>
+    <message>
+        <source>Fisheye</source>
+        <translation>魚眼</translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation>波浪</translation>
+    </message>
+    <message>
+        <source>Whirlpool</source>
+        <translation>旋渦</translation>
+    </message>
+    <message>
+        <source>Glitch</source>
+        <translation>故障</translation>
+    </message>
+    <message>
+        <source>TVwall</source>
+        <translation>電視牆</translation>
+    </message>
+    <message>
+        <source>Videowall</source>
+        <translation>影片牆</translation>
+    </message>
+    <message>
+        <source>Wipe Down</source>
+        <translation>向下擦除</translation>
+    </message>
+    <message>
+        <source>Closing</source>
+        <translation>閉幕</translation>
+    </message>
+    <message>
+        <source>Vertical Open</source>
+        <translation>垂直展開</translation>
+    </message>
+    <message>
+        <source>Shaking</source>
+        <translation>抖動</translation>
+    </message>
+    <message>
+        <source>Agfa Ultra</source>
+        <translation>愛克發 Ultra</translation>
+    </message>
+    <message>
+        <source>B&amp;W Classic</source>
+        <translation>經典黑白</translation>
+    </message>
+    <message>
+        <source>Bright Sun</source>
+        <translation>明媚陽光</translation>
+    </message>
+    <message>
+        <source>Kodak 160</source>
+        <translation>柯達 160</translation>
+    </message>
+    <message>
+        <source>Legacy</source>
+        <translation>懷舊</translation>
+    </message>
+    <message>
+        <source>Bleach</source>
+        <translation>漂白</translation>
+    </message>
+    <message>
+        <source>Candlelight</source>
+        <translation>燭光</translation>
+    </message>
+    <message>
+        <source>Crisp-Warm</source>
+        <translation>清爽暖調</translation>
+    </message>
+    <message>
+        <source>Crisp-Winter</source>
+        <translation>清爽冬日</translation>
+    </message>
+    <message>
+        <source>DropBlues</source>
+        <translation>憂鬱藍</translation>
+    </message>
+    <message>
+        <source>EdgyAmber</source>
+        <translation>琥珀</translation>
+    </message>
+    <message>
+        <source>Fall Colors</source>
+        <translation>秋色</translation>
+    </message>
+    <message>
+        <source>Filmstock</source>
+        <translation>底片</translation>
+    </message>
+    <message>
+        <source>FoggyNight</source>
+        <translation>霧夜</translation>
+    </message>
+    <message>
+        <source>Fuji 2393</source>
+        <translation>富士 2393</translation>
+    </message>
+    <message>
+        <source>Fuji 2395</source>
+        <translation>富士 2395</translation>
+    </message>
+    <message>
+        <source>Fuji 3510</source>
+        <translation>富士 3510</translation>
+    </message>
+    <message>
+        <source>Fuji F2393</source>
+        <translation>富士 F2393</translation>
+    </message>
+    <message>
+        <source>Fuji F2395</source>
+        <translation>富士 F2395</translation>
+    </message>
+    <message>
+        <source>Bleak</source>
+        <translation>蕭瑟</translation>
+    </message>
+    <message>
+        <source>HorrorBlue</source>
+        <translation>驚悚藍</translation>
+    </message>
+    <message>
+        <source>Kodak 2395</source>
+        <translation>柯達 2395</translation>
+    </message>
+    <message>
+        <source>Kodak 5205</source>
+        <translation>柯達 5205</translation>
+    </message>
+    <message>
+        <source>Kodak 5218</source>
+        <translation>柯達 5218</translation>
+    </message>
+    <message>
+        <source>LateSunset</source>
+        <translation>日落</translation>
+    </message>
+    <message>
+        <source>Moonlight</source>
+        <translation>月光</translation>
+    </message>
+    <message>
+        <source>Night&amp;Day</source>
+        <translation>晝夜</translation>
+    </message>
+    <message>
+        <source>Soft-Warm</source>
+        <translation>柔和暖調</translation>
+    </message>
+    <message>
+        <source>TealOrange</source>
+        <translation>青橙</translation>
+    </message>
+    <message>
+        <source>Tension</source>
+        <translation>張力</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>圓形</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>六邊形</translation>
+    </message>
+    <message>
+        <source>Grainy</source>
+        <translation>顆粒</translation>
+    </message>
+    <message>
+        <source>After clicking on Transform, select a resource on the track/on the preview interface, and drag the dotted box to freely change its size and position;
+Click Transform again or press ESC to exit the editing mode.</source>
+        <translation>點擊變換後，在軌道上或預覽介面中選取一個素材，拖曳虛線框即可自由改變它的大小和位置；
+再次點擊變換或按 ESC 鍵退出編輯模式。</translation>
+    </message>
+    <message>
+        <source>No sound card detected. It will cause to sound
+recording failure. Do you want to fix it?</source>
+        <translation>未偵測到音效卡，這將導致聲音
+錄製失敗。是否立即修復？</translation>
+    </message>
+    <message>
+        <source>You are using Window Recording now. If you minimize the target window, it will cause recording failure. Your recording paused automatically, we recommended that you restore the target window and resume recording. </source>
+        <translation>你正在使用視窗錄製。如果將目標視窗最小化，將導致錄製失敗。錄製已自動暫停，建議你還原目標視窗後繼續錄製。</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>圓形</translation>
+    </message>
+    <message>
+        <source>Pentagram</source>
+        <translation>五角星</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>正方形</translation>
+    </message>
+    <message>
+        <source>Dialoge</source>
+        <translation>對話框</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭頭</translation>
+    </message>
+    <message>
+        <source>Love</source>
+        <translation>愛心</translation>
+    </message>
+    <message>
+        <source>Opening</source>
+        <translation>開口</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>靜態</translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation>基礎</translation>
+    </message>
+    <message>
+        <source>Festival</source>
+        <translation>節日</translation>
+    </message>
+    <message>
+        <source>National Day</source>
+        <translation>國慶</translation>
     </message>
 </context>
 </TS>

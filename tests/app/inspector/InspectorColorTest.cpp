@@ -16,14 +16,19 @@
 #include "Core/Project/VETrackItem.h"
 #include "Core/Project/VEVideoSource.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "shell/GeneralSettings.h"
+#include "uikit/Localized.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -175,6 +180,45 @@ TEST_F(ColorPanelFixture, SwatchClickPicksItsColourAndTheMenuEditsTheList)
     QCoreApplication::processEvents();
     EXPECT_EQ(saved(), (QStringList{"#000000", "#E83737", "#E83737"}));
     EXPECT_EQ(picks.size(), 1u) << "menu edits report no pick";
+}
+
+// The panel's texts come from the interface language's table, and follow a switch of it.
+TEST_F(ColorPanelFixture, TextsAndMenuRowsFollowTheInterfaceLanguage)
+{
+    save({"#000000", "#E83737", "#10A1F2"});
+    auto panel = makePanel();
+    panel->setOriginalColor(QColor(QStringLiteral("#10A1F2")));
+    panel->reloadData();
+    panel->items()[1]->click(); // another colour than the third swatch's is chosen: it offers both rows
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+            texts << button->toolTip();
+        texts << panel->items()[2]->menuTitles() << VideoEdit_ColorView::colorText(Qt::transparent);
+        return texts;
+    };
+    const auto switchTo = [](const char* language) {
+        GeneralSettings::defaults().setLanguage(QString::fromUtf8(language));
+        foundation::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+    };
+    const struct {
+        const char* language;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"English", {"Background Color", "Reset", "Remove the color", "Replace the color", "None"}},
+        {"简体中文", {"背景颜色", "重置", "删除颜色", "替换颜色", "无"}},
+        {"繁體中文", {"背景顏色", "重設", "刪除顏色", "替換顏色", "無"}},
+    };
+    for (const auto& c : cases) {
+        switchTo(c.language);
+        const QStringList texts = shown();
+        for (const char* text : c.texts)
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << c.language << ": " << text;
+    }
+    switchTo("English");
 }
 
 TEST_F(ColorPanelFixture, HexFieldAcceptsSixDigitsReshowsTheColourOnBadTextAndMeansClearWhenEmpty)

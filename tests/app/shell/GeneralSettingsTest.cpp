@@ -228,3 +228,36 @@ TEST(GeneralSettings, ShortcutRegistrationFollowsTheSwitch)
     for (const HotKeyRef& ref : settings.stopHotKeyRefs())
         EXPECT_FALSE(ref);
 }
+
+// Rows that once shared one entry of the tables (the first text of each was lost), and texts the views look up
+// that the tables once lacked (a key kept padded or broken over lines included): each shows its own translation.
+TEST(GeneralSettings, EveryLookedUpTextHasItsOwnRowInBothChineseTables)
+{
+    Store store;
+    foundation::UserDefaults defaults(store.path());
+    GeneralSettings settings(defaults);
+    const struct {
+        const char* key;
+        const char* simplified;
+        const char* traditional;
+    } cases[] = {
+        {"Select Area", "选择区域", "選擇區域"},
+        {"Advanced", "高级", "進階"},
+        {"Audio Detection", "音频检测", "音訊偵測"},
+        {"Transform", "变换", "變換"},
+        {"The name '%1' is already taken. Please choose a different name.", "名称“%1”已被使用，请换一个名称。",
+         "名稱「%1」已被使用，請換一個名稱。"},
+        {"Remove the color", "删除颜色", "刪除顏色"},
+        {"Brightness", "亮度", "亮度"},
+        {"Kodak 5218", "柯达 5218", "柯達 5218"},
+        {" Cancel ", " 取消 ", " 取消 "},
+        {"No sound card detected. It will cause to sound\nrecording failure. Do you want to fix it?",
+         "未检测到声卡，这将导致声音\n录制失败。是否立即修复？", "未偵測到音效卡，這將導致聲音\n錄製失敗。是否立即修復？"},
+    };
+    for (const auto& c : cases) {
+        settings.setLanguage(QStringLiteral("简体中文"));
+        EXPECT_EQ(settings.localizedString(QString::fromUtf8(c.key)), QString::fromUtf8(c.simplified)) << c.key;
+        settings.setLanguage(QStringLiteral("繁體中文"));
+        EXPECT_EQ(settings.localizedString(QString::fromUtf8(c.key)), QString::fromUtf8(c.traditional)) << c.key;
+    }
+}
