@@ -10,7 +10,6 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QEvent>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,54 +24,6 @@ QString menuText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
-
-// A menu bar that keeps its height for the last width it was asked about:
-// a window's layout asks it again and again as it is first laid out, and
-// again once the bar has its size, and each time QMenuBar measures every
-// menu's title anew. Anything that can change the titles, their font or
-// their look, or what the bar holds, forgets it.
-class MeasuredMenuBar : public QMenuBar {
-public:
-    using QMenuBar::QMenuBar;
-
-    int heightForWidth(int width) const override
-    {
-        if (width != measuredWidth_ || measuredHeight_ < 0) {
-            measuredHeight_ = QMenuBar::heightForWidth(width);
-            measuredWidth_ = width;
-        }
-        return measuredHeight_;
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::ActionAdded:
-        case QEvent::ActionChanged:
-        case QEvent::ActionRemoved:
-        case QEvent::ChildAdded:
-        case QEvent::ChildRemoved:
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::Polish:
-        case QEvent::LanguageChange:
-        case QEvent::LayoutDirectionChange:
-        case QEvent::ApplicationFontChange:
-        case QEvent::ContentsRectChange:
-        case QEvent::ScreenChangeInternal:
-            measuredHeight_ = -1;
-            break;
-        default:
-            break;
-        }
-        return QMenuBar::event(event);
-    }
-
-private:
-    mutable int measuredWidth_ = -1;
-    mutable int measuredHeight_ = -1;
-};
 } // namespace
 
 MainMenu& MainMenu::menu()
@@ -319,7 +270,7 @@ void MainMenu::build()
 
 QMenuBar* MainMenu::makeMenuBar(QWidget* parent)
 {
-    QMenuBar* bar = new MeasuredMenuBar(parent);
+    auto* bar = new QMenuBar(parent);
     for (QMenu* top : topMenus_)
         bar->addMenu(top);
     // As wide as its window from the start: at a new widget's width the first
