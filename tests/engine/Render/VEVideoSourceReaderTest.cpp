@@ -77,6 +77,34 @@ int frameNumberOfInput(const std::shared_ptr<VEMetalImageInput>& input)
                                      int(texture->width()) * 4, QImage::Format_ARGB32));
 }
 
+// An encoder update of the reader at `time`: the picture handed over (none
+// when nothing came within 10 s) and whether it came within the call.
+struct Handed {
+    std::shared_ptr<VEMetalImageInput> input;
+    bool withinCall = false;
+};
+
+Handed updateEncoderAt(const std::shared_ptr<VEVideoSourceReader>& reader, double time)
+{
+    reader->setCurrentTime(time);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto shown = std::make_shared<std::shared_ptr<VEMetalImageInput>>();
+    auto mutex = std::make_shared<std::mutex>();
+    reader->updateEncoderWithComplention([calls, shown, mutex](const std::shared_ptr<VEMetalImageInput>& input,
+                                                                const VEMetalImageOutputPtr&) {
+        std::lock_guard lock(*mutex);
+        *shown = input;
+        ++*calls;
+    });
+    Handed handed;
+    handed.withinCall = calls->load() > 0;
+    if (!testsupport::pumpMainUntil([&] { return calls->load() > 0; }, 10))
+        return handed;
+    std::lock_guard lock(*mutex);
+    handed.input = *shown;
+    return handed;
+}
+
 struct Delivery {
     QImage image;
     bool finished = false;
@@ -407,25 +435,15 @@ TEST(VEVideoSourceReader, AnExportsNextFramesAreDecodedAheadAndHandedOverWithinT
             const double t = run.time(k);
             // The frame starting at or before the time (within a microsecond).
             const int expected = int(std::floor((t + 1e-6) * 25 + 1e-9));
-            reader->setCurrentTime(t);
             if (k >= 2 && run.withinRequest)
                 ASSERT_TRUE(testsupport::pumpMainUntil(
                     [&] { return std::abs(reader->decodedAheadTime() - t) < 1e-6; }, 10))
                     << k;
-            std::atomic<int> calls{0};
-            std::shared_ptr<VEMetalImageInput> shown;
-            std::mutex mutex;
-            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
-                                                     const VEMetalImageOutputPtr&) {
-                std::lock_guard lock(mutex);
-                shown = input;
-                ++calls;
-            });
+            const Handed handed = updateEncoderAt(reader, t);
             if (k >= 2 && run.withinRequest)
-                EXPECT_EQ(calls.load(), 1) << "frame " << k << " was not handed over within its request";
-            ASSERT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
-            std::lock_guard lock(mutex);
-            EXPECT_EQ(frameNumberOfInput(shown), expected) << "at " << t;
+                EXPECT_TRUE(handed.withinCall) << "frame " << k << " was not handed over within its request";
+            ASSERT_TRUE(handed.input) << k;
+            EXPECT_EQ(frameNumberOfInput(handed.input), expected) << "at " << t;
             EXPECT_LE(reader->aheadPictureCount(), 3u) << k;
         }
         reader->freeSource();
@@ -446,21 +464,7 @@ TEST(VEVideoSourceReader, AReaderGivenAnotherClipShowsItsPicturesAndLetsTheFirst
             VESourceReader::sourceReaderForSource(first, QSizeF(96, 40), 0, ffmpeg));
         ASSERT_TRUE(reader);
         reader->setFps(25);
-        auto show = [&](int k) {
-            reader->setCurrentTime(k / 25.0);
-            std::atomic<int> calls{0};
-            std::shared_ptr<VEMetalImageInput> shown;
-            std::mutex mutex;
-            reader->updateEncoderWithComplention([&](const std::shared_ptr<VEMetalImageInput>& input,
-                                                     const VEMetalImageOutputPtr&) {
-                std::lock_guard lock(mutex);
-                shown = input;
-                ++calls;
-            });
-            EXPECT_TRUE(testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10)) << k;
-            std::lock_guard lock(mutex);
-            return shown;
-        };
+        auto show = [&](int k) { return updateEncoderAt(reader, k / 25.0).input; };
         ASSERT_TRUE(show(0));
         ASSERT_TRUE(testsupport::pumpMainUntil([&] { return reader->localInput() != nullptr; }));
         const auto before = show(3);
