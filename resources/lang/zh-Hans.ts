@@ -2697,5 +2697,81 @@ recording failure. Do you want to fix it?</source>
         <source>National Day</source>
         <translation>国庆</translation>
     </message>
+    <message>
+        <source>Delete (⌫)</source>
+        <translation>删除 (⌫)</translation>
+    </message>
+    <message>
+        <source>Full Screen (⇧⌘F)</source>
+        <translation>全屏 (⇧⌘F)</translation>
+    </message>
+    <message>
+        <source>Next Frame (→)</source>
+        <translation>下一帧 (→)</translation>
+    </message>
+    <message>
+        <source>Previous Frame (←)</source>
+        <translation>上一帧 (←)</translation>
+    </message>
+    <message>
+        <source>Redo (⇧⌘Z)</source>
+        <translation>重做 (⇧⌘Z)</translation>
+    </message>
+    <message>
+        <source>Snapshot (⇧⌘D)</source>
+        <translation>快照 (⇧⌘D)</translation>
+    </message>
+    <message>
+        <source>Split (⌘ B)</source>
+        <translation>分割 (⌘ B)</translation>
+    </message>
+    <message>
+        <source>Undo (⌘Z)</source>
+        <translation>撤销 (⌘Z)</translation>
+    </message>
+    <message>
+        <source>Zoom In (⌘+)</source>
+        <translation>放大 (⌘+)</translation>
+    </message>
+    <message>
+        <source>Zoom Out (⌘-)</source>
+        <translation>缩小 (⌘-)</translation>
+    </message>
+    <message>
+        <source>Zoom to Fit Timeline (⇧Z)</source>
+        <translation>时间线缩放至适合 (⇧Z)</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>蒙版</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>TV</source>
+        <translation>电视</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>2Stripe</source>
+        <translation>双色胶片</translation>
+    </message>
+    <message>
+        <source>3Stripe</source>
+        <translation>三色胶片</translation>
+    </message>
+    <message>
+        <source>Effect types</source>
+        <translation>特效类型</translation>
+    </message>
+    <message>
+        <source>Resource types</source>
+        <translation>素材类型</translation>
+    </message>
 </context>
 </TS>

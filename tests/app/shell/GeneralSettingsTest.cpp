@@ -250,6 +250,8 @@ TEST(GeneralSettings, EveryLookedUpTextHasItsOwnRowInBothChineseTables)
         {"Remove the color", "删除颜色", "刪除顏色"},
         {"Brightness", "亮度", "亮度"},
         {"Kodak 5218", "柯达 5218", "柯達 5218"},
+        {"Delete (⌫)", "删除 (⌫)", "刪除 (⌫)"},
+        {"Mask", "蒙版", "遮罩"},
         {" Cancel ", " 取消 ", " 取消 "},
         {"No sound card detected. It will cause to sound\nrecording failure. Do you want to fix it?",
          "未检测到声卡，这将导致声音\n录制失败。是否立即修复？", "未偵測到音效卡，這將導致聲音\n錄製失敗。是否立即修復？"},
