@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kLeft = 20;
-constexpr int kValueX = 150;
-constexpr int kTipHeight = 76;
+constexpr int kShareLeft = 20;
+constexpr int kShareValueX = 150;
+constexpr int kShareTipHeight = 76;
 
 } // namespace
 
@@ -38,47 +38,47 @@ ExportVideoShareParamsView::ExportVideoShareParamsView(QWidget* parent) : QWidge
     m_tip = new QWidget(this);
     m_tip->setAttribute(Qt::WA_StyledBackground);
     m_tip->setStyleSheet(QStringLiteral("background: rgba(255,255,255,13);"));
-    m_tip->setGeometry(kLeft, 10, 420, kTipHeight);
+    m_tip->setGeometry(kShareLeft, 10, 420, kShareTipHeight);
     m_tipL = value(m_tip, 10, 6, 400);
     m_tipL->setWordWrap(true);
     QFont tipFont = m_tipL->font();
     tipFont.setPointSize(11);
     m_tipL->setFont(tipFont);
-    m_tipL->setGeometry(10, 4, 400, kTipHeight - 8);
+    m_tipL->setGeometry(10, 4, 400, kShareTipHeight - 8);
 
     m_rows = new QWidget(this);
-    m_nameL = caption(m_rows, kLeft, 2);
-    m_name = nameField(m_rows, kValueX, 0, 300, [this](const QString& text) {
+    m_nameL = caption(m_rows, kShareLeft, 2);
+    m_name = nameField(m_rows, kShareValueX, 0, 300, [this](const QString& text) {
         if (!m_project)
             return;
         commitFileName(*m_project, text);
         finished();
     });
-    m_saveL = caption(m_rows, kLeft, 40);
-    m_path = value(m_rows, kValueX, 40, 220);
+    m_saveL = caption(m_rows, kShareLeft, 40);
+    m_path = value(m_rows, kShareValueX, 40, 220);
     m_path->setStyleSheet(m_path->styleSheet() + QStringLiteral("background: rgba(255,255,255,41); border-radius: 4px;"));
     m_browse = new QPushButton(m_rows);
-    m_browse->setGeometry(kValueX + 228, 38, 72, 24);
+    m_browse->setGeometry(kShareValueX + 228, 38, 72, 24);
     m_browse->setStyleSheet(QStringLiteral("background: rgba(255,255,255,102); border-radius: 4px; color: rgba(255,255,255,222);"));
     connect(m_browse, &QPushButton::clicked, this, &ExportVideoShareParamsView::browseAction);
-    m_qualityL = caption(m_rows, kLeft, 80);
-    m_slider = qualitySlider(m_rows, kValueX + 10, 80, 280, m_steps);
+    m_qualityL = caption(m_rows, kShareLeft, 80);
+    m_slider = qualitySlider(m_rows, kShareValueX + 10, 80, 280, m_steps);
     m_slider->currentSlectedValue = [this](float, qint64 index) { chooseStep(int(index)); };
-    m_ratioL = caption(m_rows, kLeft, 130);
+    m_ratioL = caption(m_rows, kShareLeft, 130);
     m_ratio = new BasePopView(m_rows);
-    m_ratio->setGeometry(kValueX, 126, 200, 28);
+    m_ratio->setGeometry(kShareValueX, 126, 200, 28);
     m_ratio->setBoardColor(QColor(255, 255, 255, 41));
     m_ratio->setHander([this](quint64 i) { chooseRatio(int(i)); });
-    m_resolutionL = caption(m_rows, kLeft, 170);
+    m_resolutionL = caption(m_rows, kShareLeft, 170);
     m_resolutionPop = new BasePopView(m_rows);
-    m_resolutionPop->setGeometry(kValueX, 166, 200, 28);
+    m_resolutionPop->setGeometry(kShareValueX, 166, 200, 28);
     m_resolutionPop->setBoardColor(QColor(255, 255, 255, 41));
     m_resolutionPop->setHander([this](quint64 i) { chooseResolution(int(i)); });
-    m_timeL = caption(m_rows, kLeft, 210);
-    m_time = value(m_rows, kValueX, 210, 200);
-    m_sizeL = caption(m_rows, kLeft, 246);
-    m_size = value(m_rows, kValueX, 246, 200);
-    m_answer = exportrowkit::helpButton(m_rows, kValueX + 205, 247);
+    m_timeL = caption(m_rows, kShareLeft, 210);
+    m_time = value(m_rows, kShareValueX, 210, 200);
+    m_sizeL = caption(m_rows, kShareLeft, 246);
+    m_size = value(m_rows, kShareValueX, 246, 200);
+    m_answer = exportrowkit::helpButton(m_rows, kShareValueX + 205, 247);
     connect(m_answer, &QToolButton::clicked, this, &ExportVideoShareParamsView::sizeGuideClicked);
     m_rows->setGeometry(0, 10, 460, 290);
     updateLanguage();
@@ -135,7 +135,7 @@ void ExportVideoShareParamsView::updateVideoParamsWithVideoType(const QString& p
     const bool same = m_project->aspectRatio() &&
                       m_project->aspectRatio()->aspectRatioType() == exportchoices::ratioTypeOfScale(m_params->sharePlatScale);
     m_tip->setVisible(!same);
-    m_rows->move(0, same ? 10 : kTipHeight + 16);
+    m_rows->move(0, same ? 10 : kShareTipHeight + 16);
 
     m_resolutions = TavloEditorExport::videoQualitySizeWithSharePlatName(platform, m_params->sharePlatScale);
     int at = int(m_resolutions.indexOf(m_params->resolutions));
