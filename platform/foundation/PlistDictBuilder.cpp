@@ -102,10 +102,6 @@ int compareKeys(const QString& a, const QString& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-} // namespace
-
-namespace {
-
 // A writer's dictionaries are made by a few places in the code, each putting
 // the same keys in the same order every time: the orders found last are kept
 // by where the keys' texts lie, and one found again is taken once it checks
