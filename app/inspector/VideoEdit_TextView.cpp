@@ -694,23 +694,23 @@ void VideoEdit_TextView::finishEditing()
 
 void VideoEdit_TextView::updateLanguage()
 {
-    auto tr = [](const char* text) { return uikit::localizedString(QString::fromLatin1(text)); };
-    textInfoLbl_->setText(tr("Text Box"));
-    textTitleLbl_->setText(tr("Text"));
-    alignmentLbl_->setText(tr("Alignment"));
-    decorationLbl_->setText(tr("Style"));
-    attribute_.title->setText(tr("Settings"));
-    colorRow_.label->setText(tr("Color"));
-    strokeColorRow_.label->setText(tr("Color"));
-    sizeRow_.label->setText(tr("Size"));
-    strokeThickRow_.label->setText(tr("Size"));
-    kernRow_.label->setText(tr("Tracking"));
-    lineHeightRow_.label->setText(tr("Line Spacing"));
-    stroke_.title->setText(tr("Stroke"));
-    background_.title->setText(tr("Background"));
-    fillRow_.label->setText(tr("Fill"));
+    const auto lt = [](const char* text) { return uikit::localizedString(QString::fromLatin1(text)); };
+    textInfoLbl_->setText(lt("Text Box"));
+    textTitleLbl_->setText(lt("Text"));
+    alignmentLbl_->setText(lt("Alignment"));
+    decorationLbl_->setText(lt("Style"));
+    attribute_.title->setText(lt("Settings"));
+    colorRow_.label->setText(lt("Color"));
+    strokeColorRow_.label->setText(lt("Color"));
+    sizeRow_.label->setText(lt("Size"));
+    strokeThickRow_.label->setText(lt("Size"));
+    kernRow_.label->setText(lt("Tracking"));
+    lineHeightRow_.label->setText(lt("Line Spacing"));
+    stroke_.title->setText(lt("Stroke"));
+    background_.title->setText(lt("Background"));
+    fillRow_.label->setText(lt("Fill"));
     for (const Section* section : {&attribute_, &stroke_, &background_})
-        section->reset->setToolTip(tr("Reset All"));
+        section->reset->setToolTip(lt("Reset All"));
 }
 
 bool VideoEdit_TextView::eventFilter(QObject* watched, QEvent* event)
