@@ -97,8 +97,8 @@ void CreateProjectItem::showTypeButtons()
         QPushButton* button = m_typeButtons[i];
         const bool used = i < images.size();
         button->setVisible(used);
+        // The picture's name picks its look; it is no text for the user, so the icon has no tip.
         button->setObjectName(used ? images[i] : QString());
-        button->setToolTip(used ? images[i] : QString());
     }
 }
 

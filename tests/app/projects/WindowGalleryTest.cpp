@@ -1,6 +1,7 @@
 // Every window of the projects area opens and paints; with TAVLO_SHOT_DIR set
 // each picture is saved there as PNG (run under an X server for real windows).
 #include "editor/EditViewController.h"
+#include "projects/CreateProjectView.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/EditorProjectStoreLink.h"
 #include "projects/ImportMediaAlertWindow.h"
@@ -67,7 +68,7 @@ bool showsSomething(const QImage& image)
     return false;
 }
 
-// Every text a person sees in the window: labels, buttons, fields' hints,
+// Every text a person sees in the window: labels, buttons, tool tips, fields' hints,
 // pop-up entries, list headers, menu rows and the window's title.
 QStringList shownTexts(QWidget* window)
 {
@@ -77,6 +78,7 @@ QStringList shownTexts(QWidget* window)
     for (QWidget* w : widgets) {
         if (w != window && !w->isVisibleTo(window))
             continue;
+        texts << w->toolTip();
         if (auto* label = qobject_cast<QLabel*>(w))
             texts << label->text();
         if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -254,6 +256,13 @@ TEST(ProjectsWindows, InChineseNoWindowShowsEnglish)
         browser->reloadData();
         shoot(&window, "zh-start-window-grid");
         EXPECT_TRUE(englishIn(shownTexts(&window)).isEmpty()) << "start window" << ": " << listed(englishIn(shownTexts(&window)));
+        // Each create tile under the pointer, its platform icons shown with their tips.
+        for (CreateProjectItem* tile : window.findChildren<CreateProjectItem*>()) {
+            tile->setIsMouseIn(true);
+            EXPECT_TRUE(englishIn(shownTexts(&window)).isEmpty())
+                << "tile " << tile->ratioType() << ": " << listed(englishIn(shownTexts(&window)));
+            tile->setIsMouseIn(false);
+        }
         browser->setIsThumbnailMode(false);
         browser->reloadData();
         shoot(&window, "zh-start-window-list");
