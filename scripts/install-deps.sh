@@ -13,6 +13,8 @@ PACKAGES=(
   # (glibc's tzset_internal, PulseAudio's pa_xfree) match nothing
   libc6-dbg llvm
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+  # Qt's own dialogs and buttons in the interface language
+  qt6-translations-l10n
   libplist-dev
   libpugixml-dev qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libavfilter-dev

@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTime>
 #include <QCoreApplication>
 #include <QTranslator>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -54,22 +56,44 @@ const QString kEnglish = QStringLiteral("English");
 const QString kSimplified = QStringLiteral("简体中文");
 const QString kTraditional = QStringLiteral("繁體中文");
 
-// The "Localizable" table of one language folder, loaded once.
-QTranslator* tableOfFolder(const QString& folder)
+// A table loaded once under its name; null when `load` finds none.
+QTranslator* cachedTable(const QString& name, const std::function<bool(QTranslator&)>& load)
 {
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<QTranslator>> tables;
     std::lock_guard lock(mutex);
-    auto found = tables.find(folder);
+    auto found = tables.find(name);
     if (found == tables.end()) {
         auto translator = std::make_shared<QTranslator>();
-        const QString path = foundation::Resources::pathForResource(folder + QStringLiteral(".lproj/Localizable"),
-                                                                    QStringLiteral("qm"));
-        if (path.isEmpty() || !translator->load(path))
+        if (!load(*translator))
             translator.reset();
-        found = tables.insert(folder, translator);
+        found = tables.insert(name, translator);
     }
     return found->get();
+}
+
+// The "Localizable" table of one language folder.
+QTranslator* tableOfFolder(const QString& folder)
+{
+    return cachedTable(folder, [&](QTranslator& table) {
+        const QString path = foundation::Resources::pathForResource(folder + QStringLiteral(".lproj/Localizable"),
+                                                                    QStringLiteral("qm"));
+        return !path.isEmpty() && table.load(path);
+    });
+}
+
+// Qt's own texts in that language (its file and colour dialogs, standard buttons), from the system's Qt
+// translations; English needs none.
+QTranslator* qtTableOfFolder(const QString& folder)
+{
+    const QString locale = folder == QLatin1String("zh-Hans")   ? QStringLiteral("zh_CN")
+                           : folder == QLatin1String("zh-Hant") ? QStringLiteral("zh_TW")
+                                                                : QString();
+    if (locale.isEmpty())
+        return nullptr;
+    return cachedTable(QStringLiteral("qtbase_") + locale, [&](QTranslator& table) {
+        return table.load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    });
 }
 
 QString lookUp(const QString& folder, const QString& key)
@@ -237,18 +261,21 @@ QString GeneralSettings::localizedString(const QString& key, const QString&) con
 
 void GeneralSettings::installLanguageTable() const
 {
-    // The engine's views look their texts up through Qt's own translation.
-    static QTranslator* installed = nullptr;
+    // The engine's views look their texts up through Qt's own translation, as Qt's dialogs do theirs.
+    static QTranslator* installed[2] = {nullptr, nullptr};
     if (!QCoreApplication::instance())
         return;
-    QTranslator* wanted = tableOfFolder(languageFolder(language()));
-    if (wanted == installed)
-        return;
-    if (installed)
-        QCoreApplication::removeTranslator(installed);
-    if (wanted)
-        QCoreApplication::installTranslator(wanted);
-    installed = wanted;
+    const QString folder = languageFolder(language());
+    QTranslator* const wanted[2] = {tableOfFolder(folder), qtTableOfFolder(folder)};
+    for (int i = 0; i < 2; ++i) {
+        if (wanted[i] == installed[i])
+            continue;
+        if (installed[i])
+            QCoreApplication::removeTranslator(installed[i]);
+        if (wanted[i])
+            QCoreApplication::installTranslator(wanted[i]);
+        installed[i] = wanted[i];
+    }
 }
 
 QString GeneralSettings::bundleLocalizedString(const QString& key)

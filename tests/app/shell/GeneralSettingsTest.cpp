@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -147,6 +149,25 @@ TEST(GeneralSettings, LanguageResolutionAndLookups)
     }
     // A key the table lacks shows the English text.
     EXPECT_EQ(settings.localizedString(QStringLiteral("No Such Text 4711")), QStringLiteral("No Such Text 4711"));
+}
+
+// Qt's own dialogs and standard buttons speak the chosen language too.
+TEST(GeneralSettings, QtsOwnTextsFollowTheChosenLanguage)
+{
+    Store store;
+    foundation::UserDefaults defaults(store.path());
+    GeneralSettings settings(defaults);
+    const struct {
+        const char* language;
+        const char* open;
+    } cases[] = {{"简体中文", "打开"}, {"繁體中文", "開啟"}, {"English", "Open"}};
+    for (const auto& c : cases) {
+        settings.setLanguage(QString::fromUtf8(c.language));
+        QDialogButtonBox buttons(QDialogButtonBox::Open);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), QString::fromUtf8(c.open))
+            << c.language;
+    }
+    settings.setLanguage(QString());
 }
 
 TEST(GeneralSettings, FoldersHonourTheStoredChoicesAndReportFailures)
