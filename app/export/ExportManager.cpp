@@ -22,7 +22,7 @@
 namespace {
 
 // The driver's messages are shown in the interface language, as every text is.
-QString tr(const char* text)
+QString lt(const char* text)
 {
     return uikit::localizedString(QString::fromUtf8(text));
 }
@@ -126,7 +126,7 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
     if (!params || !settings || !item->videoExport()) {
         // Reported after the caller has installed its handlers, as the engine's reports are.
         foundation::DispatchQueue::main()->async(
-            [this, item] { fail(item, tr("The export has no project or no export settings.")); });
+            [this, item] { fail(item, lt("The export has no project or no export settings.")); });
         return;
     }
     const QString extension = extensionForFormat(params->videoFormart);
@@ -145,10 +145,10 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
     const std::optional<QSizeF> size = encodedSize(params->videoSize);
     if (folder.isEmpty() || !foundation::isPathInside(path, folder) || !size) {
         const QString message =
-            !size ? tr("The export size %1 × %2 has a side without pixels. Choose another resolution.")
+            !size ? lt("The export size %1 × %2 has a side without pixels. Choose another resolution.")
                         .arg(params->videoSize.width())
                         .arg(params->videoSize.height())
-                  : tr("The export folder \"%1\" cannot hold the file \"%2\".").arg(folder, name);
+                  : lt("The export folder \"%1\" cannot hold the file \"%2\".").arg(folder, name);
         item->status = ExportItem::Exporting;
         foundation::DispatchQueue::main()->async([this, item, message] { fail(item, message); });
         return;
@@ -195,8 +195,8 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
                     item->progress = 0;
                     return;
                 }
-                fail(item, message.isEmpty() ? tr("The export stopped before the file was complete.")
-                                             : tr("The export failed: %1").arg(message));
+                fail(item, message.isEmpty() ? lt("The export stopped before the file was complete.")
+                                             : lt("The export failed: %1").arg(message));
             });
         });
     item->progress = 0;
