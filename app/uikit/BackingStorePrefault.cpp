@@ -1,7 +1,5 @@
 #include "uikit/BackingStorePrefault.h"
 
-#include "platform/foundation/DispatchQueue.h"
-
 #include <QBackingStore>
 #include <QEvent>
 #include <QImage>
@@ -10,23 +8,110 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace uikit {
 
 namespace {
 // A few workers, and pieces small enough that the main thread, arriving at
-// the first paint, shares what is left with them.
+// the first paint, takes a fair share of what is left.
 constexpr int kWorkers = 2;
 constexpr size_t kPieces = 12;
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+
+// The workers' own threads, of the lowest priority (SCHED_IDLE). Putting in a
+// page takes the kernel microseconds, a frame's worth milliseconds; workers of
+// the ordinary priority held the processors that the X server, asked by the
+// main thread for a reply while the window maps, was woken on, and both waited
+// for them. Any ordinary thread preempts these at once, and an idle processor
+// still runs them at full speed. An unprivileged thread cannot leave that
+// class again, so they are not the shared queue's threads.
+class IdleWorkers {
+public:
+    static IdleWorkers& shared()
+    {
+        static IdleWorkers workers;
+        return workers;
+    }
+
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard hold(m_lock);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    IdleWorkers()
+    {
+        for (int worker = 0; worker < kWorkers; ++worker)
+            m_threads.emplace_back([this] { serve(); });
+    }
+
+    ~IdleWorkers()
+    {
+        {
+            std::lock_guard hold(m_lock);
+            m_quitting = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    void serve()
+    {
+        pthread_setname_np(pthread_self(), "pages-ahead");
+        const sched_param none{};
+        // Where the class is refused, the work is the same, only not yielding.
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock hold(m_lock);
+                m_wake.wait(hold, [this] { return m_quitting || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_quitting = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Whether the kernel puts in pages on request; until known, assumed.
+std::atomic<bool> populates{true};
 } // namespace
 
 // The whole pages of the backing store's memory in pieces, taken one at a
-// time by the workers and, at the first paint, by the main thread.
+// time by the workers and, at the first paint, by the main thread. The kernel
+// puts each piece's pages in as if written, without writing them: what the
+// memory holds stays, and the paint may draw into a piece a worker is still
+// on.
 struct BackingStorePrefault::Pages {
     uintptr_t from = 0;
     uintptr_t to = 0;
@@ -34,25 +119,25 @@ struct BackingStorePrefault::Pages {
     std::atomic<size_t> next{0};
     std::mutex lock;
     std::condition_variable finished;
-    size_t done = 0; // pieces touched; under the lock
+    size_t done = 0; // pieces handled; under the lock
 
-    void touch(size_t piece) const
+    void populate(size_t piece) const
     {
+        if (!populates)
+            return;
         const size_t pages = (to - from) / page;
         const uintptr_t begin = from + pages * piece / kPieces * page;
         const uintptr_t end = from + pages * (piece + 1) / kPieces * page;
-        // Read and written back: what the memory holds stays.
-        for (uintptr_t at = begin; at < end; at += page) {
-            volatile unsigned char* byte = reinterpret_cast<volatile unsigned char*>(at);
-            *byte = *byte;
-        }
+        // A kernel without the request: the paint faults the pages in itself, as without this.
+        if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+            populates = false;
     }
 
     void run()
     {
         size_t ran = 0;
         for (size_t piece = next++; piece < kPieces; piece = next++) {
-            touch(piece);
+            populate(piece);
             ++ran;
         }
         if (ran == 0)
@@ -62,13 +147,16 @@ struct BackingStorePrefault::Pages {
         finished.notify_all();
     }
 
-    // Takes no more pieces (the main thread touches the rest itself when
-    // `help`) and returns once every piece taken is touched.
-    void finish(bool help)
+    // Takes no more pieces, the main thread putting in the rest itself when
+    // `help`. With `wait`, returns once every piece taken is done: the
+    // memory is then no longer in use.
+    void finish(bool help, bool wait)
     {
         if (help)
             run();
         const size_t taken = std::min(next.exchange(kPieces), kPieces);
+        if (!wait)
+            return;
         std::unique_lock hold(lock);
         finished.wait(hold, [&] { return done == taken; });
     }
@@ -82,7 +170,7 @@ BackingStorePrefault::BackingStorePrefault(QWidget* window) : m_window(window)
 BackingStorePrefault::~BackingStorePrefault()
 {
     if (m_pages)
-        m_pages->finish(false);
+        m_pages->finish(false, true);
 }
 
 bool BackingStorePrefault::eventFilter(QObject* watched, QEvent* event)
@@ -111,7 +199,8 @@ void BackingStorePrefault::start()
     QWindow* handle = m_window->windowHandle();
     QBackingStore* store = m_window->backingStore();
     // Only a store never drawn into, of a window not yet on screen.
-    if (!handle || handle->isExposed() || !store || !store->size().isEmpty() || m_window->size().isEmpty())
+    if (!handle || handle->isExposed() || !store || !store->size().isEmpty() || m_window->size().isEmpty()
+        || !populates)
         return;
     store->resize(m_window->size());
     m_storeMade = true;
@@ -132,15 +221,17 @@ void BackingStorePrefault::start()
     m_handle = handle;
     handle->installEventFilter(this);
     for (int worker = 0; worker < kWorkers; ++worker)
-        foundation::DispatchQueue::global()->async([pages] { pages->run(); });
+        IdleWorkers::shared().post([pages] { pages->run(); });
 }
 
 void BackingStorePrefault::finish()
 {
     if (!m_pages)
         return;
-    m_pages->finish(true);
-    m_pages.reset();
+    // A worker still on its piece is not waited for: one of the lowest
+    // priority may be put off for long, and the paint needs none of it. The
+    // destructor waits for it, before the store goes.
+    m_pages->finish(true, false);
     if (m_handle)
         m_handle->removeEventFilter(this);
 }

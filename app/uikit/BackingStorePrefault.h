@@ -3,9 +3,9 @@
 // it is exposed: each page of that memory is a fault into the kernel on its
 // first write, and in a large window they cost more than drawing the frame.
 // This makes the backing store as soon as the window system's window exists
-// and touches its pages on workers while the window is laid out and mapped;
-// the first paint waits for any still being touched, then draws into memory
-// that is already there.
+// and has the kernel put in its pages on workers of the lowest priority while
+// the window is laid out and mapped; the first paint puts in those no worker
+// has started and draws into memory that is, for the most part, already there.
 #include <QObject>
 #include <QPointer>
 
@@ -22,10 +22,10 @@ public:
     // member of the window does: it goes before the window's backing store)
     // and keep its window-system window until then.
     explicit BackingStorePrefault(QWidget* window);
-    // Waits for the pages being touched, leaving the others.
+    // Waits for the pages being put in, leaving the others.
     ~BackingStorePrefault() override;
 
-    // Whether the first show touched the backing store ahead.
+    // Whether the first show made the backing store and its pages ahead.
     bool touchedAhead() const { return m_touchedAhead; }
 
 protected:

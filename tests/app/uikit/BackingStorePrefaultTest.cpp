@@ -6,12 +6,16 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
 
 #include <memory>
+
+#include <sched.h>
 
 namespace {
 
@@ -110,4 +114,23 @@ TEST(BackingStorePrefault, WindowGoneBeforeItShowsWaitsForThePagesBeingTouchedAn
     window.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(firstFrame(window), window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(BackingStorePrefault, PagesArePutInByThreadsThatAnyOrdinaryThreadPreempts)
+{
+    // While the window maps, the X server and the main thread wait on each
+    // other: a worker of the ordinary priority on the processor either is
+    // woken on holds them up.
+    Window window;
+    window.resize(1187, 719);
+    const QImage frame = firstFrame(window);
+    ASSERT_TRUE(window.prefault.touchedAhead());
+    EXPECT_EQ(frame, window.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    std::vector<int> policies;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "pages-ahead")
+            policies.push_back(sched_getscheduler(task.toInt()));
+    }
+    EXPECT_EQ(policies, std::vector<int>({SCHED_IDLE, SCHED_IDLE}));
 }
