@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,20 +26,30 @@ namespace foundation {
 
 namespace {
 
+// How much is written between starts of the disk's writing of a large file.
+constexpr qsizetype kFlushStep = qsizetype(2) << 20;
+
 // Every byte of the parts, in order, with as few calls as the system takes
-// (a large project's file is tens of thousands of parts); false with errno
-// set when a write fails.
-bool writeParts(int fd, const QByteArrayList& parts)
+// (a large project's file is tens of thousands of parts) but no more than
+// about kFlushStep a call (a large part split), `written` told after each; false with errno set
+// when a write fails.
+template <typename Written>
+bool writeParts(int fd, const QByteArrayList& parts, const Written& written)
 {
     qsizetype part = 0;
     qsizetype offset = 0; // into parts[part]
     std::vector<iovec> batch;
     for (;;) {
         batch.clear();
-        for (qsizetype i = part, from = offset; i < parts.size() && batch.size() < size_t(IOV_MAX); ++i, from = 0) {
+        qsizetype bytes = 0;
+        for (qsizetype i = part, from = offset;
+             i < parts.size() && batch.size() < size_t(IOV_MAX) && bytes < kFlushStep; ++i, from = 0) {
             const QByteArray& data = parts.at(i);
-            if (data.size() > from)
-                batch.push_back({const_cast<char*>(data.constData()) + from, size_t(data.size() - from)});
+            const qsizetype length = std::min(data.size() - from, kFlushStep - bytes);
+            if (length > 0) {
+                batch.push_back({const_cast<char*>(data.constData()) + from, size_t(length)});
+                bytes += length;
+            }
         }
         if (batch.empty())
             return true;
@@ -46,16 +58,17 @@ bool writeParts(int fd, const QByteArrayList& parts)
         // wrapper it would see only this use, and take the number for one
         // that another thread closed earlier; the system call itself is the
         // same write, as unseen as Qt's own.
-        const ssize_t written = ::syscall(SYS_writev, fd, batch.data(), int(batch.size()));
-        if (written < 0 && errno == EINTR)
+        const ssize_t done = ::syscall(SYS_writev, fd, batch.data(), int(batch.size()));
+        if (done < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            if (written == 0)
+        if (done <= 0) {
+            if (done == 0)
                 errno = EIO;
             return false;
         }
+        written(qsizetype(done));
         // Past what was written: whole parts, then into the next.
-        qsizetype left = written;
+        qsizetype left = done;
         while (part < parts.size() && left >= parts.at(part).size() - offset) {
             left -= parts.at(part).size() - offset;
             ++part;
@@ -63,6 +76,21 @@ bool writeParts(int fd, const QByteArrayList& parts)
         }
         offset += left;
     }
+}
+
+// Where large files are put on disk while they are still being written.
+const std::shared_ptr<DispatchQueue>& flushQueue()
+{
+    static const auto queue = DispatchQueue::serial(QStringLiteral("FileFlush"));
+    return queue;
+}
+
+// Where replaced files are let go: freeing a large file's space takes the
+// system a while, which neither a writer nor the next file's flush waits for.
+const std::shared_ptr<DispatchQueue>& releaseQueue()
+{
+    static const auto queue = DispatchQueue::serial(QStringLiteral("FileRelease"));
+    return queue;
 }
 
 // The bytes of a large file read in slices on several threads, since the
@@ -106,29 +134,139 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 bool writeFileAtomically(const QString& path, const QByteArrayList& parts, QString* error)
 {
-    const QFileInfo info(path);
+    AtomicFileWriter file(path);
+    return file.open(error) && file.write(parts, error) && file.commit(error);
+}
+
+struct AtomicFileWriter::State {
+    // The background flush of what is written so far, shared with its block.
+    struct Flush {
+        std::mutex mutex;
+        std::condition_variable done;
+        qsizetype written = 0; // bytes in the file
+        qsizetype flushed = 0; // of them, on disk or being put there
+        bool running = false;
+        bool stopped = false; // commit or cancel: no further flush starts
+        // A flush failed: the system says so once, so commit must hear it here.
+        int error = 0;
+    };
+
+    explicit State(const QString& target) : path(target), file(target) {}
+
+    // Lets a flush under way finish and starts no more.
+    void stopFlushing()
+    {
+        std::unique_lock lock(flush->mutex);
+        flush->stopped = true;
+        flush->done.wait(lock, [&] { return !flush->running; });
+    }
+
+    // Once enough is written, the disk's writing of it starts, and goes on
+    // while more comes in: the wait at commit is then only for the last part.
+    void written(qsizetype bytes)
+    {
+        {
+            std::lock_guard lock(flush->mutex);
+            flush->written += bytes;
+            if (flush->running || flush->written - flush->flushed < kFlushStep)
+                return;
+            flush->running = true;
+        }
+        const int fd = file.handle();
+        flushQueue()->async([fd, flush = flush] {
+            std::unique_lock lock(flush->mutex);
+            while (!flush->stopped && !flush->error && flush->written - flush->flushed >= kFlushStep / 2) {
+                flush->flushed = flush->written;
+                lock.unlock();
+                // QSaveFile's descriptor, as in writeParts.
+                long result = 0;
+                do
+                    result = ::syscall(SYS_fdatasync, fd);
+                while (result < 0 && errno == EINTR);
+                const int failure = result < 0 ? errno : 0;
+                lock.lock();
+                if (failure)
+                    flush->error = failure;
+            }
+            flush->running = false;
+            flush->done.notify_all();
+        });
+    }
+
+    QString path;
+    // QSaveFile writes beside the target, flushes and renames over it on commit.
+    QSaveFile file;
+    std::shared_ptr<Flush> flush = std::make_shared<Flush>();
+    bool failed = false;
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : d(std::make_unique<State>(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    // The descriptor stays open until a flush of it has finished.
+    d->stopFlushing();
+    if (d->file.isOpen())
+        d->file.cancelWriting();
+}
+
+bool AtomicFileWriter::open(QString* error)
+{
+    const QFileInfo info(d->path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)
             *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
     }
-    // QSaveFile writes beside the target, flushes and renames over it on commit.
     // Unbuffered: the parts go to the file as they stand, many to a call.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(d->path, d->file.errorString());
         return false;
     }
-    if (!writeParts(file.handle(), parts)) {
+    return true;
+}
+
+bool AtomicFileWriter::write(const QByteArrayList& parts, QString* error)
+{
+    if (d->failed || !d->file.isOpen())
+        return false;
+    if (!writeParts(d->file.handle(), parts, [&](qsizetype bytes) { d->written(bytes); })) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        file.cancelWriting();
+            *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromLocal8Bit(std::strerror(errno)));
+        d->failed = true;
         return false;
     }
-    if (!file.commit()) {
+    return true;
+}
+
+bool AtomicFileWriter::commit(QString* error)
+{
+    if (d->failed || !d->file.isOpen())
+        return false;
+    d->stopFlushing();
+    if (const int failure = d->flush->error) {
         if (error)
-            *error = QStringLiteral("cannot replace %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromLocal8Bit(std::strerror(failure)));
+        d->failed = true;
+        return false;
+    }
+    // The file being replaced, held open across the rename: the last name of
+    // a large file going is when the system frees its space, which then
+    // happens when this is closed, after the new file is in place. Opened as
+    // QSaveFile finds its target (a link followed); never a FIFO's wait.
+    int replaced = ::open(QFile::encodeName(d->path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    if (replaced >= 0 && (::fstat(replaced, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(replaced);
+        replaced = -1;
+    }
+    const bool committed = d->file.commit();
+    if (replaced >= 0)
+        releaseQueue()->async([replaced] { ::close(replaced); });
+    if (!committed) {
+        if (error)
+            *error = QStringLiteral("cannot replace %1: %2").arg(d->path, d->file.errorString());
         return false;
     }
     return true;

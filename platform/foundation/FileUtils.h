@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace foundation {
@@ -16,6 +17,33 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 // The same with the file's bytes in parts, written one after another: a large
 // file need not be joined in memory first.
 bool writeFileAtomically(const QString& path, const QByteArrayList& parts, QString* error = nullptr);
+
+// A file that replaces the one at `path` whole, for bytes that come in
+// pieces (a large file made on several threads as it is written): written to
+// a temporary file in the target's folder, on disk before it takes the
+// target's name, so readers see the old file or the new one, never a part.
+// Large files go to the disk while the rest is still being written, so the
+// wait at commit is for the last few megabytes only; the replaced file's
+// space is handed back after commit returns. Nothing is left behind when it
+// is not committed. One thread uses it at a time.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the folder when missing and the temporary file.
+    bool open(QString* error = nullptr);
+    // Appends the parts' bytes, in order.
+    bool write(const QByteArrayList& parts, QString* error = nullptr);
+    // Puts the file on disk and renames it over the target.
+    bool commit(QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // The bytes of the regular file at `path` (a link is followed), or nothing
 // when there is none, it is something else (a folder, a device, a FIFO: none

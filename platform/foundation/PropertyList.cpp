@@ -478,6 +478,48 @@ bool PropertyList::writeFile(const QVariant& value, const QString& path, PlistFo
     return writeFileAtomically(path, data, error);
 }
 
+bool PropertyList::writeFile(const QVariant& value, const QString& path,
+                             const std::function<QVariant(qsizetype id)>& part, QString* error)
+{
+    std::vector<xmlplist::LatePlace> late;
+    QByteArrayList parts = xmlplist::writeParts(value, kMaxDepth, &late, error);
+    if (parts.isEmpty())
+        return false;
+    AtomicFileWriter file(path);
+    if (!file.open(error))
+        return false;
+    // Handed to the file a megabyte or so at a time, as the late parts come.
+    constexpr qsizetype kBatchBytes = qsizetype(1) << 20;
+    QByteArrayList batch;
+    qsizetype bytes = 0;
+    auto next = late.cbegin();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (next != late.cend() && next->part == i) {
+            auto text = xmlplist::fragmentText(part(next->late.id), next->late.depth);
+            ++next;
+            if (!text) {
+                setError(error, QStringLiteral("cannot write %1: a part of it could not be made").arg(path));
+                return false;
+            }
+            parts[i] = std::move(*text);
+        }
+        bytes += parts.at(i).size();
+        batch.append(std::move(parts[i]));
+        if (bytes >= kBatchBytes) {
+            if (!file.write(batch, error))
+                return false;
+            batch.clear();
+            bytes = 0;
+        }
+    }
+    return file.write(batch, error) && file.commit(error);
+}
+
+QVariant PropertyList::latePart(int depth, qsizetype id)
+{
+    return QVariant::fromValue(xmlplist::LatePart{depth, id});
+}
+
 std::optional<QVariantMap> PropertyList::readDictionary(const QString& path, QString* error)
 {
     return readDictionary(path, {}, std::function<QVariant(int, const PlistValueView&)>(), error);

@@ -40,6 +40,16 @@ public:
     static bool writeFile(const QVariant& value, const QString& path, PlistFormat format = PlistFormat::Xml,
                           QString* error = nullptr);
 
+    // writeFile in the XML form of a value holding late parts, for a large
+    // document whose bulk is made while it is written: the text goes to the
+    // file as it comes, and `part(id)` is asked, in document order and on
+    // the calling thread, for each late part's `xmlFragment`, waiting until
+    // it is made. Anything else from it (it could not be made) fails the write.
+    static bool writeFile(const QVariant& value, const QString& path, const std::function<QVariant(qsizetype id)>& part,
+                          QString* error = nullptr);
+    // The stand-in for a late part at `depth`, named `id` to writeFile.
+    static QVariant latePart(int depth, qsizetype id);
+
     // The XML text of `value` as it stands `depth` levels into a document
     // (the top value at 0, its entries at 1 ...), as a value that `toData`
     // and `writeFile` put in place as it is, in the XML form only: a large

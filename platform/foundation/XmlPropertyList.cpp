@@ -621,8 +621,10 @@ public:
     // With `parts`, fragments are handed out as parts of the document between
     // the writer's own texts instead of being copied into it.
     // With `into`, the text goes to that output rather than the writer's own.
-    Writer(int maxDepth, QString* error, QByteArrayList* parts = nullptr, Output* into = nullptr)
-        : m_maxDepth(maxDepth), m_error(error), m_parts(parts), m_out(into ? *into : m_own)
+    // With `late` as well, late parts leave an empty part in their place.
+    Writer(int maxDepth, QString* error, QByteArrayList* parts = nullptr, Output* into = nullptr,
+           std::vector<LatePlace>* late = nullptr)
+        : m_maxDepth(maxDepth), m_error(error), m_parts(parts), m_late(late), m_out(into ? *into : m_own)
     {
     }
 
@@ -848,6 +850,18 @@ private:
             }
             return true;
         }
+        if (value.metaType() == QMetaType::fromType<LatePart>()) {
+            const LatePart& part = *static_cast<const LatePart*>(value.constData());
+            if (!m_late)
+                return fail(QStringLiteral("a part not made yet at %1").arg(place.text()));
+            if (part.depth != depth)
+                return fail(QStringLiteral("a part written for another depth at %1").arg(place.text()));
+            if (!m_out.isEmpty())
+                m_parts->append(take());
+            m_late->push_back({m_parts->size(), part});
+            m_parts->append(QByteArray());
+            return true;
+        }
         char number[32];
         switch (value.metaType().id()) {
         case QMetaType::QVariantMap:
@@ -970,6 +984,7 @@ private:
     int m_maxDepth;
     QString* m_error;
     QByteArrayList* m_parts;
+    std::vector<LatePlace>* m_late;
     Output m_own;
     Output& m_out;
 };
@@ -1051,6 +1066,18 @@ QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error)
     return parts;
 }
 
+QByteArrayList writeParts(const QVariant& value, int maxDepth, std::vector<LatePlace>* late,
+                          QString* error)
+{
+    QByteArrayList parts;
+    Writer writer(maxDepth, error, &parts, nullptr, late);
+    if (!writer.document(value)) {
+        late->clear();
+        return {};
+    }
+    return parts;
+}
+
 namespace {
 
 template <typename Value>
@@ -1077,6 +1104,16 @@ std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth,
 std::optional<QVariant> fragment(const PlistDictBuilder& value, int depth, int maxDepth, QString* error)
 {
     return fragmentOf(value, depth, maxDepth, error);
+}
+
+std::optional<QByteArray> fragmentText(const QVariant& value, int depth)
+{
+    if (value.metaType() != QMetaType::fromType<Fragment>())
+        return std::nullopt;
+    const Fragment& part = *static_cast<const Fragment*>(value.constData());
+    if (part.depth != depth)
+        return std::nullopt;
+    return part.text;
 }
 
 namespace {

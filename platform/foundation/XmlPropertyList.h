@@ -37,6 +37,24 @@ QByteArray write(const QVariant& value, int maxDepth, QString* error = nullptr);
 // `error` set, where `write` fails.
 QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error = nullptr);
 
+// A part of a document whose text is made while the document is written: it
+// stands in the value for a fragment at `depth` that is not made yet.
+struct LatePart {
+    int depth = 0;
+    qsizetype id = 0;
+};
+
+// Where `writeParts` left a late part: its place in the parts.
+struct LatePlace {
+    qsizetype part = 0;
+    LatePart late;
+};
+
+// `writeParts` of a document holding late parts: each leaves an empty part in
+// its place, and `late` gets where, in document order.
+QByteArrayList writeParts(const QVariant& value, int maxDepth, std::vector<LatePlace>* late,
+                          QString* error = nullptr);
+
 // A value already written as the XML it is at `depth` levels into a
 // document: `write` puts its text in place as it stands, so the parts of one
 // large document can be written apart (on several threads) and joined into
@@ -52,6 +70,9 @@ std::optional<QVariant> fragment(const QVariant& value, int depth, int maxDepth,
 // The same of a dictionary being made: the text of the map it stands for,
 // written without making the map.
 std::optional<QVariant> fragment(const PlistDictBuilder& value, int depth, int maxDepth, QString* error = nullptr);
+
+// The text of a fragment made for `depth`; nothing when `value` is something else.
+std::optional<QByteArray> fragmentText(const QVariant& value, int depth);
 
 // What a large document's reading hands out as it goes: the element at
 // `position` of the top dictionary's list named `lists[list]`, and the value
@@ -100,3 +121,4 @@ std::optional<Split> split(const QByteArray& data, const QStringList& lists, qsi
 } // namespace foundation::xmlplist
 
 Q_DECLARE_METATYPE(foundation::xmlplist::Fragment)
+Q_DECLARE_METATYPE(foundation::xmlplist::LatePart)

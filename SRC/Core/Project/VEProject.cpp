@@ -23,6 +23,7 @@
 #include "Core/Subtitle/VEProjectSubtitle.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchSemaphore.h"
 #include "platform/foundation/FileUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -36,7 +37,10 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 using namespace veplist;
 
@@ -410,14 +414,28 @@ std::shared_ptr<foundation::DispatchQueue> writerQueue()
 std::mutex gQueuedMutex;
 std::vector<std::weak_ptr<VEProject>> gQueuedProjects;
 
-bool writeDataFile(const QVariantMap& dictionary, const QString& folder)
+bool logWrite(bool ok, const QString& error)
 {
-    QString error;
-    const bool ok = foundation::PropertyList::writeFile(dictionary, QDir(folder).filePath(kDataFileName),
-                                                        foundation::PlistFormat::Xml, &error);
     if (!ok)
         foundation::log("VEProject", QStringLiteral("cannot save project: %1").arg(error), foundation::LogLevel::Error);
     return ok;
+}
+
+bool writeDataFile(const QVariantMap& dictionary, const QString& folder)
+{
+    QString error;
+    return logWrite(foundation::PropertyList::writeFile(dictionary, QDir(folder).filePath(kDataFileName),
+                                                        foundation::PlistFormat::Xml, &error),
+                    error);
+}
+
+// The same with the clips' parts made as it writes: `part(id)` waits for one.
+bool writeDataFile(const QVariantMap& dictionary, const QString& folder,
+                   const std::function<QVariant(qsizetype id)>& part)
+{
+    QString error;
+    return logWrite(
+        foundation::PropertyList::writeFile(dictionary, QDir(folder).filePath(kDataFileName), part, &error), error);
 }
 
 void callAll(const std::vector<std::function<void(bool)>>& completions, bool ok)
@@ -617,20 +635,53 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
         return finish(false);
     if (!m_projectPath.isEmpty() && !QFileInfo::exists(m_projectPath))
         QDir().mkpath(m_projectPath);
-    const auto snapshot = saveSnapshot();
-    if (!snapshot)
+    if (!stampSaveTimes())
         return finish(false);
+    // The clips' parts are made here, on several threads under the read
+    // lock, while the writer queue puts the file's text on disk as they come
+    // in order: a large project's writing and flushing overlap its making.
     // Through the writer queue, so a scheduled rewrite of an older snapshot
     // never lands after this one.
+    auto lock = readLock();
+    std::vector<PendingPart> parts;
+    const QVariantMap dictionary = projectDictionary(ClipForm::LateParts, &parts);
+    std::vector<std::atomic<bool>> made(parts.size());
     bool ok = false;
+    foundation::DispatchSemaphore written(0);
     const QString folder = m_projectPath;
-    writerQueue()->sync([&] { ok = writeDataFile(*snapshot, folder); });
+    writerQueue()->async([&] {
+        ok = writeDataFile(dictionary, folder, [&](qsizetype id) {
+            made[size_t(id)].wait(false, std::memory_order_acquire);
+            return parts[size_t(id)].part;
+        });
+        written.signal();
+    });
+    // Made in the order the file asks for them: its keys' order, the lists' own within each.
+    std::vector<size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parts[a].list < parts[b].list; });
+    foundation::apply(order.size(), [&](size_t at) {
+        const size_t i = order[at];
+        readClip(parts[i]);
+        makePart(parts[i]);
+        made[i].store(true, std::memory_order_release);
+        made[i].notify_one();
+    });
+    lock.unlock();
+    written.wait();
     return finish(ok);
 }
 
 QVariantMap VEProject::projectDictionary() const
 {
     return projectDictionary(ClipForm::Dictionaries);
+}
+
+void VEProject::readClip(PendingPart& p)
+{
+    p.dictionary = p.clip->parameterDictionary();
+    p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
+    p.keep = !p.clip->sharesParts();
 }
 
 void VEProject::makePart(PendingPart& p)
@@ -708,6 +759,14 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
         // whole written at once. The clips are read under the lock the
         // caller holds. A clip that cannot be written stays a dictionary, so
         // the file's write fails as it would have.
+        if (form == ClipForm::LateParts) {
+            out.reserve(qsizetype(list.size()));
+            for (size_t i = 0; i < list.size(); ++i) {
+                out.append(foundation::PropertyList::latePart(kClipDepth, qsizetype(pending->size())));
+                pending->push_back({key, qsizetype(i), list[i], {}, 0, false, {}});
+            }
+            return out;
+        }
         std::vector<QVariant> parts(list.size());
         std::vector<PendingPart> made;
         if (form == ClipForm::KeptParts) {
@@ -726,9 +785,7 @@ QVariantMap VEProject::projectDictionary(ClipForm form, std::vector<PendingPart>
         }
         foundation::apply(made.size(), [&](size_t i) {
             PendingPart& p = made[i];
-            p.dictionary = p.clip->parameterDictionary();
-            p.changes = p.clip->m_changes.load(std::memory_order_relaxed);
-            p.keep = !p.clip->sharesParts();
+            readClip(p);
             // Written at once, so a clip's dictionary lives only while its
             // part is made, never all of a large project's together.
             if (form == ClipForm::Parts)

@@ -422,14 +422,18 @@ private:
     bool stampSaveTimes();
     // How `projectDictionary` gives the clips of the file's lists: as
     // dictionaries; as their parts of the file's XML text, made now on
-    // several threads (each kept by its clip); or, for the scheduled
-    // rewrite, as the part a clip kept while it has not changed since, the
-    // others as dictionaries that `fillPendingParts` turns into parts after
-    // the lock is let go.
-    enum class ClipForm { Dictionaries, Parts, KeptParts };
+    // several threads (each kept by its clip); for the scheduled rewrite, as
+    // the part a clip kept while it has not changed since, the others as
+    // dictionaries that `fillPendingParts` turns into parts after the lock is
+    // let go; or, for a save, as late parts: every clip's part made by
+    // `saveProjectInfo` while the file is written, the pending part's index
+    // its id.
+    enum class ClipForm { Dictionaries, Parts, KeptParts, LateParts };
     struct PendingPart;
     QVariantMap projectDictionary(ClipForm form, std::vector<PendingPart>* pending = nullptr) const;
     static void fillPendingParts(QVariantMap& dictionary, std::vector<PendingPart>& pending);
+    // One clip read for its part, under the lock the caller holds.
+    static void readClip(PendingPart& p);
     // One clip's part from its dictionary, kept by the clip where it may be.
     static void makePart(PendingPart& p);
     // `clear` without taking a waiting snapshot (the destructor's).

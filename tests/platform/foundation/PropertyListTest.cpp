@@ -15,9 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace foundation;
 
@@ -224,6 +228,40 @@ TEST(FileUtils, AFileOfManyPartsIsWrittenWhole)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), whole.size());
     EXPECT_TRUE(*back == whole);
+}
+
+TEST(FileUtils, AWriterFlushesAsItGoesAndLeavesTheOldFileUntilItCommits)
+{
+    // Pieces of a few megabytes each, so the file is put on disk while it is
+    // being written; a writer let go without commit changes nothing.
+    const QString folder = testsupport::makeTempFolder();
+    const QString path = QDir(folder).filePath(QStringLiteral("large.bin"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("the old file")));
+    const auto piece = [](int i) { return QByteArray(3 * 1024 * 1024 + 7 * i, char('k' + i)); };
+    {
+        AtomicFileWriter abandoned(path);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write({piece(0), piece(1)}));
+    }
+    EXPECT_EQ(readRegularFile(path, 1 << 10).value_or("missing"), "the old file");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"large.bin"});
+
+    // The old file, open across the replacement, still reads as it was.
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    AtomicFileWriter writer(path);
+    ASSERT_TRUE(writer.open());
+    QByteArray whole;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(writer.write({piece(i), QByteArray(), "|"}));
+        whole += piece(i) + "|";
+    }
+    QString error;
+    ASSERT_TRUE(writer.commit(&error)) << error.toStdString();
+    EXPECT_TRUE(readRegularFile(path, qint64(64) << 20).value_or(QByteArray()) == whole);
+    EXPECT_EQ(old.readAll(), "the old file");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"large.bin"});
+    EXPECT_FALSE(writer.write({"more"}));
 }
 
 TEST(FileUtils, DefaultModeFollowsTheUmask)
@@ -453,6 +491,86 @@ TEST(PropertyList, PartsWrittenApartMakeTheSameDocument)
     EXPECT_TRUE(PropertyList::toData(joined, PlistFormat::Xml, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(PropertyList::xmlFragment(QVariantMap{{QStringLiteral("point"), QPointF(1, 2)}}, 1));
+}
+
+TEST(PropertyList, LatePartsGoToTheFileAsTheyAreMade)
+{
+    // Two lists of late parts (about 4 MB in all, so the file is flushed
+    // while it is written) made on another thread in the order the document
+    // asks for them; one case of each way a part can fail.
+    QVariantList first, second;
+    for (int i = 0; i < 24; ++i)
+        (i % 3 ? first : second)
+            << QVariantMap{{QStringLiteral("name"), QStringLiteral("clip %1 <%2>").arg(i).arg(QString(180000 + i, 'x'))},
+                           {QStringLiteral("index"), i}};
+    const QVariantMap whole{{QStringLiteral("a"), first}, {QStringLiteral("m"), QStringLiteral("between")},
+                            {QStringLiteral("z"), second}};
+    const QByteArray expected = PropertyList::toData(whole, PlistFormat::Xml);
+    ASSERT_FALSE(expected.isEmpty());
+
+    struct Case {
+        const char* what;
+        int failing;      // the part that comes wrong, or -1
+        bool wrongDepth;  // made for another depth, else not a part at all
+    };
+    for (const Case c : {Case{"every part made", -1, false}, Case{"a part that is no part", 20, false},
+                         Case{"a part made for another depth", 3, true}}) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("late.plist"));
+        ASSERT_TRUE(writeFileAtomically(path, QByteArray("old")));
+        // The ids follow the document: the first list, then the second.
+        QVariantMap late = whole;
+        QVariantList values, lateFirst, lateSecond;
+        for (const QVariant& v : first) {
+            lateFirst << PropertyList::latePart(2, values.size());
+            values << v;
+        }
+        for (const QVariant& v : second) {
+            lateSecond << PropertyList::latePart(2, values.size());
+            values << v;
+        }
+        late.insert(QStringLiteral("a"), lateFirst);
+        late.insert(QStringLiteral("z"), lateSecond);
+        std::vector<QVariant> made(size_t(values.size()));
+        std::vector<std::atomic<bool>> ready(made.size());
+        std::thread maker([&] {
+            for (size_t i = 0; i < made.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                if (int(i) == c.failing)
+                    made[i] = c.wrongDepth ? *PropertyList::xmlFragment(values[qsizetype(i)], 1) : values[qsizetype(i)];
+                else
+                    made[i] = *PropertyList::xmlFragment(values[qsizetype(i)], 2);
+                ready[i].store(true, std::memory_order_release);
+                ready[i].notify_one();
+            }
+        });
+        std::vector<qsizetype> asked;
+        QString error;
+        const bool ok = PropertyList::writeFile(late, path, [&](qsizetype id) {
+            asked.push_back(id);
+            ready[size_t(id)].wait(false, std::memory_order_acquire);
+            return made[size_t(id)];
+        }, &error);
+        maker.join();
+        const QStringList files = QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_EQ(files, QStringList{"late.plist"});
+        if (c.failing < 0) {
+            ASSERT_TRUE(ok) << error.toStdString();
+            EXPECT_TRUE(readAll(path) == expected);
+            ASSERT_EQ(asked.size(), made.size());
+            for (size_t i = 0; i < asked.size(); ++i)
+                EXPECT_EQ(asked[i], qsizetype(i));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(error.contains(QStringLiteral("could not be made"))) << error.toStdString();
+            EXPECT_EQ(readAll(path), "old");
+            EXPECT_EQ(asked.back(), c.failing);
+        }
+    }
+    // Only a writer that makes them can take late parts.
+    QString error;
+    EXPECT_TRUE(PropertyList::toData(QVariantList{PropertyList::latePart(1, 0)}, PlistFormat::Xml, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("not made yet"))) << error.toStdString();
 }
 
 namespace {
