@@ -229,8 +229,10 @@ void BackingStorePrefault::finish()
     if (!m_pages)
         return;
     // A worker still on its piece is not waited for: one of the lowest
-    // priority may be put off for long, and the paint needs none of it. The
-    // destructor waits for it, before the store goes.
+    // priority may be put off for long, and the paint needs none of it. Nor
+    // does the paint that remakes a store resized since: putting pages in
+    // where the old one was changes no byte of what is there now. The
+    // destructor waits for the workers, before the window's store goes.
     m_pages->finish(true, false);
     if (m_handle)
         m_handle->removeEventFilter(this);
