@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,94 @@ bool stringBoolValue(const QString& text)
     const QString t = text.trimmed().toLower();
     return t.startsWith(QLatin1Char('y')) || t.startsWith(QLatin1Char('t')) || (t.toInt() != 0);
 }
+
+// The list, its columns fitted to their widest value among the first rows.
+// Its header asks each column's width again at every fitting, three times a
+// column as the list is first shown and laid out, and each answer measures
+// the same rows' texts through the style sheet: this keeps a column's answer
+// while the rows measured, the model's rows and texts, and the look stay.
+// (What else goes into a cell's size, its delegate, icon size, wrapping and
+// eliding, is set once, before the list is shown.)
+class FittedTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        if (QAbstractItemModel* old = this->model())
+            disconnect(old, nullptr, &m_watch, nullptr);
+        QTableView::setModel(model);
+        m_fitted.clear();
+        if (!model)
+            return;
+        const auto forget = [this] { m_fitted.clear(); };
+        connect(model, &QAbstractItemModel::dataChanged, &m_watch, forget);
+        connect(model, &QAbstractItemModel::headerDataChanged, &m_watch, forget);
+        connect(model, &QAbstractItemModel::layoutChanged, &m_watch, forget);
+        connect(model, &QAbstractItemModel::modelReset, &m_watch, forget);
+        connect(model, &QAbstractItemModel::rowsInserted, &m_watch, forget);
+        connect(model, &QAbstractItemModel::rowsRemoved, &m_watch, forget);
+        connect(model, &QAbstractItemModel::rowsMoved, &m_watch, forget);
+        connect(model, &QAbstractItemModel::columnsInserted, &m_watch, forget);
+        connect(model, &QAbstractItemModel::columnsRemoved, &m_watch, forget);
+        connect(model, &QAbstractItemModel::columnsMoved, &m_watch, forget);
+    }
+
+protected:
+    int sizeHintForColumn(int column) const override
+    {
+        if (verticalHeader()->hiddenSectionCount() > 0)
+            return QTableView::sizeHintForColumn(column);
+        const auto [top, bottom] = measuredRows();
+        auto kept = std::find_if(m_fitted.begin(), m_fitted.end(), [&](const Fitted& f) { return f.column == column; });
+        if (kept != m_fitted.end() && kept->top == top && kept->bottom == bottom)
+            return kept->width;
+        if (kept == m_fitted.end())
+            kept = m_fitted.insert(m_fitted.end(), Fitted{column, 0, 0, 0});
+        *kept = {column, top, bottom, QTableView::sizeHintForColumn(column)};
+        return kept->width;
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::LocaleChange || event->type() == QEvent::LanguageChange)
+            m_fitted.clear();
+        QTableView::changeEvent(event);
+    }
+
+private:
+    // The rows QTableView measures for a column, none hidden: those in view
+    // (all from the top while the list is hidden) up to the precision, then
+    // one above and one below in turn until it is reached.
+    std::pair<int, int> measuredRows() const
+    {
+        const int last = model() ? model()->rowCount(rootIndex()) - 1 : -1;
+        const int precision = horizontalHeader()->resizeContentsPrecision();
+        const int top = std::max(0, verticalHeader()->visualIndexAt(0));
+        int bottom = verticalHeader()->visualIndexAt(viewport()->height());
+        if (!isVisible() || bottom == -1)
+            bottom = last;
+        if (precision > 0)
+            bottom = std::min(bottom, top + precision - 1);
+        int lo = top;
+        int hi = bottom;
+        for (int measured = std::max(0, hi - lo + 1); precision != 0 && measured != precision && (lo > 0 || hi < last);
+             ++measured) {
+            if ((measured % 2 && lo > 0) || hi == last)
+                --lo;
+            else
+                ++hi;
+        }
+        return {lo, hi};
+    }
+
+    struct Fitted {
+        int column, top, bottom, width;
+    };
+    mutable std::vector<Fitted> m_fitted; // one a column
+    QObject m_watch; // the receiver of the model's signals, so they go with the model or this view
+};
 
 } // namespace
 
@@ -246,7 +335,7 @@ QTableView* ProjectsView::listTableView() const
 
 void ProjectsView::buildList()
 {
-    m_list = new QTableView(m_stack);
+    m_list = new FittedTableView(m_stack);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ProjectInfoCell(m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

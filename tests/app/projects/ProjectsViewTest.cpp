@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BottomLeftFrame.h"
 
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 using namespace packagefixtures;
 
@@ -476,6 +478,77 @@ TEST_F(Browser, TheModeSurvivesARestart)
     EXPECT_FALSE(again->isThumbnailMode());
     EXPECT_EQ(defaults.stringForKey(ProjectsView::kShowModeKey), "NO");
     again->setIsThumbnailMode(true);
+}
+
+TEST_F(Browser, TheListsColumnsFitTheirTextsAfterEachChangeAsAListMadeAfterItDoes)
+{
+    // More rows than the fitting reads, their texts of uneven widths.
+    auto& projects = EditorProjectManager::manager().N_Version_ProjectsInfo();
+    for (int i = 0; i < 47; ++i) {
+        projects.push_back(record(QStringLiteral("P%1").arg(i), 100 + i));
+        projects.back()->duration = 7 + i * 131;
+        projects.back()->fps = i % 3 ? 29.97 : 120;
+        projects.back()->sample_rates = QStringLiteral("%1 Hz").arg(22050 + i * 17);
+    }
+    QFont larger = QApplication::font();
+    larger.setPixelSize(23);
+    // Each change is followed by what fits the columns again: a reload, or a resize.
+    struct Step {
+        const char* name;
+        std::function<void(ProjectsView&)> change;
+        bool larger;
+        QSize size;
+    } steps[] = {
+        {"shown", [](ProjectsView&) {}, false, {900, 500}},
+        {"texts reloaded",
+         [&](ProjectsView&) {
+             projects[projects.size() - 3]->sample_rates = QStringLiteral("44100 Hz, 48000 Hz, 96000 Hz");
+             projects[projects.size() - 4]->fps = 59.94;
+             foundation::NotificationCenter::defaultCenter().post(EditorProjectManager::kUpdateNotification);
+         },
+         false, {900, 500}},
+        {"font, then resized",
+         [&](ProjectsView& view) {
+             view.listTableView()->setFont(larger);
+             view.resize(951, 517);
+         },
+         true, {951, 517}},
+        {"a project added",
+         [&](ProjectsView&) {
+             projects.push_back(record(QStringLiteral("Q"), 999));
+             projects.back()->duration = 987654;
+             foundation::NotificationCenter::defaultCenter().post(EditorProjectManager::kUpdateNotification);
+         },
+         true, {951, 517}},
+    };
+    const auto widths = [](ProjectsView& view) {
+        QCoreApplication::processEvents();
+        const QHeaderView* header = view.listTableView()->horizontalHeader();
+        // The fitted ones: the name takes what they leave, which in a list
+        // shown before depends on the widths it had as well.
+        std::vector<int> sizes;
+        for (int column = 1; column < header->count(); ++column)
+            sizes.push_back(header->sectionSize(column));
+        return sizes;
+    };
+    auto view = makeView();
+    view->changeShowMode();
+    ASSERT_TRUE(view->listTableView()->isVisible());
+    std::vector<int> before;
+    for (const Step& step : steps) {
+        step.change(*view);
+        const std::vector<int> changed = widths(*view);
+        ProjectsView fresh;
+        if (step.larger)
+            fresh.listTableView()->setFont(larger);
+        fresh.resize(step.size);
+        fresh.show();
+        fresh.changeShowMode();
+        EXPECT_EQ(changed, widths(fresh)) << step.name;
+        EXPECT_NE(changed, before) << step.name;
+        before = changed;
+        fresh.changeShowMode();
+    }
 }
 
 TEST_F(Browser, TheModeButtonShowsThePictureOfTheOtherMode)
