@@ -642,32 +642,37 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
     // in order: a large project's writing and flushing overlap its making.
     // Through the writer queue, so a scheduled rewrite of an older snapshot
     // never lands after this one.
-    auto lock = readLock();
     std::vector<PendingPart> parts;
-    const QVariantMap dictionary = projectDictionary(ClipForm::LateParts, &parts);
-    std::vector<std::atomic<bool>> made(parts.size());
+    QVariantMap dictionary;
+    std::vector<std::atomic<bool>> made;
     bool ok = false;
     foundation::DispatchSemaphore written(0);
     const QString folder = m_projectPath;
-    writerQueue()->async([&] {
-        ok = writeDataFile(dictionary, folder, [&](qsizetype id) {
-            made[size_t(id)].wait(false, std::memory_order_acquire);
-            return parts[size_t(id)].part;
+    {
+        // Not held when this thread holds the edit lock.
+        const auto lock = readLock();
+        dictionary = projectDictionary(ClipForm::LateParts, &parts);
+        made = std::vector<std::atomic<bool>>(parts.size());
+        writerQueue()->async([&] {
+            ok = writeDataFile(dictionary, folder, [&](qsizetype id) {
+                made[size_t(id)].wait(false, std::memory_order_acquire);
+                return parts[size_t(id)].part;
+            });
+            written.signal();
         });
-        written.signal();
-    });
-    // Made in the order the file asks for them: its keys' order, the lists' own within each.
-    std::vector<size_t> order(parts.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parts[a].list < parts[b].list; });
-    foundation::apply(order.size(), [&](size_t at) {
-        const size_t i = order[at];
-        readClip(parts[i]);
-        makePart(parts[i]);
-        made[i].store(true, std::memory_order_release);
-        made[i].notify_one();
-    });
-    lock.unlock();
+        // Made in the order the file asks for them: its keys' order, the lists' own within each.
+        std::vector<size_t> order(parts.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return parts[a].list < parts[b].list; });
+        foundation::apply(order.size(), [&](size_t at) {
+            const size_t i = order[at];
+            readClip(parts[i]);
+            makePart(parts[i]);
+            made[i].store(true, std::memory_order_release);
+            made[i].notify_one();
+        });
+    }
     written.wait();
     return finish(ok);
 }

@@ -263,6 +263,18 @@ TEST(VEProjectFile, SavingStampsTimesAndKeepsTheCreationTime)
     EXPECT_EQ(file.value("createTime").toLongLong(), 1000);
     EXPECT_GT(file.value("modifyTime").toLongLong(), 5);
     EXPECT_TRUE(file.contains("subtitle"));
+
+    // As the editor does when it marks a project: saved by the thread that
+    // holds the edit lock, with a clip to write.
+    {
+        VEProject::EditLock lock(*read);
+        read->assetClips().push_back(std::make_shared<VESource>());
+        read->setCreateTime(2000);
+        ASSERT_TRUE(read->save());
+    }
+    file = readFile(folder);
+    EXPECT_EQ(file.value("createTime").toLongLong(), 2000);
+    EXPECT_EQ(file.value("assets").toList().size(), 1);
 }
 
 TEST(VEProjectFile, AHandWrittenFileLoads)
