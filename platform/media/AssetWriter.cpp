@@ -178,6 +178,8 @@ struct AssetWriter::Impl {
 
     void release()
     {
+        // The encoders' threads first: one may be writing a packet.
+        stopBlockThreads();
         // A muxer frees what it buffers only in its trailer; an abandoned
         // file gets one too (it is removed afterwards).
         if (output && headerWritten)
@@ -185,7 +187,6 @@ struct AssetWriter::Impl {
         headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
-        stopBlockThreads();
         for (size_t i = 1; i < blocks.encoders.size(); ++i)
             avcodec_free_context(&blocks.encoders[i]);
         for (auto& [block, packets] : blocks.waiting)

@@ -134,4 +134,32 @@ TEST(AssetWriterBlocks, PicturesCodedInBlocksBySeveralEncodersMakeOneStream)
     }
 }
 
+// A file cancelled while its encoders' threads are still coding and
+// writing: the threads stop before the file is finished off and removed.
+TEST(AssetWriterBlocks, ACancelStopsTheEncodersBeforeTheFileGoes)
+{
+    const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("blocks"))).filePath(QStringLiteral("cancel.mp4"));
+    setenv("TAVLO_H264_ENCODERS", "2", 1);
+    auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
+    media::VideoSettings video;
+    video.width = kBlocksWidth;
+    video.height = kBlocksHeight;
+    video.frameRate = 25;
+    video.averageBitRate = 1000000;
+    video.maxKeyFrameInterval = 6;
+    ASSERT_TRUE(writer->addVideoInput(video));
+    ASSERT_TRUE(writer->startWriting());
+    unsetenv("TAVLO_H264_ENCODERS");
+    for (int i = 0; i < 100; ++i) {
+        auto picture = media::PixelBuffer::create(kBlocksWidth, kBlocksHeight, media::PixelFormatType::BGRA32);
+        ASSERT_TRUE(picture);
+        for (int y = 0; y < kBlocksHeight; ++y)
+            std::memset(picture->baseAddress() + size_t(y) * picture->bytesPerRow(), blockPictureGrey(i), kBlocksWidth * 4);
+        ASSERT_TRUE(writer->appendPixelBuffer(picture, i / 25.0));
+    }
+    writer->cancelWriting();
+    EXPECT_EQ(writer->status(), media::AssetWriter::Status::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 } // namespace
