@@ -215,37 +215,49 @@ struct AssetWriter::Impl {
         videoStream = audioStream = nullptr;
     }
 
-    // Sends a frame (or the flush request) and writes what comes back.
-    QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
+    // Sends a frame (or the flush request) to the encoder and hands each
+    // packet that comes back to `take`, whose it then is.
+    template <typename Take>
+    static QString drain(AVCodecContext* encoder, AVFrame* frame, const Take& take)
     {
         int result = avcodec_send_frame(encoder, frame);
         if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
             return QStringLiteral("encoding failed: %1").arg(averror(result));
-        AVPacket* packet = av_packet_alloc();
-        QString failure;
         for (;;) {
+            AVPacket* packet = av_packet_alloc();
+            if (!packet)
+                return QStringLiteral("out of memory");
             result = avcodec_receive_packet(encoder, packet);
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                break;
             if (result < 0) {
-                failure = QStringLiteral("encoding failed: %1").arg(averror(result));
-                break;
+                av_packet_free(&packet);
+                if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                    return {};
+                return QStringLiteral("encoding failed: %1").arg(averror(result));
             }
-            packet->stream_index = stream->index;
-            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-            int written;
-            {
-                std::lock_guard lock(writeMutex);
-                written = av_interleaved_write_frame(output, packet);
-            }
-            av_packet_unref(packet);
-            if (written < 0) {
-                failure = QStringLiteral("writing failed: %1").arg(averror(written));
-                break;
-            }
+            const QString failure = take(packet);
+            if (!failure.isEmpty())
+                return failure;
+        }
+    }
+
+    // Writes a packet of the encoder's into its stream, and lets it go.
+    QString writePacket(AVPacket* packet, AVCodecContext* encoder, AVStream* stream)
+    {
+        packet->stream_index = stream->index;
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        int written;
+        {
+            std::lock_guard lock(writeMutex);
+            written = av_interleaved_write_frame(output, packet);
         }
         av_packet_free(&packet);
-        return failure;
+        return written < 0 ? QStringLiteral("writing failed: %1").arg(averror(written)) : QString();
+    }
+
+    // Sends a frame (or the flush request) and writes what comes back.
+    QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
+    {
+        return drain(encoder, frame, [&](AVPacket* packet) { return writePacket(packet, encoder, stream); });
     }
 
     void stopBlockThreads()
@@ -360,25 +372,12 @@ struct AssetWriter::Impl {
 
     QString sendToBlockEncoder(size_t e, AVFrame* frame)
     {
-        AVCodecContext* encoder = blocks.encoders[e];
-        int result = avcodec_send_frame(encoder, frame);
-        if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
-            return QStringLiteral("encoding failed: %1").arg(averror(result));
-        for (;;) {
-            AVPacket* packet = av_packet_alloc();
-            if (!packet)
-                return QStringLiteral("out of memory");
-            result = avcodec_receive_packet(encoder, packet);
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
-                av_packet_free(&packet);
-                break;
-            }
+        return drain(blocks.encoders[e], frame, [&](AVPacket* packet) -> QString {
             std::lock_guard lock(blocksMutex);
             const auto at = std::lower_bound(blocks.pts.begin(), blocks.pts.end(), packet->pts);
-            if (result < 0 || at == blocks.pts.end() || *at != packet->pts) {
+            if (at == blocks.pts.end() || *at != packet->pts) {
                 av_packet_free(&packet);
-                return QStringLiteral("encoding failed: %1")
-                    .arg(result < 0 ? averror(result) : QStringLiteral("a packet of no picture"));
+                return QStringLiteral("encoding failed: a packet of no picture");
             }
             const int64_t block = (at - blocks.pts.begin()) / blocks.frames;
             if (blocks.coded.size() <= size_t(block))
@@ -392,11 +391,8 @@ struct AssetWriter::Impl {
                 packet->dts = blocks.pts[size_t(position - blocks.delay)];
             blocks.lastBlock[e] = block;
             blocks.waiting[block].push_back(packet);
-            const QString failure = writeFinishedBlocks();
-            if (!failure.isEmpty())
-                return failure;
-        }
-        return {};
+            return writeFinishedBlocks();
+        });
     }
 
     // Writes the waiting packets of the block being written, and of the
@@ -412,15 +408,10 @@ struct AssetWriter::Impl {
                 blocks.waiting.erase(waiting);
                 QString failure;
                 for (AVPacket*& packet : packets) {
-                    if (failure.isEmpty()) {
-                        packet->stream_index = videoStream->index;
-                        av_packet_rescale_ts(packet, videoEncoder->time_base, videoStream->time_base);
-                        std::lock_guard lock(writeMutex);
-                        const int written = av_interleaved_write_frame(output, packet);
-                        if (written < 0)
-                            failure = QStringLiteral("writing failed: %1").arg(averror(written));
-                    }
-                    av_packet_free(&packet);
+                    if (failure.isEmpty())
+                        failure = writePacket(packet, videoEncoder, videoStream);
+                    else
+                        av_packet_free(&packet);
                 }
                 if (!failure.isEmpty())
                     return failure;
