@@ -24,7 +24,7 @@ std::shared_ptr<Player> Player::create(const QString& path)
     player->path_ = path;
     player->queue_ = foundation::DispatchQueue::serial(QStringLiteral("mediaPlayerSeek"));
     std::lock_guard lock(player->mutex_);
-    player->status_ = player->openReaderLocked() ? Status::ReadyToPlay : Status::Failed;
+    player->setStatus(player->openReaderLocked() ? Status::ReadyToPlay : Status::Failed);
     return player;
 }
 
@@ -53,6 +53,7 @@ bool Player::openReaderLocked()
         reader_.reset();
         return false;
     }
+    std::lock_guard info(infoMutex_);
     duration_ = reader_->duration();
     naturalSize_ = reader_->naturalSize();
     rotation_ = reader_->rotation();
@@ -60,33 +61,39 @@ bool Player::openReaderLocked()
     return true;
 }
 
+void Player::setStatus(Status status)
+{
+    std::lock_guard info(infoMutex_);
+    status_ = status;
+}
+
 Player::Status Player::status() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(infoMutex_);
     return status_;
 }
 
 double Player::duration() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(infoMutex_);
     return duration_;
 }
 
 QSize Player::naturalSize() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(infoMutex_);
     return naturalSize_;
 }
 
 int Player::rotation() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(infoMutex_);
     return rotation_;
 }
 
 int Player::videoCodecId() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(infoMutex_);
     return codec_;
 }
 
@@ -107,8 +114,8 @@ void Player::setOutputSize(const QSize& size)
     // A limit the pictures already fit keeps the open reader and its place.
     if (reader_ && AssetReader::outputSizeFor(reader_->naturalSize(), size) == reader_->outputSize())
         return;
-    if (status_ == Status::ReadyToPlay && !openReaderLocked())
-        status_ = Status::Failed;
+    if (status() == Status::ReadyToPlay && !openReaderLocked())
+        setStatus(Status::Failed);
 }
 
 void Player::setShownSize(const QSize& size)

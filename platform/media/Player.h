@@ -10,8 +10,10 @@
 // picture or time is asked for, and only the picture handed out is turned
 // into BGRA.
 //
-// Threads: any; every operation takes the player's lock. Seek completions
-// run on the player's queue.
+// Threads: any; every operation takes the player's lock, except the
+// questions about the file (status, duration, size, rotation, codec), which
+// take a lock of their own: a render asking them is not held while a
+// picture is decoded. Seek completions run on the player's queue.
 
 #include "platform/media/AssetReader.h"
 #include "platform/media/PixelBuffer.h"
@@ -92,12 +94,17 @@ private:
     void stepLocked(double seconds, double toleranceBefore);
     bool openReaderLocked();
 
+    void setStatus(Status status);
+
     QString path_;
     mutable std::mutex mutex_;
     std::unique_ptr<AssetReader> reader_;
-    Status status_ = Status::Unknown;
     QSize outputSize_;
     const std::shared_ptr<ShownVideoSize> shownSize_ = std::make_shared<ShownVideoSize>();
+    // What the questions about the file answer: written under both locks,
+    // read under this one.
+    mutable std::mutex infoMutex_;
+    Status status_ = Status::Unknown;
     double duration_ = 0;
     QSize naturalSize_;
     int rotation_ = 0;
