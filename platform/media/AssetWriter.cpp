@@ -640,9 +640,13 @@ bool AssetWriter::startWriting()
                         && other->has_b_frames == enc->has_b_frames;
             }
             if (alike) {
-                // Four key-frame intervals a block: each encoder's own
-                // pictures in flight cover the others' turns.
-                blocks.frames = 4 * v.maxKeyFrameInterval;
+                // One key-frame interval a block: the pictures come in short
+                // turns, so the encoder whose turn it is never falls so far
+                // behind that its queue is full (an encoder alone codes
+                // fewer pictures a second than the render makes, and with
+                // turns of four intervals the render waited for it at the
+                // end of every turn).
+                blocks.frames = v.maxKeyFrameInterval;
                 blocks.delay = enc->has_b_frames;
                 blocks.lastBlock.assign(blocks.encoders.size(), -1);
                 blocks.flushed.assign(blocks.encoders.size(), false);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kBlocksWidth = 192;
 constexpr int kBlocksHeight = 108;
-constexpr int kBlocksPictures = 150; // six blocks of 24 and a short seventh
+constexpr int kBlocksPictures = 153; // 25 blocks of 6 and a short 26th
 
 // Each picture one flat grey of its own, far from its neighbours'.
 int blockPictureGrey(int picture)
