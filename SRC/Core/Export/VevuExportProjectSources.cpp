@@ -45,6 +45,8 @@ void deliverFrame(const VEMetalImageOutputPtr& node, const gpu::TexturePtr& text
             return;
         }
         frame.fullRange = mix->yuvColorSpace().fullRange;
+        if (const auto trackMix = std::dynamic_pointer_cast<VEMetalImageTrackMixFilter>(mix))
+            frame.planesLease = trackMix->planesLease();
         frame.readPlanes = [yt, ut, vt, width, height, cw, ch](uint8_t* y, int yStride, uint8_t* u, int uStride,
                                                                uint8_t* v, int vStride) {
             if (!y || !u || !v)

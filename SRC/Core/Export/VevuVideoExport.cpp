@@ -322,6 +322,10 @@ struct VevuVideoExport::FrameRequest {
     int width = 0;
     int height = 0;
     QImage image;
+    // The asset writer's picture when its planes can be read after the
+    // handler: read by the loop once the next frame is asked for, so the
+    // copy overlaps that frame's render instead of holding it up.
+    VevuExportFrame leased;
 };
 
 void VevuVideoExport::exportProcess()
@@ -447,6 +451,7 @@ void VevuVideoExport::runLoop()
             const double t = double(k) / double(m_exportFps);
             if (m_duration > t && !m_isCancel)
                 next = askForFrame(t);
+            readLeasedPicture(*request);
             writeFrame(*request);
             if (!writerFailure().isEmpty())
                 break;
@@ -627,12 +632,15 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
         media::PixelBufferPtr buffer;
         std::shared_ptr<std::vector<uint8_t>> planes;
         QImage image;
+        VevuExportFrame leased;
         if (wanted && !self->m_isCancel && frame) {
             if (self->m_isExportGif) {
                 if (frame->bgra)
                     image = QImage(frame->bgra, frame->width, frame->height, frame->bgraBytesPerRow,
                                    QImage::Format_ARGB32_Premultiplied)
                                 .copy();
+            } else if (self->m_assetWrite && frame->readPlanes && frame->planesLease) {
+                leased = *frame;
             } else if (self->m_assetWrite) {
                 buffer = self->copyForWriter(*frame);
             } else if (self->m_videoEncode && ((frame->y && frame->u && frame->v) || frame->readPlanes)) {
@@ -657,6 +665,7 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
             request->handled = true;
             if (!request->abandoned) {
                 request->buffer = std::move(buffer);
+                request->leased = std::move(leased);
                 request->planes = std::move(planes);
                 request->image = std::move(image);
                 if (frame) {
@@ -669,6 +678,18 @@ std::shared_ptr<VevuVideoExport::FrameRequest> VevuVideoExport::askForFrame(doub
     });
     m_requestNanos += request->asked.nsecsElapsed();
     return request;
+}
+
+void VevuVideoExport::readLeasedPicture(FrameRequest& request)
+{
+    if (!request.leased.planesLease)
+        return;
+    QElapsedTimer reading;
+    reading.start();
+    if (!m_isCancel)
+        request.buffer = copyForWriter(request.leased);
+    request.leased = VevuExportFrame(); // lets the render write its next planes
+    m_readBackNanos += reading.nsecsElapsed();
 }
 
 bool VevuVideoExport::awaitFrame(FrameRequest& request)

@@ -64,6 +64,9 @@ struct VevuExportFrame {
     // full size, U and V at half size, rows of the given strides) instead of
     // through y, u and v; false when they cannot be read.
     std::function<bool(uint8_t* y, int yStride, uint8_t* u, int uStride, uint8_t* v, int vStride)> readPlanes;
+    // While held, readPlanes still reads this frame's planes after the
+    // handler has returned; the render's next frame waits for it to go.
+    std::shared_ptr<void> planesLease;
 };
 
 // Where the export's pictures and sound come from: the project render and
@@ -188,6 +191,8 @@ private:
     // Waits (bounded, from the asking) for the request's handler; whatever
     // comes after that is dropped. True when it came in time.
     bool awaitFrame(FrameRequest& request);
+    // Copies an arrived frame whose planes were leased into the writer's buffer, and lets them go.
+    void readLeasedPicture(FrameRequest& request);
     // Hands an arrived frame to its writer; the loop calls it in frame order.
     void writeFrame(FrameRequest& request);
     // The progress for pictures done up to `videoFraction` of the length,

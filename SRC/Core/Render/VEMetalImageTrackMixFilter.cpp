@@ -13,6 +13,7 @@
 #include "platform/gpu/ComputePipelineState.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
+#include "platform/gpu/SharedEvent.h"
 #include "platform/gpu/Texture.h"
 
 #include <cmath>
@@ -192,7 +193,15 @@ gpu::Fences VEMetalImageTrackMixFilter::renderPlanes(const foundation::MediaTime
 {
     updateTextureToRender();
     gpu::Fences produced;
+    const bool anyAuto = anyTargetAutoRenders();
     gpu::CommandBufferPtr buffer = commandQueue_ ? commandQueue_->commandBuffer() : nullptr;
+    // Frames read back by the completion: the planes are written once the
+    // last frame's readers have let them go.
+    if (buffer && !anyAuto) {
+        if (!planesReleased_)
+            planesReleased_ = sharedDevice()->newSharedEvent();
+        buffer->encodeWaitForEvent(planesReleased_, planeFrames_);
+    }
     auto encoder = buffer ? buffer->computeCommandEncoder() : nullptr;
     if (!buffer || !encoder || !cps_ || !hasUsableInputs() || !isVisiable(outputSize_) || !yTexture_ || !uTexture_
         || !vTexture_) {
@@ -202,7 +211,6 @@ gpu::Fences VEMetalImageTrackMixFilter::renderPlanes(const foundation::MediaTime
         clearRenderCache();
         return produced;
     }
-    const bool anyAuto = anyTargetAutoRenders();
     updateParams();
     encoder->setComputePipelineState(cps_);
     encoder->setTexture(yTexture_, 0);
@@ -244,11 +252,29 @@ gpu::Fences VEMetalImageTrackMixFilter::renderPlanes(const foundation::MediaTime
             if (t)
                 blit->synchronizeTexture(t, 0, 0);
         blit->endEncoding();
-        // The planes are readable when the handler runs; the node renders
-        // its next frame only after that.
-        VEMetalImageHander done;
-        if (hander)
-            done = [hander](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&) { hander(node, nullptr); };
+        // The planes are readable when the handler runs, and after it while
+        // the lease handed out there is held: the node's next frame waits
+        // until its last holder lets it go (a completion that never runs
+        // lets it go with its handler).
+        struct Lease {
+            std::shared_ptr<gpu::SharedEvent> released;
+            uint64_t frame = 0;
+            ~Lease() { released->setSignaledValue(frame); }
+        };
+        auto lease = std::make_shared<Lease>();
+        lease->released = planesReleased_;
+        lease->frame = ++planeFrames_;
+        auto pending = std::make_shared<std::shared_ptr<Lease>>(std::move(lease));
+        VEMetalImageHander done = [hander, pending](const VEMetalImageOutputPtr& node, const gpu::TexturePtr&) {
+            std::shared_ptr<Lease> lease = std::move(*pending);
+            const auto mix = std::dynamic_pointer_cast<VEMetalImageTrackMixFilter>(node);
+            if (mix && lease)
+                mix->setLocked(mix->planesLease_, std::shared_ptr<void>(lease));
+            if (hander)
+                hander(node, nullptr);
+            if (mix)
+                mix->setLocked(mix->planesLease_, std::shared_ptr<void>());
+        };
         appendCompletedBuffer(blitBuffer, blit, nullptr, done);
         blitBuffer->commit();
     }

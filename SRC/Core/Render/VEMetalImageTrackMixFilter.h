@@ -10,14 +10,21 @@
 // 5, the background colour (four floats r, g, b, a) at buffer 0 and the YUV
 // kernel the conversion matrix at buffer 1.
 //
-// The planes of a frame are readable in its completion: the node renders its
-// next frame only once that has returned.
+// The planes of a frame are readable in its completion, and after it for as
+// long as a lease taken there (planesLease) is held: the node's next frame
+// writes its planes only once the last frame's completion has returned and
+// its lease is let go, so a reader can copy them while the next frame is
+// being composed.
 
 #include "Core/Metal/VEMetalImageRGB2YUVFilter.h"
 
 #include <QColor>
 
 #include <array>
+
+namespace gpu {
+class SharedEvent;
+}
 
 class VEMetalImageTrackMixFilter : public VEMetalImageRGB2YUVFilter {
 public:
@@ -37,6 +44,11 @@ public:
     static std::array<float, 4> colorComponents(const QColor& color);
     // Threadgroup width and height for a pipeline's execution width and maximum.
     static std::array<uint32_t, 2> threadgroupSize(uint32_t executionWidth, uint32_t maxThreads);
+
+    // In the completion of a YUV frame: a lease that keeps the frame's planes
+    // as they are until it is let go (the node's next frame waits for that).
+    // Empty elsewhere.
+    std::shared_ptr<void> planesLease() { return getLocked(planesLease_); }
 
     void updateOutputSize(const QSizeF& size) override;
     void updateParams() override;
@@ -60,6 +72,11 @@ protected:
     gpu::Fences inputFences_;
 
 private:
+    // The planes' frames handed out so far; the event holds the last one
+    // whose lease has gone (the node's own and any reader's).
+    uint64_t planeFrames_ = 0;
+    std::shared_ptr<gpu::SharedEvent> planesReleased_;
+    std::shared_ptr<void> planesLease_;
     gpu::Fences renderPlanes(const foundation::MediaTime& time, const gpu::Fences& fences,
                              const gpu::Fences& collected, const VEMetalImageHander& hander);
 };

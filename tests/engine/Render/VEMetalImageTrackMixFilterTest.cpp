@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 using namespace metaltest;
 
@@ -113,6 +116,37 @@ TEST_F(TrackMixTest, ThePlanesReadInACompletionAreThatFrames)
     ASSERT_EQ(lumas.size(), 2u);
     EXPECT_NEAR(lumas[0], 0, 2);
     EXPECT_NEAR(lumas[1], 255, 2);
+}
+
+// A lease taken in a frame's completion keeps that frame's planes after the
+// completion has returned: the next frame waits for it to go.
+TEST_F(TrackMixTest, ALeaseKeepsAFramesPlanesUntilItGoes)
+{
+    const uint32_t w = 16, h = 10;
+    auto node = makeNode(QSizeF(w, h), true);
+    node->disableSecondFrameCheck();
+    std::shared_ptr<void> lease;
+    std::atomic<int> completions{0};
+    auto hander = [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr&) {
+        if (completions++ == 0)
+            lease = node->planesLease();
+    };
+    node->setInputTexture(solidTexture(w, h, Pixel{0, 0, 0, 255}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    drainGPU();
+    ASSERT_TRUE(lease);
+    EXPECT_FALSE(node->planesLease()); // only in a completion
+
+    node->setInputTexture(solidTexture(w, h, Pixel{255, 255, 255, 255}), 0, nullptr);
+    node->renderToTextureAtTime(foundation::MediaTime::invalid(), gpu::Fences{}, uint64_t(0), hander);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(completions.load(), 1);
+    EXPECT_NEAR(uint8_t(node->yData()[0]), 0, 2); // still the first frame's
+
+    lease.reset();
+    drainGPU();
+    EXPECT_EQ(completions.load(), 2);
+    EXPECT_NEAR(uint8_t(node->yData()[0]), 255, 2);
 }
 
 // The planes of a picture grey on the left six columns and orange on the
