@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -394,11 +395,14 @@ public:
 
     ~ConcurrentQueue() override
     {
+        size_t parked = 0;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            parked = workers_.size();
+            wakes_ += parked;
         }
-        cond_.notify_all();
+        wakeups_.release(std::ptrdiff_t(parked));
         for (auto& t : workers_)
             t.join();
     }
@@ -409,14 +413,20 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(block));
-            // A worker is woken only while fewer blocks wait than workers
-            // sleep: a woken worker takes the blocks queued after its own
+            // A worker is woken only while more sleep than have been woken
+            // already: a woken worker takes the blocks queued after its own
             // before it sleeps again, and each wake is a system call (the
             // timeline asks for the pictures of each strip it shows).
-            wake = tasks_.size() <= idle_;
+            wake = idle_ > wakes_;
+            if (wake)
+                ++wakes_;
         }
+        // A semaphore rather than a condition variable: signalling one can
+        // wait for the last worker it woke to get a processor, which on a
+        // machine whose cores are all busy holds the caller (a render handing
+        // on its frame) for a scheduler's time slice.
         if (wake)
-            cond_.notify_one();
+            wakeups_.release();
         return true;
     }
 
@@ -437,8 +447,11 @@ private:
                 std::unique_lock lock(mutex_);
                 while (!stopping_ && tasks_.empty()) {
                     ++idle_;
-                    cond_.wait(lock);
+                    lock.unlock();
+                    wakeups_.acquire();
+                    lock.lock();
                     --idle_;
+                    --wakes_;
                 }
                 if (stopping_)
                     return;
@@ -451,10 +464,12 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable cond_;
+    std::counting_semaphore<> wakeups_{0};
     std::deque<Block> tasks_;
-    // Workers waiting for a block, woken or not.
+    // Workers asleep or on their way to sleep, and the wakes given them and
+    // not yet taken (under `mutex_`).
     size_t idle_ = 0;
+    size_t wakes_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
