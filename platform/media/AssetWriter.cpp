@@ -724,12 +724,14 @@ bool AssetWriter::startWriting()
 
 bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds)
 {
+    // The track's lock first, as a cancel or the finish takes it: checked
+    // before it, the encoder could be freed by a cancel before it is used.
+    std::lock_guard encoding(d->videoMutex);
     {
         std::lock_guard lock(m_mutex);
         if (d->status != Status::Writing || !d->videoEncoder || !buffer)
             return false;
     }
-    std::lock_guard encoding(d->videoMutex);
     AVCodecContext* enc = d->videoEncoder;
     const AVPixelFormat source = avFormatOf(buffer->pixelFormatType());
     int64_t pts = llround(seconds / av_q2d(enc->time_base));
@@ -830,13 +832,13 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
 
 bool AssetWriter::appendAudioSamples(const void* samples, int frames, bool isFloat, int sampleRate, int channels)
 {
+    std::lock_guard encoding(d->audioMutex); // first, as in appendPixelBuffer
     {
         std::lock_guard lock(m_mutex);
         if (d->status != Status::Writing || !d->audioEncoder || !samples || frames <= 0 || sampleRate <= 0 ||
             channels <= 0)
             return false;
     }
-    std::lock_guard encoding(d->audioMutex);
     AVCodecContext* enc = d->audioEncoder;
     if (!d->resampler || d->resamplerRate != sampleRate || d->resamplerChannels != channels ||
         d->resamplerFloat != isFloat) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -160,6 +162,41 @@ TEST(AssetWriterBlocks, ACancelStopsTheEncodersBeforeTheFileGoes)
     writer->cancelWriting();
     EXPECT_EQ(writer->status(), media::AssetWriter::Status::Cancelled);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A cancel from another thread while pictures are going in, early and late
+// in the file: the appending thread meets a writer that has stopped (its
+// append fails), never an encoder the cancel has freed, and no file stays.
+TEST(AssetWriterBlocks, ACancelWhilePicturesGoInStopsTheAppends)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("blocks"));
+    for (int round = 0; round < 10; ++round) {
+        const QString path = QDir(folder).filePath(QStringLiteral("race%1.mp4").arg(round));
+        auto writer = media::AssetWriter::create(path, media::FileType::MPEG4);
+        media::VideoSettings video;
+        video.width = kBlocksWidth;
+        video.height = kBlocksHeight;
+        video.frameRate = 25;
+        video.averageBitRate = 1000000;
+        video.maxKeyFrameInterval = 6;
+        ASSERT_TRUE(writer->addVideoInput(video));
+        ASSERT_TRUE(writer->startWriting());
+        std::atomic<int> appended{0};
+        std::thread appending([&] {
+            for (int i = 0;; ++i) {
+                auto picture = media::PixelBuffer::create(kBlocksWidth, kBlocksHeight, media::PixelFormatType::BGRA32);
+                if (!picture || !writer->appendPixelBuffer(picture, i / 25.0))
+                    return;
+                ++appended;
+            }
+        });
+        while (appended.load() < 2 + round % 5)
+            std::this_thread::yield();
+        writer->cancelWriting();
+        appending.join();
+        EXPECT_EQ(writer->status(), media::AssetWriter::Status::Cancelled);
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 } // namespace
