@@ -193,6 +193,16 @@ struct AtomicFileWriter::State {
         });
     }
 
+    // The writing failed for `reason` (the system's message): said to the
+    // caller, and nothing more is written or committed.
+    bool writeFailed(QString* error, const QString& reason)
+    {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, reason);
+        failed = true;
+        return false;
+    }
+
     QString path;
     // QSaveFile writes beside the target, flushes and renames over it on commit.
     QSaveFile file;
@@ -219,11 +229,8 @@ bool AtomicFileWriter::open(QString* error)
         return false;
     }
     // Unbuffered: the parts go to the file as they stand, many to a call.
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(d->path, d->file.errorString());
-        return false;
-    }
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return d->writeFailed(error, d->file.errorString());
     return true;
 }
 
@@ -231,12 +238,8 @@ bool AtomicFileWriter::write(const QByteArrayList& parts, QString* error)
 {
     if (d->failed || !d->file.isOpen())
         return false;
-    if (!writeParts(d->file.handle(), parts, [&](qsizetype bytes) { d->written(bytes); })) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromLocal8Bit(std::strerror(errno)));
-        d->failed = true;
-        return false;
-    }
+    if (!writeParts(d->file.handle(), parts, [&](qsizetype bytes) { d->written(bytes); }))
+        return d->writeFailed(error, QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 
@@ -245,12 +248,8 @@ bool AtomicFileWriter::commit(QString* error)
     if (d->failed || !d->file.isOpen())
         return false;
     d->stopFlushing();
-    if (const int failure = d->flush->error) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromLocal8Bit(std::strerror(failure)));
-        d->failed = true;
-        return false;
-    }
+    if (const int failure = d->flush->error)
+        return d->writeFailed(error, QString::fromLocal8Bit(std::strerror(failure)));
     // The file being replaced, held open across the rename: the last name of
     // a large file going is when the system frees its space, which then
     // happens when this is closed, after the new file is in place. Opened as
