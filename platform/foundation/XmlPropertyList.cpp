@@ -1059,11 +1059,7 @@ QByteArray write(const QVariant& value, int maxDepth, QString* error)
 
 QByteArrayList writeParts(const QVariant& value, int maxDepth, QString* error)
 {
-    QByteArrayList parts;
-    Writer writer(maxDepth, error, &parts);
-    if (!writer.document(value))
-        return {};
-    return parts;
+    return writeParts(value, maxDepth, nullptr, error);
 }
 
 QByteArrayList writeParts(const QVariant& value, int maxDepth, std::vector<LatePlace>* late,
@@ -1072,7 +1068,8 @@ QByteArrayList writeParts(const QVariant& value, int maxDepth, std::vector<LateP
     QByteArrayList parts;
     Writer writer(maxDepth, error, &parts, nullptr, late);
     if (!writer.document(value)) {
-        late->clear();
+        if (late)
+            late->clear();
         return {};
     }
     return parts;
