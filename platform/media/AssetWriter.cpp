@@ -12,20 +12,20 @@
 #include <QMap>
 #include <QRegularExpression>
 
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <vector>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 extern "C" {
@@ -187,17 +187,7 @@ struct AssetWriter::Impl {
         headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
-        for (size_t i = 1; i < blocks.encoders.size(); ++i)
-            avcodec_free_context(&blocks.encoders[i]);
-        for (auto& [block, packets] : blocks.waiting)
-            for (AVPacket*& packet : packets)
-                av_packet_free(&packet);
-        for (auto& queue : blocks.queues)
-            for (AVFrame*& frame : queue)
-                av_frame_free(&frame);
-        for (AVFrame*& frame : blocks.spare)
-            av_frame_free(&frame);
-        blocks = Blocks();
+        clearBlocks();
         avcodec_free_context(&videoEncoder);
         avcodec_free_context(&audioEncoder);
         if (output) {
@@ -258,6 +248,23 @@ struct AssetWriter::Impl {
     QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
     {
         return drain(encoder, frame, [&](AVPacket* packet) { return writePacket(packet, encoder, stream); });
+    }
+
+    // Frees what the blocks hold beyond the first encoder (videoEncoder's
+    // own), their threads stopped: back to one encoder, no blocks.
+    void clearBlocks()
+    {
+        for (size_t i = 1; i < blocks.encoders.size(); ++i)
+            avcodec_free_context(&blocks.encoders[i]);
+        for (auto& [block, packets] : blocks.waiting)
+            for (AVPacket*& packet : packets)
+                av_packet_free(&packet);
+        for (auto& queue : blocks.queues)
+            for (AVFrame*& frame : queue)
+                av_frame_free(&frame);
+        for (AVFrame*& frame : blocks.spare)
+            av_frame_free(&frame);
+        blocks = Blocks();
     }
 
     void stopBlockThreads()
@@ -652,9 +659,7 @@ bool AssetWriter::startWriting()
                 blocks.flushed.assign(blocks.encoders.size(), false);
                 d->startBlockThreads();
             } else {
-                for (size_t i = 1; i < blocks.encoders.size(); ++i)
-                    avcodec_free_context(&blocks.encoders[i]);
-                blocks = Impl::Blocks();
+                d->clearBlocks();
             }
         }
         avcodec_parameters_from_context(d->videoStream->codecpar, enc);
