@@ -497,15 +497,35 @@ AssetWriter::~AssetWriter()
         cancelWriting();
 }
 
+namespace {
+
+// Whether a file holds at least one picture or block of sound a player can read.
+bool holdsPackets(const QString& path)
+{
+    AVFormatContext* input = nullptr;
+    if (openLocalInput(path, &input) < 0)
+        return false;
+    AVPacket* packet = av_packet_alloc();
+    const bool any = packet && avformat_find_stream_info(input, nullptr) >= 0 && av_read_frame(input, packet) >= 0;
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return any;
+}
+
+} // namespace
+
 bool AssetWriter::failWith(const QString& text)
 {
     // Called with m_mutex held.
     if (d->error.isEmpty())
         d->error = text;
     const bool hadFile = d->output && d->output->pb;
+    // The fragments already on disk stand on their own: a write that fails
+    // (a full disk) keeps what was recorded before it.
+    const bool fragmented = hadFile && d->headerWritten && m_fragmentSeconds > 0 && !isAudioFileType(m_fileType);
     d->release();
     d->status = Status::Failed;
-    if (hadFile)
+    if (hadFile && !(fragmented && holdsPackets(m_path)))
         QFile::remove(m_path);
     return false;
 }

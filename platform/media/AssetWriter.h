@@ -5,9 +5,11 @@
 // through libavformat, libx264, libx265 and FFmpeg's own encoders.
 //
 // Appends encode at once on the caller's thread. Every failure moves the
-// writer to Failed with a readable error; a failed or cancelled writer
-// removes its file, and finishWriting() reports success only for a complete
-// file: both encoders drained, the trailer written, the file closed.
+// writer to Failed with a readable error; a cancelled writer removes its
+// file, and so does a failed one, but for a fragmented file that already
+// holds what a player can read (the fragments written before a full disk).
+// finishWriting() reports success only for a complete file: both encoders
+// drained, the trailer written, the file closed.
 
 #include "platform/media/PixelBuffer.h"
 
@@ -66,8 +68,8 @@ public:
     // Before startWriting(): an MPEG-4 or QuickTime file written as a movie
     // header followed by self-contained fragments of at most this length, each
     // on disk as soon as it is complete, so a file whose writer is killed
-    // still plays up to its last fragment. 0 (the default) writes one index
-    // at the end.
+    // still plays up to its last fragment, and a failed one keeps them. 0
+    // (the default) writes one index at the end.
     void setFragmentInterval(double seconds) { m_fragmentSeconds = seconds; }
     // Creates the file and writes its header.
     bool startWriting();
