@@ -14,12 +14,9 @@
 #include <QSaveFile>
 #include <QThread>
 
-namespace {
+#include <utility>
 
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+namespace {
 
 void appendQuery(QByteArray& out, const QByteArray& key, const QVariant& value)
 {
@@ -75,7 +72,8 @@ void DownloadProgress::update(qint64 completed, qint64 total)
     emit changed();
 }
 
-// Everything one request is sent with, built on the caller's thread.
+// Everything one request is sent with, built on the caller's thread, and
+// the state of its answer, kept on the network thread.
 struct RequestServerNet::Pending {
     QUrl url;
     QString method;
@@ -84,23 +82,63 @@ struct RequestServerNet::Pending {
     FormDataBuilder formData;
     RequestBuilder builder;
     Completion completion;
+
+    // Where the next hop goes and how; the caller's header fields go only to the first origin.
+    QUrl current;
+    QString currentMethod;
+    bool callerHeaders = true;
+    int redirects = 0;
+    QByteArray body;
+    bool tooLarge = false;
 };
 
 RequestServerNet& RequestServerNet::requestServer()
 {
     static RequestServerNet* shared = [] {
         auto* made = new RequestServerNet;
-        if (QCoreApplication::instance())
+        if (QCoreApplication::instance()) {
             made->moveToThread(QCoreApplication::instance()->thread());
+            qAddPostRoutine(&RequestServerNet::stopNetworkThread);
+        }
         return made;
     }();
     return *shared;
 }
 
-RequestServerNet::RequestServerNet() : session_(new QNetworkAccessManager(this))
+RequestServerNet::RequestServerNet() : thread_(new QThread), context_(new QObject)
 {
-    // Certificates are checked by the system's trust store; redirects stay on https.
-    session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    thread_->setObjectName(QStringLiteral("RequestServerNet"));
+    context_->moveToThread(thread_);
+    thread_->start();
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            session_ = new QNetworkAccessManager(context_);
+            // Downloads carry no keys: the session follows their redirects, but never from https to http.
+            // Requests follow theirs by hand (issue()).
+            session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void RequestServerNet::stopNetworkThread()
+{
+    RequestServerNet& net = requestServer();
+    if (!net.thread_)
+        return;
+    // The session and its replies go on their own thread, before it ends.
+    QObject* context = std::exchange(net.context_, nullptr);
+    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    net.session_ = nullptr;
+    net.thread_->quit();
+    net.thread_->wait();
+    delete std::exchange(net.thread_, nullptr);
+}
+
+void RequestServerNet::onNetworkThread(std::function<void()> block)
+{
+    if (context_)
+        QMetaObject::invokeMethod(context_, std::move(block), Qt::QueuedConnection);
 }
 
 const QList<QByteArray>& RequestServerNet::acceptableContentTypes()
@@ -146,27 +184,47 @@ void RequestServerNet::startAppendRequestWithURL(const QString& url, const QStri
         pending->multipart = true;
         formData(pending->formData);
     }
-    QPointer<RequestServerNet> self(this);
-    auto run = [self, pending] {
-        if (self)
-            self->send(pending);
-    };
-    if (onMainThread())
-        run();
-    else
-        QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+    onNetworkThread([this, pending] { send(pending); });
 }
+
+namespace {
+
+// Runs the block on the main thread; what it captured is let go there.
+void onMain(std::function<void()> block)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+    else
+        block();
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
+}
+
+constexpr int kMaxRedirects = 10;
+
+} // namespace
 
 void RequestServerNet::send(std::shared_ptr<Pending> pending)
 {
     auto finishWithError = [pending](const RequestError& error) {
-        if (pending->completion) {
-            const RequestTask task = taskOf(pending->url, pending->method, nullptr);
-            auto completion = pending->completion;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [completion, task, error] { completion(task, QVariant(), error); },
-                Qt::QueuedConnection);
-        }
+        auto completion = std::exchange(pending->completion, nullptr);
+        if (!completion)
+            return;
+        const RequestTask task = taskOf(pending->url, pending->method, nullptr);
+        onMain([completion, task, error] { completion(task, QVariant(), error); });
     };
     if (pending->method != QLatin1String("GET") && pending->method != QLatin1String("POST")) {
         // An unsupported method is answered, so that the caller is not left waiting.
@@ -187,23 +245,38 @@ void RequestServerNet::send(std::shared_ptr<Pending> pending)
         query += queryString(pending->params);
         url.setQuery(QString::fromUtf8(query), QUrl::StrictMode);
     }
-    QNetworkRequest request(url);
+    pending->current = url;
+    pending->currentMethod = pending->method;
+    issue(pending);
+}
+
+void RequestServerNet::issue(const std::shared_ptr<Pending>& pending)
+{
+    if (!session_)
+        return;
+    QNetworkRequest request(pending->current);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(int(pending->builder.timeoutInterval() * 1000));
     QByteArray accept;
     for (const QByteArray& type : acceptableContentTypes())
         accept += (accept.isEmpty() ? "" : ", ") + type;
     request.setRawHeader("Accept", accept);
-
-    QNetworkReply* reply = nullptr;
-    if (pending->method == QLatin1String("GET")) {
-        for (const auto& [field, value] : pending->builder.headers())
-            request.setRawHeader(field, value);
-        reply = session_->get(request);
-    } else if (pending->multipart) {
+    // Every field the caller set may be a key: none of them leaves the origin the caller named.
+    auto setHeaders = [&](bool keepContentType) {
+        if (!pending->callerHeaders)
+            return;
         for (const auto& [field, value] : pending->builder.headers()) {
-            if (field.compare("Content-Type", Qt::CaseInsensitive) != 0)
+            if (keepContentType || field.compare("Content-Type", Qt::CaseInsensitive) != 0)
                 request.setRawHeader(field, value);
         }
+    };
+
+    QNetworkReply* reply = nullptr;
+    if (pending->currentMethod == QLatin1String("GET")) {
+        setHeaders(true);
+        reply = session_->get(request);
+    } else if (pending->multipart) {
+        setHeaders(false);
         auto* body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (auto it = pending->params.begin(); it != pending->params.end(); ++it) {
             QHttpPart part;
@@ -227,48 +300,103 @@ void RequestServerNet::send(std::shared_ptr<Pending> pending)
         body->setParent(reply);
     } else {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        for (const auto& [field, value] : pending->builder.headers())
-            request.setRawHeader(field, value);
+        setHeaders(true);
         const QByteArray body = pending->params.isEmpty()
                                     ? QByteArray()
                                     : QJsonDocument::fromVariant(pending->params).toJson(QJsonDocument::Compact);
         reply = session_->post(request, body);
     }
 
-    connect(reply, &QNetworkReply::finished, this, [reply, pending] {
-        reply->deleteLater();
-        if (!pending->completion)
+    // The answer is gathered here as it comes, and refused as soon as it is promised, or grows, past the limit.
+    pending->body.clear();
+    pending->tooLarge = false;
+    reply->setReadBufferSize(kAnswerLimit);
+    auto refuseIfLarge = [reply, pending](qint64 size) {
+        if (size <= kAnswerLimit || pending->tooLarge)
+            return false;
+        pending->tooLarge = true;
+        pending->body.clear();
+        reply->abort();
+        return true;
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, context_, [reply, refuseIfLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseIfLarge(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::readyRead, context_, [reply, pending, refuseIfLarge] {
+        if (pending->tooLarge)
             return;
+        const QByteArray chunk = reply->readAll();
+        if (!refuseIfLarge(pending->body.size() + chunk.size()))
+            pending->body += chunk;
+    });
+    connect(reply, &QNetworkReply::finished, context_, [this, reply, pending] {
+        reply->deleteLater();
         const RequestTask task = taskOf(pending->url, pending->method, reply);
-        const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError) {
-            pending->completion(task, QVariant(), errorOf(reply));
+        auto finish = [pending, task](const QVariant& response, const std::optional<RequestError>& error) {
+            auto completion = std::exchange(pending->completion, nullptr);
+            if (completion)
+                onMain([completion, task, response, error] { completion(task, response, error); });
+        };
+        if (pending->tooLarge) {
+            finish({}, RequestError{kAnswerTooLargeError,
+                                    QStringLiteral("The answer from %1 is larger than %2 MB and was not read.")
+                                        .arg(pending->current.host())
+                                        .arg(kAnswerLimit >> 20)});
             return;
         }
+        if (reply->error() != QNetworkReply::NoError) {
+            finish({}, errorOf(reply));
+            return;
+        }
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (isRedirect(task.statusCode) && target.isValid()) {
+            const QUrl next = pending->current.resolved(target);
+            const QString scheme = next.scheme();
+            QString refused;
+            if (++pending->redirects > kMaxRedirects)
+                refused = QStringLiteral("too many redirects");
+            else if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+                refused = QStringLiteral("redirect to a %1 address refused").arg(scheme);
+            else if (pending->current.scheme() == QLatin1String("https") && scheme == QLatin1String("http"))
+                refused = QStringLiteral("redirect from https to http refused");
+            if (!refused.isEmpty()) {
+                finish({}, RequestError{kRedirectRefusedError, refused});
+                return;
+            }
+            if (!sameOrigin(pending->current, next))
+                pending->callerHeaders = false;
+            // As browsers do: a 303, and a 301 or 302 of a POST, asks for the new address with a GET.
+            if (task.statusCode == 303 ||
+                ((task.statusCode == 301 || task.statusCode == 302) && pending->currentMethod == QLatin1String("POST")))
+                pending->currentMethod = QStringLiteral("GET");
+            pending->current = next;
+            issue(pending);
+            return;
+        }
+        const QByteArray body = std::exchange(pending->body, {}) + reply->readAll();
         if (task.statusCode < 200 || task.statusCode > 299) {
-            pending->completion(task, QVariant(),
-                                RequestError{task.statusCode, QStringLiteral("status %1").arg(task.statusCode)});
+            finish({}, RequestError{task.statusCode, QStringLiteral("status %1").arg(task.statusCode)});
             return;
         }
         if (body.isEmpty()) {
-            pending->completion(task, QVariant(), std::nullopt);
+            finish({}, std::nullopt);
             return;
         }
         const QByteArray mime = task.contentType.split(';').value(0).trimmed().toLower();
         if (!acceptableContentTypes().contains(mime)) {
-            pending->completion(task, QVariant(),
-                                RequestError{int(QNetworkReply::UnknownContentError),
-                                             QStringLiteral("unacceptable content type %1").arg(QString::fromUtf8(mime))});
+            finish({}, RequestError{int(QNetworkReply::UnknownContentError),
+                                    QStringLiteral("unacceptable content type %1").arg(QString::fromUtf8(mime))});
             return;
         }
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError) {
-            pending->completion(task, QVariant(),
-                                RequestError{int(QNetworkReply::UnknownContentError), parseError.errorString()});
+            finish({}, RequestError{int(QNetworkReply::UnknownContentError), parseError.errorString()});
             return;
         }
-        pending->completion(task, document.toVariant(), std::nullopt);
+        finish(document.toVariant(), std::nullopt);
     });
 }
 
@@ -279,32 +407,45 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
     if (progressBlock)
         progressBlock(progress);
     const QUrl address(url, QUrl::StrictMode);
-    QPointer<RequestServerNet> self(this);
-    auto run = [self, address, filePath, progress, completion, timeoutSeconds] {
-        if (!self)
-            return;
+    onNetworkThread([this, address, filePath, progress, completion, timeoutSeconds] {
         const QUrl fileURL = QUrl::fromLocalFile(filePath);
+        // The progress is let go on the main thread, where it lives.
+        auto finish = [progress, completion, fileURL](const RequestTask& task, const std::optional<RequestError>& error) {
+            onMain([progress, completion, task, fileURL, error] {
+                if (completion)
+                    completion(task, fileURL, error);
+            });
+        };
         if (!address.isValid() || address.isRelative() || address.host().isEmpty()) {
-            if (completion)
-                completion(taskOf(address, QStringLiteral("GET"), nullptr), fileURL,
-                           RequestError{int(QNetworkReply::ProtocolUnknownError), QStringLiteral("invalid download address")});
+            finish(taskOf(address, QStringLiteral("GET"), nullptr),
+                   RequestError{int(QNetworkReply::ProtocolUnknownError), QStringLiteral("invalid download address")});
             return;
         }
+        if (!session_)
+            return;
         QDir().mkpath(QFileInfo(filePath).absolutePath());
         // The file appears at its path only when the whole body has arrived.
         auto file = std::make_shared<QSaveFile>(filePath);
         const bool opened = file->open(QIODevice::WriteOnly);
         QNetworkRequest request(address);
+        // The bytes as sent: the session then reads no more than the answer's length promised (an
+        // answer it inflated could grow without bound: a few kilobytes can hold gigabytes of zeros).
+        request.setRawHeader("Accept-Encoding", "identity");
         if (timeoutSeconds > 0)
             request.setTransferTimeout(int(timeoutSeconds * 1000));
-        QNetworkReply* reply = self->session_->get(request);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, progress.get(),
-                         [progress](qint64 received, qint64 total) { progress->update(received, total); });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file] {
+        QNetworkReply* reply = session_->get(request);
+        std::weak_ptr<DownloadProgress> watched = progress;
+        connect(reply, &QNetworkReply::downloadProgress, context_, [watched](qint64 received, qint64 total) {
+            onMain([watched, received, total] {
+                if (const auto shown = watched.lock())
+                    shown->update(received, total);
+            });
+        });
+        connect(reply, &QNetworkReply::readyRead, context_, [reply, file] {
             if (file->isOpen())
                 file->write(reply->readAll());
         });
-        QObject::connect(reply, &QNetworkReply::finished, self, [reply, file, opened, address, fileURL, progress, completion] {
+        connect(reply, &QNetworkReply::finished, context_, [reply, file, opened, address, finish] {
             reply->deleteLater();
             const RequestTask task = taskOf(address, QStringLiteral("GET"), reply);
             std::optional<RequestError> error;
@@ -319,14 +460,9 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
                 if (!file->commit())
                     error = RequestError{int(QNetworkReply::UnknownContentError), file->errorString()};
             }
-            if (completion)
-                completion(task, fileURL, error);
+            finish(task, error);
         });
-    };
-    if (onMainThread())
-        run();
-    else
-        QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+    });
 }
 
 int RequestServerNet::reachabilityStatus()

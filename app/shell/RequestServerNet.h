@@ -2,7 +2,16 @@
 // The one way the application talks to its web services: JSON requests and
 // file downloads over one network session, with the serialisation, accepted
 // answer types, time-out and callback shapes fixed here. Each request carries
-// its own headers and time-out. Callbacks run on the main thread.
+// its own headers and time-out. The session lives on a thread of its own, so
+// answers are read, and JSON parsed, off the main thread; callbacks run on the
+// main thread.
+//
+// A request's redirects are followed here, not by the session: a redirect
+// that leaves the request's origin (scheme, host and port) is followed
+// without any of the header fields the caller set (its keys), and one from
+// https to http, or to another scheme, is refused. A JSON answer larger than
+// `kAnswerLimit` is refused unread; a download that brings more than its
+// Content-Length promised is cut off and leaves no file.
 
 #include <QByteArray>
 #include <QList>
@@ -17,6 +26,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QThread;
 
 // What a completion learns about its request.
 struct RequestTask {
@@ -116,6 +126,12 @@ signals:
 
 public:
 
+    // The most a JSON answer may hold; a catalogue or a page of search results is a few kilobytes.
+    static constexpr qint64 kAnswerLimit = qint64(4) << 20;
+    // Error codes of this service's own (beyond the network layer's).
+    static constexpr int kAnswerTooLargeError = 1001;
+    static constexpr int kRedirectRefusedError = 1002;
+
     // The answer types a request accepts.
     static const QList<QByteArray>& acceptableContentTypes();
     // The parameters as a percent-encoded query ("a=1&b%5B%5D=x").
@@ -124,9 +140,16 @@ public:
 private:
     RequestServerNet();
     struct Pending;
+    // Both run on the network thread.
     void send(std::shared_ptr<Pending> pending);
+    void issue(const std::shared_ptr<Pending>& pending);
+    // Runs `block` on the network thread.
+    void onNetworkThread(std::function<void()> block);
+    static void stopNetworkThread();
     void watchReachability();
 
+    QThread* thread_ = nullptr;
+    QObject* context_ = nullptr; // lives on thread_, parent of the session
     QNetworkAccessManager* session_ = nullptr;
     ReachabilityBlock reachability_;
 };

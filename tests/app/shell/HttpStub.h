@@ -1,6 +1,7 @@
 #pragma once
 // A loopback HTTP server for the shell's tests: records every request and
-// answers each with the status, content type and body it is given.
+// answers each with the status, content type, body and header lines it is
+// given, or with a large body made as the client reads it.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -9,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 struct StubRequest {
@@ -20,9 +22,10 @@ struct StubRequest {
 
 class HttpStub : public QObject {
 public:
-    HttpStub()
+    // Another loopback address (127.0.0.2) stands for another host.
+    explicit HttpStub(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
     {
-        server_.listen(QHostAddress::LocalHost);
+        server_.listen(address);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection())
                 serve(socket);
@@ -30,13 +33,31 @@ public:
     }
     QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+        return QStringLiteral("http://%1:%2%3").arg(server_.serverAddress().toString()).arg(server_.serverPort()).arg(path);
     }
-    void answer(int status, const QByteArray& contentType, const QByteArray& body)
+    // `headers`: further header lines, each ending in "\r\n".
+    void answer(int status, const QByteArray& contentType, const QByteArray& body, const QByteArray& headers = {})
     {
         status_ = status;
         contentType_ = contentType;
         body_ = body;
+        headers_ = headers;
+        largeSize_ = 0;
+    }
+    // The answer for one path (the query left out), in place of the common one.
+    void route(const QByteArray& path, int status, const QByteArray& contentType, const QByteArray& body,
+               const QByteArray& headers = {})
+    {
+        routes_.insert(path, {status, contentType, body, headers});
+    }
+    // A JSON-typed body of `size` bytes, written a piece at a time as the
+    // client takes them (the server never holds it whole); with its length
+    // promised, or ended by closing the connection.
+    void answerLarge(qint64 size, bool promiseLength)
+    {
+        answer(200, "application/json", {});
+        largeSize_ = size;
+        promiseLength_ = promiseLength;
     }
     const QList<StubRequest>& requests() const { return requests_; }
 
@@ -66,19 +87,62 @@ private:
                 return;
             request.body = buffer->mid(end + 4, length);
             requests_.append(request);
-            QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) + " X\r\n";
-            if (!contentType_.isEmpty())
-                reply += "Content-Type: " + contentType_ + "\r\n";
-            reply += "Content-Length: " + QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-            socket->write(reply);
-            socket->disconnectFromHost();
+            Route shown{status_, contentType_, body_, headers_};
+            if (const auto found = routes_.find(request.target.split('?').value(0)); found != routes_.end())
+                shown = *found;
+            QByteArray reply = "HTTP/1.1 " + QByteArray::number(shown.status) + " X\r\n";
+            if (!shown.contentType.isEmpty())
+                reply += "Content-Type: " + shown.contentType + "\r\n";
+            reply += shown.headers;
             QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            if (largeSize_ > 0) {
+                if (promiseLength_)
+                    reply += "Content-Length: " + QByteArray::number(largeSize_) + "\r\n";
+                socket->write(reply + "Connection: close\r\n\r\n");
+                streamLarge(socket, largeSize_);
+                return;
+            }
+            reply += "Content-Length: " + QByteArray::number(shown.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                     shown.body;
+            socket->write(reply);
+            socket->disconnectFromHost();
         });
     }
 
+    // Keeps at most a few pieces queued in the socket; stops when the client goes.
+    static void streamLarge(QTcpSocket* socket, qint64 size)
+    {
+        auto left = std::make_shared<qint64>(size);
+        auto more = [socket, left] {
+            static const QByteArray piece(64 * 1024, ' ');
+            while (*left > 0 && socket->bytesToWrite() < 4 * piece.size()) {
+                const qint64 n = std::min<qint64>(*left, piece.size());
+                socket->write(piece.constData(), n);
+                *left -= n;
+            }
+            if (*left == 0) {
+                *left = -1;
+                socket->disconnectFromHost();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    struct Route {
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray headers;
+    };
+
     QTcpServer server_;
     QList<StubRequest> requests_;
+    QMap<QByteArray, Route> routes_;
+    QByteArray headers_;
+    qint64 largeSize_ = 0;
+    bool promiseLength_ = true;
     int status_ = 200;
     QByteArray contentType_ = "application/json";
     QByteArray body_ = "{}";

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <zlib.h>
 
 namespace {
 struct Result {
@@ -179,4 +182,180 @@ TEST(RequestServerNet, DownloadsAppearAtTheirPathOnlyWhenComplete)
     QFile again(target);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.size(), 70000);
+}
+
+namespace {
+// The process's resident memory in megabytes.
+qint64 residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096 / (1 << 20);
+}
+} // namespace
+
+TEST(RequestServerNet, TheCallersKeysStayWithTheOriginTheyWereSentTo)
+{
+    // The service at 127.0.0.1 sends the request on; 127.0.0.2 is another host, another port another origin.
+    HttpStub service, otherPort;
+    HttpStub otherHost(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(otherHost.url({}).contains(QLatin1String("127.0.0.2"))) << "no listener on 127.0.0.2";
+    const struct {
+        const char* name;
+        HttpStub* target;
+        bool keyArrives;
+    } cases[] = {
+        {"a path of the same origin", &service, true},
+        {"another port of the same host", &otherPort, false},
+        {"another host", &otherHost, false},
+    };
+    for (const auto& c : cases) {
+        c.target->route("/landed", 200, "application/json", "{\"where\":\"there\"}");
+        service.route("/v1/curated", 302, "text/html", "moved",
+                      "Location: " + c.target->url(QStringLiteral("/landed?page=2")).toUtf8() + "\r\n");
+        const qsizetype before = c.target->requests().size();
+        Result result;
+        RequestServerNet::requestServer().startAppendRequestWithURL(
+            service.url(QStringLiteral("/v1/curated")), QStringLiteral("GET"), {},
+            [](RequestBuilder& request) {
+                request.setValue("563492ad6f9170000100000", "Authorization");
+                request.setValue("c1d2", "X-Api-Key");
+            },
+            recordInto(result));
+        waitForServer([&] { return result.called; });
+        ASSERT_TRUE(result.called) << c.name;
+        EXPECT_FALSE(result.error.has_value()) << c.name << ": "
+                                               << result.error.value_or(RequestError{}).message.toStdString();
+        EXPECT_EQ(result.response.toMap().value(QStringLiteral("where")).toString(), QStringLiteral("there")) << c.name;
+        ASSERT_GT(c.target->requests().size(), before) << c.name;
+        const StubRequest& arrived = c.target->requests().last();
+        EXPECT_EQ(arrived.target, "/landed?page=2") << c.name;
+        EXPECT_EQ(arrived.headers.contains("authorization"), c.keyArrives) << c.name;
+        EXPECT_EQ(arrived.headers.contains("x-api-key"), c.keyArrives) << c.name;
+        // The service itself had them.
+        bool serviceHadKey = false;
+        for (const StubRequest& request : service.requests())
+            serviceHadKey |= request.target == "/v1/curated" &&
+                             request.headers.value("authorization") == "563492ad6f9170000100000";
+        EXPECT_TRUE(serviceHadKey) << c.name;
+    }
+}
+
+TEST(RequestServerNet, KeysDroppedOnceStayDroppedAndStrangeSchemesAreRefused)
+{
+    // Out to another host and back: the way back carries no key either.
+    HttpStub service;
+    HttpStub otherHost(QHostAddress(QStringLiteral("127.0.0.2")));
+    otherHost.route("/out", 307, "text/plain", "", "Location: " + service.url(QStringLiteral("/back")).toUtf8() + "\r\n");
+    service.route("/start", 302, "text/plain", "", "Location: " + otherHost.url(QStringLiteral("/out")).toUtf8() + "\r\n");
+    service.route("/back", 200, "application/json", "[7]");
+    Result result;
+    RequestServerNet::requestServer().startAppendRequestWithURL(
+        service.url(QStringLiteral("/start")), QStringLiteral("GET"), {},
+        [](RequestBuilder& request) { request.setValue("Client-ID 7f3e", "Authorization"); }, recordInto(result));
+    waitForServer([&] { return result.called; });
+    ASSERT_TRUE(result.called);
+    EXPECT_FALSE(result.error.has_value());
+    ASSERT_EQ(service.requests().size(), 2);
+    EXPECT_TRUE(service.requests().first().headers.contains("authorization"));
+    EXPECT_EQ(service.requests().last().target, "/back");
+    EXPECT_FALSE(service.requests().last().headers.contains("authorization"));
+    EXPECT_EQ(result.response.toList(), QVariantList{7});
+
+    // A redirect to a file address, or round in a circle, is refused: nothing is read from the disk.
+    HttpStub refusing;
+    refusing.route("/f", 301, "text/plain", "", "Location: file:///etc/hostname\r\n");
+    refusing.route("/loop", 302, "text/plain", "", "Location: /loop\r\n");
+    for (const char* path : {"/f", "/loop"}) {
+        Result refused;
+        RequestServerNet::requestServer().startAppendRequestWithURL(refusing.url(QString::fromLatin1(path)),
+                                                                    QStringLiteral("GET"), {}, recordInto(refused));
+        waitForServer([&] { return refused.called; });
+        ASSERT_TRUE(refused.called) << path;
+        ASSERT_TRUE(refused.error.has_value()) << path;
+        EXPECT_EQ(refused.error->code, RequestServerNet::kRedirectRefusedError) << path;
+        EXPECT_FALSE(refused.response.isValid()) << path;
+    }
+}
+
+TEST(RequestServerNet, AnAnswerPastTheLimitIsRefusedWithoutBeingHeld)
+{
+    const qint64 startMegabytes = residentMegabytes();
+    ASSERT_GT(startMegabytes, 0);
+    for (bool promised : {true, false}) {
+        HttpStub stub;
+        stub.answerLarge(qint64(50) << 20, promised);
+        Result result;
+        RequestServerNet::requestServer().startAppendRequestWithURL(stub.url(QStringLiteral("/api/audios")),
+                                                                    QStringLiteral("GET"), {}, recordInto(result));
+        waitForServer([&] { return result.called; }, 20000);
+        ASSERT_TRUE(result.called) << promised;
+        ASSERT_TRUE(result.error.has_value()) << promised;
+        EXPECT_EQ(result.error->code, RequestServerNet::kAnswerTooLargeError) << promised;
+        EXPECT_TRUE(result.error->message.contains(QLatin1String("127.0.0.1"))) << result.error->message.toStdString();
+        EXPECT_TRUE(result.error->message.contains(QLatin1String("4 MB"))) << result.error->message.toStdString();
+        EXPECT_FALSE(result.response.isValid());
+        EXPECT_LT(residentMegabytes() - startMegabytes, 100) << promised;
+    }
+    // Just under the limit an answer is read and parsed whole.
+    QByteArray array = "[";
+    while (array.size() < RequestServerNet::kAnswerLimit - 64)
+        array += "12345678,";
+    array += "9]";
+    HttpStub stub;
+    stub.answer(200, "application/json", array);
+    Result result;
+    RequestServerNet::requestServer().startAppendRequestWithURL(stub.url(QStringLiteral("/p")), QStringLiteral("GET"),
+                                                                {}, recordInto(result));
+    waitForServer([&] { return result.called; }, 20000);
+    ASSERT_TRUE(result.called);
+    EXPECT_FALSE(result.error.has_value());
+    const QVariantList items = result.response.toList();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.size(), (array.size() - 2) / 9 + 1);
+    EXPECT_EQ(items.last().toInt(), 9);
+}
+
+namespace {
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+} // namespace
+
+TEST(RequestServerNet, ADownloadHoldsNoMoreThanItsAnswerPromised)
+{
+    // 20 MB of zeros squeezed into a few kilobytes: the file is what the answer's length promised, never inflated.
+    const QByteArray squeezed = gzipped(QByteArray(20 << 20, '\0'));
+    ASSERT_LT(squeezed.size(), 100 * 1024);
+    HttpStub stub;
+    stub.answer(200, "video/mp4", squeezed, "Content-Encoding: gzip\r\n");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("12345.mp4"));
+    bool done = false;
+    std::optional<RequestError> error;
+    RequestServerNet::requestServer().downLoadWithURL(stub.url(QStringLiteral("/v.mp4")), target, nullptr,
+                                                      [&](const RequestTask&, const QUrl&,
+                                                          const std::optional<RequestError>& failure) {
+                                                          done = true;
+                                                          error = failure;
+                                                      });
+    waitForServer([&] { return done; });
+    ASSERT_TRUE(done);
+    ASSERT_EQ(stub.requests().size(), 1);
+    EXPECT_EQ(stub.requests().first().headers.value("accept-encoding"), "identity");
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(QFileInfo(target).size(), squeezed.size());
 }
