@@ -649,29 +649,41 @@ void AirDeviceRecorderWindow::startAudioPlay()
     DeviceControl* session = m_deviceControl;
     if (!session)
         return;
-    std::lock_guard guard(m_playLock);
-    m_didInitAudioPlay = true;
-    m_audioBeginTI = now();
-    m_packetIndex = 0;
-    m_bufferQueue.clear();
-    m_cacheData.clear();
-    m_usedIndex = 0;
-    m_sampleRate = session->a_samplerate > 0 ? session->a_samplerate : 44100;
-    m_frameSize = session->a_frame_size > 0 ? session->a_frame_size : 352;
+    const double sampleRate = session->a_samplerate > 0 ? session->a_samplerate : 44100;
+    const double frameSize = session->a_frame_size > 0 ? session->a_frame_size : 352;
     const uint32_t channels = session->a_channels > 0 ? uint32_t(session->a_channels) : 2;
     const uint32_t bits = session->a_bits > 0 ? uint32_t(session->a_bits) : 16;
-    m_bits = bits;
-    auto player = std::make_unique<AudioUnitPlayer>(m_sampleRate, channels, bits, uint32_t(m_frameSize));
+    {
+        std::lock_guard guard(m_playLock);
+        m_didInitAudioPlay = true;
+        m_audioBeginTI = now();
+        m_packetIndex = 0;
+        m_bufferQueue.clear();
+        m_cacheData.clear();
+        m_usedIndex = 0;
+        m_sampleRate = sampleRate;
+        m_frameSize = frameSize;
+        m_bits = bits;
+    }
+    auto player = std::make_unique<AudioUnitPlayer>(sampleRate, channels, bits, uint32_t(frameSize));
     player->setBlock([this](AudioUnitPlayer*, uint32_t*, const double*, uint32_t, uint32_t,
                             AudioUnitPlayer::AudioBufferList* buffers) {
         for (uint32_t i = 0; i < buffers->mNumberBuffers; ++i)
             render(buffers->mBuffers[i].mData, buffers->mBuffers[i].mDataByteSize);
         return int32_t(0);
     });
+    // Started without the play lock: a sound server asks for the first sound (the
+    // render block, which takes that lock) before the start returns.
     // Without a sound device the picture still shows and the recording still has its sound.
     if (!player->start())
         qInfo("Mirroring receiver: no sound device, the sender's sound is not played");
-    m_audioBufferPlayer = std::move(player);
+    {
+        std::lock_guard guard(m_playLock);
+        std::swap(m_audioBufferPlayer, player);
+    }
+    // A player this one replaces is stopped outside the lock, as in stopAudioPlay.
+    if (player)
+        player->finished();
 }
 
 void AirDeviceRecorderWindow::stopAudioPlay()

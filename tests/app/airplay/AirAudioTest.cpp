@@ -18,6 +18,9 @@
 #include "platform/ui/PopMenuRows.h"
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/VEAudioRecorder.h"
+#include "support/PulseTestServer.h"
+#include "support/ToneShare.h"
+#include "platform/audio/AudioCaptureStream.h"
 #include "uikit/PopMenu.h"
 
 #include <QDir>
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace airplay;
 using testsupport::AirTestSender;
@@ -345,18 +349,45 @@ TEST(AirDeviceRecorderWindow, SoundControlsSetTheLiveLevel)
     EXPECT_EQ(window.liveLevel(), 0.375f);
 }
 
-// A mirrored session with sound, shown in a recorder window: the sender streams
-// pictures and sound in real time while the test records.
+// A mirrored session with sound, shown in a recorder window, with a sound server
+// running as on a desktop: the sender streams pictures and sound in real time while
+// the test records, and what the window plays reaches the server's sink.
 class AirRecording : public AirAudio {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pulse.ready()) << pulse.reason();
+        AirAudio::SetUp();
+    }
     void TearDown() override
     {
+        if (monitor)
+            monitor->close();
         if (fd >= 0)
             ::close(fd);
         if (control >= 0)
             ::close(control);
         window.reset();
         AirAudio::TearDown();
+    }
+
+    // Listens to the sink from now on: the left and right samples mixed to one.
+    void listenToTheSink()
+    {
+        monitor = audio::AudioCaptureStream::open(QStringLiteral("tavlo_test.monitor"), 44100, 2,
+                                                  [this](const float* samples, uint32_t frames) {
+                                                      std::lock_guard guard(heardLock);
+                                                      for (uint32_t i = 0; i < frames; ++i)
+                                                          heard.push_back((samples[2 * i] + samples[2 * i + 1]) / 2);
+                                                  });
+        ASSERT_TRUE(monitor);
+    }
+    // The last second the sink played.
+    std::vector<float> lastSecondHeard()
+    {
+        std::lock_guard guard(heardLock);
+        const size_t count = std::min<size_t>(heard.size(), 44100);
+        return std::vector<float>(heard.end() - std::ptrdiff_t(count), heard.end());
     }
 
     // Pairs, sets up mirroring and sound, opens the window and sends the first picture.
@@ -453,6 +484,10 @@ protected:
         QUrl video, audio;
         QString error;
     };
+    testsupport::PulseTestServer pulse;
+    std::unique_ptr<audio::AudioCaptureStream> monitor;
+    std::mutex heardLock;
+    std::vector<float> heard;
     AirTestSender sender;
     H264TestStream stream;
     AesCtrStream cipher;
@@ -473,7 +508,12 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     window->resize(500, 100);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->size() == QSize(500, 283); }, 5)) << window->height();
     const double seconds = 5.0;
+    ASSERT_NO_FATAL_FAILURE(listenToTheSink());
     const auto begin = recordFor(seconds);
+    // The sender's tone is played live while it records.
+    const std::vector<float> played = lastSecondHeard();
+    ASSERT_GE(played.size(), 22050u);
+    EXPECT_GT(testsupport::toneShare(played, 1000, 44100), 0.5);
     // While it records only the window order can be chosen.
     PopMenu* menu = window->settingMenu();
     EXPECT_FALSE(menu->editEnable());
