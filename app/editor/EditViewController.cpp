@@ -378,11 +378,8 @@ void EditViewController::showGuideWindowWithKey(const QString& key)
         if (self)
             self->guideWindow_ = nullptr;
     });
-    guide->setGeometry(window_->geometry());
-    guide->setMinimumSize(window_->size());
-    guide->setMaximumSize(window_->size());
+    guide->attachTo(window_);
     guide->show();
-    guide->raise();
     guide->setGuideTypeStr(key);
     guideWindow_ = guide;
     if (viewerPane_ && viewerPane_->playerState() != 2)

@@ -14,8 +14,10 @@
 #include "media/FileDragModel.h"
 #include "media/MediaListView.h"
 #include "projects/ProjectEditorState.h"
+#include "shell/APPGuideWindow.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellServices.h"
+#include "uikit/APPGuideTypeView.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -78,11 +80,9 @@ void EditViewController::windowDidResizeNotification(QWidget* window)
         }
         resizeTimer_->start(kInspectorLayoutDelayMs);
     }
-    if (guideWindow_ && guideWindow_->isVisible()) {
-        guideWindow_->setGeometry(window_->geometry());
-        guideWindow_->setMinimumSize(window_->size());
-        guideWindow_->setMaximumSize(window_->size());
-    }
+    // The guide follows the window's size and lays its guide out again (its resize does that).
+    if (auto* guide = qobject_cast<APPGuideWindow*>(guideWindow_.data()); guide && guide->isVisible())
+        guide->attachTo(window_);
 }
 
 void EditViewController::thirdSourceDownloadFinishNoti(const QVariantMap& object)

@@ -53,9 +53,12 @@ public:
             return false;
         if (event->type() == QEvent::MouseButtonPress && window_->isVisible() &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // Closing the guide removes and deletes this monitor: nothing of it is read after.
+            // The guide is hidden by then, so the closing click goes on.
             window_->skipAction();
+            return false;
         }
-        return window_ && window_->isVisible();
+        return window_->isVisible();
     }
 
 private:
@@ -156,6 +159,32 @@ void APPGuideWindow::removeMonitor()
 QRectF APPGuideWindow::delegateRect(QRectF (APPGuideWindowDelegate::*query)(APPGuideWindow*))
 {
     return guideDelegate_ ? (guideDelegate_->*query)(this) : QRectF();
+}
+
+void APPGuideWindow::attachTo(QWidget* window)
+{
+    if (!window)
+        return;
+    if (parentWidget() != window)
+        setParent(window, Qt::Widget);
+    setGeometry(window->rect());
+    raise();
+}
+
+bool APPGuideWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        // The cover takes the pointer: what lies under it is not reached through it.
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
 }
 
 void APPGuideWindow::place(QWidget* child, const QRectF& frame)

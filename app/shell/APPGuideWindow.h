@@ -1,6 +1,6 @@
 #pragma once
-// The overlay window of the first-run guides, laid exactly over the editor
-// window: it dims the editor except for highlighted areas and shows a
+// The overlay of the first-run guides, laid exactly over the editor window
+// as its child: it dims the editor except for highlighted areas and shows a
 // description guide (dashed line and text), an arrow guide (a panel with "OK")
 // or the two-step transitions guide. Rectangles are in the editor content's
 // coordinates, origin bottom left.
@@ -40,6 +40,11 @@ public:
     qint64 transitionStepIndex() const { return transitionStepIndex_; }
     void setTransitionStepIndex(qint64 step);
 
+    // Lays the guide over `window` as its child, covering it exactly; called again when it
+    // resizes. A child is drawn over the window's own pixels, where a translucent window of
+    // its own shows black on a desktop without a compositor.
+    void attachTo(QWidget* window);
+
     void skipAction();
     void arrowGuideBtnClicked() { skipAction(); }
     void transitionBtnClicked(QObject* sender);
@@ -62,6 +67,7 @@ public:
     QRectF bottomLeftFrame(const QWidget* child) const;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "shell/UserConnectWindow.h"
 
 #include "HttpStub.h"
+#include "support/TestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "uikit/APPGuideTypeView.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,6 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -165,6 +170,62 @@ TEST(GuideWindow, GuidesBuildTheirPanelsAndClose)
     guide->transitionBtnClicked(guide->transitionOKBtn());
     EXPECT_EQ(closed, 1);
     EXPECT_NE(APPGuideWindow::guideWindow(), nullptr);
+}
+
+TEST(GuideWindow, AFirstClickClosesADescriptionGuideThatDimsOnlyItsWindow)
+{
+    // A window of its own colour with a control under the guide; rectangles from the bottom left.
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, QColor(250, 250, 250));
+    host.setPalette(palette);
+    host.resize(700, 460);
+    auto* under = new QPushButton(QStringLiteral("Under"), &host);
+    under->setGeometry(600, 20, 80, 30);
+    host.show();
+
+    struct Rects : APPGuideWindowDelegate {
+        QRectF guideWindowDidGetTrackCropRect(APPGuideWindow*) override { return {30, 20, 500, 110}; }
+        QRectF guideWindowDidGetTopbarCropRect(APPGuideWindow*) override { return {300, 410, 50, 30}; }
+        QRectF guideWindowDidGetSourceListCropRect(APPGuideWindow*) override { return {20, 300, 210, 60}; }
+    } rects;
+    QPointer<APPGuideWindow> guide = APPGuideWindow::guideWindow();
+    int closed = 0;
+    guide->setGuideDelegate(&rects);
+    guide->setCloseHander([&closed](APPGuideWindow*) { ++closed; });
+    guide->attachTo(&host);
+    guide->show();
+    guide->setGuideTypeStr(QStringLiteral("Edit_ResourcesKey"));
+    EXPECT_EQ(guide->parentWidget(), &host);
+    EXPECT_EQ(guide->geometry(), host.rect());
+    EXPECT_EQ(guide->window(), &host) << "a window of its own shows black without a compositor";
+
+    // The window's own pixels show through, dimmed to a quarter outside the highlighted areas.
+    const QImage seen = host.grab().toImage();
+    const QColor dimmed = seen.pixelColor(650, 300);
+    EXPECT_NEAR(dimmed.red(), 250 / 4, 3);
+    EXPECT_NEAR(seen.pixelColor(100, 460 - 20 - 50).red(), 250, 1) << "inside the tracks' area";
+    EXPECT_NEAR(seen.pixelColor(320, 460 - 410 - 15).red(), 250, 1) << "inside the top bar's area";
+
+    // A left press anywhere closes the guide; the monitor that saw it is gone before the release.
+    const QPoint at(640, 35);
+    QMouseEvent press(QEvent::MouseButtonPress, at, under->mapToGlobal(at - under->pos()), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, under->mapToGlobal(at - under->pos()), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(under, &release);
+    EXPECT_EQ(closed, 1);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return guide.isNull();
+    }));
+    // The next guide is a new one, with a monitor of its own.
+    APPGuideWindow* next = APPGuideWindow::guideWindow();
+    EXPECT_TRUE(next->hasMonitor());
+    next->skipAction();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(RateWindow, ScheduleTable)
