@@ -48,6 +48,7 @@
 #include "uikit/APPGuideTypeView.h"
 #include "shell/APPGuideWindow.h"
 #include "shell/AppActions.h"
+#include "shell/MainMenu.h"
 #include "shell/ShellServices.h"
 #include "shell/TavloStatusBar.h"
 #include "shell/TLTrackEventManager.h"
@@ -63,6 +64,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -209,6 +211,11 @@ void EditViewController::buildViews()
     auto* central = new QWidget(window_);
     auto* outer = new QVBoxLayout(window_);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The application's menus, under the title bar: their shortcuts act while this window
+    // has focus, the start window being hidden then.
+    menuBar_ = MainMenu::menu().makeMenuBar(window_);
+    outer->addWidget(menuBar_);
     outer->addWidget(central);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);

@@ -79,6 +79,7 @@ class PercentageSliderView;
 class QColor;
 class QImage;
 class QKeyEvent;
+class QMenuBar;
 class QMessageBox;
 class QTimer;
 class QWidget;
@@ -228,6 +229,8 @@ public:
     QWidget* timelinePane() const { return timeline_; }
     PercentageSliderView* scrollBar() const { return scrollBar_; }
     TopBarView* topBar() const { return topBar_; }
+    // The window's bar of the application's menus.
+    QMenuBar* menuBar() const { return menuBar_; }
     EditToolBar* editToolBar() const { return editToolBar_; }
     // The window's own viewer and timeline views (null while stand-ins are in their places).
     PreviewView* previewView() const;
@@ -789,6 +792,7 @@ private:
     void saveAs(const std::function<void(bool)>& completion);
 
     QPointer<EditWindow> window_;
+    QMenuBar* menuBar_ = nullptr;
     TopBarView* topBar_ = nullptr;
     QWidget* band_ = nullptr;
     QWidget* viewer_ = nullptr;

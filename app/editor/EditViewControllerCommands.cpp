@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -63,24 +64,46 @@ bool isTextInput(const QWidget* widget)
 }
 
 // Hands every key release over the editor window to the controller once: Qt sends an
-// unhandled key event on to the parents, so only the first receiver counts.
+// unhandled key event on to the parents, so only the first receiver counts. The release of a
+// key whose press ran a menu shortcut (Ctrl+S, Ctrl+B, Ctrl+9, ...) has done its work already.
 class KeyMonitor : public QObject {
 public:
     explicit KeyMonitor(EditViewController* controller) : QObject(controller), controller_(controller) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyRelease || !watched->isWidgetType())
+        switch (event->type()) {
+        case QEvent::Shortcut:
+            if (qobject_cast<QAction*>(watched)) {
+                const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+                shortcutKey_ = keys.isEmpty() ? 0 : keys[keys.count() - 1].key();
+            }
+            return QObject::eventFilter(watched, event);
+        case QEvent::KeyPress:
+            // A press that reaches a widget ran no shortcut.
+            shortcutKey_ = 0;
+            return QObject::eventFilter(watched, event);
+        case QEvent::KeyRelease: break;
+        default: return QObject::eventFilter(watched, event);
+        }
+        if (!watched->isWidgetType())
             return QObject::eventFilter(watched, event);
         auto* widget = static_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
         const bool first = focus && focus->window() == widget->window() ? widget == focus : widget == widget->window();
         if (!first || widget->window() != controller_->editWindow())
             return QObject::eventFilter(watched, event);
-        return controller_->self_keyUp(static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (shortcutKey_ && key->key() == shortcutKey_) {
+            if (!key->isAutoRepeat())
+                shortcutKey_ = 0;
+            return true;
+        }
+        return controller_->self_keyUp(key);
     }
 
 private:
     EditViewController* controller_;
+    int shortcutKey_ = 0;
 };
 
 } // namespace

@@ -43,10 +43,15 @@ MainMenu::MainMenu()
     center.addObserver(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
                        [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
     updateLanguage();
+    // Qt asks the focus widget whether it takes a key itself before it looks the key up among
+    // the shortcuts: the moment to say which commands answer now.
+    qApp->installEventFilter(this);
 }
 
 MainMenu::~MainMenu()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     qDeleteAll(topMenus_);
 }
@@ -72,6 +77,8 @@ QAction* MainMenu::addItem(QMenu* menu, const QString& outlet, const char* title
     titleKeys_.insert(added, QString::fromUtf8(title));
     if (!action.isEmpty()) {
         added->setProperty("routedAction", action);
+        if (!shortcut.isEmpty())
+            shortcutItems_.append(added);
         connect(added, &QAction::triggered, this, [action, added] { ActionRouter::send(action, QVariant::fromValue(added)); });
     }
     return added;
@@ -86,6 +93,19 @@ void MainMenu::validate(QMenu* menu)
         if (action->menu() && action->menu() != menu)
             validate(action->menu());
     }
+}
+
+void MainMenu::validateShortcuts()
+{
+    for (QAction* action : std::as_const(shortcutItems_))
+        action->setEnabled(ActionRouter::canSend(action->property("routedAction").toString()));
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        validateShortcuts();
+    return QObject::eventFilter(watched, event);
 }
 
 void MainMenu::build()

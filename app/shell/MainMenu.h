@@ -3,7 +3,9 @@
 // application's windows. Titles follow the interface language; the New, Open
 // Recent, Record iOS and Zoom Level submenus are built from data; Undo and
 // Redo follow the undo history; File commands of the start window reach the
-// handlers it installs; editor commands go through the action router.
+// handlers it installs; editor commands go through the action router. Items
+// are validated when their menu opens and, for their shortcuts, when a key is
+// about to be looked up; a shortcut acts in any window whose menu bar shows.
 
 #include "shell/ProjectStoreLink.h"
 #include "shell/ShellServices.h"
@@ -33,6 +35,10 @@ public:
     QAction* item(const QString& outlet) const;
     QMenu* submenu(const QString& outlet) const;
     QList<QMenu*> topMenus() const { return topMenus_; }
+
+    // Enables each item that carries a shortcut by whether its command is answered now, as a
+    // menu's opening does for its items: run before the application looks a key up.
+    void validateShortcuts();
 
     void updateUndoRedoStatus();
     void updateLanguage();
@@ -72,6 +78,9 @@ public:
     std::function<void(const ProjectIndexRecord&)> projectOpenHandle;
     std::function<void()> clearAllHandle;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     MainMenu();
     void build();
@@ -84,6 +93,8 @@ private:
     QHash<QString, QMenu*> submenus_;
     QHash<QAction*, QString> titleKeys_;
     QList<QMenu*> topMenus_;
+    // The routed items with a shortcut.
+    QList<QAction*> shortcutItems_;
     QStringList aspectItemNames_;
     QStringList projectNames_;
     QList<CaptureDevice> devices_;

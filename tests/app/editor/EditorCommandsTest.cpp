@@ -7,6 +7,8 @@
 #include "editor/EditViewController.h"
 #include "editor/EditToolBar.h"
 #include "editor/EditWindow.h"
+#include "editor/TopBarView.h"
+#include "shell/MainMenu.h"
 
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Parameters/VERenderParameter.h"
@@ -42,6 +44,10 @@
 #include "timeline/TrackMarkManager.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -584,6 +590,79 @@ TEST_F(EditorCommands, ATextStyleStepGivesBackTheStyleAndItsBox)
 }
 
 } // namespace
+
+// The editor window carries the application's menus under its title bar, and their shortcuts
+// act while it has focus (no other window shows the menus here), each once: the release of a
+// key whose press ran a menu command does not run the editor's own shortcut for it again. An
+// item's availability is asked again at the key, not kept from the menu's last opening.
+TEST_F(EditorCommands, TheWindowsMenuBarAndItsShortcutsActWhileItHasFocus)
+{
+    QWidget* window = controller->editWindow();
+    window->resize(1400, 900);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->isActiveWindow(); }, 3));
+    window->setFocus();
+
+    QMenuBar* bar = controller->menuBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->window(), window);
+    QStringList titles;
+    for (QAction* top : bar->actions())
+        titles << top->text();
+    EXPECT_EQ(titles, (QStringList{"Tavlo Editor", "File", "Edit", "Tools", "View", "Window", "Help"}));
+    const int barTop = bar->mapTo(window, QPoint(0, 0)).y();
+    EXPECT_GE(barTop, VEBaseWindow::kTitleBarHeight) << "below the drawn title bar";
+    EXPECT_LE(barTop + bar->height(), controller->topBar()->mapTo(window, QPoint(0, 0)).y()) << "above the top bar";
+
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, k, mods);
+        history.closeGroup();
+    };
+    QTemporaryDir files;
+    MediaListView* bin = showBin(files, {"Quay.png", "Harbour.png", "Breakwater.png"});
+    ASSERT_TRUE(bin);
+    window->setFocus();
+
+    // Edit > Copy opened with nothing selected is off; a selection made since is copied by Ctrl+C.
+    QMenu* edit = MainMenu::menu().submenu(QStringLiteral("editItem"));
+    emit edit->aboutToShow();
+    EXPECT_FALSE(MainMenu::menu().item(QStringLiteral("edit_copyItem"))->isEnabled());
+    key(Qt::Key_A);
+    EXPECT_EQ(bin->selectMediaSources().size(), 3U) << "Ctrl+A selects the bin's items";
+    controller->setSelectSources({clip});
+    key(Qt::Key_C);
+    ASSERT_EQ(controller->pasteSources().size(), 1U);
+    key(Qt::Key_V);
+    EXPECT_EQ(project->assetClips().size(), 2U) << "Ctrl+V pastes the copy";
+    EXPECT_EQ(history.undoCount(), 1);
+    key(Qt::Key_Z);
+    EXPECT_EQ(project->assetClips().size(), 1U) << "Ctrl+Z";
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(project->assetClips().size(), 2U) << "Shift+Ctrl+Z";
+
+    // Ctrl+9 opens the inspector once; its release does not close it again.
+    ASSERT_FALSE(controller->isExpand());
+    key(Qt::Key_9);
+    EXPECT_TRUE(controller->isExpand());
+    key(Qt::Key_9);
+    EXPECT_FALSE(controller->isExpand());
+
+    // A text field keeps its own keys: Ctrl+V pastes text there, not clips.
+    auto* field = new QLineEdit(controller->topBar());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return field->hasFocus(); }, 2));
+    QApplication::clipboard()->setText(QStringLiteral("quay"));
+    key(Qt::Key_V);
+    EXPECT_EQ(project->assetClips().size(), 2U);
+    EXPECT_EQ(field->text(), QStringLiteral("quay"));
+    delete field;
+    window->hide();
+}
 
 // Return renames the one selected media item, Escape clears the selection of the library list
 // shown (media, resources or effects), and the Audio Table command takes a shown meter away
