@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -388,10 +389,16 @@ void AirDeviceRecorderWindow::settingMenuChose(PopMenu* menu, qint64 group)
         return;
     // On top of the other windows, or among them.
     const bool onTop = menu->indexOfSelectedForGroup(0) == 0;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (shown)
-        show();
+    changeWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop));
+}
+
+void AirDeviceRecorderWindow::changeWindowFlags(Qt::WindowFlags flags)
+{
+    // QWidget::setWindowFlags makes the window again, hidden until shown anew: the
+    // shown window is told instead, and stays shown, answerable and where it is.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
 }
 
 void AirDeviceRecorderWindow::settingAction()
@@ -862,8 +869,10 @@ void AirDeviceRecorderWindow::recordAction()
     lockSettingMenu();
     m_audioRecordBtn->setText(recorderText("Stop"));
     // The window cannot be closed while it records, nor afterwards: it records once.
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    // Its other decorations stay.
+    Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMaximizeButtonHint;
+    changeWindowFlags(flags & ~(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
     updateRecordButtons();
 }
 

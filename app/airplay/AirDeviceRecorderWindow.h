@@ -136,6 +136,7 @@ private:
     void updateLanguage();
     void updateTitle();
     void settingMenuChose(PopMenu* menu, qint64 group);
+    void changeWindowFlags(Qt::WindowFlags flags);
     void closeSettingMenu();
     void lockSettingMenu();
     void setSettingIconsAlpha(double alpha);

@@ -510,6 +510,10 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     const double seconds = 5.0;
     ASSERT_NO_FATAL_FAILURE(listenToTheSink());
     const auto begin = recordFor(seconds);
+    // The window stays shown while it records, without its close and minimise buttons.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     // The sender's tone is played live while it records.
     const std::vector<float> played = lastSecondHeard();
     ASSERT_GE(played.size(), 22050u);
@@ -566,6 +570,9 @@ TEST_F(AirRecording, AnInterruptedRecordingThatIsNotSavedLeavesNoFiles)
         return true;
     });
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->errorAlert() != nullptr; }, 60));
+    // The question is asked in the shown window.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->errorAlert()->isVisible());
     EXPECT_FALSE(window->isRecording());
     EXPECT_TRUE(completions.isEmpty());
     const auto segments = window->audioFiles();
