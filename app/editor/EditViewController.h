@@ -643,8 +643,9 @@ public:
     void cameraRecord();
     // Opens the mirroring recorder for a connected sender; false when it is gone.
     bool airplayRecord(const std::shared_ptr<AirDevice>& sender);
-    // Tells the user, in a warning over the editor, that a recording failed and why.
-    QMessageBox* reportRecordingFailure(const QString& error);
+    // Tells the user, in a warning over the editor titled after the recorder (screen 1, camera 2,
+    // device 4, audio 8), that a recording failed and why.
+    QMessageBox* reportRecordingFailure(int recorder, const QString& error);
     // The voice-over the media bin or the menu asks for: the audio recorder window opens (an open
     // one comes to the front), the project plays under it from the playhead noted at its start, and
     // its sound goes through `recordingDidFinish`. The status item's pause and stop reach it.

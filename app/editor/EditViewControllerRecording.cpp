@@ -346,27 +346,19 @@ bool EditViewController::airplayRecord(const std::shared_ptr<AirDevice>& sender)
         if (shown)
             shown->pauseAction();
     });
-    // The mirroring window asks nothing when its recording fails (a picture that could
-    // not be written, sound that could not be mixed, a join that failed): the user
-    // hears of it here, after whatever it did leave has been imported.
-    Recorder::Complention handOn = window->complention();
-    QPointer<EditViewController> self(this);
-    window->setComplention([self, handOn](const QUrl& video, const QUrl& sound, const QString& error) {
-        if (handOn)
-            handOn(video, sound, error);
-        if (self && !error.isEmpty())
-            self->reportRecordingFailure(error);
-    });
     window->startWithDevice(connection);
     return true;
 }
 
-QMessageBox* EditViewController::reportRecordingFailure(const QString& error)
+QMessageBox* EditViewController::reportRecordingFailure(int recorder, const QString& error)
 {
-    const auto text = [](const char* key) { return uikit::localizedString(QString::fromUtf8(key)); };
-    QMessageBox* box = uikit::warningBox(text("Record iOS Device"),
-                                         text("The recording could not be finished: %@").replace(QStringLiteral("%@"), error),
-                                         editWindow());
+    const char* title = recorder == 1 ? "Screen Recording"
+                        : recorder == 2 ? "Video Recording"
+                        : recorder == 4 ? "Record iOS Device"
+                                        : "Audio Recording";
+    const QString text = uikit::localizedString(QStringLiteral("The recording could not be finished: %@"));
+    QMessageBox* box = uikit::warningBox(uikit::localizedString(QString::fromLatin1(title)),
+                                         QString(text).replace(QStringLiteral("%@"), error), editWindow());
     box->open();
     return box;
 }
@@ -391,8 +383,12 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
         else if (action == 1 && pause)
             pause();
     });
-    recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString&) {
+    // A recorder asks nothing when its recording fails (a full disk, a lost sound source, a join
+    // that failed): the user hears of it here, after whatever it did leave has been imported.
+    recorder->setComplention([self, shown, kind](const QUrl& video, const QUrl& sound, const QString& error) {
         hideThenClose(shown);
+        if (self && !error.isEmpty())
+            self->reportRecordingFailure(kind, error);
         if (!self) {
             if (exists(video.toLocalFile()))
                 finishOrphanRecording(video.toLocalFile(), sound.toLocalFile());
@@ -449,8 +445,10 @@ void EditViewController::audioRecord()
         if (self && shown)
             self->recordingMuteDidChange(shown->isRecording());
     });
-    window->setComplention([self, shown](const QUrl&, const QUrl& sound, const QString&) {
+    window->setComplention([self, shown](const QUrl&, const QUrl& sound, const QString& error) {
         hideThenClose(shown);
+        if (self && !error.isEmpty())
+            self->reportRecordingFailure(8, error);
         if (!self) {
             if (exists(sound.toLocalFile()))
                 waitingRecordings() << sound.toLocalFile();

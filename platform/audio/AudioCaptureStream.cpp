@@ -10,13 +10,14 @@
 
 namespace audio {
 
-AudioCaptureStream::AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback)
-    : m_source(std::move(source)), m_sampleRate(sampleRate), m_channels(channels), m_callback(std::move(callback))
+AudioCaptureStream::AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback, Lost lost)
+    : m_source(std::move(source)), m_sampleRate(sampleRate), m_channels(channels), m_callback(std::move(callback)),
+      m_lost(std::move(lost))
 {
 }
 
 std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& source, int sampleRate, int channels,
-                                                             Callback callback, QString* error)
+                                                             Callback callback, QString* error, Lost lost)
 {
     auto fail = [error](const QString& text) {
         if (error)
@@ -25,7 +26,8 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
     };
     if (sampleRate <= 0 || channels <= 0 || channels > int(PA_CHANNELS_MAX))
         return fail(QStringLiteral("unsupported sound format"));
-    std::unique_ptr<AudioCaptureStream> s(new AudioCaptureStream(source, sampleRate, channels, std::move(callback)));
+    std::unique_ptr<AudioCaptureStream> s(
+        new AudioCaptureStream(source, sampleRate, channels, std::move(callback), std::move(lost)));
     s->m_connection = std::make_unique<PulseConnection>(2.0);
     if (!s->m_connection->isReady())
         return fail(s->m_connection->error());
@@ -56,11 +58,13 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(s->m_stream);
-        if (state == PA_STREAM_READY)
+        if (state == PA_STREAM_READY) {
+            s->m_ready = true;
             return s;
+        }
         if (!PA_STREAM_IS_GOOD(state))
-            return fail(QStringLiteral("the sound source %1 cannot be recorded: %2")
-                            .arg(source.isEmpty() ? QStringLiteral("(default)") : source,
+            return fail(QStringLiteral("%1 cannot be recorded: %2")
+                            .arg(describe(source),
                                  QString::fromUtf8(pa_strerror(pa_context_errno(s->m_connection->context())))));
         if (std::chrono::steady_clock::now() >= deadline)
             return fail(QStringLiteral("the sound source does not connect"));
@@ -90,10 +94,30 @@ void AudioCaptureStream::close()
     m_connection.reset();
 }
 
-void AudioCaptureStream::onState(pa_stream*, void* self)
+QString AudioCaptureStream::describe(const QString& source)
+{
+    if (source.isEmpty())
+        return QStringLiteral("the default input");
+    if (source == kSystemSoundSource)
+        return QStringLiteral("the system sound");
+    return QStringLiteral("the sound source %1").arg(source);
+}
+
+void AudioCaptureStream::onState(pa_stream* stream, void* self)
 {
     auto* s = static_cast<AudioCaptureStream*>(self);
     pa_threaded_mainloop_signal(s->m_connection->mainloop(), 0);
+    // A stream that was running and is not any more: the server died or the source went.
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (!s->m_ready || PA_STREAM_IS_GOOD(state))
+        return;
+    s->m_ready = false;
+    if (s->m_lost) {
+        const int code = pa_context_errno(s->m_connection->context());
+        s->m_lost(QStringLiteral("%1 was lost: %2")
+                      .arg(describe(s->m_source),
+                           QString::fromUtf8(pa_strerror(code ? code : PA_ERR_CONNECTIONTERMINATED))));
+    }
 }
 
 void AudioCaptureStream::onRead(pa_stream* stream, size_t, void* self)

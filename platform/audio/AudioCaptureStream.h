@@ -24,6 +24,10 @@ class AudioCaptureStream {
 public:
     // Interleaved samples of `frames` frames at the stream's rate and channels.
     using Callback = std::function<void(const float* samples, uint32_t frames)>;
+    // Called once, on the sound server's thread, when a running stream ends
+    // by itself (the server went away, the source was removed), with the
+    // reason naming the source.
+    using Lost = std::function<void(const QString& reason)>;
 
     // The source name that stands for the default sink's monitor.
     static inline const QString kSystemSoundSource = QStringLiteral("@DEFAULT_MONITOR@");
@@ -32,13 +36,15 @@ public:
     // source), or none with the reason in `error` when there is no server,
     // no such source, or the stream does not become ready within the wait.
     static std::unique_ptr<AudioCaptureStream> open(const QString& source, int sampleRate, int channels,
-                                                    Callback callback, QString* error = nullptr);
+                                                    Callback callback, QString* error = nullptr, Lost lost = {});
     ~AudioCaptureStream();
     AudioCaptureStream(const AudioCaptureStream&) = delete;
     AudioCaptureStream& operator=(const AudioCaptureStream&) = delete;
 
     // Ends the stream; no callback runs once this returns.
     void close();
+    // The source as the user knows it: "the default input", "the system sound" or its name.
+    static QString describe(const QString& source);
 
     const QString& source() const { return m_source; }
     int sampleRate() const { return m_sampleRate; }
@@ -50,7 +56,7 @@ public:
     uint64_t framesCaptured() const { return m_frames.load(); }
 
 private:
-    AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback);
+    AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback, Lost lost);
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onState(pa_stream* stream, void* self);
 
@@ -58,6 +64,8 @@ private:
     int m_sampleRate;
     int m_channels;
     Callback m_callback;
+    Lost m_lost;
+    bool m_ready = false;
     std::unique_ptr<PulseConnection> m_connection;
     pa_stream* m_stream = nullptr;
     std::atomic<float> m_volume{1.0f};

@@ -493,8 +493,12 @@ AssetWriter::AssetWriter(const QString& path, FileType fileType)
 
 AssetWriter::~AssetWriter()
 {
-    if (d->status == Status::Writing)
+    if (d->status == Status::Writing) {
         cancelWriting();
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    settleFailure();
 }
 
 namespace {
@@ -516,18 +520,28 @@ bool holdsPackets(const QString& path)
 
 bool AssetWriter::failWith(const QString& text)
 {
-    // Called with m_mutex held.
+    // Called with m_mutex held. The encoders are freed by settleFailure: an
+    // append fails holding only its own track, and the other track's encoder
+    // may be busy on its own thread.
     if (d->error.isEmpty())
         d->error = text;
-    const bool hadFile = d->output && d->output->pb;
+    d->status = Status::Failed;
+    return false;
+}
+
+void AssetWriter::settleFailure()
+{
+    // Called with m_mutex held and no append running (both tracks' locks
+    // held, or none started yet).
+    if (d->status != Status::Failed || !d->output)
+        return;
+    const bool hadFile = d->output->pb;
     // The fragments already on disk stand on their own: a write that fails
     // (a full disk) keeps what was recorded before it.
     const bool fragmented = hadFile && d->headerWritten && m_fragmentSeconds > 0 && !isAudioFileType(m_fileType);
     d->release();
-    d->status = Status::Failed;
     if (hadFile && !(fragmented && holdsPackets(m_path)))
         QFile::remove(m_path);
-    return false;
 }
 
 bool AssetWriter::addVideoInput(const VideoSettings& settings)
@@ -554,6 +568,15 @@ bool AssetWriter::addAudioInput(const AudioSettings& settings)
 bool AssetWriter::startWriting()
 {
     std::lock_guard lock(m_mutex);
+    // Nothing appends before the writer writes: what a failed start made goes at once.
+    const bool started = openFile();
+    if (!started)
+        settleFailure();
+    return started;
+}
+
+bool AssetWriter::openFile()
+{
     if (d->status != Status::Unknown)
         return false;
     if (!d->hasVideoSettings && !d->hasAudioSettings)
@@ -900,8 +923,10 @@ bool AssetWriter::finishWriting()
     std::lock_guard video(d->videoMutex);
     std::lock_guard audio(d->audioMutex);
     std::lock_guard lock(m_mutex);
-    if (d->status != Status::Writing)
+    if (d->status != Status::Writing) {
+        settleFailure(); // an append that failed: the file ends as far as it was written
         return false;
+    }
     QString failure;
     if (d->audioEncoder) {
         if (d->resampler)
@@ -926,8 +951,11 @@ bool AssetWriter::finishWriting()
         else if (avio_closep(&d->output->pb) < 0)
             failure = QStringLiteral("the file cannot be closed");
     }
-    if (!failure.isEmpty())
-        return failWith(failure);
+    if (!failure.isEmpty()) {
+        failWith(failure);
+        settleFailure();
+        return false;
+    }
     d->release();
     d->status = Status::Completed;
     return true;

@@ -7,9 +7,11 @@
 // Appends encode at once on the caller's thread. Every failure moves the
 // writer to Failed with a readable error; a cancelled writer removes its
 // file, and so does a failed one, but for a fragmented file that already
-// holds what a player can read (the fragments written before a full disk).
-// finishWriting() reports success only for a complete file: both encoders
-// drained, the trailer written, the file closed.
+// holds what a player can read (the fragments written before a full disk);
+// after a failed append the file is settled by finishWriting(), which then
+// returns false, or by the destructor. finishWriting() reports success only
+// for a complete file: both encoders drained, the trailer written, the file
+// closed.
 
 #include "platform/media/PixelBuffer.h"
 
@@ -98,7 +100,11 @@ public:
 private:
     AssetWriter(const QString& path, FileType fileType);
     struct Impl;
+    bool openFile();
+    // Marks the writer Failed with the first error.
     bool failWith(const QString& text);
+    // Frees a failed writer's encoders and keeps or removes its file.
+    void settleFailure();
 
     QString m_path;
     FileType m_fileType;

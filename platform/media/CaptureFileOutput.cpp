@@ -88,10 +88,12 @@ public:
         m_channels = m_settings.audio.channels;
         m_fifos.assign(size_t(m_settings.audioSources.size()), {});
         m_delivered.assign(m_fifos.size(), 0);
+        m_lost.assign(m_fifos.size(), false);
         for (int i = 0; i < m_settings.audioSources.size(); ++i) {
             auto stream = audio::AudioCaptureStream::open(
                 m_settings.audioSources[i], m_settings.audio.sampleRate, m_channels,
-                [this, i](const float* samples, uint32_t frames) { takeSound(size_t(i), samples, frames); }, &reason);
+                [this, i](const float* samples, uint32_t frames) { takeSound(size_t(i), samples, frames); }, &reason,
+                [this, i](const QString& why) { soundLost(size_t(i), why); });
             if (!stream)
                 return fail(reason);
             if (size_t(i) < m_settings.audioVolumes.size())
@@ -165,12 +167,15 @@ public:
         m_wake.notify_all();
     }
 
+    // The clock's time, not the written pictures' or samples': on a busy
+    // machine pictures are skipped and sound comes late, and the recording
+    // still lasts as long as it ran.
     double recordedDuration() const override
     {
         std::lock_guard lock(m_mutex);
-        if (!m_settings.area.isEmpty())
-            return double(m_framesWritten) / m_settings.fps;
-        return m_settings.audio.sampleRate > 0 ? double(m_soundFrames) / m_settings.audio.sampleRate : 0;
+        if (!m_started)
+            return 0;
+        return std::max(0.0, recordedSeconds(m_recording ? Clock::now() : m_stoppedAt));
     }
 
     void setSampleObserver(SampleObserver observer) override { m_observer = std::move(observer); }
@@ -193,7 +198,6 @@ private:
     void runPicture()
     {
         const auto period = std::chrono::duration<double>(1.0 / m_settings.fps);
-        const auto begin = Clock::now();
         int64_t next = 0;
         std::unique_lock lock(m_mutex);
         while (m_recording) {
@@ -201,13 +205,13 @@ private:
                 m_wake.wait(lock, [this] { return !m_recording || !m_paused; });
                 continue;
             }
-            const auto due = begin + m_pausedTotal + std::chrono::duration_cast<Clock::duration>(period * double(next));
+            const auto due =
+                m_begin + m_pausedTotal + std::chrono::duration_cast<Clock::duration>(period * double(next));
             if (Clock::now() < due) {
                 m_wake.wait_until(lock, due);
                 continue;
             }
-            const double recorded = std::chrono::duration<double>(Clock::now() - begin - m_pausedTotal).count();
-            next = std::max(next, int64_t(recorded * m_settings.fps));
+            next = std::max(next, int64_t(recordedSeconds(Clock::now()) * m_settings.fps));
             lock.unlock();
             const PixelBufferPtr frame = m_capture->grab();
             QString failure;
@@ -217,18 +221,40 @@ private:
                 failure = m_writer->errorText();
             lock.lock();
             if (!failure.isEmpty()) {
+                // A picture that cannot be taken (the shared screen is gone) or
+                // written (a full disk): the recording ends with what it has.
                 noteError(failure);
-                if (m_settings.screenStream) {
-                    // The shared screen is gone: the recording ends with what it has.
-                    lock.unlock();
-                    stopRecording();
-                    return;
-                }
-                break;
+                lock.unlock();
+                stopRecording();
+                return;
             }
-            ++m_framesWritten;
             ++next;
         }
+    }
+
+    // Under m_mutex: seconds of the recording's clock at `at`, pauses left out.
+    double recordedSeconds(Clock::time_point at) const
+    {
+        Clock::duration paused = m_pausedTotal;
+        if (m_paused)
+            paused += at - m_pausedAt;
+        return std::chrono::duration<double>(at - m_begin - paused).count();
+    }
+
+    // A source that ended by itself (its server died): the recording ends
+    // with what it has, and says which source went.
+    void soundLost(size_t index, const QString& reason)
+    {
+        {
+            std::lock_guard lock(m_soundMutex);
+            m_lost[index] = true;
+            m_soundArrived.notify_all();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            noteError(reason);
+        }
+        stopRecording();
     }
 
     // Each source's frames wait in their own queue until every source has
@@ -273,7 +299,7 @@ private:
             uint64_t limit = m_soundLimit;
             if (!flushAll) {
                 const Clock::time_point end = m_recording ? Clock::now() : m_stoppedAt;
-                const double recorded = std::chrono::duration<double>(end - m_begin - m_pausedTotal).count();
+                const double recorded = recordedSeconds(end);
                 limit = std::min(limit, uint64_t(std::max(0.0, recorded) * m_settings.audio.sampleRate));
             }
             if (m_soundFrames >= limit)
@@ -296,8 +322,12 @@ private:
         if (m_observer)
             m_observer(m_mix.data(), frames, m_channels);
         if (!m_writer->appendAudioSamples(m_mix.data(), frames, true, m_settings.audio.sampleRate, m_channels)) {
-            std::lock_guard state(m_mutex);
-            noteError(m_writer->errorText());
+            {
+                std::lock_guard state(m_mutex);
+                noteError(m_writer->errorText());
+            }
+            // The file cannot take more (a full disk): the recording ends with what it has.
+            stopRecording();
             return;
         }
         std::lock_guard state(m_mutex);
@@ -324,12 +354,15 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 stoppedAt = m_stoppedAt;
-                recorded = std::chrono::duration<double>(stoppedAt - m_begin - m_pausedTotal).count();
+                recorded = recordedSeconds(stoppedAt);
             }
             const auto owed = uint64_t(std::max(0.0, recorded) * m_settings.audio.sampleRate);
             std::unique_lock lock(m_soundMutex);
             m_soundArrived.wait_until(lock, stoppedAt + std::chrono::seconds(3), [&] {
-                return std::all_of(m_delivered.begin(), m_delivered.end(), [&](uint64_t n) { return n >= owed; });
+                for (size_t i = 0; i < m_delivered.size(); ++i)
+                    if (!m_lost[i] && m_delivered[i] < owed)
+                        return false;
+                return true;
             });
             m_soundOpen = false;
             // What came after the recorded time is not the recording's.
@@ -373,7 +406,6 @@ private:
     Clock::time_point m_pausedAt;
     Clock::time_point m_stoppedAt;
     Clock::duration m_pausedTotal{};
-    int64_t m_framesWritten = 0;
     uint64_t m_soundFrames = 0;
     uint64_t m_soundLimit = UINT64_MAX;
     QString m_error;
@@ -383,6 +415,7 @@ private:
     bool m_soundOpen = false;
     Clock::time_point m_begin;
     std::vector<uint64_t> m_delivered; // frames each source gave while not paused
+    std::vector<bool> m_lost;          // the sources that ended by themselves
     int m_channels = 2;
     std::vector<std::vector<float>> m_fifos;
     std::vector<float> m_mix;

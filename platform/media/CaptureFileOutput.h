@@ -10,8 +10,10 @@
 // block, on a thread of the output's, whose error text covers the picture
 // and the sound side (a refused grab, a failed append, a file that could
 // not be completed); a start that returns false calls nothing. A picture
-// that can no longer be taken (the shared screen's stream ended) ends the
-// recording: the file keeps what came before, and the error says why.
+// that can no longer be taken (the shared screen's stream ended), a picture
+// or block of sound the file cannot take (a full disk) and a sound source
+// that ends by itself (its server died) each end the recording at once: the
+// file keeps what came before, and the error says why.
 
 #include "platform/media/AssetWriter.h"
 
@@ -69,7 +71,8 @@ public:
     virtual bool isRecording() const = 0;
     // Ends the recording; the finished block follows once the file is complete.
     virtual void stopRecording() = 0;
-    // Seconds recorded so far, pauses left out.
+    // Seconds recorded so far by the clock, pauses left out (not the pictures
+    // or samples written, which fall behind on a busy machine).
     virtual double recordedDuration() const = 0;
     // The linear gain of one sound source, while recording too.
     virtual void setAudioVolume(int source, float volume) = 0;

@@ -66,6 +66,8 @@ public:
         m_process.stop();
     }
     bool ready() const { return m_reason.empty(); }
+    // Kills the server at once, as a crash would end it; its clients lose their connections.
+    void kill() { m_process.stop(0); }
     const std::string& reason() const { return m_reason; }
 
 private:

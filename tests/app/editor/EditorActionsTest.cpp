@@ -31,7 +31,9 @@
 #include "media/TLMediaSource.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectEditorState.h"
+#include "recorders/devices/AudioRecorderWindow.h"
 #include "recorders/devices/CameraRecorderWindow.h"
+#include "recorders/screen/ScreenRecorderWindow.h"
 #include "recorders/devices/VEAudioRecorder.h"
 #include "shell/GeneralSettings.h"
 #include "shell/ShellServices.h"
@@ -615,6 +617,63 @@ TEST_F(EditorActions, AFailedMirroringRecordingIsToldWithItsCause)
         window->complention()(QUrl(), QUrl(), QString::fromUtf8(c.error));
         EXPECT_EQ(controller->recodeType() & 4, 0);
         EXPECT_EQ(warnings(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << c.error;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->close();
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5)) << "the window closes";
+    }
+}
+
+// Every recorder's failure is told the same way, titled after its recorder:
+// the screen's, the camera's and the voice-over's (a full disk, a lost sound
+// source), after whatever the recording left has been handed on.
+TEST_F(EditorActions, AFailedRecordingOfEveryRecorderIsToldWithItsCause)
+{
+    const auto warnings = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        return shown;
+    };
+    const auto open = [&](int kind) -> QWidget* {
+        if (kind == 1) {
+            controller->screenRecord();
+            return controller->screenRecordWindow();
+        }
+        if (kind == 8) {
+            controller->audioRecord();
+            return controller->audioRecordWindow();
+        }
+        controller->cameraRecord();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* camera = dynamic_cast<CameraRecorderWindow*>(w); camera && camera->isVisible())
+                return camera;
+        return nullptr;
+    };
+    const struct {
+        int kind;
+        const char* error;
+        const char* told;
+    } cases[] = {
+        {1, "writing failed: No space left on device",
+         "Screen Recording | The recording could not be finished: writing failed: No space left on device"},
+        {2, "the default input was lost: Connection terminated",
+         "Video Recording | The recording could not be finished: the default input was lost: Connection terminated"},
+        {8, "the sound source tavlo_sine was lost: Connection terminated",
+         "Audio Recording | The recording could not be finished: the sound source tavlo_sine was lost: Connection "
+         "terminated"},
+        {2, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QPointer<QWidget> window = open(c.kind);
+        ASSERT_TRUE(window);
+        auto* recorder = dynamic_cast<Recorder*>(window.data());
+        ASSERT_TRUE(recorder && recorder->complention());
+        recorder->complention()(QUrl(), QUrl(), QString::fromUtf8(c.error));
+        EXPECT_EQ(controller->recodeType() & c.kind, 0);
+        EXPECT_EQ(warnings(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w))
                 box->close();

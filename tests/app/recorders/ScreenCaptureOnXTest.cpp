@@ -22,6 +22,7 @@
 #include "platform/media/AssetReader.h"
 #include "platform/media/DesktopWindows.h"
 #include "support/PulseTestServer.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 #include "support/ToneShare.h"
 #include "app/recorders/WindowStateSetter.h"
@@ -32,11 +33,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -78,9 +82,27 @@ std::unique_ptr<QWidget> showWindow(const QRect& geometry)
     return window;
 }
 
-// Records through a started session for `seconds` (or, given `enough`, until
-// it holds, for `seconds` at most) and waits for the completion.
-Recorded recordFor(ScreenRecorder& recorder, double seconds, const std::function<bool()>& enough = {})
+// A window of noise, new every 30 ms: pictures that do not compress, so a
+// recording of it fills a disk quickly.
+std::unique_ptr<QWidget> showNoise(const QRect& geometry)
+{
+    auto window = showWindow(geometry);
+    auto* timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, window.get(), [shown = window.get()] {
+        QImage noise(shown->size(), QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+        QPalette palette = shown->palette();
+        palette.setBrush(QPalette::Window, QBrush(noise));
+        shown->setPalette(palette);
+        shown->update();
+    });
+    timer->start(30);
+    return window;
+}
+
+// Starts recording through a started session; the completion lands in the result.
+std::shared_ptr<Recorded> startRecording(ScreenRecorder& recorder)
 {
     auto result = std::make_shared<Recorded>();
     recorder.startRecordScreenWithComplention([result](const QUrl& video, const QUrl& audio, const QString& error) {
@@ -89,6 +111,14 @@ Recorded recordFor(ScreenRecorder& recorder, double seconds, const std::function
         result->audio = audio;
         result->error = error;
     });
+    return result;
+}
+
+// Records through a started session for `seconds` (or, given `enough`, until
+// it holds, for `seconds` at most) and waits for the completion.
+Recorded recordFor(ScreenRecorder& recorder, double seconds, const std::function<bool()>& enough = {})
+{
+    const auto result = startRecording(recorder);
     EXPECT_TRUE(recorder.isRecording());
     QElapsedTimer clock;
     clock.start();
@@ -437,6 +467,57 @@ TEST(RecorderChild, RecordsUntilKilled)
     std::printf("RECORDING %s\n", qPrintable(dir.filePath(files[0])));
     std::fflush(stdout);
     testsupport::pumpMainFor(600);
+}
+
+// A recording onto a disk that fills ends by itself when the disk is full:
+// its completion says why, and the movie keeps what was written and plays.
+TEST_F(ScreenCaptureOnX, ADiskThatFillsEndsTheRecordingWithWhatItWrote)
+{
+    const testsupport::SmallDiskRun run =
+        testsupport::runOnSmallDisk(768 * 1024, QStringLiteral("RecorderOnSmallDisk.*"), 120);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
+}
+
+// The child of the full-disk test: the whole screen, with a window of noise
+// and the microphone, recorded onto its small disk until the disk is full.
+TEST(RecorderOnSmallDisk, KeepsWhatItWroteAndSaysWhy)
+{
+    const QString folder = testsupport::smallDiskFolder();
+    if (folder.isEmpty() || !onX())
+        GTEST_SKIP() << "run by ScreenCaptureOnX.ADiskThatFillsEndsTheRecordingWithWhatItWrote";
+    auto noise = showNoise(QRect(0, 0, 480, 270));
+    ScreenRecorder recorder;
+    recorder.setDefaultSavePath(folder);
+    recorder.setFps(30);
+    recorder.setQuality(0);
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {QString()}, QRectF(), false, {}));
+    const auto result = startRecording(recorder);
+    ASSERT_TRUE(recorder.isRecording());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 60)) << "the recording never ended";
+    EXPECT_TRUE(result->error.contains(QStringLiteral("No space left on device"))) << result->error.toStdString();
+    EXPECT_FALSE(recorder.isRecording());
+    const QString path = result->video.toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the movie was removed";
+    const MovieFacts movie = readMovie(path);
+    EXPECT_EQ(movie.size, QSize(960, 540));
+    EXPECT_GE(movie.frames, 10);
+    EXPECT_GT(toneShare(movie.sound, 440, 44100), 0.05);
+}
+
+// A sound server that dies while it records ends the recording: the
+// completion names the source that went, and the movie keeps what came before.
+TEST_F(ScreenCaptureOnX, AKilledSoundServerEndsTheRecordingAndNamesTheSource)
+{
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {QString()}, QRectF(), false, {}));
+    const auto result = startRecording(recorder);
+    ASSERT_TRUE(recorder.isRecording());
+    testsupport::pumpMainFor(3.0);
+    pulse->kill();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 20)) << "the recording went on";
+    EXPECT_TRUE(result->error.contains(QStringLiteral("the default input was lost"))) << result->error.toStdString();
+    const MovieFacts movie = readMovie(result->video.toLocalFile());
+    EXPECT_NEAR(movie.lastFrameTime, 3.0, 0.5);
+    EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.5);
 }
 
 // The X server's pointer, as the picture-in-picture tip reads it for presses
