@@ -132,10 +132,12 @@ DeviceControl::~DeviceControl()
 
 quint16 DeviceControl::takeNextPort()
 {
+    // After the last port the counter starts again at the first: the ports of sessions
+    // that ended are free again, and bindFromCounter passes over those still taken.
     int port = nextStreamPort.load();
-    while (port <= 65535 && !nextStreamPort.compare_exchange_weak(port, port + 1)) {
+    while (!nextStreamPort.compare_exchange_weak(port, port >= 65535 ? kFirstStreamPort : port + 1)) {
     }
-    return port <= 65535 ? quint16(port) : 0;
+    return quint16(port);
 }
 
 void DeviceControl::setNextPortForTesting(int port)
@@ -481,8 +483,6 @@ quint16 DeviceControl::bindFromCounter(const std::function<bool(quint16)>& bind)
     // tries: the counter alone would leave the stream without a socket for this SETUP.
     for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
         const quint16 port = takeNextPort();
-        if (port == 0)
-            return 0;
         if (bind(port))
             return port;
     }

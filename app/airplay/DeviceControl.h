@@ -67,7 +67,7 @@ class DeviceControl : public QObject, public AirDeviceDelegate
 {
     Q_OBJECT
 public:
-    // Stream ports come from one counter that starts here and ends at the last port.
+    // Stream ports come from one counter that starts here and wraps back here after the last port.
     static constexpr int kFirstStreamPort = 4243;
     // Counter ports tried for one socket before it is given up.
     static constexpr int kPortAttempts = 64;
@@ -118,12 +118,12 @@ public:
     void didReceivedData(AirDevice* device, const AirRequest& request, int tag) override;
     void didDisconnectWithError(AirDevice* device, const QString& error) override;
 
-    // The next stream port, or 0 once the counter has passed the last port: it never wraps.
+    // The next stream port; after 65535 comes kFirstStreamPort again.
     static quint16 takeNextPort();
     // Binds through `bind` at the next counter ports, passing over ports that are taken
     // (at most kPortAttempts); the port, or 0.
     static quint16 bindFromCounter(const std::function<bool(quint16)>& bind);
-    // Sets the counter (tests reach its end without making 60,000 sockets).
+    // Sets the counter (tests reach its end without making 60,000 sockets); a port of the counter's range.
     static void setNextPortForTesting(int port);
     // The sequence number of an "RTP-Info" header: the number after "seq=" wherever it
     // stands, -1 without one.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,12 @@ struct raop_buffer_s {
     uint16_t first_seqnum;
     uint16_t last_seqnum;
     raop_buffer_entry_t entries[kSlotCount];
+    // A packet that came a whole buffer or more ahead while packets before it still
+    // wait: it is held here until they are handed out, those up to `drain_until`
+    // without waiting for resends, and then takes its slot.
+    bool jump_pending;
+    uint16_t drain_until;
+    raop_buffer_entry_t jumped;
     uint8_t* pcm_memory;
     EVP_CIPHER_CTX* decryptor;
     uint8_t work[kWorkAreaSize];
@@ -145,6 +152,33 @@ void clear_entries(raop_buffer_t* buffer)
         entry.resend_requested = false;
         entry.pcm_len = 0;
     }
+    buffer->jump_pending = false;
+    buffer->jumped.filled = false;
+}
+
+bool any_waiting(const raop_buffer_t* buffer)
+{
+    for (const raop_buffer_entry_t& entry : buffer->entries)
+        if (entry.filled)
+            return true;
+    return false;
+}
+
+// Once the packets before a held jump are handed out, the held packet takes its slot:
+// behind what is left of the old span, or as the buffer's new start when nothing is.
+void settle_jump(raop_buffer_t* buffer)
+{
+    if (!buffer->jump_pending || !seqnum_before(buffer->drain_until, buffer->first_seqnum))
+        return;
+    buffer->jump_pending = false;
+    const uint16_t seqnum = buffer->jumped.seqnum;
+    if (buffer->drain_until == buffer->last_seqnum) {
+        for (raop_buffer_entry_t& entry : buffer->entries)
+            entry.resend_requested = false;
+        buffer->first_seqnum = seqnum;
+    }
+    buffer->last_seqnum = seqnum;
+    std::swap(buffer->entries[seqnum % kSlotCount], buffer->jumped);
 }
 
 } // namespace
@@ -172,14 +206,16 @@ raop_buffer_t* raop_buffer_init(const char* rtpmap, const char* fmtp, const unsi
     buffer->codec = codec;
 
     const int slotSize = int(config.frameLength) * 4;
-    buffer->pcm_memory = static_cast<uint8_t*>(std::calloc(kSlotCount, size_t(slotSize > 0 ? slotSize : 1)));
+    // The slots and the held jump's, in one block.
+    buffer->pcm_memory = static_cast<uint8_t*>(std::calloc(kSlotCount + 1, size_t(slotSize > 0 ? slotSize : 1)));
     if (!buffer->pcm_memory) {
         raop_buffer_free(buffer);
         return nullptr;
     }
-    for (int i = 0; i < kSlotCount; ++i) {
-        buffer->entries[i].pcm = buffer->pcm_memory + size_t(i) * size_t(slotSize);
-        buffer->entries[i].pcm_size = slotSize;
+    for (int i = 0; i <= kSlotCount; ++i) {
+        raop_buffer_entry_t& entry = i < kSlotCount ? buffer->entries[i] : buffer->jumped;
+        entry.pcm = buffer->pcm_memory + size_t(i) * size_t(slotSize);
+        entry.pcm_size = slotSize;
     }
 
     if (codec == kCodecAacEld) {
@@ -219,17 +255,31 @@ int raop_buffer_queue(raop_buffer_t* buffer, const unsigned char* data, unsigned
     assert(buffer && "raop_buffer_queue: raop_buffer");
     if (datalen < kHeaderSize || datalen > kWorkAreaSize)
         return -1;
+    settle_jump(buffer);
     const uint16_t seqnum = useSeqnum ? uint16_t((data[2] << 8) | data[3]) : buffer->first_seqnum;
     if (!buffer->empty && seqnum_before(seqnum, buffer->first_seqnum))
         return 0;
-    // A jump past the whole buffer (a sender that restarted its numbering, or a long
-    // outage) would be handed out as thousands of silent slots: start over at this packet.
-    if (!buffer->empty && uint16_t(seqnum - buffer->first_seqnum) >= kSlotCount) {
-        clear_entries(buffer);
-        buffer->empty = true;
+    bool jump = false;
+    if (buffer->jump_pending) {
+        // Until the packets before a held jump are handed out, only their resends are taken.
+        if (seqnum_before(buffer->drain_until, seqnum))
+            return 0;
+    } else if (!buffer->empty && uint16_t(seqnum - buffer->first_seqnum) >= kSlotCount) {
+        // A packet a whole buffer or more ahead (a long outage, a sender that restarted
+        // its numbering): what waits is handed out first, with silence for its holes, up
+        // to the packet's own slot; with nothing waiting the buffer starts over at it,
+        // rather than handing out thousands of silent slots.
+        if (any_waiting(buffer)) {
+            const uint16_t slotBefore = uint16_t(seqnum - kSlotCount);
+            buffer->drain_until = seqnum_before(slotBefore, buffer->last_seqnum) ? slotBefore : buffer->last_seqnum;
+            jump = true;
+        } else {
+            clear_entries(buffer);
+            buffer->empty = true;
+        }
     }
-    raop_buffer_entry_t& entry = buffer->entries[seqnum % kSlotCount];
-    if (entry.filled && entry.seqnum == seqnum)
+    raop_buffer_entry_t& entry = jump ? buffer->jumped : buffer->entries[seqnum % kSlotCount];
+    if (!jump && entry.filled && entry.seqnum == seqnum)
         return 0;
     if (buffer->codec != kCodecAlac && buffer->codec != kCodecAacEld)
         return -3;
@@ -266,7 +316,9 @@ int raop_buffer_queue(raop_buffer_t* buffer, const unsigned char* data, unsigned
     entry.pcm_len = buffer->alac ? buffer->alac->decode(buffer->work, payloadLength, entry.pcm, entry.pcm_size)
                                  : buffer->aac_eld->decode(buffer->work, payloadLength, entry.pcm, entry.pcm_size);
 
-    if (buffer->empty) {
+    if (jump) {
+        buffer->jump_pending = true;
+    } else if (buffer->empty) {
         buffer->first_seqnum = seqnum;
         buffer->last_seqnum = seqnum;
         buffer->empty = false;
@@ -282,11 +334,13 @@ const void* raop_buffer_dequeue(raop_buffer_t* buffer, int* length, int noResend
     assert(length && "raop_buffer_dequeue: length");
     if (buffer->empty)
         return nullptr;
+    settle_jump(buffer);
     const int span = uint16_t(buffer->last_seqnum - buffer->first_seqnum);
     if (span > 32766)
         return nullptr;
     raop_buffer_entry_t& entry = buffer->entries[buffer->first_seqnum % kSlotCount];
-    if (!noResend && !entry.filled && span + 1 < kSlotCount)
+    // Before a held jump no hole waits for its resend.
+    if (!noResend && !buffer->jump_pending && !entry.filled && span + 1 < kSlotCount)
         return nullptr;
     buffer->first_seqnum = uint16_t(buffer->first_seqnum + 1);
     if (entry.filled) {

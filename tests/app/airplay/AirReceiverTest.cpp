@@ -296,15 +296,15 @@ TEST(AirReceiverPorts, ListeningSearchSkipsTakenPortsAndStopsAtTheLast)
     }
 }
 
-TEST(AirReceiverPorts, StreamPortCounterStopsAtTheLastPort)
+TEST(AirReceiverPorts, StreamPortCounterWrapsToTheFirstPortAndPassesOverTakenOnes)
 {
     DeviceControl::setNextPortForTesting(65534);
     EXPECT_EQ(DeviceControl::takeNextPort(), 65534);
     EXPECT_EQ(DeviceControl::takeNextPort(), 65535);
-    EXPECT_EQ(DeviceControl::takeNextPort(), 0);
-    EXPECT_EQ(DeviceControl::takeNextPort(), 0);
+    EXPECT_EQ(DeviceControl::takeNextPort(), DeviceControl::kFirstStreamPort);
+    EXPECT_EQ(DeviceControl::takeNextPort(), DeviceControl::kFirstStreamPort + 1);
 
-    // Taken ports are passed over; at the end of the range nothing is bound.
+    // Taken ports are passed over.
     QTcpServer first, second, stream;
     quint16 base = 0;
     for (quint16 candidate = 48301; candidate < 48900 && !base; candidate += 3) {
@@ -320,10 +320,14 @@ TEST(AirReceiverPorts, StreamPortCounterStopsAtTheLastPort)
     auto listen = [&](quint16 port) { return stream.listen(QHostAddress::Any, port); };
     EXPECT_EQ(DeviceControl::bindFromCounter(listen), base + 2);
     stream.close();
+    // With the last port taken the stream still gets one, from the start of the range.
     DeviceControl::setNextPortForTesting(65535);
     QTcpServer last;
-    if (last.listen(QHostAddress::Any, 65535))
-        EXPECT_EQ(DeviceControl::bindFromCounter(listen), 0);
+    if (last.listen(QHostAddress::Any, 65535)) {
+        const quint16 bound = DeviceControl::bindFromCounter(listen);
+        EXPECT_GE(bound, DeviceControl::kFirstStreamPort);
+        EXPECT_LT(bound, DeviceControl::kFirstStreamPort + DeviceControl::kPortAttempts);
+    }
     DeviceControl::setNextPortForTesting(DeviceControl::kFirstStreamPort);
 }
 

@@ -193,16 +193,60 @@ TEST(RaopBuffer, HoldsAHoleForAResendOrFillsItWithSilence)
     }
 }
 
-TEST(RaopBuffer, AJumpPastTheBufferRestartsIt)
+// Packets 12 to 20 wait behind the hole at 11 (resends allowed, as the channel with
+// a control port asks for them) when a packet comes a whole buffer or more ahead.
+TEST(RaopBuffer, AJumpHandsOutWhatWaitsBeforeTheJumpedPacket)
 {
+    auto packets = [](std::initializer_list<std::pair<int, int>> ranges) {
+        std::vector<Out> out;
+        for (const auto& [first, last] : ranges)
+            for (int seqnum = first; seqnum <= last; ++seqnum)
+                out.push_back(seqnum < 0 ? kSilence : packet(uint16_t(seqnum)));
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint16_t> waiting;
+        uint16_t jump;
+        std::vector<Out> handedOut;
+        // A later packet and whether it is still taken: the buffer kept its span, or started over.
+        uint16_t later;
+        int laterQueued;
+    } cases[] = {
+        // Up to the jumped packet's slot what waits goes out at once; 20 stays in the span.
+        {"40 ahead", {12, 13, 14, 15, 16, 17, 18, 19, 20}, 51, packets({{-1, -1}, {12, 19}, {20, 20}}), 21, 1},
+        // Exactly one buffer ahead of the oldest: only the hole goes, the packet takes its slot.
+        {"32 ahead", {12, 13, 14, 15, 16, 17, 18, 19, 20}, 43, packets({{-1, -1}, {12, 20}}), 21, 1},
+        // Far ahead: all that waits goes out, then the buffer starts over at the packet.
+        {"4989 ahead", {12, 13, 14, 15, 16, 17, 18, 19, 20}, 5000, packets({{-1, -1}, {12, 20}, {5000, 5000}}), 21, 0},
+        // Nothing waits: no slot of silence, the buffer starts over at the packet.
+        {"4989 ahead of nothing", {}, 5000, packets({{5000, 5000}}), 21, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Buffer buffer = alacBuffer();
+        ASSERT_TRUE(buffer);
+        queue(buffer.get(), 10);
+        EXPECT_EQ(dequeue(buffer.get(), false), packet(10));
+        for (const uint16_t seqnum : c.waiting)
+            EXPECT_EQ(queue(buffer.get(), seqnum), 1);
+        EXPECT_EQ(dequeue(buffer.get(), false), kNone);
+        EXPECT_EQ(queue(buffer.get(), c.jump), 1);
+        std::vector<Out> out;
+        for (Out next = dequeue(buffer.get(), false); next != kNone && out.size() < 100; next = dequeue(buffer.get(), false))
+            out.push_back(next);
+        EXPECT_EQ(out, c.handedOut);
+        EXPECT_EQ(queue(buffer.get(), c.later), c.laterQueued);
+        EXPECT_EQ(queue(buffer.get(), 11), 0) << "the hole's resend is late now";
+    }
+    // With resends off, as without a control port, the jumped packet follows the rest at once.
     const Buffer buffer = alacBuffer();
-    queue(buffer.get(), 10);
-    queue(buffer.get(), 11);
-    EXPECT_EQ(queue(buffer.get(), 5000), 1);
-    // Not 4990 slots of silence: the buffer starts over at the new number.
-    EXPECT_EQ(dequeue(buffer.get(), true), packet(5000));
-    EXPECT_EQ(dequeue(buffer.get(), true), kNone);
-    EXPECT_EQ(queue(buffer.get(), 11), 0) << "the old numbers are late now";
+    for (const uint16_t seqnum : {10, 12, 51})
+        queue(buffer.get(), seqnum);
+    std::vector<Out> out;
+    for (Out next = dequeue(buffer.get(), true); next != kNone && out.size() < 100; next = dequeue(buffer.get(), true))
+        out.push_back(next);
+    EXPECT_EQ(out, (std::vector<Out>{packet(10), kSilence, packet(12), packet(51)}));
 }
 
 TEST(RaopBuffer, Flushes)
