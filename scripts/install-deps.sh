@@ -30,6 +30,8 @@ PACKAGES=(
   # the text tests load DejaVu Sans by file, its oblique faces (fonts-dejavu-extra) included
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
+  # the user journeys: a window manager, XTest input, gdb for the stacks of a hung editor
+  openbox libxtst-dev gdb
   # the peer the command runner's tests run the same command lines through
   ffmpeg
   qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev libxext-dev libxfixes-dev desktop-file-utils shared-mime-info

@@ -42,6 +42,8 @@ public:
     void stop(double graceSeconds = 3.0);
     // What the program wrote so far.
     QByteArray output() const;
+    // The program's process id while it runs, else -1.
+    pid_t pid() const { return m_pid; }
 
 private:
     // The program's status once it ended.

@@ -1,0 +1,272 @@
+// Loaded into the editor by the user journeys (LD_PRELOAD), never linked into
+// it: tells the journey where the widgets are on the screen, so that it can
+// send its pointer and keys there through the X server. It only reads: it
+// never calls a slot, emits a signal or triggers an action.
+//
+// The editor listens on the local socket named by TAVLO_JOURNEY_PROBE; each
+// request is one line of JSON and gets one line of JSON back:
+//   {"op":"ping"}                 -> {"ok":true}
+//   {"op":"widgets","all":false}  -> {"widgets":[...], "focus":id, "active":id, "modal":id, "popup":id}
+//   {"op":"props","id":"..."}     -> {"props":{name: value as text, ...}}
+// Widgets are listed visible only unless "all" is true. Each has its id,
+// classes (most derived first), object name, the texts it shows, its global
+// rectangle, and what item views, menus, tab bars, sliders and combo boxes
+// hold. The answers come from the main thread, so a probe that does not
+// answer means the event loop does not run.
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QWidget>
+#include <QWindow>
+
+#include <sys/prctl.h>
+
+namespace {
+
+QString idOf(const QObject* object)
+{
+    return object ? QString::number(reinterpret_cast<quintptr>(object), 16) : QString();
+}
+
+QJsonObject rectJson(const QRect& r)
+{
+    return QJsonObject{{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()}, {QStringLiteral("w"), r.width()},
+                       {QStringLiteral("h"), r.height()}};
+}
+
+QRect globalRect(const QWidget* widget, const QRect& local)
+{
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+void addItems(QJsonArray& out, const QAbstractItemView* view, const QModelIndex& parent, int depth)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || depth > 6 || out.size() > 2000)
+        return;
+    const QRect port = view->viewport()->rect();
+    const int rows = model->rowCount(parent);
+    const int columns = std::max(1, model->columnCount(parent));
+    for (int row = 0; row < rows && out.size() <= 2000; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            const QRect place = view->visualRect(index);
+            if (place.isValid() && place.intersects(port)) {
+                out.append(QJsonObject{{QStringLiteral("row"), row},
+                                       {QStringLiteral("column"), column},
+                                       {QStringLiteral("depth"), depth},
+                                       {QStringLiteral("text"), index.data(Qt::DisplayRole).toString()},
+                                       {QStringLiteral("toolTip"), index.data(Qt::ToolTipRole).toString()},
+                                       {QStringLiteral("selected"),
+                                        view->selectionModel() && view->selectionModel()->isSelected(index)},
+                                       {QStringLiteral("rect"),
+                                        rectJson(globalRect(view->viewport(), place.intersected(port)))}});
+            }
+        }
+        const QModelIndex first = model->index(row, 0, parent);
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        if (tree && tree->isExpanded(first))
+            addItems(out, view, first, depth + 1);
+    }
+}
+
+QJsonArray actionsOf(const QWidget* widget)
+{
+    QJsonArray out;
+    const auto* bar = qobject_cast<const QMenuBar*>(widget);
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    for (QAction* action : widget->actions()) {
+        QRect place;
+        if (bar)
+            place = bar->actionGeometry(action);
+        else if (menu)
+            place = menu->actionGeometry(action);
+        QJsonObject entry{{QStringLiteral("text"), plainText(action->text())},
+                          {QStringLiteral("enabled"), action->isEnabled()},
+                          {QStringLiteral("visible"), action->isVisible()},
+                          {QStringLiteral("separator"), action->isSeparator()},
+                          {QStringLiteral("checked"), action->isChecked()},
+                          {QStringLiteral("shortcut"), action->shortcut().toString()},
+                          {QStringLiteral("submenu"), action->menu() != nullptr}};
+        if (place.isValid())
+            entry.insert(QStringLiteral("rect"), rectJson(globalRect(widget, place)));
+        out.append(entry);
+    }
+    return out;
+}
+
+QJsonObject describe(const QWidget* widget)
+{
+    QJsonArray classes;
+    for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass())
+        classes.append(QString::fromLatin1(meta->className()));
+    QJsonObject out{{QStringLiteral("id"), idOf(widget)},
+                    {QStringLiteral("parent"), idOf(widget->parentWidget())},
+                    {QStringLiteral("window"), idOf(widget->window())},
+                    {QStringLiteral("classes"), classes},
+                    {QStringLiteral("name"), widget->objectName()},
+                    {QStringLiteral("visible"), widget->isVisible()},
+                    {QStringLiteral("enabled"), widget->isEnabled()},
+                    {QStringLiteral("toolTip"), widget->toolTip()},
+                    {QStringLiteral("accessibleName"), widget->accessibleName()},
+                    {QStringLiteral("rect"), rectJson(globalRect(widget, widget->rect()))}};
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        text = plainText(button->text());
+        out.insert(QStringLiteral("checked"), button->isChecked());
+    } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        text = label->text();
+    } else if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        text = line->text();
+        out.insert(QStringLiteral("placeholder"), line->placeholderText());
+    } else if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
+        text = edit->toPlainText();
+    } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        text = plain->toPlainText();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        text = combo->currentText();
+        QJsonArray choices;
+        for (int i = 0; i < combo->count(); ++i)
+            choices.append(combo->itemText(i));
+        out.insert(QStringLiteral("choices"), choices);
+    } else if (widget->isWindow()) {
+        text = widget->windowTitle();
+    } else {
+        // Custom widgets that keep their text as a property.
+        const QVariant property = widget->property("text");
+        if (property.canConvert<QString>())
+            text = property.toString();
+    }
+    out.insert(QStringLiteral("text"), text);
+    if (widget->isWindow()) {
+        out.insert(QStringLiteral("title"), widget->windowTitle());
+        out.insert(QStringLiteral("modal"), widget->isModal());
+        if (const QWindow* handle = widget->windowHandle())
+            out.insert(QStringLiteral("xid"), QString::number(handle->winId()));
+    }
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(widget)) {
+        out.insert(QStringLiteral("value"), slider->value());
+        out.insert(QStringLiteral("minimum"), slider->minimum());
+        out.insert(QStringLiteral("maximum"), slider->maximum());
+    }
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+        QJsonArray list;
+        for (int i = 0; i < tabs->count(); ++i)
+            list.append(QJsonObject{{QStringLiteral("text"), plainText(tabs->tabText(i))},
+                                    {QStringLiteral("current"), i == tabs->currentIndex()},
+                                    {QStringLiteral("rect"), rectJson(globalRect(widget, tabs->tabRect(i)))}});
+        out.insert(QStringLiteral("tabs"), list);
+    }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+        QJsonArray items;
+        addItems(items, view, view->rootIndex(), 0);
+        out.insert(QStringLiteral("items"), items);
+    }
+    if (qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget))
+        out.insert(QStringLiteral("actions"), actionsOf(widget));
+    return out;
+}
+
+QJsonObject widgetsAnswer(bool all)
+{
+    QJsonArray list;
+    for (const QWidget* widget : QApplication::allWidgets()) {
+        if (all || widget->isVisible())
+            list.append(describe(widget));
+    }
+    return QJsonObject{{QStringLiteral("widgets"), list},
+                       {QStringLiteral("focus"), idOf(QApplication::focusWidget())},
+                       {QStringLiteral("active"), idOf(QApplication::activeWindow())},
+                       {QStringLiteral("modal"), idOf(QApplication::activeModalWidget())},
+                       {QStringLiteral("popup"), idOf(QApplication::activePopupWidget())}};
+}
+
+QJsonObject propsAnswer(const QString& id)
+{
+    for (const QWidget* widget : QApplication::allWidgets()) {
+        if (idOf(widget) != id)
+            continue;
+        QJsonObject props;
+        const QMetaObject* meta = widget->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            props.insert(QString::fromLatin1(property.name()), property.read(widget).toString());
+        }
+        for (const QByteArray& name : widget->dynamicPropertyNames())
+            props.insert(QString::fromLatin1(name), widget->property(name.constData()).toString());
+        return QJsonObject{{QStringLiteral("props"), props}};
+    }
+    return QJsonObject{{QStringLiteral("error"), QStringLiteral("no such widget")}};
+}
+
+QByteArray answer(const QByteArray& line)
+{
+    const QJsonObject request = QJsonDocument::fromJson(line).object();
+    const QString op = request.value(QStringLiteral("op")).toString();
+    QJsonObject out;
+    if (op == QLatin1String("ping"))
+        out = QJsonObject{{QStringLiteral("ok"), true}};
+    else if (op == QLatin1String("widgets"))
+        out = widgetsAnswer(request.value(QStringLiteral("all")).toBool());
+    else if (op == QLatin1String("props"))
+        out = propsAnswer(request.value(QStringLiteral("id")).toString());
+    else
+        out = QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown request")}};
+    return QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n';
+}
+
+void startProbe()
+{
+    const QString name = qEnvironmentVariable("TAVLO_JOURNEY_PROBE");
+    if (name.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // The journey prints every thread's stack when the editor hangs: gdb,
+    // a sibling of the editor, may attach to it.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    auto* server = new QLocalServer(QCoreApplication::instance());
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        qWarning("journey probe: cannot listen on %s", qPrintable(name));
+        return;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                while (socket->canReadLine())
+                    socket->write(answer(socket->readLine().trimmed()));
+                socket->flush();
+            });
+        }
+    });
+}
+
+} // namespace
+
+// Runs when the application object is made (the library is loaded before main).
+Q_COREAPP_STARTUP_FUNCTION(startProbe)

@@ -1,0 +1,414 @@
+#include "Desktop.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace journey {
+
+namespace {
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The X server's error handler would end the process on a window that went
+// away between listing and asking; a journey only wants the answer empty.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+Desktop::~Desktop()
+{
+    stop();
+}
+
+bool Desktop::start(const QString& folder, QSize size)
+{
+    m_size = size;
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty()) {
+        m_error = QStringLiteral("Xvfb or openbox is not installed");
+        return false;
+    }
+    // The server picks a free display and writes its number to standard
+    // output (the log file) once it accepts connections.
+    const QString serverLog = folder + QStringLiteral("/xvfb.log");
+    if (!m_server.start(xvfb,
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("XTEST")},
+                        serverLog)) {
+        m_error = QStringLiteral("Xvfb does not start");
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_display.isEmpty() && std::chrono::steady_clock::now() < deadline && m_server.running()) {
+        for (const QByteArray& line : m_server.output().split('\n')) {
+            bool number = false;
+            line.trimmed().toInt(&number);
+            if (number && !line.trimmed().isEmpty())
+                m_display = QStringLiteral(":") + QString::fromLatin1(line.trimmed());
+        }
+        if (m_display.isEmpty())
+            sleepMs(20);
+    }
+    if (m_display.isEmpty()) {
+        m_error = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.output().right(400));
+        return false;
+    }
+    XSetErrorHandler(ignoreErrors);
+    m_x = XOpenDisplay(m_display.toLatin1().constData());
+    if (!m_x) {
+        m_error = QStringLiteral("cannot connect to ") + m_display;
+        return false;
+    }
+    if (!m_windowManager.start(openbox, {}, folder + QStringLiteral("/openbox.log"),
+                               {QStringLiteral("DISPLAY=") + m_display})) {
+        m_error = QStringLiteral("openbox does not start");
+        return false;
+    }
+    if (!waitForWindowManager(20)) {
+        m_error = QStringLiteral("openbox did not take the screen: ") +
+                  QString::fromLocal8Bit(m_windowManager.output().right(400));
+        return false;
+    }
+    setBackground(qRgb(0x2e, 0x5e, 0x4e));
+    moveTo(QPoint(size.width() - 1, size.height() - 1));
+    return true;
+}
+
+void Desktop::stop()
+{
+    if (m_x) {
+        XCloseDisplay(m_x);
+        m_x = nullptr;
+    }
+    m_windowManager.stop(1);
+    m_server.stop(1);
+}
+
+bool Desktop::waitForWindowManager(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    const Atom check = atom("_NET_SUPPORTING_WM_CHECK");
+    while (std::chrono::steady_clock::now() < deadline && m_windowManager.running()) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, DefaultRootWindow(m_x), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                               &after, &data) == Success &&
+            count == 1) {
+            XFree(data);
+            return true;
+        }
+        if (data)
+            XFree(data);
+        sleepMs(50);
+    }
+    return false;
+}
+
+unsigned long Desktop::atom(const char* name) const
+{
+    return XInternAtom(m_x, name, False);
+}
+
+void Desktop::sync() const
+{
+    XSync(m_x, False);
+}
+
+void Desktop::moveTo(QPoint at)
+{
+    XTestFakeMotionEvent(m_x, DefaultScreen(m_x), at.x(), at.y(), CurrentTime);
+    sync();
+}
+
+void Desktop::press(int button)
+{
+    XTestFakeButtonEvent(m_x, unsigned(button), True, CurrentTime);
+    sync();
+}
+
+void Desktop::release(int button)
+{
+    XTestFakeButtonEvent(m_x, unsigned(button), False, CurrentTime);
+    sync();
+}
+
+void Desktop::click(QPoint at, int button)
+{
+    // A move first and a pause, as a hand does: the widget under the pointer
+    // sees it enter before the press.
+    moveTo(at + QPoint(1, 0));
+    sleepMs(30);
+    moveTo(at);
+    sleepMs(40);
+    press(button);
+    sleepMs(60);
+    release(button);
+    sleepMs(40);
+}
+
+void Desktop::doubleClick(QPoint at)
+{
+    moveTo(at);
+    sleepMs(40);
+    for (int i = 0; i < 2; ++i) {
+        press(1);
+        sleepMs(30);
+        release(1);
+        sleepMs(60);
+    }
+}
+
+void Desktop::drag(QPoint from, QPoint to, int steps, int stepMs)
+{
+    dragAlong({from, to}, steps, stepMs);
+}
+
+void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
+{
+    if (path.empty())
+        return;
+    moveTo(path.front());
+    sleepMs(60);
+    press(1);
+    sleepMs(80);
+    for (size_t i = 1; i < path.size(); ++i) {
+        const QPoint a = path[i - 1];
+        const QPoint b = path[i];
+        for (int step = 1; step <= stepsBetween; ++step) {
+            moveTo(a + (b - a) * step / stepsBetween);
+            sleepMs(stepMs);
+        }
+    }
+    // Drop targets decide on the last move: give them a moment there.
+    sleepMs(150);
+    moveTo(path.back());
+    sleepMs(100);
+    release(1);
+    sleepMs(80);
+}
+
+namespace {
+
+KeySym keysymOf(const QString& name)
+{
+    if (name.size() == 1 && name.at(0).unicode() < 0x100)
+        return KeySym(name.at(0).toLower().unicode());
+    static const struct {
+        const char* alias;
+        const char* name;
+    } aliases[] = {{"enter", "Return"}, {"return", "Return"}, {"esc", "Escape"},       {"escape", "Escape"},
+                   {"tab", "Tab"},      {"space", "space"},   {"delete", "Delete"},    {"backspace", "BackSpace"},
+                   {"left", "Left"},    {"right", "Right"},   {"up", "Up"},            {"down", "Down"},
+                   {"home", "Home"},    {"end", "End"},       {"pageup", "Prior"},     {"pagedown", "Next"}};
+    for (const auto& alias : aliases) {
+        if (name.compare(QLatin1String(alias.alias), Qt::CaseInsensitive) == 0)
+            return XStringToKeysym(alias.name);
+    }
+    return XStringToKeysym(name.toLatin1().constData());
+}
+
+} // namespace
+
+void Desktop::key(const QString& combination)
+{
+    const QStringList parts = combination.split(QLatin1Char('+'));
+    std::vector<KeyCode> held;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const QString modifier = parts[i].toLower();
+        const char* name = modifier == QLatin1String("ctrl")    ? "Control_L"
+                           : modifier == QLatin1String("shift") ? "Shift_L"
+                           : modifier == QLatin1String("alt")   ? "Alt_L"
+                                                                : "Super_L";
+        held.push_back(XKeysymToKeycode(m_x, XStringToKeysym(name)));
+    }
+    const KeyCode code = XKeysymToKeycode(m_x, keysymOf(parts.last()));
+    for (KeyCode modifier : held)
+        XTestFakeKeyEvent(m_x, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(m_x, *it, False, CurrentTime);
+    sync();
+    sleepMs(40);
+}
+
+void Desktop::type(const QString& text)
+{
+    const KeyCode shift = XKeysymToKeycode(m_x, XStringToKeysym("Shift_L"));
+    for (const QChar c : text) {
+        const KeySym sym = c == QLatin1Char('\n') ? XStringToKeysym("Return") : KeySym(c.unicode());
+        const KeyCode code = XKeysymToKeycode(m_x, sym);
+        if (!code)
+            continue;
+        const bool shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != sym && XkbKeycodeToKeysym(m_x, code, 0, 1) == sym;
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_x, shift, False, CurrentTime);
+            sync();
+        sleepMs(8);
+    }
+}
+
+QPoint Desktop::pointer() const
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
+}
+
+void Desktop::setBackground(QRgb colour)
+{
+    const Window root = DefaultRootWindow(m_x);
+    XSetWindowBackground(m_x, root, colour & 0xffffffu);
+    XClearWindow(m_x, root);
+    sync();
+}
+
+QImage Desktop::grab() const
+{
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, unsigned(m_size.width()), unsigned(m_size.height()),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage out(m_size, QImage::Format_RGB32);
+    for (int y = 0; y < m_size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
+        if (image->bits_per_pixel == 32) {
+            memcpy(row, image->data + qsizetype(y) * image->bytes_per_line, size_t(m_size.width()) * 4);
+            for (int x = 0; x < m_size.width(); ++x)
+                row[x] |= 0xff000000u;
+        } else {
+            for (int x = 0; x < m_size.width(); ++x)
+                row[x] = 0xff000000u | quint32(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+ManagedWindow Desktop::window(unsigned long id) const
+{
+    ManagedWindow out;
+    out.id = id;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_x, Window(id), &attributes))
+        return out;
+    out.mapped = attributes.map_state == IsViewable;
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(m_x, Window(id), DefaultRootWindow(m_x), 0, 0, &x, &y, &child);
+    out.frame = QRect(x, y, attributes.width, attributes.height);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_x, Window(id), atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"), &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        out.title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+        XFree(data);
+        data = nullptr;
+    }
+    if (out.title.isEmpty()) {
+        char* name = nullptr;
+        if (XFetchName(m_x, Window(id), &name) && name) {
+            out.title = QString::fromLocal8Bit(name);
+            XFree(name);
+        }
+    }
+    if (XGetWindowProperty(m_x, Window(id), atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            out.hidden = out.hidden || states[i] == atom("_NET_WM_STATE_HIDDEN");
+        XFree(data);
+    }
+    if (XGetWindowProperty(m_x, Window(id), atom("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (count == 4) {
+            const auto* extents = reinterpret_cast<const long*>(data);
+            out.frameLeft = int(extents[0]);
+            out.frameRight = int(extents[1]);
+            out.frameTop = int(extents[2]);
+            out.frameBottom = int(extents[3]);
+        }
+        XFree(data);
+    }
+    Window transient = 0;
+    if (XGetTransientForHint(m_x, Window(id), &transient))
+        out.transientFor = transient;
+    return out;
+}
+
+std::vector<ManagedWindow> Desktop::stacking() const
+{
+    std::vector<ManagedWindow> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_x, DefaultRootWindow(m_x), atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return out;
+    const auto* ids = reinterpret_cast<const Window*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+        out.push_back(window(ids[i]));
+    XFree(data);
+    return out;
+}
+
+unsigned long Desktop::activeWindow() const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long id = 0;
+    if (XGetWindowProperty(m_x, DefaultRootWindow(m_x), atom("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 1)
+            id = *reinterpret_cast<const Window*>(data);
+        XFree(data);
+    }
+    return id;
+}
+
+unsigned long Desktop::focusWindow() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_x, &focus, &revert);
+    return focus;
+}
+
+} // namespace journey

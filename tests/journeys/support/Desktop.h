@@ -1,0 +1,97 @@
+#pragma once
+// A user's desktop for one journey: an X server (Xvfb) on a display of its
+// own, the openbox window manager on it, and the input a user gives: pointer
+// moves, presses, drags and keys, sent through the X server's XTest
+// extension. What the user sees is read back from the server: a grab of the
+// root window, and the window manager's view of the windows (stacking order,
+// the active window, mapped state).
+
+#include "support/ChildProcess.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace journey {
+
+// A top-level window as the window manager lists it.
+struct ManagedWindow {
+    unsigned long id = 0;   // the client window
+    QString title;          // _NET_WM_NAME, else WM_NAME
+    QRect frame;            // the client's area on the root window
+    bool mapped = false;
+    bool hidden = false;    // _NET_WM_STATE_HIDDEN (iconified)
+    unsigned long transientFor = 0;
+    // The frame the window manager drew around it (_NET_FRAME_EXTENTS).
+    int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+    // The whole window with its frame, as it stands on the screen.
+    QRect outer() const { return frame.adjusted(-frameLeft, -frameTop, frameRight, frameBottom); }
+    // Where openbox draws the close button of its title bar.
+    QPoint closeButton() const { return QPoint(frame.right() + frameRight - frameTop / 2 - 2, frame.top() - frameTop / 2); }
+};
+
+class Desktop {
+public:
+    Desktop() = default;
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Starts Xvfb with one screen of `size` and openbox, and connects. False,
+    // with the reason in error(), when either does not come up.
+    bool start(const QString& folder, QSize size = QSize(1920, 1080));
+    void stop();
+    QString error() const { return m_error; }
+    // ":N", for the programs started on this desktop.
+    QString display() const { return m_display; }
+    QSize size() const { return m_size; }
+
+    // Input, as the X server delivers it to whichever window is under the
+    // pointer or has the focus. Each call returns once the server has it.
+    void moveTo(QPoint at);
+    void press(int button = 1);
+    void release(int button = 1);
+    void click(QPoint at, int button = 1);
+    void doubleClick(QPoint at);
+    // Press at `from`, move there in `steps` steps of `stepMs`, release at `to`.
+    void drag(QPoint from, QPoint to, int steps = 24, int stepMs = 25);
+    // A path of points, pressed at the first and released at the last.
+    void dragAlong(const std::vector<QPoint>& path, int stepsBetween = 12, int stepMs = 25);
+    // Key combinations as "ctrl+z", "shift+ctrl+z", "Return", "Escape", "alt+f", "F5".
+    void key(const QString& combination);
+    // Types text (ASCII) key by key, with Shift where the keyboard needs it.
+    void type(const QString& text);
+    QPoint pointer() const;
+
+    // A wallpaper of one colour, so that a window painting the whole screen shows.
+    void setBackground(QRgb colour);
+
+    // The whole root window as the user sees it.
+    QImage grab() const;
+
+    // The window manager's view.
+    std::vector<ManagedWindow> stacking() const;   // bottom to top (_NET_CLIENT_LIST_STACKING)
+    unsigned long activeWindow() const;             // _NET_ACTIVE_WINDOW
+    unsigned long focusWindow() const;              // the X input focus (its client)
+    ManagedWindow window(unsigned long id) const;
+
+private:
+    void sync() const;
+    unsigned long atom(const char* name) const;
+    bool waitForWindowManager(double seconds);
+
+    testsupport::ChildProcess m_server;
+    testsupport::ChildProcess m_windowManager;
+    Display* m_x = nullptr;
+    QString m_display;
+    QString m_error;
+    QSize m_size;
+};
+
+} // namespace journey

@@ -1,0 +1,379 @@
+#include "Journey.h"
+
+#include "support/PulseTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <iostream>
+
+#ifndef TAVLO_JOURNEY_EDITOR
+#error "the journeys are built beside the editor (TAVLO_JOURNEY_EDITOR)"
+#endif
+
+namespace journey {
+
+void settle(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+namespace {
+
+QString outFolder()
+{
+    const QString dir = QStringLiteral(TAVLO_JOURNEY_OUT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+} // namespace
+
+JourneyTest::JourneyTest() = default;
+
+JourneyTest::~JourneyTest()
+{
+    m_finished = true;
+    if (m_watchdog.joinable())
+        m_watchdog.join();
+}
+
+QString JourneyTest::journeyName() const
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? QStringLiteral("%1.%2").arg(QString::fromLatin1(info->test_suite_name()),
+                                             QString::fromLatin1(info->name()))
+                : QStringLiteral("journey");
+}
+
+void JourneyTest::SetUp()
+{
+    m_started = std::chrono::steady_clock::now();
+    m_folder = testsupport::makeTempFolder(QStringLiteral("journey"));
+    m_home = m_folder + QStringLiteral("/home");
+    m_scratch = m_folder + QStringLiteral("/scratch");
+    QDir().mkpath(m_home);
+    QDir().mkpath(m_scratch);
+    if (!m_desktop.start(m_folder))
+        FAIL() << "the desktop does not start: " << m_desktop.error().toStdString();
+    m_pulse = std::make_unique<testsupport::PulseTestServer>();
+    if (!m_pulse->ready())
+        FAIL() << "the sound server does not start: " << m_pulse->reason();
+    m_watchdog = std::thread([this] {
+        while (!m_finished) {
+            settle(200);
+            const double spent =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+            if (spent > m_limit + 60 && !m_finished) {
+                std::cerr << "\njourney " << journeyName().toStdString() << " is past its time limit of " << m_limit
+                          << " s and a step does not return: the editor's threads\n"
+                          << editorStacks().toStdString() << std::endl;
+                m_editor.stop(1);
+                m_pulse.reset();
+                m_desktop.stop();
+                std::_Exit(3);
+            }
+        }
+    });
+}
+
+void JourneyTest::TearDown()
+{
+    m_finished = true;
+    if (m_watchdog.joinable())
+        m_watchdog.join();
+    m_probe.reset();
+    m_editor.stop(5);
+    m_pulse.reset();
+    m_desktop.stop();
+}
+
+void JourneyTest::setTimeLimit(double seconds)
+{
+    m_limit = seconds;
+}
+
+void JourneyTest::startEditor(const QStringList& arguments, const QStringList& environment)
+{
+    m_probeName = m_folder + QStringLiteral("/probe-%1.sock").arg(++m_step);
+    const QString runtime = m_home + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList env{
+        QStringLiteral("DISPLAY=") + m_desktop.display(),
+        QStringLiteral("QT_QPA_PLATFORM=xcb"),
+        QStringLiteral("HOME=") + m_home,
+        QStringLiteral("XDG_DATA_HOME=") + m_home + QStringLiteral("/.local/share"),
+        QStringLiteral("XDG_CONFIG_HOME=") + m_home + QStringLiteral("/.config"),
+        QStringLiteral("XDG_CACHE_HOME=") + m_home + QStringLiteral("/.cache"),
+        QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
+        QStringLiteral("TMPDIR=") + m_folder + QStringLiteral("/tmp"),
+        QStringLiteral("LANGUAGE=en"),
+        QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVLO_JOURNEY_PROBE_LIBRARY),
+        QStringLiteral("TAVLO_JOURNEY_PROBE=") + m_probeName,
+        // A sanitised editor: the probe is loaded before the sanitizer's runtime.
+        QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0:abort_on_error=1:") +
+            qEnvironmentVariable("ASAN_OPTIONS"),
+    };
+    QDir().mkpath(m_folder + QStringLiteral("/tmp"));
+    env += environment;
+    m_probe.reset();
+    if (!m_editor.start(QStringLiteral(TAVLO_JOURNEY_EDITOR), arguments,
+                        m_folder + QStringLiteral("/editor.log"), env))
+        fail(QStringLiteral("the editor does not start"));
+    m_probe = std::make_unique<Probe>(m_probeName);
+    waitUntil(QStringLiteral("the editor to answer"),
+              [this] { return QFile::exists(m_probeName) && m_probe->ping(1); }, 30);
+}
+
+bool JourneyTest::editorRunning()
+{
+    return m_editor.running();
+}
+
+int JourneyTest::waitForEditorExit(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (m_editor.running() && std::chrono::steady_clock::now() < deadline)
+        settle(50);
+    if (m_editor.running())
+        fail(QStringLiteral("the editor did not end within %1 s").arg(seconds));
+    return m_editor.wait(0);
+}
+
+void JourneyTest::killEditor()
+{
+    m_probe.reset();
+    m_editor.stop(0);
+}
+
+QString JourneyTest::editorOutput() const
+{
+    return QString::fromLocal8Bit(m_editor.output());
+}
+
+void JourneyTest::checkTimeLimit(const QString& what)
+{
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    if (spent > m_limit)
+        fail(QStringLiteral("the journey is over its limit of %1 s, waiting for %2").arg(m_limit).arg(what));
+}
+
+Widgets JourneyTest::widgets(bool all)
+{
+    if (!m_probe)
+        fail(QStringLiteral("the editor is not running"));
+    std::optional<Widgets> now = m_probe->widgets(all, 10);
+    if (!now) {
+        if (!m_editor.running())
+            fail(QStringLiteral("the editor has ended"));
+        fail(QStringLiteral("the editor does not answer for 10 s: its main thread is busy or hung"));
+    }
+    return *now;
+}
+
+Widget JourneyTest::waitFor(const QString& what, const WidgetTest& test, double seconds)
+{
+    std::optional<Widget> found;
+    waitUntil(what, [&] {
+        found = widgets().first(test);
+        return found.has_value();
+    }, seconds);
+    return *found;
+}
+
+void JourneyTest::waitUntil(const QString& what, const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        checkTimeLimit(what);
+        if (std::chrono::steady_clock::now() > deadline)
+            fail(QStringLiteral("waited %1 s for %2").arg(seconds).arg(what));
+        if (!m_editor.running() && m_probe)
+            fail(QStringLiteral("the editor ended while waiting for %1").arg(what));
+        settle(50);
+    }
+}
+
+void JourneyTest::waitGone(const QString& what, const WidgetTest& test, double seconds)
+{
+    waitUntil(what, [&] { return !widgets().first(test).has_value(); }, seconds);
+}
+
+void JourneyTest::click(const Widget& widget, int button)
+{
+    const QRect screen(QPoint(0, 0), m_desktop.size());
+    const QRect place = widget.rect().intersected(screen);
+    if (place.isEmpty())
+        fail(QStringLiteral("%1 '%2' is off the screen at %3,%4")
+                 .arg(widget.className(), widget.text())
+                 .arg(widget.rect().x())
+                 .arg(widget.rect().y()));
+    click(place.center(), button);
+}
+
+void JourneyTest::click(const Entry& entry)
+{
+    click(entry.center());
+}
+
+void JourneyTest::click(QPoint at, int button)
+{
+    m_desktop.click(at, button);
+}
+
+void JourneyTest::doubleClick(const Widget& widget)
+{
+    m_desktop.doubleClick(widget.center());
+}
+
+void JourneyTest::chooseMenu(const QStringList& path)
+{
+    if (path.isEmpty())
+        return;
+    const Widgets now = widgets();
+    // The menu bar of the active window.
+    std::optional<Widget> bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
+    if (!bar)
+        fail(QStringLiteral("the active window has no menu bar (to choose %1)").arg(path.join(QStringLiteral(" > "))));
+    const auto entryNamed = [](const std::vector<Entry>& entries, const QString& text) -> std::optional<Entry> {
+        for (const Entry& e : entries) {
+            if (withoutMnemonic(e.text()) == withoutMnemonic(text) && e.rect().isValid())
+                return e;
+        }
+        return std::nullopt;
+    };
+    const std::optional<Entry> top = entryNamed(bar->actions(), path.first());
+    if (!top)
+        fail(QStringLiteral("the menu bar has no \"%1\"").arg(path.first()));
+    click(*top);
+    for (int level = 1; level < path.size(); ++level) {
+        std::optional<Entry> entry;
+        waitUntil(QStringLiteral("the menu entry \"%1\"").arg(path[level]), [&] {
+            for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")))) {
+                entry = entryNamed(menu.actions(), path[level]);
+                if (entry)
+                    return true;
+            }
+            return false;
+        });
+        if (!entry->enabled())
+            fail(QStringLiteral("the menu entry \"%1\" is disabled").arg(path[level]));
+        if (level + 1 < path.size()) {
+            // A submenu opens on hover.
+            m_desktop.moveTo(entry->center());
+            settle(300);
+        } else {
+            click(*entry);
+        }
+    }
+}
+
+QImage JourneyTest::shot(const QString& step)
+{
+    m_lastShot = m_desktop.grab();
+    const QString dir = qEnvironmentVariable("TAVLO_JOURNEY_SHOTS");
+    if (!dir.isEmpty()) {
+        const QString folder = dir + QLatin1Char('/') + journeyName();
+        QDir().mkpath(folder);
+        static int number = 0;
+        QString name = step;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+        m_lastShot.save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(++number, 2, 10, QLatin1Char('0')).arg(name));
+    }
+    return m_lastShot;
+}
+
+QString JourneyTest::editorStacks()
+{
+    const pid_t pid = m_editor.pid();
+    if (pid <= 0)
+        return QStringLiteral("(the editor is not running)");
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty())
+        return QStringLiteral("(gdb is not installed)");
+    const QString log = m_folder + QStringLiteral("/stacks-%1.txt").arg(QDateTime::currentMSecsSinceEpoch());
+    testsupport::ChildProcess debugger;
+    if (!debugger.start(gdb,
+                        {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-nx"),
+                         QStringLiteral("-ex"), QStringLiteral("set pagination off"), QStringLiteral("-ex"),
+                         QStringLiteral("thread apply all bt 30")},
+                        log))
+        return QStringLiteral("(gdb does not start)");
+    debugger.wait(120);
+    return QString::fromLocal8Bit(debugger.output());
+}
+
+void JourneyTest::fail(const QString& why)
+{
+    const QString name = journeyName();
+    std::cerr << "\n=== journey " << name.toStdString() << " failed: " << why.toStdString() << "\n";
+    const QString out = outFolder();
+    const QImage now = m_desktop.grab();
+    if (!now.isNull()) {
+        const QString path = out + QLatin1Char('/') + name + QStringLiteral("-failure.png");
+        now.save(path);
+        std::cerr << "the screen now: " << path.toStdString() << "\n";
+    }
+    if (!m_lastShot.isNull()) {
+        const QString path = out + QLatin1Char('/') + name + QStringLiteral("-last-step.png");
+        m_lastShot.save(path);
+        std::cerr << "the last step's screenshot: " << path.toStdString() << "\n";
+    }
+    if (m_editor.running()) {
+        if (m_probe) {
+            if (const std::optional<Widgets> seen = m_probe->widgets(false, 3))
+                std::cerr << "widgets in sight:\n" << seen->describe().toStdString();
+            else
+                std::cerr << "the editor's main thread does not answer\n";
+        }
+        std::cerr << "the editor's threads:\n" << editorStacks().toStdString() << "\n";
+    }
+    std::cerr << "the window manager's windows (bottom to top):\n";
+    for (const ManagedWindow& w : m_desktop.stacking())
+        std::cerr << "  " << std::hex << w.id << std::dec << " '" << w.title.toStdString() << "' " << w.frame.x()
+                  << "," << w.frame.y() << " " << w.frame.width() << "x" << w.frame.height()
+                  << (w.mapped ? "" : " unmapped") << (w.hidden ? " hidden" : "") << "\n";
+    std::cerr << "the editor's output (end):\n" << editorOutput().right(4000).toStdString() << std::endl;
+    throw StepFailed(why.toStdString());
+}
+
+std::optional<ManagedWindow> JourneyTest::managed(const Widget& window)
+{
+    for (const ManagedWindow& w : m_desktop.stacking()) {
+        if (w.id == window.xid())
+            return w;
+    }
+    return std::nullopt;
+}
+
+bool JourneyTest::onTop(const Widget& window)
+{
+    const std::vector<ManagedWindow> stack = m_desktop.stacking();
+    bool seen = false;
+    QRect frame;
+    for (const ManagedWindow& w : stack) {
+        if (w.id == window.xid()) {
+            if (!w.mapped || w.hidden)
+                return false;
+            seen = true;
+            frame = w.frame;
+        } else if (seen && w.mapped && !w.hidden && w.frame.intersects(frame)) {
+            return false;
+        }
+    }
+    return seen;
+}
+
+} // namespace journey

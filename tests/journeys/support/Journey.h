@@ -1,0 +1,125 @@
+#pragma once
+// The base of every user journey: a desktop of its own (Xvfb and openbox), a
+// PulseAudio daemon with a null sink and a sine source, and the editor as its
+// users start it, the optimised program of this tree with a home folder of
+// its own. The journey finds widgets through the probe and reaches them only
+// through the X server; it checks what the user gets: grabs of the root
+// window, the window manager's view, the files written.
+//
+// Every wait has a time limit. When one runs out the journey prints what the
+// editor's threads were doing (gdb), the end of the editor's output and the
+// widgets in sight, saves the last screenshot under journeys-out/ of the
+// build tree, and fails. With TAVLO_JOURNEY_SHOTS set to a folder, every step
+// saves a screenshot there ("<journey>/NN-step.png").
+
+#include "Desktop.h"
+#include "Probe.h"
+
+#include "support/ChildProcess.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+class PulseTestServer;
+}
+
+namespace journey {
+
+// Thrown by a failed step: the test ends there, reported by GoogleTest.
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class JourneyTest : public ::testing::Test {
+protected:
+    JourneyTest();
+    ~JourneyTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    // What a journey and its shared steps (Steps.h) do.
+
+    // The whole journey's limit; a journey that needs longer sets it first.
+    void setTimeLimit(double seconds);
+
+    // Starts the editor (again, after a quit: the home folder stays).
+    void startEditor(const QStringList& arguments = {}, const QStringList& environment = {});
+    bool editorRunning();
+    // Waits for the editor to end by itself: its exit code.
+    int waitForEditorExit(double seconds);
+    void killEditor();
+    QString editorOutput() const;
+
+    // The editor's home, and folders under it as the editor sees them.
+    QString home() const { return m_home; }
+    // A scratch folder for the journey's own files (media to import).
+    QString scratch() const { return m_scratch; }
+
+    // The widgets now; a failed step when the editor does not answer.
+    Widgets widgets(bool all = false);
+    // Waits until a widget passes `test`.
+    Widget waitFor(const QString& what, const WidgetTest& test, double seconds = 10);
+    // Waits until `done` holds (asked again every 50 ms).
+    void waitUntil(const QString& what, const std::function<bool()>& done, double seconds = 10);
+    // Waits until no widget passes `test`.
+    void waitGone(const QString& what, const WidgetTest& test, double seconds = 10);
+
+    // Input at widgets and entries (their centres, or a point inside).
+    void click(const Widget& widget, int button = 1);
+    void click(const Entry& entry);
+    void click(QPoint at, int button = 1);
+    void doubleClick(const Widget& widget);
+    // A menu path of the window's menu bar, by pointer: {"File", "Export..."}.
+    void chooseMenu(const QStringList& path);
+    Desktop& desktop() { return m_desktop; }
+
+    // A step: saves a screenshot when asked to (TAVLO_JOURNEY_SHOTS) and keeps
+    // the grab as the last one.
+    QImage shot(const QString& step);
+    // Fails the journey with everything that tells why.
+    [[noreturn]] void fail(const QString& why);
+    // Every thread's stack in the editor, from gdb.
+    QString editorStacks();
+
+    // The window manager's client for a widget's window, and whether that
+    // client is mapped and on top of every other client it overlaps.
+    std::optional<ManagedWindow> managed(const Widget& window);
+    bool onTop(const Widget& window);
+
+private:
+    QString journeyName() const;
+    void checkTimeLimit(const QString& what);
+
+    Desktop m_desktop;
+    std::unique_ptr<testsupport::PulseTestServer> m_pulse;
+    testsupport::ChildProcess m_editor;
+    std::unique_ptr<Probe> m_probe;
+    QString m_folder;
+    QString m_home;
+    QString m_scratch;
+    QString m_probeName;
+    QImage m_lastShot;
+    int m_step = 0;
+    std::chrono::steady_clock::time_point m_started;
+    double m_limit = 300;
+    // The backstop: ends the process when a step itself hangs.
+    std::thread m_watchdog;
+    std::atomic<bool> m_finished{false};
+};
+
+// Input with a pause that lets the editor take it in before the next step.
+void settle(int ms = 150);
+
+} // namespace journey

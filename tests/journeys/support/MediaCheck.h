@@ -1,0 +1,49 @@
+#pragma once
+// What a journey asks of a file the editor wrote, through FFmpeg: its
+// streams, its pictures at given times, and its sound.
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace journey::media {
+
+struct Facts {
+    bool opened = false;
+    QString format;            // the container's short name ("mov,mp4,m4a,3gp,3g2,mj2")
+    double duration = 0;       // the longest stream, seconds
+    bool hasVideo = false;
+    QString videoCodec;
+    int width = 0, height = 0;
+    double frameRate = 0;      // average
+    double videoDuration = 0;
+    double videoBitRate = 0;   // bits a second, from the packets' sizes over the stream's length
+    int videoFrames = 0;       // pictures decoded
+    std::vector<double> keyFrameTimes;
+    bool hasAudio = false;
+    QString audioCodec;
+    int sampleRate = 0, channels = 0;
+    double audioDuration = 0;
+};
+
+// Reads every packet (and decodes the pictures when `countFrames`).
+Facts probe(const QString& path, bool countFrames = false);
+
+// The picture shown at `seconds`, as RGB.
+QImage frameAt(const QString& path, double seconds);
+
+// Mono samples (the mean of the channels), at the file's own rate.
+std::vector<float> sound(const QString& path, int* sampleRate);
+// The level of a frequency (Goertzel) in a stretch of samples, 0..1 of a full-scale sine.
+double toneLevel(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to);
+double rms(const std::vector<float>& samples, int sampleRate, double from, double to);
+
+// Times at which the picture turns bright (its mean over 128 of 255 after
+// being below) and at which the sound starts (its level over 0.05 after
+// being below), for flash-and-beep sync checks.
+std::vector<double> flashTimes(const QString& path, double step);
+std::vector<double> beepTimes(const std::vector<float>& samples, int sampleRate);
+
+} // namespace journey::media
