@@ -31,9 +31,11 @@
 #include "uikit/CustomMenu.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
+#include "uikit/TLAlertView.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -97,6 +99,35 @@ QColor white(double alpha)
     c.setAlphaF(float(alpha));
     return c;
 }
+
+// An open panel that chooses several files and folders at once. Qt's
+// panels choose either files or one folder, so this one is the folder kind
+// (which lists files too) with a selection of many, and its Open takes
+// whatever is chosen when it all exists. A double click on a folder still
+// opens it; Open with a folder chosen imports the folder.
+class FilesAndFoldersDialog : public QFileDialog {
+public:
+    FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& start)
+        : QFileDialog(parent, title, start)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, false);
+        for (auto* view : findChildren<QAbstractItemView*>())
+            if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setLabelText(QFileDialog::Accept, mediaText(QStringLiteral("Import")));
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty() ||
+            !std::all_of(chosen.begin(), chosen.end(), [](const QString& path) { return QFileInfo::exists(path); }))
+            return;
+        QDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -285,6 +316,21 @@ MediaListView::MediaListView(QWidget* parent)
         },
         nullptr, this);
 
+    // An item's facts or thumbnail changed (after an import's probe, a relocation, a rename in the info window):
+    // its row and its tile show it again.
+    center.addObserver(
+        kInfoUpdate,
+        [self](const foundation::Notification& note) {
+            const auto* info = std::any_cast<QVariantMap>(&note.object);
+            if (!self || !info)
+                return;
+            const QString path = info->value(QStringLiteral("filePath")).toString();
+            QTimer::singleShot(0, self, [self, path] {
+                if (self)
+                    self->refreshItemsAt(path);
+            });
+        },
+        nullptr, this);
     center.addObserver(
         kImportExitFile,
         [self](const foundation::Notification& note) {
@@ -452,18 +498,41 @@ void MediaListView::refreshDisplay()
         tile->setSizeHint(QSize(MediaThumbItem::kWidth, MediaThumbItem::kHeight));
         if (m_isThumbnailMode)
             updateThumbImg(*m_sources[row], true);
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QString identifier = m_columns.at(c).toMap().value(QStringLiteral("identifier")).toString();
-            const MediaListCell::Content content = MediaListCell::contentForColumn(item, identifier);
-            auto* cell = new QTableWidgetItem(content.text);
-            cell->setForeground(content.dimmed ? white(0.4) : QColor(Qt::white));
-            if (identifier == MediaListCell::kName && !isFilePathValid(item.filePath))
-                cell->setForeground(QColor(0xE7, 0x3B, 0x5A));
-            m_table->setItem(int(row), c, cell);
-        }
+        fillListRow(int(row));
     }
     m_reloading = false;
     m_selected.clear();
+}
+
+void MediaListView::fillListRow(int row)
+{
+    const TLMediaSource& item = *m_sources[size_t(row)];
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QString identifier = m_columns.at(c).toMap().value(QStringLiteral("identifier")).toString();
+        const MediaListCell::Content content = MediaListCell::contentForColumn(item, identifier);
+        QTableWidgetItem* cell = m_table->item(row, c);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            m_table->setItem(row, c, cell);
+        }
+        cell->setText(content.text);
+        cell->setForeground(content.dimmed ? white(0.4) : QColor(Qt::white));
+        if (identifier == MediaListCell::kName && !isFilePathValid(item.filePath))
+            cell->setForeground(QColor(0xE7, 0x3B, 0x5A));
+    }
+}
+
+void MediaListView::refreshItemsAt(const QString& path)
+{
+    // Rows stand for the shown items only while the display matches the list.
+    if (m_table->rowCount() != int(m_sources.size()) || m_grid->count() != int(m_sources.size()))
+        return;
+    for (size_t row = 0; row < m_sources.size(); ++row) {
+        if (m_sources[row]->filePath != path)
+            continue;
+        fillListRow(int(row));
+        m_grid->viewport()->update(m_grid->visualItemRect(m_grid->item(int(row))));
+    }
 }
 
 void MediaListView::listSelectionChanged()
@@ -486,6 +555,7 @@ void MediaListView::listSelectionChanged()
         (isFilePathValid(item->filePath) ? present : missing).push_back(item);
     }
     if (missing.size() == 1 && rows.size() == 1) {
+        showFilePathInValidAlert({missing.front()->filePath});
         if (m_delegate)
             m_delegate->mediaListViewDidSelectSources(this, missing);
         return;
@@ -651,9 +721,10 @@ void MediaListView::openFilePanel(const QString& title, const QString& start, co
         m_openPanel(start, filters, done);
         return;
     }
-    auto* panel = new QFileDialog(window(), title, start);
+    auto* panel = several ? new FilesAndFoldersDialog(window(), title, start) : new QFileDialog(window(), title, start);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!several)
+        panel->setFileMode(QFileDialog::ExistingFile);
     // Read-only: the panel offers no new folder.
     panel->setOption(QFileDialog::ReadOnly);
     panel->setNameFilters(filters);
@@ -783,12 +854,20 @@ void MediaListView::dragEnterEvent(QDragEnterEvent* event)
     TLMediaModel::model().setIsImportingFile(true);
     // Files dragged in own the pointer: the tiles forget their hover.
     setHoverRow(-1);
+    answerDrag(event);
+}
+
+void MediaListView::answerDrag(QDragMoveEvent* event)
+{
     const bool accepted = acceptsDrag(event->mimeData());
     m_empty->setIsDragFileEnter(accepted);
-    if (accepted)
-        event->acceptProposedAction();
-    else
+    // The bin takes copies: a source that honours a move would delete the user's files after the drop.
+    if (accepted && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void MediaListView::dragMoveEvent(QDragMoveEvent* event)
@@ -798,12 +877,7 @@ void MediaListView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    const bool accepted = acceptsDrag(event->mimeData());
-    m_empty->setIsDragFileEnter(accepted);
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answerDrag(event);
 }
 
 void MediaListView::dragLeaveEvent(QDragLeaveEvent*)
@@ -818,12 +892,25 @@ void MediaListView::dropEvent(QDropEvent* event)
     m_empty->setIsDragFileEnter(false);
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         return;
-    // Each file is judged by its extension alone; a folder by its name's.
+    // Each file is judged by its extension alone; a folder by its name's. A
+    // relative address names no file anywhere: it is refused, and said.
     QList<QUrl> files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile() && TLMediaModel::model().isSupportedType(QFileInfo(url.toLocalFile()).suffix()))
+    QStringList relative;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !TLMediaModel::model().isSupportedType(QFileInfo(url.toLocalFile()).suffix()))
+            continue;
+        if (QDir::isRelativePath(url.toLocalFile()))
+            relative << url.toLocalFile();
+        else
             files << url;
-    event->acceptProposedAction();
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (!relative.isEmpty()) {
+        m_lastMessage = mediaText(QStringLiteral("These files were not imported: their places are not full paths.")) +
+                        u'\n' + relative.join(QStringLiteral(", "));
+        TLAlertView::alertView()->showFromView(this, m_lastMessage);
+    }
     if (!files.isEmpty() && m_delegate)
         m_delegate->mediaListViewDidImportFiles(this, files);
 }

@@ -164,6 +164,9 @@ public:
     // `post`); a file that is back is always reported ("FileNotExistsNoti").
     static void updateThumbImg(TLMediaSource& item, bool post);
 
+    // The last message the bin showed the user (a refused drop).
+    const QString& lastMessage() const { return m_lastMessage; }
+
     // Widgets a test or the editor's layout reaches.
     QTableWidget* listTableView() const { return m_table; }
     QListWidget* listCollectionView() const { return m_grid; }
@@ -206,6 +209,12 @@ private:
     void relocateAction(const QStringList& paths, int action);
     void tlImportExitFileNoti(const QString& path);
     void refreshDisplay();
+    // The list row's cells from its item.
+    void fillListRow(int row);
+    // The rows and tiles of the items at `path` show them again.
+    void refreshItemsAt(const QString& path);
+    // A drag of importable files is taken as a copy.
+    void answerDrag(QDragMoveEvent* event);
     void listSelectionChanged();
     void gridSelectionChanged();
     void applyTopBar();
@@ -251,4 +260,5 @@ private:
     QTableWidget* m_table = nullptr;
     QListWidget* m_grid = nullptr;
     MediaEmptyView* m_empty = nullptr;
+    QString m_lastMessage;
 };

@@ -32,7 +32,9 @@
 #include "Core/Project/VESource.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -265,6 +267,11 @@ TEST_F(MediaBin, SelectionReportsLeaveMissingFilesOutOfTheListButNotTheGrid)
     list->selectRow(1);
     EXPECT_EQ(editor.reports.back(), (QStringList{"song.mp3"})) << "one missing row is reported alone";
     EXPECT_TRUE(view.selectMediaSources().empty());
+    // ... and offers the missing-file sheet, as a tile does.
+    ASSERT_TRUE(MediaListView::isRelocateSheetOpen());
+    ASSERT_TRUE(view.fileRelocateWindow());
+    view.fileRelocateWindow()->reject();
+    EXPECT_FALSE(MediaListView::isRelocateSheetOpen());
     list->selectAll();
     EXPECT_EQ(editor.reports.back(), (QStringList{"Beach.png", "clip.mov"}));
     list->clearSelection();
@@ -937,14 +944,23 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
         data->setUrls(urls);
         return std::unique_ptr<QMimeData>(data);
     };
+    // A file manager offers to move as well, and proposes it (here as Shift does); the bin answers copy,
+    // so the user's files stay where they were.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const auto enter = [&](const QMimeData* data) {
-        QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent event(QPoint(50, 50), offered, data, Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(event.proposedAction(), Qt::MoveAction);
         QApplication::sendEvent(&view, &event);
+        if (event.isAccepted())
+            EXPECT_EQ(event.dropAction(), Qt::CopyAction);
         return event.isAccepted();
     };
     const auto drop = [&](const QMimeData* data) {
-        QDropEvent event(QPointF(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(QPointF(50, 50), offered, data, Qt::LeftButton, Qt::ShiftModifier);
+        event.ignore();
         QApplication::sendEvent(&view, &event);
+        if (event.isAccepted())
+            EXPECT_EQ(event.dropAction(), Qt::CopyAction);
     };
 
     const auto textFirst = files({"notes.txt", "clip.mov", "Beach.png"});
@@ -959,6 +975,17 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
 
     std::unique_ptr<QMimeData> payload(FileDragModel::modelFromSource(*view.sourceArrM().front()).mimeData());
     EXPECT_FALSE(enter(payload.get())) << "the bin's own payload carries no file";
+
+    // A relative address names no file: it is refused with a message naming it, the others still come in.
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(QStringLiteral("takes/clip 2.mov")), QUrl::fromLocalFile(dir.filePath("Beach.png"))});
+    ASSERT_TRUE(mixed.urls().front().isLocalFile());
+    EXPECT_TRUE(enter(&mixed)) << "judged by its first file's type, as any drag";
+    drop(&mixed);
+    ASSERT_EQ(editor.imports.size(), 2u);
+    EXPECT_EQ(editor.imports[1], (QStringList{"Beach.png"}));
+    EXPECT_TRUE(view.lastMessage().contains(QStringLiteral("takes/clip 2.mov"))) << view.lastMessage().toStdString();
+    editor.imports.pop_back();
 
     view.setTlFolder(listFolderWithID(TLFolderManager::kFavoriteFolderID));
     EXPECT_FALSE(enter(movieFirst.get()));
@@ -1371,4 +1398,106 @@ TEST_F(MediaBin, ListRowsAreStripedOverThePanelAndTheSelectionTakesTheMainColour
     shot = table->viewport()->grab().toImage();
     EXPECT_EQ(at(shot, 1), colors.mainColor());
     expectNear(at(shot, 0), over(0.08));
+}
+
+TEST_F(MediaBin, AnItemsNewFactsAndThumbnailShowWithoutAReload)
+{
+    // A video whose thumbnail and facts arrive after the bin shows it, as after an import's probe.
+    add("2026121804400003", "dawn.mov", 1, TLFolderManager::kProjectMediaFolderID, true, false);
+    const auto dawn = ProjectEditorState::of(*project).mediaSources.back();
+    dawn->sourceDuration = 0;
+    dawn->sourceSize = QSizeF();
+    MediaListView view;
+    view.resize(640, 380);
+    view.setProject(project);
+    view.setTlFolder(listFolderWithID(TLFolderManager::kProjectMediaFolderID));
+    view.show();
+    settle();
+    int row = -1;
+    for (size_t i = 0; i < view.sourceArrM().size(); ++i)
+        if (view.sourceArrM()[i] == dawn)
+            row = int(i);
+    ASSERT_GE(row, 0);
+    QListWidget* grid = view.listCollectionView();
+    const auto tile = [&] {
+        const QRect place = grid->visualItemRect(grid->item(row));
+        return grid->viewport()->grab(place).toImage();
+    };
+    const auto redIn = [](const QImage& shot) {
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                red += QColor(shot.pixel(x, y)) == QColor(220, 30, 40);
+        return red;
+    };
+    EXPECT_EQ(redIn(tile()), 0);
+
+    QImage thumbnail(96, 54, QImage::Format_RGB32);
+    thumbnail.fill(QColor(220, 30, 40));
+    dawn->thumbImg = thumbnail;
+    dawn->sourceDuration = 7.5;
+    dawn->sourceSize = QSizeF(1280, 720);
+    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("TLMediaSourceInfoUpdateNoti"),
+                                                         QVariantMap{{QStringLiteral("filePath"), dawn->filePath}});
+    settle();
+    EXPECT_GT(redIn(tile()), 1000) << "the tile shows the new thumbnail";
+
+    view.setIsThumbnailMode(false);
+    settle();
+    QTableWidget* list = view.listTableView();
+    int resolution = -1;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (view.columnInfoArrM().at(c).toMap().value(QStringLiteral("identifier")) == MediaListCell::kSize)
+            resolution = c;
+    ASSERT_GE(resolution, 0);
+    const QString shown = list->item(row, resolution)->text();
+    dawn->sourceSize = QSizeF(640, 360);
+    foundation::NotificationCenter::defaultCenter().post(QStringLiteral("TLMediaSourceInfoUpdateNoti"),
+                                                         QVariantMap{{QStringLiteral("filePath"), dawn->filePath}});
+    settle();
+    EXPECT_NE(list->item(row, resolution)->text(), shown);
+    EXPECT_TRUE(list->item(row, resolution)->text().contains(QStringLiteral("640"))) << list->item(row, resolution)->text().toStdString();
+}
+
+TEST_F(MediaBin, TheImportPanelChoosesFilesAndFoldersTogether)
+{
+    struct Importer : ListRecorder {
+        std::vector<QList<QUrl>> imports;
+        void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override { imports.push_back(urls); }
+    } editor;
+    QWidget window;
+    auto* view = new MediaListView(&window);
+    view->setDelegate(&editor);
+    window.show();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Day 2")));
+    TLDataManager& store = TLDataManager::defaultManager();
+    const QString before = store.defaultImportFilePath();
+    store.setDefaultImportFilePath(dir.path());
+    view->importMediaSource();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] {
+            for (QFileDialog* shown : window.findChildren<QFileDialog*>())
+                if (shown->isVisible())
+                    panel = shown;
+            return panel != nullptr;
+        },
+        5));
+    EXPECT_FALSE(panel->testOption(QFileDialog::ShowDirsOnly));
+    for (const char* name : {"listView", "treeView"}) {
+        auto* shown = panel->findChild<QAbstractItemView*>(QString::fromLatin1(name));
+        ASSERT_TRUE(shown) << name;
+        EXPECT_EQ(shown->selectionMode(), QAbstractItemView::ExtendedSelection) << name;
+    }
+    // A folder and a file named together, as a user selects them.
+    panel->setDirectory(dir.path());
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("\"Day 2\" \"clip.mov\""));
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel, "accept"));
+    settle();
+    ASSERT_EQ(editor.imports.size(), 1u);
+    EXPECT_EQ(editor.imports[0], (QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("Day 2"))),
+                                              QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mov")))}));
+    store.setDefaultImportFilePath(before);
 }
