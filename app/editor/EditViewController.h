@@ -18,6 +18,7 @@
 #include "media/MediaListViewDelegate.h"
 #include "resources/LibrarySourceView.h"
 #include "shell/BaseViewController.h"
+#include "platform/media/MediaInput.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -433,6 +434,9 @@ public:
         QString error;
         int32_t sourceType = 0;
         QVariantMap encodeInfo;
+        // Why a refused file cannot be read, which the user is told; a probe past its time says so instead.
+        media::UnreadableReason reason = media::UnreadableReason::Damaged;
+        bool timedOut = false;
     };
     // Probes one file; `done` runs once, on the main thread. Tests put their own here.
     using Prober = std::function<void(const QString& path, std::function<void(const ProbeResult&)> done)>;
@@ -862,7 +866,8 @@ private:
     EffectListView* effectListView_ = nullptr;
     std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
     std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
-    QStringList importErrorFiles_;
+    // One line per file an import could not take, naming it and why.
+    QStringList importErrors_;
     QPointer<QWidget> importProgressWindow_;
     QPointer<QTimer> progressTimer_;
     double importProgress_ = 0;

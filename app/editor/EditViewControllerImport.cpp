@@ -60,6 +60,7 @@ void probeWithConvert(const QString& path, std::function<void(const EditViewCont
         if (!convert || !error.isEmpty() || !source ||
             (source->sourceType() != VESourceTypeVideo && source->sourceType() != VESourceTypeAudio)) {
             result.error = error.value(QStringLiteral("message"), QStringLiteral("refused")).toString();
+            result.reason = media::unreadableReason(path);
         } else {
             result.sourceType = source->sourceType();
             result.encodeInfo = convert->inputSourceInfo();
@@ -77,6 +78,30 @@ bool savePicture(const QImage& image, const QString& path)
         return false;
     QImageWriter writer(&file, format);
     return writer.write(image) && file.commit();
+}
+
+// What the user is told of a file the import could not take.
+QString unreadableMessage(const QString& path, media::UnreadableReason reason)
+{
+    const char* text = "";
+    switch (reason) {
+    case media::UnreadableReason::Missing:
+        text = "\u201C%1\u201D could not be found.";
+        break;
+    case media::UnreadableReason::NotAFile:
+        text = "\u201C%1\u201D is not a file that can be imported.";
+        break;
+    case media::UnreadableReason::NoPermission:
+        text = "You have no permission to read \u201C%1\u201D.";
+        break;
+    case media::UnreadableReason::NotMedia:
+        text = "\u201C%1\u201D is not a video, sound or picture file.";
+        break;
+    case media::UnreadableReason::Damaged:
+        text = "\u201C%1\u201D is damaged. Please select another file.";
+        break;
+    }
+    return uikit::localizedString(QString::fromUtf8(text)).arg(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -219,8 +244,10 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
         picture = reader.read();
         size = picture.size();
     }
-    if (size.width() <= 0 || size.height() <= 0)
+    if (size.width() <= 0 || size.height() <= 0) {
+        importErrors_ << unreadableMessage(path, media::unreadableReason(path));
         return;
+    }
     item->sourceType = 2;
     item->sourceSize = QSizeF(size);
     item->folderID = folderID;
@@ -279,7 +306,10 @@ void EditViewController::reloadMediaSourceInfo(const std::shared_ptr<TLMediaSour
             self->probeFinished(item, number, result);
     };
     QTimer::singleShot(int(probeTimeout_ * 1000), this, [answer] {
-        answer(ProbeResult{QStringLiteral("The file did not answer in time."), 0, {}});
+        ProbeResult late;
+        late.error = QStringLiteral("The file did not answer in time.");
+        late.timedOut = true;
+        answer(late);
     });
     if (prober_)
         prober_(item->filePath, answer);
@@ -304,7 +334,9 @@ void EditViewController::probeFinished(const std::shared_ptr<TLMediaSource>& ite
     }
     if (!result.error.isEmpty()) {
         ProjectEditorState::deleteMeidaSource(*project_, item);
-        importErrorFiles_ << item->filePath;
+        importErrors_ << (result.timedOut ? uikit::localizedString(QStringLiteral("\u201C%1\u201D did not answer in time."))
+                                                .arg(QFileInfo(item->filePath).fileName())
+                                          : unreadableMessage(item->filePath, result.reason));
         continueProbing();
         return;
     }
@@ -396,15 +428,10 @@ void EditViewController::mediaListViewDidImportFileFinish(MediaListView*)
                 self->mediaListView_->reloadData();
         });
     }
-    if (!importErrorFiles_.isEmpty()) {
-        // One toast per import, naming every file that could not be read.
-        QStringList names;
-        for (const QString& path : importErrorFiles_)
-            names << QFileInfo(path).fileName();
-        importErrorFiles_.clear();
-        const QString text =
-            uikit::localizedString(QStringLiteral("The currently imported media file is damaged. Please select another file.")) +
-            QStringLiteral("\n") + names.join(QStringLiteral(", "));
+    if (!importErrors_.isEmpty()) {
+        // One toast per import, a line for every file that could not be read, naming it and why.
+        const QString text = importErrors_.join(u'\n');
+        importErrors_.clear();
         lastToast_ = text;
         if (window_)
             TLAlertView::alertView()->showFromView(window_, text);

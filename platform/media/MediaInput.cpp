@@ -7,6 +7,10 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -102,6 +106,45 @@ int openLocalInput(const char* path, AVFormatContext** context, AVDictionary** o
         return result; // avformat_open_input freed the context
     *context = format;
     return 0;
+}
+
+UnreadableReason unreadableReason(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat info;
+    if (local.isEmpty() || ::stat(local.constData(), &info) != 0)
+        return errno == EACCES ? UnreadableReason::NoPermission : UnreadableReason::Missing;
+    if (!S_ISREG(info.st_mode))
+        return UnreadableReason::NotAFile;
+    // Never blocks: the path was a plain file a moment ago, but is opened as if it might not be.
+    const int fd = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? UnreadableReason::NoPermission : UnreadableReason::Missing;
+    // What the demuxers probe a file by; padded as they require.
+    constexpr int kProbeBytes = 1 << 16;
+    std::vector<unsigned char> head(size_t(kProbeBytes) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    ssize_t got = 0;
+    while (got < kProbeBytes) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(kProbeBytes - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got == 0)
+        return UnreadableReason::Damaged;
+    // The bytes alone decide: no file name, so an extension lends no format its weight.
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = head.data();
+    probe.buf_size = int(got);
+    int score = 0;
+    const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
+    if (!format || score <= AVPROBE_SCORE_RETRY || isRefusedDemuxer(format))
+        return UnreadableReason::NotMedia;
+    return UnreadableReason::Damaged;
 }
 
 namespace {

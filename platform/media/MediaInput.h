@@ -32,6 +32,14 @@ int openLocalInput(const char* path, AVFormatContext** context, AVDictionary** o
 // True when a regular file lies at `path` (a link is followed).
 bool isLocalMediaFile(const char* path);
 
+// Why a file that would not open as media cannot be read, from what the file
+// system and the file's first bytes say: nothing at the path; not a plain
+// file (a folder, a FIFO, a device); no permission to read it; bytes that
+// no demuxer takes for its own (a text file named ".mp4"); or the bytes of a
+// known format that do not read through (truncated, damaged, empty).
+enum class UnreadableReason { Missing, NotAFile, NoPermission, NotMedia, Damaged };
+UnreadableReason unreadableReason(const QString& path);
+
 // The comma-separated list of demuxers a local file may be read with.
 const char* localDemuxerWhitelist();
 
