@@ -506,6 +506,8 @@ bool EditViewController::mediaListViewDidReconnect(const QString& oldPath, const
                 clip->setDuration(item->sourceDuration);
         }
     }
+    // A change of the project as any edit is: "data.plist" is written again, so a save or a quit keeps the new path.
+    project_->save(true);
     foundation::NotificationCenter::defaultCenter().post(QStringLiteral("FileNotExistsNoti"),
                                                          QVariantMap{{QStringLiteral("filePath"), newPath}});
     if (viewerPane_)

@@ -836,3 +836,73 @@ TEST_F(EditorActions, ARenameReachesOnlyClipsThatStillBearTheOldName)
 }
 
 } // namespace
+
+TEST_F(EditorActions, AFileTheImportCannotTakeIsNamedWithItsReason)
+{
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("refused")));
+    const QString movie = movieFixture("whole", true, 25);
+    ASSERT_FALSE(movie.isEmpty());
+    QFile whole(movie);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    write(QStringLiteral("cut.mp4"), bytes.left(bytes.size() * 2 / 5));
+    write(QStringLiteral("notes.mp4"), QByteArray("Shot list\nday 1: harbour at dawn\n").repeated(30));
+    write(QStringLiteral("letter.png"), QByteArray("Dear Ann, the pictures follow.\n"));
+    controller->mediaListViewDidImportFiles(
+        nullptr, {QUrl::fromLocalFile(folder.filePath(QStringLiteral("cut.mp4"))),
+                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.mp4"))),
+                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("letter.png")))});
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return controller->needFetchMediaSources().empty() && !controller->lastToast().isEmpty(); }, 60));
+    const QStringList lines = controller->lastToast().split(u'\n');
+    // One line a file, each naming it with its own reason.
+    EXPECT_EQ(lines.size(), 3) << controller->lastToast().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\u201Ccut.mp4\u201D is damaged. Please select another file.")))
+        << controller->lastToast().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\u201Cnotes.mp4\u201D is not a video, sound or picture file.")))
+        << controller->lastToast().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\u201Cletter.png\u201D is not a video, sound or picture file.")))
+        << controller->lastToast().toStdString();
+    EXPECT_TRUE(ProjectEditorState::of(*project).mediaSources.empty());
+
+    // A file the user may not read is said so (the reason comes from the file; here from the prober).
+    controller->setProber([](const QString&, std::function<void(const EditViewController::ProbeResult&)> done) {
+        EditViewController::ProbeResult refused;
+        refused.error = QStringLiteral("refused");
+        refused.reason = media::UnreadableReason::NoPermission;
+        QTimer::singleShot(1, [done, refused] { done(refused); });
+    });
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(movie)});
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return controller->needFetchMediaSources().empty() && controller->lastToast().contains(u"permission"); },
+        10));
+    EXPECT_EQ(controller->lastToast(), QStringLiteral("You have no permission to read \u201C%1\u201D.").arg(QFileInfo(movie).fileName()));
+}
+
+TEST_F(EditorActions, RelocatingAMissingFileIsAChangeTheSavedProjectKeeps)
+{
+    const QString moved = movieFixture("relocated", true, 10);
+    ASSERT_FALSE(moved.isEmpty());
+    const QString gone = QDir(testsupport::makeTempFolder(QStringLiteral("gone"))).filePath(QStringLiteral("quay.mp4"));
+    clip->setFilePath(gone);
+    // Written, with no rewrite still waiting from the set-up's edits.
+    project->flushScheduledSaves();
+    ASSERT_TRUE(project->save());
+    const QString plist = QDir(project->projectPath()).filePath(QStringLiteral("data.plist"));
+    const auto read = [&] {
+        QFile file(plist);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(read().contains(gone));
+    ASSERT_TRUE(controller->mediaListViewDidReconnect(gone, moved));
+    EXPECT_EQ(clip->filePath(), moved);
+    // What a quit or a save writes out: the new path, the old one nowhere.
+    project->flushScheduledSaves();
+    EXPECT_TRUE(read().contains(moved));
+    EXPECT_FALSE(read().contains(gone));
+}
