@@ -352,7 +352,8 @@ VELayerRender::Windows VELayerRender::windows() const
     if (!m_currentSource)
         return w;
     const VESource& clip = *m_currentSource;
-    w.t = float(m_currentTime - clip.startTime());
+    w.clipTime = m_currentTime - clip.startTime();
+    w.t = float(w.clipTime);
     const double d = clip.duration();
     const auto head = visibleTransition(clip, true);
     const auto tail = visibleTransition(clip, false);
@@ -440,6 +441,7 @@ VEMetalImageOutputPtr VELayerRender::buildTransition()
         second ? m_transformFilter->enableSecondFrameCheck() : m_transformFilter->disableSecondFrameCheck();
     };
     const double t = w.t;
+    const double at = w.clipTime;
     if (w.head) {
         const double hd = head->duration();
         const double progress = runsFullRange(*head) ? ratio(t, hd) : 0.5 + 0.5 * ratio(t, hd);
@@ -448,19 +450,19 @@ VEMetalImageOutputPtr VELayerRender::buildTransition()
         if (!w.blend) {
             m_arrangement = 'B';
             setSideParameters(clip, 0);
-            single(clipOutput(m_currentRender, t), 0);
+            single(clipOutput(m_currentRender, at), 0);
             checks(true, false);
         } else if (w.headPartner && m_preRender) {
             m_arrangement = 'C';
             setSideParameters(*m_preSource, 0);
             setSideParameters(clip, 1);
             auto previous = clipOutput(m_preRender, m_preSource->duration());
-            pair(previous, clipOutput(m_currentRender, t));
+            pair(previous, clipOutput(m_currentRender, at));
             checks(true, true);
         } else {
             m_arrangement = 'D';
             setSideParameters(clip, 1);
-            single(clipOutput(m_currentRender, t), 1);
+            single(clipOutput(m_currentRender, at), 1);
             checks(false, true);
         }
     } else if (w.tail) {
@@ -471,28 +473,28 @@ VEMetalImageOutputPtr VELayerRender::buildTransition()
             m_arrangement = 'E';
             m_transformFilter->setAspect(runsFullRange(*tail) ? part : 0.5 * part);
             setSideParameters(clip, 0);
-            single(clipOutput(m_currentRender, t), 0);
+            single(clipOutput(m_currentRender, at), 0);
             checks(true, false);
         } else if (w.tailPartner && m_nextRender) {
             m_arrangement = 'F';
             m_transformFilter->setAspect(0.5 * ratio(w.u, td));
             setSideParameters(clip, 0);
             setSideParameters(*m_nextSource, 1);
-            auto current = clipOutput(m_currentRender, t);
+            auto current = clipOutput(m_currentRender, at);
             pair(current, clipOutput(m_nextRender, 0));
             checks(true, true);
         } else {
             m_arrangement = 'G';
             m_transformFilter->setAspect(0.5 * ratio(w.u, td));
             setSideParameters(clip, 0);
-            single(clipOutput(m_currentRender, t), 0);
+            single(clipOutput(m_currentRender, at), 0);
             checks(true, false);
         }
     } else {
         m_arrangement = 'A';
         m_transformFilter->setTransitionType(0);
         setSideParameters(clip, 0);
-        single(clipOutput(m_currentRender, t), 0);
+        single(clipOutput(m_currentRender, at), 0);
         checks(true, false);
     }
     return transition;

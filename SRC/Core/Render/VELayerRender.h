@@ -108,8 +108,12 @@ public:
         bool blend = false;
         bool headPartner = false;
         bool tailPartner = false;
-        float t = 0; // clip time
+        float t = 0; // clip time, in single precision: the windows and progress use it
         float u = 0; // time into the tail transition
+        // The clip time as the layer holds it: what the clip is read at. In
+        // single precision a time past 32 s lies up to 4 us early, before
+        // the picture it falls on, and the clip showed the one before.
+        double clipTime = 0;
     };
     Windows windows() const;
     // The arrangement case 'A' to 'G' of the last graph build, 0 when none ran.

@@ -593,6 +593,45 @@ TEST_F(ProjectRenderTest, ScrubAndExportFramesWaitForClipsThatHaveShownNothingYe
     }
 }
 
+TEST_F(ProjectRenderTest, ExportFramesPastHalfAMinuteShowTheClipFrameOfTheirOwnTime)
+{
+    // Past 32 s a single-precision clip time lies up to 4 us before the
+    // frame time it stands for (32.6 becomes 32.5999985), which is before
+    // that frame's picture starts: the frame showed the picture before it.
+    mediafixture::Options o;
+    o.width = 80;
+    o.height = 48;
+    o.frames = 840; // 33.6 s
+    o.gop = 25;
+    o.audio = false;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString path = mediafixture::make("long", "mp4", o);
+    ASSERT_FALSE(path.isEmpty());
+    auto clip = VESource::sourceWithFilePath(path);
+    ASSERT_TRUE(clip);
+    {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(33.6);
+        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
+        clip->setStartTime(0);
+        clip->setDuration(33.6);
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+    }
+    auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
+    render->setFps(25);
+    // 32.44 s and 32.6 s among them, both held a hair early in single precision.
+    for (int k = 808; k < 820; ++k) {
+        SCOPED_TRACE(k);
+        CompletionWaiter frame;
+        render->encoderForTime(k / 25.0, nullptr, true, frame.complention());
+        ASSERT_TRUE(frame.wait());
+        const QByteArray luma = frame.yData();
+        ASSERT_EQ(luma.size(), 80 * 48);
+        EXPECT_EQ(mediafixture::frameNumberOf(reinterpret_cast<const uint8_t*>(luma.constData()), 80, 80, 48), k % 256);
+    }
+}
+
 TEST_F(ProjectRenderTest, ExportFramesShowTheBackgroundAroundAClipThatDoesNotCoverTheCanvas)
 {
     imageClip(project, solidPicture(16, 9, kRed), 0, 4, 0, QRectF(40, 0, 40, 24));
