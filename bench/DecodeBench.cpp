@@ -4,8 +4,10 @@
 //
 //   bench_decode FILE
 //
-// Before the last line: ffmpeg_seconds=T ffmpeg_fps=F (when ffmpeg is on the PATH).
-// Last line: frames=N seconds=T fps=F
+// Before the last line: ffmpeg_frames=N ffmpeg_seconds=T ffmpeg_fps=F ffmpeg_cpu_seconds=C (when
+// ffmpeg is on the PATH).
+// Last line: frames=N seconds=T fps=F cpu_seconds=C cpu_ratio=R loadavg=L
+// (processor time of every thread of each side over its run; R is ours over ffmpeg's.)
 
 #include "Core/Render/VEMediaDecoder.h"
 
@@ -14,7 +16,38 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QFile>
+
+#include <sys/resource.h>
+#include <time.h>
+
 #include <cstdio>
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,17 +59,19 @@ int main(int argc, char** argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
 
     int64_t peerFrames = 0;
-    double peerSeconds = 0;
+    double peerSeconds = 0, peerCpu = 0;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (!ffmpeg.isEmpty()) {
         QProcess process;
         QElapsedTimer timer;
         timer.start();
+        const double childStart = childrenCpuSeconds();
         process.start(ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-threads"),
                                QStringLiteral("0"), QStringLiteral("-i"), path, QStringLiteral("-an"),
                                QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
         process.waitForFinished(-1);
         peerSeconds = timer.nsecsElapsed() / 1e9;
+        peerCpu = childrenCpuSeconds() - childStart;
         // "frame=  N" in ffmpeg's last progress line.
         const QString log = QString::fromLocal8Bit(process.readAllStandardError());
         const int at = log.lastIndexOf(QStringLiteral("frame="));
@@ -46,6 +81,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuSeconds();
     VEMediaDecoder decoder;
     int64_t frames = 0;
     if (decoder.media_decoder_open(path, 2, 44100) && !decoder.videoUnavailable
@@ -59,11 +95,14 @@ int main(int argc, char** argv)
     }
     decoder.media_decoder_close();
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = processCpuSeconds() - cpuStart;
 
     if (!ffmpeg.isEmpty())
-        std::printf("ffmpeg_frames=%lld ffmpeg_seconds=%.3f ffmpeg_fps=%.1f\n", static_cast<long long>(peerFrames),
-                    peerSeconds, peerSeconds > 0 ? peerFrames / peerSeconds : 0.0);
-    std::printf("frames=%lld seconds=%.3f fps=%.1f\n", static_cast<long long>(frames), seconds,
-                seconds > 0 ? frames / seconds : 0.0);
+        std::printf("ffmpeg_frames=%lld ffmpeg_seconds=%.3f ffmpeg_fps=%.1f ffmpeg_cpu_seconds=%.3f\n",
+                    static_cast<long long>(peerFrames), peerSeconds, peerSeconds > 0 ? peerFrames / peerSeconds : 0.0,
+                    peerCpu);
+    std::printf("frames=%lld seconds=%.3f fps=%.1f cpu_seconds=%.3f cpu_ratio=%.3f loadavg=%s\n",
+                static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, cpu,
+                peerCpu > 0 ? cpu / peerCpu : 0.0, qPrintable(loadAverage()));
     return frames > 0 ? 0 : 1;
 }

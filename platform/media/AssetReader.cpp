@@ -145,7 +145,7 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
         return false;
     track.codec->pkt_timebase = stream->time_base;
     if (video)
-        track.codec->thread_count = softwareDecodeThreads(track.codec->width, track.codec->height);
+        track.codec->thread_count = softwareDecodeThreads();
     if (avcodec_open2(track.codec, decoder, nullptr) < 0)
         return false;
     track.frame = av_frame_alloc();

@@ -183,11 +183,9 @@ QString hardwareDecodeDeviceName()
     return name ? QString::fromLatin1(name) : QString();
 }
 
-int softwareDecodeThreads(int width, int height)
+int softwareDecodeThreads()
 {
-    const int64_t pixels = int64_t(std::max(width, 0)) * std::max(height, 0);
-    const int wanted = int(pixels / (int64_t(4) << 20)) + 1;
-    return std::clamp(wanted, 1, std::max(1, av_cpu_count() / 2));
+    return std::clamp(av_cpu_count() + 1, 1, 16);
 }
 
 } // namespace media

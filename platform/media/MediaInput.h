@@ -49,12 +49,14 @@ AVBufferRef* createHardwareDecodeDevice();
 // The name of the hardware device type in use ("vaapi"), or empty.
 QString hardwareDecodeDeviceName();
 
-// The frame threads of a software video decoder for pictures of that size:
-// one up to a little over 1080p, one more for each further 4 Mpixels, at most
-// half the cores. Each frame thread holds a picture of its own in flight and
-// waits on the others' rows; an export runs two decoders and the encoder's
-// threads at once, so a thread a core per decoder oversubscribes the machine
-// and costs far more processor time than it saves in wall time.
-int softwareDecodeThreads(int width, int height);
+// The frame threads of a software video decoder: one more than the
+// processors, at most 16 (ffmpeg's own choice). Read in order (an export, a
+// conversion, a clip playing, a scrub into a key-frame interval), each
+// thread codes a picture of its own while the others code theirs, so one
+// decoder keeps pace with the processors it has and a 1080p clip is no
+// longer read at the speed of one core. The processors decide, not the
+// picture's size: several clips read at once each wait on their reader
+// most of the time, and a thread waiting takes no processor.
+int softwareDecodeThreads();
 
 } // namespace media

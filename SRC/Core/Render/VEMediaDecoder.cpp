@@ -228,7 +228,7 @@ bool VEMediaDecoder::openVideoCodec()
         diagnose(QStringLiteral("[%1] 解码器为图片格式!\n").arg(QString::fromLatin1(decoder->name)));
         return false;
     }
-    const int threads = media::softwareDecodeThreads(stream->codecpar->width, stream->codecpar->height);
+    const int threads = media::softwareDecodeThreads();
 
     // Hardware first for the codecs the machine's video engine decodes, then
     // software; the device is the machine's VAAPI render node when it has one.

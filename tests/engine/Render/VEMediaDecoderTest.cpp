@@ -19,6 +19,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 }
 
 using mediafixture::AudioCodec;
@@ -156,26 +157,36 @@ TEST(VEMediaDecoder, OpensEveryFixtureWithItsFacts)
     }
 }
 
-TEST(VEMediaDecoder, SoftwareDecodingOfASmallPictureTakesOneThreadAndHardwareFallsBackToSoftware)
+TEST(VEMediaDecoder, SoftwareDecodingTakesAThreadAProcessorAndHardwareOneThread)
 {
+    // ffmpeg's own choice: one more than the processors, at most 16, whatever
+    // the picture's size (a 64 x 48 picture and a 97 x 61 one alike).
+    const int processors = av_cpu_count();
+    const int threads = processors > 15 ? 16 : processors > 0 ? processors + 1 : 1;
     VEMediaDecoder hardware;
     hardware.useHardwareDecoding = true;
     ASSERT_TRUE(hardware.media_decoder_open(fixture("h264_mp4"), 2, 44100));
     EXPECT_FALSE(hardware.videoUnavailable);
-    if (hardware.hardwareDeviceName().isEmpty()) {
-        EXPECT_EQ(hardware.videoThreadCount(), 1);
-    } else {
-        EXPECT_EQ(hardware.videoThreadCount(), 1);
-    }
+    EXPECT_EQ(hardware.videoThreadCount(), hardware.hardwareDeviceName().isEmpty() ? threads : 1);
     EXPECT_GE(currentNumber(hardware), -2);
     ASSERT_TRUE(hardware.media_decoder_video_frame_at(0.5));
     EXPECT_EQ(currentNumber(hardware), 12);
 
-    VEMediaDecoder software;
-    software.useHardwareDecoding = false;
-    ASSERT_TRUE(software.media_decoder_open(fixture("mpeg4_avi"), 2, 44100));
-    EXPECT_TRUE(software.hardwareDeviceName().isEmpty());
-    EXPECT_EQ(software.videoThreadCount(), 1);
+    for (const char* name : {"mpeg4_avi", "odd_mp4"}) {
+        SCOPED_TRACE(name);
+        VEMediaDecoder software;
+        software.useHardwareDecoding = false;
+        ASSERT_TRUE(software.media_decoder_open(fixture(name), 2, 44100));
+        EXPECT_TRUE(software.hardwareDeviceName().isEmpty());
+        EXPECT_EQ(software.videoThreadCount(), threads);
+        // Frame threads hold pictures back; the pictures after a jump on, a seek back and a step still come out right.
+        ASSERT_TRUE(software.media_decoder_video_frame_at(0.62));
+        EXPECT_EQ(currentNumber(software), 15);
+        ASSERT_TRUE(software.media_decoder_seek_video(true, 0.1));
+        EXPECT_EQ(currentNumber(software), 2);
+        ASSERT_TRUE(software.media_decoder_next_video_frame());
+        EXPECT_EQ(currentNumber(software), 3);
+    }
 }
 
 TEST(VEMediaDecoder, FrameAtATimeShowsThePatternOfThatTime)
