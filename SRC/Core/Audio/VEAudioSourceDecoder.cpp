@@ -288,15 +288,12 @@ void VEAudioSourceDecoder::decodeAudioData()
         return;
     }
     m_listChanged.notify_all();
-    std::weak_ptr<VEAudioSourceDecoder> weak = weak_from_this();
-    foundation::DispatchQueue::global()->async([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_isPreDecoding = true;
-        self->m_isDecoding = false;
-        self->asyncDecodeAudioData();
-    });
+    // The chain goes on on this queue, batch after batch, until the list is
+    // full: the next batch is queued behind what came meanwhile (a seek), not
+    // handed to the pool to be handed back, which woke two threads a batch.
+    m_isPreDecoding = true;
+    m_isDecoding = false;
+    startBatch(Batch::Queue);
 }
 
 // ---- Seeking -----------------------------------------------------------------------------
@@ -414,8 +411,10 @@ int64_t VEAudioSourceDecoder::readShortSamples(int16_t* buffer, int64_t frames)
         return 0;
     }
     const bool smooth = m_decodeSmooth;
-    if (smooth && cachedChunkCount() < int64_t(kResumeBelow))
-        asyncDecodeAudioData();
+    // A paused chain starts again before the list runs dry. A read that
+    // waits for its sound queues it; it does not wait for a batch it may not need yet.
+    if (cachedChunkCount() < int64_t(kResumeBelow))
+        smooth ? asyncDecodeAudioData() : syncDecodeAudioData();
 
     const int32_t rate = m_sampleRate;
     const int32_t ch = m_channels;
