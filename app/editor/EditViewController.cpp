@@ -642,8 +642,14 @@ void EditViewController::setProject(const std::shared_ptr<VEProject>& project)
     editToolBar_->updateUndoRedoStatus();
     QPointer<EditViewController> self(this);
     QTimer::singleShot(100, this, [self] {
-        if (self)
-            self->seekViewerToPlayhead();
+        if (!self)
+            return;
+        self->seekViewerToPlayhead();
+        // Once more when the clips' readers have opened, so the first picture is the playhead's.
+        QTimer::singleShot(1000, self, [self] {
+            if (self && self->project_ && !self->closed_)
+                self->seekViewerToPlayhead();
+        });
     });
     // Missing thumbnails are made once the editor has settled.
     QTimer::singleShot(5000, this, [self] {
@@ -817,6 +823,10 @@ void EditViewController::updateProjectTotalTime()
         if (length.pageFraction == 1)
             self->scrollBar_->setProgress(0);
         self->timelineLength_ = length.total;
+        // Every change of the project's length comes here: the viewer's clock and seek range
+        // follow, unless it shows a clip or a library item of its own length.
+        if (self->viewerPane_ && self->viewerPane_->editModelType() == 0)
+            self->viewerPane_->updateProjectDuration(self->project_->duration());
     });
 }
 

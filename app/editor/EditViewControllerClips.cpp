@@ -381,8 +381,10 @@ void EditViewController::updateAddSources(const SourceList& sources)
     updateProjectTotalTime();
     const VESourceList all = project_->allSources();
     if (all.size() == 1) {
-        // The first clip of a project starts at the beginning, and the zoom fits it.
+        // The first clip of a project starts at the beginning, and the zoom fits it; the
+        // project's length is the clip's own again.
         all.front()->setStartTime(0);
+        project_->resetDuration();
         trackAutoFit(true);
     }
     if (sources.size() == 1 && sources.front() && !sources.front()->isLink()) {

@@ -681,6 +681,8 @@ void EditViewController::installViewerHandlers()
                 guides.saveGuideForKey(QStringLiteral("Guide_Preview_TransformKey"));
             }
         }
+        if (tag == 4096)
+            self->project_screenCaptureAction();
         if (tag == 8192)
             self->toggleFullScreen();
     });

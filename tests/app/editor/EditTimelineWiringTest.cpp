@@ -218,8 +218,10 @@ protected:
         controller->setPanes(std::move(tl), std::move(vw));
         controller->setInspector(&inspector);
         controller->setProject(project);
-        // The viewer's settling seeks after binding are over.
-        testsupport::pumpMainFor(0.3);
+        // The viewer's settling seeks after binding are over: 0.1 s after it and a second later.
+        const QString settle = QStringLiteral("seek %1 3").arg(controller->currentTime());
+        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return viewer->calls.count(settle) == 2; }, 3))
+            << viewer->calls.join(QStringLiteral(", ")).toStdString();
         timeline->calls.clear();
         viewer->calls.clear();
         closeGroup();
