@@ -1133,8 +1133,9 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
     info.timelineValue = float(editToolBar_->timeSliderValue());
     info.projectCurrentTime = float(project_->currentTime());
     state.editorInfo = info;
-    const bool empty =
-        project_->assetClips().empty() && project_->annotations().empty() && project_->filterSources().empty();
+    // Media in the bin counts as content: a project with imported files and no clip is asked about.
+    const bool empty = project_->assetClips().empty() && project_->annotations().empty() &&
+        project_->filterSources().empty() && state.mediaSources.empty();
     if (empty && state.didSaved.isEmpty()) {
         releasePanes();
         services_->deleteProject(project_);

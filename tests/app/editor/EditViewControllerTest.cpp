@@ -22,6 +22,7 @@
 #include "projects/EditorProjectManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/AppActions.h"
 #include "shell/APPGuideManager.h"
@@ -149,7 +150,7 @@ protected:
 
     // A project in its working folder: with a clip or empty; saved before
     // (a package on disk) or not; "data.plist" as kept or changed since.
-    std::shared_ptr<VEProject> makeProject(bool withClip, bool saved, bool modified)
+    std::shared_ptr<VEProject> makeProject(bool withClip, bool saved, bool modified, bool withMedia = false)
     {
         auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Harbour cut"));
         EXPECT_TRUE(project);
@@ -161,6 +162,16 @@ protected:
             auto clip = std::make_shared<VEVideoSource>();
             clip->setDuration(7.5);
             EXPECT_TRUE(project->addSource(clip, 0, 1, VEProject::kHandleTypeOverwrite, {}));
+        }
+        if (withMedia) {
+            // An imported file in the bin, not on the timeline.
+            auto item = std::make_shared<TLMediaSource>();
+            item->mediaSourceID = QStringLiteral("202612301915");
+            item->fileName = QStringLiteral("Breakwater.mp4");
+            item->filePath = QDir(packages).filePath(item->fileName);
+            item->sourceType = 1;
+            ProjectEditorState::of(*project).mediaSources.push_back(item);
+            EXPECT_TRUE(ProjectEditorState::save_MediaSourceInfo(*project));
         }
         project->save();
         project->flushScheduledSaves();
@@ -204,6 +215,7 @@ TEST_F(EditorClose, OutcomesTable)
         std::optional<bool> outcome;
         bool closed;
         QStringList calls;
+        bool withMedia = false;
     };
     const QString start = QStringLiteral("panel");
     const std::vector<Case> cases = {
@@ -222,6 +234,12 @@ TEST_F(EditorClose, OutcomesTable)
         {"modified, never saved, Cancel", true, false, true, Answer::Cancel, {}, false, false, {"ask"}},
         // A never-saved project with a clip differs from nothing kept, so it is asked about too.
         {"never saved, clip, untouched text", true, false, false, Answer::Cancel, {}, false, false, {"ask"}},
+        // Media in the bin is content even with nothing on the timeline.
+        {"never saved, media in the bin only, Cancel", false, false, false, Answer::Cancel, {}, false, false, {"ask"},
+         true},
+        {"never saved, media in the bin only, Don't Save", false, false, false, Answer::DontSave, {}, true, true,
+         {"ask", "delete"}, true},
+        {"saved, media in the bin only, untouched", false, true, false, {}, {}, true, true, {"pack"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +250,7 @@ TEST_F(EditorClose, OutcomesTable)
         services->savePath = c.panelName ? std::optional<QString>(QDir(packages).filePath(*c.panelName))
                                          : std::nullopt;
         closeHandles = 0;
-        auto project = makeProject(c.withClip, c.saved, c.modified);
+        auto project = makeProject(c.withClip, c.saved, c.modified, c.withMedia);
         const QString storeName = ProjectEditorState::of(*project).zip_projectName;
         open(project);
         std::optional<bool> outcome;
