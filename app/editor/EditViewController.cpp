@@ -46,6 +46,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
 #include "uikit/APPGuideTypeView.h"
+#include "uikit/SystemColorManager.h"
 #include "shell/APPGuideWindow.h"
 #include "shell/AppActions.h"
 #include "shell/MainMenu.h"
@@ -65,6 +66,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPalette>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -215,6 +217,11 @@ void EditViewController::buildViews()
     // The application's menus, under the title bar: their shortcuts act while this window
     // has focus, the start window being hidden then.
     menuBar_ = MainMenu::menu().makeMenuBar(window_);
+    QPalette look = menuBar_->palette();
+    look.setColor(QPalette::Window, SystemColorManager::systemColorManager().mainBackgroundColor());
+    look.setColor(QPalette::ButtonText, QColor(255, 255, 255, int(0.87 * 255)));
+    look.setColor(QPalette::WindowText, QColor(255, 255, 255, int(0.87 * 255)));
+    menuBar_->setPalette(look);
     outer->addWidget(menuBar_);
     outer->addWidget(central);
     auto* column = new QVBoxLayout(central);
