@@ -106,6 +106,43 @@ TEST(AirRequestReader, RefusesAHeadThatNeverEnds)
     EXPECT_FALSE(reader.takeRequest());
     EXPECT_TRUE(reader.refused());
     EXPECT_EQ(reader.pending(), 0);
+
+    // A head is refused once it is longer than its limit, whether or not its blank line came.
+    for (const qsizetype extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        const QByteArray start = "GET /info RTSP/1.0\r\nX-Filler: ";
+        const QByteArray head = start + QByteArray(AirRequestReader::kMaxHeadLength - start.size() - 4 + extra, 'f') + "\r\n\r\n";
+        AirRequestReader whole;
+        whole.append(head + "OPTIONS * RTSP/1.0\r\n\r\n");
+        EXPECT_EQ(whole.takeRequest().has_value(), extra == 0);
+        EXPECT_EQ(whole.refused(), extra == 1);
+        AirRequestReader cut;
+        cut.append(start + QByteArray(AirRequestReader::kMaxHeadLength - start.size() + extra, 'f'));
+        EXPECT_FALSE(cut.takeRequest());
+        EXPECT_EQ(cut.refused(), extra == 1);
+    }
+}
+
+TEST(AirRequestReader, ReadsAHeadOnceHoweverSlowlyItsBodyComes)
+{
+    const QByteArray body = QByteArray(2999, 'b') + 'e';
+    const QByteArray post = requestBytes("POST /reverse RTSP/1.0", "CSeq: 7\r\nContent-Length: 3000\r\n", body);
+    AirRequestReader reader;
+    // The head one byte a read, its blank line split between reads; then the body likewise.
+    for (qsizetype i = 0; i < post.size() - 1; ++i) {
+        reader.append(post.mid(i, 1));
+        ASSERT_FALSE(reader.takeRequest()) << i;
+    }
+    EXPECT_EQ(reader.headsRead(), 1);
+    reader.append(post.right(1) + requestBytes("OPTIONS * RTSP/1.0", "CSeq: 8\r\n", {}));
+    const auto request = reader.takeRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->contentData(), body);
+    EXPECT_EQ(request->info().value(QStringLiteral("CSeq")), QStringLiteral("7"));
+    const auto next = reader.takeRequest();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->info().value(QStringLiteral("CSeq")), QStringLiteral("8"));
+    EXPECT_EQ(reader.headsRead(), 2);
 }
 
 TEST(AirRequest, ReadsHeadHeadersAndBody)
