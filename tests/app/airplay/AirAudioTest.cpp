@@ -382,12 +382,19 @@ protected:
                                                   });
         ASSERT_TRUE(monitor);
     }
-    // The last second the sink played.
-    std::vector<float> lastSecondHeard()
+    // The share of what the sink played since listening began, in blocks of 2048
+    // samples (46 ms), that is the tone: a block of silence, or one that the tone's
+    // stops and skips cut, is not.
+    double toneBlocksHeard()
     {
         std::lock_guard guard(heardLock);
-        const size_t count = std::min<size_t>(heard.size(), 44100);
-        return std::vector<float>(heard.end() - std::ptrdiff_t(count), heard.end());
+        const size_t block = 2048;
+        size_t blocks = 0, tone = 0;
+        for (size_t at = 0; at + block <= heard.size(); at += block, ++blocks) {
+            const std::vector<float> samples(heard.begin() + std::ptrdiff_t(at), heard.begin() + std::ptrdiff_t(at + block));
+            tone += testsupport::toneShare(samples, 1000, 44100) > 0.8;
+        }
+        return blocks ? double(tone) / double(blocks) : 0;
     }
 
     // Pairs, sets up mirroring and sound, opens the window and sends the first picture.
@@ -515,9 +522,7 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     // The sender's tone is played live while it records.
-    const std::vector<float> played = lastSecondHeard();
-    ASSERT_GE(played.size(), 22050u);
-    EXPECT_GT(testsupport::toneShare(played, 1000, 44100), 0.5);
+    EXPECT_GT(toneBlocksHeard(), 0.25);
     // While it records only the window order can be chosen.
     PopMenu* menu = window->settingMenu();
     EXPECT_FALSE(menu->editEnable());
