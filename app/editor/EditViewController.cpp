@@ -549,6 +549,12 @@ void EditViewController::openSidePanel(int type, bool clicked)
     if (type == 3 && !guides.guideForKey(QStringLiteral("Edit_EffectKey")))
         guides.saveGuideForKey(QStringLiteral("Edit_EffectKey"));
     setSourceType(type);
+    // The Effects tab opens on its transitions until the user has chosen a kind.
+    if (type == 3 && effectTypeView_ && effectListView_ && effectListView_->effectViewType() == 0) {
+        effectTypeView_->setEffectViewType(2);
+        if (effectTypeView_->effectSelectHandle)
+            effectTypeView_->effectSelectHandle(2);
+    }
     if (project_) {
         QPointer<EditViewController> self(this);
         QTimer::singleShot(150, this, [self] {

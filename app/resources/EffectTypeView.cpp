@@ -4,6 +4,7 @@
 #include "platform/ui/BottomLeftFrame.h"
 #include "shell/APPGuideManager.h"
 #include "uikit/Localized.h"
+#include "uikit/SystemFontManager.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,11 +27,13 @@ const Row kRows[] = {{2, "Transitions", "Edit_Effect_TransitionsKey"},
 EffectTypeView::EffectTypeView(QWidget* parent) : CustomCornerView(parent)
 {
     title_ = new QLabel(this);
-    title_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 153); font-weight: bold;"));
+    title_->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 153);"));
+    title_->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 12, QFont::Bold));
     title_->setGeometry(16, 4, 180, 20);
     for (const Row& row : kRows) {
         auto* button = new QPushButton(this);
         button->setFlat(true);
+        button->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 13, QFont::Medium));
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, button] { chooseEffectType(button); });
         rows_.insert(row.type, button);
@@ -39,6 +42,8 @@ EffectTypeView::EffectTypeView(QWidget* parent) : CustomCornerView(parent)
         tip->setGeometry(160, 9, 8, 8);
         tips_.insert(row.type, tip);
     }
+    // The rows carry their look from the start, before any kind is chosen.
+    setEffectViewType(effectViewType_);
     updateLanguage();
     appGuideKeyUpdate();
     auto& center = foundation::NotificationCenter::defaultCenter();

@@ -55,6 +55,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QThread>
 
@@ -944,6 +945,51 @@ TEST_F(EditTimelineWiring, EffectKindsShowTheirGuideOnceAndAKindChosenAgainChang
         if (QWidget* guide = controller->guideWindow())
             guide->close();
     }
+}
+
+TEST_F(EditTimelineWiring, TheEffectsTabOpensOnItsTransitionsWithEveryLabelLit)
+{
+    open(makeProject({true, false, false}));
+    // Opened from the top bar's tab: the transitions show at once, and their row is chosen.
+    const auto openTab = [&](int type) {
+        ASSERT_TRUE(controller->topBar()->tabButton(type));
+        controller->topBar()->tabButton(type)->click();
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == type; }, 2));
+        settle();
+    };
+    openTab(3);
+    EffectTypeView* kinds = controller->effectTypeView();
+    EffectListView* list = controller->effectListView();
+    ASSERT_TRUE(kinds && list);
+    EXPECT_EQ(list->effectViewType(), 2u);
+    EXPECT_EQ(kinds->effectViewType(), 2u);
+    EXPECT_NE(list->transitionListView(), nullptr);
+    if (QWidget* guide = controller->guideWindow())
+        guide->close();
+    // Every row's label is light on the dark column: in the tab as it opened, and in a column no kind was chosen in.
+    EffectTypeView fresh;
+    fresh.setShowEffectViews({2, 3, 1, 4, 5});
+    for (EffectTypeView* column : {kinds, &fresh}) {
+        column->resize(200, 200);
+        for (quint64 kind : {2u, 3u, 1u, 4u, 5u}) {
+            QPushButton* row = column->rowButton(kind);
+            ASSERT_TRUE(row) << kind;
+            // The column as it paints itself, with the row over it.
+            const QImage shot = column->grab(row->geometry()).toImage();
+            int light = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    light += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
+            EXPECT_GT(light, 20) << "the label of kind " << kind << " is not light" << (column == &fresh ? " before a choice" : "");
+        }
+    }
+    // Back to the tab later: the kind chosen stays.
+    kinds->chooseEffectType(kinds->rowButton(5));
+    if (QWidget* guide = controller->guideWindow())
+        guide->close();
+    openTab(1);
+    openTab(3);
+    EXPECT_EQ(list->effectViewType(), 5u);
 }
 
 TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTextsAndStickers)
