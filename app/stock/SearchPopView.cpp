@@ -1,6 +1,7 @@
 #include "stock/SearchPopView.h"
 
 #include "uikit/Localized.h"
+#include "uikit/SystemFontManager.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,17 +18,18 @@ SearchPopView::SearchPopView(QWidget* parent)
                              QStringLiteral("Travel"), QStringLiteral("Athletics"), QStringLiteral("Fashion")}
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("SearchPopView { background: #2E2E2E; }"));
+    // Its own dark fill: white keywords on the window's light default would not read.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(0x2E, 0x2E, 0x2E));
+    setPalette(dark);
+    setAutoFillBackground(true);
     resize(kWidth, kHeight);
     for (int i = 0; i < keys_.size(); ++i) {
         auto* button = new QPushButton(this);
         button->setFlat(true);
         button->setMouseTracking(true);
         button->setGeometry(5, kTop + kRowStep * i, 140, 22);
-        QFont font = button->font();
-        font.setPixelSize(13);
-        button->setFont(font);
+        button->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Regular"), 13, QFont::Normal));
         connect(button, &QPushButton::clicked, this, [this, i] { typeItemClicked(i); });
         buttons_.append(button);
     }
@@ -37,15 +39,16 @@ SearchPopView::SearchPopView(QWidget* parent)
 
 void SearchPopView::updateLanguage()
 {
+    // "&" doubled: a button would take a single one for a shortcut mark and show the text without it.
     for (int i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->setText(QLatin1Char(' ') + uikit::localizedString(keys_[i]));
+        buttons_[i]->setText(QLatin1Char(' ') + uikit::localizedString(keys_[i]).replace(u'&', QStringLiteral("&&")));
 }
 
 void SearchPopView::typeItemClicked(int tag)
 {
     if (!clickHandle)
         return;
-    QString keyword = buttons_.value(tag) ? buttons_[tag]->text().mid(1) : QString();
+    QString keyword = buttons_.value(tag) ? buttons_[tag]->text().mid(1).replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
     if (tag >= 0 && tag < keys_.size())
         keyword = keys_[tag];
     clickHandle(this, keyword);

@@ -334,6 +334,38 @@ TEST_F(StockBrowser, AKeywordSearchesInEnglishWhateverTheLanguageShown)
     foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
 }
 
+TEST_F(StockBrowser, TheKeywordPopUpIsLightOnDarkAndShowsItsWordsWhole)
+{
+    browser->showSearchPopWindow();
+    SearchPopView* pop = browser->searchPopView();
+    ASSERT_NE(pop, nullptr);
+    pop->highlightAt({-1, -1});
+    const QImage shot = pop->grab().toImage();
+    // The fill is the dark grey, whatever the window behind it.
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 2, shot.height() - 2)), QColor(0x2E, 0x2E, 0x2E));
+    // "Arts&Culture" is drawn whole: the pixels of its text span the width of the text with its "&".
+    QPushButton* arts = pop->buttons().at(2);
+    const QRect row = arts->geometry();
+    const int ground = qGray(shot.pixel(row.right() - 1, row.top() + 1));
+    int first = -1, last = -1;
+    for (int x = row.left(); x <= row.right(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (std::abs(qGray(shot.pixel(x, y)) - ground) > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0) << "no light text on the row";
+    const QFontMetrics metrics(arts->font());
+    const int whole = metrics.horizontalAdvance(QStringLiteral("Arts&Culture"));
+    const int without = metrics.horizontalAdvance(QStringLiteral("ArtsCulture"));
+    ASSERT_GT(whole - without, 4);
+    EXPECT_GT(last - first + 1, (whole + without) / 2) << "the text is drawn without its \"&\"";
+    stub.clearRequests();
+    pop->typeItemClicked(2);
+    EXPECT_EQ(browser->searchField()->text(), QStringLiteral("Arts&Culture"));
+}
+
 TEST_F(StockBrowser, EveryBrowserHearsTheNetworkGoAndOneGoneHearsNothing)
 {
     auto other = std::make_unique<ThirdSourceView>(nullptr, clients, &index);
