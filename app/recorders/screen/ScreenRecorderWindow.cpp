@@ -3,11 +3,15 @@
 #include "recorders/screen/PIPOperateAlertWindow.h"
 #include "recorders/screen/ScreenRecorderLayout.h"
 #include "recorders/screen/SelectRectView.h"
+#include "recorders/devices/RecordTimer.h"
+#include "recorders/devices/RecordTimerWindow.h"
 #include "recorders/devices/TimerView.h"
+#include "recorders/RecorderText.h"
 
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "uikit/FileNotFoundWindow.h"
 #include "uikit/Localized.h"
 #include "uikit/SizeInputView.h"
 #include "uikit/YVMoveWindow.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/BottomLeftFrame.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -32,8 +37,10 @@
 #include <QWindow>
 
 ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platform> platform, QWidget* parent)
-    : QWidget(parent), m_platform(std::move(platform))
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_platform(std::move(platform))
 {
+    // A utility window the window manager keeps above the picker it is transient for (a plain
+    // window under a full-screen one that stays on top would be covered by it).
     setWindowTitle(uikit::localizedString(QStringLiteral("Screen Recording")));
     const ScreenRecorder::Platform system = m_platform ? ScreenRecorder::Platform() : ScreenRecorder::Platform::system();
     const ScreenRecorder::Platform& chosen = m_platform ? *m_platform : system;
@@ -44,8 +51,9 @@ ScreenRecorderWindow::ScreenRecorderWindow(std::unique_ptr<ScreenRecorder::Platf
     buildInterface();
     const GeneralSettings& settings = GeneralSettings::defaults();
     const int stored = int(settings.recordAudioType());
-    // Without a stored choice the system's default input is recorded.
-    setRecordType(stored >= None && stored <= SystemSoundAndMicrophone ? stored : Microphone);
+    // The stored microphone or system sound, else (nothing stored, "None", a device) the system's
+    // default input.
+    setRecordType(stored >= Microphone && stored <= SystemSoundAndMicrophone ? stored : Microphone);
     const auto cameras = m_platform ? m_platform->cameras : ScreenRecorder::Platform::system().cameras;
     setCameraDevices(cameras ? cameras() : std::vector<media::CameraDeviceInfo>{});
     areaChanged();
@@ -173,6 +181,15 @@ void ScreenRecorderWindow::buildInterface()
     m_pickBtn = new QPushButton(uikit::localizedString(QStringLiteral("Select Area")), this);
     controls->addWidget(m_pickBtn);
     connect(m_pickBtn, &QPushButton::clicked, this, [this] { pickArea(); });
+    // The schedule (start time and length limit) and the way out.
+    m_timeSettingBtn = new QPushButton(this);
+    m_timeSettingBtn->setToolTip(uikit::localizedString(QStringLiteral("Schedule Recording")));
+    controls->addWidget(m_timeSettingBtn);
+    connect(m_timeSettingBtn, &QPushButton::clicked, this, [this] { durationControlAction(); });
+    m_exitBtn = new QPushButton(uikit::localizedString(QStringLiteral("Cancel")), this);
+    controls->addWidget(m_exitBtn);
+    connect(m_exitBtn, &QPushButton::clicked, this, [this] { cancelAction(); });
+    setRecordDuration(-1);
     m_helpBtn = new QPushButton(QStringLiteral("?"), this);
     m_helpBtn->setToolTip(uikit::localizedString(QStringLiteral("Help")));
     controls->addWidget(m_helpBtn);
@@ -246,10 +263,111 @@ QDateTime ScreenRecorderWindow::startDateForSeconds(const QDateTime& now, qint64
     return today;
 }
 
+qint64 ScreenRecorderWindow::shownSeconds(qint64 recorded, qint64 limit)
+{
+    return limit >= 1 ? limit - std::min(recorded, limit) : recorded;
+}
+
 QString ScreenRecorderWindow::timeLineText(qint64 recorded, qint64 limit)
 {
-    const qint64 shown = limit >= 1 ? limit - std::min(recorded, limit) : recorded;
-    return QString::asprintf("%02lld:%02lld:%02lld", shown / 3600, (shown % 3600) / 60, shown % 60);
+    return RecordTimer::clockText(shownSeconds(recorded, limit));
+}
+
+void ScreenRecorderWindow::setRecordDuration(qint64 seconds)
+{
+    m_recordDuration = seconds;
+    if (seconds < 1) {
+        m_timeSettingBtn->setText(QString());
+        m_timeSettingBtn->setStyleSheet(QString());
+        m_timeSettingBtn->setIcon(QIcon(ui::imageNamed(QStringLiteral("record_ic_timing"))));
+    } else {
+        m_timeSettingBtn->setText(RecordTimer::clockText(seconds));
+        m_timeSettingBtn->setStyleSheet(QStringLiteral("color: #3B99FC; text-align: left;"));
+        m_timeSettingBtn->setIcon(QIcon(ui::imageNamed(QStringLiteral("record_ic_timing_blue_18"))));
+    }
+}
+
+void ScreenRecorderWindow::durationControlAction()
+{
+    RecordTimerWindow* schedule = RecordTimerWindow::window();
+    if (schedule->isVisible()) {
+        schedule->hide();
+        return;
+    }
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    schedule->setStartTI(settings.screenStartTimer());
+    schedule->setDuration(settings.screenRecordDuration());
+    schedule->setStartControlEnabed(true);
+    // Only a start after midnight counts as set: 0 is the unset start of the stored settings.
+    schedule->setStartControlOpened(m_startSeconds > 0);
+    schedule->setDurationControlOpened(m_recordDuration > 0);
+    QPointer<ScreenRecorderWindow> self(this);
+    schedule->setHander([self](qint64 start, qint64 length) {
+        GeneralSettings& stored = GeneralSettings::defaults();
+        if (length != -1)
+            stored.setScreenRecordDuration(length);
+        if (start != -1)
+            stored.setScreenStartTimer(start);
+        if (!self)
+            return;
+        self->setRecordDuration(length);
+        self->setStartSeconds(start);
+    });
+    schedule->setDisapperHander({});
+    showAbove(schedule);
+}
+
+void ScreenRecorderWindow::cancelAction()
+{
+    if (m_startSeconds < 0) {
+        exit();
+        return;
+    }
+    QPointer<ScreenRecorderWindow> self(this);
+    cancelWithComplention([self](bool confirmed) {
+        if (self && confirmed)
+            self->exit();
+    });
+}
+
+void ScreenRecorderWindow::cancelWithComplention(std::function<void(bool)> block)
+{
+    // One confirmation at a time in the process.
+    static bool confirming = false;
+    if (confirming) {
+        block(false);
+        return;
+    }
+    confirming = true;
+    FileNotFoundWindow* alert = FileNotFoundWindow::window().release();
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    alert->updateInfoDict({{QStringLiteral("AlertWindowTitleKey"), recorderText(QStringLiteral("Note"))},
+                           {QStringLiteral("AlertWindowSubTitleKey"),
+                            recorderText(QStringLiteral("Are you sure to quit the schedule recording?"))},
+                           {QStringLiteral("AlertWindowCancelBtnKey"), recorderText(QStringLiteral("Cancel"))},
+                           {QStringLiteral("AlertWindowConfirmBtnKey"), recorderText(QStringLiteral("Exit"))}});
+    QPointer<ScreenRecorderWindow> self(this);
+    alert->setOperationHandle([self, block](FileNotFoundWindow* shown, unsigned result) {
+        confirming = false;
+        shown->close();
+        if (self && self->isVisible())
+            self->raise();
+        block(result == 1);
+    });
+    showAbove(alert);
+}
+
+void ScreenRecorderWindow::showAbove(QWidget* window)
+{
+    // Transient for the settings, which are transient for the picker: the window manager keeps
+    // the chain in this order.
+    winId();
+    window->winId();
+    window->windowHandle()->setTransientParent(windowHandle());
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void ScreenRecorderWindow::setStartSeconds(qint64 seconds)
@@ -482,13 +600,10 @@ void ScreenRecorderWindow::pickArea()
     }
     m_picker->setPickerEnabled(true);
     m_picker->show();
-    if (m_picker->didFinishPicker()) {
-        setSettingWindowChild(true);
-        show();
-        raise(); // the settings stay above the picker
-    } else {
+    if (m_picker->didFinishPicker())
+        showSettings();
+    else
         hide();
-    }
 }
 
 void ScreenRecorderWindow::pickerReported(bool finished, uint32_t window, const QRectF& rect)
@@ -505,16 +620,23 @@ void ScreenRecorderWindow::pickerReported(bool finished, uint32_t window, const 
         return;
     }
     makeRecorder();
-    if (isRecording()) {
-        hide();
-    } else if (!isVisible()) {
-        setSettingWindowChild(true);
-        show();
-        raise();
-    }
-    // The whole screen is a zero rectangle to the engine.
+    // The whole screen is a zero rectangle to the engine. The area is taken before the settings
+    // show: a newly committed area starts from its own default frame rate.
     const bool whole = rect == QRectF(QPointF(0, 0), QSizeF(m_picker->size()));
     takeArea(whole ? QRectF() : rect, m_picker->displayID(), window);
+    if (isRecording())
+        hide();
+    else if (!isVisible())
+        showSettings();
+}
+
+void ScreenRecorderWindow::showSettings()
+{
+    setSettingWindowChild(true);
+    show();
+    placeSettingWindow(areaRect());
+    raise();
+    activateWindow();
 }
 
 void ScreenRecorderWindow::setSettingWindowChild(bool child)
@@ -536,10 +658,36 @@ bool ScreenRecorderWindow::isSettingWindowChild() const
 
 void ScreenRecorderWindow::placeSettingWindow(const QRectF& rect)
 {
+    if (!m_picker)
+        return;
+    // The window manager's frame is part of what must fit beside the area and inside the screen
+    // (known once the window has been mapped: it is placed again then).
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    m_placedMargins = m;
     const QRectF recorder = recorderFrame();
     const QSizeF size = ui::frame(this).size();
-    if (const auto origin = ScreenRecorderLayout::settingWindowOrigin(rect, size, recorder.size()))
-        ui::setFrame(this, QRectF(*origin + recorder.topLeft(), size));
+    const QSizeF framed = size + QSizeF(m.left() + m.right(), m.top() + m.bottom());
+    if (const auto origin = ScreenRecorderLayout::settingWindowOrigin(rect, framed, recorder.size()))
+        ui::setFrame(this, QRectF(*origin + recorder.topLeft() + QPointF(m.left(), m.bottom()), size));
+}
+
+void ScreenRecorderWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame comes with the window manager's answer to the mapping.
+    QPointer<ScreenRecorderWindow> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (self && self->isVisible() && self->windowHandle() &&
+            self->windowHandle()->frameMargins() != self->m_placedMargins)
+            self->placeSettingWindow(self->areaRect());
+    });
+}
+
+void ScreenRecorderWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible() && m_picker && windowHandle() && windowHandle()->frameMargins() != m_placedMargins)
+        placeSettingWindow(areaRect());
 }
 
 void ScreenRecorderWindow::setRecordType(int type)
@@ -719,10 +867,13 @@ void ScreenRecorderWindow::cancelCountdown()
 void ScreenRecorderWindow::backToSettings()
 {
     showReady();
-    show();
-    raise();
-    if (m_picker)
+    if (m_picker) {
         m_picker->setPickerEnabled(true);
+        showSettings();
+    } else {
+        show();
+        raise();
+    }
 }
 
 void ScreenRecorderWindow::countdownEnded()
@@ -758,6 +909,7 @@ void ScreenRecorderWindow::updateClock()
     const auto seconds = qint64(m_recorder->duration());
     m_timeLabel->setText(timeLineText(seconds, m_recordDuration));
     m_rcTimeLbl->setText(m_timeLabel->text());
+    TavloStatusBar::statusBar().updateRecordTime(shownSeconds(seconds, m_recordDuration), 1);
     if (m_recordDuration > 0 && seconds >= m_recordDuration && m_recorder->isRecording())
         recordAction(); // the length limit ends the recording
 }
@@ -937,6 +1089,11 @@ QString ScreenRecorderWindow::selectFPS() const
     return m_fps->currentText();
 }
 
+QString ScreenRecorderWindow::sizeTitle() const
+{
+    return m_size->currentText();
+}
+
 bool ScreenRecorderWindow::qualityShown() const
 {
     return !m_quality->isHidden();
@@ -965,7 +1122,25 @@ void ScreenRecorderWindow::updateSettingViewWithCropRect(const QRectF& rect)
         m_quality->setCurrentIndex(1);
     if (isVisible() && m_picker)
         placeSettingWindow(rect);
-    updateFPSMenuForCropRect(rect, false);
+    // The choice survives only while the settings are on screen.
+    updateFPSMenuForCropRect(rect, !isVisible());
+    // The size entry the area has: the whole screen, one of the two fixed sizes, the locked ratio, else "Custom".
+    const QStringList titles = sizeTitles();
+    QString title = titles.value(0);
+    const QSizeF screen = recorderFrame().size();
+    if (rect.size() == screen)
+        title = titles.value(1);
+    else if (rect.size() == QSizeF(1920, 1080) || rect.size() == QSizeF(960, 720))
+        title = titles.value(rect.width() == 1920 ? 2 : 3);
+    if (m_picker && m_picker->needScaleLock()) {
+        const QString ratio = QStringLiteral("%1:%2").arg(std::lround(m_picker->lockScale().width()))
+                                  .arg(std::lround(m_picker->lockScale().height()));
+        for (const QString& entry : titles)
+            if (entry.startsWith(ratio))
+                title = entry;
+    }
+    const QSignalBlocker blocker(m_size);
+    m_size->setCurrentText(title);
 }
 
 void ScreenRecorderWindow::sizeInputChanged(bool width, double pixels)

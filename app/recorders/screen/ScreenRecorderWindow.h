@@ -15,6 +15,7 @@
 #include "recorders/screen/ScreenRecorder.h"
 
 #include <QDateTime>
+#include <QMargins>
 #include <QPointer>
 #include <QStringList>
 #include <QRectF>
@@ -55,6 +56,17 @@ public:
     void recordAction();
     void pauseAction();
     void helpAction();
+    // The schedule button: opens the schedule window over the picker (or hides it), whose "Done"
+    // sets the start time and the length limit.
+    void durationControlAction();
+    // The cancel button: leaves the recorder, after a confirmation while a start is scheduled.
+    void cancelAction();
+    // The confirmation of leaving a scheduled recording; `block` learns whether the user confirmed
+    // (at once false while one is already asked).
+    void cancelWithComplention(std::function<void(bool)> block);
+    QPushButton* scheduleButton() const { return m_timeSettingBtn; }
+    QPushButton* cancelButton() const { return m_exitBtn; }
+    QPushButton* recordButton() const { return m_recordBtn; }
     // The help page: our site and a path fixed here, never an address from a string table.
     static QUrl helpAddress();
 
@@ -98,8 +110,8 @@ public:
     void recordWindowVisibilityChanged(unsigned long window, bool visible);
     // The sound server's source of the Device kind.
     void setAudioDevice(const QString& source);
-    // Length limit in seconds; 0 or less for none.
-    void setRecordDuration(qint64 seconds) { m_recordDuration = seconds; }
+    // Length limit in seconds; 0 or less for none. The schedule button shows it.
+    void setRecordDuration(qint64 seconds);
     qint64 recordDuration() const { return m_recordDuration; }
     // A start at this many seconds after local midnight (-1: none); the
     // record action runs when it comes (or 3 s before, with the countdown).
@@ -108,7 +120,9 @@ public:
     // The local start of `seconds` after midnight, today or, once that has
     // passed, the next calendar day (a daylight-saving change keeps the clock time).
     static QDateTime startDateForSeconds(const QDateTime& now, qint64 seconds);
-    // The clock's text: the time left under a length limit, else the time recorded.
+    // The clock's seconds: the time left under a length limit, else the time recorded.
+    static qint64 shownSeconds(qint64 recorded, qint64 limit);
+    // The clock's text of those seconds.
     static QString timeLineText(qint64 recorded, qint64 limit);
     QString waitText() const;
     void setVolume(float volume);
@@ -132,6 +146,8 @@ public:
     void updateFPSMenuForCropRect(const QRectF& rect, bool needResetFPS);
     QStringList fpsTitles() const;
     QString selectFPS() const;
+    // The size menu's entry the area has.
+    QString sizeTitle() const;
     // The quality pop-up (hidden for areas of 720 pixels or less, which record at 720P) and the size fields.
     void updateSettingViewWithCropRect(const QRectF& rect);
     bool qualityShown() const;
@@ -167,6 +183,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildInterface();
@@ -174,6 +192,10 @@ private:
     void pickerReported(bool finished, uint32_t window, const QRectF& rect);
     void takeArea(const QRectF& rect, uint32_t displayID, unsigned long window);
     void setSettingWindowChild(bool child);
+    // Shows the settings beside the committed area, above the picker, with the keyboard.
+    void showSettings();
+    // Shows a window opened from the settings above them and the picker, with the keyboard.
+    void showAbove(QWidget* window);
     void placeSettingWindow(const QRectF& rect);
     void sessionReady(bool ok);
     // The 3 s countdown over the area (in the picker when there is one), with
@@ -229,6 +251,10 @@ private:
     QPushButton* m_recordBtn = nullptr;
     QPushButton* m_pauseBtn = nullptr;
     QPushButton* m_helpBtn = nullptr;
+    QPushButton* m_timeSettingBtn = nullptr;
+    QPushButton* m_exitBtn = nullptr;
+    // The window manager's frame the settings window was last placed with.
+    QMargins m_placedMargins;
     QLabel* m_timeLabel = nullptr;
     QPointer<TimerView> m_timerView;
     QTimer* m_clock = nullptr;

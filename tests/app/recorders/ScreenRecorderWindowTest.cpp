@@ -6,9 +6,13 @@
 #include "recorders/screen/ScreenRecorderLayout.h"
 #include "recorders/screen/SelectRectView.h"
 #include "recorders/devices/ClosedAlertWindow.h"
+#include "recorders/devices/RecordTimerWindow.h"
 #include "recorders/devices/SystemAlertWindow.h"
 
 #include "shell/GeneralSettings.h"
+#include "shell/TavloStatusBar.h"
+#include "uikit/BasePopView.h"
+#include "uikit/FileNotFoundWindow.h"
 
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
 #include <QDir>
 #include <QPointer>
 #include <QTimeZone>
@@ -52,7 +60,8 @@ public:
         file.close();
         m_finished(m_path, {});
     }
-    double recordedDuration() const override { return 1; }
+    double recordedDuration() const override { return m_recorded ? *m_recorded : 1; }
+    const double* m_recorded = nullptr; // the test's clock, when it sets one
     void setAudioVolume(int, float) override {}
     void setSampleObserver(SampleObserver) override {}
 
@@ -80,7 +89,9 @@ protected:
         platform->makeFileOutput = [this](const media::CaptureSettings& s) {
             sources = s.audioSources;
             area = s.area;
-            return std::make_unique<FileOutput>();
+            auto output = std::make_unique<FileOutput>();
+            output->m_recorded = &recorded;
+            return output;
         };
         window = std::make_unique<ScreenRecorderWindow>(std::move(platform));
         window->setComplention([this](const QUrl& video, const QUrl&, const QString& error) {
@@ -92,6 +103,7 @@ protected:
         window->recorder()->setDefaultSavePath(testsupport::makeTempFolder(QStringLiteral("window")));
     }
     bool systemSoundAvailable = true;
+    double recorded = 1; // seconds the outputs report
     Calls calls;
     QStringList sources;
     QRect area;
@@ -235,11 +247,14 @@ TEST_F(ScreenRecorderWindowTest, TheSettingsWindowIsThePickersChild)
     ASSERT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isSettingWindowChild());
     EXPECT_EQ(window->cropRect(), area);
+    // Placed with the window manager's frame around it (the offscreen platform's is 2 points a side).
     const QRectF recorder = window->recorderFrame();
     const QRectF settings = ui::frame(window.get());
-    const auto origin = ScreenRecorderLayout::settingWindowOrigin(area, settings.size(), recorder.size());
+    const QMargins m = window->windowHandle()->frameMargins();
+    const QSizeF framed = settings.size() + QSizeF(m.left() + m.right(), m.top() + m.bottom());
+    const auto origin = ScreenRecorderLayout::settingWindowOrigin(area, framed, recorder.size());
     ASSERT_TRUE(origin);
-    EXPECT_EQ(settings.topLeft(), *origin + recorder.topLeft());
+    EXPECT_EQ(settings.topLeft(), *origin + recorder.topLeft() + QPointF(m.left(), m.bottom()));
 
     // Picking again: the settings wait for the next commit.
     picker->cancelPickerAction();
@@ -250,6 +265,132 @@ TEST_F(ScreenRecorderWindowTest, TheSettingsWindowIsThePickersChild)
     EXPECT_EQ(calls.order, (std::vector<std::string>{"complention"}));
     EXPECT_TRUE(calls.video.isEmpty());
     EXPECT_FALSE(picker->isVisible());
+}
+
+// A committed area starts from its own frame rate and size entry (the
+// settings were hidden while it was drawn); the whole screen is "Full Screen".
+TEST_F(ScreenRecorderWindowTest, ACommittedAreaStartsFromItsOwnDefaults)
+{
+    SelectRectView* picker = window->picker();
+    ASSERT_TRUE(picker);
+    const QSizeF screen = window->recorderFrame().size();
+    const struct {
+        const char* what;
+        QRectF area;
+        const char* fps;
+        const char* size;
+    } cases[] = {
+        {"a small area", QRectF(100, 300, 640, 360), "25fps", "Custom"},
+        {"the whole screen", QRectF(QPointF(0, 0), screen), "15fps", "Full Screen"},
+        {"960 x 720", QRectF(10, 20, 960, 720), "25fps", "960\u00d7720"},
+        {"a large area", QRectF(30, 10, 1200, 740), "15fps", "Custom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->selectCropRect(c.area);
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->selectFPS(), QString::fromLatin1(c.fps));
+        EXPECT_EQ(window->sizeTitle(), QString::fromUtf8(c.size));
+        picker->cancelPickerAction(); // the settings go until the next commit
+        ASSERT_FALSE(window->isVisible());
+    }
+}
+
+// A new window records the stored microphone or system sound; with nothing
+// stored, "None" or a device stored, the system's default input.
+TEST(ScreenRecorderWindowRules, ANewWindowRecordsTheStoredSourceOrTheDefaultInput)
+{
+    using W = ScreenRecorderWindow;
+    const struct {
+        quint64 stored;
+        int recorded;
+    } cases[] = {{0, W::Microphone}, {1, W::Microphone}, {2, W::SystemSound}, {3, W::SystemSoundAndMicrophone},
+                 {4, W::Microphone}, {17, W::Microphone}};
+    for (const auto& c : cases) {
+        GeneralSettings::defaults().setRecordAudioType(c.stored);
+        auto platform = std::make_unique<ScreenRecorder::Platform>();
+        platform->displays = [] { return std::vector<RecorderDisplay>{{1, QRect(0, 0, 1366, 768), 1.0}}; };
+        const W window(std::move(platform));
+        EXPECT_EQ(window.recordType(), c.recorded) << c.stored;
+        EXPECT_EQ(W::audioSourcesForType(window.recordType(), {}).isEmpty(), false) << c.stored;
+    }
+    GeneralSettings::defaults().setRecordAudioType(0);
+}
+
+// The status item's clock follows the screen recording on every tick: the
+// recorded time, or under a length limit the time left; at the limit it
+// reads 00:00:00 and the recording stops.
+TEST_F(ScreenRecorderWindowTest, TheStatusItemShowsTheScreenRecordingsClock)
+{
+    window->recordAction();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->recorder()->isRecording(); }, 6));
+    QLabel* clock = TavloStatusBar::statusBar().screenRecordTimeLbl();
+    const struct {
+        double recorded;
+        qint64 limit;
+        const char* shown;
+        bool stops;
+    } cases[] = {{7.5, -1, "00:00:07", false},
+                 {3725.5, 0, "01:02:05", false},
+                 {7.5, 10, "00:00:03", false},
+                 {9.5, 10, "00:00:01", false},
+                 {10.5, 10, "00:00:00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        recorded = c.recorded;
+        window->setRecordDuration(c.limit);
+        testsupport::pumpMainFor(0.15);
+        EXPECT_EQ(clock->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(window->isProcessing() || !calls.order.empty(), c.stops);
+    }
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !calls.order.empty(); }, 5));
+}
+
+// The schedule button opens the schedule window above the settings; its
+// "Done" sets the length limit (shown on the button) and the start. While a
+// start waits, the cancel button asks first and leaves only on "Exit"; a
+// second cancel while it asks is refused.
+TEST_F(ScreenRecorderWindowTest, TheScheduleSetsTheLimitAndTheCancelAsksWhileAStartWaits)
+{
+    window->picker()->selectCropRect(QRectF(100, 300, 640, 360));
+    ASSERT_TRUE(window->isVisible());
+    window->scheduleButton()->click();
+    RecordTimerWindow* schedule = RecordTimerWindow::window();
+    ASSERT_TRUE(schedule->isVisible());
+    EXPECT_EQ(schedule->windowHandle()->transientParent(), window->windowHandle());
+    schedule->durationOpenAction();
+    schedule->customAction();
+    schedule->minPopView()->setIndexOfSelected(2);
+    schedule->secPopView()->setIndexOfSelected(3);
+    schedule->startCVOpenAction();
+    const qint64 start = (QTime::currentTime().msecsSinceStartOfDay() / 1000 + 7200) % 86400;
+    schedule->setStartTI(start);
+    schedule->doneBtn()->click();
+    EXPECT_FALSE(schedule->isVisible());
+    EXPECT_EQ(window->recordDuration(), 123);
+    EXPECT_EQ(window->scheduleButton()->text(), QStringLiteral("00:02:03"));
+    EXPECT_EQ(window->startSeconds(), start);
+    EXPECT_EQ(GeneralSettings::defaults().screenRecordDuration(), 123);
+
+    const auto alert = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<FileNotFoundWindow*>(w); found && found->isVisible())
+                return found;
+        return static_cast<FileNotFoundWindow*>(nullptr);
+    };
+    for (const bool confirm : {false, true}) {
+        window->cancelButton()->click();
+        FileNotFoundWindow* asked = alert();
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->subtitleLbl()->text(), QStringLiteral("Are you sure to quit the schedule recording?"));
+        bool second = true;
+        window->cancelWithComplention([&](bool confirmed) { second = confirmed; });
+        EXPECT_FALSE(second);
+        (confirm ? asked->openBtn() : asked->cancelBtn())->click();
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(calls.order.size(), confirm ? 1u : 0u);
+    }
+    window->setStartSeconds(-1);
 }
 
 // A remembered area is committed again when the window starts.
