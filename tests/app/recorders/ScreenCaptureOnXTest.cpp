@@ -474,7 +474,7 @@ TEST(RecorderChild, RecordsUntilKilled)
 TEST_F(ScreenCaptureOnX, ADiskThatFillsEndsTheRecordingWithWhatItWrote)
 {
     const testsupport::SmallDiskRun run =
-        testsupport::runOnSmallDisk(768 * 1024, QStringLiteral("RecorderOnSmallDisk.*"), 120);
+        testsupport::runOnSmallDisk(2 * 1024 * 1024, QStringLiteral("RecorderOnSmallDisk.*"), 120);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
@@ -500,7 +500,9 @@ TEST(RecorderOnSmallDisk, KeepsWhatItWroteAndSaysWhy)
     ASSERT_TRUE(QFileInfo::exists(path)) << "the movie was removed";
     const MovieFacts movie = readMovie(path);
     EXPECT_EQ(movie.size, QSize(960, 540));
-    EXPECT_GE(movie.frames, 10);
+    EXPECT_GE(movie.frames, 30);
+    // The sound of the fragments kept (the disk holds a few seconds of this noise).
+    ASSERT_GT(movie.sound.size(), 44100u);
     EXPECT_GT(toneShare(movie.sound, 440, 44100), 0.05);
 }
 
