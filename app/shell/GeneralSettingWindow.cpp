@@ -1,7 +1,9 @@
 #include "shell/GeneralSettingWindow.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "shell/GeneralSettings.h"
+#include "shell/StockServiceSettings.h"
 #include "uikit/Localized.h"
 
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
@@ -36,6 +39,15 @@ const QStringList& languages()
 }
 
 const char* const kRowCaptions[4] = {"Project", "Snapshot", "Audio Recording", "Video Recording"};
+
+// The stock services in the order of their fields, with the caption of each key.
+const struct {
+    StockServiceSettings::Service service;
+    const char* caption;
+} kStockKeys[4] = {{StockServiceSettings::Service::Giphy, "Giphy API Key"},
+                   {StockServiceSettings::Service::Unsplash, "Unsplash Access Key"},
+                   {StockServiceSettings::Service::Pexels, "Pexels API Key"},
+                   {StockServiceSettings::Service::Pixabay, "Pixabay API Key"}};
 } // namespace
 
 GeneralSettingMenuItem::GeneralSettingMenuItem(QWidget* parent)
@@ -49,6 +61,13 @@ GeneralSettingMenuItem::GeneralSettingMenuItem(QWidget* parent)
     connect(menuItemBtn_, &QPushButton::clicked, this, [this] { itemAction(); });
     setMinimumHeight(36);
     setSelected(false);
+}
+
+void GeneralSettingMenuItem::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    menuItemBtn_->setGeometry(rect());
+    menuItemBtn_->raise();
 }
 
 void GeneralSettingMenuItem::setSelected(bool selected)
@@ -87,7 +106,7 @@ GeneralSettingMenu::GeneralSettingMenu(QWidget* parent) : BaseView(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 16, 8, 16);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         auto* item = new GeneralSettingMenuItem(this);
         itemViews_.append(item);
         layout->addWidget(item);
@@ -142,6 +161,9 @@ void GeneralSettingMenu::updateLanguage()
         {{QStringLiteral("imageName"), QStringLiteral("ic_set_filelocation_nor.pdf")},
          {QStringLiteral("selectImageName"), QStringLiteral("ic_set_filelocation_sel.pdf")},
          {QStringLiteral("title"), lt(QStringLiteral("File Location"))}},
+        {{QStringLiteral("imageName"), QStringLiteral("ic_set_general_nor.pdf")},
+         {QStringLiteral("selectImageName"), QStringLiteral("ic_set_general_sel.pdf")},
+         {QStringLiteral("title"), lt(QStringLiteral("Stock Services"))}},
     });
     setType(type_);
 }
@@ -212,9 +234,32 @@ GeneralSettingWindow::GeneralSettingWindow()
         files->addLayout(line);
     }
     files->addStretch(1);
+
+    stockServicesView_ = new QWidget(right);
+    auto* stock = new QVBoxLayout(stockServicesView_);
+    for (int i = 0; i < 4; ++i) {
+        stockCaptions_[i] = new QLabel(stockServicesView_);
+        stockCaptions_[i]->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+        stockKeys_[i] = new QLineEdit(stockServicesView_);
+        stockKeys_[i]->setObjectName(QStringLiteral("StockKey_") +
+                                     StockServiceSettings::serviceName(kStockKeys[i].service));
+        // A key is a secret: shown only while it is typed.
+        stockKeys_[i]->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+        stockKeys_[i]->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,0.16); color: white;"
+                                                    " border: none; border-radius: 4px; padding: 4px 8px; }"));
+        stock->addWidget(stockCaptions_[i]);
+        stock->addWidget(stockKeys_[i]);
+    }
+    stockNote_ = new QLabel(stockServicesView_);
+    stockNote_->setWordWrap(true);
+    stockNote_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.4);"));
+    stock->addWidget(stockNote_);
+    stock->addStretch(1);
+
     pages_->addWidget(generalSettingView_);
     pages_->addWidget(fileLocationView_);
-    settingViews_ = {generalSettingView_, fileLocationView_};
+    pages_->addWidget(stockServicesView_);
+    settingViews_ = {generalSettingView_, fileLocationView_, stockServicesView_};
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -232,6 +277,7 @@ GeneralSettingWindow::GeneralSettingWindow()
 
     loadGeneralSettingViews();
     loadFileLocationViews();
+    loadStockServiceViews();
     setType(0);
     QTimer::singleShot(100, this, [this] { setType(0); });
     QPointer<GeneralSettingWindow> self(this);
@@ -287,6 +333,18 @@ void GeneralSettingWindow::loadFileLocationViews()
     refreshValueLblFrame();
 }
 
+void GeneralSettingWindow::loadStockServiceViews()
+{
+    for (int i = 0; i < 4; ++i) {
+        stockCaptions_[i]->setFont(face(13, QFont::Normal));
+        stockCaptions_[i]->setText(lt(QString::fromLatin1(kStockKeys[i].caption)));
+        stockKeys_[i]->setText(StockServiceSettings::apiKey(kStockKeys[i].service));
+    }
+    stockNote_->setFont(face(12, QFont::Normal));
+    stockNote_->setText(lt(QStringLiteral("The stock services answer only with a key of your own, which each "
+                                          "service's website gives to its registered users.")));
+}
+
 void GeneralSettingWindow::refreshValueLblFrame()
 {
     for (Row& row : rows_) {
@@ -310,6 +368,7 @@ void GeneralSettingWindow::updateLanguage()
     setWindowTitle(lt(QStringLiteral("Preferences")));
     loadGeneralSettingViews();
     loadFileLocationViews();
+    loadStockServiceViews();
     settingMenu_->updateLanguage();
 }
 
@@ -358,6 +417,15 @@ void GeneralSettingWindow::doneAction()
     settings.setDefaultScreenShotPath(rows_[1].path);
     settings.setDefaultVideoPath(rows_[3].path);
     settings.setDefaultAudioPath(rows_[2].path);
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    for (int i = 0; i < 4; ++i) {
+        const QString key = stockKeys_[i]->text().trimmed();
+        const QString name = StockServiceSettings::apiKeyKey(kStockKeys[i].service);
+        if (key.isEmpty())
+            defaults.removeObject(name);
+        else
+            defaults.setObject(key, name);
+    }
     const QString chosen = languagePopView_->currentText();
     if (chosen != settings.language()) {
         settings.setLanguage(chosen);
@@ -371,6 +439,7 @@ void GeneralSettingWindow::cancelAction()
 {
     loadGeneralSettingViews();
     loadFileLocationViews();
+    loadStockServiceViews();
     disappear();
 }
 

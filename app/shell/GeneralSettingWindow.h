@@ -1,6 +1,6 @@
 #pragma once
-// The preferences window: the interface language and the four default
-// folders, on two pages chosen by a side menu. It edits a working copy that
+// The preferences window: the interface language, the four default
+// folders and the stock services' keys, on three pages chosen by a side menu. It edits a working copy that
 // reaches the settings only through "Save"; "Cancel" and the close button
 // throw it away. The window is made once and only shown and hidden.
 
@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedLayout;
 class GeneralSettingMenu;
@@ -35,6 +36,10 @@ public:
     QPushButton* menuItemBtn() const { return menuItemBtn_; }
     void setHander(std::function<void(GeneralSettingMenuItem*)> handler) { hander_ = std::move(handler); }
     void itemAction();
+
+protected:
+    // The whole entry takes the click.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool selected_ = false;
@@ -79,6 +84,8 @@ public:
     void selectPathWithOriginPath(const QString& origin, std::function<void(const QUrl&)> complention);
     void loadGeneralSettingViews();
     void loadFileLocationViews();
+    // The stock services' keys as set now.
+    void loadStockServiceViews();
     void refreshValueLblFrame();
     void updateLanguage();
     void setDisapperHander(std::function<void(GeneralSettingWindow*)> handler) { disapperHander_ = std::move(handler); }
@@ -86,6 +93,9 @@ public:
     GeneralSettingMenu* settingMenu() const { return settingMenu_; }
     QWidget* generalSettingView() const { return generalSettingView_; }
     QWidget* fileLocationView() const { return fileLocationView_; }
+    QWidget* stockServicesView() const { return stockServicesView_; }
+    // The field of a stock service's key (0 Giphy, 1 Unsplash, 2 Pexels, 3 Pixabay).
+    QLineEdit* stockKeyField(int service) const { return stockKeys_[service]; }
     QComboBox* languagePopView() const { return languagePopView_; }
     QPushButton* cancelBtn() const { return cancelBtn_; }
     QPushButton* doneBtn() const { return doneBtn_; }
@@ -119,6 +129,10 @@ private:
     GeneralSettingMenu* settingMenu_ = nullptr;
     QWidget* generalSettingView_ = nullptr;
     QWidget* fileLocationView_ = nullptr;
+    QWidget* stockServicesView_ = nullptr;
+    QLabel* stockCaptions_[4] = {};
+    QLineEdit* stockKeys_[4] = {};
+    QLabel* stockNote_ = nullptr;
     QList<QWidget*> settingViews_;
     QStackedLayout* pages_ = nullptr;
     QLabel* languageLbl_ = nullptr;

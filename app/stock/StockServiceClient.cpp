@@ -10,6 +10,9 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "uikit/Localized.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,9 +97,29 @@ void StockServiceClient::searchSources(bool second, const QString& text, Complet
     request(searchURL(second, text), second, true, std::move(completion));
 }
 
+QString StockServiceClient::missingKeyMessage() const
+{
+    return uikit::localizedString(
+               QStringLiteral("%1 needs an API key. Enter it in Preferences, under Stock Services."))
+        .arg(StockServiceSettings::serviceName(kind_));
+}
+
 void StockServiceClient::request(const QString& url, bool second, bool search, Completion completion) const
 {
     const Kind kind = kind_;
+    // Without its key the service only refuses: nothing is sent, and the user learns what to do.
+    if (StockServiceSettings::apiKey(kind).isEmpty()) {
+        Page page;
+        page.error = QStringLiteral("no API key");
+        page.message = missingKeyMessage();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [completion, page] {
+                if (completion)
+                    completion(page);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // What the answer is read with, copied: the client may be gone when it arrives.
     auto items = [this, second, search](const QVariant& answer) { return itemsOf(answer, second, search); };
     std::weak_ptr<bool> alive = alive_;
@@ -114,6 +137,8 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
                 page.error = QStringLiteral("client gone");
             } else if (error) {
                 page.error = error->message;
+                if (error->code == RequestServerNet::kAnswerTooLargeError)
+                    page.message = error->message;
             } else if (const std::optional<QVariantList> array = items(response)) {
                 for (const QVariant& object : *array) {
                     if (Ptr item = ThirdSourceModel::make(kind, object.toMap(), second))

@@ -26,10 +26,13 @@ public:
 
     // One answer: the items made from its array (those without a plain id
     // left out), or the failure's text (no answer, an error status, not JSON,
-    // or no item array).
+    // or no item array). `message` is what the user is to be told when the
+    // failure is one a retry does not mend (no key set, an answer too
+    // large); empty for the others.
     struct Page {
         QList<Ptr> items;
         std::optional<QString> error;
+        QString message;
     };
     using Completion = std::function<void(const Page& page)>;
 
@@ -69,6 +72,10 @@ public:
     void loadDefaultData(bool refresh = true);
     // Writes the first `countPerPage` items of each non-empty list.
     void saveDefaultData() const;
+
+    // What the user is told when the service's key is not set: that it needs
+    // one and where it is set.
+    QString missingKeyMessage() const;
 
     // The text as a query value: "cats & dogs" becomes "cats%20%26%20dogs".
     static QString encoded(const QString& text);

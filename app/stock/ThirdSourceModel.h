@@ -5,7 +5,7 @@
 // on every call, so an item from a saved list behaves like a fresh one. Items
 // are the same item only when kind and id text agree.
 
-#include "stock/StockServiceSettings.h"
+#include "shell/StockServiceSettings.h"
 
 #include <QSizeF>
 #include <QString>

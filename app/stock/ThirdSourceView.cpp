@@ -285,10 +285,18 @@ void ThirdSourceView::showMessage(const QString& text)
     TLAlertView::alertView()->showInView(this, uikit::localizedString(text));
 }
 
+void ThirdSourceView::showFailure(const StockServiceClient::Page& page)
+{
+    // A failure that a retry does not mend (no key, an answer too large) is said as it is, and stays
+    // under an empty list; the others are the network's.
+    failureNote_ = page.message;
+    showMessage(page.message.isEmpty() ? kFailed : page.message);
+}
+
 void ThirdSourceView::updateLanguage()
 {
     if (showAllData_) {
-        emptyLbl_->setText(reachability_ == 0 ? uikit::localizedString(kFailed) : QString());
+        emptyLbl_->setText(reachability_ == 0 ? uikit::localizedString(kFailed) : failureNote_);
         emptyImg_->setPixmap(reachability_ == 0 ? ui::imageNamed(QStringLiteral("pic_disconnect")) : QPixmap());
     } else {
         emptyLbl_->setText(uikit::localizedString(QStringLiteral("No Download")));
@@ -391,8 +399,9 @@ void ThirdSourceView::refreshData(bool force)
                 showMessage(QStringLiteral("Updated to Latest"));
             shown->trendingList(second) = page.items;
             shown->saveDefaultData();
+            failureNote_.clear();
         } else {
-            showMessage(kFailed);
+            showFailure(page);
         }
         reloadData();
         isRefreshing_ = false;
@@ -417,10 +426,11 @@ void ThirdSourceView::search(const QString& text)
             return;
         stopLoading();
         if (page.error) {
-            showMessage(kFailed);
+            showFailure(page);
             reloadData();
             return;
         }
+        failureNote_.clear();
         shown->searchDatas = page.items;
         reloadData();
     });

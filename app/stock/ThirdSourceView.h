@@ -11,6 +11,7 @@
 // were and shows a message. Reports go to the delegate, the Resources pane.
 
 #include "stock/SearchPopView.h"
+#include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceHeaderView.h"
 #include "stock/ThirdSourceItem.h"
 
@@ -140,6 +141,7 @@ private:
     void startLoading();
     void stopLoading();
     void showMessage(const QString& text);
+    void showFailure(const StockServiceClient::Page& page);
     void setSearchImage();
     void textChanged();
     void layoutViews();
@@ -167,6 +169,7 @@ private:
     bool ownSelection_ = false;
     QString projectPath_;
     QString lastMessage_;
+    QString failureNote_;
     ClientLookup clients_;
     ThirdSourceManager* index_;
 

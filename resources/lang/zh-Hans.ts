@@ -2773,5 +2773,61 @@ recording failure. Do you want to fix it?</source>
         <source>Resource types</source>
         <translation>素材类型</translation>
     </message>
+    <message>
+        <source>These files were not imported: their places are not full paths.</source>
+        <translation>以下文件未导入：它们的位置不是完整路径。</translation>
+    </message>
+    <message>
+        <source>“%1” could not be found.</source>
+        <translation>找不到“%1”。</translation>
+    </message>
+    <message>
+        <source>“%1” is not a file that can be imported.</source>
+        <translation>“%1”不是可以导入的文件。</translation>
+    </message>
+    <message>
+        <source>You have no permission to read “%1”.</source>
+        <translation>你没有读取“%1”的权限。</translation>
+    </message>
+    <message>
+        <source>“%1” is not a video, sound or picture file.</source>
+        <translation>“%1”不是视频、音频或图片文件。</translation>
+    </message>
+    <message>
+        <source>“%1” is damaged. Please select another file.</source>
+        <translation>“%1”已损坏，请选择其他文件。</translation>
+    </message>
+    <message>
+        <source>“%1” did not answer in time.</source>
+        <translation>“%1”未能及时读取。</translation>
+    </message>
+    <message>
+        <source>%1 needs an API key. Enter it in Preferences, under Stock Services.</source>
+        <translation>%1 需要 API 密钥。请在偏好设置的“素材服务”中填写。</translation>
+    </message>
+    <message>
+        <source>Stock Services</source>
+        <translation>素材服务</translation>
+    </message>
+    <message>
+        <source>Giphy API Key</source>
+        <translation>Giphy API 密钥</translation>
+    </message>
+    <message>
+        <source>Unsplash Access Key</source>
+        <translation>Unsplash 访问密钥</translation>
+    </message>
+    <message>
+        <source>Pexels API Key</source>
+        <translation>Pexels API 密钥</translation>
+    </message>
+    <message>
+        <source>Pixabay API Key</source>
+        <translation>Pixabay API 密钥</translation>
+    </message>
+    <message>
+        <source>The stock services answer only with a key of your own, which each service's website gives to its registered users.</source>
+        <translation>素材服务只接受你自己的密钥，密钥由各服务的网站发给其注册用户。</translation>
+    </message>
 </context>
 </TS>

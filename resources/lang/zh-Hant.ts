@@ -2773,5 +2773,61 @@ recording failure. Do you want to fix it?</source>
         <source>Resource types</source>
         <translation>素材類型</translation>
     </message>
+    <message>
+        <source>These files were not imported: their places are not full paths.</source>
+        <translation>以下檔案未匯入：它們的位置不是完整路徑。</translation>
+    </message>
+    <message>
+        <source>“%1” could not be found.</source>
+        <translation>找不到「%1」。</translation>
+    </message>
+    <message>
+        <source>“%1” is not a file that can be imported.</source>
+        <translation>「%1」不是可以匯入的檔案。</translation>
+    </message>
+    <message>
+        <source>You have no permission to read “%1”.</source>
+        <translation>你沒有讀取「%1」的權限。</translation>
+    </message>
+    <message>
+        <source>“%1” is not a video, sound or picture file.</source>
+        <translation>「%1」不是影片、音訊或圖片檔案。</translation>
+    </message>
+    <message>
+        <source>“%1” is damaged. Please select another file.</source>
+        <translation>「%1」已損壞，請選擇其他檔案。</translation>
+    </message>
+    <message>
+        <source>“%1” did not answer in time.</source>
+        <translation>「%1」未能及時讀取。</translation>
+    </message>
+    <message>
+        <source>%1 needs an API key. Enter it in Preferences, under Stock Services.</source>
+        <translation>%1 需要 API 金鑰。請在偏好設定的「素材服務」中填寫。</translation>
+    </message>
+    <message>
+        <source>Stock Services</source>
+        <translation>素材服務</translation>
+    </message>
+    <message>
+        <source>Giphy API Key</source>
+        <translation>Giphy API 金鑰</translation>
+    </message>
+    <message>
+        <source>Unsplash Access Key</source>
+        <translation>Unsplash 存取金鑰</translation>
+    </message>
+    <message>
+        <source>Pexels API Key</source>
+        <translation>Pexels API 金鑰</translation>
+    </message>
+    <message>
+        <source>Pixabay API Key</source>
+        <translation>Pixabay API 金鑰</translation>
+    </message>
+    <message>
+        <source>The stock services answer only with a key of your own, which each service's website gives to its registered users.</source>
+        <translation>素材服務只接受你自己的金鑰，金鑰由各服務的網站發給其註冊使用者。</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "shell/APPGuideWindow.h"
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettingWindow.h"
+#include "shell/StockServiceSettings.h"
 #include "shell/GeneralSettings.h"
 #include "shell/HelpWindow.h"
 #include "shell/RateWindow.h"
@@ -121,6 +122,54 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
     // Every view that relabelled for the test goes back to the default language.
     foundation::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+}
+
+TEST(PreferencesWindow, EachStockServicesKeyIsSetOnItsOwnPage)
+{
+    using Service = StockServiceSettings::Service;
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    const Service services[4] = {Service::Giphy, Service::Unsplash, Service::Pexels, Service::Pixabay};
+    defaults.setObject(QStringLiteral("old-unsplash-id"), StockServiceSettings::apiKeyKey(Service::Unsplash));
+    defaults.removeObject(StockServiceSettings::apiKeyKey(Service::Pexels));
+    GeneralSettingWindow* window = GeneralSettingWindow::window();
+    // The window lives on between tests: nothing an earlier one installed is called.
+    window->setDisapperHander({});
+    window->setFolderChooser({});
+    window->cancelAction(); // as shown afresh: the fields hold the keys as set
+    window->show();
+    // The side menu's third entry, as a click on it, shows the page.
+    GeneralSettingMenuItem* entry = window->settingMenu()->itemViews().value(2);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->title(), QStringLiteral("Stock Services"));
+    entry->resize(150, 36);
+    EXPECT_TRUE(entry->menuItemBtn()->geometry().contains(entry->rect().center())) << "the entry's middle takes no click";
+    entry->menuItemBtn()->click();
+    EXPECT_TRUE(window->stockServicesView()->isVisible());
+    EXPECT_FALSE(window->fileLocationView()->isVisible());
+    shoot(window, "preferences-stock-services");
+    EXPECT_EQ(window->stockKeyField(1)->text(), QStringLiteral("old-unsplash-id"));
+    EXPECT_TRUE(window->stockKeyField(2)->text().isEmpty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window->stockKeyField(i)->echoMode(), QLineEdit::PasswordEchoOnEdit) << "the key shows in the clear";
+
+    // Cancel keeps what was set; Save writes each field, and an emptied one leaves its service without a key.
+    window->stockKeyField(2)->setText(QStringLiteral("563492ad6f91"));
+    window->cancelAction();
+    EXPECT_TRUE(StockServiceSettings::apiKey(Service::Pexels).isEmpty());
+    EXPECT_TRUE(window->stockKeyField(2)->text().isEmpty());
+    window->show();
+    window->stockKeyField(2)->setText(QStringLiteral("  563492ad6f91 "));
+    window->stockKeyField(1)->clear();
+    window->stockKeyField(3)->setText(QStringLiteral("1234567-89ab"));
+    window->doneAction();
+    EXPECT_EQ(StockServiceSettings::apiKey(Service::Pexels), QStringLiteral("563492ad6f91"));
+    EXPECT_TRUE(StockServiceSettings::apiKey(Service::Unsplash).isEmpty());
+    EXPECT_FALSE(defaults.objectForKey(StockServiceSettings::apiKeyKey(Service::Unsplash)).isValid());
+    EXPECT_EQ(StockServiceSettings::apiKey(Service::Pixabay), QStringLiteral("1234567-89ab"));
+    for (Service service : services)
+        defaults.removeObject(StockServiceSettings::apiKeyKey(service));
+    window->cancelAction();
+    window->setType(0);
 }
 
 TEST(GuideWindow, GuidesBuildTheirPanelsAndClose)

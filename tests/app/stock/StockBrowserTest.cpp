@@ -7,6 +7,7 @@
 
 #include "stock/GiphyManager.h"
 #include "stock/PexlesManager.h"
+#include "stock/PixabayManager.h"
 #include "stock/SelectItemView.h"
 #include "stock/ThirdSourceManager.h"
 #include "stock/ThirdSourceView.h"
@@ -59,6 +60,10 @@ protected:
             defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(service));
         defaults.setObject(stub.url("/api/"), StockServiceSettings::baseURLKey(Service::Pixabay));
         defaults.setObject(1.0, StockServiceSettings::timeoutKey());
+        // Every service answers only with a key.
+        for (Service service : {Service::Giphy, Service::Unsplash, Service::Pexels, Service::Pixabay})
+            defaults.setObject(QStringLiteral("k-") + StockServiceSettings::serviceName(service),
+                               StockServiceSettings::apiKeyKey(service));
         stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(200, 60, 30))});
         // Photos: three a page up to page 3, then none.
         stub.route("/v1/curated", [this](const StockStubRequest& request) { return photos("p", request, "photos"); });
@@ -208,13 +213,22 @@ TEST_F(StockBrowser, FailuresKeepTheShownListAndTheCacheAndShowAMessage)
     // The photo service's continuations keep the cache up to date.
     const qsizetype cached = UnsplashManager(root.path(), false).defaultImages.size();
     EXPECT_EQ(cached, 9);
+    // Far past what a page of results holds: refused unread, and said so.
+    QByteArray huge = "[";
+    while (huge.size() < 5 << 20)
+        huge += R"({"id":"x","width":640},)";
+    huge += "{}]";
+    const QString failed = QStringLiteral("Network connection failed, please try again.");
     const struct Case {
         const char* what;
         StockStubReply reply;
+        QString message;
     } cases[] = {
-        {"500", {500, "application/json", "[]"}},
-        {"an HTML error page", {200, "text/html", "<html><body>oops</body></html>"}},
-        {"slower than the time-out", {200, "application/json", R"([{"id":"late"}])", 1600}},
+        {"500", {500, "application/json", "[]"}, failed},
+        {"an HTML error page", {200, "text/html", "<html><body>oops</body></html>"}, failed},
+        {"slower than the time-out", {200, "application/json", R"([{"id":"late"}])", 1600}, failed},
+        {"5 MB", {200, "application/json", huge},
+         QStringLiteral("The answer from 127.0.0.1 is larger than 4 MB and was not read.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,10 +236,39 @@ TEST_F(StockBrowser, FailuresKeepTheShownListAndTheCacheAndShowAMessage)
         browser->headerView()->refreshBtnClicked();
         EXPECT_TRUE(browser->isLoading());
         ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
-        EXPECT_EQ(browser->lastMessage(), QStringLiteral("Network connection failed, please try again."));
+        EXPECT_EQ(browser->lastMessage(), c.message);
         EXPECT_EQ(shownIDs(), before);
         EXPECT_EQ(UnsplashManager(root.path(), false).defaultImages.size(), cached);
     }
+}
+
+TEST_F(StockBrowser, AServiceWithoutItsKeyAsksNothingAndSaysWhereToSetIt)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.removeObject(StockServiceSettings::apiKeyKey(Service::Pixabay));
+    auto pixabay = std::make_unique<PixabayManager>(root.path(), false);
+    const auto lookup = clients;
+    clients = [&, lookup](Kind kind) -> StockServiceClient* { return kind == Kind::Pixabay ? pixabay.get() : lookup(kind); };
+    browser = std::make_unique<ThirdSourceView>(nullptr, clients, &index);
+    browser->resize(330, 420);
+    browser->show();
+    stub.clearRequests();
+    browser->setSourceListType(9);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
+    testsupport::pumpMainFor(0.1);
+    const QString told = QStringLiteral("Pixabay needs an API key. Enter it in Preferences, under Stock Services.");
+    EXPECT_EQ(browser->lastMessage(), told);
+    EXPECT_TRUE(stub.requests().isEmpty()) << "a request without its key went out";
+    // The empty list keeps saying it after the toast has gone.
+    EXPECT_EQ(browser->emptyLbl()->text(), told);
+    // With the key set, the same list comes.
+    defaults.setObject(QStringLiteral("8a1b-77"), StockServiceSettings::apiKeyKey(Service::Pixabay));
+    stub.route("/api/", StockStubReply{200, "application/json", R"({"hits":[{"id":501,"imageWidth":640}]})"});
+    browser->headerView()->refreshBtnClicked();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !stub.requestsTo("/api/").isEmpty(); }, 5));
+    EXPECT_EQ(stub.requestsTo("/api/").first().query("key"), QStringLiteral("8a1b-77"));
+    browser.reset();
+    clients = lookup;
 }
 
 TEST_F(StockBrowser, HeaderRowsAndOptionsByServiceAndList)

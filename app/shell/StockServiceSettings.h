@@ -24,6 +24,9 @@ public:
     // ("StockRequestTimeout"), 20 when unset or not positive.
     static double requestTimeout();
 
+    // The service's name as the user knows it ("Pexels").
+    static QString serviceName(Service service);
+
     // The user-default names, for the settings pane and the tests.
     static QString baseURLKey(Service service);
     static QString apiKeyKey(Service service);

@@ -1,4 +1,4 @@
-#include "stock/StockServiceSettings.h"
+#include "shell/StockServiceSettings.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -10,22 +10,22 @@ QString setting(const QString& key, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-QString serviceName(StockServiceSettings::Service service)
+} // namespace
+
+QString StockServiceSettings::serviceName(Service service)
 {
     switch (service) {
-    case StockServiceSettings::Service::Giphy:
+    case Service::Giphy:
         return QStringLiteral("Giphy");
-    case StockServiceSettings::Service::Unsplash:
+    case Service::Unsplash:
         return QStringLiteral("Unsplash");
-    case StockServiceSettings::Service::Pexels:
+    case Service::Pexels:
         return QStringLiteral("Pexels");
-    case StockServiceSettings::Service::Pixabay:
+    case Service::Pixabay:
         return QStringLiteral("Pixabay");
     }
     return {};
 }
-
-} // namespace
 
 QString StockServiceSettings::baseURLKey(Service service)
 {
