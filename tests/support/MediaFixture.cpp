@@ -9,6 +9,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,6 +106,19 @@ void drawPattern(AVFrame* frame, int n, bool fullRange)
         std::memset(u, 60, cw / 2);
         std::memset(u + cw / 2, 200, cw - cw / 2);
         std::memset(v, 170, cw);
+    }
+}
+
+// A white picture: a sync mark.
+void drawFlash(AVFrame* frame, bool fullRange)
+{
+    for (int y = 0; y < frame->height; ++y)
+        std::memset(frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0], fullRange ? 255 : 235,
+                    frame->width);
+    for (int plane = 1; plane < 3; ++plane) {
+        for (int y = 0; y < (frame->height + 1) / 2; ++y)
+            std::memset(frame->data[plane] + static_cast<ptrdiff_t>(y) * frame->linesize[plane], 128,
+                        (frame->width + 1) / 2);
     }
 }
 
@@ -295,6 +309,8 @@ bool write(const QString& path, const Options& o)
             av_frame_make_writable(video.frame);
             const int n = static_cast<int>(video.next);
             drawPattern(video.frame, n, o.fullRange);
+            if (std::find(o.flashFrames.begin(), o.flashFrames.end(), n) != o.flashFrames.end())
+                drawFlash(video.frame, o.fullRange);
             AVFrame* out = video.frame;
             if (gifFrame) {
                 av_frame_make_writable(gifFrame);
@@ -313,7 +329,12 @@ bool write(const QString& path, const Options& o)
             for (int i = 0; i < samples; ++i) {
                 const int64_t index = audio.next + i;
                 const double t = double(index) / o.sampleRate;
-                const float tone = static_cast<float>(o.toneAmplitude * std::sin(2 * M_PI * o.toneFrequency * t));
+                float tone = static_cast<float>(o.toneAmplitude * std::sin(2 * M_PI * o.toneFrequency * t));
+                for (const int flash : o.flashFrames) {
+                    const double at = frameTime(o, flash);
+                    if (t >= at - o.silenceBeforeFlash && t < at)
+                        tone = 0;
+                }
                 for (int c = 0; c < o.channels; ++c) {
                     int16_t pcm = static_cast<int16_t>(tone * 32767);
                     float value = tone;

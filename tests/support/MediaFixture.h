@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace mediafixture {
 
@@ -51,6 +52,11 @@ struct Options {
     // The tone: frequency in Hz and peak as a fraction of full scale.
     double toneFrequency = 440;
     double toneAmplitude = 0.3;
+    // Sync marks: each of these frames is all white, and the sound falls
+    // silent for `silenceBeforeFlash` seconds before it, so that the tone
+    // starts again exactly with the flash.
+    std::vector<int> flashFrames;
+    double silenceBeforeFlash = 0.4;
 };
 
 // Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,

@@ -9,7 +9,7 @@
 //   {"op":"widgets","all":false}  -> {"widgets":[...], "focus":id, "active":id, "modal":id, "popup":id}
 //   {"op":"props","id":"..."}     -> {"props":{name: value as text, ...}}
 // Widgets are listed visible only unless "all" is true. Each has its id,
-// classes (most derived first), object name, the texts it shows, its global
+// classes (the C++ class, then the meta-object classes, most derived first), object name, the texts it shows, its global
 // rectangle, and what item views, menus, tab bars, sliders and combo boxes
 // hold. The answers come from the main thread, so a probe that does not
 // answer means the event loop does not run.
@@ -39,7 +39,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cxxabi.h>
 #include <sys/prctl.h>
+
+#include <cstdlib>
+#include <typeinfo>
 
 namespace {
 
@@ -76,7 +80,8 @@ void addItems(QJsonArray& out, const QAbstractItemView* view, const QModelIndex&
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model->index(row, column, parent);
             const QRect place = view->visualRect(index);
-            if (place.isValid() && place.intersects(port)) {
+            // A hidden view lists every row: what it holds, not where.
+            if (!view->isVisible() || (place.isValid() && place.intersects(port))) {
                 out.append(QJsonObject{{QStringLiteral("row"), row},
                                        {QStringLiteral("column"), column},
                                        {QStringLiteral("depth"), depth},
@@ -123,6 +128,15 @@ QJsonArray actionsOf(const QWidget* widget)
 QJsonObject describe(const QWidget* widget)
 {
     QJsonArray classes;
+    // The C++ class first: many views have no meta-object of their own.
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        const QString type = QString::fromLatin1(demangled);
+        if (type != QLatin1String(widget->metaObject()->className()))
+            classes.append(type);
+    }
+    std::free(demangled);
     for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass())
         classes.append(QString::fromLatin1(meta->className()));
     QJsonObject out{{QStringLiteral("id"), idOf(widget)},

@@ -206,6 +206,18 @@ void JourneyTest::waitUntil(const QString& what, const std::function<bool()>& do
     }
 }
 
+bool JourneyTest::eventually(const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        checkTimeLimit(QStringLiteral("a check"));
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        settle(50);
+    }
+    return true;
+}
+
 void JourneyTest::waitGone(const QString& what, const WidgetTest& test, double seconds)
 {
     waitUntil(what, [&] { return !widgets().first(test).has_value(); }, seconds);

@@ -73,6 +73,9 @@ public:
     Widget waitFor(const QString& what, const WidgetTest& test, double seconds = 10);
     // Waits until `done` holds (asked again every 50 ms).
     void waitUntil(const QString& what, const std::function<bool()>& done, double seconds = 10);
+    // Whether `done` comes to hold within `seconds`: for checks that let the
+    // journey go on when they fail (EXPECT_TRUE(eventually(...))).
+    bool eventually(const std::function<bool()>& done, double seconds = 10);
     // Waits until no widget passes `test`.
     void waitGone(const QString& what, const WidgetTest& test, double seconds = 10);
 

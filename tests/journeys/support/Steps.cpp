@@ -88,3 +88,167 @@ void dismissGuides(JourneyTest& j)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+void importByDialog(JourneyTest& j, const QString& path)
+{
+    settle(1500);
+    const Widgets now = j.widgets();
+    std::optional<Widget> button;
+    if (const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")))) {
+        // The empty bin's "+", else the Import button over the items.
+        for (const Widget& w : now.inside(*bin, isA(QStringLiteral("QPushButton")))) {
+            if (w.text() == QLatin1String("Import") || (w.text() == QLatin1String("+") && !button))
+                button = w;
+        }
+    }
+    if (!button)
+        j.fail(QStringLiteral("the media bin has no import button"));
+    j.click(*button);
+    const Widget dialog = j.waitFor(QStringLiteral("the import dialog"),
+                                    isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
+    const Widget name = j.waitFor(QStringLiteral("the dialog's file name field"), named(QStringLiteral("fileNameEdit")));
+    j.click(name);
+    j.desktop().key(QStringLiteral("ctrl+a"));
+    j.desktop().type(path);
+    settle(200);
+    j.desktop().key(QStringLiteral("Return"));
+    j.waitGone(QStringLiteral("the import dialog to close"),
+               [id = dialog.id()](const Widget& w) { return w.id() == id; }, 15);
+}
+
+Widget binGrid(JourneyTest& j)
+{
+    std::optional<Widget> grid;
+    j.waitUntil(QStringLiteral("the media bin's grid"), [&] {
+        const Widgets now = j.widgets();
+        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
+        if (!bin)
+            return false;
+        const std::vector<Widget> lists = now.inside(*bin, isA(QStringLiteral("QListWidget")));
+        if (!lists.empty())
+            grid = lists.front();
+        return grid.has_value();
+    });
+    return *grid;
+}
+
+std::vector<Entry> binTiles(JourneyTest& j)
+{
+    std::vector<Entry> tiles = binGrid(j).items();
+    std::sort(tiles.begin(), tiles.end(),
+              [](const Entry& a, const Entry& b) { return a.json.value(QStringLiteral("row")).toInt() < b.json.value(QStringLiteral("row")).toInt(); });
+    return tiles;
+}
+
+Entry binTile(JourneyTest& j, const QString& fileName)
+{
+    std::optional<Entry> tile;
+    j.waitUntil(QStringLiteral("the tile of %1 in the bin").arg(fileName), [&] {
+        const Widgets all = j.widgets(true);
+        const std::optional<Widget> bin = all.first(isA(QStringLiteral("MediaListView")));
+        if (!bin)
+            return false;
+        const std::vector<Widget> tables = all.inside(*bin, isA(QStringLiteral("QTableWidget")));
+        const std::vector<Widget> grids = all.inside(*bin, isA(QStringLiteral("QListWidget")));
+        if (tables.empty() || grids.empty())
+            return false;
+        int row = -1;
+        for (const Entry& cell : tables.front().items()) {
+            if (cell.text() == fileName)
+                row = cell.json.value(QStringLiteral("row")).toInt();
+        }
+        for (const Entry& item : grids.front().items()) {
+            if (row >= 0 && item.json.value(QStringLiteral("row")).toInt() == row)
+                tile = item;
+        }
+        return tile.has_value();
+    });
+    return *tile;
+}
+
+std::vector<Row> trackRows(JourneyTest& j)
+{
+    const Widgets now = j.widgets();
+    std::vector<Row> rows;
+    const std::vector<Widget> headers = now.all(isA(QStringLiteral("TrackIndexViewCell")));
+    for (const Widget& cell : now.all(isA(QStringLiteral("TrackCell")))) {
+        Row row{cell, false};
+        for (const Widget& header : headers) {
+            if (header.rect().top() == cell.rect().top())
+                row.audio = !now.inside(header, hasToolTip(QStringLiteral("Audio Track"))).empty();
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.cell.rect().top() < b.cell.rect().top(); });
+    return rows;
+}
+
+std::vector<Widget> clipViews(JourneyTest& j, const QString& kind)
+{
+    static const QStringList kinds{QStringLiteral("TrackVideoSourceView"), QStringLiteral("TrackImageSourceView"),
+                                   QStringLiteral("TrackAudioSourceView"), QStringLiteral("TrackTextSourceView"),
+                                   QStringLiteral("TrackStickerSourceView"), QStringLiteral("TrackFilterSourceView")};
+    std::vector<Widget> out = j.widgets().all([&kind](const Widget& w) {
+        if (w.rect().width() <= 0)
+            return false;
+        if (!kind.isEmpty())
+            return w.is(kind);
+        return std::any_of(kinds.begin(), kinds.end(), [&w](const QString& k) { return w.is(k); });
+    });
+    std::sort(out.begin(), out.end(), [](const Widget& a, const Widget& b) {
+        return a.rect().top() != b.rect().top() ? a.rect().top() < b.rect().top() : a.rect().left() < b.rect().left();
+    });
+    return out;
+}
+
+double timecode(const QString& text, double fps)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 4)
+        return -1;
+    bool ok[4];
+    const int h = parts[0].toInt(&ok[0]), m = parts[1].toInt(&ok[1]), s = parts[2].toInt(&ok[2]), f = parts[3].toInt(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return -1;
+    return h * 3600 + m * 60 + s + f / fps;
+}
+
+TimeScale timeScale(JourneyTest& j)
+{
+    const Widgets now = j.widgets();
+    const std::optional<Widget> ruler = now.first(isA(QStringLiteral("EditorTimeLineView")));
+    if (!ruler)
+        j.fail(QStringLiteral("the timeline has no ruler"));
+    std::vector<std::pair<double, int>> marks;
+    for (const Widget& label : now.inside(*ruler, isA(QStringLiteral("QLabel")))) {
+        // The ruler's marks fall on whole seconds: the frame field is 0.
+        const double at = timecode(label.text(), 25);
+        if (at >= 0)
+            marks.emplace_back(at, label.rect().left());
+    }
+    std::sort(marks.begin(), marks.end());
+    if (marks.size() < 2)
+        j.fail(QStringLiteral("the ruler shows fewer than two times"));
+    TimeScale scale;
+    scale.pixelsPerSecond = double(marks.back().second - marks.front().second) / (marks.back().first - marks.front().first);
+    scale.x0 = marks.front().second - marks.front().first * scale.pixelsPerSecond;
+    return scale;
+}
+
+Transport transport(JourneyTest& j)
+{
+    const Widgets now = j.widgets();
+    const std::optional<Widget> bar = now.first(isA(QStringLiteral("PreviewProgressView")));
+    if (!bar)
+        j.fail(QStringLiteral("the viewer has no transport bar"));
+    std::vector<Widget> labels = now.inside(*bar, isA(QStringLiteral("QLabel")));
+    const std::vector<Widget> sliders = now.inside(*bar, isA(QStringLiteral("VEPreviewProgressSliderView")));
+    if (labels.size() < 2 || sliders.empty())
+        j.fail(QStringLiteral("the transport bar lacks its times or its slider"));
+    std::sort(labels.begin(), labels.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+    return Transport{labels.front(), labels.back(), sliders.front()};
+}
+
+} // namespace journey::steps

@@ -24,3 +24,41 @@ void dismissGuide(JourneyTest& j, const Widget& guide);
 void dismissGuides(JourneyTest& j);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// Imports one file through the media bin's import button and its file
+// dialog, the path typed into the dialog's name field.
+void importByDialog(JourneyTest& j, const QString& path);
+// The media bin's thumbnail grid: its tiles in the order the items were imported.
+Widget binGrid(JourneyTest& j);
+std::vector<Entry> binTiles(JourneyTest& j);
+// The tile of the item named `fileName`: the grid shows the items in the
+// rows of the bin's list (its hidden other view), which names them.
+Entry binTile(JourneyTest& j, const QString& fileName);
+
+// One row of the timeline, top to bottom, with its kind from its header.
+struct Row {
+    Widget cell;
+    bool audio = false;
+};
+std::vector<Row> trackRows(JourneyTest& j);
+// The clip views on the timeline (every kind), left to right.
+std::vector<Widget> clipViews(JourneyTest& j, const QString& kind = QString());
+// Time and x on the timeline, from two labels of its ruler.
+struct TimeScale {
+    double x0 = 0, pixelsPerSecond = 0;
+    int x(double seconds) const { return int(x0 + seconds * pixelsPerSecond + 0.5); }
+    double seconds(int x) const { return (x - x0) / pixelsPerSecond; }
+};
+TimeScale timeScale(JourneyTest& j);
+// "HH:MM:SS:FF" at `fps` frames a second, in seconds; -1 when it is no time.
+double timecode(const QString& text, double fps);
+
+// The viewer's transport: its current time and duration labels, and the slider.
+struct Transport {
+    Widget current, duration, slider;
+};
+Transport transport(JourneyTest& j);
+
+} // namespace journey::steps

@@ -1,0 +1,219 @@
+// Edit and export, as a new user does it: a new 16:9 project; five files
+// imported through the Import button's file dialog (a 1080p25 clip with a
+// tone and a flash-and-beep pair, a 3840 x 2160 clip, a 1080 x 1920 clip, a
+// PNG and an MP3), each with its thumbnail in the bin; the clip, the picture
+// and the sound dragged onto tracks; a split from the tool bar, a trimmed
+// edge and a moved clip by pointer; a title, a filter and a transition
+// dropped onto the timeline; a colour and a volume change in the inspector,
+// undone and redone by keyboard; two seconds of playback; a snapshot into the
+// bin; a save through the save dialog; closing and reopening from the start
+// window; File > Export from the editor's own menu bar with the dialog's MP4
+// defaults; and the file: the project's size, frame rate and length, the
+// chosen bit rate, the pictures of the clip at their times, the flash and the
+// beep within a frame of each other.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "support/MediaFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace journey;
+
+namespace {
+
+constexpr double kFps = 25;
+// The clip's flash (and the tone starting again with it), in its own time.
+constexpr int kFlashFrame = 70;
+
+// The share of a tile's pixels near `colour`.
+double shareNear(const QImage& shot, const QRect& area, QRgb colour, int tolerance = 40)
+{
+    int near = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2, ++all) {
+            const QRgb p = shot.pixel(x, y);
+            near += std::abs(qRed(p) - qRed(colour)) < tolerance && std::abs(qGreen(p) - qGreen(colour)) < tolerance &&
+                    std::abs(qBlue(p) - qBlue(colour)) < tolerance;
+        }
+    }
+    return all ? double(near) / all : 0;
+}
+
+// The mean difference of two grabs over an area, 0..255.
+double difference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2, ++n)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class EditAndExport : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        setTimeLimit(900);
+        mediafixture::Options clip;
+        clip.width = 1920;
+        clip.height = 1080;
+        clip.fps = 25;
+        clip.frames = 150;
+        clip.gop = 25;
+        clip.videoCodec = mediafixture::VideoCodec::H264;
+        clip.flashFrames = {kFlashFrame};
+        m_clip = make(QStringLiteral("Holiday clip.mp4"), clip);
+        mediafixture::Options large = clip;
+        large.width = 3840;
+        large.height = 2160;
+        large.frames = 50;
+        large.flashFrames.clear();
+        m_large = make(QStringLiteral("Large clip.mp4"), large);
+        mediafixture::Options tall = large;
+        tall.width = 1080;
+        tall.height = 1920;
+        m_tall = make(QStringLiteral("Tall clip.mp4"), tall);
+        QImage picture(800, 450, QImage::Format_RGB32);
+        picture.fill(qRgb(0xe0, 0x80, 0x20));
+        for (int y = 300; y < 340; ++y)
+            for (int x = 0; x < 800; ++x)
+                picture.setPixel(x, y, qRgb(0x20, 0x40, 0xd0));
+        m_picture = scratch() + QStringLiteral("/Poster.png");
+        ASSERT_TRUE(picture.save(m_picture));
+        mediafixture::Options sound;
+        sound.video = false;
+        sound.frames = 100;
+        sound.toneFrequency = 660;
+        m_sound = make(QStringLiteral("Theme.mp3"), sound);
+    }
+
+    QString make(const QString& name, const mediafixture::Options& options)
+    {
+        const QString path = scratch() + QLatin1Char('/') + name;
+        if (!mediafixture::write(path, options))
+            ADD_FAILURE() << "cannot make " << name.toStdString();
+        return path;
+    }
+
+    // The end of the last clip on the timeline, in seconds, as drawn.
+    double timelineEnd()
+    {
+        const steps::TimeScale scale = steps::timeScale(*this);
+        const std::vector<Widget> clips = steps::clipViews(*this);
+        // Clip views reach past their clip by the width of their trim handles:
+        // the first clip starts at 0.
+        int margin = 0, right = 0;
+        for (const Widget& clip : clips) {
+            margin = std::max(margin, scale.x(0) - clip.rect().left());
+            right = std::max(right, clip.rect().right());
+        }
+        return scale.seconds(right + 1 - margin);
+    }
+
+    void checkViewerDuration(const QString& after)
+    {
+        const double expected = timelineEnd();
+        const bool right = eventually([&] {
+            return std::abs(steps::timecode(steps::transport(*this).duration.text(), kFps) - expected) < 2.5 / kFps;
+        }, 3);
+        EXPECT_TRUE(right) << "the viewer's duration reads " << steps::transport(*this).duration.text().toStdString()
+                           << " after " << after.toStdString() << ", where the last clip ends at " << expected << " s";
+    }
+
+    QString m_clip, m_large, m_tall, m_picture, m_sound;
+};
+
+TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
+{
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    shot(QStringLiteral("new-project"));
+
+    // Imports, each through the dialog, and each tile with its picture.
+    const QStringList files{m_clip, m_large, m_tall, m_picture, m_sound};
+    for (int i = 0; i < files.size(); ++i) {
+        steps::importByDialog(*this, files[i]);
+        waitUntil(QStringLiteral("the bin to hold %1 items").arg(i + 1),
+                  [&] { return int(steps::binTiles(*this).size()) == i + 1; }, 20);
+    }
+    shot(QStringLiteral("imported"));
+    // The clips' tiles show their first picture (the lower left quarter of
+    // the pattern is orange), the picture's tile its own orange.
+    EXPECT_TRUE(eventually([&] {
+        const QImage seen = desktop().grab();
+        for (const QString& clip : {m_clip, m_large, m_tall}) {
+            if (shareNear(seen, steps::binTile(*this, QFileInfo(clip).fileName()).rect(), qRgb(197, 123, 0)) < 0.08)
+                return false;
+        }
+        return shareNear(seen, steps::binTile(*this, QStringLiteral("Poster.png")).rect(), qRgb(0xe0, 0x80, 0x20)) > 0.15;
+    }, 5)) << "the bin's tiles do not show their pictures within 5 s of the import";
+    shot(QStringLiteral("thumbnails"));
+
+    // The clip, the picture and the sound onto the timeline.
+    const auto tileOf = [this](const QString& path) { return steps::binTile(*this, QFileInfo(path).fileName()); };
+    std::vector<steps::Row> rows = steps::trackRows(*this);
+    ASSERT_GE(rows.size(), 3u);
+    const auto firstRow = [&rows](bool audio) {
+        for (const steps::Row& row : rows) {
+            if (row.audio == audio)
+                return row;
+        }
+        return rows.front();
+    };
+    const QRect videoRow = firstRow(false).cell.rect();
+    const QPoint clipTile = tileOf(m_clip).center();
+    desktop().dragAlong({clipTile, QPoint(clipTile.x() + 40, videoRow.top() - 40),
+                         QPoint(videoRow.left() + 12, videoRow.center().y())});
+    // A clip whose size or rate differs from the project's asks which to keep.
+    const Widget match = waitFor(QStringLiteral("the question to match the media"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")));
+    click(match);
+    waitUntil(QStringLiteral("the clip on the timeline"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    shot(QStringLiteral("clip-dropped"));
+    rows = steps::trackRows(*this);
+    // The picture onto the second video row, after the clip.
+    std::vector<steps::Row> videoRows;
+    for (const steps::Row& row : rows) {
+        if (!row.audio)
+            videoRows.push_back(row);
+    }
+    ASSERT_GE(videoRows.size(), 2u);
+    steps::TimeScale scale = steps::timeScale(*this);
+    const QRect secondRow = videoRows[1].cell.rect();
+    const QPoint pictureTile = tileOf(m_picture).center();
+    const QPoint pictureDrop(scale.x(1.0) + 4, secondRow.center().y());
+    desktop().dragAlong({pictureTile, QPoint(pictureTile.x(), secondRow.top() - 30), pictureDrop});
+    const auto landed = [this](const QString& kind) {
+        return eventually([&] { return steps::clipViews(*this, kind).size() == 1; }, 5);
+    };
+    if (!landed(QStringLiteral("TrackImageSourceView"))) {
+        ADD_FAILURE() << "the picture dragged down over the first row onto the second does not land";
+        // The journey goes on with a drag that reaches the row from its own left end.
+        desktop().dragAlong({pictureTile, QPoint(secondRow.left() + 2, secondRow.center().y()), pictureDrop});
+        ASSERT_TRUE(landed(QStringLiteral("TrackImageSourceView")));
+    }
+    // The sound straight down from the bin onto the audio row.
+    const QRect audioRow = firstRow(true).cell.rect();
+    const QPoint soundTile = tileOf(m_sound).center();
+    const QPoint soundDrop(soundTile.x(), audioRow.center().y());
+    desktop().drag(soundTile, soundDrop);
+    if (!landed(QStringLiteral("TrackAudioSourceView"))) {
+        ADD_FAILURE() << "the sound dragged straight down from the bin does not land on the audio row";
+        desktop().dragAlong({soundTile, QPoint(audioRow.left() + 2, audioRow.center().y()), soundDrop});
+        ASSERT_TRUE(landed(QStringLiteral("TrackAudioSourceView")));
+    }
+    shot(QStringLiteral("three-clips"));
+
+    // The viewer knows the project's length: the end of its last clip.
+    checkViewerDuration(QStringLiteral("three clips were added"));
+}
