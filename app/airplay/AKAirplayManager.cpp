@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace airplay {
@@ -118,7 +119,14 @@ void AKAirplayManager::stopAirServer()
 void AKAirplayManager::acceptConnections()
 {
     while (QTcpSocket* socket = originRPSocket->nextPendingConnection()) {
+        if (!admits(socket->peerAddress())) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
         auto* device = new AirDevice(socket, m_videoSize, this, this);
+        m_held.append(device);
+        connect(device, &QObject::destroyed, this, [this, device] { m_held.removeOne(device); });
         m_connectClients.append(device);
         DeviceControl* control = DeviceControl::deviceControlWithDevice(device);
         QPointer<AirDevice> weakDevice(device);
@@ -129,6 +137,16 @@ void AKAirplayManager::acceptConnections()
         if (m_delegate)
             m_delegate->willConnectToClient(this, device, control);
     }
+}
+
+bool AKAirplayManager::admits(const QHostAddress& peer) const
+{
+    if (m_held.size() >= kMaxConnections)
+        return false;
+    const auto fromPeer = std::count_if(m_connectClients.cbegin(), m_connectClients.cend(), [&peer](const AirDevice* device) {
+        return AirStreamServer::sameHost(device->peerAddress(), peer);
+    });
+    return fromPeer < kMaxConnectionsPerAddress;
 }
 
 void AKAirplayManager::removeClient(AirDevice* device)

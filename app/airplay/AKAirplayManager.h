@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QHostAddress;
 class QTcpServer;
 
 namespace airplay {
@@ -53,6 +54,11 @@ class AKAirplayManager : public QObject
     Q_OBJECT
 public:
     static constexpr quint16 kFirstListenPort = 5001;
+    // Connections held at once: in all, closing ones included until they are released
+    // (a while after they closed), and open ones from one address. A connection beyond
+    // either is closed at once; the connections being served stay.
+    static constexpr int kMaxConnections = 64;
+    static constexpr int kMaxConnectionsPerAddress = 8;
 
     // The one receiver, made on the first call (on the main thread).
     static AKAirplayManager* manager();
@@ -93,11 +99,14 @@ private:
     AKAirplayManager();
     ~AKAirplayManager() override;
     void acceptConnections();
+    bool admits(const QHostAddress& peer) const;
 
     AKAirplayManagerDelegate* m_delegate = nullptr;
     QSizeF m_videoSize;
     QString m_name;
     QList<AirDevice*> m_connectClients;
+    // Every connection not yet released, closed ones included.
+    QList<AirDevice*> m_held;
     QTcpServer* originRPSocket = nullptr;
     std::unique_ptr<AirServicePublisher> m_publisher;
 };

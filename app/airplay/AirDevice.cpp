@@ -35,15 +35,27 @@ QString macColonText()
 } // namespace
 
 AirDevice::AirDevice(QTcpSocket* socket, QSizeF videoSize, AKAirplayManager* manager, QObject* parent)
-    : QObject(parent), m_socket(socket), m_manager(manager), m_videoSize(videoSize)
+    : QObject(parent), m_socket(socket), m_manager(manager), m_videoSize(videoSize), m_peerAddress(socket->peerAddress())
 {
     const AirReceiverIdentity* identity = AirReceiverIdentity::shared();
     Q_ASSERT(identity);
     m_rsaTools = std::make_unique<RSATools>(*identity);
     m_socket->setParent(this);
+    // What the connection holds is bounded until it pairs: its socket's buffer, a head
+    // and a short body, for a few seconds.
+    m_socket->setReadBufferSize(64 * 1024);
+    m_reader.setMaxBodyLength(kUnpairedMaxBodyLength);
     m_readTimeout.setSingleShot(true);
     m_readTimeout.setInterval(kReadTimeoutMs);
     connect(&m_readTimeout, &QTimer::timeout, this, [this] { socketClosing(QStringLiteral("read timed out")); });
+    m_readTimeout.start();
+    m_pairingTimeout.setSingleShot(true);
+    m_pairingTimeout.setInterval(kPairingTimeoutMs);
+    connect(&m_pairingTimeout, &QTimer::timeout, this, [this] {
+        if (!m_rsaTools->isVerified())
+            socketClosing(QStringLiteral("not paired in time"));
+    });
+    m_pairingTimeout.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &AirDevice::readRequests);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { socketClosing({}); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -90,6 +102,7 @@ void AirDevice::close()
         return;
     m_closed = true;
     m_readTimeout.stop();
+    m_pairingTimeout.stop();
     if (m_deviceControl)
         m_deviceControl->close();
     m_socket->disconnect(this);
@@ -116,12 +129,12 @@ void AirDevice::socketClosing(const QString& error)
 
 void AirDevice::readRequests()
 {
-    m_readTimeout.stop();
     m_reader.append(m_socket->readAll());
     while (!m_closed) {
         const auto request = m_reader.takeRequest();
         if (!request)
             break;
+        m_readTimeout.start();
         handleRequest(*request);
     }
     // A length that is negative, not a number or too large loses the stream's framing:
@@ -178,6 +191,8 @@ void AirDevice::answerPairVerify(const AirRequest& request)
         refuse(AirData::kAuthorizationRequired, request);
         return;
     }
+    m_pairingTimeout.stop();
+    m_reader.setMaxBodyLength(AirRequest::kMaxContentLength);
     sendData(AirData::okResponse(AirData::withHeaders(AirData::commonHeaders(request, 0), {{"Content-Type", kOctetStream}})));
 }
 

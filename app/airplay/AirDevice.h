@@ -7,6 +7,7 @@
 #include "airplay/AirRequestReader.h"
 #include "airplay/RSATools.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -40,8 +41,14 @@ class AirDevice : public QObject
 {
     Q_OBJECT
 public:
-    // A silent sender is dropped this long after its last answer.
+    // A connection is dropped when it has sent no complete request this long after
+    // its acceptance, its last request or its last answer: part of a request is not
+    // enough to keep it.
     static constexpr int kReadTimeoutMs = 5000;
+    // A connection that has not paired (pair-verify) this long after its acceptance is dropped.
+    static constexpr int kPairingTimeoutMs = 10000;
+    // Before pairing, bodies are at most this long: no request of an unpaired sender needs more.
+    static constexpr qsizetype kUnpairedMaxBodyLength = 64 * 1024;
     // A closed connection leaves the manager's list at once and is released this much later.
     static constexpr int kReleaseDelayMs = 3000;
 
@@ -50,6 +57,8 @@ public:
     ~AirDevice() override;
 
     QTcpSocket* socket() const { return m_socket; }
+    // The sender's address, kept after the connection ends.
+    QHostAddress peerAddress() const { return m_peerAddress; }
     AirDeviceDelegate* delegate() const { return m_delegate; }
     void setDelegate(AirDeviceDelegate* delegate) { m_delegate = delegate; }
     DeviceControl* deviceControl() const { return m_deviceControl.get(); }
@@ -89,8 +98,10 @@ private:
     QSizeF m_videoSize;
     QString m_name;
     QString m_model;
+    QHostAddress m_peerAddress;
     AirRequestReader m_reader;
     QTimer m_readTimeout;
+    QTimer m_pairingTimeout;
     bool m_closed = false;
 };
 

@@ -1,7 +1,5 @@
 #include "airplay/AirRequestReader.h"
 
-#include <algorithm>
-
 namespace {
 
 const QByteArray kHeadEnd = QByteArrayLiteral("\r\n\r\n");
@@ -41,7 +39,7 @@ std::optional<AirRequest> AirRequestReader::takeRequest()
         const auto found = headers.constFind(QStringLiteral("Content-Length"));
         if (found != headers.cend()) {
             const auto length = AirRequest::parseContentLength(*found);
-            if (!length) {
+            if (!length || *length > m_maxBodyLength) {
                 refuse();
                 return std::nullopt;
             }

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <optional>
 
 class AirRequestReader
@@ -18,13 +19,16 @@ public:
     // A head is a few lines: one longer than this is not a request.
     static constexpr qsizetype kMaxHeadLength = 16 * 1024;
 
+    // The longest body taken, at most AirRequest::kMaxContentLength (the default).
+    void setMaxBodyLength(qsizetype length) { m_maxBodyLength = std::min(length, AirRequest::kMaxContentLength); }
+
     // Appends received bytes; ignored once the stream was refused.
     void append(const QByteArray& bytes);
     // The next complete request, or nullopt when more bytes are needed or the stream
     // was refused.
     std::optional<AirRequest> takeRequest();
-    // A head without a usable Content-Length (negative, not a number, over
-    // AirRequest::kMaxContentLength) or a head longer than kMaxHeadLength: the
+    // A head without a usable Content-Length (negative, not a number, over the
+    // longest body) or a head longer than kMaxHeadLength: the
     // connection answers with an error and closes, since the stream's framing is lost.
     bool refused() const { return m_refused; }
     // Bytes received and not yet handed out.
@@ -39,6 +43,7 @@ private:
     // The request in hand once its head is read: the head's length (-1 before) and the body's.
     qsizetype m_headLength = -1;
     qsizetype m_bodyLength = 0;
+    qsizetype m_maxBodyLength = AirRequest::kMaxContentLength;
     // How far the buffer was searched for the blank line.
     qsizetype m_searched = 0;
     int m_headsRead = 0;

@@ -17,9 +17,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <malloc.h>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define AIR_TEST_SANITIZED_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define AIR_TEST_SANITIZED_HEAP 1
+#endif
+#ifdef AIR_TEST_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace airplay;
 using testsupport::AirTestSender;
@@ -34,6 +52,18 @@ QImage imageOf(const media::PixelBufferPtr& picture)
     const QImage view(picture->baseAddress(), picture->width(), picture->height(), int(picture->bytesPerRow()),
                       QImage::Format_RGB32);
     return view.copy();
+}
+
+// The bytes the process's heap holds (the sanitizers' allocator keeps freed blocks
+// aside for a while, so its own count is read there).
+size_t heapInUse()
+{
+#ifdef AIR_TEST_SANITIZED_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 // What the session hands out on the stream's thread.
@@ -202,6 +232,99 @@ TEST_F(AirMirroring, RefusesOversizedAndLyingPacketsAndKeepsServingTheSender)
     const auto still = onSenderThread([&] { return sender.request("POST /feedback RTSP/1.0"); });
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->ok());
+}
+
+// Peers that open connections and send half a request head, short or long, from 50
+// addresses while the paired sender mirrors: each is closed, at once beyond the
+// receiver's connection limits or at its time limit for a first request, and what
+// they made the receiver hold is let go, while the sender's pictures and requests
+// go on being served.
+TEST_F(AirMirroring, HalfSentHeadsAreClosedInTimeAndLetGoWhileThePairedSenderStreams)
+{
+    const H264TestStream stream = H264TestStream::make(336, 190, 40, 5);
+    ASSERT_EQ(stream.accessUnits.size(), 40) << "libx264 is missing";
+    AirTestSender sender;
+    const qint64 connectionID = 0x3c0ffee;
+    const quint16 dataPort = setUpMirroring(sender, connectionID);
+    ASSERT_NE(dataPort, 0);
+    AirDevice* device = deviceNamed(QStringLiteral("Test Sender (loopback)"));
+    ASSERT_TRUE(device);
+    std::atomic<int> pictures{0};
+    device->deviceControl()->setVideoBufferHander([&](DeviceControl*, const media::PixelBufferPtr&) { ++pictures; });
+
+    // The sender mirrors 20 pictures a second, over and over, and keeps its control
+    // connection alive with a request a second, until told to stop.
+    const auto keys = sender.mirrorKeys(connectionID, 356.19);
+    AesCtrStream cipher;
+    cipher.setKey(keys.first, keys.second);
+    std::atomic<bool> stop{false};
+    auto streaming = std::async(std::launch::async, [&] {
+        const int fd = AirTestSender::connectStream(dataPort);
+        bool served = fd >= 0 && AirTestSender::sendAll(fd, AirTestSender::mirrorPacket(1, stream.codecPayload()));
+        for (int i = 0; served && !stop; ++i) {
+            served = AirTestSender::sendAll(
+                fd, AirTestSender::mirrorPacket(0, encrypted(cipher, stream.accessUnits.at(i % stream.accessUnits.size()))));
+            if (i % 20 == 19) {
+                const auto answer = sender.request("POST /feedback RTSP/1.0");
+                served = served && answer && answer->ok();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return served;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pictures >= 20; }, 60));
+    const size_t heapBefore = heapInUse();
+
+    const QByteArray shortHalf = "SETUP rtsp://127.0.0.1/4101 RTSP/1.0\r\nCSeq: 3\r\nContent-Le";
+    const QByteArray longHalf = "GET /info RTSP/1.0\r\nX-Filler: " + QByteArray(12 * 1024, 'f');
+    const int peers = 500;
+    // Opened, and closed by the receiver within its time limit.
+    auto flood = std::async(std::launch::async, [&] {
+        std::vector<int> fds;
+        for (int i = 0; i < peers; ++i) {
+            const QByteArray source = "127.0.0." + QByteArray::number(2 + i / 10);
+            const int fd = AirTestSender::connectStream(port, source.constData());
+            if (fd < 0)
+                continue;
+            const QByteArray& half = i % 2 ? longHalf : shortHalf;
+            // A peer already closed refuses the bytes.
+            (void)::send(fd, half.constData(), size_t(half.size()), MSG_NOSIGNAL);
+            fds.push_back(fd);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AirDevice::kReadTimeoutMs + 5000);
+        int closed = 0;
+        for (const int fd : fds) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+            timeval wait{time_t(std::max<qint64>(left.count(), 1) / 1000000), suseconds_t(std::max<qint64>(left.count(), 1) % 1000000)};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            char byte = 0;
+            const ssize_t got = ::recv(fd, &byte, 1, 0);
+            closed += got == 0 || (got < 0 && errno == ECONNRESET);
+        }
+        // Kept open on this side: only the receiver's own closing lets go of what it held.
+        return std::make_pair(fds, closed);
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return flood.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120));
+    const auto [fds, closed] = flood.get();
+    const int picturesAfterFlood = pictures;
+    // Closed connections are released a while after they close.
+    testsupport::pumpMainFor((AirDevice::kReleaseDelayMs + 1000) / 1000.0);
+    const size_t heapAfter = heapInUse();
+    for (const int fd : fds)
+        ::close(fd);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pictures >= picturesAfterFlood + 20; }, 60));
+    stop = true;
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return streaming.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+
+    EXPECT_EQ(int(fds.size()), peers);
+    EXPECT_EQ(closed, peers);
+    EXPECT_LE(double(heapAfter), double(heapBefore) * 1.1) << heapBefore << " bytes before, " << heapAfter << " after";
+    EXPECT_TRUE(streaming.get()) << "the paired sender was not served throughout";
+    EXPECT_EQ(manager->connectClients(), QList<AirDevice*>{device});
 }
 
 TEST(AirMirrorReader, CutsPacketsAcrossReadsAndRefusesOversizedHeads)

@@ -21,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -269,6 +271,41 @@ TEST_F(AirReceiverLoopback, ListsSendersInOrderAndDropsASilentOne)
     ASSERT_EQ(manager->connectClients().size(), 1);
     EXPECT_EQ(manager->connectClients().at(0), delegate.willConnect.at(1));
     EXPECT_TRUE(onSenderThread([&] { return first.receiverClosed(); }));
+}
+
+TEST_F(AirReceiverLoopback, TakesAFewConnectionsAnAddressAndClosesThoseThatDoNotPairInTime)
+{
+    // Eight connections from one address are served; a ninth is closed at once, and
+    // another address is still served.
+    std::vector<std::unique_ptr<AirTestSender>> crowd;
+    for (int i = 0; i < AKAirplayManager::kMaxConnectionsPerAddress; ++i) {
+        crowd.push_back(std::make_unique<AirTestSender>());
+        ASSERT_TRUE(onSenderThread([&] {
+            const auto answer = crowd.back()->connectTo(port, "127.0.0.3") ? crowd.back()->request("OPTIONS * RTSP/1.0")
+                                                                           : std::nullopt;
+            return answer && answer->ok();
+        })) << i;
+    }
+    AirTestSender ninth, elsewhere, paired;
+    EXPECT_TRUE(onSenderThread([&] { return ninth.connectTo(port, "127.0.0.3") && ninth.receiverClosed(); }));
+    ASSERT_TRUE(onSenderThread([&] { return elsewhere.connectTo(port, "127.0.0.4") && elsewhere.request("OPTIONS * RTSP/1.0"); }));
+    ASSERT_TRUE(onSenderThread([&] { return paired.connectTo(port) && paired.pairSetup() && paired.pairVerify(); }));
+
+    // Talking does not keep a connection that has not paired past its time limit; the
+    // paired one is served on, and the silent crowd is gone after its read time-out.
+    const auto start = std::chrono::steady_clock::now();
+    bool elsewhereServed = true;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(AirDevice::kPairingTimeoutMs + 1500)) {
+        ASSERT_TRUE(onSenderThread([&] { return paired.request("POST /feedback RTSP/1.0"); }));
+        elsewhereServed = elsewhereServed && onSenderThread([&] { return elsewhere.request("POST /feedback RTSP/1.0").has_value(); });
+        testsupport::pumpMainFor(0.5);
+    }
+    EXPECT_FALSE(elsewhereServed);
+    EXPECT_TRUE(onSenderThread([&] { return elsewhere.receiverClosed(); }));
+    for (const auto& sender : crowd)
+        EXPECT_TRUE(onSenderThread([&] { return sender->receiverClosed(); }));
+    ASSERT_EQ(manager->connectClients().size(), 1);
+    EXPECT_TRUE(manager->connectClients().at(0)->rsaTools().isVerified());
 }
 
 TEST(AirReceiverPorts, ListeningSearchSkipsTakenPortsAndStopsAtTheLast)

@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace testsupport {
@@ -166,7 +167,7 @@ bool AirTestSender::receiverClosed()
         return true;
     char byte;
     const ssize_t n = ::recv(m_fd, &byte, 1, 0);
-    return n == 0;
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 bool AirTestSender::pairSetup()

@@ -48,7 +48,7 @@ public:
     // the connection or did not answer within the time-out).
     std::optional<Response> exchange(const QByteArray& bytes);
     std::optional<Response> request(const QByteArray& firstLine, Headers headers = {}, const QByteArray& body = {});
-    // True when the receiver has closed the connection (reading gives end of file).
+    // True when the receiver has closed the connection (reading gives end of file, or the connection was reset).
     bool receiverClosed();
 
     bool pairSetup();
