@@ -2,6 +2,7 @@
 
 #include "media/TLMediaModel.h"
 #include "editor/EditViewController.h"
+#include "media/FileDragModel.h"
 #include "editor/EditTimelinePane.h"
 #include "editor/EditViewerPane.h"
 #include "editor/EditWindow.h"
@@ -235,6 +236,9 @@ void EditLibraryReports::librarySourceListViewDidAddSticker(LibrarySourceListVie
 void EditLibraryReports::librarySourceListViewDidAddFile(LibrarySourceListView*, const ResourceDragModel& item)
 {
     addAtPlayhead(item);
+    // A stock file added joins the media bin too, where the project's other media are.
+    if (const auto* file = item.model() ? dynamic_cast<const FileDragModel*>(item.model().get()) : nullptr)
+        editor_->importStockFile(*file);
 }
 
 void EditLibraryReports::effectListViewDidAddedMaskFilter(EffectListView*, const ResourceDragModel& item)

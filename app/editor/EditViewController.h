@@ -290,6 +290,11 @@ public:
                            double startTime);
     // A dropped or added file: a stock item waits for its download and is added from the project's copy.
     void addFileDragModel(const FileDragModel& file, const std::shared_ptr<VETrackItem>& track, double startTime);
+    // A downloaded stock file as the project keeps it: copied into the project folder, in a folder of its
+    // stock kind. Empty (and said) when the copy fails; the path itself for a file from elsewhere.
+    QString stockFileInProject(const QString& path);
+    // A stock file into the media bin's folder, from the project's copy, once it is downloaded.
+    void importStockFile(const FileDragModel& file);
     void addSoundWithPath(const QString& filePath, const QString& fileName, const std::shared_ptr<VETrackItem>& track,
                           double startTime);
     void addMosicSource();
@@ -412,6 +417,7 @@ public:
     // The folder new items go into: the sidebar's, else the stored, else "Project Media".
     std::shared_ptr<TLFolder> importTargetFolder() const;
     void mediaListViewDidImportFiles(MediaListView* view, const QList<QUrl>& urls) override;
+    void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
     // At most one item for the file; none when the folder has it already or an image reads as empty.
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
     // Probes the item, then every waiting one; `completion` runs once the queue is done. A request

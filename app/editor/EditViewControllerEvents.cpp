@@ -90,6 +90,17 @@ void EditViewController::thirdSourceDownloadFinishNoti(const QVariantMap& object
     const QString filePath = object.value(QStringLiteral("filePath")).toString();
     if (filePath.isEmpty())
         return;
+    // Every wait of the media bin for this file ends: the file comes in once, or the failed download is let be.
+    const auto forBin = [&](const QVariant& entry) {
+        const QVariantMap map = entry.toMap();
+        return map.value(QStringLiteral("toMediaBin")).toBool() &&
+               map.value(QStringLiteral("filePath")).toString() == filePath;
+    };
+    if (std::any_of(waitingAddSources_.begin(), waitingAddSources_.end(), forBin)) {
+        waitingAddSources_.removeIf(forBin);
+        if (QFileInfo::exists(filePath))
+            importStockFile(FileDragModel::modelFromThirdSource(filePath, false));
+    }
     const auto found = std::find_if(waitingAddSources_.begin(), waitingAddSources_.end(), [&](const QVariant& entry) {
         return entry.toMap().value(QStringLiteral("filePath")).toString() == filePath;
     });

@@ -11,6 +11,9 @@
 #include "editor/EditWindow.h"
 #include "editor/MediaThumbnailPass.h"
 
+#include "media/FileDragModel.h"
+#include "stock/ThirdSourceManager.h"
+
 #include "Core/Export/VEConvert.h"
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Project/VEProject.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -210,6 +214,46 @@ void EditViewController::mediaListViewDidImportFiles(MediaListView*, const QList
         reloadMediaSourceInfo(needFetchMediaSources_.front(), [] {});
     else
         mediaListViewDidImportFileFinish(mediaListView_);
+}
+
+QString EditViewController::stockFileInProject(const QString& path)
+{
+    const QFileInfo downloaded(path);
+    const QString downloads = QDir(ThirdSourceManager::manager().rootFolder()).absolutePath() + QLatin1Char('/');
+    if (!project_ || !downloaded.absoluteFilePath().startsWith(downloads))
+        return path;
+    // The project keeps its own copy, in a folder of the stock kind, so its package is whole.
+    const QDir folder(QDir(project_->projectPath()).filePath(downloaded.absoluteDir().dirName() + QStringLiteral("/texture")));
+    const QString copy = folder.filePath(downloaded.fileName());
+    // A copy already there is this same download.
+    if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
+        QFile::remove(copy);
+        showToast(QStringLiteral("The file could not be copied into the project."));
+        return {};
+    }
+    return copy;
+}
+
+void EditViewController::importStockFile(const FileDragModel& file)
+{
+    if (!project_ || !file.isThirdSource || file.filePath.isEmpty())
+        return;
+    if (!QFileInfo::exists(file.filePath)) {
+        // Into the bin once its download is there.
+        waitingAddSources_.append(QVariantMap{{QStringLiteral("filePath"), file.filePath},
+                                              {QStringLiteral("dragModel"), file.info()},
+                                              {QStringLiteral("toMediaBin"), true}});
+        ThirdSourceManager::manager().downloadSourceModelWithPath(file.filePath);
+        return;
+    }
+    const QString copy = stockFileInProject(file.filePath);
+    if (!copy.isEmpty())
+        mediaListViewDidImportFiles(mediaListView_, {QUrl::fromLocalFile(copy)});
+}
+
+void EditViewController::mediaListViewDidDropStockFile(MediaListView*, const FileDragModel& file)
+{
+    importStockFile(file);
 }
 
 void EditViewController::createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder)

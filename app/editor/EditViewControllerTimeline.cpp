@@ -499,21 +499,11 @@ void EditViewController::addFileDragModel(const FileDragModel& file, const std::
         ThirdSourceManager::manager().downloadSourceModelWithPath(path);
         return;
     }
-    const QFileInfo downloaded(path);
-    const QString downloads = QDir(ThirdSourceManager::manager().rootFolder()).absolutePath() + QLatin1Char('/');
-    if (file.isThirdSource && project_ && downloaded.absoluteFilePath().startsWith(downloads)) {
-        // The project keeps its own copy, in a folder of the stock kind, so its package is whole.
-        const QString kind = downloaded.absoluteDir().dirName();
-        const QDir folder(QDir(project_->projectPath()).filePath(kind + QStringLiteral("/texture")));
-        const QString copy = folder.filePath(downloaded.fileName());
-        // A copy already there is this same download.
-        if (!QFileInfo::exists(copy) && (!QDir().mkpath(folder.path()) || !QFile::copy(path, copy))) {
-            QFile::remove(copy);
-            showToast(QStringLiteral("The file could not be copied into the project."));
+    if (file.isThirdSource) {
+        path = stockFileInProject(path);
+        if (path.isEmpty())
             return;
-        }
-        path = copy;
-        if (kind == QLatin1String("GIPHYModel"))
+        if (QFileInfo(path).absoluteDir().path().endsWith(QLatin1String("/GIPHYModel/texture")))
             role = 2;
     }
     addSourceFilePath(path, role, track, time);

@@ -835,10 +835,19 @@ void MediaListView::showDeviceNotConnectWindow()
     alert->open();
 }
 
+std::shared_ptr<FileDragModel> MediaListView::stockPayload(const QMimeData* data)
+{
+    auto file = std::dynamic_pointer_cast<FileDragModel>(DragModel::fromMimeData(data));
+    return file && file->isThirdSource && !file->filePath.isEmpty() ? file : nullptr;
+}
+
 bool MediaListView::acceptsDrag(const QMimeData* data) const
 {
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         return false;
+    // Of the editor's own payloads only a stock file comes into the bin: the others are already in it, or no file.
+    if (stockPayload(data))
+        return true;
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return false;
     // Only the first file decides; the others are judged at the drop.
@@ -892,6 +901,13 @@ void MediaListView::dropEvent(QDropEvent* event)
     m_empty->setIsDragFileEnter(false);
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         return;
+    if (const auto stock = stockPayload(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        if (m_delegate)
+            m_delegate->mediaListViewDidDropStockFile(this, *stock);
+        return;
+    }
     // Each file is judged by its extension alone; a folder by its name's. A
     // relative address names no file anywhere: it is refused, and said.
     QList<QUrl> files;

@@ -19,6 +19,7 @@
 class CustomMenu;
 class DeviceAlertWindow;
 class FileRelocateWindow;
+struct FileDragModel;
 class MediaEmptyView;
 class MediaListViewDelegate;
 class MediaThumbPreview;
@@ -192,6 +193,8 @@ private:
     // Whether a drag carries a file of an importable type first; the bin's
     // own payloads carry none.
     bool acceptsDrag(const QMimeData* data) const;
+    // The stock file a drag carries (a stock browser's tile), if it carries one.
+    static std::shared_ptr<FileDragModel> stockPayload(const QMimeData* data);
     std::shared_ptr<TLMediaSource> sourceAt(int row) const;
     bool gridMouseEvent(QMouseEvent* event);
     bool listMouseEvent(QMouseEvent* event);

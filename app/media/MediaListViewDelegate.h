@@ -45,6 +45,8 @@ public:
     // Just before the bin's context menu opens (the editor pauses its viewer).
     virtual void mediaListViewDidRightMouseDown(MediaListView*) {}
     virtual void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>&) {}
+    // A stock browser's tile dropped on the bin: its file joins the bin once it is downloaded.
+    virtual void mediaListViewDidDropStockFile(MediaListView*, const FileDragModel&) {}
     // 1 screen, 2 camera, 4 iOS device, 8 audio.
     virtual void mediaListViewDidChooseRecordWithType(MediaListView*, int /*type*/, const MediaRecordDevice&) {}
     // "Learn More" in the alert that no iOS device is connected.

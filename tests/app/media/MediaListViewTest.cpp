@@ -923,12 +923,18 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
 {
     struct Importer : ListRecorder {
         std::vector<QStringList> imports;
+        QStringList stockDrops;
         void mediaListViewDidImportFiles(MediaListView*, const QList<QUrl>& urls) override
         {
             QStringList list;
             for (const QUrl& u : urls)
                 list << u.fileName();
             imports.push_back(list);
+        }
+        void mediaListViewDidDropStockFile(MediaListView*, const FileDragModel& file) override
+        {
+            EXPECT_TRUE(file.isThirdSource);
+            stockDrops << file.filePath;
         }
     } editor;
     MediaListView view;
@@ -975,6 +981,14 @@ TEST_F(MediaBin, DropsTakeSupportedFilesOnlyAndNeverInTheFavourites)
 
     std::unique_ptr<QMimeData> payload(FileDragModel::modelFromSource(*view.sourceArrM().front()).mimeData());
     EXPECT_FALSE(enter(payload.get())) << "the bin's own payload carries no file";
+
+    // A stock browser's tile, downloaded or not, comes in as a copy; the editor fetches and imports it.
+    const QString notYet = dir.filePath(QStringLiteral("ThirdSourceDownload/PexelsModel/3184291.jpeg"));
+    std::unique_ptr<QMimeData> stock(FileDragModel::modelFromThirdSource(notYet, false).mimeData());
+    EXPECT_TRUE(enter(stock.get()));
+    drop(stock.get());
+    ASSERT_EQ(editor.stockDrops, QStringList{notYet});
+    EXPECT_EQ(editor.imports.size(), 1u) << "a stock tile is not a file drop";
 
     // A relative address names no file: it is refused with a message naming it, the others still come in.
     QMimeData mixed;

@@ -4,6 +4,7 @@
 // project. With TAVLO_SHOT_DIR set each step's window is saved there.
 #include "app/stock/StockServerStub.h"
 
+#include "stock/StockServiceClient.h"
 #include "stock/ThirdSourceManager.h"
 #include "stock/ThirdSourceView.h"
 
@@ -13,6 +14,7 @@
 #include "editor/EditViewController.h"
 #include "editor/EditWindow.h"
 #include "media/FileDragModel.h"
+#include "media/MediaListView.h"
 #include "media/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -22,6 +24,9 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -180,6 +185,104 @@ TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
     controller->setSourceType(1);
     testsupport::pumpMainFor(0.5);
     save(controller->editWindow(), "stock-media-bin");
+    delete controller;
+}
+
+TEST(StockInEditor, TheAddButtonAndADropOnTheBinBringAStockItemIntoTheMediaBin)
+{
+    StockServerStub stub;
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(Service::Pexels));
+    defaults.setObject(QStringLiteral("test-key"), StockServiceSettings::apiKeyKey(Service::Pexels));
+    stub.route("/thumb.png", StockStubReply{200, "image/png", pngBytes(QColor(90, 90, 200), QSize(160, 90))});
+    stub.route("/harbour.png", StockStubReply{200, "image/png", pngBytes(QColor(200, 60, 30), QSize(640, 360))});
+    stub.route("/market.png", StockStubReply{200, "image/png", pngBytes(QColor(30, 160, 90), QSize(360, 640))});
+    stub.route("/v1/curated", [&stub](const StockStubRequest& r) {
+        QJsonArray items;
+        if (r.query("page") == QLatin1String("1"))
+            for (const char* name : {"harbour", "market"})
+                items.append(QJsonObject{{"id", QStringLiteral("77%1").arg(QLatin1String(name).size())},
+                                         {"width", 640},
+                                         {"height", 360},
+                                         {"src", QJsonObject{{"small", stub.url("/thumb.png")},
+                                                             {"large", stub.url(QStringLiteral("/%1.png").arg(QLatin1String(name)))}}}});
+        StockStubReply reply;
+        reply.body = QJsonDocument(QJsonObject{{"photos", items}}).toJson();
+        return reply;
+    });
+
+    // The process's client may hold an earlier test's lists: this browser asks afresh.
+    StockServiceClient& pexels = StockServiceClient::client(ThirdSourceModel::Kind::Pexels);
+    pexels.defaultImages.clear();
+    pexels.defaultVideos.clear();
+    pexels.searchDatas.clear();
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Stock to bin"));
+    ASSERT_TRUE(project);
+    VEUndoRedoManager::shareInstance().clearActions();
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.3);
+    controller->setSourceType(1); // the bin, with its folder
+    testsupport::pumpMainFor(0.2);
+    MediaListView* bin = controller->mediaListView();
+    ASSERT_TRUE(bin);
+    controller->setSourceType(2);
+    controller->librarySourceView()->setResourceListType(8);
+    controller->librarySourceViewDidSelectListType(controller->librarySourceView(), 8);
+    ThirdSourceView* browser = controller->librarySourceListView()->thirdSourceView();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return browser->tiles().size() == 2; }, 10));
+    const auto inBin = [&](const QString& name) {
+        for (const auto& item : ProjectEditorState::of(*project).mediaSources)
+            if (item && QFileInfo(item->filePath).fileName() == name)
+                return item;
+        return std::shared_ptr<TLMediaSource>();
+    };
+    const QString projectFolder = QDir(project->projectPath()).absolutePath();
+
+    // The add button of a downloaded tile: a clip at the playhead, and the item in the bin.
+    ThirdSourceItem* first = browser->tiles().at(0);
+    const auto harbour = first->sourceModel();
+    const QString harbourName = QFileInfo(ThirdSourceManager::manager().localFilePathForModel(harbour)).fileName();
+    first->simulateEnter();
+    first->clickAdd(); // downloads
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ThirdSourceManager::manager().isSourceModelDownloaded(harbour); }, 10));
+    testsupport::pumpMainFor(0.2);
+    ThirdSourceItem* ready = browser->tiles().at(0);
+    ready->simulateEnter();
+    ASSERT_EQ(ready->buttonImage(), QStringLiteral("ic_file_add"));
+    const size_t clips = project->assetClips().size();
+    ready->clickAdd();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return inBin(harbourName) && controller->needFetchMediaSources().empty(); }, 10));
+    EXPECT_EQ(project->assetClips().size(), clips + 1);
+    // The bin's item is the project's own copy, not the download a removal from the Download list deletes.
+    EXPECT_TRUE(QFileInfo(inBin(harbourName)->filePath).absoluteFilePath().startsWith(projectFolder))
+        << inBin(harbourName)->filePath.toStdString();
+    EXPECT_EQ(inBin(harbourName)->sourceType, 2);
+
+    // A tile not yet downloaded, dragged onto the bin: fetched, then in the bin.
+    ThirdSourceItem* second = browser->tiles().at(1);
+    const auto market = second->sourceModel();
+    const QString marketName = QFileInfo(ThirdSourceManager::manager().localFilePathForModel(market)).fileName();
+    ASSERT_FALSE(ThirdSourceManager::manager().isSourceModelDownloaded(market));
+    ASSERT_TRUE(second->simulateDrag({10, 10}, {30, 10}));
+    std::unique_ptr<QMimeData> payload(second->lastDragModel()->mimeData());
+    controller->setSourceType(1);
+    testsupport::pumpMainFor(0.2);
+    const QPoint inside = bin->rect().center();
+    QDragEnterEvent enter(inside, Qt::CopyAction | Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bin, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(inside), Qt::CopyAction | Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bin, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return inBin(marketName) && controller->needFetchMediaSources().empty(); }, 10));
+    EXPECT_TRUE(QFileInfo(inBin(marketName)->filePath).absoluteFilePath().startsWith(projectFolder));
+    EXPECT_EQ(inBin(marketName)->sourceSize, QSizeF(360, 640));
+    EXPECT_EQ(project->assetClips().size(), clips + 1) << "a drop on the bin adds no clip";
+    EXPECT_TRUE(controller->waitingAddSources().isEmpty());
     delete controller;
 }
 
