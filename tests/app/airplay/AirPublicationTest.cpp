@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -108,6 +109,9 @@ TEST(AirServicePublication, PublishesBothServicesUnderTheNameWithTheirRecords)
 
     const QString name = QStringLiteral("Tavlo Editor (Mia's desk 2)");
     AKAirplayManager* manager = AKAirplayManager::manager();
+    ASSERT_FALSE(manager->isRunning()) << "an earlier test left the receiver started";
+    // Stopped however the test ends: the next test starts its own.
+    const auto stop = qScopeGuard([manager] { manager->stopAirServer(); });
     ASSERT_TRUE(manager->startAirPlayForSize(QSizeF(1920, 1080), name));
     ServiceBrowser browser({QStringLiteral("_raop._tcp"), QStringLiteral("_airplay._tcp")});
     ASSERT_TRUE(browser.connected());

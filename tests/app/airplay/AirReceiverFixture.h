@@ -64,6 +64,7 @@ protected:
         const QByteArray bus = "unix:path=" + QFile::encodeName(testsupport::sandboxFolder()) + "/no-system-bus";
         setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.constData(), 1);
         manager = AKAirplayManager::manager();
+        ASSERT_FALSE(manager->isRunning()) << "an earlier test left the receiver started";
         manager->setDelegate(&delegate);
         ASSERT_TRUE(manager->startAirPlayForSize(QSizeF(1280, 720), QStringLiteral("Tavlo Editor (test host)")));
         port = manager->port();

@@ -6,6 +6,8 @@
 
 #include "shell/ShellServices.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 using testsupport::AirTestSender;
@@ -14,6 +16,11 @@ using testsupport::onSenderThread;
 TEST(AirShellReceiver, ListsConnectedSendersAndStopsWithNothingListening)
 {
     ::AKAirplayManager& shell = ::AKAirplayManager::manager();
+    // Stopped however the test ends: the next test starts its own.
+    const auto stop = qScopeGuard([&shell] {
+        shell.stopAirPlay();
+        shell.setConnectionHander(nullptr);
+    });
     QList<QString> told;
     shell.setConnectionHander([&](const std::shared_ptr<::AirDevice>& device) {
         told.append(device ? device->name : QStringLiteral("-"));

@@ -1,7 +1,10 @@
 #pragma once
 // A private avahi daemon on a private message bus for as long as the object lives:
-// DBUS_SYSTEM_BUS_ADDRESS points at the bus, so the receiver's publisher and the
-// test's own browser reach this daemon and never the machine's. Where the process
+// the bus serves the address DBUS_SYSTEM_BUS_ADDRESS names (the test main points it
+// at a socket of the test's own that nobody else serves), so the receiver's
+// publisher and the test's own browser reach this daemon and never the machine's.
+// libdbus reads that address once per process: a bus at another address would go
+// unseen by a process that used the system bus before. Where the process
 // may make namespaces (as root) the daemon runs in a network namespace of its own,
 // whose loopback carries all its traffic, with a private runtime folder, so it meets
 // neither the machine's daemon nor its network; elsewhere it answers on the
@@ -24,7 +27,11 @@ public:
     AvahiTestServer()
     {
         m_folder = testsupport::makeTempFolder(QStringLiteral("avahi"));
-        const QString socket = m_folder + QStringLiteral("/bus");
+        const QByteArray own = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        const QString socket = own.startsWith("unix:path=") ? QFile::decodeName(own.mid(10))
+                                                            : m_folder + QStringLiteral("/bus");
+        // A bus of an earlier test may have left its socket behind.
+        QFile::remove(socket);
         if (!writeFile(QStringLiteral("bus.conf"),
                        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -57,6 +64,7 @@ public:
             return;
         }
         m_address = "unix:path=" + QFile::encodeName(socket);
+        m_previousAddress = own;
         setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.constData(), 1);
 
         const QString daemon = QStringLiteral("exec '%1' -f '%2/avahi.conf' --no-drop-root --no-chroot --no-rlimits")
@@ -103,7 +111,12 @@ public:
                 process->waitForFinished(2000);
             }
         }
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (!m_address.isEmpty()) {
+            if (m_previousAddress.isEmpty())
+                unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+            else
+                setenv("DBUS_SYSTEM_BUS_ADDRESS", m_previousAddress.constData(), 1);
+        }
     }
 
     bool isRunning() const { return m_running; }
@@ -120,6 +133,7 @@ private:
 
     QString m_folder;
     QByteArray m_address;
+    QByteArray m_previousAddress;
     QByteArray m_log;
     QProcess m_bus;
     QProcess m_avahi;
