@@ -602,6 +602,7 @@ void ScreenRecorder::pauseRecording()
     else if (!m_encoder)
         return;
     m_isPaused = true;
+    m_pausedAtTI = nowSeconds();
 }
 
 void ScreenRecorder::resumeRecording()
@@ -613,9 +614,8 @@ void ScreenRecorder::resumeRecording()
     } else if (m_audioOutput || m_encoder) {
         if (m_audioOutput)
             m_audioOutput->resumeRecording();
-        // The frame clock restarts, so the pause leaves neither a gap nor a burst.
-        m_startFrameIndex = m_frameIndex;
-        m_startTI = nowSeconds();
+        // The frame clock leaves the pause out, so it leaves neither a gap nor a burst.
+        m_pausedTI += nowSeconds() - m_pausedAtTI;
     } else {
         return;
     }
@@ -751,14 +751,15 @@ void ScreenRecorder::recordScreen()
     QObject::connect(m_timer, &QTimer::timeout, [this] { timerAction(); });
     m_timer->start();
     m_hiddenReported = false;
-    processImage();
-    m_startFrameIndex = m_frameIndex;
     m_startTI = nowSeconds();
+    m_pausedTI = 0;
+    processImage();
 }
 
 void ScreenRecorder::timerAction()
 {
-    if (double(m_fps) * (nowSeconds() - m_startTI) >= double(m_frameIndex - m_startFrameIndex))
+    // Picture n is due n / fps seconds of running time (pauses left out) after the first.
+    if (double(m_fps) * (nowSeconds() - m_startTI - m_pausedTI) >= double(m_frameIndex + 1))
         processImage();
 }
 
@@ -784,6 +785,11 @@ void ScreenRecorder::processImage()
         return;
     if (m_frameIndex == -1 && hidden)
         return; // the recording does not start with an empty frame
+    if (m_frameIndex == -1) {
+        // The movie starts with its first picture: the running time counts from here.
+        m_startTI = nowSeconds();
+        m_pausedTI = 0;
+    }
     ++m_frameIndex;
     const auto time = foundation::MediaTime::make(m_frameIndex * 100, int32_t(m_fps * 100));
     if (m_cpBuffer)

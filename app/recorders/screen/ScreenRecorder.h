@@ -251,8 +251,10 @@ private:
     std::shared_ptr<AVEncoder> m_encoder;
     QTimer* m_timer = nullptr;
     int64_t m_frameIndex = -1;
-    int64_t m_startFrameIndex = 0;
+    // The first picture's time, and the pauses since (seconds of the wall clock).
     double m_startTI = 0;
+    double m_pausedTI = 0;
+    double m_pausedAtTI = 0;
     bool m_hiddenReported = false;
 
     bool m_isRecording = false;

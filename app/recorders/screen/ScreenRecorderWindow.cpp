@@ -910,8 +910,24 @@ void ScreenRecorderWindow::updateClock()
     m_timeLabel->setText(timeLineText(seconds, m_recordDuration));
     m_rcTimeLbl->setText(m_timeLabel->text());
     TavloStatusBar::statusBar().updateRecordTime(shownSeconds(seconds, m_recordDuration), 1);
-    if (m_recordDuration > 0 && seconds >= m_recordDuration && m_recorder->isRecording())
-        recordAction(); // the length limit ends the recording
+    if (m_recordDuration <= 0 || !m_recorder->isRecording() || m_recorder->isPaused())
+        return;
+    // The length limit ends the recording: at its time, not at the tick after it.
+    const double left = double(m_recordDuration) - double(m_recorder->duration());
+    if (left <= 0) {
+        recordAction();
+    } else if (left < 2.0 * m_clock->interval() / 1000 && !m_limitArmed) {
+        m_limitArmed = true;
+        QPointer<ScreenRecorderWindow> self(this);
+        QTimer::singleShot(int(std::ceil(left * 1000)), Qt::PreciseTimer, this, [self] {
+            if (!self)
+                return;
+            self->m_limitArmed = false;
+            if (self->m_recorder && self->m_recorder->isRecording() && !self->m_recorder->isPaused() &&
+                double(self->m_recorder->duration()) >= double(self->m_recordDuration) - 0.002)
+                self->recordAction();
+        });
+    }
 }
 
 void ScreenRecorderWindow::recordingFinished(const QUrl& video, const QUrl& audio, const QString& error)

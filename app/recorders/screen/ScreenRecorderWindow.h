@@ -258,6 +258,7 @@ private:
     QLabel* m_timeLabel = nullptr;
     QPointer<TimerView> m_timerView;
     QTimer* m_clock = nullptr;
+    bool m_limitArmed = false; // a timer waits for the length limit's moment
 
     QWidget* m_qualityRow = nullptr;
     SizeInputView* m_widthInput = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/AssetReader.h"
 #include "support/MediaFixture.h"
+#include "support/ToneShare.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,50 @@ TEST(AudioMixManager, ASegmentPlaysTheShorterOfItsFileAndItsLength)
         const Exported result = run(mixer);
         ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         EXPECT_NEAR(double(decode(out).size()) / 44100, c.expected, 0.03) << c.duration;
+    }
+}
+
+// A segment cut shorter than its file, followed at once by another, stops at
+// its length to within one coded frame of sound (1024 samples, the most the
+// coder smears an edge): its tone is gone right after the cut and the next
+// segment's is there, though its file goes on for another 0.75 s.
+TEST(AudioMixManager, ACutSegmentFollowedAtOnceStopsAtItsLength)
+{
+    const QString first = tone("cut-first", 2.0, 440);
+    const QString second = tone("cut-second", 1.5, 1000);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const QString out = testsupport::makeTempFolder(QStringLiteral("mix")) + QStringLiteral("/cut.m4a");
+    auto mixer = AudioMixManager::initWithAudioPath(out);
+    const double cut = 1.25;
+    mixer->addAudioTrackWithFile(first, 0, cut);
+    mixer->addAudioTrackWithFile(second, cut, 1.5);
+    const Exported result = run(mixer);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    const std::vector<float> sound = decode(out);
+    const double frame = 1024.0 / 44100;
+    EXPECT_NEAR(double(sound.size()) / 44100, cut + 1.5, frame);
+    const auto window = [&](double from, double to) {
+        return std::vector<float>(sound.begin() + std::ptrdiff_t(from * 44100),
+                                  sound.begin() + std::ptrdiff_t(std::min(to * 44100, double(sound.size()))));
+    };
+    const struct {
+        double from, to, first, second; // the window and the share each tone must pass (or stay under, when negative)
+    } windows[] = {
+        {cut - frame - 0.05, cut - frame, 0.99, -0.001},
+        {cut + frame, cut + frame + 0.05, -0.001, 0.99},
+    };
+    for (const auto& w : windows) {
+        const std::vector<float> part = window(w.from, w.to);
+        const double a = testsupport::toneShare(part, 440, 44100), b = testsupport::toneShare(part, 1000, 44100);
+        if (w.first > 0)
+            EXPECT_GT(a, w.first) << w.from;
+        else
+            EXPECT_LT(a, -w.first) << w.from;
+        if (w.second > 0)
+            EXPECT_GT(b, w.second) << w.from;
+        else
+            EXPECT_LT(b, -w.second) << w.from;
     }
 }
 

@@ -9,6 +9,9 @@
 #include "recorders/screen/ScreenRecordAccessable.h"
 #include "recorders/screen/ScreenRecorderWindow.h"
 #include "recorders/screen/SelectRectView.h"
+#include "recorders/devices/RecordTimerWindow.h"
+#include "shell/GeneralSettings.h"
+#include "uikit/BasePopView.h"
 
 #include "Core/Project/VEProject.h"
 #include "editor/EditViewController.h"
@@ -38,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
@@ -47,6 +51,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -520,6 +525,62 @@ TEST_F(ScreenCaptureOnX, AKilledSoundServerEndsTheRecordingAndNamesTheSource)
     const MovieFacts movie = readMovie(result->video.toLocalFile());
     EXPECT_NEAR(movie.lastFrameTime, 3.0, 0.5);
     EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.5);
+}
+
+// A length limit of 3 s, chosen in the window's schedule, ends the recording
+// 3 s after it started by the clock while every processor is busy (the
+// pictures written fall behind then, and once counted the time).
+TEST_F(ScreenCaptureOnX, ALengthLimitEndsTheRecordingOnTimeOnABusyMachine)
+{
+    GeneralSettings::defaults().setShowTimerAnimated(false);
+    ScreenRecorderWindow window;
+    Recorded result;
+    window.setComplention([&](const QUrl& video, const QUrl& audio, const QString& error) {
+        result.done = true;
+        result.video = video;
+        result.audio = audio;
+        result.error = error;
+    });
+    window.start();
+    window.recorder()->setDefaultSavePath(folder);
+    ASSERT_TRUE(window.picker());
+    window.picker()->selectCropRect(QRectF(100, 120, 640, 400));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isVisible(); }, 5));
+    window.scheduleButton()->click();
+    RecordTimerWindow* schedule = RecordTimerWindow::window();
+    ASSERT_TRUE(schedule->isVisible());
+    schedule->durationOpenAction();
+    schedule->customAction();
+    schedule->hourPopView()->setIndexOfSelected(0);
+    schedule->minPopView()->setIndexOfSelected(0);
+    schedule->secPopView()->setIndexOfSelected(3);
+    schedule->doneBtn()->click();
+    ASSERT_EQ(window.recordDuration(), 3);
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&busy] {
+            volatile uint64_t spin = 0;
+            while (busy.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    window.recordButton()->click();
+    const bool ended = testsupport::pumpMainUntil([&] { return result.done; }, 30);
+    busy = false;
+    for (std::thread& t : load)
+        t.join();
+    GeneralSettings::defaults().setShowTimerAnimated(true);
+    ASSERT_TRUE(ended) << "the limit did not end the recording";
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    const MovieFacts movie = readMovie(result.video.toLocalFile());
+    EXPECT_EQ(movie.size, QSize(640, 400));
+    // The sound runs with the recording's clock from its start to its stop.
+    EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.1);
+    EXPECT_GT(movie.frames, 0);
+    EXPECT_LE(movie.lastFrameTime, 3.0 + 0.1);
+    std::printf("limit 3 s on a busy machine: %.3f s of sound, %d pictures, the last at %.3f s\n",
+                double(movie.sound.size()) / 44100, movie.frames, movie.lastFrameTime);
 }
 
 // The X server's pointer, as the picture-in-picture tip reads it for presses

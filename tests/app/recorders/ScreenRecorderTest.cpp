@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -185,6 +186,9 @@ TEST(ScreenRecorderRules, CropInTopLeftPixels)
         {second, QRectF(10, 24, 300, 200), QRect(1930, 800, 300, 200)},
         {second, QRectF(), QRect(1920, 0, 1280, 1024)},
         {retina, QRectF(10, 20, 300, 200), QRect(3220, 1360, 600, 400)},
+        // Past the display's edges: cut to the display.
+        {main, QRectF(1800, 1000, 300, 200), QRect(1800, 0, 120, 80)},
+        {second, QRectF(-50, -30, 200, 100), QRect(1920, 954, 150, 70)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScreenRecorder::cropRectInPixels(c.crop, c.display), c.pixels) << c.crop.x() << "," << c.crop.y();
@@ -402,6 +406,36 @@ TEST_F(ScreenRecorderStates, WindowRecordingWaitsForBothSides)
     EXPECT_EQ(failed->error, QStringLiteral("source gone"));
     EXPECT_FALSE(failed->video.isEmpty());
     EXPECT_TRUE(failed->audio.isEmpty());
+}
+
+// A window recorded through the frame encoder, paused for a while and
+// resumed: its pictures follow the running time (the pause left out), and
+// none pile up after the pause to make up for it.
+TEST_F(ScreenRecorderStates, AWindowPausedAndResumedHasThePicturesOfItsRunningTime)
+{
+    recorder->setFps(10);
+    ASSERT_TRUE(recorder->startSessionWithWindow(42, {}, false, {}, {}));
+    auto c = record();
+    QElapsedTimer running;
+    running.start();
+    testsupport::pumpMainFor(1.0);
+    recorder->pauseRecording();
+    double ran = running.elapsed() / 1000.0;
+    testsupport::pumpMainFor(1.5);
+    const int64_t beforeResume = recorder->frameIndex();
+    recorder->resumeRecording();
+    running.restart();
+    testsupport::pumpMainFor(0.25);
+    // A quarter of a second after the resume: its own pictures, not the pause's 15 as well.
+    EXPECT_LE(recorder->frameIndex() - beforeResume, int64_t(std::ceil(running.elapsed() / 100.0)) + 1);
+    testsupport::pumpMainFor(0.75);
+    recorder->stopRecording();
+    ran += running.elapsed() / 1000.0;
+    settle(c);
+    const int pictures = *rig.frames;
+    EXPECT_LE(pictures, int(std::ceil(ran * 10)) + 1) << "ran " << ran << " s";
+    EXPECT_GE(pictures, int(ran * 10 * 0.8)) << "ran " << ran << " s";
+    EXPECT_NEAR(recorder->duration(), double(pictures - 1) / 10, 1e-6);
 }
 
 TEST_F(ScreenRecorderStates, HiddenWindowTakesNoFirstFrameAndIsReportedOnce)
