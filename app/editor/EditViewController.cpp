@@ -323,6 +323,9 @@ void EditViewController::addNotification()
             if (const auto model = note.objectAs<VEUndoRedoModel>())
                 self->replayTrackTransitionStep(*model);
             self->afterEdit();
+            // The replay (observing before this) has changed the project: its working folder is
+            // rewritten as after any edit; some steps set the clips' values without the edit service.
+            self->project_->save(true);
         },
         nullptr, this);
     center.addObserver(

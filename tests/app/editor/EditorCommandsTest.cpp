@@ -49,6 +49,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -345,6 +346,29 @@ QString projectState(const VEProject& project)
     return parts.join(QLatin1Char('\n'));
 }
 
+// The working folder's "data.plist" as the scheduled rewrites left it, without its time stamps.
+QString folderText(VEProject& project)
+{
+    project.flushScheduledSaves();
+    QFile file(QDir(project.projectPath()).filePath(QStringLiteral("data.plist")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 2; i >= 0; --i)
+        if (lines[i].contains(QLatin1String("<key>modifyTime</key>")) ||
+            lines[i].contains(QLatin1String("<key>modifyVersion</key>")))
+            lines.remove(i, 2);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Whether the working folder holds the project as it is now: a rewrite was scheduled since it changed.
+bool folderIsCurrent(VEProject& project)
+{
+    const QString scheduled = folderText(project);
+    project.save();
+    return !scheduled.isEmpty() && scheduled == folderText(project);
+}
+
 TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStartAndTheEnd)
 {
     using Edit = std::function<void(EditViewController&, const std::shared_ptr<VESource>&)>;
@@ -403,8 +427,10 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
             history.undo();
             EXPECT_EQ(projectState(*project), before);
             EXPECT_GT(timeline->reloads, reloads);
+            EXPECT_TRUE(folderIsCurrent(*project)) << "the undo's rewrite of the working folder";
             history.redo();
             EXPECT_EQ(projectState(*project), edited);
+            EXPECT_TRUE(folderIsCurrent(*project)) << "the redo's rewrite of the working folder";
             history.undo();
             ASSERT_EQ(projectState(*project), before);
         }
