@@ -1139,6 +1139,17 @@ void EditViewController::closeWindowWithComplention(std::function<void(bool)> co
             completion(false);
         return;
     }
+    // A running recording keeps the editor open, with nothing saved or asked (its close button,
+    // the close command, another project opened in its place, a quit): its recorder window
+    // comes to the front.
+    if (QWidget* recording = recordingWindow()) {
+        recording->showNormal();
+        recording->raise();
+        recording->activateWindow();
+        if (completion)
+            completion(false);
+        return;
+    }
     previewViewPause();
     // Every edit is in the working folder before it is compared, packed or dropped.
     saveIfChanged();

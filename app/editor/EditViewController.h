@@ -649,6 +649,9 @@ public:
     // through `recordingDidFinish`. The status item's pause and stop reach the window.
     void screenRecord();
     ScreenRecorderWindow* screenRecordWindow() const;
+    // The first open recorder window that records now, in the order screen, camera, sound,
+    // device, mirroring; none when no recording runs. The editor does not close while one does.
+    QWidget* recordingWindow() const;
     // The camera recording the media bin asks for, the same way through the camera recorder window.
     void cameraRecord();
     // Opens the mirroring recorder for a connected sender; false when it is gone.
@@ -912,6 +915,8 @@ private:
     QStringList deviceNodes_;
     void registerDeviceNotifications();
     QPointer<AudioRecorderWindow> audioRecordWindow_;
+    // Every recorder window opened from this editor, in the order they opened.
+    QList<QPointer<QWidget>> recorderWindows_;
     void placeSoundRecording(const QString& path);
     // True when this call starts a gesture: state 1, or an end that came without its begin.
     bool gestureBegins(int state);

@@ -312,6 +312,25 @@ ScreenRecorderWindow* EditViewController::screenRecordWindow() const
     return screenRecordWindow_;
 }
 
+QWidget* EditViewController::recordingWindow() const
+{
+    QWidget* found = nullptr;
+    int foundRank = 0;
+    for (const QPointer<QWidget>& window : recorderWindows_) {
+        const auto* recorder = dynamic_cast<const Recorder*>(window.data());
+        if (!recorder || !recorder->isRecording())
+            continue;
+        // Screen (1), camera (2), sound (8), device and mirroring (4), as the close asks them.
+        const int kind = window->property("recorderKind").toInt();
+        const int rank = kind == 1 ? 1 : kind == 2 ? 2 : kind == 8 ? 3 : 4;
+        if (!found || rank < foundRank) {
+            found = window;
+            foundRank = rank;
+        }
+    }
+    return found;
+}
+
 void EditViewController::screenRecord()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecScr"), std::nullopt);
@@ -367,6 +386,8 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
                                             std::function<void()> start)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProperty("recorderKind", kind);
+    recorderWindows_.append(window);
     setRecodeType(recodeType_ | kind);
     // The device recorder shows another device's screen: the editor stays where it is.
     EditWindow* editor = kind == 4 ? nullptr : editWindow();
@@ -425,6 +446,8 @@ void EditViewController::audioRecord()
     }
     AudioRecorderWindow* window = AudioRecorderWindow::window();
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProperty("recorderKind", 8);
+    recorderWindows_.append(window);
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     audioRecordWindow_ = window;
     QPointer<EditViewController> self(this);

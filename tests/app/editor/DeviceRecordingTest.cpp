@@ -5,6 +5,7 @@
 
 #include "app/editor/ActionFakePanes.h"
 #include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
 
 #include "editing/VEUndoRedoManager.h"
 #include "media/TLMediaSource.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,16 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     window->recordAction();
     ASSERT_TRUE(window->isRecording());
     ASSERT_TRUE(state.recording);
+    // While it records the editor stays open, asked to close by the flow or by its window.
+    EXPECT_EQ(controller.recordingWindow(), window);
+    std::optional<bool> outcome;
+    controller.closeWindowWithComplention([&](bool closed) { outcome = closed; });
+    EXPECT_EQ(outcome, false);
+    controller.editWindow()->close();
+    testsupport::pumpMainFor(0.05);
+    EXPECT_FALSE(controller.isClosed());
+    EXPECT_EQ(EditViewController::currentEditViewController(), &controller);
+    EXPECT_TRUE(window->isVisible());
     const QString movie = folder + QStringLiteral("/take.mp4");
     ASSERT_TRUE(mediafixture::write(movie));
     window->finishWithComplention({});
