@@ -1033,9 +1033,34 @@ void EditViewController::backgroundCommand()
         topBar_->checkHander(true);
 }
 
+void EditViewController::forgetClipsOutOfProject()
+{
+    if (!project_)
+        return;
+    const VESourceList all = project_->allSources();
+    auto gone = [&all](const std::shared_ptr<VESource>& clip) {
+        return clip && std::find(all.begin(), all.end(), clip) == all.end();
+    };
+    auto& multi = VESourceMultiSelectManager::sourceMultiSelectManager();
+    SourceList kept = multi.currentSelectSources();
+    const bool selectionLeft = std::erase_if(kept, gone) > 0 ||
+        std::any_of(selectSources_.begin(), selectSources_.end(), gone);
+    if (selectionLeft) {
+        multi.setCurrentSelectSources(kept);
+        setSelectSources(kept);
+        if (viewerPane_)
+            viewerPane_->selectSources(kept);
+    }
+    if (gone(currentSource_))
+        setCurrentSource(nullptr);
+    if (inspectorPane_ && gone(inspectorPane_->source()))
+        inspectorPane_->setSource(nullptr);
+}
+
 void EditViewController::afterEdit()
 {
     reloadData();
+    forgetClipsOutOfProject();
     if (project_ && viewerPane_) {
         viewerPane_->updateProjectDuration(project_->duration());
         seekViewerToPlayhead();

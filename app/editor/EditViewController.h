@@ -795,6 +795,9 @@ private:
     void removeSourceEffects(const std::shared_ptr<VESource>& source);
     void removeAllKeyframeWithSource(const std::shared_ptr<VESource>& source);
     void changeSourcesVisible(const std::shared_ptr<VESource>& clicked);
+    // Drops the clips that are no longer in the project (an add undone, a delete) from the
+    // selection, the current clip, the viewer's and the inspector's, so no edit reaches them.
+    void forgetClipsOutOfProject();
     // Lets the engine's panes go of the project before the store touches its folder.
     void releasePanes();
     // Adds the time since the editor was last bound (or saved) to the project's edit time.

@@ -407,6 +407,7 @@ void EditViewController::refreshAfterDelete(const SourceList& deleted, const Sou
     updateSelectSource();
     if (selectSources_.empty() && inspectorPane_)
         inspectorPane_->setSource(nullptr);
+    forgetClipsOutOfProject();
     projectSourceInfoDidUpdate();
     viewerPane_->updateProjectDuration(project_->duration());
     previewViewPause();

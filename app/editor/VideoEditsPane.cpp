@@ -124,6 +124,20 @@ void VideoEditsPane::finishEditing()
         m_view->finishEditing();
 }
 
+bool VideoEditsPane::reachable() const
+{
+    if (!m_controller)
+        return false;
+    const auto shown = source();
+    if (!shown)
+        return true;
+    const auto project = m_controller->project();
+    if (!project)
+        return false;
+    const auto all = project->allSources();
+    return std::find(all.begin(), all.end(), shown) != all.end();
+}
+
 bool VideoEditsPane::videoEditsViewIsEditBackgroundInfo(VideoEditsView*)
 {
     return m_controller && m_controller->editToolBar() && m_controller->editToolBar()->isOperationEditing(11);
@@ -132,7 +146,7 @@ bool VideoEditsPane::videoEditsViewIsEditBackgroundInfo(VideoEditsView*)
 void VideoEditsPane::videoEditsViewDidUpdateTextSourceString(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                              const QString& text, int state)
 {
-    if (!clip)
+    if (!clip || !reachable())
         return;
     if (state == 1) {
         m_typedClip = clip;
@@ -150,42 +164,42 @@ void VideoEditsPane::videoEditsViewDidUpdateTextSourceString(VideoEditsView*, co
 void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceStrength(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  double strength, int state)
 {
-    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && m_controller)
+    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && reachable())
         m_controller->videoEditsViewDidUpdateMosaicSourceStrength(mosaic, strength, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateMosaicSourceType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              int32_t mosaicType)
 {
-    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && m_controller)
+    if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(clip); mosaic && reachable())
         m_controller->videoEditsViewDidUpdateMosaicSourceType(mosaic, mosaicType);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceGainInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            unsigned band, double position, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceGainInfo(clip, int(band), position, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceGainType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            int32_t preset)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceGainType(clip, preset);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRebackWithType(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  unsigned code)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(code));
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                          double volume, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceVolume(clip, volume, state);
 }
 
@@ -193,61 +207,61 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointVolumeInfo(VideoEditsV
                                                                      const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                      double volume, bool needUndo, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateKeyFramesPointVolumeInfo(point, volume, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidAddVolumeKeyFramesPoint(VideoEditsView*,
                                                               const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidAddVolumeKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidRemoveVolumeKeyFramesPoint(VideoEditsView*,
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidRemoveVolumeKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceFadeStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              int status)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceFadeStatus(clip, status);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceFadeTime(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            double seconds, int status, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceFadeTime(clip, seconds, status, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoice(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceBackNoice(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceBackNoiceLevel(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  int level, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceBackNoiceLevel(clip, level, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourcePitchStatus(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourcePitchStatus(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourcePitchValue(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              double position, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourcePitchValue(clip, position, state);
 }
 
@@ -255,7 +269,7 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRenderParameterInfo(VideoEdits
                                                                       const std::shared_ptr<VESource>& clip,
                                                                       unsigned renderType, double fraction, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceRenderParameterInfo(clip, int(renderType), fraction, state);
 }
 
@@ -263,7 +277,7 @@ void VideoEditsPane::videoEditsViewDidRebackSourceRenderParameterInfo(VideoEdits
                                                                       const std::shared_ptr<VESource>& clip,
                                                                       unsigned renderType)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidRebackSourceRenderParameterInfo(clip, int(renderType));
 }
 
@@ -271,28 +285,28 @@ void VideoEditsPane::videoEditsViewDidTransitionDurationChanged(VideoEditsView*,
                                                                 const std::shared_ptr<VETrackTransition>& transition,
                                                                 double duration, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidTransitionDurationChanged(transition, duration, state);
 }
 
 void VideoEditsPane::videoEditsViewDidTransitionDurationReback(VideoEditsView*,
                                                                const std::shared_ptr<VETrackTransition>& transition)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidTransitionDurationReback(transition);
 }
 
 void VideoEditsPane::videoEditsViewDidTransitionVisiableStatusUpdate(
     VideoEditsView*, const std::shared_ptr<VETrackTransition>& transition)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidTransitionVisiableStatusUpdate(transition);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteTransition(VideoEditsView*,
                                                        const std::shared_ptr<VETrackTransition>& transition)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidDeleteTransition(transition);
 }
 
@@ -300,34 +314,34 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceTransitionDuration(VideoEditsV
                                                                      const std::shared_ptr<VESource>& clip,
                                                                      unsigned side, double seconds, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTransitionDuration(clip, side, seconds, state);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteSourceTransition(VideoEditsView*, int64_t side)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidDeleteSourceTransition(side);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceHeadTranstionVisiableStatusUpdated(VideoEditsView*,
                                                                                const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, false);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceTailTranstionVisiableStatusUpdated(VideoEditsView*,
                                                                                const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSourceTransitionVisiableStatusUpdated(clip, true);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceLocationInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                QPointF location, int state)
 {
-    if (!m_controller)
+    if (!reachable())
         return;
     m_controller->videoEditsViewDidUpdateSourceLocationInfo(clip, location, state);
     redrawViewer(m_controller, state);
@@ -337,14 +351,14 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointLocationInfo(VideoEdit
                                                                        const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                        QPointF location, bool needUndo, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, location, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceScalePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              QPointF scale, const QRectF& baseFrame, int state)
 {
-    if (!m_controller)
+    if (!reachable())
         return;
     m_controller->videoEditsViewDidUpdateSourceScalePoint(clip, scale, baseFrame, state);
     redrawViewer(m_controller, state);
@@ -354,14 +368,14 @@ void VideoEditsPane::videoEditsViewDidUpdateKeyFramesPointScalePoint(VideoEditsV
                                                                      const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                      QPointF startScale, bool needUndo, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateKeyFramesPointScalePoint(point, startScale, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                              double degrees, int state)
 {
-    if (!m_controller)
+    if (!reachable())
         return;
     m_controller->videoEditsViewDidUpdateSourceRotateInfo(clip, degrees, state);
     redrawViewer(m_controller, state);
@@ -370,88 +384,88 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceRotateInfo(VideoEditsView*, co
 void VideoEditsPane::videoEditsViewDidUpdateRotateKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
                                                            double degrees, bool needUndo, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateRotateKeyPoint(point, degrees, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceOpacityInfo(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                               double opacity, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceOpacityInfo(clip, opacity, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateOpacityKeyPoint(VideoEditsView*, const std::shared_ptr<VEKeyFramesPoint>& point,
                                                             double opacity, bool needUndo, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateOpacityKeyPoint(point, opacity, needUndo, state);
 }
 
 void VideoEditsPane::videoEditsViewEditSourceAddNewKeyframePoint(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point, int type)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewEditSourceAddNewKeyframePoint(clip, point, type);
 }
 
 void VideoEditsPane::videoEditsViewDidTransfromHorizontalMirrorChanged(VideoEditsView*,
                                                                        const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidTransfromHorizontalMirrorChanged(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidTransfromVerticalMirrorChanged(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidTransfromVerticalMirrorChanged(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceWithTextAlignment(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, int64_t alignment)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceWithTextAlignment(clip, alignment);
 }
 
 void VideoEditsPane::videoEditsViewDidSelectTextColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSelectTextColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTextStrokeColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextBackgroundColor(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const QColor& color)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTextBackgroundColor(clip, color);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextLineHeight(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double spacing, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTextLineHeight(clip, spacing, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextKern(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double kern, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTextKern(clip, kern, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceTextStrokeSize(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, double thickness, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceTextStrokeSize(clip, thickness, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, const std::optional<QVariantMap>& originalStyle, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceChangeTextFont(clip, originalStyle, state);
 }

@@ -33,6 +33,10 @@ public:
     void finishEditing() override;
 
 private:
+    // Whether the inspector's reports may reach the controller: the clip it shows (none for the
+    // project's own settings) is still in the project. A clip that left it (its add undone, a
+    // delete) takes no edit, so no step of it enters the history.
+    bool reachable() const;
     bool videoEditsViewIsEditBackgroundInfo(VideoEditsView*) override;
     // Typing: the text goes into the clip at every step; the gesture's end
     // files one undo step back to the text its began carried.

@@ -5,74 +5,74 @@
 
 void VideoEditsPane::videoEditsViewDidUpdateProjectFuzzy(VideoEditsView*, double value, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateProjectFuzzy(value, state);
 }
 
 void VideoEditsPane::videoEditsViewDidSelectColor(VideoEditsView*, const QColor& color)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSelectColor(color);
 }
 
 void VideoEditsPane::videoEditsViewDidSelectColorWithStickerImage(VideoEditsView*, const QColor& color,
                                                                   const QImage& original)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSelectColorWithStickerImage(color, original);
 }
 
 void VideoEditsPane::videoEditsViewDidRebackWithColorWithStickerImage(VideoEditsView*, const QColor& color,
                                                                       const QImage& original)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidRebackWithColorWithStickerImage(color, original);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceAllEffectDeleted(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSourceAllEffectDeleted(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>& filter,
                                                          double strength, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateFilterSource(filter, strength, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceAnimationDuration(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                     unsigned kind, double seconds, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceAnimationDuration(clip, kind, seconds, state);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteFilterSource(VideoEditsView*, const std::shared_ptr<VEFilterSource>& filter,
                                                          const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidDeleteFilterSource(filter, clip);
 }
 
 void VideoEditsPane::videoEditsViewDidDeleteSourceAnimationWithType(VideoEditsView*, int32_t code,
                                                                     const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidDeleteSourceAnimationWithType(code, clip);
 }
 
 void VideoEditsPane::videoEditsViewDidFilterSourceVisiableStatusUpdated(VideoEditsView*,
                                                                         const std::shared_ptr<VEFilterSource>& filter)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidFilterSourceVisiableStatusUpdated(filter);
 }
 
 void VideoEditsPane::videoEditsViewDidSourceInfoVisiableStatusUpdated(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                                       unsigned kind)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidSourceInfoVisiableStatusUpdated(clip, kind);
 }

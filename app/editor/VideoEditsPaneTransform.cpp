@@ -9,7 +9,7 @@ void VideoEditsPane::videoEditsViewEditSourceRemoveKeyframePoint(VideoEditsView*
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point, int type)
 {
     // Nothing on the playhead's frame: nothing to remove and no step to file.
-    if (m_controller && point)
+    if (reachable() && point)
         m_controller->videoEditsViewEditSourceRemoveKeyframePoint(clip, point, type);
 }
 
@@ -17,7 +17,7 @@ void VideoEditsPane::videoEditsViewDidResetSourceTransform(VideoEditsView*, cons
                                                            const QRectF& oldBaseFrame, QPointF oldScale,
                                                            double oldRotate, double oldOpacity)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidResetSourceTransform(clip, oldBaseFrame, oldScale, oldRotate, oldOpacity);
 }
 
@@ -25,34 +25,34 @@ void VideoEditsPane::videoEditsViewDidResetKeyFramesPoint(VideoEditsView*, const
                                                           const std::shared_ptr<VEKeyFramesPoint>& point,
                                                           const std::shared_ptr<VEKeyFramesPoint>& before)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidResetKeyFramesPoint(clip, point, before);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                            const QRectF& rect, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceCropRect(clip, rect, state);
 }
 
 void VideoEditsPane::videoEditsViewDidResetSourceCropRect(VideoEditsView*, const std::shared_ptr<VESource>& clip)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidResetSourceCropRect(clip);
 }
 
 void VideoEditsPane::videoEditsViewDidAddedTailorKeyFramesPoint(VideoEditsView*,
                                                                 const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidAddedTailorKeyFramesPoint(point);
 }
 
 void VideoEditsPane::videoEditsViewDidResetTailorKeyFramesPoint(VideoEditsView*,
                                                                 const std::shared_ptr<VEKeyFramesPoint>& point)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidResetTailorKeyFramesPoint(point);
 }
 
@@ -60,14 +60,14 @@ void VideoEditsPane::videoEditsViewDidUpdateTailorKeyFramesPoint(VideoEditsView*
                                                                  const std::shared_ptr<VEKeyFramesPoint>& point,
                                                                  const QRectF& rect, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, rect, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateSourceSpeed(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                         double speed, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateSourceSpeed(clip, speed, state);
 }
 
@@ -75,13 +75,13 @@ void VideoEditsPane::videoEditsViewDidUpdateMaskFilter(VideoEditsView*, const st
                                                        const std::shared_ptr<VEMaskFilter>& mask, const QRectF& placement,
                                                        double strength, int state)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateMaskFilter(clip, mask, placement, strength, state);
 }
 
 void VideoEditsPane::videoEditsViewDidUpdateMaskInvert(VideoEditsView*, const std::shared_ptr<VESource>& clip,
                                                        const std::shared_ptr<VEMaskFilter>& mask)
 {
-    if (m_controller)
+    if (reachable())
         m_controller->videoEditsViewDidUpdateMaskInvert(clip, mask);
 }

@@ -303,3 +303,56 @@ TEST_F(InspectorEdits, TheViewersVolumeKeyframeIsAddedOnceThenUpdatedWithOneStep
     ASSERT_EQ(points.size(), 1u);
     EXPECT_NEAR(points[0]->audio()->volume, 0.7, 1e-9);
 }
+
+// The clip the inspector shows leaves the project: its add undone, or deleted. The inspector,
+// the selection and the current clip drop it; an inspector still showing a clip that left the
+// project without the editor hearing of it edits nothing and files no step.
+TEST_F(InspectorEdits, AClipThatLeavesTheProjectLeavesTheInspectorAndTakesNoEdit)
+{
+    auto& history = VEUndoRedoManager::shareInstance();
+    struct Case {
+        const char* what;
+        bool byUndo;
+    };
+    for (const Case& c : {Case{"its add undone", true}, Case{"deleted", false}}) {
+        SCOPED_TRACE(c.what);
+        history.clearActions();
+        auto added = std::make_shared<VEVideoSource>();
+        added->setDuration(3.5);
+        if (c.byUndo) {
+            added->setStartTime(9.5);
+            added->setTrackIndex(2);
+            controller->addSources({added}, true);
+        } else {
+            ASSERT_TRUE(project->addSource(added, 9.5, 2, VEProject::kHandleTypeOverwrite, {}));
+        }
+        closeStep();
+        const auto all = project->allSources();
+        ASSERT_NE(std::find(all.begin(), all.end(), added), all.end());
+        controller->setSelectSources({added});
+        pane->setSource(added);
+        ASSERT_EQ(controller->currentSource(), added);
+
+        if (c.byUndo)
+            history.undo();
+        else
+            controller->deleteSources({added}, true);
+        closeStep();
+        const auto left = project->allSources();
+        ASSERT_EQ(std::find(left.begin(), left.end(), added), left.end());
+        EXPECT_EQ(pane->source(), nullptr);
+        EXPECT_EQ(controller->currentSource(), nullptr);
+        EXPECT_TRUE(controller->selectSources().empty());
+    }
+
+    // The first clip leaves the project behind the editor's back while its transform tab shows.
+    history.clearActions();
+    VideoEdit_TransformView* transform = openTransform(3.75);
+    ASSERT_TRUE(transform);
+    const bool mirrored = clip->renderParameter()->isHorizontalMirror();
+    project->removeSource(clip, VEProject::kHandleTypeOverwrite);
+    transform->leftRightFlipBtn()->click();
+    closeStep();
+    EXPECT_EQ(clip->renderParameter()->isHorizontalMirror(), mirrored);
+    EXPECT_EQ(history.undoCount(), 0);
+}

@@ -242,4 +242,22 @@ TEST_F(EditorViewer, TheSnapshotButtonWritesThePictureAndBringsItIntoTheBin)
     settings.setDefaultScreenShotPath(before);
 }
 
+TEST_F(EditorViewer, AClipWhoseAddIsUndoneLeavesTheViewersTitle)
+{
+    const QString file = media();
+    ASSERT_FALSE(file.isEmpty());
+    auto project = makeProject();
+    open(project);
+    controller->addSourceFilePath(file, 0, nullptr, 0);
+    pass();
+    ASSERT_EQ(project->assetClips().size(), 1u);
+    QLabel* title = controller->previewView()->titleLabel();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !title->text().isEmpty(); }, 3)) << "the added clip is shown";
+    history().undo();
+    pass();
+    EXPECT_TRUE(project->assetClips().empty());
+    EXPECT_EQ(title->text(), QString());
+    EXPECT_EQ(controller->currentSource(), nullptr);
+}
+
 } // namespace
