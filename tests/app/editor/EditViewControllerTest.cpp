@@ -26,6 +26,8 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/AppActions.h"
 #include "shell/APPGuideManager.h"
+#include "shell/APPGuideWindow.h"
+#include "uikit/APPGuideTypeView.h"
 #include "shell/AppDelegate.h"
 #include "shell/EditorLink.h"
 #include "shell/MainWindow.h"
@@ -600,17 +602,28 @@ TEST_F(EditorClose, ToolBarCommandsEditTheProject)
 TEST_F(EditorClose, TopBarSwitchesAndFirstUseGuides)
 {
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
-    for (const char* key : {"Edit_ResourcesKey", "Edit_EffectKey", "Edit_ViewerKey"})
+    for (const char* key : {"Edit_ResourcesKey", "Edit_EffectKey", "Edit_ViewerKey", "Edit_Effect_TransitionsKey"})
         defaults.removeObject(QString::fromLatin1(key));
     auto project = makeProject(true, false, true);
     open(project);
     TopBarView* bar = controller->topBar();
+    auto closeGuide = [&] {
+        controller->guideWindow()->close();
+        return testsupport::pumpMainUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !controller->guideWindow();
+        });
+    };
 
-    // "Effects" the first time marks its guide seen without showing one.
+    // "Effects" the first time marks its own guide seen without a window; it opens on the
+    // transitions, whose guide comes the first time.
     bar->tabClicked(3);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 3; }));
     EXPECT_TRUE(APPGuideManager::manager().guideForKey(QStringLiteral("Edit_EffectKey")));
-    EXPECT_FALSE(controller->guideWindow());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->guideWindow() != nullptr; }));
+    EXPECT_EQ(qobject_cast<APPGuideWindow*>(controller->guideWindow())->guideTypeStr(),
+              QStringLiteral("Edit_Effect_TransitionsKey"));
+    ASSERT_TRUE(closeGuide());
     // "Resources" the first time shows its guide, once.
     bar->tabClicked(2);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 2; }));
@@ -622,11 +635,7 @@ TEST_F(EditorClose, TopBarSwitchesAndFirstUseGuides)
     bar->checkClicked();
     EXPECT_FALSE(bar->isExpand());
     EXPECT_FALSE(controller->isExpand());
-    controller->guideWindow()->close();
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !controller->guideWindow();
-    }));
+    ASSERT_TRUE(closeGuide());
     bar->tabClicked(2);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->sourceType() == 0; })) << "the open tab closes";
     EXPECT_FALSE(controller->guideWindow());
