@@ -200,3 +200,42 @@ TEST(FolderTree, RepeatedIdsReadFromTheFileBecomeDistinctAndNewFoldersTakeFreeOn
     EXPECT_FALSE(ids.contains(first->folderID));
     EXPECT_FALSE(ids.contains(second->folderID));
 }
+
+TEST(FolderTree, TheProjectsMediaFolderAndTheFavouritesStayWhenAskedToGo)
+{
+    QTemporaryDir dir;
+    const auto dict = [](const QString& id, const QString& name) {
+        return QVariantMap{{"folderID", id}, {"folderName", name}, {"subFolders", QVariantList()}};
+    };
+    ASSERT_TRUE(foundation::PropertyList::writeFile(
+        QVariantMap{{"foldersArr", QVariantList{dict(TLFolderManager::kProjectMediaFolderID, "Project Media"),
+                                                dict(TLFolderManager::kFavoriteFolderID, "Favorites"),
+                                                dict("2026121801000000", "Trip")}}},
+        QDir(dir.path()).filePath("folderInfo.plist")));
+    TLFolderManager tree(dir.path());
+    const auto media = tree.defaultMediaFolder();
+    const auto favourites = tree.defaultCollectFolder();
+    const auto trip = tree.allFolders().at(2);
+    ASSERT_TRUE(media && favourites);
+    const auto day = tree.createDefaultFolderInFolder(trip);
+    day->upperFolder = trip;
+    trip->subFolders.push_back(day);
+
+    const struct {
+        const char* what;
+        std::shared_ptr<TLFolder> asked;
+        QStringList removed;
+    } cases[] = {
+        {"the project's media folder", media, {}},
+        {"the favourites", favourites, {}},
+        {"a folder of the user's, with its sub-folder", trip, {trip->folderID, day->folderID}},
+    };
+    for (const auto& c : cases) {
+        QStringList removed{"not called"};
+        tree.removeFolders({c.asked}, [&](const QStringList& ids) { removed = ids; });
+        EXPECT_EQ(removed, c.removed) << c.what;
+    }
+    EXPECT_EQ(tree.allFolders(), (TLFolder::FolderList{media, favourites}));
+    EXPECT_EQ(tree.defaultMediaFolder(), media);
+    EXPECT_EQ(tree.defaultCollectFolder(), favourites);
+}

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,54 @@ TEST(SoundCatalogueTest, DownloadsRunOneAtATimeAndOnlyA2xxAnswerLandsTheFile)
     EXPECT_EQ(finished.size(), 2);
     EXPECT_EQ(filesUnder(folder), (QStringList{"already.mp3", "first.mp3"}));
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST(SoundCatalogueTest, AFailingServerLeavesTheCachedListAndOnlyAFirstStartTakesTheBuiltInOne)
+{
+    HttpStub server;
+    server.answer(500, "application/json", "{}");
+    const QString before = ResourceContentClient::baseAddress();
+    ResourceContentClient::setBaseAddress(server.url({}));
+    // The list's reset has happened before (as after the first start of this version).
+    foundation::UserDefaults::standardUserDefaults().setObject(QStringLiteral("YES"), QStringLiteral("V134SoundInfoKey"));
+    QStringList builtIn;
+    for (const QVariant& entry : ResourceContentClient::builtInCatalogue(QStringLiteral("audios")).toMap().value("data").toList())
+        builtIn << entry.toMap().value("slug").toString();
+    ASSERT_FALSE(builtIn.isEmpty());
+
+    for (bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "with a cached list" : "at a first start");
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/EditorSound");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString cache = folder + QStringLiteral("/sound.plist");
+        if (cached)
+            SoundManager(folder, false).applyCatalogue(
+                QVariantMap{{"data", QVariantList{QVariantMap{{"slug", "gull"}, {"id", 3}},
+                                                  QVariantMap{{"slug", "ferry-horn"}, {"id", 9}}}}},
+                true);
+        const QByteArray cacheBefore = cached ? [&] {
+            QFile file(cache);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }() : QByteArray();
+        const qsizetype asked = server.requests().size();
+        SoundManager manager(folder, true);
+        ASSERT_TRUE(spinUntil([&] { return server.requests().size() > asked; }));
+        testsupport::pumpMainFor(0.3);
+        QStringList shown;
+        for (const auto& sound : manager.allSounds)
+            shown << sound->slug;
+        if (cached) {
+            EXPECT_EQ(shown, (QStringList{"gull", "ferry-horn"}));
+            QFile file(cache);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), cacheBefore) << "the cache was rewritten";
+        } else {
+            EXPECT_EQ(shown, builtIn);
+            EXPECT_FALSE(QFileInfo::exists(cache)) << "the built-in list was cached as if the server had sent it";
+        }
+    }
+    ResourceContentClient::setBaseAddress(before);
 }
 
 TEST(StickerCatalogueTest, CraftedNamesWriteNothingOutsideTheStickerFolder)
