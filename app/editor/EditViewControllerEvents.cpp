@@ -132,16 +132,16 @@ void EditViewController::fileStateDidUpdate(const QVariantMap& object)
 
 void EditViewController::didConnectToClient(const std::shared_ptr<AirDevice>& device)
 {
-    // Only the last sender to connect is offered.
+    // Only the last sender to connect is offered, in the menus and on the media bin's iOS tile.
     airDevice_ = device;
-    MainMenu::menu().setAirDevice(airDevice_);
+    reloadDevicesMenu();
     MainMenu::menu().updateDevicesMenu();
 }
 
 void EditViewController::didDisconnectToClient()
 {
     airDevice_ = nullptr;
-    MainMenu::menu().setAirDevice(nullptr);
+    reloadDevicesMenu();
     MainMenu::menu().updateDevicesMenu();
 }
 

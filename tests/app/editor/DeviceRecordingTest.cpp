@@ -13,6 +13,9 @@
 #include "recorders/devices/DeviceRecorderWindow.h"
 #include "shell/GeneralSettings.h"
 #include "shell/MainMenu.h"
+#include "shell/ShellServices.h"
+#include "media/MediaEmptyView.h"
+#include "media/MediaListView.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -172,6 +176,44 @@ TEST(DeviceRecording, TheDevicesFillTheMenuAndTheChosenOneIsRecordedIntoTheMedia
     devices.clear();
     controller.reloadDevicesMenu();
     EXPECT_TRUE(MainMenu::menu().devices().isEmpty());
+    controller.close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VEUndoRedoManager::shareInstance().clearActions();
+    VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+}
+
+// A mirroring sender that finishes connecting is offered on the media bin's iOS tile
+// as well as in the menus, and leaves both when it goes.
+TEST(DeviceRecording, AConnectedMirroringSenderShowsOnTheBinsIosTileUntilItGoes)
+{
+    editortest::ActionEditor editor;
+    editortest::makeActionEditor(QStringLiteral("Mirroring sender"), editor);
+    ASSERT_TRUE(editor.controller);
+    EditViewController& controller = *editor.controller;
+    auto platform = std::make_shared<DevicePlatform>();
+    platform->muxedDevices = [] { return std::vector<MuxedDevice>{}; };
+    controller.setDevicePlatform(platform);
+    controller.setSourceType(1);
+    ASSERT_TRUE(controller.mediaListView());
+    const MediaEmptyView* bin = controller.mediaListView()->mediaEmptyView();
+    ASSERT_TRUE(bin);
+    EXPECT_EQ(bin->recordTitle(2)->text(), QStringLiteral("iOS"));
+
+    // As the receiver tells the shell of a sender that has set up its session.
+    QObject connection;
+    ::AKAirplayManager::manager().senderDidConnect(&connection, QStringLiteral("Mia's phone (2)"));
+    EXPECT_EQ(bin->recordTitle(2)->text(), QStringLiteral("Mia's phone (2)"));
+    EXPECT_FALSE(bin->iosColorView()->isHidden());
+    ASSERT_TRUE(MainMenu::menu().airDevice());
+    EXPECT_EQ(MainMenu::menu().airDevice()->name, QStringLiteral("Mia's phone (2)"));
+
+    // Its connection is no longer among the receiver's.
+    ::AKAirplayManager::manager().senderDidDisconnect();
+    EXPECT_EQ(bin->recordTitle(2)->text(), QStringLiteral("iOS"));
+    EXPECT_TRUE(bin->iosColorView()->isHidden());
+    EXPECT_FALSE(MainMenu::menu().airDevice());
+
     controller.close();
     testsupport::pumpMainFor(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
