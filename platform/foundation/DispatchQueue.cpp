@@ -13,9 +13,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
+
+#include <semaphore.h>
 
 namespace foundation {
 
@@ -388,6 +389,7 @@ class ConcurrentQueue final : public DispatchQueue {
 public:
     ConcurrentQueue() : DispatchQueue(Kind::Concurrent, QStringLiteral("com.apple.root.default-qos"))
     {
+        sem_init(&wakeups_, 0, 0);
         const unsigned n = std::max(1u, std::thread::hardware_concurrency());
         for (unsigned i = 0; i < n; ++i)
             workers_.emplace_back([this] { run(); });
@@ -402,9 +404,11 @@ public:
             parked = workers_.size();
             wakes_ += parked;
         }
-        wakeups_.release(std::ptrdiff_t(parked));
+        for (size_t i = 0; i < parked; ++i)
+            sem_post(&wakeups_);
         for (auto& t : workers_)
             t.join();
+        sem_destroy(&wakeups_);
     }
 
     bool async(Block block) override
@@ -424,9 +428,14 @@ public:
         // A semaphore rather than a condition variable: signalling one can
         // wait for the last worker it woke to get a processor, which on a
         // machine whose cores are all busy holds the caller (a render handing
-        // on its frame) for a scheduler's time slice.
+        // on its frame) for a scheduler's time slice. The C library's, not
+        // std::counting_semaphore: the standard library's of g++ 12 can
+        // leave a waiter asleep while a unit is free (its release wakes
+        // nobody when the count was above zero, though a waiter that lost
+        // the unit to another has gone to sleep on that count), and every
+        // later block would then wait for a worker that never wakes.
         if (wake)
-            wakeups_.release();
+            sem_post(&wakeups_);
         return true;
     }
 
@@ -448,7 +457,9 @@ private:
                 while (!stopping_ && tasks_.empty()) {
                     ++idle_;
                     lock.unlock();
-                    wakeups_.acquire();
+                    while (sem_wait(&wakeups_) != 0) {
+                        // Interrupted by a signal: wait again.
+                    }
                     lock.lock();
                     --idle_;
                     --wakes_;
@@ -464,7 +475,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::counting_semaphore<> wakeups_{0};
+    sem_t wakeups_;
     std::deque<Block> tasks_;
     // Workers asleep or on their way to sleep, and the wakes given them and
     // not yet taken (under `mutex_`).
@@ -491,7 +502,12 @@ public:
         bool earliest = false;
         {
             std::lock_guard lock(mutex_);
-            earliest = pending_.emplace(due, Entry{std::move(queue), std::move(block)}) == pending_.begin();
+            // The new entry is placed before it is compared with the first:
+            // the two sides of one comparison are evaluated in no set order,
+            // and the first of a list that was empty is its end, which no
+            // entry equals. The thread then slept on without a deadline.
+            const auto placed = pending_.emplace(due, Entry{std::move(queue), std::move(block)});
+            earliest = placed == pending_.begin();
         }
         // The thread sleeps until the earliest block is due and looks at the
         // list again under the lock before it sleeps: only a new earliest

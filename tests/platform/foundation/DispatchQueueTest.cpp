@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -199,6 +201,27 @@ TEST(DispatchQueue, AfterRunsDelayedBlocksInDueOrder)
     });
     ASSERT_TRUE(fired.wait(5));
     EXPECT_TRUE(onSerial);
+}
+
+// The timer thread sleeps without a deadline once it has nothing left, and
+// until the first entry's time otherwise: a new entry must wake it when it
+// comes first, in both states.
+TEST(DispatchQueue, AfterWakesTheTimerWhetherItHadNothingOrSomethingLater)
+{
+    auto serial = DispatchQueue::serial(QStringLiteral("timer wakes"));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Whatever was due has run; the timer is left with nothing, or with
+        // an entry far in the future (odd rounds).
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        auto late = std::make_shared<std::atomic<bool>>(false);
+        if (round % 2)
+            after(600, serial, [late] { late->store(true); });
+        auto fired = std::make_shared<DispatchSemaphore>(0);
+        after(0.02, serial, [fired] { fired->signal(); });
+        ASSERT_TRUE(fired->wait(10)) << "the delayed block did not run";
+        EXPECT_FALSE(late->load());
+    }
 }
 
 TEST(DispatchQueue, GlobalQueueRunsBlocksConcurrently)
