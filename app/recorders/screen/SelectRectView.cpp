@@ -95,6 +95,13 @@ SelectRectView::~SelectRectView() = default;
 
 void SelectRectView::showEvent(QShowEvent* event)
 {
+    // Taken before the picker is mapped, so it is not in its own background.
+    m_backdrop = QPixmap();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && isWindow())
+        if (QScreen* shown = screen()) {
+            const QRect area = geometry().translated(-shown->geometry().topLeft());
+            m_backdrop = shown->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        }
     QWidget::showEvent(event);
     if (screens().size() > 1)
         m_follow->start();
@@ -105,6 +112,7 @@ void SelectRectView::hideEvent(QHideEvent* event)
     // A move to another screen hides the window for a moment; the timer goes on then.
     if (!isVisible() && !m_movingScreens)
         m_follow->stop();
+    m_backdrop = QPixmap();
     QWidget::hideEvent(event);
 }
 
@@ -718,6 +726,8 @@ void SelectRectView::keyPressEvent(QKeyEvent* event)
 void SelectRectView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!m_backdrop.isNull())
+        painter.drawPixmap(rect(), m_backdrop);
     const double H = height();
     // The picker's bottom-left rectangle in the widget's top-left coordinates.
     const QRectF r(m_cropRect.x(), H - m_cropRect.y() - m_cropRect.height(), m_cropRect.width(), m_cropRect.height());

@@ -14,6 +14,7 @@
 // the owner through `selectHander`. Main thread only.
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -146,6 +147,9 @@ private:
 
     // While hovering, the pointer is followed onto the other screens, whose events this window does not get.
     QTimer* m_follow = nullptr;
+    // The screen as it was when the picker showed, its background: an X
+    // server without a compositor shows a see-through window as black.
+    QPixmap m_backdrop;
     std::function<std::vector<Screen>()> m_screens;
     std::function<std::vector<Window>()> m_windows;
     mutable std::vector<Window> m_windowCache;

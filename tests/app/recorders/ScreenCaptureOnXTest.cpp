@@ -527,6 +527,34 @@ TEST_F(ScreenCaptureOnX, AKilledSoundServerEndsTheRecordingAndNamesTheSource)
     EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.5);
 }
 
+// On an X server without a compositor the picker shows the screen it picks
+// from, dimmed outside the area, where a see-through window shows black.
+TEST_F(ScreenCaptureOnX, ThePickerShowsTheScreenItPicksFrom)
+{
+    auto window = showWindow(QRect(60, 50, 200, 120)); // clear of the hint in the middle
+    SelectRectView picker;
+    picker.show();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return picker.isVisible(); }, 5));
+    testsupport::pumpMainFor(0.5);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const struct {
+        QPoint at;
+        QColor shown;
+    } points[] = {
+        {{70, 60}, QColor(int(kWindowColour.red() * 0.7), int(kWindowColour.green() * 0.7),
+                            int(kWindowColour.blue() * 0.7))},
+        {{250, 160}, QColor(int(kWindowColour.red() * 0.7), int(kWindowColour.green() * 0.7),
+                            int(kWindowColour.blue() * 0.7))},
+    };
+    for (const auto& p : points) {
+        const QColor seen = screen.pixelColor(p.at);
+        EXPECT_NEAR(seen.red(), p.shown.red(), 6) << p.at.x() << "," << p.at.y();
+        EXPECT_NEAR(seen.green(), p.shown.green(), 6) << p.at.x() << "," << p.at.y();
+        EXPECT_NEAR(seen.blue(), p.shown.blue(), 6) << p.at.x() << "," << p.at.y();
+    }
+    picker.hide();
+}
+
 // A length limit of 3 s, chosen in the window's schedule, ends the recording
 // 3 s after it started by the clock while every processor is busy (the
 // pictures written fall behind then, and once counted the time).
