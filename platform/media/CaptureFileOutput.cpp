@@ -64,6 +64,7 @@ public:
                             : ScreenCapture::open(m_settings.area, m_settings.captureCursor, &reason);
             if (!m_capture)
                 return fail(reason);
+            m_capture->setDrawClicks(m_settings.captureClicks);
         }
         m_writer = AssetWriter::create(path, m_settings.fileType);
         if (picture) {

@@ -36,6 +36,8 @@ struct CaptureSettings {
     // area of the picture's size at 0, 0).
     std::shared_ptr<PipeWireScreenStream> screenStream;
     bool captureCursor = true;
+    // A mark where the pointer is while a button is down (X server only).
+    bool captureClicks = false;
     int fps = 30;
     // The picture track; a zero width or height takes the area's size
     // (rounded down to even sides, as 4:2:0 needs).

@@ -81,6 +81,31 @@ struct ScreenCapture::Impl {
             shmdt(shm.shmaddr);
     }
 
+    // A disc of radius 18 pixels, black at 40 %, centred on the pointer while a button is down.
+    void drawClickMark(PixelBuffer& buffer, const QRect& area)
+    {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(handle.display, DefaultRootWindow(handle.display), &root, &child, &x, &y, &wx, &wy, &mask) ||
+            !(mask & (Button1Mask | Button2Mask | Button3Mask)))
+            return;
+        constexpr int kRadius = 18;
+        constexpr uint32_t kKeep = 153; // of 255: 60 % of what is under the mark stays
+        const int cx = x - area.x(), cy = y - area.y();
+        uint8_t* base = buffer.baseAddress();
+        for (int py = std::max(0, cy - kRadius); py <= std::min(buffer.height() - 1, cy + kRadius); ++py) {
+            uint8_t* row = base + size_t(py) * buffer.bytesPerRow();
+            for (int px = std::max(0, cx - kRadius); px <= std::min(buffer.width() - 1, cx + kRadius); ++px) {
+                if ((px - cx) * (px - cx) + (py - cy) * (py - cy) > kRadius * kRadius)
+                    continue;
+                uint8_t* p = row + px * 4;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(p[c] * kKeep / 255);
+            }
+        }
+    }
+
     void drawPointer(PixelBuffer& buffer, const QRect& area)
     {
         XFixesCursorImage* cursor = XFixesGetCursorImage(handle.display);
@@ -191,6 +216,8 @@ PixelBufferPtr ScreenCapture::grab()
         if (!ok)
             return {};
     }
+    if (m_drawClicks)
+        d->drawClickMark(*buffer, m_area);
     if (d->drawCursor && d->fixes)
         d->drawPointer(*buffer, m_area);
     m_error.clear();

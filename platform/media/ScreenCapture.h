@@ -39,6 +39,10 @@ public:
     // The area now, as a BGRA buffer of the area's size; none, with the
     // reason in errorText(), when the server refuses the grab or the stream has ended.
     virtual PixelBufferPtr grab();
+    // On the X server: while a pointer button is down, each grab marks the
+    // pointer with a dark disc, as a click shows in a screen recording. Off
+    // by default; a shared stream draws no marks.
+    void setDrawClicks(bool draw) { m_drawClicks = draw; }
     QRect area() const { return m_area; }
     QString errorText() const { return m_error; }
 
@@ -55,6 +59,7 @@ protected:
     ScreenCapture() = default;
     QRect m_area;
     QString m_error;
+    bool m_drawClicks = false;
 
 private:
     struct Impl;

@@ -506,6 +506,7 @@ void ScreenRecorder::startRecordScreenWithComplention(Hander hander)
         settings.area = m_captureRect;
         settings.screenStream = m_screenShare ? m_screenShare->stream() : nullptr;
         settings.captureCursor = true;
+        settings.captureClicks = m_captureMouseClick;
         settings.fps = int(m_fps);
         const OutputSettings output = currentOutputSettings();
         const QSize size = fitWithin(m_captureRect.size(), output.targetSize);

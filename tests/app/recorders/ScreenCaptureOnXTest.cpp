@@ -24,6 +24,7 @@
 #include "platform/audio/AudioOutputStream.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/DesktopWindows.h"
+#include "platform/media/ScreenCapture.h"
 #include "support/PulseTestServer.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
@@ -525,6 +526,46 @@ TEST_F(ScreenCaptureOnX, AKilledSoundServerEndsTheRecordingAndNamesTheSource)
     const MovieFacts movie = readMovie(result->video.toLocalFile());
     EXPECT_NEAR(movie.lastFrameTime, 3.0, 0.5);
     EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.5);
+}
+
+// With click marks on, a grab taken while the pointer's button is down marks
+// the pointer with a dark disc (60 % of the picture under it stays); with the
+// button up, or the marks off, the picture is as it is.
+TEST_F(ScreenCaptureOnX, AHeldButtonIsMarkedInTheGrab)
+{
+    auto window = showWindow(QRect(40, 60, 300, 200));
+    testsupport::WindowStateSetter pointer;
+    ASSERT_TRUE(pointer.ready());
+    pointer.movePointer(150, 150);
+    const QRect area(20, 30, 400, 300);
+    const struct {
+        bool marks, down;
+        double kept;
+    } cases[] = {{true, true, 0.6}, {true, false, 1.0}, {false, true, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.marks ? "marks" : "no marks") + (c.down ? ", held" : ", up"));
+        QString error;
+        auto capture = media::ScreenCapture::open(area, false, &error);
+        ASSERT_TRUE(capture) << error.toStdString();
+        capture->setDrawClicks(c.marks);
+        pointer.setButtonDown(c.down);
+        testsupport::pumpMainFor(0.1);
+        const media::PixelBufferPtr picture = capture->grab();
+        pointer.setButtonDown(false);
+        testsupport::pumpMainFor(0.1);
+        ASSERT_TRUE(picture);
+        const auto pixel = [&](int x, int y) {
+            const uint8_t* p = picture->baseAddress() + size_t(y - area.y()) * picture->bytesPerRow() +
+                               size_t(x - area.x()) * 4;
+            return QColor(p[2], p[1], p[0]);
+        };
+        // Inside the disc (10 pixels from the pointer, clear of the pointer's own picture) and outside it.
+        const QColor near = pixel(140, 150), far = pixel(150, 180);
+        EXPECT_NEAR(near.red(), kWindowColour.red() * c.kept, 3);
+        EXPECT_NEAR(near.green(), kWindowColour.green() * c.kept, 3);
+        EXPECT_NEAR(near.blue(), kWindowColour.blue() * c.kept, 3);
+        EXPECT_NEAR(far.red(), kWindowColour.red(), 3);
+    }
 }
 
 // On an X server without a compositor the picker shows the screen it picks

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace testsupport {
 
@@ -29,6 +30,18 @@ void WindowStateSetter::setHidden(unsigned long window, bool hidden)
                             XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False)};
     XChangeProperty(m_display, Window(window), netState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states), hidden ? 2 : 1);
+    XSync(m_display, False);
+}
+
+void WindowStateSetter::movePointer(int x, int y)
+{
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
+void WindowStateSetter::setButtonDown(bool down)
+{
+    XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
     XSync(m_display, False);
 }
 
