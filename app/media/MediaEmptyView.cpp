@@ -62,6 +62,8 @@ MediaEmptyView::MediaEmptyView(QWidget* parent)
         tile.title->setFont(titleFont());
         tile.title->setAlignment(Qt::AlignCenter);
         tile.title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222); background: transparent;"));
+        // A press on the title is the tile's: it lies over the tile's button.
+        tile.title->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(tile.button, &QPushButton::clicked, this, [this, i] { record(i); });
     }
     m_iosDot = new QWidget(m_tiles[2].view);

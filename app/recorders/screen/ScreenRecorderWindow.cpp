@@ -139,6 +139,7 @@ void ScreenRecorderWindow::buildInterface()
 
     // The control window floats beside the area while a recording runs.
     m_controlWindow = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_controlWindow->setObjectName(QStringLiteral("recordControlWindow"));
     m_controlWindow->setAttribute(Qt::WA_StyledBackground);
     m_controlWindow->setStyleSheet(QStringLiteral("background-color: rgba(32, 31, 36, 224); color: white;"));
     auto* control = new QHBoxLayout(m_controlWindow);
@@ -146,6 +147,8 @@ void ScreenRecorderWindow::buildInterface()
     m_rcTimeLbl = new QLabel(QStringLiteral("00:00:00"), m_controlWindow);
     m_rcPauseBtn = new QPushButton(m_controlWindow);
     m_rcStartBtn = new QPushButton(uikit::localizedString(QStringLiteral("Stop")), m_controlWindow);
+    m_rcPauseBtn->setObjectName(QStringLiteral("rcPauseBtn"));
+    m_rcStartBtn->setObjectName(QStringLiteral("rcStartBtn"));
     control->addWidget(m_rcTimeLbl);
     control->addWidget(m_rcPauseBtn);
     control->addWidget(m_rcStartBtn);
@@ -173,6 +176,7 @@ void ScreenRecorderWindow::buildInterface()
     layout->addWidget(m_waitLabel);
     auto* controls = new QHBoxLayout;
     m_recordBtn = new QPushButton(this);
+    m_recordBtn->setObjectName(QStringLiteral("recordBtn"));
     m_pauseBtn = new QPushButton(this);
     m_timeLabel = new QLabel(QStringLiteral("00:00:00"), this);
     controls->addWidget(m_recordBtn);
@@ -183,10 +187,12 @@ void ScreenRecorderWindow::buildInterface()
     connect(m_pickBtn, &QPushButton::clicked, this, [this] { pickArea(); });
     // The schedule (start time and length limit) and the way out.
     m_timeSettingBtn = new QPushButton(this);
+    m_timeSettingBtn->setObjectName(QStringLiteral("timeSettingBtn"));
     m_timeSettingBtn->setToolTip(uikit::localizedString(QStringLiteral("Schedule Recording")));
     controls->addWidget(m_timeSettingBtn);
     connect(m_timeSettingBtn, &QPushButton::clicked, this, [this] { durationControlAction(); });
     m_exitBtn = new QPushButton(uikit::localizedString(QStringLiteral("Cancel")), this);
+    m_exitBtn->setObjectName(QStringLiteral("exitBtn"));
     controls->addWidget(m_exitBtn);
     connect(m_exitBtn, &QPushButton::clicked, this, [this] { cancelAction(); });
     setRecordDuration(-1);
