@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kFps = 25;
 // The clip's flash (and the tone starting again with it), in its own time.
-constexpr int kFlashFrame = 70;
+constexpr int kFlashFrame = 15;
 
 // The share of a tile's pixels near `colour`.
 double shareNear(const QImage& shot, const QRect& area, QRgb colour, int tolerance = 40)
@@ -71,6 +71,7 @@ protected:
         clip.gop = 25;
         clip.videoCodec = mediafixture::VideoCodec::H264;
         clip.flashFrames = {kFlashFrame};
+        clip.movingNoise = true;
         m_clip = make(QStringLiteral("Holiday clip.mp4"), clip);
         mediafixture::Options large = clip;
         large.width = 3840;
@@ -129,8 +130,140 @@ protected:
                            << " after " << after.toStdString() << ", where the last clip ends at " << expected << " s";
     }
 
+    // Where a clip view's clip starts and ends on the timeline, in seconds.
+    std::pair<double, double> clipSpan(const Widget& clip)
+    {
+        const steps::TimeScale scale = steps::timeScale(*this);
+        int margin = 0;
+        for (const Widget& any : steps::clipViews(*this))
+            margin = std::max(margin, scale.x(0) - any.rect().left());
+        return {scale.seconds(clip.rect().left() + margin), scale.seconds(clip.rect().right() + 1 - margin)};
+    }
+
+    // File > Export from the editor's menu bar, the dialog's defaults for
+    // MP4, the progress window to its end, and the file against the project.
+    void exportAndCheck();
+
     QString m_clip, m_large, m_tall, m_picture, m_sound;
 };
+
+void EditAndExport::exportAndCheck()
+{
+    const double length = timelineEnd();
+    const std::vector<Widget> clips = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
+    ASSERT_FALSE(clips.empty());
+    const std::pair<double, double> clipSpan = this->clipSpan(clips.front());
+    std::pair<double, double> pictureSpan{1e9, 1e9};
+    for (const Widget& picture : steps::clipViews(*this, QStringLiteral("TrackImageSourceView")))
+        pictureSpan = this->clipSpan(picture);
+
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
+    const Widget dialog = waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
+    shot(QStringLiteral("export-dialog"));
+    Widgets now = widgets();
+    const auto labelAfter = [&now, &dialog](const QString& caption) -> QString {
+        const std::optional<Widget> name = now.first(isA(QStringLiteral("QLabel")) && hasText(caption));
+        if (!name)
+            return {};
+        for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel")))) {
+            if (std::abs(w.rect().center().y() - name->rect().center().y()) <= 2 && w.rect().left() > name->rect().left() &&
+                w.id() != name->id())
+                return w.text();
+        }
+        return {};
+    };
+    const QString folder = labelAfter(QStringLiteral("Save to:"));
+    const QString sizeRange = labelAfter(QStringLiteral("File Size:"));
+    const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
+    ASSERT_TRUE(nameField);
+    const QString fileName = nameField->text();
+    // The rate the dialog chose, from its advanced settings.
+    click(waitFor(QStringLiteral("the dialog's advanced settings"), textContains(QStringLiteral("Advanced"))));
+    settle(500);
+    shot(QStringLiteral("export-advanced"));
+    now = widgets();
+    // The video's rate is the left one of the two ("Video" and "Audio" columns).
+    double chosenKbps = 0;
+    int leftmost = INT_MAX;
+    for (const Widget& w : now.inside(dialog, [](const Widget& w) { return w.text().contains(QLatin1String("kbps"), Qt::CaseInsensitive); })) {
+        const double value = w.text().section(QLatin1Char(' '), 0, 0).toDouble();
+        if (value > 0 && w.rect().left() < leftmost) {
+            leftmost = w.rect().left();
+            chosenKbps = value;
+        }
+    }
+    EXPECT_GT(chosenKbps, 0) << "the export dialog shows no video bit rate:\n" << now.describe().toStdString();
+    click(waitFor(QStringLiteral("the dialog's Export button"),
+                  [&now, &dialog](const Widget& w) { return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog); }));
+
+    // The progress window moves and tells the time left.
+    const Widget progress = waitFor(QStringLiteral("the export's progress window"), isA(QStringLiteral("ExportProgressWindow")), 20);
+    QStringList percents, remaining;
+    const QString path = QDir(folder).filePath(fileName + QStringLiteral(".mp4"));
+    waitUntil(QStringLiteral("the export to end"), [&] {
+        const Widgets seen = widgets();
+        const std::optional<Widget> window = seen.byId(progress.id());
+        if (!window || !window->visible())
+            return true;
+        for (const Widget& label : seen.inside(*window, isA(QStringLiteral("QLabel")))) {
+            const QString text = label.text();
+            if (text.contains(QLatin1Char('%')) && (percents.isEmpty() || percents.last() != text))
+                percents.append(text);
+            if (text.contains(QLatin1String("remaining"), Qt::CaseInsensitive) && (remaining.isEmpty() || remaining.last() != text))
+                remaining.append(text);
+        }
+        if (percents.size() == 2)
+            shot(QStringLiteral("exporting"));
+        return false;
+    }, 120);
+    shot(QStringLiteral("exported"));
+    EXPECT_GE(percents.size(), 3) << "the progress window's percentage moved through " << percents.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GE(remaining.size(), 2) << "the progress window showed no remaining time counting down: "
+                                   << remaining.join(QStringLiteral(", ")).toStdString();
+    waitUntil(QStringLiteral("the exported file ") + path, [&] { return QFileInfo(path).size() > 0; }, 10);
+
+    // The file stays beside the journey's screenshots, for a person to look at.
+    keep(path);
+    // The file is the project.
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_EQ(facts.width, 1920);
+    EXPECT_EQ(facts.height, 1080);
+    EXPECT_NEAR(facts.frameRate, kFps, 0.01);
+    EXPECT_NEAR(facts.duration, length, 1.5 / kFps) << "the project's last clip ends at " << length << " s";
+    if (chosenKbps > 0)
+        EXPECT_NEAR(facts.videoBitRate / 1000, chosenKbps, chosenKbps * 0.15) << "the chosen rate was " << chosenKbps << " kb/s";
+    const qint64 bytes = QFileInfo(path).size();
+    const QStringList range = QString(sizeRange).remove(QStringLiteral("MB")).split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        EXPECT_GE(bytes / 1e6, range[0].toDouble() * 0.9) << "the dialog promised " << sizeRange.toStdString();
+        EXPECT_LE(bytes / 1e6, range[1].toDouble() * 1.1) << "the dialog promised " << sizeRange.toStdString();
+    }
+    // The clip's pictures at their times, where nothing covers them.
+    for (const double t : {clipSpan.first + 0.52, clipSpan.second - 0.3}) {
+        if (t >= pictureSpan.first && t < pictureSpan.second)
+            continue;
+        const QImage picture = media::frameAt(path, t);
+        ASSERT_FALSE(picture.isNull()) << "no picture at " << t << " s";
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        const int shown = mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height());
+        EXPECT_EQ(shown, int(std::lround((t - clipSpan.first) * kFps))) << "the exported picture at " << t << " s";
+    }
+    // The flash and the tone that starts with it stay within a frame.
+    int rate = 0;
+    const std::vector<float> samples = media::sound(path, &rate);
+    const std::vector<double> flashes = media::flashTimes(path, 0);
+    const std::vector<double> beeps = media::beepTimes(samples, rate);
+    const double flashAt = clipSpan.first + kFlashFrame / kFps;
+    const auto nearest = [](const std::vector<double>& times, double to) {
+        double best = 1e9;
+        for (double t : times)
+            best = std::abs(t - to) < std::abs(best - to) ? t : best;
+        return best;
+    };
+    EXPECT_NEAR(nearest(flashes, flashAt), flashAt, 0.5 / kFps);
+    EXPECT_NEAR(nearest(beeps, flashAt), nearest(flashes, flashAt), 1.0 / kFps) << "the beep against the flash";
+}
 
 TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
 {
@@ -216,4 +349,6 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
 
     // The viewer knows the project's length: the end of its last clip.
     checkViewerDuration(QStringLiteral("three clips were added"));
+
+    exportAndCheck();
 }

@@ -109,6 +109,20 @@ void drawPattern(AVFrame* frame, int n, bool fullRange)
     }
 }
 
+// Noise of frame n over the bottom of the luma plane (below the row that
+// frameNumberOf checks for the flat half).
+void drawNoise(AVFrame* frame, int n)
+{
+    uint32_t state = 0x9e3779b9u * uint32_t(n + 1);
+    for (int y = frame->height * 13 / 16; y < frame->height; ++y) {
+        uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < frame->width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = uint8_t(16 + (state >> 24) % 220);
+        }
+    }
+}
+
 // A white picture: a sync mark.
 void drawFlash(AVFrame* frame, bool fullRange)
 {
@@ -309,6 +323,8 @@ bool write(const QString& path, const Options& o)
             av_frame_make_writable(video.frame);
             const int n = static_cast<int>(video.next);
             drawPattern(video.frame, n, o.fullRange);
+            if (o.movingNoise)
+                drawNoise(video.frame, n);
             if (std::find(o.flashFrames.begin(), o.flashFrames.end(), n) != o.flashFrames.end())
                 drawFlash(video.frame, o.fullRange);
             AVFrame* out = video.frame;

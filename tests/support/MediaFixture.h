@@ -57,6 +57,10 @@ struct Options {
     // starts again exactly with the flash.
     std::vector<int> flashFrames;
     double silenceBeforeFlash = 0.4;
+    // The bottom of the picture is noise that changes every frame,
+    // so that an encoder has to spend its bit rate (a still pattern takes
+    // almost none).
+    bool movingNoise = false;
 };
 
 // Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,

@@ -307,6 +307,13 @@ QImage JourneyTest::shot(const QString& step)
     return m_lastShot;
 }
 
+void JourneyTest::keep(const QString& path)
+{
+    const QString copy = outFolder() + QLatin1Char('/') + journeyName() + QLatin1Char('-') + QFileInfo(path).fileName();
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+}
+
 QString JourneyTest::editorStacks()
 {
     const pid_t pid = m_editor.pid();

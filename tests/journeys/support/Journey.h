@@ -93,6 +93,9 @@ public:
     QImage shot(const QString& step);
     // Fails the journey with everything that tells why.
     [[noreturn]] void fail(const QString& why);
+    // Keeps a copy of a file the editor wrote beside the journey's
+    // screenshots in journeys-out/ ("<journey>-<name>"), for a person to look at.
+    void keep(const QString& path);
     // Every thread's stack in the editor, from gdb.
     QString editorStacks();
 

@@ -17,8 +17,10 @@ void createProject(JourneyTest& j, const QString& ratio)
     const Widget tile = j.waitFor(QStringLiteral("the start window's %1 tile").arg(ratio),
                                   isA(QStringLiteral("CreateProjectItem")) &&
                                       [tip](const Widget& w) { return w.toolTip().startsWith(tip); });
-    // The welcome window of a first start stands over the tiles.
-    if (const std::optional<Widget> welcome = j.widgets().first(shownWindowOf(QStringLiteral("ProjectsGuideWindow")))) {
+    // The welcome window of a first start comes over the tiles a moment after the start window.
+    std::optional<Widget> welcome;
+    j.eventually([&] { return (welcome = j.widgets().first(shownWindowOf(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
+    if (welcome) {
         if (const std::optional<ManagedWindow> frame = j.managed(*welcome))
             j.click(frame->closeButton());
         j.waitGone(QStringLiteral("the welcome window to close"), isA(QStringLiteral("ProjectsGuideWindow")));
@@ -116,6 +118,9 @@ void importByDialog(JourneyTest& j, const QString& path)
     j.desktop().key(QStringLiteral("Return"));
     j.waitGone(QStringLiteral("the import dialog to close"),
                [id = dialog.id()](const Widget& w) { return w.id() == id; }, 15);
+    // The import's own progress window, while it probes the file.
+    settle(300);
+    j.waitGone(QStringLiteral("the import to finish"), isA(QStringLiteral("ImportProgressWindow")), 30);
 }
 
 Widget binGrid(JourneyTest& j)
