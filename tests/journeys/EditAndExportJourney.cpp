@@ -140,12 +140,119 @@ protected:
         return {scale.seconds(clip.rect().left() + margin), scale.seconds(clip.rect().right() + 1 - margin)};
     }
 
+    // A split from the tool bar, a trimmed edge and a moved clip, by pointer;
+    // a title, a filter and a transition dropped from the browsers.
+    void editOnTheTimeline();
+
     // File > Export from the editor's menu bar, the dialog's defaults for
     // MP4, the progress window to its end, and the file against the project.
     void exportAndCheck();
 
     QString m_clip, m_large, m_tall, m_picture, m_sound;
 };
+
+void EditAndExport::editOnTheTimeline()
+{
+    // The clip is chosen and cut where the playhead stands.
+    Widget clip = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
+    const std::pair<double, double> whole = clipSpan(clip);
+    click(clip.center());
+    steps::TimeScale scale = steps::timeScale(*this);
+    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    click(QPoint(scale.x(2.5), ruler.rect().center().y()));
+    settle(300);
+    const Widget playhead = waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView")));
+    EXPECT_NEAR(scale.seconds(playhead.rect().center().x()), 2.5, 0.1) << "the playhead after a click on the ruler at 2.5 s";
+    click(waitFor(QStringLiteral("the Split button"), named(QStringLiteral("cutBtn")) && [](const Widget& w) { return w.enabled(); }));
+    waitUntil(QStringLiteral("the clip split in two"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 2; });
+    const std::vector<Widget> halves = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
+    EXPECT_NEAR(clipSpan(halves[0]).second, scale.seconds(playhead.rect().center().x()), 0.05);
+    EXPECT_NEAR(clipSpan(halves[1]).second, whole.second, 0.05);
+    shot(QStringLiteral("split"));
+
+    // The picture's right edge, dragged one second to the left.
+    const Widget picture = steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front();
+    const std::pair<double, double> before = clipSpan(picture);
+    const QPoint edge(scale.x(before.second) - 3, picture.rect().center().y());
+    desktop().drag(edge, edge - QPoint(int(scale.pixelsPerSecond), 0), 20, 30);
+    waitUntil(QStringLiteral("the picture trimmed"), [&] {
+        return std::abs(clipSpan(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).second - (before.second - 1)) < 0.15;
+    });
+    EXPECT_NEAR(clipSpan(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).first, before.first, 0.05)
+        << "trimming the end moved the start";
+    shot(QStringLiteral("trimmed"));
+
+    // The sound, moved half a second to the right.
+    const Widget sound = steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front();
+    const std::pair<double, double> at = clipSpan(sound);
+    desktop().drag(sound.center(), sound.center() + QPoint(int(scale.pixelsPerSecond / 2), 0), 20, 30);
+    waitUntil(QStringLiteral("the sound moved"), [&] {
+        return std::abs(clipSpan(steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front()).first - (at.first + 0.5)) < 0.15;
+    });
+    shot(QStringLiteral("moved"));
+    checkViewerDuration(QStringLiteral("a split, a trim and a move"));
+    // A title from the Resources tab onto the second video row, after the picture.
+    click(steps::topTab(*this, QStringLiteral("Resources")));
+    steps::dismissGuides(*this);
+    const Widget title = waitFor(QStringLiteral("the Static title"),
+                                 isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
+    std::vector<steps::Row> rows = steps::trackRows(*this);
+    std::vector<QRect> videoRows;
+    for (const steps::Row& row : rows) {
+        if (!row.audio)
+            videoRows.push_back(row.cell.rect());
+    }
+    ASSERT_GE(videoRows.size(), 2u);
+    scale = steps::timeScale(*this);
+    desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, videoRows[1].top() - 20),
+                         QPoint(scale.x(4.6), videoRows[1].center().y())});
+    EXPECT_TRUE(eventually([&] { return !steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).empty(); }, 5))
+        << "the title dropped on the second row does not land";
+    shot(QStringLiteral("title"));
+
+    // A filter from the Effects tab onto the first half of the clip.
+    click(steps::topTab(*this, QStringLiteral("Effects")));
+    steps::dismissGuides(*this);
+    click(steps::effectKind(*this, QStringLiteral("Filter")));
+    steps::dismissGuides(*this);
+    const Widget filter = waitFor(QStringLiteral("the first filter"), [](const Widget& w) {
+        return w.is(QStringLiteral("FilterItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
+    });
+    // A filter dropped on a clip changes that clip: the viewer, standing in
+    // it, shows the filtered picture.
+    scale = steps::timeScale(*this);
+    click(QPoint(scale.x(0.8), ruler.rect().center().y()));
+    settle(1000);
+    const QRect viewerPicture = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    const QImage unfiltered = shot(QStringLiteral("before-filter"));
+    desktop().dragAlong({filter.center(), QPoint(filter.center().x(), videoRows[0].top() - 20),
+                         QPoint(scale.x(0.8), videoRows[0].center().y())});
+    EXPECT_TRUE(eventually([&] { return difference(unfiltered, desktop().grab(), viewerPicture) > 4; }, 5))
+        << "the filter dropped onto the clip does not change the picture the viewer shows";
+    shot(QStringLiteral("filter"));
+
+    // A transition, dragged diagonally onto the seam of the split.
+    click(steps::effectKind(*this, QStringLiteral("Transitions")));
+    steps::dismissGuides(*this);
+    const Widget transition = waitFor(QStringLiteral("the first transition"), [](const Widget& w) {
+        return w.is(QStringLiteral("TransitionItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
+    });
+    scale = steps::timeScale(*this);
+    const QPoint seam(scale.x(clipSpan(steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front()).second),
+                      videoRows[0].center().y());
+    desktop().drag(transition.center(), seam, 30, 25);
+    EXPECT_TRUE(eventually([&] { return widgets().first(isA(QStringLiteral("TrackTransitionView"))).has_value(); }, 5))
+        << "the transition dragged diagonally onto the seam does not land";
+    shot(QStringLiteral("transition"));
+    checkViewerDuration(QStringLiteral("a title, a filter and a transition"));
+    click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
+    settle(800);
+    steps::dismissGuides(*this);
+    click(steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front().center());
+    settle(1000);
+    dump(QStringLiteral("inspector"));
+}
 
 void EditAndExport::exportAndCheck()
 {
@@ -240,10 +347,11 @@ void EditAndExport::exportAndCheck()
         EXPECT_LE(bytes / 1e6, range[1].toDouble() * 1.1) << "the dialog promised " << sizeRange.toStdString();
     }
     // The clip's pictures at their times, where nothing covers them.
-    for (const double t : {clipSpan.first + 0.52, clipSpan.second - 0.3}) {
+    // Times on the frames of 25 and of 30 a second alike.
+    for (const double t : {clipSpan.first + 0.4, clipSpan.second - 0.4}) {
         if (t >= pictureSpan.first && t < pictureSpan.second)
             continue;
-        const QImage picture = media::frameAt(path, t);
+        const QImage picture = media::frameAt(path, t + 0.001);
         ASSERT_FALSE(picture.isNull()) << "no picture at " << t << " s";
         const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
         const int shown = mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height());
@@ -350,5 +458,6 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
     // The viewer knows the project's length: the end of its last clip.
     checkViewerDuration(QStringLiteral("three clips were added"));
 
+    editOnTheTimeline();
     exportAndCheck();
 }

@@ -68,10 +68,7 @@ TEST_F(FirstStart, WelcomeWindowAndEveryGuideGoWithAClick)
                                    isA(QStringLiteral("ProjectsGuideWindow")) && [](const Widget& w) { return w.isWindow(); });
     waitUntil(QStringLiteral("the welcome window in front"), [&] { return onTop(welcome); });
     shot(QStringLiteral("welcome"));
-    const std::optional<ManagedWindow> frame = managed(welcome);
-    ASSERT_TRUE(frame);
-    click(frame->closeButton());
-    waitGone(QStringLiteral("the welcome window to close"), isA(QStringLiteral("ProjectsGuideWindow")));
+    steps::closeByWindowManager(*this, welcome);
 
     steps::createProject(*this, QStringLiteral("16:9"));
     shot(QStringLiteral("editor"));

@@ -307,6 +307,15 @@ QImage JourneyTest::shot(const QString& step)
     return m_lastShot;
 }
 
+void JourneyTest::dump(const QString& name)
+{
+    const QString stem = outFolder() + QLatin1Char('/') + journeyName() + QLatin1Char('-') + name;
+    m_desktop.grab().save(stem + QStringLiteral(".png"));
+    QFile list(stem + QStringLiteral(".txt"));
+    if (list.open(QIODevice::WriteOnly))
+        list.write(widgets().describe(100000).toUtf8());
+}
+
 void JourneyTest::keep(const QString& path)
 {
     const QString copy = outFolder() + QLatin1Char('/') + journeyName() + QLatin1Char('-') + QFileInfo(path).fileName();

@@ -93,6 +93,9 @@ public:
     QImage shot(const QString& step);
     // Fails the journey with everything that tells why.
     [[noreturn]] void fail(const QString& why);
+    // Writes the widgets in sight and a screenshot to journeys-out/, to
+    // find one's way while writing a journey.
+    void dump(const QString& name);
     // Keeps a copy of a file the editor wrote beside the journey's
     // screenshots in journeys-out/ ("<journey>-<name>"), for a person to look at.
     void keep(const QString& path);

@@ -11,6 +11,21 @@ WidgetTest shownWindowOf(const QString& className)
 
 } // namespace
 
+void closeByWindowManager(JourneyTest& j, const Widget& window)
+{
+    // The frame's size is known once the window manager has drawn it.
+    j.waitUntil(QStringLiteral("the window manager's frame around '%1'").arg(window.title()), [&] {
+        const std::optional<ManagedWindow> frame = j.managed(window);
+        return frame && frame->frameTop > 0 && frame->mapped;
+    });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        j.click(j.managed(window)->closeButton());
+        if (j.eventually([&] { return !j.widgets().first([&](const Widget& w) { return w.id() == window.id(); }); }, 3))
+            return;
+    }
+    j.fail(QStringLiteral("the window '%1' does not close by its close button").arg(window.title()));
+}
+
 void createProject(JourneyTest& j, const QString& ratio)
 {
     const QString tip = QStringLiteral("Create %1 Project").arg(ratio);
@@ -20,11 +35,8 @@ void createProject(JourneyTest& j, const QString& ratio)
     // The welcome window of a first start comes over the tiles a moment after the start window.
     std::optional<Widget> welcome;
     j.eventually([&] { return (welcome = j.widgets().first(shownWindowOf(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
-    if (welcome) {
-        if (const std::optional<ManagedWindow> frame = j.managed(*welcome))
-            j.click(frame->closeButton());
-        j.waitGone(QStringLiteral("the welcome window to close"), isA(QStringLiteral("ProjectsGuideWindow")));
-    }
+    if (welcome)
+        closeByWindowManager(j, *welcome);
     j.click(tile);
     editorWindow(j);
 }

@@ -8,6 +8,8 @@
 
 namespace journey::steps {
 
+// Closes a window by the close button of the frame the window manager drew.
+void closeByWindowManager(JourneyTest& j, const Widget& window);
 // The start window's tile for a new project of that ratio ("16:9"), then
 // the editor window on it. Closes the welcome window first when it shows.
 void createProject(JourneyTest& j, const QString& ratio);
