@@ -172,6 +172,21 @@ struct VEAudioRecorder::Writer {
         wake.notify_one();
     }
 
+    // The source went (its server died): the file ends with what it has, and the error says why.
+    void lose(const QString& why)
+    {
+        std::lock_guard lock(mutex);
+        if (error.isEmpty())
+            error = why;
+        if (finishing)
+            return;
+        // As a stop now, but without waiting for what the source still owed: it never comes.
+        if (anchored && !paused && delivered > indexNow())
+            dropNewest(delivered - indexNow());
+        finishing = true;
+        wake.notify_one();
+    }
+
     // The writer thread: encodes until finished, then completes the file.
     QString run()
     {
@@ -344,6 +359,14 @@ bool VEAudioRecorder::startSessionWithAudio(const std::optional<Device>& device,
             // close() waits for a running callback, so `this` outlives every call.
             if (!alive.expired())
                 processSamples(samples, frames, kChannels);
+        },
+        nullptr,
+        [this, alive](const QString& why) {
+            if (alive.expired())
+                return;
+            std::lock_guard lock(m_writerMutex);
+            if (m_writer)
+                m_writer->lose(why);
         });
     const bool ok = m_stream != nullptr;
     if (ok)

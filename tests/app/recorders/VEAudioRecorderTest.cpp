@@ -250,6 +250,31 @@ TEST_F(VEAudioRecorderOnServer, FiveSecondsOfTheSineAtItsLevel)
     EXPECT_NEAR(sound.rmsDb, sourceDb, 1.0);
 }
 
+// A sound server that dies while it records ends the recording: the file
+// keeps what came before, and the error names the source that went.
+TEST_F(VEAudioRecorderOnServer, AKilledServerEndsTheRecordingAndNamesTheSource)
+{
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    QUrl file;
+    QString error;
+    int finished = 0;
+    recorder->startRecordWithURL({}, [&](const QUrl& url, const QString& e) {
+        file = url;
+        error = e;
+        ++finished;
+    });
+    ASSERT_TRUE(recorder->isRecording());
+    testsupport::pumpMainFor(2.5);
+    server.kill();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished > 0; }, 15)) << "the recording went on";
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("was lost"))) << error.toStdString();
+    EXPECT_FALSE(recorder->isRecording());
+    const FileSound sound = readSound(file.toLocalFile(), 0.5);
+    EXPECT_NEAR(sound.seconds, 2.5, 0.5);
+}
+
 TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
 {
     auto recorder = VEAudioRecorder::recorder();
