@@ -26,6 +26,10 @@ EditWindow::EditWindow(EditViewController* controller, QWidget* parent)
     setTitleColor(QColor(255, 255, 255, int(0.87 * 255)));
     setTitleString(uikit::localizedString(QStringLiteral("Edit")));
     setBackgroundColor(SystemColorManager::systemColorManager().mainBackgroundColor());
+    // A click on the timeline, the viewer or any other place that takes no keys of its own
+    // takes them from a text field (the bin's search, a name being typed): the editor's Cut,
+    // Copy, Paste and arrow keys are its own again.
+    setFocusPolicy(Qt::ClickFocus);
     currentSlot() = this;
 }
 

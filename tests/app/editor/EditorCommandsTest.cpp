@@ -686,6 +686,12 @@ TEST_F(EditorCommands, TheWindowsMenuBarAndItsShortcutsActWhileItHasFocus)
     key(Qt::Key_V);
     EXPECT_EQ(project->assetClips().size(), 2U);
     EXPECT_EQ(field->text(), QStringLiteral("quay"));
+    // A click on a place that takes no keys (the band of panels) takes the focus back from the field.
+    QWidget* band = controller->middleBand();
+    QTest::mouseClick(band, Qt::LeftButton, {}, QPoint(band->width() - 3, band->height() - 3));
+    EXPECT_FALSE(field->hasFocus());
+    key(Qt::Key_V);
+    EXPECT_EQ(project->assetClips().size(), 3U) << "Ctrl+V pastes clips again";
     delete field;
     window->hide();
 }
