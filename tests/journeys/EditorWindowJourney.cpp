@@ -1,0 +1,239 @@
+// The editor window as a user meets it. Its own menu bar and shortcuts: a
+// clip dragged onto the timeline is taken away by Edit > Undo chosen by
+// pointer and brought back by Shift+Ctrl+Z, Ctrl+Z and Shift+Ctrl+Z again;
+// the clip clicked, Ctrl+C and Ctrl+V at the playhead give a second clip. The
+// viewer's clock: after the clip's drop its duration reads the clip's length
+// and follows each step, its time runs while the project plays, and a drag on
+// the scrub slider takes the playhead there, its knob with it on the screen.
+// The camera button writes a snapshot of the canvas and brings it into the
+// bin. Ctrl+A selects the bin's items; File > Export by pointer opens the
+// export dialog. Closing: a never-saved project with media in its bin and
+// nothing on the timeline asks before it goes; Cancel keeps the editor, Don't
+// Save closes it.
+
+#include "Journey.h"
+#include "Steps.h"
+
+#include "support/MediaFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace journey;
+
+namespace {
+
+// The project's own rate: the clip's size and rate are not taken on.
+constexpr double kFps = 30;
+
+WidgetTest shown(const QString& className)
+{
+    return [className](const Widget& w) { return w.is(className) && w.visible(); };
+}
+
+WidgetTest toolTipStarts(const QString& start)
+{
+    return [start](const Widget& w) { return w.toolTip().startsWith(start); };
+}
+
+// The x of the brightest column of the slider's row through its middle: the knob.
+int knobX(const QImage& shot, const QRect& slider)
+{
+    int best = slider.left(), brightest = -1;
+    for (int x = slider.left(); x <= slider.right(); ++x) {
+        const int grey = qGray(shot.pixel(x, slider.center().y()));
+        if (grey > brightest) {
+            brightest = grey;
+            best = x;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class EditorWindow : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        mediafixture::Options clip;
+        clip.width = 640;
+        clip.height = 360;
+        clip.fps = 25;
+        clip.frames = 100; // 4 s
+        clip.gop = 25;
+        m_clip = scratch() + QStringLiteral("/Quay.mp4");
+        ASSERT_TRUE(mediafixture::write(m_clip, clip));
+    }
+
+    // A new project with the clip in its bin.
+    void projectWithClipInBin()
+    {
+        startEditor();
+        // The first start's welcome window stands over the start window; it goes first.
+        const Widget welcome = waitFor(QStringLiteral("the welcome window"),
+                                       isA(QStringLiteral("ProjectsGuideWindow")) && [](const Widget& w) { return w.isWindow(); });
+        waitUntil(QStringLiteral("the welcome window in front"), [&] { return onTop(welcome); });
+        const std::optional<ManagedWindow> frame = managed(welcome);
+        ASSERT_TRUE(frame);
+        click(frame->closeButton());
+        waitGone(QStringLiteral("the welcome window to close"), isA(QStringLiteral("ProjectsGuideWindow")));
+        steps::createProject(*this, QStringLiteral("16:9"));
+        steps::dismissGuides(*this);
+        steps::importByDialog(*this, m_clip);
+        waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+        // The import's progress window is modal while it shows.
+        waitUntil(QStringLiteral("the import to end"), [&] { return widgets().modal.isEmpty(); });
+        settle(500);
+    }
+
+    // The clip dragged from the bin onto the video row above the sound's.
+    void dropClip()
+    {
+        std::optional<steps::Row> video;
+        for (const steps::Row& row : steps::trackRows(*this)) {
+            if (!row.audio)
+                video = row;
+        }
+        ASSERT_TRUE(video);
+        const QRect row = video->cell.rect();
+        const QPoint tile = steps::binTile(*this, QStringLiteral("Quay.mp4")).center();
+        desktop().dragAlong({tile, QPoint(row.left() + 150, row.center().y())});
+        // Its size and rate differ from the project's: the question which to keep. Keeping the
+        // project's records no step of its own, so the add is the step to undo.
+        click(waitFor(QStringLiteral("the question to match the media"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Keep Project Settings"))));
+        waitClips(1, QStringLiteral("the clip on the timeline"));
+    }
+
+    void waitClips(size_t count, const QString& what)
+    {
+        waitUntil(what, [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == count; });
+    }
+
+    double shownTime(bool duration)
+    {
+        const steps::Transport bar = steps::transport(*this);
+        return steps::timecode((duration ? bar.duration : bar.current).text(), kFps);
+    }
+
+    QString m_clip;
+};
+
+TEST_F(EditorWindow, ItsMenuBarShortcutsClockAndSnapshot)
+{
+    projectWithClipInBin();
+    dropClip();
+    shot(QStringLiteral("clip-dropped"));
+
+    // The clock knows the clip's length (100 pictures at 25 a second, and its sound's last block) at once.
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - 4.0) < 1.5 / kFps; }, 3))
+        << "the duration reads " << steps::transport(*this).duration.text().toStdString() << " after the drop";
+    const double length = shownTime(true);
+
+    // Edit > Undo, by pointer, from the editor window's own menu bar. The timeline's fit to the
+    // first clip, made once the size question is answered, is a step of its own before the add.
+    for (int step = 0; step < 2 && !steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).empty(); ++step) {
+        chooseMenu({QStringLiteral("Edit"), QStringLiteral("Undo")});
+        settle(600);
+    }
+    waitClips(0, QStringLiteral("Edit > Undo to take the clip away"));
+    EXPECT_TRUE(eventually([&] { return shownTime(true) == 0; }, 3)) << "the duration after the undo";
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    waitClips(1, QStringLiteral("Shift+Ctrl+Z to bring the clip back"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitClips(0, QStringLiteral("Ctrl+Z to take it away"));
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    waitClips(1, QStringLiteral("Shift+Ctrl+Z to bring it back again"));
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - length) < 0.5 / kFps; }, 3))
+        << "the duration after the redo reads " << steps::transport(*this).duration.text().toStdString();
+    shot(QStringLiteral("undone-and-redone"));
+
+    // The clip clicked and copied; the playhead put at its end on the ruler; pasted there: a
+    // second clip after the first.
+    const Widget first = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
+    click(first.rect().center());
+    settle(300);
+    desktop().key(QStringLiteral("ctrl+c"));
+    settle(200);
+    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    click(QPoint(first.rect().right() + 3, ruler.rect().center().y()));
+    settle(300);
+    const double playhead = shownTime(false);
+    EXPECT_NEAR(playhead, 4.0, 0.3) << "the ruler's click";
+    desktop().key(QStringLiteral("ctrl+v"));
+    waitClips(2, QStringLiteral("Ctrl+C and Ctrl+V to give a second clip"));
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - (playhead + length)) < 1.5 / kFps; }, 3))
+        << "the duration after the paste at " << playhead << " s reads "
+        << steps::transport(*this).duration.text().toStdString();
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitClips(1, QStringLiteral("Ctrl+Z to take the pasted clip away"));
+    shot(QStringLiteral("pasted-and-undone"));
+
+    // Playback runs the clock from where the playhead is.
+    const Widget play = waitFor(QStringLiteral("the viewer's play button"), toolTipStarts(QStringLiteral("Play/Pause")));
+    click(play);
+    EXPECT_TRUE(eventually([&] { return shownTime(false) > 0.5; }, 6))
+        << "the time reads " << steps::transport(*this).current.text().toStdString() << " while the project plays";
+    click(play);
+    shot(QStringLiteral("played"));
+
+    // A press on the scrub slider three quarters along takes the playhead there.
+    const steps::Transport bar = steps::transport(*this);
+    const QRect slider = bar.slider.rect();
+    const QPoint at(slider.left() + slider.width() * 3 / 4, slider.center().y());
+    desktop().drag(QPoint(slider.left() + slider.width() / 2, slider.center().y()), at, 12);
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(false) - 3.0) < 0.4; }, 3))
+        << "after the scrub the time reads " << steps::transport(*this).current.text().toStdString();
+    const QImage scrubbed = shot(QStringLiteral("scrubbed"));
+    EXPECT_NEAR(knobX(scrubbed, slider), at.x(), 12) << "the slider's knob on the screen";
+
+    // The camera button: a snapshot file and its item in the bin.
+    const QString shots = home() + QStringLiteral("/.local/share/Tavlo Editor/ScreenShots");
+    click(waitFor(QStringLiteral("the viewer's snapshot button"), toolTipStarts(QStringLiteral("Snapshot"))));
+    waitUntil(QStringLiteral("a snapshot file"),
+              [&] { return !QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); });
+    const QString written = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files).front();
+    EXPECT_EQ(QImage(QDir(shots).filePath(written)).size(), QSize(1920, 1080)) << "the project's canvas";
+    waitUntil(QStringLiteral("the snapshot in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 10);
+    shot(QStringLiteral("snapshot"));
+
+    // Ctrl+A selects the bin's items.
+    click(steps::binGrid(*this).rect().bottomRight() - QPoint(20, 20));
+    settle(300);
+    desktop().key(QStringLiteral("ctrl+a"));
+    EXPECT_TRUE(eventually([&] { return steps::binTile(*this, QStringLiteral("Quay.mp4")).selected(); }, 3))
+        << "Ctrl+A selects nothing in the bin";
+
+    // File > Export, by pointer: the export dialog.
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
+    waitFor(QStringLiteral("the export dialog"), [](const Widget& w) { return w.isWindow() && w.visible() && w.is(QStringLiteral("ExportConfigWindow")); });
+    shot(QStringLiteral("export-dialog"));
+}
+
+TEST_F(EditorWindow, ANeverSavedProjectWithMediaOnlyAsksBeforeItCloses)
+{
+    projectWithClipInBin();
+    const Widget editor = steps::editorWindow(*this);
+    const Widget closeButton = waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton")));
+
+    // Cancel keeps the editor and its bin.
+    shot(QStringLiteral("media-in-the-bin"));
+    click(closeButton);
+    const Widget cancel = waitFor(QStringLiteral("the save question"), isA(QStringLiteral("QAbstractButton")) && hasText(QStringLiteral("Cancel")));
+    shot(QStringLiteral("asked"));
+    click(cancel);
+    waitGone(QStringLiteral("the question to go"), isA(QStringLiteral("QAbstractButton")) && hasText(QStringLiteral("Cancel")));
+    settle(500);
+    EXPECT_TRUE(widgets().byId(editor.id()).has_value()) << "Cancel closed the editor";
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
+
+    // Don't Save closes it; the start window comes back.
+    click(closeButton);
+    click(waitFor(QStringLiteral("the save question again"), isA(QStringLiteral("QAbstractButton")) && hasText(QStringLiteral("Don't Save"))));
+    waitGone(QStringLiteral("the editor to close"), shown(QStringLiteral("EditWindow")));
+    waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
+    shot(QStringLiteral("closed"));
+    ASSERT_TRUE(editorRunning());
+}
