@@ -69,10 +69,9 @@ AudioRecorderWindow* AudioRecorderWindow::window()
 }
 
 AudioRecorderWindow::AudioRecorderWindow(DeviceSource devices, QWidget* parent)
-    : QWidget(parent), m_deviceSource(devices ? std::move(devices) : DeviceSource(&audio::SoundDevices::query))
+    : RecorderWindow(QStringLiteral("AudioRecorderWindow"), QStringLiteral("#17161A"), parent),
+      m_deviceSource(devices ? std::move(devices) : DeviceSource(&audio::SoundDevices::query))
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("AudioRecorderWindow { background-color: rgba(23, 22, 26, 204); }"));
     buildInterface();
     // Devices plugged in or out anywhere; a fresh list each time.
     QPointer<AudioRecorderWindow> self(this);
@@ -500,44 +499,30 @@ void AudioRecorderWindow::recordingFinished(const QUrl& file, const QString& err
         complention()(QUrl(), file, failure);
 }
 
-void AudioRecorderWindow::pauseAction()
+void AudioRecorderWindow::hideMenus()
 {
     if (m_settingMenu)
         m_settingMenu->hide();
-    if (!m_isRecording || !m_audioRecorder)
-        return;
-    if (m_isPausing)
-        m_audioRecorder->resumeRecording();
-    else
-        m_audioRecorder->pauseRecording();
-    setIsPausing(!m_isPausing);
 }
 
-void AudioRecorderWindow::pauseRecording()
+void AudioRecorderWindow::pauseEngine()
 {
-    if (m_isRecording && !m_isPausing)
-        pauseAction();
+    m_audioRecorder->pauseRecording();
 }
 
-void AudioRecorderWindow::resumeRecording()
+void AudioRecorderWindow::resumeEngine()
 {
-    if (m_isRecording && m_isPausing)
-        pauseAction();
+    m_audioRecorder->resumeRecording();
 }
 
-void AudioRecorderWindow::finishWithComplention(Complention hander)
+void AudioRecorderWindow::stopEngineRecording()
 {
-    if (m_isRecording && m_audioRecorder) {
-        // The recording's own end reports through `complention`.
-        m_audioRecorder->stopRecording();
-        return;
-    }
-    if (m_audioRecorder)
-        m_audioRecorder->stopSession();
-    if (complention())
-        complention()({}, {}, {});
-    if (hander)
-        hander({}, {}, {});
+    m_audioRecorder->stopRecording();
+}
+
+void AudioRecorderWindow::stopEngineSession()
+{
+    m_audioRecorder->stopSession();
 }
 
 void AudioRecorderWindow::closeEvent(QCloseEvent* event)
@@ -566,9 +551,8 @@ void AudioRecorderWindow::setIsRecording(bool recording)
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
-void AudioRecorderWindow::setIsPausing(bool pausing)
+void AudioRecorderWindow::showPausing(bool pausing)
 {
-    m_isPausing = pausing;
     setImage(m_audioRecordPauseBtn,
              pausing ? QStringLiteral("record_btn_sound_resume") : QStringLiteral("record_btn_sound_pause"));
     m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
@@ -621,8 +605,3 @@ void AudioRecorderWindow::durationControlAction()
     schedule->raise();
 }
 
-void AudioRecorderWindow::showFilelistAction()
-{
-    if (m_showFilelistHandle)
-        m_showFilelistHandle();
-}

@@ -13,7 +13,7 @@
 // Main thread only.
 
 #include "platform/audio/SoundDevices.h"
-#include "recorders/screen/Recorder.h"
+#include "recorders/devices/RecorderWindow.h"
 
 #include <QWidget>
 
@@ -34,7 +34,7 @@ namespace audio {
 class SoundDeviceWatcher;
 }
 
-class AudioRecorderWindow : public QWidget, public Recorder {
+class AudioRecorderWindow : public RecorderWindow {
 public:
     using Device = audio::SoundDeviceInfo;
     // The sound server's devices; tests hand in their own.
@@ -48,25 +48,17 @@ public:
 
     // --- Recorder
     void start() override;
-    void pauseRecording() override;
-    void resumeRecording() override;
-    void finishWithComplention(Complention hander) override;
-    bool isRecording() const override { return m_isRecording; }
-    bool isPausing() const override { return m_isPausing; }
 
     void setStartBlock(std::function<void()> block) { m_startBlock = std::move(block); }
     void setMuteStatusBlock(std::function<void()> block) { m_muteStatusBlock = std::move(block); }
-    void setShowFilelistHandle(std::function<void()> handle) { m_showFilelistHandle = std::move(handle); }
     void refreshUI();
 
     // --- actions
     void audioRecord();
-    void pauseAction();
     void settingAction();
     void audioVolumeAction();
     void projectMuteBtnClicked();
     void durationControlAction();
-    void showFilelistAction();
     // The slider moved to `value` (0 to 1).
     void volumeSliderChanged(float value);
     // Item `index` of the device menu was chosen.
@@ -110,13 +102,20 @@ public:
     static std::optional<Device> defaultInputOf(const std::vector<Device>& devices, const QString& defaultSource);
 
 protected:
+    // Closed while idle it reports nothing recorded at once (it may close: its owner hides it first).
     void closeEvent(QCloseEvent* event) override;
+    bool hasEngine() const override { return m_audioRecorder != nullptr; }
+    void pauseEngine() override;
+    void resumeEngine() override;
+    void stopEngineRecording() override;
+    void stopEngineSession() override;
+    void showPausing(bool pausing) override;
+    void hideMenus() override;
 
 private:
     void buildInterface();
     void updateLanguage();
     void setIsRecording(bool recording);
-    void setIsPausing(bool pausing);
     void setRecordEnabled(bool enabled);
     void recordingFinished(const QUrl& file, const QString& error);
     void applyRouting();
@@ -129,8 +128,6 @@ private:
     std::vector<Device> m_audioDevices;
     std::optional<Device> m_audioDevice;
     QString m_defaultSource;
-    bool m_isRecording = false;
-    bool m_isPausing = false;
     bool m_audioEnable = true;
     int m_recordType = kRecordType;
     float m_latestVolume = 1.0f;
@@ -138,7 +135,6 @@ private:
     bool m_menuLocked = false;
     std::function<void()> m_startBlock;
     std::function<void()> m_muteStatusBlock;
-    std::function<void()> m_showFilelistHandle;
 
     QWidget* m_audioCV = nullptr;
     QPushButton* m_settingBtn = nullptr;

@@ -30,10 +30,9 @@ constexpr QSizeF kNoticeMinimum(452, 552);
 } // namespace
 
 CameraRecorderWindow::CameraRecorderWindow(CameraPlatform platform, QWidget* parent)
-    : QWidget(parent), m_platform(std::move(platform))
+    : RecorderWindow(QStringLiteral("CameraRecorderWindow"), QStringLiteral("#29272E"), parent),
+      m_platform(std::move(platform))
 {
-    setStyleSheet(QStringLiteral("CameraRecorderWindow { background-color: #29272E; }"));
-    setAttribute(Qt::WA_StyledBackground);
     resize(800, 450);
     buildInterface();
     m_audioDevices = m_platform.audioDevices ? m_platform.audioDevices() : std::vector<CaptureDeviceInfo>{};
@@ -121,7 +120,7 @@ void CameraRecorderWindow::buildInterface()
     connect(m_audioRecordPauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
     connect(m_volumeBtn, &QPushButton::clicked, this, [this] { audioVolumeAction(); });
     connect(m_volumePV, &QSlider::valueChanged, this, [this](int v) { volumeSliderChanged(float(v) / 1000.0f); });
-    connect(m_filelistBtn, &QPushButton::clicked, this, [this] { showFileListWindow(); });
+    connect(m_filelistBtn, &QPushButton::clicked, this, [this] { showFilelistAction(); });
     connect(m_settingBtn, &QPushButton::clicked, this, [] {
         // Linux keeps no camera permission: the desktop's privacy settings, where it has them.
         QDesktopServices::openUrl(QUrl(QStringLiteral("settings://privacy")));
@@ -580,77 +579,33 @@ void CameraRecorderWindow::setIsRecording(bool recording)
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
-void CameraRecorderWindow::setIsPausing(bool pausing)
+void CameraRecorderWindow::showPausing(bool pausing)
 {
-    m_isPausing = pausing;
     m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
 }
 
-void CameraRecorderWindow::pauseAction()
+void CameraRecorderWindow::hideMenus()
 {
     if (m_settingMenu)
         m_settingMenu->hide();
-    if (!m_isRecording || !m_recorder)
-        return;
-    if (m_isPausing)
-        m_recorder->resumeRecording();
-    else
-        m_recorder->pauseRecording();
-    setIsPausing(!m_isPausing);
 }
 
-void CameraRecorderWindow::pauseRecording()
+void CameraRecorderWindow::pauseEngine()
 {
-    if (m_isRecording && !m_isPausing && m_recorder) {
-        m_recorder->pauseRecording();
-        setIsPausing(true);
-    }
+    m_recorder->pauseRecording();
 }
 
-void CameraRecorderWindow::resumeRecording()
+void CameraRecorderWindow::resumeEngine()
 {
-    if (m_isRecording && m_isPausing && m_recorder) {
-        m_recorder->resumeRecording();
-        setIsPausing(false);
-    }
+    m_recorder->resumeRecording();
 }
 
-void CameraRecorderWindow::finishWithComplention(Complention hander)
+void CameraRecorderWindow::stopEngineRecording()
 {
-    if (m_settingMenu)
-        m_settingMenu->hide();
-    if (m_isRecording) {
-        // The window's completion reports the recording; the given block is not called.
-        m_recorder->stopRecording();
-        return;
-    }
-    if (m_recorder)
-        m_recorder->stopSession();
-    if (complention())
-        complention()({}, {}, {});
-    if (hander)
-        hander({}, {}, {});
+    m_recorder->stopRecording();
 }
 
-void CameraRecorderWindow::exit()
+void CameraRecorderWindow::stopEngineSession()
 {
-    finishWithComplention([](const QUrl&, const QUrl&, const QString&) {});
-}
-
-void CameraRecorderWindow::showFileListWindow()
-{
-    if (m_showFilelistHandle)
-        m_showFilelistHandle();
-}
-
-void CameraRecorderWindow::closeEvent(QCloseEvent* event)
-{
-    // Closing a visible window finishes it; the editor closes it once it has reported.
-    if (isVisible()) {
-        event->ignore();
-        if (m_closable)
-            exit();
-        return;
-    }
-    QWidget::closeEvent(event);
+    m_recorder->stopSession();
 }

@@ -7,7 +7,7 @@
 // hands the finished movie to its completion, once.
 
 #include "recorders/devices/CameraCapture.h"
-#include "recorders/screen/Recorder.h"
+#include "recorders/devices/RecorderWindow.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -25,7 +25,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-class CameraRecorderWindow : public QWidget, public Recorder {
+class CameraRecorderWindow : public RecorderWindow {
 public:
     struct MenuGroup {
         QString title;
@@ -39,21 +39,12 @@ public:
     ~CameraRecorderWindow() override;
     static CameraRecorderWindow* window();
 
-    // --- Recorder
+    // --- Recorder (the rest is RecorderWindow's)
     void start() override;
-    void pauseRecording() override;
-    void resumeRecording() override;
-    void finishWithComplention(Complention hander) override;
-    bool isRecording() const override { return m_isRecording; }
-    bool isPausing() const override { return m_isPausing; }
-    void exit();
-    void setShowFilelistHandle(std::function<void()> handle) { m_showFilelistHandle = std::move(handle); }
 
     // --- actions
     void recordAction();
-    void pauseAction();
     void audioVolumeAction();
-    void showFileListWindow();
     // The slider moved to v (0 to 1).
     void volumeSliderChanged(float value);
 
@@ -93,7 +84,6 @@ public:
     CameraCapture* recorder() const { return m_recorder.get(); }
     bool recordEnabled() const;
     bool alertShown() const;
-    bool isClosable() const { return m_closable; }
     bool settingsEditable() const { return m_settingsEditable; }
     QString timeText() const;
     QString title() const;
@@ -106,7 +96,13 @@ public:
     bool barsShown() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool hasEngine() const override { return m_recorder != nullptr; }
+    void pauseEngine() override;
+    void resumeEngine() override;
+    void stopEngineRecording() override;
+    void stopEngineSession() override;
+    void showPausing(bool pausing) override;
+    void hideMenus() override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -118,7 +114,6 @@ private:
     void applyVolumeToChannels();
     void fitWindowToCamera();
     void setIsRecording(bool recording);
-    void setIsPausing(bool pausing);
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
     void updateTimeLine();
 
@@ -132,13 +127,9 @@ private:
     QString m_selectFPS = QStringLiteral("30fps");
     bool m_audioEnable = true;
     float m_latestVolume = 1.0f;
-    bool m_isRecording = false;
-    bool m_isPausing = false;
-    bool m_closable = true;
     bool m_settingsEditable = true;
     bool m_cameraStarted = false;
     std::vector<MenuGroup> m_groups;
-    std::function<void()> m_showFilelistHandle;
 
     QLabel* m_titleLbl = nullptr;
     QWidget* m_previewView = nullptr;

@@ -96,10 +96,9 @@ DeviceRecorderWindow* DeviceRecorderWindow::window()
 }
 
 DeviceRecorderWindow::DeviceRecorderWindow(DevicePlatform platform, QWidget* parent)
-    : QWidget(parent), m_platform(std::move(platform))
+    : RecorderWindow(QStringLiteral("DeviceRecorderWindow"), QStringLiteral("#29272E"), parent),
+      m_platform(std::move(platform))
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("DeviceRecorderWindow { background-color: #29272E; }"));
     resize(640, 480);
     buildInterface();
     m_videoDevices = m_platform.muxedDevices ? m_platform.muxedDevices() : std::vector<MuxedDevice>{};
@@ -775,72 +774,30 @@ void DeviceRecorderWindow::setIsRecording(bool recording)
     m_audioRecordPauseBtn->setVisible(recording);
 }
 
-void DeviceRecorderWindow::setIsPausing(bool pausing)
+void DeviceRecorderWindow::showPausing(bool pausing)
 {
-    m_isPausing = pausing;
     const QString image = pausing ? QStringLiteral("record_btn_resume_36") : QStringLiteral("record_btn_pause_36");
     m_audioRecordPauseBtn->setProperty("imageName", image);
     m_audioRecordPauseBtn->setIcon(QIcon(ui::imageNamed(image)));
     m_audioRecordPauseBtn->setText(pausing ? recorderText("Resume") : recorderText("Pause"));
 }
 
-void DeviceRecorderWindow::pauseAction()
+void DeviceRecorderWindow::pauseEngine()
 {
-    if (!m_isRecording || !m_recorder)
-        return;
-    if (m_isPausing)
-        m_recorder->resumeRecording();
-    else
-        m_recorder->pauseRecording();
-    setIsPausing(!m_isPausing);
+    m_recorder->pauseRecording();
 }
 
-void DeviceRecorderWindow::pauseRecording()
+void DeviceRecorderWindow::resumeEngine()
 {
-    if (m_isRecording && !m_isPausing)
-        pauseAction();
+    m_recorder->resumeRecording();
 }
 
-void DeviceRecorderWindow::resumeRecording()
+void DeviceRecorderWindow::stopEngineRecording()
 {
-    if (m_isRecording && m_isPausing)
-        pauseAction();
+    m_recorder->stopRecording();
 }
 
-void DeviceRecorderWindow::finishWithComplention(Complention hander)
+void DeviceRecorderWindow::stopEngineSession()
 {
-    if (m_isRecording && m_recorder) {
-        // The recording's completion reports; the given callback is not called.
-        m_recorder->stopRecording();
-        return;
-    }
-    if (m_recorder)
-        m_recorder->stopSession();
-    if (complention())
-        complention()({}, {}, {});
-    if (hander)
-        hander({}, {}, {});
-}
-
-void DeviceRecorderWindow::exit()
-{
-    finishWithComplention([](const QUrl&, const QUrl&, const QString&) {});
-}
-
-void DeviceRecorderWindow::showFilelistAction()
-{
-    if (m_showFilelistHandle)
-        m_showFilelistHandle();
-}
-
-void DeviceRecorderWindow::closeEvent(QCloseEvent* event)
-{
-    // A visible window ends its work and waits for its creator to close it.
-    if (isVisible()) {
-        event->ignore();
-        if (m_closable)
-            exit();
-        return;
-    }
-    QWidget::closeEvent(event);
+    m_recorder->stopSession();
 }

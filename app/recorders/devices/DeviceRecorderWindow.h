@@ -12,7 +12,7 @@
 
 #include "recorders/devices/CameraCapture.h"
 #include "recorders/devices/ErrorAlertView.h"
-#include "recorders/screen/Recorder.h"
+#include "recorders/devices/RecorderWindow.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -57,7 +57,7 @@ struct DevicePlatform {
     static QString usbDeviceOf(const QString& sysfsDevicePath);
 };
 
-class DeviceRecorderWindow : public QWidget, public Recorder {
+class DeviceRecorderWindow : public RecorderWindow {
 public:
     struct MenuGroup {
         QString title;
@@ -72,20 +72,11 @@ public:
     // --- Recorder
     void start() override { startWithDevice(std::nullopt); }
     void startWithDevice(const std::optional<MuxedDevice>& device);
-    void pauseRecording() override;
-    void resumeRecording() override;
-    void finishWithComplention(Complention hander) override;
-    bool isRecording() const override { return m_isRecording; }
-    bool isPausing() const override { return m_isPausing; }
-    void exit();
-    void setShowFilelistHandle(std::function<void()> handle) { m_showFilelistHandle = std::move(handle); }
 
     // --- actions
     void recordAction();
-    void pauseAction();
     void audioVolumeAction();
     void settingAction();
-    void showFilelistAction();
     void volumeSliderChanged(float value);
     // Entry `index` of group `group` of the settings menu was chosen.
     void settingMenuChose(int group, int index);
@@ -132,7 +123,6 @@ public:
     CameraCapture* recorder() const { return m_recorder.get(); }
     bool recordEnabled() const;
     bool alertShown() const;
-    bool isClosable() const { return m_closable; }
     QString timeText() const;
     QString title() const;
     QSizeF videoSize() const { return m_videoSize; }
@@ -140,7 +130,12 @@ public:
     RecordTimer* recordTimer() const { return m_timer.get(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool hasEngine() const override { return m_recorder != nullptr; }
+    void pauseEngine() override;
+    void resumeEngine() override;
+    void stopEngineRecording() override;
+    void stopEngineSession() override;
+    void showPausing(bool pausing) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -150,7 +145,6 @@ private:
     void startCapture(bool reportStart);
     void applyVolumeToChannels();
     void setIsRecording(bool recording);
-    void setIsPausing(bool pausing);
     void setRecordEnabled(bool enabled);
     void recordingFinished(const QUrl& video, const QUrl& audio, const QString& error);
     void alertChose(int choice, const QUrl& video, const QUrl& audio, const QString& error);
@@ -170,16 +164,12 @@ private:
     int m_exportQuality = 0;
     QSizeF m_videoSize;
     bool m_didConnect = false;
-    bool m_isRecording = false;
-    bool m_isPausing = false;
     bool m_audioEnable = true;
     float m_latestVolume = 1.0f;
     bool m_isFullScreen = false;
-    bool m_closable = true;
     bool m_recordingMenu = false; // only the window order can be chosen
     QString m_recordingDeviceName;
     std::vector<MenuGroup> m_groups;
-    std::function<void()> m_showFilelistHandle;
 
     QWidget* m_titleBar = nullptr;
     QLabel* m_titleLbl = nullptr;
