@@ -165,14 +165,11 @@ void Player::seekLocked(double seconds, double toleranceBefore)
 {
     if (!reader_)
         return;
-    // A seek back to a key frame is put off until the picture or the time is
-    // asked for: the readers place a new player with a seek far ahead and
-    // then fetch the start, and the decode to the far place would be thrown
-    // away. Decoding on a little is done at once, as before.
-    if (!pending_ && readsOnTo(seconds)) {
-        landLocked(seconds, toleranceBefore);
-        return;
-    }
+    // A seek is put off until the picture or the time is asked for: the
+    // readers place a new player with a seek seconds ahead and then fetch the
+    // start, and the pictures decoded on to the far place (up to five
+    // seconds of them) would be thrown away, and the reader sent back to a
+    // key frame for the start.
     pending_ = PendingSeek{seconds, toleranceBefore};
 }
 

@@ -4,11 +4,10 @@
 // does: it opens the file (plain local files only), reports its readiness,
 // natural size, rotation and codec, seeks to a time within tolerances on its
 // own serial queue, and copies out the picture shown at a time together with
-// that picture's own time. Decoding is the asset reader's. A seek or fetch a
-// little ahead of the picture shown decodes on from it instead of going
-// back to a key frame, a seek that has to go back to one waits until its
-// picture or time is asked for, and only the picture handed out is turned
-// into BGRA.
+// that picture's own time. Decoding is the asset reader's. A fetch a little
+// ahead of the picture shown decodes on from it instead of going back to a
+// key frame, a seek waits until its picture or time is asked for, and only
+// the picture handed out is turned into BGRA.
 //
 // Threads: any; every operation takes the player's lock, except the
 // questions about the file (status, duration, size, rotation, codec), which
@@ -83,7 +82,7 @@ public:
 
 private:
     Player() = default;
-    // Notes a seek; one that has to go back to a key frame waits for settleLocked.
+    // Notes a seek; it is done by settleLocked.
     void seekLocked(double seconds, double toleranceBefore);
     // Does the seek noted, if any.
     void settleLocked();
