@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -84,7 +85,9 @@ QString WaveformCache::audioCacheWithFilePath(const QString& path)
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         return {};
-    const QString identity = QStringLiteral("%1\n%2\n%3")
+    // The form of the values is part of the key: a file reduced by an older
+    // rule (the first channel's positive samples) is reduced again.
+    const QString identity = QStringLiteral("%1\n%2\n%3\nall-channels")
                                  .arg(file.absoluteFilePath())
                                  .arg(file.size())
                                  .arg(file.lastModified().toMSecsSinceEpoch());
@@ -125,8 +128,13 @@ std::shared_ptr<const WaveformPeaks> WaveformCache::buildPeaks(const QString& pa
             const int64_t k = (frame + i) / window;
             if (k >= count)
                 break;
+            // The loudest channel of the frame: sound only on the right, or
+            // only in a 5.1 file's centre, still draws.
+            int loudest = 0;
+            for (int32_t c = 0; c < channels; ++c)
+                loudest = std::max(loudest, std::abs(int(block[size_t(i * channels + c)])));
             int16_t& value = peaks->values[size_t(k)];
-            value = std::max(value, block[size_t(i * channels)]);
+            value = std::max(value, int16_t(std::min(loudest, 32767)));
         }
     }
     return peaks;

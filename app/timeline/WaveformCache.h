@@ -1,8 +1,7 @@
 #pragma once
 // The loudness of media files for the timeline's waveforms: one signed
-// 16-bit value per 1/150 s of a file, the largest sample of the file's
-// first channel in that window (0 when the window holds only negative
-// samples). It is built once per file on the global queue by the engine's
+// 16-bit value per 1/150 s of a file, the largest absolute sample of any of
+// the file's channels in that window (-32768 counts as 32767). It is built once per file on the global queue by the engine's
 // audio decoder, reduced window by window while decoding so memory stays
 // small whatever the length and channel count, and kept as a file in the
 // per-user cache folder: "AudioPCMCache" of "Tavlo Editor", the values in

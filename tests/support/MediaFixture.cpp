@@ -352,8 +352,9 @@ bool write(const QString& path, const Options& o)
                         tone = 0;
                 }
                 for (int c = 0; c < o.channels; ++c) {
-                    int16_t pcm = static_cast<int16_t>(tone * 32767);
-                    float value = tone;
+                    const float here = o.toneChannel < 0 || o.toneChannel == c ? tone : 0.0f;
+                    int16_t pcm = static_cast<int16_t>(here * 32767);
+                    float value = here;
                     if (o.rampAudio) {
                         pcm = c == 0 ? rampValue(index) : static_cast<int16_t>(-rampValue(index));
                         value = pcm / 32768.0f;

@@ -61,6 +61,8 @@ struct Options {
     // so that an encoder has to spend its bit rate (a still pattern takes
     // almost none).
     bool movingNoise = false;
+    // The tone only in this channel, silence in the others; -1: in every channel.
+    int toneChannel = -1;
 };
 
 // Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,

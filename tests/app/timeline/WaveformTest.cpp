@@ -66,6 +66,44 @@ TEST(Waveform, A1kHzSineAtMinus6dBFSPeaksAtMinus6dBInEveryLayout)
     }
 }
 
+TEST(Waveform, SoundInOneChannelOnlyDrawsAsLoudAsItIs)
+{
+    struct Case {
+        const char* what;
+        int channels;
+        int soundIn;
+        double decibels;
+    };
+    // 2 s of a 1 kHz tone in one channel, the others silent.
+    const Case cases[] = {
+        {"stereo, right only", 2, 1, -6},
+        {"5.1, centre only", 6, 2, -12},
+        {"mono", 1, 0, -3},
+    };
+    for (const Case& c : cases) {
+        mediafixture::Options o;
+        o.video = false;
+        o.fps = 20;
+        o.frames = 40;
+        o.channels = c.channels;
+        o.sampleRate = 48000;
+        o.toneFrequency = 1000;
+        o.toneAmplitude = std::pow(10.0, c.decibels / 20.0);
+        o.toneChannel = c.soundIn;
+        const QString path = mediafixture::make(QStringLiteral("one-channel"), QStringLiteral("wav"), o);
+        ASSERT_FALSE(path.isEmpty()) << c.what;
+        const auto peaks = WaveformCache::readPeaks(path);
+        ASSERT_NE(peaks, nullptr) << c.what;
+        ASSERT_GT(peaks->values.size(), 290u) << c.what;
+        for (size_t k = 0; k + 4 < peaks->values.size(); ++k)
+            ASSERT_NEAR(decibels(peaks->values[k] / 32768.0), c.decibels, 0.5) << c.what << ", value " << k;
+        // The file written for it holds the same.
+        const auto cached = WaveformCache::readCacheFile(WaveformCache::audioCacheWithFilePath(path));
+        ASSERT_NE(cached, nullptr) << c.what;
+        EXPECT_EQ(cached->values, peaks->values) << c.what;
+    }
+}
+
 TEST(Waveform, TheCacheFileIsKeyedByTheWholePathSizeAndTime)
 {
     mediafixture::Options o;
