@@ -25,7 +25,6 @@ class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
-class QMimeData;
 class QMouseEvent;
 class TrackCell;
 class TrackSourceContentView;
@@ -62,8 +61,9 @@ public:
         std::function<void(TrackContentView*, const SourceList*, const std::shared_ptr<VETrackItem>&,
                            const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>
             dragObjectHandle;
-        // A library drag entered (1), moved over the rows (2), or left, was refused or dropped (3).
-        std::function<void(TrackContentView*, const QMimeData*, int64_t state)> addSourceWithDrag;
+        // A library drag entered (1), moved over the rows (2), or left, was refused or dropped (3),
+        // with the drag's event (its place in this view; none when it left).
+        std::function<void(TrackContentView*, const QDropEvent*, int64_t state)> addSourceWithDrag;
         std::function<void(TrackSourceView*, const PointList&)> keyframeDidSelected;
         std::function<void(TrackSourceView*, const PointList&)> keyframeDoubleClicked;
         std::function<void(TrackSourceView*, const std::shared_ptr<VESource>&)> effectBtnClicked;

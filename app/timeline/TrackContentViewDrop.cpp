@@ -191,15 +191,22 @@ QPointF TrackContentView::dropPoint(const QPointF& pointer) const
 
 void TrackContentView::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Every payload of ours is taken on entry, wherever it enters: the
+    // application sends the moves and the drop of a pass only to a view that
+    // took its entry, so a drag that first crossed a spot where it may not
+    // land would be refused everywhere after. Where it may land is decided
+    // at each move (one follows the entry at once) and again at the drop.
     const auto payload = TimelineDragPayload::fromMimeData(event->mimeData());
-    if (!payload || !allowAccept(*payload, dropPoint(event->position()))) {
+    if (!payload) {
         event->ignore();
         return;
     }
-    m_draggedData = payload;
     event->acceptProposedAction();
+    if (!allowAccept(*payload, dropPoint(event->position())))
+        return;
+    m_draggedData = payload;
     if (handlers.addSourceWithDrag)
-        handlers.addSourceWithDrag(this, event->mimeData(), 1);
+        handlers.addSourceWithDrag(this, event, 1);
 }
 
 void TrackContentView::dragMoveEvent(QDragMoveEvent* event)
@@ -208,14 +215,14 @@ void TrackContentView::dragMoveEvent(QDragMoveEvent* event)
     if (!payload || !allowAccept(*payload, dropPoint(event->position()))) {
         event->ignore();
         if (handlers.addSourceWithDrag)
-            handlers.addSourceWithDrag(this, event->mimeData(), 3);
+            handlers.addSourceWithDrag(this, event, 3);
         return;
     }
     m_draggedData = payload;
     event->acceptProposedAction();
     const bool quiet = payload->kind() == Kind::kAnimation || payload->kind() == Kind::kTransition;
     if (!quiet && handlers.addSourceWithDrag)
-        handlers.addSourceWithDrag(this, event->mimeData(), 2);
+        handlers.addSourceWithDrag(this, event, 2);
 }
 
 void TrackContentView::dragLeaveEvent(QDragLeaveEvent*)
@@ -236,5 +243,5 @@ void TrackContentView::dropEvent(QDropEvent* event)
     else
         event->ignore();
     if (self && handlers.addSourceWithDrag)
-        handlers.addSourceWithDrag(this, event->mimeData(), 3);
+        handlers.addSourceWithDrag(this, event, 3);
 }

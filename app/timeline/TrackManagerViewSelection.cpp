@@ -25,6 +25,7 @@
 
 #include "platform/ui/BottomLeftFrame.h"
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -286,6 +287,11 @@ void TrackManagerView::installRowHandlers()
                                                double time, const std::shared_ptr<VETrackTransition>& slot) {
         if (handlers.sourceViewDragObjectHandle)
             handlers.sourceViewDragObjectHandle(this, clips, track, payload, time, slot);
+    });
+    // A library drag over the rows: the snap line follows the time the drop would land at.
+    rows->setAddSourceWithDrag([this](TrackContentView*, const QDropEvent* drag, int64_t state) {
+        const double w = widthOfSeconds();
+        updateAdsorptionLineViewWithStartTime(drag && w > 0 ? drag->position().x() / w : 0, state);
     });
     rows->setStrayTransitionHalves([this](TrackContentView*, const std::vector<VEStrayTransitionHalf>& halves) {
         if (handlers.strayTransitionHalves)

@@ -265,9 +265,9 @@ void TrackView::installRelays()
         if (self && self->m_dragObject)
             self->m_dragObject(content, clips, track, payload, time, slot);
     };
-    h.addSourceWithDrag = [self](TrackContentView* content, const QMimeData* data, int64_t state) {
+    h.addSourceWithDrag = [self](TrackContentView* content, const QDropEvent* drag, int64_t state) {
         if (self && self->m_addSourceWithDrag)
-            self->m_addSourceWithDrag(content, data, state);
+            self->m_addSourceWithDrag(content, drag, state);
     };
     h.keyframeDidSelected = [self](TrackSourceView* v, const PointList& p) {
         if (self && self->m_keyframeDidSelected)

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class QMimeData;
+class QDropEvent;
 class QMouseEvent;
 class QScrollArea;
 class TrackContentView;
@@ -48,7 +48,7 @@ public:
     using DragObjectHandle =
         std::function<void(TrackContentView*, const SourceList*, const std::shared_ptr<VETrackItem>&,
                            const TimelineDragPayload&, double time, const std::shared_ptr<VETrackTransition>&)>;
-    using AddSourceWithDrag = std::function<void(TrackContentView*, const QMimeData*, int64_t state)>;
+    using AddSourceWithDrag = std::function<void(TrackContentView*, const QDropEvent*, int64_t state)>;
     using BoxToChooseDrag =
         std::function<void(TrackSourceContentView*, const std::vector<TrackSourceView*>&, int64_t state)>;
     using StrayHalves = std::function<void(TrackContentView*, const std::vector<VEStrayTransitionHalf>&)>;

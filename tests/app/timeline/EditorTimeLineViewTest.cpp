@@ -161,20 +161,32 @@ TEST(EditorTimeLineView, MarkerFlagsPickDragByFramesAndSave)
     EXPECT_NEAR(moves[0].second, 2.5, 1e-6);
     EXPECT_FALSE(updated);
 
-    // Dragged 1.234 s worth to the right: it lands on a whole frame at 30 fps.
+    // Dragged to the right, each time from where it landed: it lands on the
+    // nearest whole frame at 30 fps, the next one when nearer to it.
     // The pointer's places are taken in the flag layer, as the flag moves under it.
-    moves.clear();
     QWidget* layer = ruler->markBGView();
-    const QPointF at = flag->mapTo(layer, QPointF(5, 7));
-    auto sendAt = [&](QEvent::Type type, QPointF p) { send(flag, type, flag->mapFrom(layer, p)); };
-    sendAt(QEvent::MouseButtonPress, at);
-    sendAt(QEvent::MouseMove, at + QPointF(1.234 * w, 0));
-    sendAt(QEvent::MouseButtonRelease, at + QPointF(1.234 * w, 0));
-    ASSERT_EQ(moves.size(), 3u);
-    const double landed = std::nearbyint(float(30 * float(3.734))) / 30.0;
-    EXPECT_NEAR(moves[2].second, landed, 1e-5);
-    EXPECT_EQ(moves[2].first, 3);
-    EXPECT_EQ(updated, mark);
-    EXPECT_NEAR(mark->markTime, landed, 1e-5);
-    EXPECT_NEAR(std::fmod(mark->markTime * 30 + 1e-4, 1.0), 0, 1e-3);
+    struct Case {
+        double by;  // seconds' worth of pointer travel
+        int frame;  // where it lands
+    };
+    const Case drags[] = {
+        {1.234, 112}, // 2.5 s + 1.234 s = 112.02 frames
+        {1.226, 149}, // 112 frames + 1.226 s = 148.78 frames: the next frame
+        {0.516, 164}, // 149 frames + 0.516 s = 164.48 frames
+    };
+    for (const Case& c : drags) {
+        moves.clear();
+        updated.reset();
+        flag = ruler->markItemViews()[0];
+        const QPointF at = flag->mapTo(layer, QPointF(5, 7));
+        auto sendAt = [&](QEvent::Type type, QPointF p) { send(flag, type, flag->mapFrom(layer, p)); };
+        sendAt(QEvent::MouseButtonPress, at);
+        sendAt(QEvent::MouseMove, at + QPointF(c.by * w, 0));
+        sendAt(QEvent::MouseButtonRelease, at + QPointF(c.by * w, 0));
+        ASSERT_EQ(moves.size(), 3u) << c.frame;
+        EXPECT_NEAR(moves[2].second, c.frame / 30.0, 1e-5) << c.frame;
+        EXPECT_EQ(moves[2].first, 3);
+        EXPECT_EQ(updated, mark);
+        EXPECT_NEAR(mark->markTime, c.frame / 30.0, 1e-5) << c.frame;
+    }
 }

@@ -10,6 +10,7 @@
 #include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackTransitionView.h"
 #include "timeline/TrackView.h"
+#include "timeline/TimelineDragPayload.h"
 
 #include "editing/ProjectEditManager.h"
 
@@ -27,6 +28,9 @@
 #include "uikit/BaseButton.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWindow>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,6 +44,7 @@
 using timelinefixture::clipOn;
 using timelinefixture::makeProject;
 using timelinefixture::mouseAt;
+using SourceList = std::vector<std::shared_ptr<VESource>>;
 
 namespace {
 
@@ -335,6 +340,128 @@ TEST(TrackManagerView, SnapLineFollowsStatesAndHidesLeftOfTheVisibleArea)
     t.view.updateAdsorptionLineViewWithStartTime(12, 2);
     t.view.updateAdsorptionLineViewWithStartTime(12, 3);
     EXPECT_FALSE(line->isVisibleTo(&t.view));
+}
+
+namespace {
+
+// A library drag as the window gets it from the platform: the entry (always
+// followed by a move), moves and the drop, each at a point of the rows
+// (bottom-left), the move carrying the window's last answer as the platform
+// does. What the drop handler was given is recorded.
+struct LibraryDrag {
+    TrackManagerView& view;
+    QMimeData data;
+    bool accepted = false;
+    LibraryDrag(TrackManagerView& v, const TimelineDragPayload& payload) : view(v)
+    {
+        data.setData(TimelineDragPayload::mimeType(), payload.json());
+    }
+    QPointF inWindow(QPointF rows) const
+    {
+        TrackContentView* content = view.trackView()->trackContentView();
+        return content->mapTo(&view, QPointF(rows.x(), content->height() - rows.y()));
+    }
+    void enter(QPointF rows)
+    {
+        QDragEnterEvent entry(inWindow(rows).toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.windowHandle(), &entry);
+        accepted = entry.isAccepted() && entry.dropAction() != Qt::IgnoreAction;
+        move(rows);
+    }
+    bool move(QPointF rows)
+    {
+        QDragMoveEvent step(inWindow(rows).toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        step.setDropAction(accepted ? Qt::CopyAction : Qt::IgnoreAction);
+        step.setAccepted(accepted);
+        QCoreApplication::sendEvent(view.windowHandle(), &step);
+        accepted = step.isAccepted();
+        return accepted;
+    }
+    bool drop(QPointF rows)
+    {
+        QDropEvent drop(inWindow(rows), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.windowHandle(), &drop);
+        return drop.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST(TrackManagerView, LibraryDragsAreDecidedAtEachMoveAndAtTheDropWithTheSnapLineFollowing)
+{
+    using Kind = TimelineDragPayload::Kind;
+    // Audio row 0; video row 1 with two touching clips, 2 to 5 s and 5 to 8 s.
+    auto project = makeProject(1, 2, 25);
+    auto first = clipOn(project, 1, 2, 3);
+    auto second = clipOn(project, 1, 5, 3);
+    Timeline t(project);
+    t.view.updateTrackWithZoom(0.7, 3, false);
+    const double w = t.w();
+    ASSERT_GT(1.5 * w, 24) << "a clip's middle lies clear of its transition slots";
+    struct Dropped {
+        Kind kind;
+        std::shared_ptr<VETrackItem> track;
+        SourceList clips;
+        double time = 0;
+        std::shared_ptr<VETrackTransition> slot;
+    };
+    std::vector<Dropped> dropped;
+    t.view.handlers.sourceViewDragObjectHandle = [&](TrackManagerView*, const SourceList* clips,
+                                                     const std::shared_ptr<VETrackItem>& track,
+                                                     const TimelineDragPayload& payload, double time,
+                                                     const std::shared_ptr<VETrackTransition>& slot) {
+        dropped.push_back({payload.kind(), track, clips ? *clips : SourceList{}, time, slot});
+    };
+    // Whole points, as the pointer stands.
+    auto at = [w](double seconds, double y) { return QPointF(std::round(seconds * w), y); };
+    const auto audioRow = project->tracks()[0];
+    const auto videoRow = project->tracks()[1];
+    struct Case {
+        const char* what;
+        TimelineDragPayload payload;
+        std::vector<QPointF> refused; // the entry, then moves where it may not land
+        QPointF lands;
+        std::shared_ptr<VETrackItem> track;
+        SourceList clips;
+    };
+    const Case cases[] = {
+        {"a sound dragged straight down from the video row", TimelineDragPayload::make(Kind::kSound),
+         {at(10, 76 + 40), at(10, 76 + 10)}, at(10, 30), audioRow, {}},
+        {"a transition dragged diagonally from the audio row onto the seam",
+         TimelineDragPayload::make(Kind::kTransition, {{"TransitionName", "Blend"}}),
+         {at(3.5, 30), at(3.5, 76 + 40), at(4.2, 76 + 45)}, at(5, 76 + 50), videoRow, {first, second}},
+        {"a filter dragged up from the audio row onto a clip", TimelineDragPayload::make(Kind::kFilter),
+         {at(3.5, 30), at(3.5, 60)}, at(3.5, 76 + 40), videoRow, {first}},
+    };
+    for (const Case& c : cases) {
+        dropped.clear();
+        LibraryDrag drag(t.view, c.payload);
+        drag.enter(c.refused.front());
+        EXPECT_FALSE(drag.accepted) << c.what << ": may not land where it entered";
+        for (size_t i = 1; i < c.refused.size(); ++i)
+            EXPECT_FALSE(drag.move(c.refused[i])) << c.what << ", move " << i;
+        EXPECT_TRUE(drag.move(c.lands)) << c.what;
+        if (c.payload.kind() == Kind::kSound) {
+            // The snap line stands at the time the drop would land at.
+            EXPECT_TRUE(t.view.adsorptionLineView()->isVisibleTo(&t.view)) << c.what;
+            EXPECT_NEAR(t.view.adsorptionLineViewOriginX(), c.lands.x() + 201, 1e-6) << c.what;
+        }
+        EXPECT_TRUE(drag.drop(c.lands)) << c.what;
+        ASSERT_EQ(dropped.size(), 1u) << c.what;
+        EXPECT_EQ(dropped[0].kind, c.payload.kind()) << c.what;
+        EXPECT_EQ(dropped[0].track, c.track) << c.what;
+        EXPECT_EQ(dropped[0].clips, c.clips) << c.what;
+        EXPECT_NEAR(dropped[0].time, c.lands.x() / w, 1e-9) << c.what;
+        EXPECT_EQ(dropped[0].slot != nullptr, c.payload.kind() == Kind::kTransition) << c.what;
+        EXPECT_FALSE(t.view.adsorptionLineView()->isVisibleTo(&t.view)) << c.what << ": hidden after the drop";
+    }
+    // Refused at the drop itself, wherever the last move was taken: nothing lands.
+    dropped.clear();
+    LibraryDrag late(t.view, TimelineDragPayload::make(Kind::kSound));
+    late.enter(at(10, 30));
+    ASSERT_TRUE(late.accepted);
+    EXPECT_FALSE(late.drop(at(10, 76 + 40)));
+    EXPECT_TRUE(dropped.empty());
 }
 
 TEST(TrackManagerView, ReordersKeepTheViewsTrackListSoLaterInsertsLandRight)
