@@ -60,6 +60,14 @@ void VEUndoRedoManager::registerUndo(Action action)
     m_open.push_back(std::move(action));
 }
 
+void VEUndoRedoManager::afterGroupSteps(Action work)
+{
+    if (m_replay != Replay::None)
+        m_afterSteps.push_back(std::move(work));
+    else
+        work();
+}
+
 void VEUndoRedoManager::closeGroup()
 {
     if (m_open.empty() || m_replay != Replay::None)
@@ -80,6 +88,10 @@ void VEUndoRedoManager::replay(std::deque<Group>& from, std::deque<Group>& to, R
     // Later steps first: each undoes what the earlier ones left.
     for (auto it = group.rbegin(); it != group.rend(); ++it)
         (*it)();
+    std::vector<Action> after = std::move(m_afterSteps);
+    m_afterSteps.clear();
+    for (const Action& work : after)
+        work();
     m_filing = nullptr;
     m_replay = Replay::None;
     if (!opposite.empty()) {

@@ -207,6 +207,21 @@ public:
                        int32_t tailTransitionType);
     void changeTrackTransitionDuration(const std::shared_ptr<VETrackTransition>& transition, double duration);
     void backChangeTrackTransitionDuration(const std::shared_ptr<VETrackTransition>& transition, double duration);
+    // One end of a clip's transitions (its head or its tail) with a kind and a length.
+    struct TransitionHalf {
+        std::shared_ptr<VESource> source;
+        bool isHead = false;
+        int32_t transitionType = 0;
+        double duration = 0;
+    };
+    using HalfList = std::vector<TransitionHalf>;
+    // Shared halves an edit of this pass left without their partner were
+    // cleared (given here as they were): the step joins that edit's open group
+    // and files nothing when none is open. Its inverse puts the halves back
+    // after the group's other steps have run (an undone trim clears its
+    // neighbours' halves) and saves the project.
+    void clearTransitionHalves(const HalfList& before);
+    void backClearTransitionHalves(const HalfList& halves);
     void addFilter(const std::shared_ptr<VESource>& source, const FilterList& filters);
     void removeFilter(const std::shared_ptr<VESource>& source, const FilterList& filters);
     void backAddFilter(const std::shared_ptr<VESource>& source, const FilterList& filters);
@@ -332,6 +347,8 @@ private:
     // The record of a typed clip value (handle 14 with the value kind).
     void postValueStep(int64_t type, std::any data);
     void replay(std::deque<Group>& from, std::deque<Group>& to, Replay direction);
+    // During a replay the work runs once the group's steps have all run; otherwise at once.
+    void afterGroupSteps(Action work);
     void installBoundary();
     // Puts a link group back into the clip-link model or takes it out, and
     // files the opposite.
@@ -349,6 +366,8 @@ private:
     Group m_open;
     // The group being filed by the replay now running.
     Group* m_filing = nullptr;
+    // Work of the replay now running that waits for the group's steps (afterGroupSteps).
+    std::vector<Action> m_afterSteps;
     Replay m_replay = Replay::None;
     GroupBoundary m_boundary;
     bool m_boundaryInstalled = false;

@@ -194,6 +194,38 @@ void VEUndoRedoManager::backRemoveTrackTransition(const std::shared_ptr<VETrackT
     postClipStep(15, transition, static_cast<uint32_t>(transitionType));
 }
 
+void VEUndoRedoManager::clearTransitionHalves(const HalfList& before)
+{
+    // Only as part of the edit that parted the clips.
+    if (before.empty() || m_open.empty() || m_replay != Replay::None)
+        return;
+    registerUndo([before] { shareInstance().backClearTransitionHalves(before); });
+}
+
+void VEUndoRedoManager::backClearTransitionHalves(const HalfList& halves)
+{
+    afterGroupSteps([halves] {
+        HalfList present;
+        std::shared_ptr<VEProject> project;
+        for (const TransitionHalf& half : halves) {
+            const auto transitions = half.source ? half.source->transitionParameter() : nullptr;
+            const auto end = !transitions ? nullptr : half.isHead ? transitions->headTransition() : transitions->tailTransition();
+            if (!end)
+                continue;
+            present.push_back({half.source, half.isHead, end->transitionType(), end->duration()});
+            ClipEditLock edit(half.source);
+            end->setTransitionType(half.transitionType);
+            end->setDuration(half.duration);
+            if (!project)
+                project = half.source->project();
+        }
+        shareInstance().registerUndo([present] { shareInstance().backClearTransitionHalves(present); });
+        if (project)
+            project->save(true);
+        shareInstance().updateStatus();
+    });
+}
+
 namespace {
 
 // Puts a new transition made from the kept copy on one side of the clip,

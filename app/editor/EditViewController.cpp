@@ -37,6 +37,7 @@
 #include "projects/ImportMediaAlertWindow.h"
 #include "preview/PreviewView.h"
 #include "preview/PreviewViewDelegate.h"
+#include "timeline/TrackMarkEditWindow.h"
 #include "editing/ProjectEditManager.h"
 #include "editing/ToolUsage.h"
 #include "editing/VEUndoRedoManager.h"
@@ -1375,6 +1376,8 @@ void EditViewController::close()
     foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     if (guideWindow_)
         guideWindow_->close();
+    if (trackmarkEditWindow_)
+        trackmarkEditWindow_->close();
     if (--openEditors() == 0)
         AKAirplayManager::manager().stopAirPlay();
     removePanes();

@@ -74,6 +74,7 @@ class VEKeyFramesPoint;
 class VETrackTransition;
 struct VEStrayTransitionHalf;
 struct TrackMark;
+class TrackMarkEditWindow;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
@@ -282,6 +283,9 @@ public:
     void removeEmptyTrack();
     void updateTrackSourceLinkWithSources(const SourceList& sources);
     void addTrackMark();
+    // Opens the marker editor on the marker (Delete is an undo step, Save writes the markers file).
+    void editTrackMark(const std::shared_ptr<TrackMark>& mark);
+    TrackMarkEditWindow* trackmarkEditWindow() const;
     void addSourceLink(const SourceList& sources);
 
     // ---- Adding, deleting, splitting, moving, trimming ----
@@ -850,6 +854,7 @@ private:
     SourceList pasteSources_;
     QString lastToast_;
     QPointer<ImportMediaAlertWindow> importAlertWindow_;
+    QPointer<TrackMarkEditWindow> trackmarkEditWindow_;
     std::unique_ptr<VideoEditsPane> videoEditsPane_;
 
     // Editor actions' state.

@@ -2,6 +2,7 @@
 // blocks, track commands, zoom steps, markers and full screen.
 
 #include "editor/EditViewController.h"
+#include "editor/EditWindow.h"
 
 #include "editor/EditInspectorPane.h"
 #include "editor/EditTimelinePane.h"
@@ -41,6 +42,7 @@
 #include "timeline/EditorSelectManager.h"
 #include "timeline/TimelineDragPayload.h"
 #include "timeline/TrackMark.h"
+#include "timeline/TrackMarkEditWindow.h"
 #include "timeline/TrackMarkManager.h"
 #include "timeline/TrackSourceView.h"
 #include "media/MediaListView.h"
@@ -305,8 +307,9 @@ void EditViewController::installTimelineHandlers()
         if (self)
             self->playheadDragged(time, state, true);
     };
-    h.trackMarkEditHandle = [](TrackManagerView*, const std::shared_ptr<TrackMark>&) {
-        // The marker editor window comes with the markers' own pane.
+    h.trackMarkEditHandle = [self](TrackManagerView*, const std::shared_ptr<TrackMark>& mark) {
+        if (self)
+            self->editTrackMark(mark);
     };
     h.trackMarkSelectedHandle = [self](TrackManagerView*, const std::shared_ptr<TrackMark>& mark) {
         if (!self)
@@ -447,20 +450,25 @@ void EditViewController::boxToChooseDrag(int)
 
 void EditViewController::clearStrayTransitionHalves(const std::vector<VEStrayTransitionHalf>& halves)
 {
-    // A shared half whose partner no longer meets it stops being a transition; this
-    // tidies up after the edit that parted the clips and is no undo step of its own.
+    // A shared half whose partner no longer meets it stops being a transition.
+    // A step being undone or redone puts back exactly what it recorded.
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    if (!project_ || history.isUndoing() || history.isRedoing())
+        return;
+    VEUndoRedoManager::HalfList before;
     SourceList changed;
     {
-        std::optional<VEProject::EditLock> lock;
-        if (project_)
-            lock.emplace(*project_);
+        VEProject::EditLock lock(*project_);
         for (const VEStrayTransitionHalf& half : halves) {
             const std::shared_ptr<VETransitionParameter> transitions =
                 half.source ? half.source->transitionParameter() : nullptr;
             const std::shared_ptr<VETransition> end =
                 !transitions ? nullptr : half.isHead ? transitions->headTransition() : transitions->tailTransition();
-            if (!end || (end->sourceLocationType() != 1 && end->sourceLocationType() != 2))
+            // Every rebuild of the slots lists a stray half again: one cleared already changes nothing.
+            if (!end || (end->sourceLocationType() != 1 && end->sourceLocationType() != 2) ||
+                (end->transitionType() == 0 && end->duration() == 0))
                 continue;
+            before.push_back({half.source, half.isHead, end->transitionType(), end->duration()});
             end->setTransitionType(0);
             end->setDuration(0);
             if (!contains(changed, half.source))
@@ -469,6 +477,9 @@ void EditViewController::clearStrayTransitionHalves(const std::vector<VEStrayTra
     }
     if (changed.empty())
         return;
+    // Part of the move or trim that parted the clips: its undo brings the transition back.
+    history.clearTransitionHalves(before);
+    project_->save(true);
     // The timeline reports while it builds its slots: it redraws these clips in the next turn.
     QPointer<EditViewController> self(this);
     QTimer::singleShot(0, this, [self, changed] {
@@ -1030,4 +1041,55 @@ void EditViewController::addTrackMark()
     marks.addTrackMark(mark);
     timelinePane_->updateTimeLineView();
     VEUndoRedoManager::shareInstance().addTrackMarks({mark}, project_);
+}
+
+TrackMarkEditWindow* EditViewController::trackmarkEditWindow() const
+{
+    return trackmarkEditWindow_;
+}
+
+void EditViewController::editTrackMark(const std::shared_ptr<TrackMark>& mark)
+{
+    if (!project_ || !mark)
+        return;
+    // One editor at a time: another double click hands the open one its marker.
+    if (!trackmarkEditWindow_)
+        trackmarkEditWindow_ = TrackMarkEditWindow::window();
+    QPointer<TrackMarkEditWindow> editor = trackmarkEditWindow_;
+    editor->setTrackmark(mark);
+    QPointer<EditViewController> self(this);
+    auto redraw = [self] {
+        if (self && self->timelinePane_)
+            self->timelinePane_->updateTimeLineView();
+    };
+    editor->setDeleteHandle([self, redraw](TrackMarkEditWindow* window) {
+        if (!self || !self->project_)
+            return;
+        const std::shared_ptr<TrackMark> gone = window->trackmark();
+        if (const auto& marks = ProjectEditorState::of(*self->project_).trackMarkManager)
+            marks->deleteTrackMark(gone);
+        VEUndoRedoManager::shareInstance().removeTrackMarks({gone}, self->project_);
+        redraw();
+    });
+    // A marker's name, note and colour are written, not recorded for undo.
+    editor->setSaveHandle([self, redraw](TrackMarkEditWindow*) {
+        if (self && self->project_)
+            if (const auto& marks = ProjectEditorState::of(*self->project_).trackMarkManager)
+                marks->saveData();
+        redraw();
+    });
+    editor->setUpdateBlock([redraw](TrackMarkEditWindow*) { redraw(); });
+    editor->setCloseHandle([self, editor, redraw] {
+        if (self && self->trackmarkEditWindow_ == editor)
+            self->trackmarkEditWindow_ = nullptr;
+        redraw();
+        if (editor)
+            editor->deleteLater();
+    });
+    if (window_) {
+        const QRect over = window_->geometry();
+        editor->move(over.center() - QPoint(editor->width() / 2, editor->height() / 2));
+    }
+    editor->show();
+    editor->raise();
 }

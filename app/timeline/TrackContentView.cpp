@@ -151,7 +151,9 @@ void TrackContentView::resetTrackView()
             m_lineView = new ui::BottomLeftView(this);
             m_lineView->setBackgroundColor(SystemColorManager::systemColorManager().lineColor13());
             m_lineView->show();
+            // A view given a parent is hidden: the prompt takes the state last asked for again.
             m_emptyInfoView->setParent(m_trackCellContentView);
+            m_emptyInfoView->setVisible(m_emptyShown);
         }
     }
     updateTrackCellFrame();
@@ -204,7 +206,11 @@ void TrackContentView::updateTrackContentFrameWithWidth(double width)
 
 void TrackContentView::showEmptyView(bool show)
 {
-    m_emptyInfoView->setVisible(show);
+    // Outside the view tree the prompt only keeps the state: shown there it
+    // would be a window of its own, and the parent it gets later hides it.
+    m_emptyShown = show;
+    if (m_emptyInfoView->parent())
+        m_emptyInfoView->setVisible(show);
 }
 
 void TrackContentView::setCurrentTime(double time)

@@ -204,6 +204,9 @@ private:
     QPointer<TrackSourceView> m_trackSelectView;
     ui::BottomLeftView* m_lineView = nullptr;
     QLabel* m_emptyInfoView = nullptr;
+    bool m_emptyShown = false; // what the owner last asked of the prompt
+    // Shared halves a gesture pulled apart, reported with the next rebuild's stray ones.
+    std::vector<VEStrayTransitionHalf> m_pulledApart;
     std::optional<TimelineDragPayload> m_draggedData;
     bool m_isBoxToChoose = false;
     double m_currentTime = 0;

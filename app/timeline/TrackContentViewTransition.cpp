@@ -68,6 +68,10 @@ void TrackContentView::addTrackTransitionView()
     for (const auto& track : m_dataArray)
         for (const auto& item : fetchTransitionItems(track->sources(), &stray))
             m_transitionSlots.push_back({track->trackIndex(), track, item});
+    for (const VEStrayTransitionHalf& half : std::exchange(m_pulledApart, {}))
+        if (std::none_of(stray.begin(), stray.end(),
+                         [&](const auto& s) { return s.source == half.source && s.isHead == half.isHead; }))
+            stray.push_back(half);
     updateTransitionFrame();
     if (!stray.empty() && handlers.strayTransitionHalves)
         handlers.strayTransitionHalves(this, stray);
@@ -245,14 +249,12 @@ void TrackContentView::setTransition(const std::shared_ptr<VETrackTransition>& i
 
 void TrackContentView::updateTransitionWithSource(const std::shared_ptr<VESource>& source, int64_t handleType)
 {
-    auto& manager = VEProjectEditManager::projectEditManager();
+    // The halves go to the owner with the next rebuild's stray ones, which
+    // clears them as part of the gesture's edit.
     auto zeroType = [&](const std::shared_ptr<VESource>& clip, bool isHead) {
         const auto t = isHead ? clip->transitionParameter()->headTransition() : clip->transitionParameter()->tailTransition();
-        if (typeOf(t) == 0)
-            return;
-        auto changed = t->copy();
-        changed->setTransitionType(0);
-        manager.setTransition(changed, isHead, clip);
+        if (typeOf(t) != 0)
+            m_pulledApart.push_back({clip, isHead});
     };
     for (const auto& slot : m_transitionSlots) {
         const auto& item = slot.item;

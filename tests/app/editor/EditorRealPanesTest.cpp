@@ -28,15 +28,34 @@
 #include "support/TestSupport.h"
 #include "timeline/TrackManagerView.h"
 #include "timeline/TrackView.h"
+#include "timeline/EditorTimeLineView.h"
+#include "timeline/TrackContentView.h"
+#include "timeline/TrackMark.h"
+#include "timeline/TrackMarkEditWindow.h"
+#include "timeline/TrackMarkItemView.h"
+#include "timeline/TrackMarkManager.h"
+#include "timeline/TrackSourceView.h"
+#include "timeline/TrackTransitionView.h"
+#include "Core/Project/VETrackTransition.h"
+#include "Core/Project/VETransitionParameter.h"
+#include "editing/ProjectEditManager.h"
+#include "projects/ProjectEditorState.h"
+#include "uikit/BaseButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +188,278 @@ TEST(EditorRealPanes, AddSplitTrimMoveDeleteAndUndoShowInTheTimelineAndTheViewer
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     history.clearActions();
     history.setGroupBoundary({});
+}
+
+namespace {
+
+// A project as the start window makes a new one: a sound track and two video tracks.
+std::shared_ptr<VEProject> newProject(const QString& name)
+{
+    auto project = EditorProjectManager::manager().zip_CreateProjectWithName(name);
+    if (!project)
+        return nullptr;
+    project->setTracks({});
+    project->addTrackAtIndex(0, VETrackTypeAudio);
+    project->addTrackAtIndex(1, VETrackTypeVideo);
+    project->addTrackAtIndex(2, VETrackTypeVideo);
+    return project;
+}
+
+QString fourSecondMovie()
+{
+    mediafixture::Options o;
+    o.width = 192;
+    o.height = 108;
+    o.frames = 100;
+    o.gop = 25;
+    return mediafixture::make(QStringLiteral("seam"), QStringLiteral("mp4"), o);
+}
+
+void send(QWidget* widget, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void closeEditor(QPointer<EditViewController>& controller)
+{
+    controller->close();
+    testsupport::pumpMainFor(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(EditorRealPanes, ANewProjectShowsTheEmptyTimelinePromptUntilItsFirstClip)
+{
+    auto project = newProject(QStringLiteral("Empty prompt"));
+    ASSERT_TRUE(project);
+    // As a new project opens: the editor's window shows first, the project comes in the next turn.
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.1);
+    controller->setProject(project);
+    testsupport::pumpMainFor(0.3);
+    TrackManagerView* timeline = controller->trackManagerView();
+    ASSERT_TRUE(timeline);
+    QLabel* prompt = timeline->trackView()->trackContentView()->emptyInfoView();
+    EXPECT_TRUE(prompt->isVisible()) << "shown inside the editor's window";
+    EXPECT_EQ(prompt->window(), controller->editWindow());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && qobject_cast<QLabel*>(top)) << "the prompt was never a window of its own";
+
+    const QString media = fourSecondMovie();
+    ASSERT_FALSE(media.isEmpty());
+    controller->addSourceFilePath(media, 0, nullptr, 0);
+    testsupport::pumpMainFor(0.1);
+    EXPECT_FALSE(prompt->isVisible());
+    closeEditor(controller);
+}
+
+TEST(EditorRealPanes, AMarkersDoubleClickOpensItsWindowWhichRecoloursSavesAndDeletesWithUndo)
+{
+    auto project = newProject(QStringLiteral("Markers"));
+    ASSERT_TRUE(project);
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    std::function<void()> endPass;
+    history.setGroupBoundary([&](std::function<void()> close) { endPass = std::move(close); });
+    QPointer<EditViewController> controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.3);
+    TrackManagerView* timeline = controller->trackManagerView();
+    ASSERT_TRUE(timeline);
+    controller->addTrackMark();
+    endPass();
+    TrackMarkManager& marks = *ProjectEditorState::of(*project).trackMarkManager;
+    ASSERT_EQ(marks.allMarks().size(), 1u);
+    const std::shared_ptr<TrackMark> mark = marks.allMarks().front();
+    const QColor first = mark->markColor;
+    const int steps = history.undoCount();
+    auto flag = [&]() -> TrackMarkItemView* {
+        const auto flags = timeline->editorTimeLineView()->markItemViews();
+        return flags.empty() ? nullptr : flags.front();
+    };
+    // The colour the flag is drawn in: its first opaque pixel's.
+    auto flagColour = [&] {
+        const QImage image = flag()->image().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor(image.pixel(x, y));
+        return QColor();
+    };
+    auto openWindow = [&]() -> TrackMarkEditWindow* {
+        TrackMarkItemView* item = flag();
+        if (!item)
+            return nullptr;
+        const QPointF middle(5, 7);
+        send(item, QEvent::MouseButtonPress, middle);
+        send(item, QEvent::MouseButtonRelease, middle);
+        send(item, QEvent::MouseButtonDblClick, middle);
+        send(item, QEvent::MouseButtonRelease, middle);
+        return controller->trackmarkEditWindow();
+    };
+    auto click = [](QWidget* button) {
+        send(button, QEvent::MouseButtonPress, QPointF(button->width() / 2.0, button->height() / 2.0));
+        send(button, QEvent::MouseButtonRelease, QPointF(button->width() / 2.0, button->height() / 2.0));
+    };
+
+    // A colour tried shows on the flag at once and goes back when the window closes.
+    TrackMarkEditWindow* window = openWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->trackmark(), mark);
+    click(window->colorButtons()[1]);
+    EXPECT_EQ(mark->markColor, QColor(0xEF, 0x33, 0x33));
+    EXPECT_EQ(flagColour(), QColor(0xEF, 0x33, 0x33));
+    window->close();
+    testsupport::pumpMainFor(0.05);
+    EXPECT_EQ(mark->markColor, first);
+    EXPECT_EQ(flagColour(), first);
+    EXPECT_FALSE(controller->trackmarkEditWindow()) << "the next double click makes a fresh window";
+
+    struct Case {
+        const char* what;
+        bool save;
+    };
+    for (const Case c : {Case{"Save", true}, Case{"Delete", false}}) {
+        window = openWindow();
+        ASSERT_TRUE(window) << c.what;
+        window->nameField()->setText(QStringLiteral("Harbour"));
+        click(window->colorButtons()[3]);
+        click(c.save ? window->saveBtn() : window->deleteBtn());
+        endPass();
+        testsupport::pumpMainFor(0.05);
+        EXPECT_FALSE(controller->trackmarkEditWindow()) << c.what;
+        // What the markers file holds now.
+        TrackMarkManager stored(project);
+        if (c.save) {
+            ASSERT_EQ(marks.allMarks().size(), 1u);
+            EXPECT_EQ(mark->markName, QStringLiteral("Harbour"));
+            EXPECT_EQ(mark->markColor, QColor(0x2F, 0xBC, 0x9E));
+            EXPECT_EQ(flagColour(), QColor(0x2F, 0xBC, 0x9E));
+            ASSERT_EQ(stored.allMarks().size(), 1u);
+            EXPECT_EQ(stored.allMarks().front()->markName, QStringLiteral("Harbour"));
+            EXPECT_EQ(history.undoCount(), steps) << "a marker's values are no undo step";
+        } else {
+            EXPECT_TRUE(marks.allMarks().empty());
+            EXPECT_FALSE(flag());
+            EXPECT_TRUE(stored.allMarks().empty());
+            EXPECT_EQ(history.undoCount(), steps + 1);
+            controller->editToolBarClicked(2); // Undo
+            ASSERT_EQ(marks.allMarks().size(), 1u);
+            EXPECT_EQ(marks.allMarks().front(), mark);
+            EXPECT_TRUE(flag());
+            EXPECT_EQ(TrackMarkManager(project).allMarks().size(), 1u);
+        }
+    }
+    closeEditor(controller);
+    history.clearActions();
+    history.setGroupBoundary({});
+}
+
+TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEachStateIsSaved)
+{
+    const QString media = fourSecondMovie();
+    ASSERT_FALSE(media.isEmpty());
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    struct Case {
+        const char* what;
+        // Where the second clip's view is pressed, and how far it is dragged, in seconds.
+        bool leftTrim;
+        double by;
+        double secondStart;
+    };
+    for (const Case c : {Case{"moved away", false, 1.0, 3.0}, Case{"trimmed at its head", true, 0.5, 2.5}}) {
+        SCOPED_TRACE(c.what);
+        auto project = newProject(QStringLiteral("Seam"));
+        ASSERT_TRUE(project);
+        history.clearActions();
+        std::function<void()> endPass;
+        history.setGroupBoundary([&](std::function<void()> close) { endPass = std::move(close); });
+        QPointer<EditViewController> controller = new EditViewController;
+        controller->setProject(project);
+        controller->editWindow()->resize(1400, 900);
+        controller->editWindow()->show();
+        testsupport::pumpMainFor(0.3);
+        TrackManagerView* timeline = controller->trackManagerView();
+        controller->addSourceFilePath(media, 0, project->tracks()[1], 0);
+        controller->addSourceFilePath(media, 0, project->tracks()[1], 4);
+        endPass();
+        ASSERT_EQ(project->assetClips().size(), 2u);
+        auto a = project->assetClips()[0];
+        auto b = project->assetClips()[1];
+        a->setDuration(2);
+        b->setStartTime(2);
+        b->setDuration(2);
+        // One transition across the cut: half in each clip.
+        auto half = [](int64_t location) {
+            auto end = std::make_shared<VETransition>();
+            end->setTransitionType(5);
+            end->setDuration(0.5);
+            end->setSourceLocationType(location);
+            return end;
+        };
+        a->transitionParameter()->setTailTransition(half(1));
+        b->transitionParameter()->setHeadTransition(half(2));
+        timeline->reloadData();
+        timeline->updateTrackWithZoom(0.75, 3, false);
+        history.clearActions();
+        const double w = ProjectEditManager::projectEditManager().widthOfSeconds();
+        auto state = [&] {
+            const auto tail = a->transitionParameter()->tailTransition();
+            const auto head = b->transitionParameter()->headTransition();
+            return std::make_pair(tail->transitionType() + head->transitionType(), tail->duration() + head->duration());
+        };
+        // The saved file's halves of the second clip.
+        auto savedHead = [&] {
+            project->flushScheduledSaves();
+            const auto saved = VEProject::initWithFilePath(project->projectPath());
+            const auto head = saved && saved->assetClips().size() == 2
+                                  ? saved->assetClips()[1]->transitionParameter()->headTransition()
+                                  : nullptr;
+            return head ? std::make_pair(head->transitionType(), head->duration()) : std::make_pair(-1, -1.0);
+        };
+
+        // The user's drag of the second clip's body, or of its head's trim handle.
+        TrackSourceView* view = timeline->trackView()->sourceViewFor(b);
+        ASSERT_TRUE(view);
+        // Pointer places are taken in the clip layer: the view moves under the pointer.
+        QWidget* layer = view->parentWidget();
+        const QPointF at = view->mapTo(layer, QPointF(c.leftTrim ? 10 : view->width() / 2, 40));
+        auto sendAt = [&](QEvent::Type type, QPointF p) { send(view, type, view->mapFrom(layer, p)); };
+        sendAt(QEvent::MouseButtonPress, at);
+        sendAt(QEvent::MouseMove, at + QPointF(8, 0));
+        sendAt(QEvent::MouseMove, at + QPointF(c.by * w, 0));
+        sendAt(QEvent::MouseButtonRelease, at + QPointF(c.by * w, 0));
+        endPass();
+        ASSERT_NEAR(b->startTime(), c.secondStart, 0.05);
+        EXPECT_EQ(state(), std::make_pair(0, 0.0)) << "the parted halves are cleared";
+        EXPECT_EQ(savedHead(), std::make_pair(0, 0.0));
+        EXPECT_EQ(history.undoCount(), 1) << "one step: the gesture and the clearing";
+
+        controller->editToolBarClicked(2); // Undo
+        EXPECT_NEAR(b->startTime(), 2, 1e-9);
+        EXPECT_EQ(state(), std::make_pair(10, 1.0)) << "the transition is back";
+        EXPECT_EQ(savedHead(), std::make_pair(5, 0.5));
+        const auto& badges = timeline->trackView()->transitionViews();
+        EXPECT_TRUE(std::any_of(badges.begin(), badges.end(), [](TrackTransitionView* v) {
+            return v->trackTransition() && v->trackTransition()->transitionType == 5 && v->isVisible();
+        })) << "the timeline shows it across the cut";
+
+        controller->editToolBarClicked(3); // Redo
+        EXPECT_NEAR(b->startTime(), c.secondStart, 0.05);
+        EXPECT_EQ(state(), std::make_pair(0, 0.0));
+        EXPECT_EQ(savedHead(), std::make_pair(0, 0.0));
+        closeEditor(controller);
+        history.clearActions();
+        history.setGroupBoundary({});
+    }
 }
 
 TEST(EditorRealPanes, FullScreenLeavesOnEscapeAndOnItsOwnButton)
