@@ -1,22 +1,21 @@
 #include "Core/Player/VEThumbView.h"
 
 #include "Core/Player/VEImageCache.h"
+#include "Core/Player/VEThumbFileReader.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEPlaybackSource.h"
 #include "Core/Project/VESource.h"
-#include "Core/Render/VEVideoSourceReader.h"
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/ui/BottomLeftFrame.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 void VEImageView::setImage(const QImage& image)
 {
@@ -34,8 +33,13 @@ void VEImageView::paint(QPainter& painter) const
 {
     if (m_pixmap.isNull() || m_geometry.isEmpty())
         return;
-    // Stretched to the cell, smoothly, as a scaled label shows a picture.
+    // Stretched to the cell, smoothly, as a scaled label shows a picture; the
+    // strip's reader hands pictures over at the cell's size already.
     const QSize size = m_geometry.size() * painter.device()->devicePixelRatio();
+    if (m_pixmap.size() == size) {
+        painter.drawPixmap(m_geometry, m_pixmap);
+        return;
+    }
     if (m_scaled.size() != size) {
         m_scaled = m_pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(painter.device()->devicePixelRatio());
@@ -45,7 +49,6 @@ void VEImageView::paint(QPainter& painter) const
 
 void VEThumbView::Caches::save(const QImage& image, const QString& key)
 {
-    std::lock_guard lock(imageCachedMutex);
     // Past the limit the oldest picture goes, so the cache never holds more than 51.
     if (imageCached.size() > kMemoryCacheLimit && !cachedOrder.isEmpty())
         imageCached.remove(cachedOrder.takeFirst());
@@ -63,19 +66,8 @@ VEThumbView::VEThumbView(const QRectF& frame, QWidget* parent) : BottomLeftView(
 VEThumbView::~VEThumbView()
 {
     qDeleteAll(m_thumbViews);
-    {
-        std::lock_guard lock(m_caches->thumbsInfoMutex);
-        m_caches->thumbsInfo.clear();
-    }
-    {
-        std::lock_guard lock(m_caches->imageCachedMutex);
-        m_caches->imageCached.clear();
-        m_caches->cachedOrder.clear();
-    }
-    if (m_sourceReader) {
-        m_sourceReader->cancelAllCGImageGeneration();
-        m_sourceReader->freeSource();
-    }
+    if (m_fileReader)
+        m_fileReader->cancel(this);
 }
 
 void VEThumbView::forgetSource()
@@ -89,14 +81,12 @@ void VEThumbView::forgetSource()
 
 void VEThumbView::forgetPictures()
 {
-    // The caches are keyed by time alone: another clip starts with its own.
-    // A request still under way fills the old ones, which it holds weakly.
-    // The clip's reader goes as a strip's reader goes, and the next clip gets
-    // a reader of its own, as a new strip would.
-    if (m_sourceReader) {
-        m_sourceReader->cancelAllCGImageGeneration();
-        m_sourceReader->freeSource();
-        m_sourceReader.reset();
+    // The cache is keyed by time alone: another clip starts with its own.
+    // Pictures still on their way fill the old one, which they hold weakly.
+    // The strip lets its file's reader go; the next clip takes its own file's.
+    if (m_fileReader) {
+        m_fileReader->cancel(this);
+        m_fileReader.reset();
     }
     m_caches = std::make_shared<Caches>();
     for (VEImageView* cell : m_thumbViews) {
@@ -135,13 +125,9 @@ void VEThumbView::setSource(const std::shared_ptr<VESource>& source)
         forgetPictures();
     m_source = source;
     m_thumbSize = fetchThumSize();
-    if (source->sourceType() == VESourceTypeVideo) {
+    m_fileMD5String.clear();
+    if (source->sourceType() == VESourceTypeVideo)
         addSourceRender();
-        // One look at the file gives both its size, for the key, and whether it is there.
-        const QFileInfo file(source->filePath());
-        const bool exists = file.isFile();
-        setFileMD5String(fileKey(source->filePath(), exists ? file.size() : 0), exists);
-    }
     updateImageWithState(3);
 }
 
@@ -181,16 +167,13 @@ QSizeF VEThumbView::fetchThumSize() const
 
 void VEThumbView::addSourceRender()
 {
-    const QSizeF size = m_thumbSize * 1.5;
-    if (!m_sourceReader) {
-        m_sourceReader = std::dynamic_pointer_cast<VEVideoSourceReader>(
-            VESourceReader::sourceReaderForSource(m_source, size, 0, true));
-        return;
-    }
-    if (m_sourceReader->source() != m_source)
-        m_sourceReader->setSource(m_source);
-    if (m_sourceReader->renderSize() != size)
-        m_sourceReader->setRenderSize(size);
+    // One look at the file gives both its size, for the key, and whether it
+    // is there: a reader makes no picture of a file that is not.
+    const QFileInfo file(m_source->filePath());
+    const bool exists = file.isFile();
+    m_fileMD5String = fileKey(m_source->filePath(), exists ? file.size() : 0);
+    if (exists && !m_fileMD5String.isEmpty())
+        m_fileReader = VEThumbFileReader::readerFor(m_source->filePath(), m_fileMD5String);
 }
 
 QString VEThumbView::fileKeyForPath(const QString& path)
@@ -202,25 +185,6 @@ QString VEThumbView::fileKeyForPath(const QString& path)
 QString VEThumbView::fileKey(const QString& path, qint64 size)
 {
     return foundation::MD5String(QStringLiteral("Path:%1-FileSize:%2").arg(path).arg(size)).value_or(QString());
-}
-
-void VEThumbView::setFileMD5String(const QString& key, bool fileExists)
-{
-    m_fileMD5String = key;
-    // A clip without its file has the key of no size, under which nothing
-    // was ever written: a reader makes no picture of a file that is not there.
-    if (!fileExists || key.isEmpty())
-        return;
-    const QString folder = VEImageCache::imagePathWithAppendName(QStringLiteral("Thumbs/") + key);
-    if (folder.isEmpty())
-        return;
-    // A missing folder lists nothing: no look at it first.
-    std::lock_guard lock(m_caches->thumbsInfoMutex);
-    QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        m_caches->thumbsInfo.insert(it.fileInfo().completeBaseName(), key + QLatin1Char('/') + it.fileName());
-    }
 }
 
 double VEThumbView::mediaTimeForStripTime(double stripTime) const
@@ -243,7 +207,13 @@ QString VEThumbView::fileNameForTime(double mediaTime) const
 
 bool VEThumbView::isProgress() const
 {
-    return !m_sourceReader || m_sourceReader->readerStatus() != 0;
+    return !m_fileReader;
+}
+
+QSize VEThumbView::cellPixelSize() const
+{
+    const double ratio = devicePixelRatioF();
+    return QSize(int(std::lround(m_thumbSize.width() * ratio)), int(std::lround(m_thumbSize.height() * ratio)));
 }
 
 void VEThumbView::updateImageWithState(int64_t state)
@@ -260,8 +230,6 @@ void VEThumbView::updateImageWithState(int64_t state)
         m_thumbSize = fetchThumSize();
         if (m_thumbSize.width() <= 0)
             return;
-        if (m_source->sourceType() == VESourceTypeVideo)
-            addSourceRender();
     }
     ++m_refreshCount;
     m_lastState = state;
@@ -293,23 +261,12 @@ void VEThumbView::updateImageWithState(int64_t state)
     updateImageViewData();
 }
 
-bool VEThumbView::hasAnyPicture() const
-{
-    {
-        std::lock_guard lock(m_caches->thumbsInfoMutex);
-        if (!m_caches->thumbsInfo.isEmpty())
-            return true;
-    }
-    std::lock_guard lock(m_caches->imageCachedMutex);
-    return !m_caches->imageCached.isEmpty();
-}
-
 void VEThumbView::updateImageViewData()
 {
-    // A video strip with no picture in memory nor known on disk: no cell
-    // finds one and none has one to forget, so its look-ups (six keys a
-    // cell) are skipped. A picture stored meanwhile brings its own refresh.
-    const bool video = m_source && m_source->sourceType() == VESourceTypeVideo && hasAnyPicture();
+    // A video strip with no picture in memory: no cell finds one and none
+    // has one to forget, so its look-ups (six keys a cell) are skipped. A
+    // picture that arrives brings its own refresh.
+    const bool video = m_source && m_source->sourceType() == VESourceTypeVideo && !m_caches->imageCached.isEmpty();
     const auto image = std::dynamic_pointer_cast<VEImageSource>(m_source);
     bool changed = false;
     for (int i = 0; i < m_imageTimeArray.size() && i < m_thumbViews.size(); ++i) {
@@ -319,21 +276,10 @@ void VEThumbView::updateImageViewData()
             if (m != cell->time()) {
                 QImage picture = fetchImageWithTime(m);
                 double shown = m;
-                if (picture.isNull()) {
-                    // The nearest earlier frame of the five tenths before; the
-                    // frame of m itself is asked for again by the next request.
-                    for (int step = 1; picture.isNull() && step <= 5; ++step) {
-                        shown = m - 0.1 * step;
-                        picture = fetchImageWithTime(shown);
-                    }
-                    const QString key = fetchTimeString(m);
-                    {
-                        std::lock_guard lock(m_caches->thumbsInfoMutex);
-                        m_caches->thumbsInfo.remove(key);
-                    }
-                    std::lock_guard lock(m_caches->imageCachedMutex);
-                    m_caches->imageCached.remove(key);
-                    m_caches->cachedOrder.removeOne(key);
+                // Until its own arrives: the nearest earlier picture of the five tenths before.
+                for (int step = 1; picture.isNull() && step <= 5; ++step) {
+                    shown = m - 0.1 * step;
+                    picture = fetchImageWithTime(shown);
                 }
                 if (!picture.isNull()) {
                     cell->setImage(picture);
@@ -359,72 +305,39 @@ void VEThumbView::fetchImageDataWithTimes(const QStringList& times)
     if (times.isEmpty() || isProgress() || !m_source || m_source->sourceType() != VESourceTypeVideo)
         return;
     QList<double> missing;
-    {
-        std::lock_guard lock(m_caches->thumbsInfoMutex);
-        for (const QString& t : times)
-            if (!m_caches->thumbsInfo.contains(fetchTimeString(mediaTimeForStripTime(t.toDouble()))))
-                missing.append(t.toDouble());
+    for (const QString& t : times) {
+        const double m = mediaTimeForStripTime(t.toDouble());
+        if (!m_caches->imageCached.contains(fetchTimeString(m)))
+            missing.append(m);
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
+        m_fileReader->cancel(this);
         return;
-    m_sourceReader->cancelAllCGImageGeneration();
+    }
     std::weak_ptr<Caches> weak = m_caches;
     QPointer<VEThumbView> self(this);
-    const auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(m_source);
-    const double speed = playback ? playback->speed() : 1.0;
-    const double trim = m_source->trimLocation();
-    const QString fileKey = m_fileMD5String;
-    m_sourceReader->generateCGImagesAsynchronouslyForTimes(
-        missing, [weak, self, speed, trim, fileKey](const QImage& image, bool finished,
-                                                   const std::optional<VEImageGeneratorError>&, double requested,
-                                                   double) {
-            auto caches = weak.lock();
-            if (!caches || image.isNull() || image.width() == 0 || image.height() == 0)
-                return;
-            const double m = trim + speed * static_cast<float>(requested);
-            const QString key = fetchTimeString(m);
-            const QString name = QStringLiteral("/Thumbs/%1/%2.jpg").arg(fileKey, key);
-            {
-                std::lock_guard lock(caches->thumbsInfoMutex);
-                caches->thumbsInfo.insert(key, name);
-            }
-            caches->save(image, key);
-            foundation::DispatchQueue::global()->async([image, name, self] {
-                VEImageCache::writeImage(image, name);
-                foundation::after(0.1, foundation::DispatchQueue::main(), [self] {
-                    if (self)
-                        self->updateImageViewData();
-                });
-            });
-            if (finished)
-                foundation::DispatchQueue::main()->async([self] {
-                    if (self)
-                        self->updateImageViewData();
-                });
-        });
+    m_fileReader->request(this, missing, cellPixelSize(), [weak, self](const QString& key, const QImage& image) {
+        const auto caches = weak.lock();
+        if (!caches || !self)
+            return;
+        caches->save(image, key);
+        self->pictureArrived();
+    });
 }
 
-QImage VEThumbView::fetchImageWithTime(double mediaTime)
+void VEThumbView::pictureArrived()
 {
-    const QString key = fetchTimeString(mediaTime);
-    {
-        std::lock_guard lock(m_caches->imageCachedMutex);
-        const auto found = m_caches->imageCached.constFind(key);
-        if (found != m_caches->imageCached.constEnd())
-            return *found;
-    }
-    {
-        // The disk is read only for pictures known to be there (found when the
-        // clip was set, or made since): the others are still to be made, and
-        // each cell asks for several times at every refresh.
-        std::lock_guard lock(m_caches->thumbsInfoMutex);
-        if (!m_caches->thumbsInfo.contains(key))
-            return {};
-    }
-    const QImage image = VEImageCache::imageWithAppendName(fileNameForTime(mediaTime));
-    if (!image.isNull())
-        saveImageInCached(image, key);
-    return image;
+    if (std::exchange(m_fillQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_fillQueued = false;
+        updateImageViewData();
+    });
+}
+
+QImage VEThumbView::fetchImageWithTime(double mediaTime) const
+{
+    return m_caches->imageCached.value(fetchTimeString(mediaTime));
 }
 
 void VEThumbView::saveImageInCached(const QImage& image, const QString& key)
@@ -434,12 +347,10 @@ void VEThumbView::saveImageInCached(const QImage& image, const QString& key)
 
 int VEThumbView::memoryCacheCount() const
 {
-    std::lock_guard lock(m_caches->imageCachedMutex);
     return static_cast<int>(m_caches->imageCached.size());
 }
 
 bool VEThumbView::hasThumbInfo(const QString& key) const
 {
-    std::lock_guard lock(m_caches->thumbsInfoMutex);
-    return m_caches->thumbsInfo.contains(key);
+    return m_fileReader && m_fileReader->hasPictureOnDisk(key);
 }

@@ -1,17 +1,21 @@
 #pragma once
 // The strip of thumbnails inside a clip on a timeline. For a video clip the
 // cells show the frames of the clip's media at regular times along the
-// strip, made in the background by the clip's frame reader and kept in a
-// memory cache (at most 51 pictures) and on disk (VEImageCache, under
-// "Thumbs/<file key>/<time key>.jpg"), shared by the clips of one file; an
-// image clip shows its own thumbnail in every cell. Only the visible part of
-// the strip, and six cells more up to the strip's end, has cells. The time key of a strip time t
-// is "%.1f" of the media time trim + speed × t.
+// strip; an image clip shows its own thumbnail in every cell. Only the
+// visible part of the strip, and six cells more up to the strip's end, has
+// cells. The time key of a strip time t is "%.1f" of the media time
+// trim + speed x t.
 //
-// States of a refresh: 1 and 2 lay out from the caches, 3 also asks the
-// reader for the missing frames; a strip asks when it shows and at a new
-// zoom. Main thread; the reader's handler runs on its own thread and touches
-// only the two locked dictionaries.
+// A video strip's pictures come from the one reader of its file
+// (VEThumbFileReader), shared by every strip of the file: it reads them from
+// the disk cache ("Thumbs/<file key>/<time key>.jpg" of VEImageCache) or
+// decodes them, off the main thread, and hands each over, at the cells'
+// size, as soon as it is made. The strip keeps them in a memory cache of its
+// own (at most 51 pictures) and shows each when it arrives.
+//
+// States of a refresh: 1 and 2 lay out from the memory cache, 3 also asks
+// the reader for the pictures missing there; a strip asks when it shows and
+// at a new zoom. Main thread only.
 
 #include "platform/ui/BottomLeftView.h"
 
@@ -23,10 +27,9 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 
 class VESource;
-class VEVideoSourceReader;
+class VEThumbFileReader;
 
 class QPainter;
 
@@ -85,8 +88,9 @@ public:
     QStringList imageTimeArray() const { return m_imageTimeArray; }
     int64_t beginCount() const { return m_beginCount; }
     QString fileMD5String() const { return m_fileMD5String; }
-    std::shared_ptr<VEVideoSourceReader> sourceReader() const { return m_sourceReader; }
-    // Whether the reader is busy (or missing): requests are dropped then.
+    // The reader of the clip's file (video clips only).
+    const std::shared_ptr<VEThumbFileReader>& fileReader() const { return m_fileReader; }
+    // Whether there is no reader to ask: requests are dropped then.
     bool isProgress() const;
 
     // The media time of a strip time, its key and its file in the cache folder.
@@ -96,10 +100,14 @@ public:
     // The file key: the MD5 of "Path:<path>-FileSize:<bytes>".
     static QString fileKeyForPath(const QString& path);
 
-    QImage fetchImageWithTime(double mediaTime);
+    // The memory cache's picture of a media time (none when it holds none).
+    QImage fetchImageWithTime(double mediaTime) const;
     void saveImageInCached(const QImage& image, const QString& key);
     int memoryCacheCount() const;
+    // Whether the file's reader knows the key's picture on disk.
     bool hasThumbInfo(const QString& key) const;
+    // The size pictures are asked for: a cell in device pixels.
+    QSize cellPixelSize() const;
     void updateImageViewData();
     // The cells, in the strip's top-left coordinates, clipped to it. A strip
     // whose owner paints it (under parts of its own drawn above the cells)
@@ -114,14 +122,13 @@ protected:
 private:
     QSizeF fetchThumSize() const;
     void forgetPictures();
-    // Whether a picture is in memory or known on disk.
-    bool hasAnyPicture() const;
+    // The reader of the clip's file, when the file is there.
     void addSourceRender();
     // The key of a path and the file's size (0 without a file).
     static QString fileKey(const QString& path, qint64 size);
-    // With the file there, the pictures already on disk under the key are listed.
-    void setFileMD5String(const QString& key, bool fileExists);
     void fetchImageDataWithTimes(const QStringList& times);
+    // A picture arrived: the cells are filled once this turn's arrivals are in.
+    void pictureArrived();
 
     std::shared_ptr<VESource> m_source;
     double m_widthOfSeconds = 0;
@@ -131,20 +138,17 @@ private:
     // Where the cells show: the strip's size when its clip last framed it.
     QRect m_cellsClip;
     QString m_fileMD5String;
-    // The two dictionaries, shared with the reader's handler (which holds
-    // them weakly), each under its own lock.
+    // The memory cache; a request under way fills the one it was made for.
     struct Caches {
-        std::mutex thumbsInfoMutex;
-        QHash<QString, QString> thumbsInfo; // time key -> file in the cache folder
-        std::mutex imageCachedMutex;
         QHash<QString, QImage> imageCached;
         QList<QString> cachedOrder; // keys in the order they were stored
         void save(const QImage& image, const QString& key);
     };
     std::shared_ptr<Caches> m_caches = std::make_shared<Caches>();
+    bool m_fillQueued = false;
     QList<VEImageView*> m_thumbViews; // owned
     QStringList m_imageTimeArray;
-    std::shared_ptr<VEVideoSourceReader> m_sourceReader;
+    std::shared_ptr<VEThumbFileReader> m_fileReader;
     int64_t m_beginCount = 0;
     QSizeF m_thumbSize;
 };

@@ -1,6 +1,7 @@
 #include "engine/Render/RenderTestSupport.h"
 
 #include "Core/Player/VEImageCache.h"
+#include "Core/Player/VEThumbFileReader.h"
 #include "Core/Player/VEThumbView.h"
 #include "Core/Project/VEVideoSource.h"
 
@@ -115,11 +116,12 @@ TEST(VEThumbView, AStripGivenAnotherClipForgetsThePicturesOfTheOneBefore)
     // A strip kept aside lets its clip and reader go, and takes a clip again afresh.
     strip->forgetSource();
     EXPECT_FALSE(strip->source());
-    EXPECT_FALSE(strip->sourceReader());
+    EXPECT_FALSE(strip->fileReader());
     EXPECT_TRUE(strip->fileMD5String().isEmpty());
     strip->setSource(first);
     EXPECT_EQ(strip->source(), first);
-    EXPECT_TRUE(strip->sourceReader());
+    ASSERT_TRUE(strip->fileReader());
+    EXPECT_EQ(strip->fileReader()->path(), first->filePath());
     EXPECT_EQ(strip->fileMD5String(), VEThumbView::fileKeyForPath(first->filePath()));
 }
 
@@ -147,11 +149,24 @@ TEST(VEThumbView, CellsCoverTheVisibleStripAndShowTheReadersFrames)
     const QString file = VEImageCache::imagePathWithAppendName(strip->fileNameForTime(0));
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return QFileInfo::exists(file); }, 5)) << "written to disk";
 
-    // Another strip of the same file finds the frame on disk.
-    VEThumbView other(QRectF(0, 0, 200, 30));
-    other.setSource(VESource::sourceWithFilePath(clip->filePath()));
-    EXPECT_TRUE(other.hasThumbInfo(QStringLiteral("0.0")));
-    EXPECT_FALSE(other.fetchImageWithTime(0).isNull());
+    // Another strip of the same file shares its reader, which knows the
+    // frame on disk and reads it from there: a picture put in its place shows.
+    QImage stand = solid(QColor(250, 0, 200), QSize(75, 45));
+    ASSERT_TRUE(VEImageCache::writeImage(stand, strip->fileNameForTime(0)));
+    QWidget window2;
+    window2.resize(300, 40);
+    auto* other = new VEThumbView(QRectF(0, 0, 200, 30), &window2);
+    window2.show();
+    other->setSource(VESource::sourceWithFilePath(clip->filePath()));
+    EXPECT_EQ(other->fileReader(), strip->fileReader());
+    EXPECT_TRUE(other->hasThumbInfo(QStringLiteral("0.0")));
+    other->setWidthOfSeconds(20);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !other->thumbViews()[0]->image().isNull(); }, 8));
+    EXPECT_EQ(other->thumbViews()[0]->image().size(), other->cellPixelSize()) << "handed over at the cell's size";
+    const QColor read = other->thumbViews()[0]->image().pixelColor(30, 15); // through JPEG
+    EXPECT_NEAR(read.red(), 250, 12);
+    EXPECT_NEAR(read.green(), 0, 12);
+    EXPECT_NEAR(read.blue(), 200, 12);
 
     // Six cells past the visible part, up to the strip's end (cells 50 wide, the window 300).
     struct Case {
