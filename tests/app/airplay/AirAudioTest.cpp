@@ -31,12 +31,7 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -53,38 +48,6 @@ namespace {
 
 constexpr int kFrames = 352;
 
-int udpSocket(const char* source)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &local.sin_addr);
-    timeval timeout{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-quint16 localPort(int fd)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
-void sendTo(int fd, quint16 port, const std::vector<uint8_t>& datagram)
-{
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&remote), sizeof(remote));
-}
-
 // Five seconds of a 1 kHz tone, left and right at different levels and phases.
 std::vector<int16_t> tone(int packets)
 {
@@ -97,26 +60,9 @@ std::vector<int16_t> tone(int packets)
     return samples;
 }
 
-// The sender's datagram: RTP header, whole 16-byte blocks of the frame in
-// AES-128-CBC from the stream's vector, the rest in clear.
-std::vector<uint8_t> datagramOf(uint16_t seqnum, const std::vector<uint8_t>& frame, const Block16& key, const Block16& iv)
-{
-    std::vector<uint8_t> packet = {0x80, 0x60, uint8_t(seqnum >> 8), uint8_t(seqnum), 0, 0, 0x15, 0x60, 0x2a, 0x0b, 0x9c, 0x41};
-    std::vector<uint8_t> payload(frame);
-    const int whole = int(frame.size()) / 16 * 16;
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    int written = 0;
-    EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(), iv.data());
-    EVP_CIPHER_CTX_set_padding(context, 0);
-    EVP_EncryptUpdate(context, payload.data(), &written, frame.data(), whole);
-    EVP_CIPHER_CTX_free(context);
-    packet.insert(packet.end(), payload.begin(), payload.end());
-    return packet;
-}
-
 std::vector<uint8_t> datagram(uint16_t seqnum, const int16_t* samples, const Block16& key, const Block16& iv)
 {
-    return datagramOf(seqnum, testsupport::alacFrame(samples, kFrames), key, iv);
+    return AirTestSender::soundDatagram(seqnum, testsupport::alacFrame(samples, kFrames), key, iv);
 }
 
 double rmsDecibels(const int16_t* samples, size_t count)
@@ -154,15 +100,7 @@ struct Heard {
 // control port when it names one.
 std::optional<AirTestSender::Response> setupSound(AirTestSender& sender, qint64 format, int controlFd = -1)
 {
-    QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), format}};
-    if (controlFd >= 0)
-        stream.insert(QStringLiteral("controlPort"), qint64(localPort(controlFd)));
-    return onSenderThread([&] {
-        return sender.request("SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
-                              {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
-                              foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
-                                                               foundation::PlistFormat::Binary));
-    });
+    return onSenderThread([&] { return sender.setupSound(format, controlFd >= 0 ? AirTestSender::localPort(controlFd) : 0); });
 }
 
 } // namespace
@@ -181,7 +119,7 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     Heard heard;
     heard.listenTo(session);
 
-    const int control = udpSocket("127.0.0.1");
+    const int control = AirTestSender::udpSocket("127.0.0.1");
     ASSERT_GE(control, 0);
     const auto answer = setupSound(sender, 0x40000, control);
     ASSERT_TRUE(answer && answer->ok());
@@ -199,13 +137,14 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     const uint16_t first = 65300; // the sequence numbers wrap during the stream
     std::vector<uint8_t> resend;
     const bool streamed = onSenderThread([&] {
-        const int data = udpSocket("127.0.0.1");
-        const int stranger = udpSocket("127.0.0.2");
+        const int data = AirTestSender::udpSocket("127.0.0.1");
+        const int stranger = AirTestSender::udpSocket("127.0.0.2");
         if (data < 0 || stranger < 0)
             return false;
         auto send = [&](int index) {
-            sendTo(data, dataPort, datagram(uint16_t(first + index), samples.data() + size_t(index) * kFrames * 2, key,
-                                            sender.eiv()));
+            AirTestSender::sendTo(data, dataPort,
+                                  datagram(uint16_t(first + index), samples.data() + size_t(index) * kFrames * 2, key,
+                                           sender.eiv()));
         };
         // Packet 50 goes missing until the receiver asks for it.
         for (int i = 0; i < 60; ++i)
@@ -220,7 +159,8 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
             // Far ahead of the stream: taken, they would restart the buffer.
             if (i % 100 == 0)
                 for (int k = 0; k < 10; ++k)
-                    sendTo(stranger, dataPort, datagram(uint16_t(first + i + 200), samples.data(), key, sender.eiv()));
+                    AirTestSender::sendTo(stranger, dataPort,
+                                          datagram(uint16_t(first + i + 200), samples.data(), key, sender.eiv()));
             // Paced, if well ahead of real time: on a loaded machine the receiver's
             // socket would otherwise overflow and lose the stream's last packets.
             if (i % 4 == 0)
@@ -263,9 +203,10 @@ TEST_F(AirAudio, StreamsAlacSoundThatMatchesTheSentSoundAndStopsAtTeardown)
     EXPECT_EQ(heard.connects.value(1), (QList<int>{0, 0, 0, 0, 0}));
     EXPECT_FALSE(session->audioDidConnect());
     onSenderThread([&] {
-        const int data = udpSocket("127.0.0.1");
+        const int data = AirTestSender::udpSocket("127.0.0.1");
         for (int i = 0; i < 5; ++i)
-            sendTo(data, dataPort, datagram(uint16_t(first + packets + i), samples.data(), key, sender.eiv()));
+            AirTestSender::sendTo(data, dataPort,
+                                  datagram(uint16_t(first + packets + i), samples.data(), key, sender.eiv()));
         ::close(data);
         return true;
     });
@@ -292,9 +233,10 @@ TEST_F(AirAudio, StreamsAacEldSoundIntoItsChannels)
     const std::vector<uint8_t> frame = testsupport::eldFrame(false);
     const Block16 key = sender.audioKey(356.19);
     ASSERT_TRUE(onSenderThread([&] {
-        const int data = udpSocket("127.0.0.1");
+        const int data = AirTestSender::udpSocket("127.0.0.1");
         for (int i = 0; data >= 0 && i < packets; ++i) {
-            sendTo(data, answer->dataPort(), datagramOf(uint16_t(900 + i), frame, key, sender.eiv()));
+            AirTestSender::sendTo(data, answer->dataPort(),
+                                  AirTestSender::soundDatagram(uint16_t(900 + i), frame, key, sender.eiv()));
             if (i % 4 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
@@ -417,7 +359,7 @@ protected:
         });
         window->startWithDevice(device);
 
-        control = udpSocket("127.0.0.1");
+        control = AirTestSender::udpSocket("127.0.0.1");
         ASSERT_GE(control, 0);
         const auto answer = setupSound(sender, 0x40000, control);
         ASSERT_TRUE(answer && answer->ok());
@@ -454,7 +396,7 @@ protected:
         const std::vector<int16_t> samples = tone(packets);
         const Block16 key = sender.audioKey(356.19);
         const bool streamed = onSenderThread([&] {
-            const int data = udpSocket("127.0.0.1");
+            const int data = AirTestSender::udpSocket("127.0.0.1");
             int sentPictures = 1, sentPackets = 0;
             bool sent = data >= 0;
             for (;;) {
@@ -467,7 +409,7 @@ protected:
                         sent = sent && sender.request("POST /feedback RTSP/1.0").has_value();
                 }
                 for (; sentPackets < packets && sentPackets <= t * 44100 / kFrames; ++sentPackets)
-                    sendTo(data, soundPort,
+                    AirTestSender::sendTo(data, soundPort,
                            datagram(uint16_t(sentPackets), samples.data() + size_t(sentPackets) * kFrames * 2, key,
                                     sender.eiv()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(4));

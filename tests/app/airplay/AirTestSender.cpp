@@ -3,6 +3,8 @@
 #include "airplay/AirStreamKey.h"
 #include "platform/foundation/PropertyList.h"
 
+#include <openssl/evp.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -96,6 +98,67 @@ QByteArray AirTestSender::mirrorPacket(int type, const QByteArray& payload, qint
     for (int i = 5; i < 128; ++i)
         head[i] = char(0x5a ^ i);
     return head + payload;
+}
+
+int AirTestSender::udpSocket(const char* source)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 AirTestSender::localPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+void AirTestSender::sendTo(int fd, quint16 port, const std::vector<uint8_t>& datagram)
+{
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&remote), sizeof(remote));
+}
+
+std::vector<uint8_t> AirTestSender::soundDatagram(uint16_t seqnum, const std::vector<uint8_t>& frame,
+                                                  const airplay::Block16& key, const airplay::Block16& iv)
+{
+    std::vector<uint8_t> packet = {0x80, 0x60, uint8_t(seqnum >> 8), uint8_t(seqnum), 0, 0, 0x15, 0x60, 0x2a, 0x0b, 0x9c, 0x41};
+    std::vector<uint8_t> payload(frame);
+    const int whole = int(frame.size()) / 16 * 16;
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int written = 0;
+    EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key.data(), iv.data());
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    EVP_EncryptUpdate(context, payload.data(), &written, frame.data(), whole);
+    EVP_CIPHER_CTX_free(context);
+    packet.insert(packet.end(), payload.begin(), payload.end());
+    return packet;
+}
+
+std::optional<AirTestSender::Response> AirTestSender::setupSound(qint64 format, quint16 controlPort)
+{
+    QVariantMap stream{{QStringLiteral("type"), qint64(96)}, {QStringLiteral("audioFormat"), format}};
+    if (controlPort != 0)
+        stream.insert(QStringLiteral("controlPort"), qint64(controlPort));
+    return request("SETUP rtsp://127.0.0.1/4101 RTSP/1.0",
+                   {{"Content-Type", "application/x-apple-binary-plist"}, {"User-Agent", "AirPlay/356.19"}},
+                   foundation::PropertyList::toData(QVariantMap{{QStringLiteral("streams"), QVariantList{stream}}},
+                                                    foundation::PlistFormat::Binary));
 }
 
 void AirTestSender::disconnect()

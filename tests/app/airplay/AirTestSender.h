@@ -13,7 +13,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,6 +45,20 @@ public:
     // One mirroring packet: the 128-byte head with the payload's length (or the one
     // given) and type, then the payload.
     static QByteArray mirrorPacket(int type, const QByteArray& payload, qint64 declaredLength = -1);
+
+    // The sound stream's side: a UDP socket bound to `source` (any 127.x address, a
+    // port of its own) with a 10 s receive time-out, its port, and one datagram sent to
+    // 127.0.0.1:port.
+    static int udpSocket(const char* source = "127.0.0.1");
+    static quint16 localPort(int fd);
+    static void sendTo(int fd, quint16 port, const std::vector<uint8_t>& datagram);
+    // A sound datagram: the RTP header with the sequence number, the frame's whole
+    // 16-byte blocks in AES-128-CBC from the stream's vector, the rest in clear.
+    static std::vector<uint8_t> soundDatagram(uint16_t seqnum, const std::vector<uint8_t>& frame,
+                                              const airplay::Block16& key, const airplay::Block16& iv);
+    // The sound SETUP of `format` (0x40000 ALAC, 0x1000000 AAC-ELD) with the sender's
+    // control port when it names one (0: none).
+    std::optional<Response> setupSound(qint64 format, quint16 controlPort = 0);
 
     // Sends the bytes as they are and reads one answer (none when the receiver closed
     // the connection or did not answer within the time-out).

@@ -61,6 +61,8 @@ public:
     int waitForEditorExit(double seconds);
     void killEditor();
     QString editorOutput() const;
+    // The editor's process id while it runs, else -1.
+    pid_t editorPid() const { return m_editor.pid(); }
 
     // The editor's home, and folders under it as the editor sees them.
     QString home() const { return m_home; }

@@ -1,0 +1,410 @@
+// Mirroring a phone's screen, as a user records it: with the sound server
+// running, the suite's own test sender pairs with the editor's receiver over
+// loopback and mirrors a moving 640 x 360 picture with a 1 kHz tone in real
+// time; the media bin's iOS tile names the sender, and a click on it opens
+// the mirroring window, which shows the pictures and plays the tone into the
+// sound server's sink; the window's own Record button records five seconds
+// and its Stop button ends the recording, the window mapped by the window
+// manager the whole time (the same window: never hidden and made again); the
+// movie lands in the bin, 640 x 360 with the tone, as long as was recorded.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "AirTestSender.h"
+#include "H264TestStream.h"
+#include "SoundTestFrames.h"
+
+#include "platform/audio/AudioCaptureStream.h"
+#include "support/ToneShare.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+using namespace journey;
+using testsupport::AirTestSender;
+
+namespace {
+
+constexpr int kSoundFrames = 352;
+const QString kSenderName = QStringLiteral("Test Sender (loopback)");
+
+// The TCP ports a process listens on, from the kernel's socket tables.
+QList<quint16> listeningPorts(pid_t pid)
+{
+    QSet<QString> sockets;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QRegularExpression socket(QStringLiteral("^socket:\\[(\\d+)\\]$"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        if (::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof(target) - 1) <= 0)
+            continue;
+        const QRegularExpressionMatch inode = socket.match(QString::fromLatin1(target));
+        if (inode.hasMatch())
+            sockets.insert(inode.captured(1));
+    }
+    QList<quint16> ports;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            // Local address, remote address, state (0A: listening), ..., the socket's inode.
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() > 9 && fields.at(3) == QStringLiteral("0A") && sockets.contains(fields.at(9)))
+                ports.append(quint16(fields.at(1).section(QLatin1Char(':'), -1).toUInt(nullptr, 16)));
+        }
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+// A 1 kHz tone, left and right at different levels, as 16-bit stereo from sample `first` on.
+std::vector<int16_t> tone(int64_t first, int frames)
+{
+    std::vector<int16_t> samples(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(first + i) / 44100.0;
+        samples[size_t(2 * i)] = int16_t(std::lround(9000 * std::sin(2 * M_PI * 1000 * t)));
+        samples[size_t(2 * i + 1)] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 1000 * t + 1.1)));
+    }
+    return samples;
+}
+
+// The test sender mirroring, from a thread of its own and in real time, 30
+// pictures a second (the stream over and over) and the tone, with a control
+// request every second as real senders send, until it is stopped.
+class MirroringSender {
+public:
+    ~MirroringSender() { stop(); }
+
+    // Pairs and sets up the session; the reason when it cannot.
+    QString connect(quint16 port)
+    {
+        m_stream = testsupport::H264TestStream::make(640, 360, 60, 9);
+        if (m_stream.accessUnits.size() != 60)
+            return QStringLiteral("libx264 is missing");
+        if (!m_sender.connectTo(port) || !m_sender.pairSetup() || !m_sender.pairVerify() || !m_sender.setupSession())
+            return QStringLiteral("the sender could not pair with the receiver on port %1").arg(port);
+        return {};
+    }
+
+    // Sets up the picture and the sound and starts sending them.
+    QString start()
+    {
+        const qint64 connectionID = 0x51de5110;
+        const auto mirroring = m_sender.setupMirroring(connectionID);
+        if (!mirroring || !mirroring->ok())
+            return QStringLiteral("the mirroring SETUP was refused");
+        m_control = AirTestSender::udpSocket();
+        const auto sound = m_sender.setupSound(0x40000, AirTestSender::localPort(m_control));
+        if (!sound || !sound->ok() || sound->dataPort() == 0)
+            return QStringLiteral("the sound SETUP was refused");
+        const auto keys = m_sender.mirrorKeys(connectionID, 356.19);
+        m_cipher.setKey(keys.first, keys.second);
+        m_picture = AirTestSender::connectStream(mirroring->dataPort());
+        if (m_picture < 0
+            || !AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(1, m_stream.codecPayload())))
+            return QStringLiteral("the mirroring stream could not be opened");
+        m_soundPort = sound->dataPort();
+        m_thread = std::thread([this] { run(); });
+        return {};
+    }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int* fd : {&m_picture, &m_control}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+    // Whether every picture went out and every control request was answered.
+    bool served() const { return m_served; }
+
+private:
+    void run()
+    {
+        const int data = AirTestSender::udpSocket();
+        const Block16 key = m_sender.audioKey(356.19);
+        const auto begin = std::chrono::steady_clock::now();
+        int pictures = 0, packets = 0, requests = 0;
+        while (!m_stop && m_served) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            for (; pictures <= t * 30 && m_served; ++pictures) {
+                QByteArray unit = m_stream.accessUnits.at(pictures % m_stream.accessUnits.size());
+                m_cipher.apply(reinterpret_cast<uint8_t*>(unit.data()), size_t(unit.size()));
+                m_served = AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(0, unit));
+            }
+            for (; packets <= t * 44100 / kSoundFrames; ++packets) {
+                const std::vector<int16_t> samples = tone(int64_t(packets) * kSoundFrames, kSoundFrames);
+                AirTestSender::sendTo(data, m_soundPort,
+                                      AirTestSender::soundDatagram(uint16_t(packets),
+                                                                   testsupport::alacFrame(samples.data(), kSoundFrames),
+                                                                   key, m_sender.eiv()));
+            }
+            if (requests < int(t)) {
+                ++requests;
+                const auto answer = m_sender.request("POST /feedback RTSP/1.0");
+                m_served = m_served && answer && answer->ok();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        ::close(data);
+    }
+
+    using Block16 = airplay::Block16;
+    AirTestSender m_sender;
+    testsupport::H264TestStream m_stream;
+    airplay::AesCtrStream m_cipher;
+    int m_picture = -1;
+    int m_control = -1;
+    quint16 m_soundPort = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_served{true};
+};
+
+// What the sound server's sink plays, mixed to one channel.
+class SinkListener {
+public:
+    bool start()
+    {
+        m_stream = audio::AudioCaptureStream::open(QStringLiteral("tavlo_test.monitor"), 44100, 2,
+                                                   [this](const float* samples, uint32_t frames) {
+                                                       std::lock_guard guard(m_lock);
+                                                       for (uint32_t i = 0; i < frames; ++i)
+                                                           m_heard.push_back((samples[2 * i] + samples[2 * i + 1]) / 2);
+                                                   });
+        return m_stream != nullptr;
+    }
+    ~SinkListener()
+    {
+        if (m_stream)
+            m_stream->close();
+    }
+    // The share of the last second's blocks of 2048 samples that are the tone.
+    double toneShare()
+    {
+        std::lock_guard guard(m_lock);
+        const size_t block = 2048, blocks = 21;
+        if (m_heard.size() < block * blocks)
+            return 0;
+        int tone = 0;
+        for (size_t b = 0; b < blocks; ++b) {
+            const auto from = m_heard.end() - std::ptrdiff_t((blocks - b) * block);
+            tone += testsupport::toneShare(std::vector<float>(from, from + std::ptrdiff_t(block)), 1000, 44100) > 0.8;
+        }
+        return double(tone) / blocks;
+    }
+
+private:
+    std::unique_ptr<audio::AudioCaptureStream> m_stream;
+    std::mutex m_lock;
+    std::vector<float> m_heard;
+};
+
+// The share of an area's pixels that are not black.
+double litShare(const QImage& shot, const QRect& area)
+{
+    int lit = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3, ++all)
+            lit += qGray(shot.pixel(x, y)) > 24;
+    }
+    return all ? double(lit) / all : 0;
+}
+
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3, ++n)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class Mirroring : public JourneyTest {
+protected:
+    // The editor's receiver: the first port it listens on from 5001 on.
+    quint16 receiverPort()
+    {
+        quint16 port = 0;
+        waitUntil(QStringLiteral("the editor's receiver to listen"), [&] {
+            for (const quint16 candidate : listeningPorts(editorPid()))
+                if (candidate >= 5001 && port == 0)
+                    port = candidate;
+            return port != 0;
+        }, 20);
+        return port;
+    }
+
+    // The mirroring window, asserted mapped by the window manager as the same window.
+    void expectMapped(const Widget& window, const QString& when)
+    {
+        const std::optional<ManagedWindow> seen = managed(window);
+        EXPECT_TRUE(seen && seen->mapped && !seen->hidden)
+            << "the mirroring window is not shown " << when.toStdString();
+    }
+
+    // The window's own button of that text, shown.
+    Widget buttonOf(const Widget& window, const QString& text)
+    {
+        return waitFor(QStringLiteral("the mirroring window's %1 button").arg(text), [&](const Widget& w) {
+            return w.window() == window.id() && w.is(QStringLiteral("QPushButton")) && w.text() == text && w.visible()
+                   && w.enabled();
+        });
+    }
+
+    // The items of the media bin's grid; none while the bin is empty (its tiles show then).
+    size_t binItems()
+    {
+        const Widgets now = widgets();
+        const std::optional<Widget> list = now.first(isA(QStringLiteral("MediaListView")));
+        const std::vector<Widget> grids =
+            list ? now.inside(*list, isA(QStringLiteral("QListWidget"))) : std::vector<Widget>();
+        return grids.empty() ? 0 : grids.front().items().size();
+    }
+
+    // The movie file of a bin item, found under the editor's home by its name.
+    QString binMovie()
+    {
+        const Widgets all = widgets(true);
+        const std::optional<Widget> list = all.first(isA(QStringLiteral("MediaListView")));
+        if (!list)
+            return {};
+        const QRegularExpression movie(QStringLiteral("\\.(mp4|mov)$"));
+        for (const Widget& table : all.inside(*list, isA(QStringLiteral("QTableWidget")))) {
+            for (const Entry& cell : table.items()) {
+                if (!movie.match(cell.text()).hasMatch())
+                    continue;
+                QDirIterator found(home(), {cell.text()}, QDir::Files, QDirIterator::Subdirectories);
+                if (found.hasNext())
+                    return found.next();
+            }
+        }
+        return {};
+    }
+
+    // A widget of the window, shown or not.
+    std::optional<Widget> inWindow(const Widget& window, const WidgetTest& test)
+    {
+        const Widgets now = widgets(true);
+        const std::vector<Widget> found = now.inside(window, test);
+        return found.empty() ? std::nullopt : std::optional<Widget>(found.front());
+    }
+};
+
+TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
+{
+    setTimeLimit(600);
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    SinkListener sink;
+    ASSERT_TRUE(sink.start()) << "the sound server's sink cannot be listened to";
+
+    MirroringSender sender;
+    const QString refused = sender.connect(receiverPort());
+    ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
+    // The bin is empty: its iOS tile names the sender that connected.
+    const Widget title = waitFor(QStringLiteral("the bin's iOS tile naming the sender"),
+                                 isA(QStringLiteral("QLabel")) && hasText(kSenderName), 15);
+    shot(QStringLiteral("tile"));
+    const Widgets bin = widgets();
+    const std::optional<Widget> tile = bin.byId(title.parent());
+    ASSERT_TRUE(tile);
+    const std::vector<Widget> buttons = bin.inside(*tile, isA(QStringLiteral("QPushButton")));
+    ASSERT_FALSE(buttons.empty());
+    const QString started = sender.start();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    click(buttons.front());
+
+    const WidgetTest shown = [](const Widget& w) { return w.visible(); };
+    Widget window =
+        waitFor(QStringLiteral("the mirroring window"), named(QStringLiteral("AirDeviceRecorderWindow")) && shown, 15);
+    // It takes the picture's size once the first one is in.
+    waitUntil(QStringLiteral("the window to take the picture's size"), [&] {
+        const std::optional<Widget> now = widgets().byId(window.id());
+        if (now)
+            window = *now;
+        return now && window.rect().size() == QSize(640, 360);
+    }, 20);
+    expectMapped(window, QStringLiteral("once it has opened"));
+    const QRect picture = window.rect().adjusted(40, 40, -40, -60);
+    EXPECT_TRUE(eventually([&] {
+        const QImage a = desktop().grab();
+        settle(300);
+        const QImage b = desktop().grab();
+        return litShare(b, picture) > 0.5 && meanDifference(a, b, picture) > 2;
+    }, 10)) << "the window does not show the sender's moving picture";
+    EXPECT_TRUE(eventually([&] { return sink.toneShare() > 0.5; }, 15))
+        << "the sender's tone is not played: " << sink.toneShare() << " of the last second's blocks";
+    shot(QStringLiteral("mirroring"));
+
+    // The controls show while the pointer is over the window.
+    desktop().moveTo(window.rect().center());
+    click(buttonOf(window, QStringLiteral("Record")));
+    const auto recordedFrom = std::chrono::steady_clock::now();
+    waitUntil(QStringLiteral("the recording to run"), [&] {
+        return inWindow(window, isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Stop"))).has_value();
+    });
+    shot(QStringLiteral("recording"));
+    expectMapped(window, QStringLiteral("once it records"));
+    // Five seconds by its own clock, the window shown all along.
+    const WidgetTest fiveSeconds = isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("00:00:05"));
+    while (!inWindow(window, fiveSeconds)) {
+        const std::optional<ManagedWindow> seen = managed(window);
+        ASSERT_TRUE(seen && seen->mapped && !seen->hidden) << "the mirroring window is not shown while it records";
+        ASSERT_LT(std::chrono::steady_clock::now() - recordedFrom, std::chrono::seconds(30))
+            << "the recording's clock does not reach 5 s";
+        settle(250);
+    }
+    EXPECT_GT(sink.toneShare(), 0.5) << "the tone stops being played while the window records";
+    desktop().moveTo(window.rect().center());
+    const Widget stop = buttonOf(window, QStringLiteral("Stop"));
+    expectMapped(window, QStringLiteral("when Stop is pressed"));
+    click(stop);
+    shot(QStringLiteral("stopped"));
+
+    // The movie is finished, handed to the bin, and the window closes itself.
+    waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 120);
+    waitGone(QStringLiteral("the mirroring window"), named(QStringLiteral("AirDeviceRecorderWindow")) && shown);
+    shot(QStringLiteral("in-the-bin"));
+    sender.stop();
+    EXPECT_TRUE(sender.served()) << "the sender's pictures or requests were not taken while it mirrored";
+
+    const QString movie = binMovie();
+    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
+    const media::Facts facts = media::probe(movie);
+    EXPECT_TRUE(facts.hasVideo);
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(640, 360));
+    EXPECT_TRUE(facts.hasAudio);
+    EXPECT_GT(facts.duration, 4.5);
+    EXPECT_LT(facts.duration, 8.0);
+    int rate = 0;
+    const std::vector<float> recorded = media::sound(movie, &rate);
+    EXPECT_GT(media::toneLevel(recorded, rate, 1000, 1.0, 4.0), 0.05) << "the movie's sound is not the sender's tone";
+}
