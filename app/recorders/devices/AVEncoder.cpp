@@ -374,9 +374,15 @@ void AVEncoder::writeLoop()
         }
         m_object = object;
         if (object->pixBuffer() && m_writing && error.isEmpty() &&
-            !m_writer->appendPixelBuffer(object->pixBuffer(), presentationTime(object->duration)))
+            !m_writer->appendPixelBuffer(object->pixBuffer(), presentationTime(object->duration))) {
             error = m_writer->errorText().isEmpty() ? QStringLiteral("a frame could not be written")
                                                     : m_writer->errorText();
+            if (m_failureHander)
+                foundation::DispatchQueue::main()->async([self = shared_from_this(), error] {
+                    if (self->m_failureHander)
+                        self->m_failureHander(error);
+                });
+        }
         std::lock_guard lock(m_mutex);
         ++m_currentIndex;
     }

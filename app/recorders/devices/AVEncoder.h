@@ -88,6 +88,10 @@ public:
     void encodeFrameWithARGBData(const QByteArray& data, const QSizeF& size, const Time& time);
     // Frames offered from now on are ignored; those accepted, converting ones included, are written.
     void finishSessionWithHander(FinishedHander hander);
+    // Set before startSession(): called once on the main queue when a frame
+    // cannot be written (a full disk), so the owner ends the recording at
+    // once; the finish handler then carries the same error.
+    void setFailureHander(std::function<void(const QString& error)> hander) { m_failureHander = std::move(hander); }
     bool isRecording() const;
 
     float fps() const { return m_fps; }
@@ -133,6 +137,7 @@ private:
     int m_converting = 0;
     bool m_writing = false;
     FinishedHander m_finishedHander;
+    std::function<void(const QString&)> m_failureHander;
     std::atomic<bool> m_isStop{false};
     std::atomic<uint64_t> m_dropped{0};
     std::shared_ptr<BufferObject> m_object; // the frame last handed to the writer

@@ -282,6 +282,11 @@ void V4L2CameraCapture::startRecordScreenWithComplention(Hander hander)
         failLater(QStringLiteral("The movie %1 could not be made.").arg(path));
         return;
     }
+    // A frame that cannot be written (a full disk) ends the recording at once; its finish says why.
+    encoder->setFailureHander([this, alive](const QString&) {
+        if (!alive.expired())
+            stopRecording();
+    });
     encoder->startSession();
     m_videoURL = QUrl::fromLocalFile(path);
     m_videoPending = true;

@@ -737,6 +737,11 @@ bool ScreenRecorder::prepareRecordingForPath(const QString& path)
         return false;
     m_frameIndex = -1;
     m_encoder->setScaleType(1);
+    // A frame that cannot be written (a full disk) ends the recording at once; its finish says why.
+    m_encoder->setFailureHander([this, alive = std::weak_ptr<bool>(m_alive)](const QString&) {
+        if (alive.lock())
+            stopRecording();
+    });
     m_encoder->startSession();
     return true;
 }

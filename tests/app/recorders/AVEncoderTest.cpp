@@ -257,6 +257,26 @@ TEST(AVEncoderOrder, AFailingWriterFailsTheRecording)
     }
 }
 
+// The first frame that cannot be written is told on the main queue at
+// once, while the recording still runs, so its owner can end it; once only.
+TEST(AVEncoderOrder, AFailedFrameIsToldOnceWhileTheRecordingRuns)
+{
+    auto state = std::make_shared<FakeWriter::State>();
+    state->failFrom = 3;
+    auto encoder = fakeEncoder(state);
+    QStringList told;
+    encoder->setFailureHander([&](const QString& error) { told << error; });
+    encoder->startSession();
+    for (int i = 0; i < 7; ++i)
+        encoder->encodeFrameWithBuffer(markedBuffer(i), Time::make(i, 30));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !told.isEmpty(); }, 10)) << "no failure was told";
+    EXPECT_TRUE(encoder->isRecording());
+    const Result result = finish(encoder);
+    testsupport::pumpMainFor(0.1);
+    EXPECT_EQ(told, QStringList{QStringLiteral("fake writer failed")});
+    EXPECT_EQ(result.error, QStringLiteral("fake writer failed"));
+}
+
 TEST(AVEncoderMovie, OneHundredFiftyFramesComeBackWithTheirColours)
 {
     const QString path = testsupport::makeTempFolder(QStringLiteral("encoder")) + QStringLiteral("/frames.mp4");
