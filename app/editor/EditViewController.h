@@ -601,6 +601,14 @@ public:
     void videoEditsViewDidUpdateSourceTextKern(const std::shared_ptr<VETextSource>& text, double kern, int state);
     void videoEditsViewDidUpdateSourceTextStrokeSize(const std::shared_ptr<VETextSource>& text, double thickness,
                                                      int state);
+    // The font buttons and the "Settings" switch changed the style already: a redraw, and one
+    // step back to the style from before when it changed.
+    void videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text, const QVariantMap& originalStyle);
+    // The outline and background switches toggle, with the tab's colour (and width) when on and
+    // clear (and 0) when off; one step each, as the issue of every text-style gesture asks.
+    void videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color,
+                                                  double thickness);
+    void videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text, const QColor& color);
     // The tab set the font and passes the style from before its change.
     void videoEditsViewDidUpdateSourceChangeTextFont(const std::shared_ptr<VETextSource>& text,
                                                      const std::optional<QVariantMap>& originalStyle, int state);

@@ -803,6 +803,9 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
     const auto style = text ? text->textParameter() : nullptr;
     const auto defaultText = TLMediaModel::defaultTextSource();
     const VETextParameter& defaults = *defaultText->textParameter();
+    // A text reset is one step back to the style (and box) from before it, when it changed anything.
+    const QVariantMap styleBefore = style ? style->dictionaryOfParameter() : QVariantMap();
+    const QRectF boxBefore = text ? text->baseFrame() : QRectF();
     {
         ClipEditLock write(source, project_);
         if (type >= 1 && type <= 5 && playback && audio) {
@@ -848,6 +851,8 @@ void EditViewController::videoEditsViewDidUpdateSourceRebackWithType(const std::
     if (type == 6 && text)
         fitTextBox(source);
     seekState(3);
+    if (type >= 6 && type <= 14 && style && style->dictionaryOfParameter() != styleBefore)
+        recordTextStyle(text, styleBefore, boxBefore);
 }
 
 void EditViewController::videoEditsViewDidTextSourceUpdated(const std::shared_ptr<VESource>&, int state)
@@ -1201,6 +1206,44 @@ void EditViewController::textStyleGesture(const std::shared_ptr<VETextSource>& t
     // A drag that ends where it began records nothing.
     if (state == 3 && read(*style) != staticEditValue_)
         recordTextStyle(text, staticEditDict_, staticEditRect_);
+}
+
+void EditViewController::videoEditsViewDidUpdateTextSource(const std::shared_ptr<VETextSource>& text,
+                                                           const QVariantMap& originalStyle)
+{
+    const auto style = text ? text->textParameter() : nullptr;
+    if (!style)
+        return;
+    seekState(3);
+    if (!originalStyle.isEmpty() && style->dictionaryOfParameter() != originalStyle)
+        recordTextStyle(text, originalStyle, text->baseFrame());
+}
+
+void EditViewController::videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text,
+                                                                  const QColor& color, double thickness)
+{
+    textStyleEdit(
+        text,
+        [color, thickness](VETextParameter& style) {
+            const bool on = !style.textStrokeEnabled();
+            style.setTextStrokeEnabled(on);
+            style.setOutlineColor(on ? color : QColor(Qt::transparent));
+            style.setThickness(on ? thickness : 0);
+        },
+        false);
+}
+
+void EditViewController::videoEditsViewDidUpdateTextBackEnabled(const std::shared_ptr<VETextSource>& text,
+                                                                const QColor& color)
+{
+    textStyleEdit(
+        text,
+        [color](VETextParameter& style) {
+            const bool on = !style.textBackgroundEnabled();
+            style.setTextBackgroundEnabled(on);
+            style.setFieldColor(on ? color : QColor(Qt::transparent));
+        },
+        false);
 }
 
 void EditViewController::videoEditsViewDidUpdateSourceWithTextAlignment(const std::shared_ptr<VETextSource>& text,

@@ -469,3 +469,32 @@ void VideoEditsPane::videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*
     if (reachable())
         m_controller->videoEditsViewDidUpdateSourceChangeTextFont(clip, originalStyle, state);
 }
+
+void VideoEditsPane::videoEditsViewDidUpdateTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                       const QVariantMap& originalStyle)
+{
+    if (reachable())
+        m_controller->videoEditsViewDidUpdateTextSource(clip, originalStyle);
+}
+
+void VideoEditsPane::videoEditsViewDidRebackTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                       unsigned type, const QVariantMap&)
+{
+    // The controller takes the style from before the reset itself.
+    if (reachable())
+        m_controller->videoEditsViewDidUpdateSourceRebackWithType(clip, int(type));
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateTextStrokeEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                              const QColor& color, double thickness)
+{
+    if (reachable())
+        m_controller->videoEditsViewDidUpdateTextStrokeEnabled(clip, color, thickness);
+}
+
+void VideoEditsPane::videoEditsViewDidUpdateTextBackEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                            const QColor& color)
+{
+    if (reachable())
+        m_controller->videoEditsViewDidUpdateTextBackEnabled(clip, color);
+}

@@ -89,6 +89,14 @@ private:
     void videoEditsViewDidUpdateSourceChangeTextFont(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
                                                      const std::optional<QVariantMap>& originalStyle,
                                                      int state) override;
+    void videoEditsViewDidUpdateTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                           const QVariantMap& originalStyle) override;
+    void videoEditsViewDidRebackTextSource(VideoEditsView*, const std::shared_ptr<VETextSource>& clip, unsigned type,
+                                           const QVariantMap& originalStyle) override;
+    void videoEditsViewDidUpdateTextStrokeEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                  const QColor& color, double thickness) override;
+    void videoEditsViewDidUpdateTextBackEnabled(VideoEditsView*, const std::shared_ptr<VETextSource>& clip,
+                                                const QColor& color) override;
 
     void videoEditsViewDidUpdateSourceVolume(VideoEditsView*, const std::shared_ptr<VESource>& clip, double volume,
                                              int state) override;

@@ -18,6 +18,8 @@
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
 #include "Core/Project/VETransformParameter.h"
 #include "Core/Player/VEMaskHandleView.h"
 #include "Core/Project/VEVideoSource.h"
@@ -26,14 +28,18 @@
 #include "inspector/EditViewsType.h"
 #include "inspector/VideoEdit_AudioEditView.h"
 #include "inspector/VideoEdit_TailInfoView.h"
+#include "inspector/VideoEdit_TextView.h"
 #include "inspector/VideoEdit_TransformView.h"
 #include "inspector/VideoEditsView.h"
 
 #include "support/TestSupport.h"
+#include "uikit/CustomTextField.h"
 #include "uikit/ProgressView.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -355,4 +361,76 @@ TEST_F(InspectorEdits, AClipThatLeavesTheProjectLeavesTheInspectorAndTakesNoEdit
     closeStep();
     EXPECT_EQ(clip->renderParameter()->isHorizontalMirror(), mirrored);
     EXPECT_EQ(history.undoCount(), 0);
+}
+
+// Each gesture on the text tab's own controls (a colour typed, the size, kern, line height and
+// outline sliders dragged, the outline and background switches, a row's reset) reaches the
+// controller and files one undo step, which gives the style back; redo gives it again.
+TEST_F(InspectorEdits, EachTextStyleGestureOfTheTextTabIsOneStep)
+{
+    auto text = std::make_shared<VETextSource>();
+    text->setDuration(4.5);
+    text->setText(QStringLiteral("Quay lights"));
+    ASSERT_TRUE(project->addSource(text, 2.5, 2, VEProject::kHandleTypeOverwrite, {}));
+    text->setBaseFrame(QRectF(300, 140, 420, 90));
+    controller->setCurrentTime(3.5);
+    pane->setSource(text);
+    pane->changeEditViewsType(EditViewsTypeText);
+    VideoEdit_TextView* tab = pane->view()->textView();
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->textSource(), text);
+    tab->resize(310, VideoEdit_TextView::kOwnHeight);
+    tab->show();
+    auto drag = [](ProgressView* slider, double from, double to) {
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(int(slider->width() * from), y));
+        QTest::mouseMove(slider, QPoint(int(slider->width() * (from + to) / 2), y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(slider->width() * to), y));
+    };
+    auto type = [](QLineEdit* field, const QString& value) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+        emit field->editingFinished();
+    };
+    struct Gesture {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Gesture> gestures = {
+        {"text colour typed", [&] { type(tab->colorRow().hexField, QStringLiteral("#30C0A0")); }},
+        {"size dragged", [&] { drag(tab->sizeRow().slider, 0.2, 0.7); }},
+        {"kern dragged", [&] { drag(tab->kernSlider(), 0.5, 0.85); }},
+        {"line height dragged", [&] { drag(tab->lineSpacingSlider(), 0.3, 0.65); }},
+        {"outline switched", [&] { tab->strokeSection().check->click(); }},
+        {"outline width dragged", [&] { drag(tab->strokeThickRow().slider, 0.25, 0.75); }},
+        {"background switched", [&] { tab->backgroundSection().check->click(); }},
+        {"background colour typed", [&] { type(tab->fillRow().hexField, QStringLiteral("#A04010")); }},
+        {"kern reset", [&] { tab->kernRow().reset->click(); }},
+        {"outline reset", [&] { tab->strokeSection().reset->click(); }},
+    };
+    auto& history = VEUndoRedoManager::shareInstance();
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.what);
+        history.clearActions();
+        const QVariantMap before = text->textParameter()->dictionaryOfParameter();
+        g.act();
+        closeStep();
+        const QVariantMap after = text->textParameter()->dictionaryOfParameter();
+        ASSERT_NE(after, before) << "the gesture changed nothing";
+        EXPECT_EQ(history.undoCount(), 1);
+        history.undo();
+        EXPECT_EQ(text->textParameter()->dictionaryOfParameter(), before);
+        history.redo();
+        // The step's style is read back in single precision, as the project file holds it.
+        const QVariantMap redone = text->textParameter()->dictionaryOfParameter();
+        ASSERT_EQ(redone.keys(), after.keys());
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            const QVariant again = redone.value(it.key());
+            if (it.value().typeId() == QMetaType::Double)
+                EXPECT_NEAR(again.toDouble(), it.value().toDouble(), 1e-5) << it.key().toStdString();
+            else
+                EXPECT_EQ(again, it.value()) << it.key().toStdString();
+        }
+    }
 }
