@@ -1013,7 +1013,7 @@ void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
         add("Add to Beginning", single && trackFits);
         menu->addSepline();
         add("Rename", single);
-        add("Open in Finder", single);
+        add("Open in Folder", single);
         add("Media Info", single);
         menu->addSepline();
         add(anyPlain ? "Add to Favorite" : "Remove from Favorite", isFilePathValid(first->filePath));
@@ -1063,7 +1063,7 @@ void MediaListView::contextMenuClicked(const std::optional<QVariantMap>& item)
         ProjectInfoWindow* info = ProjectInfoWindow::infoWindow();
         info->setMediaSource(first);
         info->showInWindow(window());
-    } else if (is("Open in Finder")) {
+    } else if (is("Open in Folder")) {
         // A path that has gone reveals its nearest existing folder.
         QString path = first->filePath;
         while (!QFileInfo::exists(path) && QFileInfo(path).dir().path() != path)

@@ -104,7 +104,7 @@ public:
     CustomMenu* contextMenu() const { return m_contextMenu.get(); }
     // The menu's answer, by the chosen entry's title; none when it closed.
     void contextMenuClicked(const std::optional<QVariantMap>& item);
-    // Where "Open in Finder" goes (the file manager by default). A test replaces it.
+    // Where "Open in Folder" goes (the file manager by default). A test replaces it.
     void setRevealer(std::function<void(const QString&)> revealer) { m_revealer = std::move(revealer); }
     // The delete question; answers true for "Delete". A test replaces it.
     void setDeleteQuestion(std::function<bool()> question) { m_deleteQuestion = std::move(question); }

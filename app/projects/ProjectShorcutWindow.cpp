@@ -24,7 +24,7 @@ const Row kRows[] = {
     {1, "Create New Project", "⌘ N"}, {2, "Open...", "⌘ O"}, {3, "Import", "⌘ I"}, {4, "Save", "⌘ S"},
     {5, "Save As...", "⇧ ⌘ S"}, {6, "Export", "⌘ E"}, {7, "New Screen Recording", "⌃ ⌘ N"},
     {8, "New Camera Recording", "⌥ ⌘ N"}, {9, "New Audio Recording", "⇧ ⌘ N"},
-    {10, "Show Project in Finder", "⇧ ⌘ R"}, {11, "Close Project", "⌘ W"}, {12, "Undo", "⌘ Z"},
+    {10, "Show Project in Folder", "⇧ ⌘ R"}, {11, "Close Project", "⌘ W"}, {12, "Undo", "⌘ Z"},
     {13, "Redo", "⇧ ⌘ Z"}, {14, "Select All", "⌘ A"}, {15, "Delete", "⌫"}, {16, "Ripple Delete", "⇧ ⌫"},
     {17, "Cut", "⌘ X"}, {18, "Copy", "⌘ C"}, {19, "Paste", "⌘ V"}, {20, "Split", "⌘ B"}, {22, "Mark In", "I"},
     {23, "Mark Out", "O"}, {24, "Remove In", "⌥ I"}, {25, "Remove Out", "⌥ O"}, {26, "Remove In & Out", "⌥ X"},

@@ -685,7 +685,7 @@ QMenu* ProjectsView::contextMenuAt(const QPoint& viewportPosition)
     const ProjectInfoRecord first = records.empty() ? nullptr : records.front();
     add("Open", single, [this, first] { openProjectWithModel(first); });
     m_menu->addSeparator();
-    add("Open in Finder", single, [this, first] { displayProject(first); });
+    add("Open in Folder", single, [this, first] { displayProject(first); });
     add("Get Info", single, [this, first] { showProjectInfo(first); });
     add("Rename", single, [this] { renameSelected(); });
     m_menu->addSeparator();

@@ -172,7 +172,7 @@ void MainMenu::build()
     addItem(file, QStringLiteral("saveAsItem"), "Save As", QStringLiteral("file_saveAsAction:"), cmd("Shift+Ctrl+S"));
     addItem(file, QStringLiteral("RenameItem"), "Rename Project", QStringLiteral("project_renameAction:"), {});
     addItem(file, QStringLiteral("exportItem"), "Export", QStringLiteral("project_exportAction:"), cmd("Ctrl+E"));
-    addItem(file, QStringLiteral("showInFinderItem"), "Show in Finder", QStringLiteral("file_showInFinderAction:"),
+    addItem(file, QStringLiteral("showInFinderItem"), "Show in Folder", QStringLiteral("file_showInFinderAction:"),
             cmd("Shift+Ctrl+R"));
     addItem(file, QStringLiteral("projectSetItem"), "Project Settings", QStringLiteral("project_settingAction:"), {});
     addItem(file, QStringLiteral("projectManagerItem"), "Project Management", QStringLiteral("project_managerAction:"), {});

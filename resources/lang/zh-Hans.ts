@@ -820,7 +820,7 @@
         <translation>打开检视器可使用更多高级功能。双击轨道上的片段，或点击检视器将其打开。</translation>
     </message>
     <message>
-        <source>Open in Finder</source>
+        <source>Open in Folder</source>
         <translation>在文件管理器中打开</translation>
     </message>
     <message>
@@ -1088,7 +1088,7 @@
         <translation>显示主窗口</translation>
     </message>
     <message>
-        <source>Show Project in Finder</source>
+        <source>Show Project in Folder</source>
         <translation>在文件管理器中显示项目</translation>
     </message>
     <message>
@@ -1096,7 +1096,7 @@
         <translation>显示轨道</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
+        <source>Show in Folder</source>
         <translation>在文件管理器中显示</translation>
     </message>
     <message>

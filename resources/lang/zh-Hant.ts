@@ -820,7 +820,7 @@
         <translation>打開檢視器可使用更多進階功能。雙擊軌道上的片段，或點擊檢視器將其打開。</translation>
     </message>
     <message>
-        <source>Open in Finder</source>
+        <source>Open in Folder</source>
         <translation>在檔案管理器中打開</translation>
     </message>
     <message>
@@ -1088,7 +1088,7 @@
         <translation>顯示主視窗</translation>
     </message>
     <message>
-        <source>Show Project in Finder</source>
+        <source>Show Project in Folder</source>
         <translation>在檔案管理器中顯示專案</translation>
     </message>
     <message>
@@ -1096,7 +1096,7 @@
         <translation>顯示軌道</translation>
     </message>
     <message>
-        <source>Show in Finder</source>
+        <source>Show in Folder</source>
         <translation>在檔案管理器中顯示</translation>
     </message>
     <message>

@@ -870,7 +870,7 @@ TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
     EXPECT_EQ(names(view.selectMediaSources()), (QStringList{"clip.mov"})) << "an unselected item is selected alone";
     EXPECT_EQ(editor.rightDowns, 1);
     // No timeline track takes the clip at its head here.
-    EXPECT_EQ(entries(), (QStringList{"Add to Track", "Add to Beginning-", "Rename", "Open in Finder", "Media Info",
+    EXPECT_EQ(entries(), (QStringList{"Add to Track", "Add to Beginning-", "Rename", "Open in Folder", "Media Info",
                                       "Add to Favorite", "Remove", "Remove All"}));
     view.contextMenuClicked(entry("Add to Track"));
     EXPECT_EQ(editor.added, (QStringList{"clip.mov"}));
@@ -879,7 +879,7 @@ TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
     grid->item(0)->setSelected(true);
     view.rightMouseDown(centre(0), grid->viewport()->mapToGlobal(centre(0)));
     EXPECT_EQ(names(view.selectMediaSources()), (QStringList{"Beach.png", "clip.mov"}));
-    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Finder-", "Media Info-",
+    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Folder-", "Media Info-",
                                       "Add to Favorite", "Remove", "Remove All"}));
     view.contextMenuClicked(entry("Add to Favorite"));
     settle();
@@ -891,11 +891,11 @@ TEST_F(MediaBin, TheContextMenuFollowsTheClickAndTheSelection)
 
     // The missing song: it may be removed, not added.
     view.rightMouseDown(centre(1), grid->viewport()->mapToGlobal(centre(1)));
-    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Finder-", "Media Info-",
+    EXPECT_EQ(entries(), (QStringList{"Add to Track-", "Add to Beginning-", "Rename-", "Open in Folder-", "Media Info-",
                                       "Add to Favorite-", "Remove", "Remove All"}));
     QString revealed;
     view.setRevealer([&](const QString& path) { revealed = path; });
-    view.contextMenuClicked(entry("Open in Finder"));
+    view.contextMenuClicked(entry("Open in Folder"));
     EXPECT_EQ(revealed, QDir(dir.path()).path()) << "a gone file reveals its nearest folder";
 
     // Empty space: the selection is cleared and only the bin's own entries show.

@@ -1,11 +1,14 @@
 #include "shell/MainMenu.h"
 
+#include "shell/GeneralSettings.h"
+
 #include "shell/ProjectStoreLink.h"
 #include "shell/ShellServices.h"
 #include "editing/VEUndoRedoManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "support/TestSupport.h"
+#include "uikit/Localized.h"
 
 
 #include <gtest/gtest.h>
@@ -200,4 +203,38 @@ TEST(MainMenu, TheBarsHeightFollowsItsTitlesFontAndWidthAsAPlainBarsDoes)
     for (QMenuBar* b : {bar, &reference})
         b->removeAction(extra.menuAction());
     expectSame("removed");
+}
+
+// The item that shows the project's package names the desktop's folder, never the other
+// system's file manager, in every language of the tables; no item of any menu does.
+TEST(MainMenu, TheRevealItemNamesAFolderInEveryLanguage)
+{
+    MainMenu& menu = MainMenu::menu();
+    GeneralSettings& settings = GeneralSettings::defaults();
+    const struct {
+        const char* language;
+        const char* reveal;
+    } cases[] = {{"English", "Show in Folder"}, {"简体中文", "在文件管理器中显示"}, {"繁體中文", "在檔案管理器中顯示"}};
+    std::function<void(QMenu*, QStringList&)> allTitles = [&](QMenu* m, QStringList& out) {
+        for (QAction* action : m->actions()) {
+            out << action->text();
+            if (action->menu())
+                allTitles(action->menu(), out);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.setLanguage(QString::fromUtf8(c.language));
+        foundation::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
+        EXPECT_EQ(menu.item(QStringLiteral("showInFinderItem"))->text(), QString::fromUtf8(c.reveal));
+        QStringList titles;
+        for (QMenu* top : menu.topMenus())
+            allTitles(top, titles);
+        EXPECT_TRUE(titles.filter(QStringLiteral("Finder")).isEmpty())
+            << titles.filter(QStringLiteral("Finder")).join(QStringLiteral(", ")).toStdString();
+    }
+    settings.setLanguage(QString());
+    foundation::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey));
 }
