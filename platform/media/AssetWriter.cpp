@@ -13,15 +13,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
+#include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,18 +95,6 @@ const char* muxerName(FileType type, bool hevcOrProRes)
 
 } // namespace
 
-// How many H.264 encoders code a file's blocks side by side: one for every
-// four processors, at most two (more only share the same processors);
-// TAVLO_H264_ENCODERS (1 to 8) sets it.
-int blockEncoderCount()
-{
-    bool set = false;
-    const int asked = qEnvironmentVariableIntValue("TAVLO_H264_ENCODERS", &set);
-    if (set && asked >= 1 && asked <= 8)
-        return asked;
-    return std::clamp(int(std::thread::hardware_concurrency() / 4), 1, 2);
-}
-
 bool isAudioFileType(FileType type)
 {
     return type == FileType::CoreAudioFormat || type == FileType::AppleM4A || type == FileType::WAVE ||
@@ -136,35 +120,6 @@ struct AssetWriter::Impl {
     bool hasAudioSettings = false;
     VideoSettings video;
     AudioSettings audio;
-    // A long H.264 file is coded by several encoders side by side, each
-    // taking whole blocks of pictures in turn: libx264 keeps only about four
-    // processors busy however many threads it is given. Every block starts
-    // with an IDR picture and its packets are written in the blocks' order,
-    // so they make one stream, as one encoder's would be.
-    struct Blocks {
-        std::vector<AVCodecContext*> encoders; // [0] is videoEncoder
-        int frames = 0;                        // a block's pictures; 0: one encoder, no blocks
-        int delay = 0;                         // the encoders' reordering delay, in pictures
-        std::vector<int64_t> pts;              // every picture's, in the order appended
-        std::vector<int64_t> coded;            // per block, its packets out so far
-        std::map<int64_t, std::vector<AVPacket*>> waiting; // packets of blocks not written yet
-        std::vector<int64_t> lastBlock;        // per encoder, the block of its last packet
-        std::vector<bool> flushed;             // per encoder, all its packets are out
-        int64_t next = 0;                      // the block being written
-        // Each encoder is fed by a thread of its own, so libx264's own work
-        // on the thread that hands it a picture (its copy and analysis) runs
-        // side by side too. Its pictures wait in its queue; nullptr is the end.
-        std::vector<std::thread> threads;
-        std::vector<std::deque<AVFrame*>> queues;
-        std::vector<AVFrame*> spare; // converted pictures' frames, for reuse
-        QString failure;             // the first a thread met
-        bool stopping = false;
-    } blocks;
-    // The blocks' state, queues and packets; the encoders themselves are each
-    // its own thread's.
-    std::mutex blocksMutex;
-    std::condition_variable blocksChanged;
-    static constexpr size_t kQueuedPictures = 3;
     int64_t lastVideoPts = INT64_MIN;
     int64_t nextAudioPts = 0;
     Status status = Status::Unknown;
@@ -178,8 +133,6 @@ struct AssetWriter::Impl {
 
     void release()
     {
-        // The encoders' threads first: one may be writing a packet.
-        stopBlockThreads();
         // A muxer frees what it buffers only in its trailer; an abandoned
         // file gets one too (it is removed afterwards).
         if (output && headerWritten)
@@ -187,7 +140,6 @@ struct AssetWriter::Impl {
         headerWritten = false;
         if (output && output->pb)
             avio_closep(&output->pb);
-        clearBlocks();
         avcodec_free_context(&videoEncoder);
         avcodec_free_context(&audioEncoder);
         if (output) {
@@ -248,188 +200,6 @@ struct AssetWriter::Impl {
     QString encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
     {
         return drain(encoder, frame, [&](AVPacket* packet) { return writePacket(packet, encoder, stream); });
-    }
-
-    // Frees what the blocks hold beyond the first encoder (videoEncoder's
-    // own), their threads stopped: back to one encoder, no blocks.
-    void clearBlocks()
-    {
-        for (size_t i = 1; i < blocks.encoders.size(); ++i)
-            avcodec_free_context(&blocks.encoders[i]);
-        for (auto& [block, packets] : blocks.waiting)
-            for (AVPacket*& packet : packets)
-                av_packet_free(&packet);
-        for (auto& queue : blocks.queues)
-            for (AVFrame*& frame : queue)
-                av_frame_free(&frame);
-        for (AVFrame*& frame : blocks.spare)
-            av_frame_free(&frame);
-        blocks = Blocks();
-    }
-
-    void stopBlockThreads()
-    {
-        {
-            std::lock_guard lock(blocksMutex);
-            blocks.stopping = true;
-        }
-        blocksChanged.notify_all();
-        for (std::thread& thread : blocks.threads)
-            if (thread.joinable())
-                thread.join();
-        blocks.threads.clear();
-    }
-
-    void startBlockThreads()
-    {
-        blocks.queues.resize(blocks.encoders.size());
-        for (size_t e = 0; e < blocks.encoders.size(); ++e)
-            blocks.threads.emplace_back([this, e] { feedBlockEncoder(e); });
-    }
-
-    // The frame a converted picture goes into: a spare one, else a new one.
-    AVFrame* blockFrame()
-    {
-        {
-            std::lock_guard lock(blocksMutex);
-            if (!blocks.spare.empty()) {
-                AVFrame* frame = blocks.spare.back();
-                blocks.spare.pop_back();
-                return frame;
-            }
-        }
-        AVFrame* frame = av_frame_alloc();
-        if (!frame)
-            return nullptr;
-        frame->format = videoEncoder->pix_fmt;
-        frame->width = videoEncoder->width;
-        frame->height = videoEncoder->height;
-        if (av_frame_get_buffer(frame, 0) < 0)
-            av_frame_free(&frame);
-        return frame;
-    }
-
-    // A picture (or, with none, the end) for the video track: to the one
-    // encoder, or queued for the one whose turn its block is. A queued
-    // frame is the encoder thread's from then on.
-    QString encodeVideo(AVFrame* frame)
-    {
-        if (blocks.frames == 0)
-            return encode(videoEncoder, videoStream, frame);
-        std::unique_lock lock(blocksMutex);
-        if (!frame) {
-            for (auto& queue : blocks.queues)
-                queue.push_back(nullptr);
-            blocksChanged.notify_all();
-            lock.unlock();
-            for (std::thread& thread : blocks.threads)
-                thread.join();
-            blocks.threads.clear();
-            lock.lock();
-            return blocks.failure.isEmpty() ? writeFinishedBlocks() : blocks.failure;
-        }
-        const int64_t index = int64_t(blocks.pts.size());
-        const size_t e = size_t(index / blocks.frames % int64_t(blocks.encoders.size()));
-        blocksChanged.wait(lock, [&] { return blocks.queues[e].size() < kQueuedPictures || !blocks.failure.isEmpty(); });
-        if (!blocks.failure.isEmpty()) {
-            av_frame_free(&frame);
-            return blocks.failure;
-        }
-        blocks.pts.push_back(frame->pts);
-        frame->pict_type = index % blocks.frames == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        blocks.queues[e].push_back(frame);
-        blocksChanged.notify_all();
-        return {};
-    }
-
-    // An encoder thread: its queue's pictures to its encoder until the end.
-    void feedBlockEncoder(size_t e)
-    {
-        for (;;) {
-            AVFrame* frame = nullptr;
-            {
-                std::unique_lock lock(blocksMutex);
-                blocksChanged.wait(lock, [&] { return blocks.stopping || !blocks.queues[e].empty(); });
-                if (blocks.stopping)
-                    return;
-                frame = blocks.queues[e].front();
-                blocks.queues[e].pop_front();
-            }
-            blocksChanged.notify_all();
-            const bool end = frame == nullptr;
-            const QString failure = sendToBlockEncoder(e, frame);
-            std::lock_guard lock(blocksMutex);
-            if (!end) {
-                // The encoder has its own copy of the picture by now.
-                if (frame->buf[0] && av_frame_is_writable(frame))
-                    blocks.spare.push_back(frame);
-                else
-                    av_frame_free(&frame);
-            }
-            if (!failure.isEmpty() && blocks.failure.isEmpty()) {
-                blocks.failure = failure;
-                blocksChanged.notify_all();
-            }
-            if (end) {
-                blocks.flushed[e] = true;
-                return;
-            }
-        }
-    }
-
-    QString sendToBlockEncoder(size_t e, AVFrame* frame)
-    {
-        return drain(blocks.encoders[e], frame, [&](AVPacket* packet) -> QString {
-            std::lock_guard lock(blocksMutex);
-            const auto at = std::lower_bound(blocks.pts.begin(), blocks.pts.end(), packet->pts);
-            if (at == blocks.pts.end() || *at != packet->pts) {
-                av_packet_free(&packet);
-                return QStringLiteral("encoding failed: a packet of no picture");
-            }
-            const int64_t block = (at - blocks.pts.begin()) / blocks.frames;
-            if (blocks.coded.size() <= size_t(block))
-                blocks.coded.resize(size_t(block) + 1, 0);
-            // The first block's times are the encoder's own, as for a stream
-            // of one encoder; a later block's packets decode at the time one
-            // encoder would have given them: the pts of the picture `delay`
-            // places earlier in the order of display.
-            const int64_t position = block * blocks.frames + blocks.coded[size_t(block)]++;
-            if (block > 0)
-                packet->dts = blocks.pts[size_t(position - blocks.delay)];
-            blocks.lastBlock[e] = block;
-            blocks.waiting[block].push_back(packet);
-            return writeFinishedBlocks();
-        });
-    }
-
-    // Writes the waiting packets of the block being written, and of the
-    // blocks after it once each is whole: its encoder has gone on to a later
-    // block, or ended. With blocksMutex held.
-    QString writeFinishedBlocks()
-    {
-        const int64_t count = int64_t(blocks.encoders.size());
-        for (;;) {
-            auto waiting = blocks.waiting.find(blocks.next);
-            if (waiting != blocks.waiting.end()) {
-                std::vector<AVPacket*> packets = std::move(waiting->second);
-                blocks.waiting.erase(waiting);
-                QString failure;
-                for (AVPacket*& packet : packets) {
-                    if (failure.isEmpty())
-                        failure = writePacket(packet, videoEncoder, videoStream);
-                    else
-                        av_packet_free(&packet);
-                }
-                if (!failure.isEmpty())
-                    return failure;
-            }
-            const size_t e = size_t(blocks.next % count);
-            if (!blocks.flushed[e] && blocks.lastBlock[e] <= blocks.next)
-                return {};
-            if (blocks.next * blocks.frames >= int64_t(blocks.pts.size()))
-                return {};
-            ++blocks.next;
-        }
     }
 
     QString drainFifo(bool final)
@@ -611,62 +381,64 @@ bool AssetWriter::openFile()
         const AVRational rate = av_d2q(v.frameRate > 0 ? v.frameRate : 30, 100000);
         // The encoder works on frames of its own threads, so an append hands
         // the picture over and returns while earlier pictures are still being
-        // coded. libx264 picks its own count (half as many again as cores, with
-        // look-ahead threads), which keeps the cores busier than one a core;
-        // the others get one a core (libx265 keeps its own pool of that size).
+        // coded. A file's H.264 pictures go to libx264's frame threads, one
+        // for every two processors (at least two, at most sixteen): the
+        // render and the clips' decoders that feed it take the others, and
+        // each frame thread holds pictures of its own (libx264's own count,
+        // half as many again as processors, kept the cores no faster busy
+        // and the export's memory a third higher). The other encoders get
+        // one a core (libx265 keeps its own pool of that size).
         // A capture splits each picture across the threads instead: frame
         // threads hold one picture back each (a dozen on eight cores, seconds of a
         // capture that a busy machine slows to a few pictures a second), and
         // libx264 takes this choice over its zero-latency tune.
         const bool realTimeH264 = v.codec == VideoCodecType::H264 && v.expectsMediaDataInRealTime;
-        // A file of H.264 with a key-frame interval is coded in blocks by an
-        // encoder for every four or so processors (see Blocks).
-        const int blockEncoders = v.codec == VideoCodecType::H264 && !realTimeH264 && v.maxKeyFrameInterval > 0
-                                      ? blockEncoderCount()
-                                      : 1;
+        const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
         const QByteArray preset = (v.preset.isEmpty() ? QStringLiteral("veryfast") : v.preset).toUtf8();
-        // Each encoder made alike; nothing (and the reason) when it cannot be opened.
-        auto openEncoder = [&](AVCodecContext* enc) -> int {
-            enc->width = v.width;
-            enc->height = v.height;
-            enc->time_base = av_inv_q(rate);
-            enc->framerate = rate;
-            enc->pix_fmt = pixel;
-            enc->color_range = AVCOL_RANGE_MPEG;
-            enc->colorspace = AVCOL_SPC_BT709;
-            enc->color_primaries = AVCOL_PRI_BT709;
-            enc->color_trc = AVCOL_TRC_BT709;
-            if (v.averageBitRate > 0 && !proresProfile)
-                enc->bit_rate = v.averageBitRate;
-            if (v.maxKeyFrameInterval > 0)
-                enc->gop_size = v.maxKeyFrameInterval;
-            enc->thread_count =
-                v.codec == VideoCodecType::H264 ? 0 : int(std::max(1u, std::thread::hardware_concurrency()));
-            enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
-            if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
-                enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            AVDictionary* options = nullptr;
-            if (v.codec == VideoCodecType::H264) {
-                av_dict_set(&options, "preset", preset.constData(), 0);
-                av_dict_set(&options, "profile", "high", 0);
-                if (realTimeH264)
-                    av_dict_set(&options, "tune", "zerolatency", 0);
-                // A block's first picture, asked for as a key frame, is an IDR one.
-                if (blockEncoders > 1)
-                    av_dict_set(&options, "forced-idr", "1", 0);
-            } else if (v.codec == VideoCodecType::HEVC) {
-                av_dict_set(&options, "preset", preset.constData(), 0);
-                av_dict_set(&options, "x265-params", "log-level=error", 0);
-                enc->codec_tag = MKTAG('h', 'v', 'c', '1');
-            } else {
-                av_opt_set(enc->priv_data, "profile", proresProfile, 0);
-            }
-            const int opened = avcodec_open2(enc, codec, &options);
-            av_dict_free(&options);
-            return opened;
-        };
         AVCodecContext* enc = d->videoEncoder = avcodec_alloc_context3(codec);
-        const int opened = openEncoder(enc);
+        enc->width = v.width;
+        enc->height = v.height;
+        enc->time_base = av_inv_q(rate);
+        enc->framerate = rate;
+        enc->pix_fmt = pixel;
+        enc->color_range = AVCOL_RANGE_MPEG;
+        enc->colorspace = AVCOL_SPC_BT709;
+        enc->color_primaries = AVCOL_PRI_BT709;
+        enc->color_trc = AVCOL_TRC_BT709;
+        if (v.averageBitRate > 0 && !proresProfile) {
+            enc->bit_rate = v.averageBitRate;
+            // A file keeps to its rate within a second's worth of it: left to
+            // their average alone, libx264 and libx265 spend up to a half more
+            // on a clip of a few seconds (their key pictures come every
+            // quarter of a second here) before their average catches up.
+            if (!v.expectsMediaDataInRealTime) {
+                enc->rc_max_rate = v.averageBitRate;
+                enc->rc_buffer_size = int(std::min<int64_t>(v.averageBitRate, INT_MAX));
+            }
+        }
+        if (v.maxKeyFrameInterval > 0)
+            enc->gop_size = v.maxKeyFrameInterval;
+        enc->thread_count = v.codec != VideoCodecType::H264 ? processors
+                            : realTimeH264                  ? 0
+                                                            : std::clamp(processors / 2, 2, 16);
+        enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+        if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        if (v.codec == VideoCodecType::H264) {
+            av_dict_set(&options, "preset", preset.constData(), 0);
+            av_dict_set(&options, "profile", "high", 0);
+            if (realTimeH264)
+                av_dict_set(&options, "tune", "zerolatency", 0);
+        } else if (v.codec == VideoCodecType::HEVC) {
+            av_dict_set(&options, "preset", preset.constData(), 0);
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+            enc->codec_tag = MKTAG('h', 'v', 'c', '1');
+        } else {
+            av_opt_set(enc->priv_data, "profile", proresProfile, 0);
+        }
+        const int opened = avcodec_open2(enc, codec, &options);
+        av_dict_free(&options);
         if (opened < 0) {
             // Say what the encoder was asked for: 4:2:0 encoders take even sides only.
             const bool halves = pixel == AV_PIX_FMT_YUV420P && (v.width % 2 || v.height % 2);
@@ -675,35 +447,6 @@ bool AssetWriter::openFile()
                                 .arg(v.width)
                                 .arg(v.height)
                                 .arg(averror(opened), halves ? QStringLiteral(" (4:2:0 needs even sides)") : QString()));
-        }
-        if (blockEncoders > 1) {
-            Impl::Blocks& blocks = d->blocks;
-            blocks.encoders.push_back(enc);
-            // The blocks' packets make one stream only where every encoder
-            // says the same headers; else one encoder codes it all.
-            bool alike = true;
-            for (int i = 1; i < blockEncoders && alike; ++i) {
-                AVCodecContext* other = avcodec_alloc_context3(codec);
-                blocks.encoders.push_back(other);
-                alike = other && openEncoder(other) >= 0 && other->extradata_size == enc->extradata_size
-                        && std::equal(other->extradata, other->extradata + other->extradata_size, enc->extradata)
-                        && other->has_b_frames == enc->has_b_frames;
-            }
-            if (alike) {
-                // One key-frame interval a block: the pictures come in short
-                // turns, so the encoder whose turn it is never falls so far
-                // behind that its queue is full (an encoder alone codes
-                // fewer pictures a second than the render makes, and with
-                // turns of four intervals the render waited for it at the
-                // end of every turn).
-                blocks.frames = v.maxKeyFrameInterval;
-                blocks.delay = enc->has_b_frames;
-                blocks.lastBlock.assign(blocks.encoders.size(), -1);
-                blocks.flushed.assign(blocks.encoders.size(), false);
-                d->startBlockThreads();
-            } else {
-                d->clearBlocks();
-            }
         }
         avcodec_parameters_from_context(d->videoStream->codecpar, enc);
         d->videoStream->time_base = enc->time_base;
@@ -813,11 +556,8 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
             frame->linesize[i] = int(buffer->bytesPerRowOfPlane(i));
         }
         frame->pts = pts;
-        // Queued for an encoder's thread, the frame is that thread's.
-        const bool queued = d->blocks.frames > 0;
-        failure = d->encodeVideo(frame);
-        if (!queued)
-            av_frame_free(&frame);
+        failure = d->encode(enc, d->videoStream, frame);
+        av_frame_free(&frame);
     } else {
         // Into the stream's own colours (BT.709 at video range), from the
         // buffer's range. The range is set before the scaler is made: a scaler
@@ -850,11 +590,8 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
                 std::copy(key, key + 4, d->scalerKey);
             }
         }
-        // Into a frame of its own where an encoder's thread takes it.
-        AVFrame* target = d->blocks.frames > 0 ? d->blockFrame() : d->videoFrame;
-        if (!d->scaler || !target || (target == d->videoFrame && av_frame_make_writable(target) < 0)) {
-            if (target != d->videoFrame)
-                av_frame_free(&target);
+        AVFrame* target = d->videoFrame;
+        if (!d->scaler || av_frame_make_writable(target) < 0) {
             std::lock_guard lock(m_mutex);
             return failWith(QStringLiteral("the picture cannot be converted"));
         }
@@ -868,7 +605,7 @@ bool AssetWriter::appendPixelBuffer(const PixelBufferPtr& buffer, double seconds
         sws_scale(d->scaler, planes, lines, 0, buffer->height(), target->data, target->linesize);
         buffer->unlockBaseAddress(PixelBuffer::LockReadOnly);
         target->pts = pts;
-        failure = d->encodeVideo(target);
+        failure = d->encode(enc, d->videoStream, target);
     }
     d->lastVideoPts = pts;
     if (!failure.isEmpty()) {
@@ -937,7 +674,7 @@ bool AssetWriter::finishWriting()
             failure = d->encode(d->audioEncoder, d->audioStream, nullptr);
     }
     if (failure.isEmpty() && d->videoEncoder)
-        failure = d->encodeVideo(nullptr);
+        failure = d->encode(d->videoEncoder, d->videoStream, nullptr);
     if (failure.isEmpty()) {
         d->headerWritten = false;
         const int trailer = av_write_trailer(d->output);

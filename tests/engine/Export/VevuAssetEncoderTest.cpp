@@ -4,14 +4,25 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <future>
+#include <map>
+#include <random>
 #include <sys/resource.h>
 #include <csignal>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using foundation::MediaTime;
 
@@ -22,6 +33,11 @@ struct Outcome {
     QString error;
     int calls = 0;
 };
+
+int patchGrey(int index)
+{
+    return 30 + (index * 37) % 180;
+}
 
 media::PixelBufferPtr picture(int width, int height, int index)
 {
@@ -39,14 +55,95 @@ media::PixelBufferPtr picture(int width, int height, int index)
     return buffer;
 }
 
+// A picture that costs bits however it is coded: blocks of random grey that
+// slide by a few pixels a picture under fresh noise (so no picture reads as
+// a cut), with a patch in the top left corner whose grey tells the picture's
+// number. I420 at video range, as the render hands the writer its planes.
+media::PixelBufferPtr costlyPicture(int width, int height, int index)
+{
+    auto buffer = media::PixelBuffer::create(width, height, media::PixelFormatType::I420);
+    std::mt19937 noise(uint32_t(7919 * index + 13));
+    const auto block = [](int x, int y) { return uint32_t(x / 8) * 2654435761u ^ uint32_t(y / 8) * 40503u; };
+    for (int plane = 0; plane < 3; ++plane) {
+        const int w = plane ? width / 2 : width;
+        const int h = plane ? height / 2 : height;
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = buffer->baseAddressOfPlane(plane) + size_t(y) * buffer->bytesPerRowOfPlane(plane);
+            for (int x = 0; x < w; ++x) {
+                const int shift = plane ? index * 2 : index * 4;
+                const int base = 40 + int(block(x + shift, y + plane * 8) % 170);
+                row[x] = uint8_t(std::clamp(base + int(noise() % 25) - 12, 16, 235));
+            }
+        }
+    }
+    for (int y = 0; y < 32; ++y)
+        std::memset(buffer->baseAddressOfPlane(0) + size_t(y) * buffer->bytesPerRowOfPlane(0),
+                    patchGrey(index), 32);
+    return buffer;
+}
+
+struct VideoReadBack {
+    int64_t bitRate = 0;              // the stream's, as FFmpeg's probe reads it
+    std::vector<bool> keyInOrder;     // per picture in display order: a key frame
+    std::vector<double> patchInOrder; // per picture in display order: its patch's grey
+};
+
+VideoReadBack readVideoBack(const QString& path)
+{
+    VideoReadBack read;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return read;
+    avformat_find_stream_info(format, nullptr);
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0) {
+        avformat_close_input(&format);
+        return read;
+    }
+    read.bitRate = format->streams[video]->codecpar->bit_rate;
+    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::map<int64_t, std::pair<bool, double>> shown; // by presentation time
+    const auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            double sum = 0;
+            for (int y = 4; y < 28; ++y)
+                for (int x = 4; x < 28; ++x)
+                    sum += frame->data[0][y * frame->linesize[0] + x];
+            shown[frame->pts] = {frame->key_frame != 0, sum / (24 * 24)};
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video && avcodec_send_packet(decoder, packet) >= 0)
+            take();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    for (const auto& [pts, picture] : shown) {
+        read.keyInOrder.push_back(picture.first);
+        read.patchInOrder.push_back(picture.second);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return read;
+}
+
 // Feeds `frames` pictures at k / fps and `seconds` of float stereo sound in
 // 1024-frame blocks, then finishes; waits for the one handler call.
 Outcome runExport(const std::shared_ptr<VevuAssetEncoder>& encoder, int width, int height, float fps, int frames,
-                  int sampleRate, double seconds)
+                  int sampleRate, double seconds,
+                  const std::function<media::PixelBufferPtr(int, int, int)>& pictureOf = picture)
 {
     encoder->startVideoSession();
     for (int i = 0; i < frames; ++i)
-        encoder->encodeFrameWithBuffer(VideoBufferObject::objectForPixbuffer(picture(width, height, i)),
+        encoder->encodeFrameWithBuffer(VideoBufferObject::objectForPixbuffer(pictureOf(width, height, i)),
                                        MediaTime::make(int64_t(i / double(fps) * 2147483647.0), 2147483647));
     encoder->startAudioSession();
     std::vector<float> block(1024 * 2);
@@ -197,4 +294,30 @@ TEST(VevuAssetEncoder, ACancelledEncoderCompletesOnceWithAnErrorAndCleansUp)
     EXPECT_EQ(error, "stop export");
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(encoder->tempVideoPath()));
+}
+
+// 4 s of a costly moving picture at 25 fps, at a low, a middle and a high
+// rate: the file's real rate is the chosen one (within what a single
+// libx264 keeps to over a few seconds), every picture is there in its order,
+// and key frames stand at every writer's interval (6 pictures at 25 fps)
+// and nowhere else.
+TEST(VevuAssetEncoder, TheFileHasTheChosenRateAndKeyFramesAtTheWritersInterval)
+{
+    constexpr int kWidth = 640, kHeight = 352, kFrames = 100;
+    const QDir folder(testsupport::makeTempFolder());
+    for (const int kbps : {1000, 4000, 12000}) {
+        SCOPED_TRACE(kbps);
+        const QString path = folder.filePath(QStringLiteral("rate-%1.mp4").arg(kbps));
+        auto encoder = VevuAssetEncoder::create();
+        ASSERT_TRUE(encoder->exportWithPath(path, QSizeF(kWidth, kHeight), 25, "H264", kbps, "AAC", 128000, 48000, 2));
+        const Outcome outcome = runExport(encoder, kWidth, kHeight, 25, kFrames, 48000, 4.0, costlyPicture);
+        ASSERT_EQ(outcome.error, "");
+        const VideoReadBack read = readVideoBack(path);
+        EXPECT_NEAR(double(read.bitRate), kbps * 1000.0, kbps * 1000.0 * 0.15);
+        ASSERT_EQ(read.patchInOrder.size(), size_t(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            EXPECT_NEAR(read.patchInOrder[size_t(i)], patchGrey(i), 6.0) << "picture " << i;
+            EXPECT_EQ(read.keyInOrder[size_t(i)], i % 6 == 0) << "picture " << i;
+        }
+    }
 }
