@@ -39,8 +39,13 @@
 //
 // Last line: frames=N seconds=T fps=F ffmpeg_seconds=T2 ratio=R peer=program|in-process|none
 //            cpu_seconds=C ffmpeg_cpu_seconds=C2 cpu_ratio=R2 first_frame_seconds=S
-//            ffmpeg_first_frame_seconds=S2 load=N peer_keyint=K
-// (K: the peer's key-frame interval, 0 for ffmpeg's own.)
+//            ffmpeg_first_frame_seconds=S2 load=N peer_keyint=K video_kbps=V ffmpeg_video_kbps=V2
+//            peak_rss_mb=M ffmpeg_peak_rss_mb=M2
+// (K: the peer's key-frame interval, 0 for ffmpeg's own. V: the real rate of
+// each file's pictures, their packets' bytes over the stream's length. M:
+// the process's peak resident memory after our export, the program peer's
+// own peak, read while it runs; the in-process peer's reads 0, its memory
+// being ours.)
 // (CPU time of every thread over each side's run; the program peer's is its
 // children's time. S runs from the export's start to its first frame; S2
 // from the program's launch to its first encoded frame, by its own progress
@@ -55,6 +60,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -72,6 +78,7 @@
 
 extern "C" {
 #include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
 #include <libavutil/eval.h>
 }
 
@@ -91,6 +98,60 @@ double childrenCpuSeconds()
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// A running process's peak resident memory so far (its VmHWM), in MB; 0 when
+// it cannot be read. A child's own rusage peak would start from ours: it is
+// counted from the fork, and kept across the exec.
+double processPeakMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The real rate of a file's pictures in kb/s: their packets' bytes over the
+// time from the first picture to the end of the last; 0 when it cannot be read.
+double videoKilobits(const QString& path)
+{
+    AVFormatContext* format = nullptr;
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    if (avformat_open_input(&format, url.constData(), nullptr, nullptr) < 0)
+        return 0;
+    double kbps = 0;
+    const int video = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    if (video >= 0) {
+        const AVStream* stream = format->streams[video];
+        AVPacket* packet = av_packet_alloc();
+        int64_t bytes = 0, first = INT64_MAX, end = INT64_MIN;
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == video && packet->pts != AV_NOPTS_VALUE) {
+                bytes += packet->size;
+                first = std::min(first, packet->pts);
+                end = std::max(end, packet->pts + std::max<int64_t>(packet->duration, 1));
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        const double seconds = end > first ? double(end - first) * av_q2d(stream->time_base) : 0;
+        if (seconds > 0)
+            kbps = double(bytes) * 8 / seconds / 1000;
+    }
+    avformat_close_input(&format);
+    return kbps;
 }
 
 // A rate as ffmpeg's "-b:v" takes it, in kb/s; 0 when the text is not one.
@@ -209,6 +270,7 @@ int main(int argc, char** argv)
     const double seconds = timer.elapsed() / 1000.0;
     const double ownLoadCpu = ownLoad->stop();
     const double cpuSeconds = processCpuSeconds() - cpuStart - ownLoadCpu;
+    const double peakMb = peakRssMb();
     if (!finished) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(message));
         return 1;
@@ -219,7 +281,7 @@ int main(int argc, char** argv)
     // The peer: ffmpeg's own command line, the same size, rate, length and
     // settings; the installed program when there is one, else the same
     // command through the tree's in-process ffmpeg (the same libraries).
-    double ffmpegSeconds = 0, ffmpegCpu = 0, ffmpegFirstFrame = -1;
+    double ffmpegSeconds = 0, ffmpegCpu = 0, ffmpegFirstFrame = -1, ffmpegKbps = 0, ffmpegPeakMb = 0;
     const char* peerKind = "none";
     {
         QTemporaryDir scratch;
@@ -298,6 +360,7 @@ int main(int argc, char** argv)
             process.setReadChannel(QProcess::StandardOutput);
             process.start();
             do {
+                ffmpegPeakMb = std::max(ffmpegPeakMb, processPeakMb(process.processId()));
                 while (process.canReadLine()) {
                     const QByteArray line = process.readLine().trimmed();
                     if (ffmpegFirstFrame < 0 && line.startsWith("frame=") && line.mid(6).toLongLong() > 0)
@@ -326,6 +389,8 @@ int main(int argc, char** argv)
                 peerKind = "in-process";
             }
         }
+        if (ffmpegSeconds > 0)
+            ffmpegKbps = videoKilobits(scratch.filePath("peer.mp4"));
     }
     const double perFrame = frames > 0 ? 1000.0 / double(frames) : 0.0;
     std::printf("frame_request_ms=%.3f frame_render_ms=%.3f frame_readback_ms=%.3f frame_handoff_ms=%.3f "
@@ -334,9 +399,11 @@ int main(int argc, char** argv)
                 (seconds - firstFrame) * perFrame);
     std::printf("frames=%lld seconds=%.3f fps=%.2f ffmpeg_seconds=%.3f ratio=%.3f peer=%s cpu_seconds=%.3f "
                 "ffmpeg_cpu_seconds=%.3f cpu_ratio=%.3f first_frame_seconds=%.3f ffmpeg_first_frame_seconds=%.3f "
-                "load=%d peer_keyint=%d\n",
+                "load=%d peer_keyint=%d video_kbps=%.0f ffmpeg_video_kbps=%.0f peak_rss_mb=%.0f "
+                "ffmpeg_peak_rss_mb=%.0f\n",
                 static_cast<long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0, ffmpegSeconds,
                 ffmpegSeconds > 0 ? seconds / ffmpegSeconds : 0.0, peerKind, cpuSeconds, ffmpegCpu,
-                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, ffmpegFirstFrame, load, keyint);
+                ffmpegCpu > 0 ? cpuSeconds / ffmpegCpu : 0.0, firstFrame, ffmpegFirstFrame, load, keyint,
+                videoKilobits(output), ffmpegKbps, peakMb, ffmpegPeakMb);
     return 0;
 }
