@@ -150,21 +150,16 @@ void VevuAssetEncoder::startVideoSession()
 {
     if (!m_configured)
         return;
-    const QString folder = folderForTemporaryFiles();
-    m_tempVideoPath = media::makePrivateTemporaryFile(folder, QFileInfo(m_exportPath).suffix());
-    if (m_tempVideoPath.isEmpty())
+    const QString path = media::makePrivateTemporaryFile(folderForTemporaryFiles(), QFileInfo(m_exportPath).suffix());
+    if (path.isEmpty())
         return fail(QStringLiteral("no private temporary folder"));
-    m_video->writer = media::AssetWriter::create(m_tempVideoPath, fetchFileTypeWithVideoCodec(m_videoCodec, m_exportPath));
+    auto writer = media::AssetWriter::create(path, fetchFileTypeWithVideoCodec(m_videoCodec, m_exportPath));
     if (!m_videoCodec.isEmpty()) {
         media::VideoSettings settings = fetchOutputSettingsWithVideoCodec(m_videoCodec, m_fps, m_exportSize, m_videoBitRate);
         settings.preset = m_preset;
-        m_video->writer->addVideoInput(settings);
+        writer->addVideoInput(settings);
     }
-    if (!m_video->writer->startWriting())
-        fail(QStringLiteral("the video writer cannot start: ") + m_video->writer->errorText());
-    std::lock_guard lock(m_video->mutex);
-    m_video->processIndex = m_video->currentIndex = 0;
-    m_video->pending.clear();
+    startSession(*m_video, writer, path, QStringLiteral("the video writer cannot start: "));
 }
 
 void VevuAssetEncoder::startAudioSession()
@@ -173,10 +168,10 @@ void VevuAssetEncoder::startAudioSession()
         return;
     // A QuickTime file holds the sound until the join: FFmpeg's Core Audio
     // Format muxer takes no AAC.
-    m_tempAudioPath = media::makePrivateTemporaryFile(folderForTemporaryFiles(), QStringLiteral("mov"));
-    if (m_tempAudioPath.isEmpty())
+    const QString path = media::makePrivateTemporaryFile(folderForTemporaryFiles(), QStringLiteral("mov"));
+    if (path.isEmpty())
         return fail(QStringLiteral("no private temporary folder"));
-    m_audio->writer = media::AssetWriter::create(m_tempAudioPath, media::FileType::QuickTimeMovie);
+    auto writer = media::AssetWriter::create(path, media::FileType::QuickTimeMovie);
     media::AudioSettings settings;
     if (m_audioCodec == "MP3")
         settings.format = media::AudioFormat::MP3;
@@ -191,12 +186,35 @@ void VevuAssetEncoder::startAudioSession()
     settings.sampleRate = m_sampleRate;
     settings.channels = m_channels == 1 ? 1 : m_channels == 2 ? 2 : 6;
     settings.bitRate = m_audioBitRate;
-    m_audio->writer->addAudioInput(settings);
-    if (!m_audio->writer->startWriting())
-        fail(QStringLiteral("the audio writer cannot start: ") + m_audio->writer->errorText());
-    std::lock_guard lock(m_audio->mutex);
-    m_audio->processIndex = m_audio->currentIndex = 0;
-    m_audio->pending.clear();
+    writer->addAudioInput(settings);
+    startSession(*m_audio, writer, path, QStringLiteral("the audio writer cannot start: "));
+}
+
+// Starts a track's writer on its temporary file. The sessions start on the
+// export's thread while a cancel may come from another: the writer and its
+// file are the track's under their locks, and a cancel that came while the
+// writer started stops it here.
+void VevuAssetEncoder::startSession(Track& track, const std::shared_ptr<media::AssetWriter>& writer, const QString& path,
+                                    const QString& failure)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        QString& file = &track == m_video.get() ? m_tempVideoPath : m_tempAudioPath;
+        file = path;
+    }
+    const bool started = writer->startWriting();
+    {
+        std::lock_guard lock(track.mutex);
+        track.writer = writer;
+        track.processIndex = track.currentIndex = 0;
+        track.pending.clear();
+    }
+    if (!started)
+        fail(failure + writer->errorText());
+    if (m_cancelled) {
+        writer->cancelWriting();
+        removeTempFiles();
+    }
 }
 
 // ---- Submission and writing --------------------------------------------------------------
@@ -209,8 +227,7 @@ void VevuAssetEncoder::encodeFrameWithBuffer(const VideoBufferObjectPtr& buffer,
         std::unique_lock lock(m_video->mutex);
         if (m_video->isStop)
             return;
-        if (!m_video->changed.wait_for(lock, kStallLimit,
-                                       [&] { return m_video->isStop || m_video->pending.size() < kMaximumPending; })) {
+        if (!waitForRoom(*m_video, lock, kMaximumPending)) {
             lock.unlock();
             fail(QStringLiteral("the video writer stalled"));
             return;
@@ -232,8 +249,7 @@ void VevuAssetEncoder::encodeAudioFrameWithBuffer(const AudioBufferObjectPtr& bu
         std::unique_lock lock(m_audio->mutex);
         if (m_audio->isStop)
             return;
-        if (!m_audio->changed.wait_for(lock, kStallLimit,
-                                       [&] { return m_audio->isStop || m_audio->pending.size() < 4 * kMaximumPending; })) {
+        if (!waitForRoom(*m_audio, lock, 4 * kMaximumPending)) {
             lock.unlock();
             fail(QStringLiteral("the audio writer stalled"));
             return;
@@ -245,6 +261,22 @@ void VevuAssetEncoder::encodeAudioFrameWithBuffer(const AudioBufferObjectPtr& bu
     }
     auto self = shared_from_this();
     m_audioWriteQueue->async([self] { self->pump(*self->m_audio); });
+}
+
+// Waits, with the track's lock held, while `limit` entries wait for the
+// writer; false once the writer has written none of them for the stall
+// limit (a slow writer that makes headway is waited for).
+bool VevuAssetEncoder::waitForRoom(Track& track, std::unique_lock<std::mutex>& lock, size_t limit)
+{
+    for (;;) {
+        const uint64_t written = track.currentIndex;
+        if (!track.changed.wait_for(lock, kStallLimit, [&] {
+                return track.isStop || track.pending.size() < limit || track.currentIndex != written;
+            }))
+            return false;
+        if (track.isStop || track.pending.size() < limit)
+            return true;
+    }
 }
 
 // Writes the entries that are next in index order; runs on the track's queue.
@@ -346,6 +378,7 @@ void VevuAssetEncoder::fail(const QString& text)
 
 void VevuAssetEncoder::removeTempFiles()
 {
+    std::lock_guard lock(m_stateMutex);
     for (const QString& path : {m_tempVideoPath, m_tempAudioPath})
         if (!path.isEmpty())
             QFile::remove(path);
@@ -416,7 +449,7 @@ void VevuAssetEncoder::finishSessionWithHander(FinishedHandler handler, std::fun
                 (!self->m_audio->writer || self->m_audio->writer->status() != media::AssetWriter::Status::Completed))
                 error = QStringLiteral("the audio track was not written");
             if (error.isEmpty() && !self->m_cancelled) {
-                error = media::joinTracks(self->m_tempVideoPath, self->m_isHadAudioTrack ? self->m_tempAudioPath : QString(),
+                error = media::joinTracks(self->tempVideoPath(), self->m_isHadAudioTrack ? self->tempAudioPath() : QString(),
                                           self->m_exportPath,
                                           fetchFileTypeWithVideoCodec(self->m_videoCodec, self->m_exportPath), progress);
                 if (!error.isEmpty())
@@ -435,15 +468,17 @@ void VevuAssetEncoder::cancel()
     for (Track* track : {m_video.get(), m_audio.get()}) {
         if (!track)
             continue;
+        std::shared_ptr<media::AssetWriter> writer;
         {
             std::lock_guard lock(track->mutex);
             track->isStop = true;
             track->isMarkFinished = true;
             track->pending.clear();
+            writer = track->writer;
         }
         track->changed.notify_all();
-        if (track->writer)
-            track->writer->cancelWriting();
+        if (writer)
+            writer->cancelWriting();
     }
     removeTempFiles();
 }

@@ -86,8 +86,16 @@ public:
     // Never set by this encoder: the driver writes 1024-frame blocks.
     int audioFrameSize() const { return 0; }
     float currentTime() const { return m_currentTime.load(); }
-    QString tempVideoPath() const { return m_tempVideoPath; }
-    QString tempAudioPath() const { return m_tempAudioPath; }
+    QString tempVideoPath() const
+    {
+        std::lock_guard lock(m_stateMutex);
+        return m_tempVideoPath;
+    }
+    QString tempAudioPath() const
+    {
+        std::lock_guard lock(m_stateMutex);
+        return m_tempAudioPath;
+    }
     // libx264/libx265 speed preset of the video writer; empty = the writer's default.
     void setEncoderPreset(const QString& preset) { m_preset = preset; }
     // The first failure so far, empty when none.
@@ -102,6 +110,9 @@ public:
 private:
     VevuAssetEncoder() = default;
     struct Track;
+    void startSession(Track& track, const std::shared_ptr<media::AssetWriter>& writer, const QString& path,
+                      const QString& failure);
+    bool waitForRoom(Track& track, std::unique_lock<std::mutex>& lock, size_t limit);
     void pump(Track& track);
     void fail(const QString& text);
     void removeTempFiles();

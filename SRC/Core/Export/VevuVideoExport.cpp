@@ -20,19 +20,63 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <thread>
+
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <libyuv.h>
 
 namespace {
 
-constexpr double kFrameWait = 5.0;     // seconds a frame's render is waited for
+constexpr double kFrameSlice = 0.25;   // seconds between a frame wait's looks at the export
+constexpr double kStallSeconds = 10.0; // seconds without work that end a frame's wait
+constexpr double kFrameLimit = 300.0;  // seconds one frame may take at most
 constexpr double kWriterWait = 30.0;   // seconds a stalled writer is waited for
 constexpr int kMaximumInFlight = 4;    // frames copied and waiting for the session
 constexpr int kMaximumQueued = 6;      // pictures copied and waiting for the asset writer
+
+// Whether the process's threads work: their processor time, less that of
+// one thread (the caller's, which pumps its events while it waits), looked
+// at over the last seconds.
+class ProcessorWork {
+public:
+    explicit ProcessorWork(std::optional<clockid_t> excluded) : m_excluded(excluded) { m_clock.start(); }
+
+    // True once the threads have used less than a 200th of a processor
+    // over the last `seconds`.
+    bool idleFor(double seconds)
+    {
+        const double now = double(m_clock.nsecsElapsed()) * 1e-9;
+        const double used = processorSeconds();
+        m_samples.emplace_back(now, used);
+        while (m_samples.size() > 2 && now - m_samples[1].first >= seconds)
+            m_samples.pop_front();
+        const auto& [since, before] = m_samples.front();
+        return now - since >= seconds && used - before < (now - since) / 200;
+    }
+
+private:
+    double processorSeconds() const
+    {
+        const auto read = [](clockid_t clock) {
+            timespec t{};
+            return clock_gettime(clock, &t) == 0 ? double(t.tv_sec) + double(t.tv_nsec) * 1e-9 : 0.0;
+        };
+        return read(CLOCK_PROCESS_CPUTIME_ID) - (m_excluded ? read(*m_excluded) : 0.0);
+    }
+
+    std::optional<clockid_t> m_excluded;
+    QElapsedTimer m_clock;
+    std::deque<std::pair<double, double>> m_samples; // (seconds since the start, processor seconds)
+};
 
 QVariantMap makeError(const QString& domain, const QString& message)
 {
@@ -179,6 +223,11 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
     m_progressHandler = std::move(progress);
     m_completedHandler = std::move(complete);
     m_previousProgress = 0;
+    // The caller's thread pumps its events (a test's loop, the editor's)
+    // while frames are waited for: its time is no sign of the export working.
+    clockid_t caller{};
+    if (pthread_getcpuclockid(pthread_self(), &caller) == 0)
+        m_callerClock = caller;
 
     const auto catalogue = VEConvertManager::deafultManager();
     QString videoCodec = videoCodecIn;
@@ -274,34 +323,58 @@ void VevuVideoExport::startExport(const QString& path, const QSizeF& outputSize,
         return;
     }
 
-    auto self = shared_from_this();
     bool annotationsEmpty = true;
     if (m_project) {
         auto lock = m_project->readLock();
         annotationsEmpty = m_project->annotations().empty();
     }
-    if (!m_isOnlyAudio && annotationsEmpty && m_sources.prepare) {
-        // A scrub frame first; a dropped scrub (no completion) starts the loop after a second anyway.
-        // The scrub is asked for on the main queue once the render takes
-        // requests, 0.5 s after the start at the latest.
-        auto started = std::make_shared<std::atomic<bool>>(false);
-        auto launch = [self, started] {
-            if (!started->exchange(true))
-                self->exportProcess();
-        };
-        auto scrubbed = std::make_shared<std::atomic<bool>>(false);
-        auto scrub = [self, launch, scrubbed] {
-            if (scrubbed->exchange(true))
-                return;
-            self->m_sources.prepare(launch);
-            foundation::after(1.0, foundation::DispatchQueue::main(), launch);
-        };
+    // The start and the frame loop run on a thread of the export's own, so
+    // they wait for nothing but bounded waits of theirs: not for a worker
+    // of the pool to be free, nor for a timer to fire.
+    if (m_isCancel)
+        return;
+    m_loopQueue = foundation::DispatchQueue::serial(QStringLiteral("exportLoop"));
+    const bool scrubFirst = !m_isOnlyAudio && annotationsEmpty && m_sources.prepare;
+    m_loopQueue->async([self = shared_from_this(), scrubFirst] { self->launch(scrubFirst); });
+}
+
+void VevuVideoExport::launch(bool scrubFirst)
+{
+    // Waits until the render takes requests, `limit` seconds at most (all of
+    // it without a render to wait for).
+    const auto waitUntilReady = [this](double limit) {
+        auto ready = std::make_shared<foundation::DispatchSemaphore>(0);
         if (m_sources.whenReady)
-            m_sources.whenReady([scrub] { foundation::DispatchQueue::main()->async(scrub); });
-        foundation::after(0.5, foundation::DispatchQueue::main(), scrub);
-    } else {
-        exportProcess();
+            m_sources.whenReady([ready] { ready->signal(); });
+        ready->wait(limit);
+    };
+    if (scrubFirst) {
+        // A scrub frame first, asked for on the main queue once the render
+        // takes requests (0.5 s after the start at the latest); the loop
+        // does not wait more than a second for it (a dropped scrub never
+        // completes).
+        waitUntilReady(0.5);
+        if (m_isCancel)
+            return;
+        auto scrubbed = std::make_shared<foundation::DispatchSemaphore>(0);
+        foundation::DispatchQueue::main()->async([self = shared_from_this(), scrubbed] {
+            if (self->m_isCancel)
+                return scrubbed->signal();
+            self->m_sources.prepare([scrubbed] { scrubbed->signal(); });
+        });
+        scrubbed->wait(1.0);
     }
+    if (m_isCancel)
+        return;
+    exportProcess();
+    // The loop starts once the render takes requests (the scrub frame is
+    // done), 1 s later at the latest; without a render to wait for, after 1 s.
+    if (m_isOnlyAudio)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    else
+        waitUntilReady(1.0);
+    if (!m_isCancel)
+        runLoop();
 }
 
 // ---- The loop ----------------------------------------------------------------------------
@@ -344,17 +417,6 @@ void VevuVideoExport::exportProcess()
                      (m_assetWrite && int(m_exportSize.width()) % 2 == 0 && int(m_exportSize.height()) % 2 == 0);
     if (m_assetWrite)
         m_assetWrite->startVideoSession();
-    // The loop starts once the render takes requests (the scrub frame is
-    // done), 1 s later at the latest; without a render to wait for, after 1 s.
-    auto self = shared_from_this();
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    auto run = [self, started] {
-        if (!started->exchange(true))
-            self->runLoop();
-    };
-    if (m_sources.whenReady && !m_isOnlyAudio)
-        m_sources.whenReady([run] { foundation::DispatchQueue::global()->async(run); });
-    foundation::after(1.0, foundation::DispatchQueue::global(), run);
 }
 
 // The sound of an asset-writer export: its own track and file, so it is
@@ -371,18 +433,22 @@ void VevuVideoExport::runAudioPhase()
     }
 }
 
-void VevuVideoExport::runLoop()
+QString VevuVideoExport::writerFailure()
 {
-    const auto writerFailure = [this]() -> QString {
+    {
+        std::lock_guard failure(m_failureMutex);
         if (m_failed)
             return m_failure;
-        if (m_assetWrite)
-            return m_assetWrite->errorText();
-        if (m_videoEncode)
-            return QString::fromStdString(codec_session_error(m_videoEncode.get()));
-        return {};
-    };
+    }
+    if (m_assetWrite)
+        return m_assetWrite->errorText();
+    if (m_videoEncode)
+        return QString::fromStdString(codec_session_error(m_videoEncode.get()));
+    return {};
+}
 
+void VevuVideoExport::runLoop()
+{
     // The asset writer's sound runs beside the pictures (Matroska and FLV
     // write theirs between the frames, the session after them).
     const bool hasAudio = m_encodeSampleRate > 0 && m_blockDuration > 0;
@@ -440,6 +506,8 @@ void VevuVideoExport::runLoop()
             // (Read before the next frame is asked for: the clips are those
             // of the last frame rendered.)
             const QStringList unreadable = m_sources.unreadableClips ? m_sources.unreadableClips() : QStringList();
+            if (!arrived && (m_isCancel || !writerFailure().isEmpty()))
+                break; // the wait ended for the cancel or the writer's failure, reported below
             if (!arrived || !unreadable.isEmpty()) {
                 std::lock_guard failure(m_failureMutex);
                 m_failure = !unreadable.isEmpty()
@@ -694,8 +762,18 @@ void VevuVideoExport::readLeasedPicture(FrameRequest& request)
 
 bool VevuVideoExport::awaitFrame(FrameRequest& request)
 {
-    const double waited = double(request.asked.nsecsElapsed()) * 1e-9;
-    const bool arrived = request.arrived.wait(std::max(0.0, kFrameWait - waited));
+    // However long a frame takes while the export's threads work on it (a
+    // clip decoded from far back, a machine busy with other work), it is
+    // waited for. The wait ends when nothing has worked for a while (a
+    // request the render dropped, a thread waiting for something that never
+    // comes), when a writer has failed and after the longest any frame may take.
+    ProcessorWork work(m_callerClock);
+    bool arrived = false;
+    while (!(arrived = request.arrived.wait(kFrameSlice))) {
+        if (m_isCancel || !writerFailure().isEmpty() || work.idleFor(kStallSeconds) ||
+            request.asked.elapsed() > qint64(kFrameLimit * 1000))
+            break;
+    }
     std::lock_guard lock(request.mutex);
     request.abandoned = true;
     return arrived;

@@ -31,6 +31,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <time.h>
 
 class VEProject;
 class VevuAssetEncoder;
@@ -183,8 +186,13 @@ private:
     void startExport(const QString& path, const QSizeF& outputSize, float fps, const QString& videoCodec,
                      int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
                      const QString& channel, ProgressHandler progress, CompletedHandler complete);
+    // On the export's own thread: the scrub frame (when asked for), the
+    // writer's start and the loop, each after its bounded wait for the render.
+    void launch(bool scrubFirst);
     void exportProcess();
     void runLoop();
+    // The first failure of a writer or of the loop, empty while there is none.
+    QString writerFailure();
     struct FrameRequest;
     // Asks for frame t; its handler copies the picture into the request.
     std::shared_ptr<FrameRequest> askForFrame(double t);
@@ -271,6 +279,8 @@ private:
     std::atomic<double> m_audioProgress{0}; // share of the sound written beside the pictures
     bool m_audioBesidePictures = false;     // the asset writer's sound thread runs
     std::shared_ptr<foundation::DispatchQueue> m_audioQueue;
+    std::shared_ptr<foundation::DispatchQueue> m_loopQueue; // the start and the frame loop
+    std::optional<clockid_t> m_callerClock;                 // the processor clock of the starting thread
     int64_t m_blockLength = 1024;
     double m_blockDuration = 0;
     float m_videoShare = 0.9f;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +36,8 @@ struct StandIn {
     std::atomic<int> maxRendering{0};
     std::function<void(double)> onRender;
     double neverAt = -1; // the time whose frame never comes
+    double busyAt = -1;  // the time whose frame keeps a thread busy for `busySeconds` first
+    double busySeconds = 0;
 
     VevuExportSources sources(QSizeF size)
     {
@@ -55,6 +58,15 @@ struct StandIn {
             while (now > seen && !maxRendering.compare_exchange_weak(seen, now)) {
             }
             foundation::DispatchQueue::global()->async([this, w, h, t, yuv, handler] {
+                if (t == busyAt) {
+                    // Working, as a decoder does that reads a clip from far back.
+                    QElapsedTimer busy;
+                    busy.start();
+                    volatile double sink = 0;
+                    while (busy.elapsed() < qint64(busySeconds * 1000))
+                        for (int i = 0; i < 10000; ++i)
+                            sink = sink + std::sqrt(double(i));
+                }
                 VevuExportFrame frame;
                 frame.width = w;
                 frame.height = h;
@@ -567,4 +579,22 @@ TEST(VevuVideoExport, AFrameThatNeverComesFailsTheExportNamingItsTime)
     EXPECT_EQ(standIn.times.size(), 8u);
     EXPECT_EQ(exporter->framesWritten(), 7);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// A frame that takes longer than any fixed wait would allow, while the
+// threads making it work, is waited for: the export ends with every frame.
+TEST(VevuVideoExport, AFrameThatTakesLongWhileItsThreadsWorkIsWaitedFor)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    const QString path = folder.filePath("slow.mp4");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 1.0));
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    standIn.busyAt = 0.5; // frame 10 at 20 fps
+    standIn.busySeconds = 12;
+    exporter->setSources(standIn.sources({160, 96}));
+    const Result result = run(exporter, path, {160, 96}, 20, "H264", "AAC", 44100);
+    EXPECT_EQ(result.calls, 1);
+    ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+    EXPECT_EQ(exporttest::readBack(path).videoFrames, 20);
 }
