@@ -14,10 +14,8 @@
 
 #include "AirTestSender.h"
 #include "H264TestStream.h"
+#include "SinkListener.h"
 #include "SoundTestFrames.h"
-
-#include "platform/audio/AudioCaptureStream.h"
-#include "support/ToneShare.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,18 +69,6 @@ QList<quint16> listeningPorts(pid_t pid)
     }
     std::sort(ports.begin(), ports.end());
     return ports;
-}
-
-// A 1 kHz tone, left and right at different levels, as 16-bit stereo from sample `first` on.
-std::vector<int16_t> tone(int64_t first, int frames)
-{
-    std::vector<int16_t> samples(size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(first + i) / 44100.0;
-        samples[size_t(2 * i)] = int16_t(std::lround(9000 * std::sin(2 * M_PI * 1000 * t)));
-        samples[size_t(2 * i + 1)] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 1000 * t + 1.1)));
-    }
-    return samples;
 }
 
 // The test sender mirroring, from a thread of its own and in real time, 30
@@ -155,7 +141,8 @@ private:
                 m_served = AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(0, unit));
             }
             for (; packets <= t * 44100 / kSoundFrames; ++packets) {
-                const std::vector<int16_t> samples = tone(int64_t(packets) * kSoundFrames, kSoundFrames);
+                const std::vector<int16_t> samples =
+                    testsupport::toneSamples(int64_t(packets) * kSoundFrames, kSoundFrames);
                 AirTestSender::sendTo(data, m_soundPort,
                                       AirTestSender::soundDatagram(uint16_t(packets),
                                                                    testsupport::alacFrame(samples.data(), kSoundFrames),
@@ -181,45 +168,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_served{true};
-};
-
-// What the sound server's sink plays, mixed to one channel.
-class SinkListener {
-public:
-    bool start()
-    {
-        m_stream = audio::AudioCaptureStream::open(QStringLiteral("tavlo_test.monitor"), 44100, 2,
-                                                   [this](const float* samples, uint32_t frames) {
-                                                       std::lock_guard guard(m_lock);
-                                                       for (uint32_t i = 0; i < frames; ++i)
-                                                           m_heard.push_back((samples[2 * i] + samples[2 * i + 1]) / 2);
-                                                   });
-        return m_stream != nullptr;
-    }
-    ~SinkListener()
-    {
-        if (m_stream)
-            m_stream->close();
-    }
-    // The share of the last second's blocks of 2048 samples that are the tone.
-    double toneShare()
-    {
-        std::lock_guard guard(m_lock);
-        const size_t block = 2048, blocks = 21;
-        if (m_heard.size() < block * blocks)
-            return 0;
-        int tone = 0;
-        for (size_t b = 0; b < blocks; ++b) {
-            const auto from = m_heard.end() - std::ptrdiff_t((blocks - b) * block);
-            tone += testsupport::toneShare(std::vector<float>(from, from + std::ptrdiff_t(block)), 1000, 44100) > 0.8;
-        }
-        return double(tone) / blocks;
-    }
-
-private:
-    std::unique_ptr<audio::AudioCaptureStream> m_stream;
-    std::mutex m_lock;
-    std::vector<float> m_heard;
 };
 
 // The share of an area's pixels that are not black.
@@ -323,7 +271,7 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
     startEditor();
     steps::createProject(*this, QStringLiteral("16:9"));
     steps::dismissGuides(*this);
-    SinkListener sink;
+    testsupport::SinkListener sink;
     ASSERT_TRUE(sink.start()) << "the sound server's sink cannot be listened to";
 
     MirroringSender sender;
@@ -360,8 +308,8 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
         const QImage b = desktop().grab();
         return litShare(b, picture) > 0.5 && meanDifference(a, b, picture) > 2;
     }, 10)) << "the window does not show the sender's moving picture";
-    EXPECT_TRUE(eventually([&] { return sink.toneShare() > 0.5; }, 15))
-        << "the sender's tone is not played: " << sink.toneShare() << " of the last second's blocks";
+    EXPECT_TRUE(eventually([&] { return sink.toneShare(1000, 1.0) > 0.5; }, 15))
+        << "the sender's tone is not played: " << sink.toneShare(1000, 1.0) << " of the last second's blocks";
     shot(QStringLiteral("mirroring"));
 
     // The controls show while the pointer is over the window.
@@ -382,7 +330,7 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
             << "the recording's clock does not reach 5 s";
         settle(250);
     }
-    EXPECT_GT(sink.toneShare(), 0.5) << "the tone stops being played while the window records";
+    EXPECT_GT(sink.toneShare(1000, 1.0), 0.5) << "the tone stops being played while the window records";
     desktop().moveTo(window.rect().center());
     const Widget stop = buttonOf(window, QStringLiteral("Stop"));
     expectMapped(window, QStringLiteral("when Stop is pressed"));

@@ -7,6 +7,7 @@
 // window records such a session, pictures and sound, into a movie of its length.
 
 #include "AirReceiverFixture.h"
+#include "SinkListener.h"
 #include "SoundTestFrames.h"
 #include "H264TestStream.h"
 
@@ -19,8 +20,6 @@
 #include "recorders/devices/ErrorAlertView.h"
 #include "recorders/devices/VEAudioRecorder.h"
 #include "support/PulseTestServer.h"
-#include "support/ToneShare.h"
-#include "platform/audio/AudioCaptureStream.h"
 #include "uikit/PopMenu.h"
 
 #include <QDir>
@@ -48,16 +47,10 @@ namespace {
 
 constexpr int kFrames = 352;
 
-// Five seconds of a 1 kHz tone, left and right at different levels and phases.
+// So many packets of the tone.
 std::vector<int16_t> tone(int packets)
 {
-    std::vector<int16_t> samples(size_t(packets) * kFrames * 2);
-    for (size_t i = 0; i < samples.size() / 2; ++i) {
-        const double t = double(i) / 44100.0;
-        samples[2 * i] = int16_t(std::lround(9000 * std::sin(2 * M_PI * 1000 * t)));
-        samples[2 * i + 1] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 1000 * t + 1.1)));
-    }
-    return samples;
+    return testsupport::toneSamples(0, packets * kFrames);
 }
 
 std::vector<uint8_t> datagram(uint16_t seqnum, const int16_t* samples, const Block16& key, const Block16& iv)
@@ -303,40 +296,13 @@ protected:
     }
     void TearDown() override
     {
-        if (monitor)
-            monitor->close();
+        sink.stop();
         if (fd >= 0)
             ::close(fd);
         if (control >= 0)
             ::close(control);
         window.reset();
         AirAudio::TearDown();
-    }
-
-    // Listens to the sink from now on: the left and right samples mixed to one.
-    void listenToTheSink()
-    {
-        monitor = audio::AudioCaptureStream::open(QStringLiteral("tavlo_test.monitor"), 44100, 2,
-                                                  [this](const float* samples, uint32_t frames) {
-                                                      std::lock_guard guard(heardLock);
-                                                      for (uint32_t i = 0; i < frames; ++i)
-                                                          heard.push_back((samples[2 * i] + samples[2 * i + 1]) / 2);
-                                                  });
-        ASSERT_TRUE(monitor);
-    }
-    // The share of what the sink played since listening began, in blocks of 2048
-    // samples (46 ms), that is the tone: a block of silence, or one that the tone's
-    // stops and skips cut, is not.
-    double toneBlocksHeard()
-    {
-        std::lock_guard guard(heardLock);
-        const size_t block = 2048;
-        size_t blocks = 0, tone = 0;
-        for (size_t at = 0; at + block <= heard.size(); at += block, ++blocks) {
-            const std::vector<float> samples(heard.begin() + std::ptrdiff_t(at), heard.begin() + std::ptrdiff_t(at + block));
-            tone += testsupport::toneShare(samples, 1000, 44100) > 0.8;
-        }
-        return blocks ? double(tone) / double(blocks) : 0;
     }
 
     // Pairs, sets up mirroring and sound, opens the window and sends the first picture.
@@ -434,9 +400,7 @@ protected:
         QString error;
     };
     testsupport::PulseTestServer pulse;
-    std::unique_ptr<audio::AudioCaptureStream> monitor;
-    std::mutex heardLock;
-    std::vector<float> heard;
+    testsupport::SinkListener sink;
     AirTestSender sender;
     H264TestStream stream;
     AesCtrStream cipher;
@@ -457,14 +421,14 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
     window->resize(500, 100);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->size() == QSize(500, 283); }, 5)) << window->height();
     const double seconds = 5.0;
-    ASSERT_NO_FATAL_FAILURE(listenToTheSink());
+    ASSERT_TRUE(sink.start()) << "the sound server's sink cannot be listened to";
     const auto begin = recordFor(seconds);
     // The window stays shown while it records, without its close and minimise buttons.
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     // The sender's tone is played live while it records.
-    EXPECT_GT(toneBlocksHeard(), 0.25);
+    EXPECT_GT(sink.toneShare(1000), 0.25);
     // While it records only the window order can be chosen.
     PopMenu* menu = window->settingMenu();
     EXPECT_FALSE(menu->editEnable());

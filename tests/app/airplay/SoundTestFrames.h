@@ -1,6 +1,7 @@
 #pragma once
 // Stereo ALAC and AAC-ELD frames as a sender writes them, for the sound tests.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,19 @@ private:
     std::vector<uint8_t> m_bytes;
     int m_bit = 0;
 };
+
+// A 1 kHz tone at 44.1 kHz as interleaved 16-bit stereo, left and right at
+// different levels and phases, from sample `first` on.
+inline std::vector<int16_t> toneSamples(int64_t first, int frames)
+{
+    std::vector<int16_t> samples(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(first + i) / 44100.0;
+        samples[size_t(2 * i)] = int16_t(std::lround(9000 * std::sin(2 * M_PI * 1000 * t)));
+        samples[size_t(2 * i + 1)] = int16_t(std::lround(6000 * std::sin(2 * M_PI * 1000 * t + 1.1)));
+    }
+    return samples;
+}
 
 // One uncompressed stereo frame of the interleaved samples; a frame of other than
 // 352 samples carries its own count.
