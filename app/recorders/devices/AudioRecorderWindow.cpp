@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -601,6 +602,10 @@ void AudioRecorderWindow::durationControlAction()
         if (self)
             self->setRecordDuration(length);
     });
+    // Above this window (the one panel of the process may still be transient for another recorder's).
+    winId();
+    schedule->winId();
+    schedule->windowHandle()->setTransientParent(windowHandle());
     schedule->show();
     schedule->raise();
 }
