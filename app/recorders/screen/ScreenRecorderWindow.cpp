@@ -304,7 +304,7 @@ void ScreenRecorderWindow::durationControlAction()
     schedule->setStartTI(settings.screenStartTimer());
     schedule->setDuration(settings.screenRecordDuration());
     schedule->setStartControlEnabed(true);
-    // Only a start after midnight counts as set: 0 is the unset start of the stored settings.
+    // Only a start after midnight opens the start control: one at 0 s shows it closed.
     schedule->setStartControlOpened(m_startSeconds > 0);
     schedule->setDurationControlOpened(m_recordDuration > 0);
     QPointer<ScreenRecorderWindow> self(this);
