@@ -545,7 +545,9 @@ void EditViewController::videoEditsViewDidUpdateSourceVolume(const std::shared_p
         ClipEditLock write(source, project_);
         audio->setVolume(float(volume));
     }
-    if (state == 3)
+    // An entry that ends where it began (a field left again without a change) files no step,
+    // which an undo would spend on nothing.
+    if (state == 3 && audio && audio->volume() != float(staticEditValue_))
         VEUndoRedoManager::shareInstance().updateSource(source, 5, staticEditValue_);
 }
 

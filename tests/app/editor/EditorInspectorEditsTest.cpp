@@ -35,6 +35,7 @@
 #include "support/TestSupport.h"
 #include "uikit/CustomTextField.h"
 #include "uikit/ProgressView.h"
+#include "uikit/SizeInputView.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -433,4 +434,53 @@ TEST_F(InspectorEdits, EachTextStyleGestureOfTheTextTabIsOneStep)
                 EXPECT_EQ(again, it.value()) << it.key().toStdString();
         }
     }
+}
+
+// Volumes typed into the sound tab's field, one ended as the focus goes and one by Return:
+// one undo step each, undone in their order; the same volume typed again files none.
+TEST_F(InspectorEdits, EachTypedVolumeIsOneStepUndoneInItsOrder)
+{
+    auto sound = std::make_shared<VEAudioSource>();
+    sound->setDuration(6.5);
+    ASSERT_TRUE(project->addSource(sound, 0.5, 0, VEProject::kHandleTypeOverwrite, {}));
+    sound->audioRenderParameter()->setVolume(0.9f);
+    controller->setCurrentTime(2.5);
+    pane->setSource(sound);
+    pane->setCurrentTime(2.5);
+    pane->changeEditViewsType(EditViewsTypeAudio);
+    VideoEdit_AudioEditView* panel = pane->view()->audioView();
+    ASSERT_TRUE(panel);
+    host.resize(320, 900);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return host.isActiveWindow(); }, 3));
+    QLineEdit* field = panel->volumeSizeView()->inputTF();
+    // The field takes its edit options in a later turn.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !field->isReadOnly(); }, 2));
+    auto& history = VEUndoRedoManager::shareInstance();
+    history.clearActions();
+    // The first entry ends as the focus goes, the second by Return and then the focus going.
+    auto typeVolume = [&](const QString& percent, bool byReturn) {
+        field->setFocus();
+        EXPECT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, percent);
+        if (byReturn)
+            QTest::keyClick(field, Qt::Key_Return);
+        field->clearFocus();
+        closeStep();
+    };
+    typeVolume(QStringLiteral("35"), false);
+    const double first = sound->audioRenderParameter()->volume();
+    typeVolume(QStringLiteral("60"), true);
+    const double second = sound->audioRenderParameter()->volume();
+    // The same volume typed again changes nothing and files nothing.
+    typeVolume(QStringLiteral("60"), true);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, 0.9f);
+    EXPECT_EQ(history.undoCount(), 2);
+    history.undo();
+    EXPECT_FLOAT_EQ(sound->audioRenderParameter()->volume(), float(first));
+    history.undo();
+    EXPECT_FLOAT_EQ(sound->audioRenderParameter()->volume(), 0.9f);
 }
