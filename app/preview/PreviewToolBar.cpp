@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int64_t kStillOptions = 12446;
 
 constexpr int kButtonSide = 28;
 constexpr int kButtonGap = 8;
+constexpr int kMinButtonGap = 2;
 constexpr int kAspectWidth = 56;
 
 const std::array<double, 9> kScales = {-1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
@@ -337,20 +339,32 @@ void PreviewToolBar::setScale(double scale)
 void PreviewToolBar::layoutControls()
 {
     // Left group from the play button's distance, right group ending at the snapshot's distance.
-    int x = m_playBtnLeftConst;
-    const int y = (height() - kButtonSide) / 2;
+    // A bar too narrow for both on one row (the viewer beside an open inspector) first closes
+    // the left group's gaps, then puts the right group on a row of its own below.
+    QList<BaseButton*> left;
     for (BaseButton* b : {m_playButton, m_replayButton, m_slowButton, m_quickButton, m_inButton, m_outButton,
                           m_transformButton, m_tailorButton, m_speedButton, m_volumeButton}) {
-        if (b->isHidden())
-            continue;
+        if (!b->isHidden())
+            left.append(b);
+    }
+    const int right = width() - m_screenShotBtnRightConst;
+    const int rightStart = right - 2 * kButtonSide - kButtonGap;
+    const int count = int(left.size());
+    const int room = rightStart - kButtonGap - m_playBtnLeftConst - count * kButtonSide;
+    const int gap = count > 1 ? std::clamp(room / (count - 1), kMinButtonGap, kButtonGap) : kButtonGap;
+    const bool twoRows = room < (count - 1) * gap && height() >= 2 * kButtonSide;
+    const int y = twoRows ? height() / 2 - kButtonSide : (height() - kButtonSide) / 2;
+    const int rightY = twoRows ? height() / 2 : y;
+    int x = m_playBtnLeftConst;
+    for (BaseButton* b : left) {
         b->move(x, y);
-        x += kButtonSide + kButtonGap;
+        x += kButtonSide + gap;
     }
     m_transformTipImg->move(m_transformButton->x() + kButtonSide - 6, y);
-    int right = width() - m_screenShotBtnRightConst;
-    m_screenshotButton->move(right - kButtonSide, y);
-    m_fullScreenButton->move(right - 2 * kButtonSide - kButtonGap, y);
-    m_aspectPopView->setGeometry(right + (m_screenShotBtnRightConst - kAspectWidth) / 2, y, kAspectWidth, kButtonSide);
+    m_screenshotButton->move(right - kButtonSide, rightY);
+    m_fullScreenButton->move(rightStart, rightY);
+    m_aspectPopView->setGeometry(right + (m_screenShotBtnRightConst - kAspectWidth) / 2, rightY, kAspectWidth,
+                                 kButtonSide);
 }
 
 void PreviewToolBar::resizeEvent(QResizeEvent* event)

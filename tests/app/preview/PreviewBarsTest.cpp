@@ -133,6 +133,34 @@ TEST(PreviewToolBar, VisibleControlsFollowTheModel)
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return bar.playBtnLeftConst() == 900 / 2 - 52; }, 2));
 }
 
+// However narrow the viewer (beside an open inspector), the bar's controls never lie over each
+// other and stay inside it.
+TEST(PreviewToolBar, NoControlLiesOverAnotherAtAnyWidth)
+{
+    for (const int width : {536, 397, 315, 262}) {
+        for (const int64_t model : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << width << " wide, model " << model);
+            PreviewToolBar bar;
+            bar.setEditModelType(model);
+            bar.resize(width, 56);
+            bar.show();
+            QList<QWidget*> shown;
+            for (QWidget* control : bar.buttons())
+                if (!control->isHidden())
+                    shown.append(control);
+            if (!bar.aspectPopView()->isHidden())
+                shown.append(bar.aspectPopView());
+            ASSERT_GE(shown.size(), 5);
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                EXPECT_TRUE(bar.rect().contains(shown[i]->geometry())) << shown[i]->toolTip().toStdString();
+                for (qsizetype j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->toolTip().toStdString() << " and " << shown[j]->toolTip().toStdString();
+            }
+        }
+    }
+}
+
 TEST(PreviewToolBar, PreviousFrameNeedsAFrameOfTime)
 {
     struct Case {
