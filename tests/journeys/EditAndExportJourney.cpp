@@ -144,6 +144,20 @@ protected:
     // a title, a filter and a transition dropped from the browsers.
     void editOnTheTimeline();
 
+    // A colour and a volume change in the inspector, then Ctrl+Z and
+    // Shift+Ctrl+Z take them back and bring them again.
+    void inspectUndoAndRedo();
+    // The inspector's tab that shows a setting ("Brightness"), found by
+    // clicking the tabs in turn; and that setting's field and slider.
+    std::optional<Widget> inspectorTabWith(const QString& setting);
+    QString settingValue(const QString& setting);
+    void dragSetting(const QString& setting, int dx);
+    // Two seconds of playback, and the viewer's snapshot into the bin.
+    void playAndSnapshot();
+    // Ctrl+S through the save dialog; the editor closed and the project
+    // opened again from the start window, with its playhead and zoom.
+    void saveCloseAndReopen();
+
     // File > Export from the editor's menu bar, the dialog's defaults for
     // MP4, the progress window to its end, and the file against the project.
     void exportAndCheck();
@@ -156,7 +170,7 @@ void EditAndExport::editOnTheTimeline()
     // The clip is chosen and cut where the playhead stands.
     Widget clip = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
     const std::pair<double, double> whole = clipSpan(clip);
-    click(clip.center());
+    steps::clickClip(*this, clip);
     steps::TimeScale scale = steps::timeScale(*this);
     const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
     click(QPoint(scale.x(2.5), ruler.rect().center().y()));
@@ -249,9 +263,212 @@ void EditAndExport::editOnTheTimeline()
     click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
     settle(800);
     steps::dismissGuides(*this);
-    click(steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front().center());
+    // A double click on a clip shows it in the inspector.
+    const Widget first = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
+    desktop().doubleClick(QPoint(first.rect().center().x(), first.rect().top() + 12));
     settle(1000);
     dump(QStringLiteral("inspector"));
+}
+
+namespace {
+
+// The inspector row of a named setting: its slider and its number field.
+struct SettingRow {
+    Widget slider, field;
+};
+
+std::optional<SettingRow> settingRow(const Widgets& now, const QString& name)
+{
+    const std::optional<Widget> label = now.first(isA(QStringLiteral("QLabel")) && [&name](const Widget& w) {
+        return w.text().trimmed().remove(QLatin1Char(':')) == name && w.rect().left() > 880;
+    });
+    if (!label)
+        return std::nullopt;
+    std::optional<Widget> slider, field;
+    for (const Widget& w : now.list) {
+        if (std::abs(w.rect().center().y() - label->rect().center().y()) > 8 || w.rect().left() < label->rect().left())
+            continue;
+        if (w.is(QStringLiteral("ProgressView")) && !slider)
+            slider = w;
+        if (w.is(QStringLiteral("QLineEdit")) && (!field || w.rect().left() > field->rect().left()))
+            field = w;
+    }
+    if (!slider || !field)
+        return std::nullopt;
+    return SettingRow{*slider, *field};
+}
+
+} // namespace
+
+std::optional<Widget> EditAndExport::inspectorTabWith(const QString& setting)
+{
+    std::vector<Widget> tabs = widgets().all(isA(QStringLiteral("EditTypeItem")));
+    std::sort(tabs.begin(), tabs.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+    for (const Widget& tab : tabs) {
+        click(tab);
+        if (eventually([&] { return settingRow(widgets(), setting).has_value(); }, 1.5))
+            return tab;
+    }
+    return std::nullopt;
+}
+
+QString EditAndExport::settingValue(const QString& setting)
+{
+    const std::optional<SettingRow> row = settingRow(widgets(), setting);
+    if (!row)
+        fail(QStringLiteral("the inspector shows no %1").arg(setting));
+    return row->field.text();
+}
+
+void EditAndExport::dragSetting(const QString& setting, int dx)
+{
+    const std::optional<SettingRow> row = settingRow(widgets(), setting);
+    if (!row)
+        fail(QStringLiteral("the inspector shows no %1").arg(setting));
+    const QRect track = row->slider.rect();
+    desktop().drag(track.center(), track.center() + QPoint(dx, 0), 16, 30);
+    settle(300);
+}
+
+void EditAndExport::inspectUndoAndRedo()
+{
+    const std::optional<Widget> colourTab = inspectorTabWith(QStringLiteral("Brightness"));
+    ASSERT_TRUE(colourTab) << "no inspector tab shows the clip's brightness";
+    const QString brightness = settingValue(QStringLiteral("Brightness"));
+    dragSetting(QStringLiteral("Brightness"), 50);
+    const QString brighter = settingValue(QStringLiteral("Brightness"));
+    EXPECT_NE(brighter, brightness) << "dragging the brightness slider changed nothing";
+    shot(QStringLiteral("brightness"));
+    const std::optional<Widget> soundTab = inspectorTabWith(QStringLiteral("Level"));
+    if (!soundTab)
+        dump(QStringLiteral("no-volume"));
+    ASSERT_TRUE(soundTab) << "no inspector tab shows the clip's volume";
+    const QString volume = settingValue(QStringLiteral("Level"));
+    dragSetting(QStringLiteral("Level"), -40);
+    const QString quieter = settingValue(QStringLiteral("Level"));
+    EXPECT_NE(quieter, volume) << "dragging the volume slider changed nothing";
+    shot(QStringLiteral("volume"));
+
+    // Each gesture is one step: two undos give back both values, two redos bring them again.
+    const auto expectValue = [&](const Widget& tab, const QString& setting, const QString& value, const char* after) {
+        QString seen;
+        const bool right = eventually([&] {
+            std::optional<SettingRow> row = settingRow(widgets(), setting);
+            if (!row) {
+                click(tab.center());
+                settle(300);
+                row = settingRow(widgets(), setting);
+            }
+            seen = row ? row->field.text() : QStringLiteral("(not shown)");
+            return seen == value;
+        }, 4);
+        EXPECT_TRUE(right) << setting.toStdString() << " reads " << seen.toStdString() << " after " << after << ", not "
+                           << value.toStdString();
+    };
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectValue(*soundTab, QStringLiteral("Level"), volume, "the first Ctrl+Z");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectValue(*colourTab, QStringLiteral("Brightness"), brightness, "the second Ctrl+Z");
+    shot(QStringLiteral("undone"));
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    expectValue(*colourTab, QStringLiteral("Brightness"), brighter, "the first Shift+Ctrl+Z");
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    expectValue(*soundTab, QStringLiteral("Level"), quieter, "the second Shift+Ctrl+Z");
+    shot(QStringLiteral("redone"));
+}
+
+void EditAndExport::playAndSnapshot()
+{
+    const steps::Transport before = steps::transport(*this);
+    const double from = steps::timecode(before.current.text(), kFps);
+    const QRect picture = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    const QImage still = shot(QStringLiteral("before-play"));
+    const Widget play = waitFor(QStringLiteral("the play button"), hasToolTip(QStringLiteral("Play/Pause")));
+    click(play);
+    settle(2000);
+    const QImage playing = shot(QStringLiteral("playing"));
+    click(play);
+    settle(500);
+    const steps::Transport after = steps::transport(*this);
+    const double to = steps::timecode(after.current.text(), kFps);
+    EXPECT_GT(to - from, 1.5) << "two seconds of playback moved the clock from " << before.current.text().toStdString()
+                              << " to " << after.current.text().toStdString();
+    EXPECT_GT(difference(still, playing, picture), 3) << "the viewer's picture did not change while playing";
+    // The slider's knob moved to the right.
+    const auto knob = [](const QImage& shot, const QRect& slider) {
+        int best = -1, brightest = 0;
+        for (int x = slider.left(); x <= slider.right(); ++x) {
+            const int lum = qGray(shot.pixel(x, slider.center().y()));
+            if (lum > brightest + 20) {
+                brightest = lum;
+                best = x;
+            }
+        }
+        return best;
+    };
+    const QImage stopped = shot(QStringLiteral("played"));
+    EXPECT_GT(knob(stopped, after.slider.rect()), knob(still, before.slider.rect()) + 3) << "the slider did not move";
+
+    // The snapshot lands in the bin as a picture.
+    click(steps::topTab(*this, QStringLiteral("Media")));
+    settle(500);
+    const size_t items = steps::binTiles(*this).size();
+    click(waitFor(QStringLiteral("the snapshot button"), [](const Widget& w) { return w.toolTip().startsWith(QLatin1String("Snapshot")); }));
+    EXPECT_TRUE(eventually([&] { return steps::binTiles(*this).size() == items + 1; }, 10))
+        << "the snapshot did not come into the bin";
+    shot(QStringLiteral("snapshot"));
+}
+
+void EditAndExport::saveCloseAndReopen()
+{
+    desktop().key(QStringLiteral("ctrl+s"));
+    const Widget dialog = waitFor(QStringLiteral("the save dialog"), isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
+    click(waitFor(QStringLiteral("the save dialog's name field"), named(QStringLiteral("fileNameEdit"))));
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Journey project"));
+    desktop().key(QStringLiteral("Return"));
+    waitGone(QStringLiteral("the save dialog to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
+    const Widget editor = steps::editorWindow(*this);
+    waitUntil(QStringLiteral("the editor to carry the saved name"), [&] {
+        return steps::editorWindow(*this).title().startsWith(QLatin1String("Journey project"));
+    });
+    shot(QStringLiteral("saved"));
+
+    // Closed and opened again, it stands where it was left.
+    const steps::TimeScale zoom = steps::timeScale(*this);
+    const double playhead = zoom.seconds(waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect().center().x());
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    waitGone(QStringLiteral("the editor to close"), isA(QStringLiteral("EditWindow")), 20);
+    waitFor(QStringLiteral("the start window"), isA(QStringLiteral("MainWindow")) && [](const Widget& w) { return w.visible(); });
+    settle(500);
+    shot(QStringLiteral("closed"));
+    // The project's tile: a widget that shows its name, or a row of a view.
+    std::optional<QPoint> tile;
+    waitUntil(QStringLiteral("the saved project in the start window"), [&] {
+        const Widgets seen = widgets();
+        if (const std::optional<Widget> label = seen.first([](const Widget& w) {
+                return w.text().startsWith(QLatin1String("Journey project")) && !w.isWindow();
+            }))
+            tile = label->center() - QPoint(0, 40);
+        for (const Widget& view : seen.list) {
+            for (const Entry& item : view.items()) {
+                if (item.text().startsWith(QLatin1String("Journey project")))
+                    tile = item.center();
+            }
+        }
+        return tile.has_value();
+    });
+    desktop().doubleClick(*tile);
+    steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    waitUntil(QStringLiteral("the reopened project's clips"), [&] { return steps::clipViews(*this).size() >= 4; }, 20);
+    settle(1000);
+    shot(QStringLiteral("reopened"));
+    const steps::TimeScale reopened = steps::timeScale(*this);
+    EXPECT_NEAR(reopened.pixelsPerSecond, zoom.pixelsPerSecond, zoom.pixelsPerSecond * 0.02) << "the zoom after reopening";
+    EXPECT_NEAR(reopened.seconds(waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect().center().x()),
+                playhead, 0.05)
+        << "the playhead after reopening";
 }
 
 void EditAndExport::exportAndCheck()
@@ -259,7 +476,9 @@ void EditAndExport::exportAndCheck()
     const double length = timelineEnd();
     const std::vector<Widget> clips = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
     ASSERT_FALSE(clips.empty());
-    const std::pair<double, double> clipSpan = this->clipSpan(clips.front());
+    // The clip's second half: the first carries the filter and the colour change.
+    const std::pair<double, double> clipSpan = this->clipSpan(clips.back());
+    const double clipStart = this->clipSpan(clips.front()).first;
     std::pair<double, double> pictureSpan{1e9, 1e9};
     for (const Widget& picture : steps::clipViews(*this, QStringLiteral("TrackImageSourceView")))
         pictureSpan = this->clipSpan(picture);
@@ -284,21 +503,26 @@ void EditAndExport::exportAndCheck()
     const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
     ASSERT_TRUE(nameField);
     const QString fileName = nameField->text();
-    // The rate the dialog chose, from its advanced settings.
-    click(waitFor(QStringLiteral("the dialog's advanced settings"), textContains(QStringLiteral("Advanced"))));
-    settle(500);
-    shot(QStringLiteral("export-advanced"));
-    now = widgets();
-    // The video's rate is the left one of the two ("Video" and "Audio" columns).
+    // The rate the dialog chose, from its advanced settings. The video's rate
+    // is the left one of the two ("Video" and "Audio" columns).
     double chosenKbps = 0;
-    int leftmost = INT_MAX;
-    for (const Widget& w : now.inside(dialog, [](const Widget& w) { return w.text().contains(QLatin1String("kbps"), Qt::CaseInsensitive); })) {
-        const double value = w.text().section(QLatin1Char(' '), 0, 0).toDouble();
-        if (value > 0 && w.rect().left() < leftmost) {
-            leftmost = w.rect().left();
-            chosenKbps = value;
+    const auto readRate = [&] {
+        now = widgets();
+        int leftmost = INT_MAX;
+        for (const Widget& w : now.inside(dialog, [](const Widget& w) { return w.text().contains(QLatin1String("kbps"), Qt::CaseInsensitive); })) {
+            const double value = w.text().section(QLatin1Char(' '), 0, 0).toDouble();
+            if (value > 0 && w.rect().left() < leftmost) {
+                leftmost = w.rect().left();
+                chosenKbps = value;
+            }
         }
+        return chosenKbps > 0;
+    };
+    for (int attempt = 0; attempt < 2 && !readRate(); ++attempt) {
+        click(waitFor(QStringLiteral("the dialog's advanced settings"), textContains(QStringLiteral("Advanced"))));
+        eventually(readRate, 2);
     }
+    shot(QStringLiteral("export-advanced"));
     EXPECT_GT(chosenKbps, 0) << "the export dialog shows no video bit rate:\n" << now.describe().toStdString();
     click(waitFor(QStringLiteral("the dialog's Export button"),
                   [&now, &dialog](const Widget& w) { return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog); }));
@@ -347,22 +571,24 @@ void EditAndExport::exportAndCheck()
         EXPECT_LE(bytes / 1e6, range[1].toDouble() * 1.1) << "the dialog promised " << sizeRange.toStdString();
     }
     // The clip's pictures at their times, where nothing covers them.
-    // Times on the frames of 25 and of 30 a second alike.
-    for (const double t : {clipSpan.first + 0.4, clipSpan.second - 0.4}) {
+    // Times on the frames of 25 and of 30 a second alike (whole fifths of a
+    // second), clear of the transition.
+    const double lastFifth = std::floor(clipSpan.second * 5) / 5;
+    for (const double t : {lastFifth - 1.6, lastFifth - 0.4}) {
         if (t >= pictureSpan.first && t < pictureSpan.second)
             continue;
         const QImage picture = media::frameAt(path, t + 0.001);
         ASSERT_FALSE(picture.isNull()) << "no picture at " << t << " s";
         const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
         const int shown = mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height());
-        EXPECT_EQ(shown, int(std::lround((t - clipSpan.first) * kFps))) << "the exported picture at " << t << " s";
+        EXPECT_EQ(shown, int(std::lround((t - clipStart) * kFps))) << "the exported picture at " << t << " s";
     }
     // The flash and the tone that starts with it stay within a frame.
     int rate = 0;
     const std::vector<float> samples = media::sound(path, &rate);
     const std::vector<double> flashes = media::flashTimes(path, 0);
     const std::vector<double> beeps = media::beepTimes(samples, rate);
-    const double flashAt = clipSpan.first + kFlashFrame / kFps;
+    const double flashAt = clipStart + kFlashFrame / kFps;
     const auto nearest = [](const std::vector<double>& times, double to) {
         double best = 1e9;
         for (double t : times)
@@ -459,5 +685,8 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
     checkViewerDuration(QStringLiteral("three clips were added"));
 
     editOnTheTimeline();
+    inspectUndoAndRedo();
+    playAndSnapshot();
+    saveCloseAndReopen();
     exportAndCheck();
 }

@@ -255,7 +255,7 @@ std::vector<double> flashTimes(const QString& path, double)
         return out;
     const AVStream* stream = input.format->streams[video];
     const double firstStamp = stream->start_time == AV_NOPTS_VALUE ? 0 : seconds(stream->start_time, stream->time_base);
-    bool bright = true;
+    double previous = 255;
     decodeAll(input, video, decoder, [&](AVFrame* frame) {
         // The mean of the luma plane, on a grid.
         double sum = 0;
@@ -265,10 +265,12 @@ std::vector<double> flashTimes(const QString& path, double)
             for (int x = 0; x < frame->width; x += 8, ++n)
                 sum += row[x];
         }
-        const bool now = n && sum / n > 128;
-        if (now && !bright)
+        // A flash is a jump in brightness from one picture to the next, so a
+        // brighter clip (a colour change) still shows where it is.
+        const double mean = n ? sum / n : 0;
+        if (mean > previous + 50)
             out.push_back(seconds(frame->best_effort_timestamp, stream->time_base) - firstStamp);
-        bright = now;
+        previous = mean;
         return true;
     });
     return out;

@@ -40,8 +40,8 @@ std::vector<float> sound(const QString& path, int* sampleRate);
 double toneLevel(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to);
 double rms(const std::vector<float>& samples, int sampleRate, double from, double to);
 
-// Times at which the picture turns bright (its mean over 128 of 255 after
-// being below) and at which the sound starts (its level over 0.05 after
+// Times at which the picture turns bright (its mean luma 50 or more over the
+// picture before's) and at which the sound starts (its level over 0.05 after
 // being below), for flash-and-beep sync checks.
 std::vector<double> flashTimes(const QString& path, double step);
 std::vector<double> beepTimes(const std::vector<float>& samples, int sampleRate);

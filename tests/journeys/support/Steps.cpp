@@ -220,6 +220,11 @@ std::vector<Widget> clipViews(JourneyTest& j, const QString& kind)
     return out;
 }
 
+void clickClip(JourneyTest& j, const Widget& clip)
+{
+    j.click(QPoint(clip.rect().center().x(), clip.rect().top() + 12));
+}
+
 double timecode(const QString& text, double fps)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char(':'));

@@ -47,6 +47,9 @@ struct Row {
 std::vector<Row> trackRows(JourneyTest& j);
 // The clip views on the timeline (every kind), left to right.
 std::vector<Widget> clipViews(JourneyTest& j, const QString& kind = QString());
+// Clicks a clip where a hand does, on its title band (its picture strip
+// takes its own clicks).
+void clickClip(JourneyTest& j, const Widget& clip);
 // Time and x on the timeline, from two labels of its ruler.
 struct TimeScale {
     double x0 = 0, pixelsPerSecond = 0;
