@@ -300,10 +300,14 @@ void GeneralSettingWindow::setType(int type, bool)
 {
     type_ = type;
     settingMenu_->setType(type);
-    for (int i = 0; i < settingViews_.size(); ++i)
-        settingViews_[i]->setVisible(i == type);
-    if (type >= 0 && type < settingViews_.size())
+    // The stack shows the page and hides the others; a page shown by hand first would never be laid out
+    // (the stack sizes the page it shows only as it shows it).
+    if (type >= 0 && type < settingViews_.size()) {
         pages_->setCurrentWidget(settingViews_[type]);
+        return;
+    }
+    for (QWidget* page : std::as_const(settingViews_))
+        page->hide();
 }
 
 void GeneralSettingWindow::loadGeneralSettingViews()

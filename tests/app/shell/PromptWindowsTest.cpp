@@ -146,6 +146,19 @@ TEST(PreferencesWindow, EachStockServicesKeyIsSetOnItsOwnPage)
     entry->menuItemBtn()->click();
     EXPECT_TRUE(window->stockServicesView()->isVisible());
     EXPECT_FALSE(window->fileLocationView()->isVisible());
+    // Every page, once shown, fills the space beside the menu and its fields can be typed into.
+    QApplication::processEvents();
+    EXPECT_GT(window->stockServicesView()->height(), 200);
+    EXPECT_GT(window->stockKeyField(2)->height(), 10);
+    for (int page : {1, 0, 2}) {
+        window->setType(page);
+        QApplication::processEvents();
+        QWidget* shown = page == 0 ? window->generalSettingView() : page == 1 ? window->fileLocationView()
+                                                                          : window->stockServicesView();
+        EXPECT_GT(shown->width(), 300) << page;
+        EXPECT_GT(shown->height(), 200) << page;
+    }
+    EXPECT_GT(window->stockKeyField(2)->height(), 10);
     shoot(window, "preferences-stock-services");
     EXPECT_EQ(window->stockKeyField(1)->text(), QStringLiteral("old-unsplash-id"));
     EXPECT_TRUE(window->stockKeyField(2)->text().isEmpty());
