@@ -82,7 +82,8 @@ QLabel* label(QWidget* parent, int pixelSize, bool bold)
 ThirdSourceHeaderView::ThirdSourceHeaderView(QWidget* parent)
     : QWidget(parent), desBGView_(new QWidget(this)), iconImg_(new QLabel(desBGView_)),
       iconTitleLbl_(label(desBGView_, 13, true)), refreshBtn_(new QToolButton(desBGView_)),
-      refreshLbl_(label(desBGView_, 12, false)), categoryBGView_(new QWidget(this)),
+      refreshLbl_(label(desBGView_, 12, false)), refreshLblBtn_(new QToolButton(desBGView_)),
+      categoryBGView_(new QWidget(this)),
       categorySelImg_(new QWidget(categoryBGView_)), spin_(new QTimer(this))
 {
     categoryBGView_->setAttribute(Qt::WA_StyledBackground);
@@ -96,6 +97,9 @@ ThirdSourceHeaderView::ThirdSourceHeaderView(QWidget* parent)
     refreshBtn_->setIconSize(QSize(14, 14));
     refreshBtn_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(refreshBtn_, &QToolButton::clicked, this, [this] { refreshBtnClicked(); });
+    refreshLblBtn_->setAutoRaise(true);
+    refreshLblBtn_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(refreshLblBtn_, &QToolButton::clicked, this, [this] { refreshBtnClicked(); });
     spin_->setInterval(50);
     connect(spin_, &QTimer::timeout, this, [this] {
         angle_ = std::fmod(angle_ - 18.0, 360.0);
@@ -142,6 +146,8 @@ void ThirdSourceHeaderView::layoutRows()
     iconImg_->setGeometry(20, 11, 18, 18);
     iconTitleLbl_->setGeometry(44, 0, std::max(0, width() - 150), kRowHeight);
     refreshLbl_->setGeometry(width() - 20 - 50, 0, 50, kRowHeight);
+    refreshLblBtn_->setGeometry(refreshLbl_->geometry());
+    refreshLblBtn_->raise();
     refreshBtn_->setGeometry(width() - 20 - 50 - 22, 9, 22, 22);
 }
 
@@ -202,6 +208,7 @@ void ThirdSourceHeaderView::setHiddenRefresh(bool hidden)
 {
     refreshBtn_->setHidden(hidden);
     refreshLbl_->setHidden(hidden);
+    refreshLblBtn_->setHidden(hidden);
 }
 
 void ThirdSourceHeaderView::refreshBtnClicked()

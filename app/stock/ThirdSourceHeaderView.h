@@ -47,6 +47,8 @@ public:
     QLabel* iconTitleLbl() const { return iconTitleLbl_; }
     QLabel* refreshLbl() const { return refreshLbl_; }
     QToolButton* refreshBtn() const { return refreshBtn_; }
+    // The button over the "Refresh" label: the words refresh as the picture does.
+    QToolButton* refreshLblBtn() const { return refreshLblBtn_; }
     const QList<SelectItemView*>& options() const { return options_; }
     QWidget* categorySelImg() const { return categorySelImg_; }
     void refreshBtnClicked();
@@ -65,6 +67,7 @@ private:
     QLabel* iconTitleLbl_;
     QToolButton* refreshBtn_;
     QLabel* refreshLbl_;
+    QToolButton* refreshLblBtn_;
     QWidget* categoryBGView_;
     QWidget* categorySelImg_;
     QList<SelectItemView*> options_;

@@ -304,6 +304,17 @@ TEST_F(StockBrowser, HeaderRowsAndOptionsByServiceAndList)
     browser->headerView()->setSourceMediaType(3);
     EXPECT_EQ(titles(), (QStringList{"Picture", "Video"}));
     EXPECT_EQ(browser->headerView()->categorySelImg()->geometry(), bar);
+
+    // The "Refresh" words refresh as the picture beside them does: a click on either asks the service again.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
+    for (QToolButton* control : {browser->headerView()->refreshLblBtn(), browser->headerView()->refreshBtn()}) {
+        ASSERT_TRUE(control->geometry().intersects(browser->headerView()->refreshLbl()->geometry()) ||
+                    control == browser->headerView()->refreshBtn());
+        stub.clearRequests();
+        control->click();
+        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").contains(QStringLiteral("1")); }, 5));
+        testsupport::pumpMainUntil([&] { return !browser->isLoading() && !browser->isLoadingMore(); }, 5);
+    }
 }
 
 TEST_F(StockBrowser, ATileDownloadsWithProgressAndJoinsTheDownloadList)
