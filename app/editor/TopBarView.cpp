@@ -7,6 +7,7 @@
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -66,6 +67,18 @@ TopBarView::TopBarView(QWidget* parent) : BaseView(parent)
         const int type = i + 1;
         connect(button, &QPushButton::clicked, this, [this, type] { tabClicked(type); });
     }
+    // Drags only pass over the bar: it takes none, but a rest over a tab opens it.
+    setAcceptDrops(true);
+    springTimer_ = new QTimer(this);
+    springTimer_->setSingleShot(true);
+    springTimer_->setInterval(kSpringDelayMs);
+    connect(springTimer_, &QTimer::timeout, this, [this] {
+        if (springType_ == 0 || springType_ == sourceType_)
+            return;
+        setSourceType(springType_);
+        if (sourceHander)
+            sourceHander(springType_, false);
+    });
     colorLineView_ = new QWidget(this);
     colorLineView_->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
                                       .arg(colorText(SystemColorManager::systemColorManager().mainColor())));
@@ -292,6 +305,42 @@ void TopBarView::refreshGuideDots()
     const APPGuideManager& guides = APPGuideManager::manager();
     for (int i = 0; i < 3; ++i)
         tipDots_[i]->setVisible(kGuideKeys[i] && !guides.guideForKey(QString::fromLatin1(kGuideKeys[i])));
+}
+
+void TopBarView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Every drag is followed; none is dropped here.
+    event->accept();
+    dragMoveEvent(event);
+}
+
+void TopBarView::dragMoveEvent(QDragMoveEvent* event)
+{
+    int over = 0;
+    for (int i = 0; i < 3; ++i)
+        if (tabButtons_[i]->geometry().contains(event->position().toPoint()))
+            over = i + 1;
+    if (over != springType_) {
+        springType_ = over;
+        springTimer_->stop();
+        if (over != 0 && over != sourceType_)
+            springTimer_->start();
+    }
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void TopBarView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    springType_ = 0;
+    springTimer_->stop();
+}
+
+void TopBarView::dropEvent(QDropEvent* event)
+{
+    springType_ = 0;
+    springTimer_->stop();
+    event->ignore();
 }
 
 void TopBarView::tabClicked(int type)

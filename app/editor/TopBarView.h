@@ -3,7 +3,9 @@
 // side panel ("Media", "Resources", "Effects"), the project's aspect pop-up,
 // the "Viewer" switch that opens and closes the inspector, and the export
 // button. It decides nothing: it shows the state the editor sets and reports
-// every action through the editor's handlers.
+// every action through the editor's handlers. Something dragged and held
+// over a tab a moment opens that tab, so a drag can go on into its panel (a
+// stock tile into the media bin).
 
 #include "uikit/BaseView.h"
 
@@ -14,6 +16,7 @@
 class BasePopView;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 class TopBarView : public BaseView {
     Q_OBJECT
@@ -68,8 +71,15 @@ public:
     QPushButton* checkBtn() const { return checkBtn_; }
     QPushButton* exportBtn() const { return exportBtn_; }
 
+    // How long a drag rests over a tab before the tab opens (ms).
+    static constexpr int kSpringDelayMs = 500;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void layoutParts();
@@ -92,4 +102,7 @@ private:
     QPushButton* exportBtn_ = nullptr;
     QLabel* exportImg_ = nullptr;
     QLabel* exportField_ = nullptr;
+    // The tab a drag rests over, and the wait before it opens.
+    int springType_ = 0;
+    QTimer* springTimer_ = nullptr;
 };

@@ -33,6 +33,7 @@
 #include "uikit/SystemFontManager.h"
 #include "uikit/TLAlertView.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QAbstractItemView>
@@ -117,6 +118,8 @@ public:
             if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
                 view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         setLabelText(QFileDialog::Accept, mediaText(QStringLiteral("Import")));
+        // Qt's own words of the file kind, not the folder kind's "Directory:".
+        setLabelText(QFileDialog::FileName, QCoreApplication::translate("QFileDialog", "File &name:"));
     }
 
     void accept() override

@@ -4,8 +4,12 @@
 #include "editor/TopBarView.h"
 
 #include "uikit/BasePopView.h"
+#include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,41 @@ TEST(TopBarView, TabsReportAndCloseWhenClickedOpen)
     EXPECT_EQ(bar.sourceType(), 0);
     EXPECT_FALSE(bar.colorLineView()->isVisibleTo(&bar));
     EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{3, true}, {0, true}}));
+}
+
+TEST(TopBarView, ADragRestingOverATabOpensItAndOnePassingOverDoesNot)
+{
+    TopBarView bar;
+    bar.resize(1300, TopBarView::kHeight);
+    bar.setSourceType(2);
+    std::vector<std::pair<int, bool>> reports;
+    bar.sourceHander = [&](int type, bool clicked) { reports.emplace_back(type, clicked); };
+    QMimeData payload;
+    payload.setText(QStringLiteral("{}"));
+    const auto send = [&](QEvent::Type type, int tab) {
+        const QPoint at = bar.tabButton(tab)->geometry().center();
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent event(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&bar, &event);
+            return event.dropAction();
+        }
+        QDragMoveEvent event(at, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &event);
+        return event.dropAction();
+    };
+    // Over Effects, then on to Media before the wait is out: only Media opens.
+    send(QEvent::DragEnter, 3);
+    EXPECT_EQ(send(QEvent::DragMove, 1), Qt::IgnoreAction) << "the bar takes no drop";
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !reports.empty(); }, 5));
+    EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{1, false}}));
+    EXPECT_EQ(bar.sourceType(), 1);
+    // Resting over the open tab, or passing over another and leaving, opens nothing.
+    send(QEvent::DragMove, 3);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&bar, &leave);
+    testsupport::pumpMainFor(2 * TopBarView::kSpringDelayMs / 1000.0);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(bar.sourceType(), 1);
 }
 
 TEST(TopBarView, AspectPopUpOffersSixShapesAndSelectsNoneForOthers)
