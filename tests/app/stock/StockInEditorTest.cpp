@@ -60,6 +60,18 @@ void save(QWidget* widget, const QString& name)
         widget->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
 }
 
+// An editor window on the project, shown, with no undo steps from before.
+EditViewController* openEditor(const std::shared_ptr<VEProject>& project)
+{
+    VEUndoRedoManager::shareInstance().clearActions();
+    auto* controller = new EditViewController;
+    controller->setProject(project);
+    controller->editWindow()->resize(1400, 900);
+    controller->editWindow()->show();
+    testsupport::pumpMainFor(0.3);
+    return controller;
+}
+
 // The editor's part of the Resources pane's stock reports, as the editor answers them.
 struct StockAdds : LibrarySourceListViewDelegate {
     std::vector<ResourceDragModel> added;
@@ -100,12 +112,7 @@ TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
 
     auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Stock"));
     ASSERT_TRUE(project);
-    VEUndoRedoManager::shareInstance().clearActions();
-    QPointer<EditViewController> controller = new EditViewController;
-    controller->setProject(project);
-    controller->editWindow()->resize(1400, 900);
-    controller->editWindow()->show();
-    testsupport::pumpMainFor(0.3);
+    QPointer<EditViewController> controller = openEditor(project);
 
     // The Resources tab, on the photo-and-video service.
     controller->setSourceType(2);
@@ -218,12 +225,7 @@ TEST(StockInEditor, TheAddButtonAndADropOnTheBinBringAStockItemIntoTheMediaBin)
     pexels.searchDatas.clear();
     auto project = EditorProjectManager::manager().zip_CreateProjectWithName(QStringLiteral("Stock to bin"));
     ASSERT_TRUE(project);
-    VEUndoRedoManager::shareInstance().clearActions();
-    QPointer<EditViewController> controller = new EditViewController;
-    controller->setProject(project);
-    controller->editWindow()->resize(1400, 900);
-    controller->editWindow()->show();
-    testsupport::pumpMainFor(0.3);
+    QPointer<EditViewController> controller = openEditor(project);
     controller->setSourceType(1); // the bin, with its folder
     testsupport::pumpMainFor(0.2);
     MediaListView* bin = controller->mediaListView();
