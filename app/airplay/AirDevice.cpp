@@ -16,7 +16,7 @@ namespace airplay {
 
 namespace {
 
-const char* const kLog = "airplay";
+const char* const kDeviceLog = "airplay";
 
 const QString kPublicMethods = QStringLiteral(
     "ANNOUNCE, SETUP, PLAY, DESCRIBE, REDIRECT, RECORD, PAUSE, FLUSH, TEARDOWN, OPTIONS, GET_PARAMETER, "
@@ -187,7 +187,7 @@ void AirDevice::answerPairVerify(const AirRequest& request)
         return;
     }
     if (!m_rsaTools->pairVerifyStep2(body)) {
-        foundation::log(kLog, QStringLiteral("pair-verify failed: the sender's signature does not match"));
+        foundation::log(kDeviceLog, QStringLiteral("pair-verify failed: the sender's signature does not match"));
         refuse(AirData::kAuthorizationRequired, request);
         return;
     }
@@ -201,7 +201,7 @@ void AirDevice::handleSideEffects(const AirRequest& request, const QString& head
     if (head.startsWith(QStringLiteral("POST /play"))) {
         // The address is a sender's text: it is passed on as text and never fetched here.
         const QString location = request.infos().value(QStringLiteral("Content-Location"));
-        foundation::log(kLog, QStringLiteral("play request for %1").arg(location));
+        foundation::log(kDeviceLog, QStringLiteral("play request for %1").arg(location));
         if (location.size() > 4)
             foundation::NotificationCenter::defaultCenter().post(
                 QStringLiteral("kUserNotiPlay"), std::any(), {{QStringLiteral("url"), location}});
@@ -210,11 +210,11 @@ void AirDevice::handleSideEffects(const AirRequest& request, const QString& head
         line.remove(QStringLiteral(" HTTP/1.1"));
         const auto query = dictionaryWithUrlString(line);
         if (head.startsWith(QStringLiteral("POST /rate")))
-            foundation::log(kLog, query && query->value(QStringLiteral("value")).toFloat() == 1.0f
+            foundation::log(kDeviceLog, query && query->value(QStringLiteral("value")).toFloat() == 1.0f
                     ? QStringLiteral("playing")
                     : QStringLiteral("paused"));
         else if (query)
-            foundation::log(kLog, QStringLiteral("dict position is %1").arg(query->value(QStringLiteral("position")).toString()));
+            foundation::log(kDeviceLog, QStringLiteral("dict position is %1").arg(query->value(QStringLiteral("position")).toString()));
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 const QString kID = QStringLiteral("kMediaSourceIDKey");
 const QString kFilePath = QStringLiteral("kMediaSourceFilePathKey");
-const QString kFolderID = QStringLiteral("kMediaSourceFolderIDKey");
+const QString kMediaFolderID = QStringLiteral("kMediaSourceFolderIDKey");
 const QString kFileName = QStringLiteral("kMediaSourceFileNameKey");
 const QString kType = QStringLiteral("kMediaSourceVideoTypeKey");
 const QString kIsCollected = QStringLiteral("kMediaSourceIsCollectedKey");
@@ -102,7 +102,7 @@ std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& di
     item->originalFilePath = dictionary.value(kOriginalFilePath).toString();
     item->video_Code = dictionary.value(kVideoCode).toString();
     item->modifyDateStr = dictionary.value(kModifyDate).toString();
-    item->folderID = dictionary.value(kFolderID).toString();
+    item->folderID = dictionary.value(kMediaFolderID).toString();
     item->fileName = dictionary.value(kFileName).toString();
     item->sourceType = dictionary.value(kType).toInt();
     item->isCollected = truthOfText(dictionary.value(kIsCollected).toString());
@@ -126,7 +126,7 @@ QVariantMap TLMediaSource::savedInfo() const
     dictionary.insert(kVideoCode, video_Code);
     dictionary.insert(kModifyDate, modifyDateStr);
     dictionary.insert(kFilePath, filePath);
-    dictionary.insert(kFolderID, folderID);
+    dictionary.insert(kMediaFolderID, folderID);
     dictionary.insert(kFileName, fileName);
     dictionary.insert(kType, sourceType);
     dictionary.insert(kIsCollected, isCollected ? QStringLiteral("YES") : QStringLiteral("NO"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString localized(const char* key)
+QString alertText(const char* key)
 {
     return GeneralSettings::defaults().localizedString(QString::fromUtf8(key));
 }
@@ -128,11 +128,11 @@ void ImportMediaAlertWindow::matchBtnClicked()
 
 void ImportMediaAlertWindow::updateLanguage()
 {
-    m_titleLbl->setText(localized("Do you want to change the project's settings to match this media?"));
+    m_titleLbl->setText(alertText("Do you want to change the project's settings to match this media?"));
     m_messageLbl->setText(
-        localized("The resolution or frame rate of this media does not match the settings of this project."));
-    m_keepSettingLbl->setText(localized("Keep Project Settings"));
-    m_matchMediaLbl->setText(localized("Match to Media"));
+        alertText("The resolution or frame rate of this media does not match the settings of this project."));
+    m_keepSettingLbl->setText(alertText("Keep Project Settings"));
+    m_matchMediaLbl->setText(alertText("Match to Media"));
     QPointer<ImportMediaAlertWindow> self(this);
     QTimer::singleShot(100, this, [self] {
         if (self && self->m_height)
