@@ -11,43 +11,18 @@
 
 #include "Core/Render/VEMediaDecoder.h"
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <QFile>
-
-#include <sys/resource.h>
-#include <time.h>
-
 #include <cstdio>
 
-namespace {
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-double childrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
-} // namespace
+using benchprocess::processCpuSeconds;
+using benchprocess::childrenCpuSeconds;
+using benchprocess::loadAverage;
 
 int main(int argc, char** argv)
 {

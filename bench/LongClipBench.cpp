@@ -28,6 +28,7 @@
 #include "platform/media/Player.h"
 
 #include "BusyLoad.h"
+#include "BenchProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,12 +36,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,40 +45,15 @@
 #include <memory>
 #include <vector>
 
+using benchprocess::processCpuSeconds;
+using benchprocess::childrenCpuSeconds;
+using benchprocess::loadAverage;
+using benchprocess::runFFmpeg;
+
 namespace {
 
 constexpr int kFps = 25;
 constexpr int kKeyInterval = 250; // frames: 10 s
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-double childrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
-bool runFFmpeg(const QString& ffmpeg, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(ffmpeg, QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // The clip of that size and length, made once.
 QString clipOf(const QString& ffmpeg, int w, int h, int seconds)

@@ -16,14 +16,15 @@
 //
 // Last line: projects=N runs=R start_ms=S bare_ms=B ratio=S/B loadavg=L
 
-#include "projects/EditorProjectManager.h"
 #include "shell/GeneralSettings.h"
+
+#include "BenchProcess.h"
+#include "ProjectIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -41,6 +42,8 @@
 
 extern char** environ;
 
+using benchprocess::loadAverage;
+
 namespace {
 
 double nowMs()
@@ -54,14 +57,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 // The XDG folders of a home, as the programs are given them.
@@ -95,27 +90,7 @@ void fillStore(const QString& home, int count)
     const QString packages = home + QStringLiteral("/Projects");
     QDir().mkpath(packages);
     GeneralSettings::defaults().setDefaultProjectPath(packages);
-    auto& store = EditorProjectManager::manager();
-    store.N_Version_ProjectsInfo().clear();
-    store.temp_ProjectsInfo().clear();
-    QImage thumbnail(320, 180, QImage::Format_RGB32);
-    for (int i = 0; i < count; ++i) {
-        auto record = std::make_shared<ProjectInfo_ZipModel>();
-        record->projectID = QString::number(2000000000000LL + i);
-        record->projectName = QStringLiteral("Project %1").arg(i);
-        record->zipPath = packages + QStringLiteral("/Project %1.tvpj").arg(i);
-        record->modifyTime = 1700000000 + i;
-        record->duration = 10 + i % 50;
-        QFile package(record->zipPath);
-        if (package.open(QIODevice::WriteOnly))
-            package.write("PK");
-        thumbnail.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-        thumbnail.save(store.projectThumbImgPath() + QLatin1Char('/') + record->projectID + QStringLiteral(".png"));
-        store.N_Version_ProjectsInfo().push_back(record);
-        if (i < 10)
-            store.temp_ProjectsInfo().push_back(record);
-    }
-    store.save();
+    benchindex::fillStore(count, packages, true);
 }
 
 // Starts the program and waits until a window of the root is mapped; ms from

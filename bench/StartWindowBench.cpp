@@ -32,6 +32,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+#include "ProjectIndex.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -138,32 +140,6 @@ struct Series {
     }
 };
 
-void fillStore(int count, const QString& packages, bool thumbnails)
-{
-    auto& store = EditorProjectManager::manager();
-    store.N_Version_ProjectsInfo().clear();
-    store.temp_ProjectsInfo().clear();
-    QImage thumbnail(320, 180, QImage::Format_RGB32);
-    for (int i = 0; i < count; ++i) {
-        auto record = std::make_shared<ProjectInfo_ZipModel>();
-        record->projectID = QString::number(2000000000000LL + i);
-        record->projectName = QStringLiteral("Project %1").arg(i);
-        record->zipPath = packages + QStringLiteral("/Project %1.tvpj").arg(i);
-        record->modifyTime = 1700000000 + i;
-        record->duration = 10 + i % 50;
-        QFile package(record->zipPath);
-        if (package.open(QIODevice::WriteOnly))
-            package.write("PK");
-        thumbnail.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-        if (thumbnails)
-            thumbnail.save(store.projectThumbImgPath() + QLatin1Char('/') + record->projectID + QStringLiteral(".png"));
-        store.N_Version_ProjectsInfo().push_back(record);
-        if (i < 10)
-            store.temp_ProjectsInfo().push_back(record);
-    }
-    store.save();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,7 +175,7 @@ int main(int argc, char** argv)
     const QString packages = home.path() + QStringLiteral("/Projects");
     QDir().mkpath(packages);
     GeneralSettings::defaults().setDefaultProjectPath(packages);
-    fillStore(projects, packages, thumbnails);
+    benchindex::fillStore(projects, packages, thumbnails);
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     if (list)
         foundation::UserDefaults::standardUserDefaults().setObject(QStringLiteral("NO"), ProjectsView::kShowModeKey);

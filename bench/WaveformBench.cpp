@@ -13,12 +13,13 @@
 
 #include "timeline/WaveformCache.h"
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -28,6 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using benchprocess::loadAverage;
+using benchprocess::runFFmpeg;
+
 namespace {
 
 double peakResidentMb(int who)
@@ -35,24 +39,6 @@ double peakResidentMb(int who)
     rusage usage{};
     getrusage(who, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
-bool runFFmpeg(const QString& ffmpeg, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(ffmpeg, QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                                      QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")}
-                              + arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace

@@ -106,6 +106,23 @@ protected:
         return mark;
     }
 
+    // A video clip of the file over the whole canvas from `start` for `length` on track 0; none when refused.
+    std::shared_ptr<VESource> addVideoClip(const QString& path, double start, double length)
+    {
+        auto clip = VESource::sourceWithFilePath(path);
+        if (!clip)
+            return nullptr;
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+        clip->setDuration(length);
+        if (!project->addSource(clip, start, 0, VEProject::kHandleTypeOverwrite, nullptr))
+            return nullptr;
+        clip->setStartTime(start);
+        clip->setDuration(length);
+        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
+        return clip;
+    }
+
     std::shared_ptr<VEMetalImageOutput> endNode()
     {
         auto node = VEMetalImageOutput::create<VEMetalImageOutput>();
@@ -516,17 +533,7 @@ TEST_F(ProjectRenderTest, TheSourcesAreReadyOnceTheFirstClipsShowTheirPictures)
     o.videoCodec = mediafixture::VideoCodec::H264;
     const QString path = mediafixture::make("ready", "mp4", o);
     ASSERT_FALSE(path.isEmpty());
-    auto clip = VESource::sourceWithFilePath(path);
-    ASSERT_TRUE(clip);
-    {
-        VEProject::EditLock edit(*project);
-        clip->setProject(project);
-        clip->setDuration(1.2);
-        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
-        clip->setStartTime(0);
-        clip->setDuration(1.2);
-        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
-    }
+    ASSERT_TRUE(addVideoClip(path, 0, 1.2));
     auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
     std::atomic<int> calls{0};
     std::atomic<bool> showing{false};
@@ -560,17 +567,8 @@ TEST_F(ProjectRenderTest, ScrubAndExportFramesWaitForClipsThatHaveShownNothingYe
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
     const int cut = 5; // frames
-    for (const auto& [path, start, length] : {std::tuple{first, 0.0, cut / 25.0}, std::tuple{second, cut / 25.0, 0.8}}) {
-        auto clip = VESource::sourceWithFilePath(path);
-        ASSERT_TRUE(clip);
-        VEProject::EditLock edit(*project);
-        clip->setProject(project);
-        clip->setDuration(length);
-        ASSERT_TRUE(project->addSource(clip, start, 0, VEProject::kHandleTypeOverwrite, nullptr));
-        clip->setStartTime(start);
-        clip->setDuration(length);
-        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
-    }
+    for (const auto& [path, start, length] : {std::tuple{first, 0.0, cut / 25.0}, std::tuple{second, cut / 25.0, 0.8}})
+        ASSERT_TRUE(addVideoClip(path, start, length));
     {
         auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
         CompletionWaiter scrub;
@@ -607,17 +605,7 @@ TEST_F(ProjectRenderTest, ExportFramesPastHalfAMinuteShowTheClipFrameOfTheirOwnT
     o.videoCodec = mediafixture::VideoCodec::H264;
     const QString path = mediafixture::make("long", "mp4", o);
     ASSERT_FALSE(path.isEmpty());
-    auto clip = VESource::sourceWithFilePath(path);
-    ASSERT_TRUE(clip);
-    {
-        VEProject::EditLock edit(*project);
-        clip->setProject(project);
-        clip->setDuration(33.6);
-        ASSERT_TRUE(project->addSource(clip, 0, 0, VEProject::kHandleTypeOverwrite, nullptr));
-        clip->setStartTime(0);
-        clip->setDuration(33.6);
-        clip->setBaseFrame(QRectF(QPointF(0, 0), kCanvas));
-    }
+    ASSERT_TRUE(addVideoClip(path, 0, 33.6));
     auto render = VEProjectRender::renderForProject(project, endNode(), kCanvas);
     render->setFps(25);
     // 32.44 s and 32.6 s among them, both held a hair early in single precision.

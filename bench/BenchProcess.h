@@ -1,0 +1,53 @@
+#pragma once
+// What the benches measure a side's run by: the processor time of this
+// process and of its waited-for children, the machine's load, and ffmpeg run
+// quietly as a peer.
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace benchprocess {
+
+// The processor time of the whole process so far, every thread, in seconds.
+inline double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The processor time of the waited-for children so far, in seconds.
+inline double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The load average of the last minute, as the machine reports it.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+// Runs ffmpeg with `arguments` (no questions, errors only, outputs
+// overwritten) and waits for it; true when it ended well.
+inline bool runFFmpeg(const QString& ffmpeg, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(ffmpeg, QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                                      QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")}
+                              + arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace benchprocess
