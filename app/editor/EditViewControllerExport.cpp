@@ -249,11 +249,12 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
 
     auto& manager = ExportManager::defaultManager();
     manager.beginExportWithItem(item);
-    manager.exportProgressHandler = [self, settings, extension](const std::shared_ptr<ExportItem>&, float fraction) {
+    manager.exportProgressHandler = [self, settings, extension](const std::shared_ptr<ExportItem>& job, float fraction) {
         if (!self || !self->progressWindow_)
             return;
         self->progressWindow_->setExportFileName(QStringLiteral("%1.%2").arg(settings->exportFileName, extension));
         self->progressWindow_->setExportProgress(fraction);
+        self->progressWindow_->setRemainingTime(job ? job->remainingTime : 0.0f);
     };
     manager.exportFinished = [self, done] {
         if (!self)

@@ -82,10 +82,13 @@ QString ExportManager::safeFileName(const QString& name)
     return out;
 }
 
-std::optional<QSizeF> ExportManager::encodedSize(const QSizeF& size)
+std::optional<QSizeF> ExportManager::encodedSize(const QSizeF& size, bool hasPicture)
 {
+    // A file of sound alone has no picture to size. A picture without a
+    // size is refused with the message of a size with a side of no pixels:
+    // a stand-in size would be a picture of some other shape than the project's.
     if (size.width() == 0 && size.height() == 0)
-        return QSizeF(1024, 768);
+        return hasPicture ? std::nullopt : std::optional<QSizeF>(QSizeF(1024, 768));
     const auto even = [](double side) -> std::optional<double> {
         if (!std::isfinite(side) || side < 1)
             return std::nullopt;
@@ -142,7 +145,8 @@ void ExportManager::beginExportWithItem(const std::shared_ptr<ExportItem>& item)
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_currentExportPath = path;
 
-    const std::optional<QSizeF> size = encodedSize(params->videoSize);
+    const bool hasPicture = !VEConvertManager::defaultManager()->videoExtension(params->videoFormart).isEmpty();
+    const std::optional<QSizeF> size = encodedSize(params->videoSize, hasPicture);
     if (folder.isEmpty() || !foundation::isPathInside(path, folder) || !size) {
         const QString message =
             !size ? lt("The export size %1 × %2 has a side without pixels. Choose another resolution.")
@@ -207,9 +211,14 @@ void ExportManager::cancelExportWithItem(const std::shared_ptr<ExportItem>& item
 {
     if (!item)
         return;
-    if (auto engine = item->videoExport())
+    bool landed = false;
+    if (auto engine = item->videoExport()) {
         engine->cancel();
-    if (const auto settings = settingsOf(*item); settings && item->outputParams()) {
+        landed = engine->hasLanded();
+    }
+    // A cancel that comes after the file was put in place (the user's click
+    // on its way while the export ended) leaves the finished file.
+    if (const auto settings = settingsOf(*item); !landed && settings && item->outputParams()) {
         const QString extension = extensionForFormat(item->outputParams()->videoFormart);
         QString name = safeFileName(settings->exportFileName);
         if (!extension.isEmpty())

@@ -21,7 +21,8 @@ public:
     static ExportManager& defaultManager();
 
     void beginExportWithItem(const std::shared_ptr<ExportItem>& item);
-    // Stops the job and deletes what it wrote under its name.
+    // Stops the job and deletes what it wrote under its name, unless the
+    // file was complete and in place before the cancel came.
     void cancelExportWithItem(const std::shared_ptr<ExportItem>& item);
 
     // `wanted`, or the first "base<sep>k.ext" (k = 1, 2, ...) that `taken`
@@ -35,10 +36,10 @@ public:
     // The export name as one file-name component: separators and NULs become
     // "-", and a name left empty, "." or ".." becomes "Untitled".
     static QString safeFileName(const QString& name);
-    // The size handed to the encoder: 0 x 0 stands for 1024 x 768; each side
-    // rounded to an even whole number (at least 2); nothing when one side is
-    // zero, negative or not a number.
-    static std::optional<QSizeF> encodedSize(const QSizeF& size);
+    // The size handed to the encoder: each side rounded to an even whole
+    // number (at least 2); nothing when a side is zero, negative or not a
+    // number. 0 x 0 stands for 1024 x 768 for a file of sound alone.
+    static std::optional<QSizeF> encodedSize(const QSizeF& size, bool hasPicture = true);
     // The extension of a container or, failing that, of an audio format.
     static QString extensionForFormat(const QString& format);
 

@@ -302,10 +302,12 @@ QSizeF ExportParamsManager::fetchVideoSizeWithWidth(double x, qint64 ratioType, 
     switch (ratioType) {
     case 0:
     case 12: {
-        const QSizeF custom = project.aspectRatio() ? project.aspectRatio()->customVideoSize() : QSizeF();
-        if (!(custom.width() > 0) || !(custom.height() > 0))
-            return QSizeF(0, 0); // no shape to follow: refused later with a message
-        return QSizeF(x, x * custom.height() / custom.width());
+        // Without a custom size the shape is the canvas's own (a project
+        // always has one).
+        QSizeF shape = project.aspectRatio() ? project.aspectRatio()->customVideoSize() : QSizeF();
+        if (!(shape.width() > 0) || !(shape.height() > 0))
+            shape = project.videoSize();
+        return QSizeF(x, x * shape.height() / shape.width());
     }
     case 2: return QSizeF(x / 9 * 16, x);
     case 3: return QSizeF(x, x / 9 * 16);

@@ -45,6 +45,10 @@ ExportProgressWindow::ExportProgressWindow(QWidget* parent) : BaseWindow(parent)
     m_percent = new QLabel(contentView());
     m_percent->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222); background: transparent;"));
     m_percent->setGeometry(kLeft, 62, int(kBarWidth), 20);
+    m_remaining = new QLabel(contentView());
+    m_remaining->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222); background: transparent;"));
+    m_remaining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_remaining->setGeometry(kLeft, 62, int(kBarWidth), 20);
 
     // The pause button of the layout is styled only; an export cannot pause.
     m_suspendBtn = new QPushButton(contentView());
@@ -80,6 +84,21 @@ void ExportProgressWindow::setExportProgress(float progress)
     m_bar->setGeometry(m_bar->x(), m_bar->y(), int(std::lround(width)), m_bar->height());
 }
 
+void ExportProgressWindow::setRemainingTime(float seconds)
+{
+    m_remainingSeconds = seconds;
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        m_remaining->clear();
+        return;
+    }
+    const qint64 whole = std::llround(seconds);
+    const QString clock = QStringLiteral("%1:%2:%3")
+                              .arg(whole / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(whole % 60, 2, 10, QLatin1Char('0'));
+    m_remaining->setText(GeneralSettings::defaults().localizedString(QStringLiteral("Time remaining: %1")).arg(clock));
+}
+
 void ExportProgressWindow::setExportFileName(const QString& name)
 {
     m_fileName = name;
@@ -92,6 +111,7 @@ void ExportProgressWindow::updateLanguage()
     setTitle(settings.localizedString(QStringLiteral("Progress")));
     m_status->setText(QStringLiteral("%1 %2").arg(m_fileName, settings.localizedString(QStringLiteral("Exporting..."))));
     m_cancelBtn->setText(settings.localizedString(QStringLiteral("Cancel")));
+    setRemainingTime(m_remainingSeconds);
 }
 
 void ExportProgressWindow::cancelAction()

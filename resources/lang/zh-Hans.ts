@@ -672,6 +672,10 @@
         <translation>进度</translation>
     </message>
     <message>
+        <source>Time remaining: %1</source>
+        <translation>剩余时间：%1</translation>
+    </message>
+    <message>
         <source>Exporting...</source>
         <translation>正在导出…</translation>
     </message>

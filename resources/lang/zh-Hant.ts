@@ -672,6 +672,10 @@
         <translation>進度</translation>
     </message>
     <message>
+        <source>Time remaining: %1</source>
+        <translation>剩餘時間：%1</translation>
+    </message>
+    <message>
         <source>Exporting...</source>
         <translation>正在輸出…</translation>
     </message>

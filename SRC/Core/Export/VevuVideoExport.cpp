@@ -592,8 +592,10 @@ void VevuVideoExport::runLoop()
         const double started = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
         m_assetWrite->finishSessionWithHander(
             [self, started](const QString& path, const QString& error) {
+                // A cancel that came while the tracks were joined: the join
+                // may have made the file again after the cancel removed it.
                 if (self->m_isCancel)
-                    return;
+                    return self->removeOutput();
                 foundation::log("VevuVideoExport",
                                 QStringLiteral("结束编码(%1):%2")
                                     .arg(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - started, 0, 'f', 6)
@@ -948,11 +950,24 @@ void VevuVideoExport::callCompletion(bool finished, const QVariantMap& error, bo
     }
 }
 
+bool VevuVideoExport::hasLanded() const
+{
+    std::lock_guard landing(m_landingMutex);
+    return m_landed;
+}
+
 void VevuVideoExport::finishOnSuccess()
 {
-    if (m_isCancel)
-        return;
-    if (!media::moveIntoPlace(m_partialPath, m_outputPath)) {
+    bool moved = false;
+    {
+        // A cancel reads the outcome under the same lock once its flag is
+        // set: the file is in place, or it is not and never will be.
+        std::lock_guard landing(m_landingMutex);
+        if (m_isCancel)
+            return;
+        moved = m_landed = media::moveIntoPlace(m_partialPath, m_outputPath);
+    }
+    if (!moved) {
         removeOutput();
         return finishWithError(QStringLiteral("vadadIRE"), QStringLiteral("the file cannot be put in place"));
     }

@@ -121,6 +121,9 @@ public:
     // Stops the export before anything more is written, removes what it wrote
     // and calls the completion (NO, "stop export") on this thread, once.
     void cancel();
+    // The finished file is in place at the destination (a cancel that comes
+    // later leaves it there).
+    bool hasLanded() const;
 
     // ---- Properties -------------------------------------------------------------------
     std::shared_ptr<VEProject> project() const { return m_project; }
@@ -268,6 +271,8 @@ private:
     CompletedHandler m_completedHandler;
     std::mutex m_completionMutex;
     bool m_completed = false;
+    mutable std::mutex m_landingMutex; // the move into place, against a cancel
+    bool m_landed = false;
     float m_previousProgress = 0;
     float m_lastReported = 0;
     QDateTime m_startDecodeTime;

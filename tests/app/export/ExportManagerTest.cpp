@@ -3,6 +3,7 @@
 // project that finish, fail with a message or are cancelled without a trace.
 #include "export/ExportManager.h"
 
+#include "Core/Export/VevuVideoExport.h"
 #include "Core/Project/VEProject.h"
 #include "ExportTestProject.h"
 #include "export/EditorExportParams.h"
@@ -11,9 +12,12 @@
 #include "shell/GeneralSettings.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <algorithm>
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +115,7 @@ TEST(ExportNames, TheNameIsOneComponentAndTheSizeEvenOrRefused)
     struct Size {
         QSizeF in;
         std::optional<QSizeF> out;
-    } sizes[] = {{{0, 0}, QSizeF(1024, 768)},
+    } sizes[] = {{{0, 0}, std::nullopt},
                  {{480.0 / 9 * 16, 480}, QSizeF(854, 480)},
                  {{1279, 721}, QSizeF(1280, 722)},
                  {{1, 1}, QSizeF(2, 2)},
@@ -121,6 +125,8 @@ TEST(ExportNames, TheNameIsOneComponentAndTheSizeEvenOrRefused)
                  {{qInf(), 720}, std::nullopt}};
     for (const auto& s : sizes)
         EXPECT_EQ(ExportManager::encodedSize(s.in), s.out) << s.in.width() << "x" << s.in.height();
+    // A file of sound alone takes no picture size.
+    EXPECT_EQ(ExportManager::encodedSize(QSizeF(0, 0), false), QSizeF(1024, 768));
     EXPECT_EQ(ExportManager::extensionForFormat("WavPack"), "wv");
     EXPECT_EQ(ExportManager::extensionForFormat("MKV"), "mkv");
 }
@@ -212,4 +218,40 @@ TEST(ExportDriver, ACancelRightAfterTheStartLeavesNoFileAndCallsNoHandler)
     EXPECT_EQ(run->finished, 0);
     EXPECT_EQ(run->failed, 0);
     EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(",").toStdString();
+}
+
+// A picture export whose size could not be worked out (0 x 0) is refused
+// with a message rather than written at a stand-in size of another shape.
+TEST(ExportDriver, APictureWithoutASizeFailsWithAMessage)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("nosize"));
+    auto run = start(project, folder, "Shapeless", mp4(QSizeF(0, 0)));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ended(*run); }, 30));
+    EXPECT_EQ(run->failed, 1);
+    EXPECT_TRUE(run->message.contains("0 × 0")) << run->message.toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// A cancel that comes once the file is complete and in place (the click on
+// its way while the export ended) leaves the finished file where it is.
+TEST(ExportDriver, ACancelAfterTheFileLandedKeepsIt)
+{
+    auto project = exporttestproject::oneSecondProject();
+    ASSERT_TRUE(project);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("landed"));
+    auto run = start(project, folder, "Kept", mp4(QSizeF(320, 180)));
+    // The main queue is not run meanwhile, so the end is not yet relayed
+    // when the cancel comes (the export's own steps wait at most a second for it).
+    const auto engine = run->item->videoExport();
+    QDeadlineTimer deadline(120000);
+    while (!engine->hasLanded() && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(engine->hasLanded());
+    ExportManager::defaultManager().cancelExportWithItem(run->item);
+    testsupport::pumpMainFor(0.3);
+    EXPECT_EQ(run->finished, 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Kept.mp4"});
+    EXPECT_NEAR(exporttestproject::probe(folder + "/Kept.mp4").duration, 1.0, 0.1);
 }

@@ -31,12 +31,13 @@ std::shared_ptr<EditorExportParams> find(const ExportParamsManager::Records& rec
     return nullptr;
 }
 
-std::shared_ptr<VEProject> projectWithRatio(qint64 type, QSizeF custom = QSizeF(1920, 1080))
+std::shared_ptr<VEProject> projectWithRatio(qint64 type, QSizeF custom = QSizeF(1920, 1080), double customAspect = 1)
 {
     auto project = VEProject::init();
     auto ratio = std::make_shared<VEAspectRatio>();
     ratio->setAspectRatioType(type);
     ratio->setCustomVideoSize(custom);
+    ratio->setCustomAspect(customAspect);
     project->setAspectRatio(ratio);
     return project;
 }
@@ -170,8 +171,18 @@ TEST_F(PresetsStore, OutputSizeFollowsTheResolutionTheRatioAndTheTarget)
         {"Video", "480P", "", projectWithRatio(2), {480.0 / 9 * 16, 480}},
         {"Device", "{1920, 1080}", "", projectWithRatio(3), {1920, 1080}},
         {"Video", "unreadable", "", projectWithRatio(2), {0, 0}},
-        // A custom ratio without width has no shape to follow.
-        {"Video", "1080P", "", projectWithRatio(0, {0, 500}), {0, 0}},
+        // Every ratio type at 1080P: the short side is the resolution's.
+        {"Video", "1080P", "", projectWithRatio(1), {1080, 1080}},
+        {"Video", "1080P", "", projectWithRatio(4), {1440, 1080}},
+        {"Video", "1080P", "", projectWithRatio(5), {1080, 1440}},
+        {"Video", "1080P", "", projectWithRatio(6), {1080, 1620}},
+        {"Video", "1080P", "", projectWithRatio(8), {1080, 1350}},
+        {"Video", "1080P", "", projectWithRatio(10), {2520, 1080}},
+        {"Video", "1080P", "", projectWithRatio(11), {1080, 2520}},
+        {"Video", "1080P", "", projectWithRatio(12, {1000, 400}), {1080, 432}},
+        // A custom ratio without its size follows the canvas: here 4 : 5 (1080 x 1350).
+        {"Video", "720P", "", projectWithRatio(12, {0, 500}, 0.8), {720, 900}},
+        {"Video", "720P", "", projectWithRatio(0, {0, 0}, 0.8), {720, 900}},
         {"Share", "1080P", "9:16", projectWithRatio(2), {1080, 1920}},
         {"Share", "1080P", "", projectWithRatio(2), {1440, 1080}},
         {"Share", "Original", "16:9", projectWithRatio(2), {11, 13}},

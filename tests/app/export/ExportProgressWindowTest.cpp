@@ -1,6 +1,7 @@
 // The export progress window and the small progress panel.
 #include "export/ExportProgressPanel.h"
 #include "export/ExportProgressWindow.h"
+#include "shell/GeneralSettings.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +20,20 @@ TEST(ExportProgress, WindowShowsPercentBarAndNameAndCancelsOncePerPath)
         EXPECT_EQ(window->percentL()->text(), text);
         EXPECT_EQ(window->subProgressView()->width(), width) << p;
     }
+
+    // The time remaining as a clock, none before the first estimate.
+    const std::pair<float, const char*> remaining[] = {
+        {0.0f, ""}, {4.4f, "Time remaining: 00:00:04"}, {3725.5f, "Time remaining: 01:02:06"}, {-1.0f, ""}};
+    for (const auto& [seconds, text] : remaining) {
+        window->setRemainingTime(seconds);
+        EXPECT_EQ(window->remainingL()->text(), text) << seconds;
+    }
+    window->setRemainingTime(4.4f);
+    GeneralSettings::defaults().setLanguage(QStringLiteral("简体中文"));
+    window->updateLanguage();
+    EXPECT_EQ(window->remainingL()->text(), QStringLiteral("剩余时间：00:00:04"));
+    GeneralSettings::defaults().setLanguage(QString());
+    window->updateLanguage();
 
     int cancels = 0;
     window->setCancelHandle([&](ExportProgressWindow*) { ++cancels; });

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/media/AssetWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -358,12 +359,20 @@ TEST(VevuVideoExport, RefusesBadSizesAndDestinationsBeforeTouchingAnything)
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
+// A cancel at a third, and one while the file is being finished (the tracks
+// joined, the session's trailer written): one completion, and no file left,
+// hidden or not, in the destination's folder or the export's temporary one.
+TEST(VevuVideoExport, ACancelGivesOneCompletionAndNoStrayFiles)
 {
-    for (const char* name : {"cancel.mp4", "cancel.mkv"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* name;
+        float at; // the progress the cancel comes at
+    };
+    for (const Case& c : {Case{"cancel.mp4", 0.3f}, Case{"cancel.mkv", 0.3f}, Case{"finishing.mp4", 0.99f},
+                          Case{"finishing.mkv", 0.98f}}) {
+        SCOPED_TRACE(c.name);
         const QDir folder(testsupport::makeTempFolder());
-        const QString path = folder.filePath(name);
+        const QString path = folder.filePath(c.name);
         // 200 frames: the progress is the encoder's, and the frames asked
         // for run ahead of it, by more on a loaded machine; with a short
         // project every frame could be asked for before the cancel comes.
@@ -376,7 +385,7 @@ TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
         exporter->exportWithPath(
             path, {160, 96}, 25, "H264", 500, "AAC", 128, 44100, "Stereo",
             [&](float p, float) {
-                if (p >= 0.3f && !cancelled.exchange(true))
+                if (p >= c.at && !cancelled.exchange(true))
                     exporter->cancel();
             },
             [&](bool finished, const QVariantMap& error) {
@@ -392,8 +401,11 @@ TEST(VevuVideoExport, ACancelAtAThirdGivesOneCompletionAndNoStrayFiles)
         EXPECT_FALSE(result.finished);
         EXPECT_EQ(result.error.value("message").toString(), "stop export");
         EXPECT_EQ(result.error.value("domain").toString(), "com.errordomain.VadadIre");
-        EXPECT_LT(standIn.times.size(), 200u);
-        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+        if (c.at < 0.5f)
+            EXPECT_LT(standIn.times.size(), 200u);
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const QDir temporary(media::privateTemporaryFolder(QStringLiteral("ExportTempFile")));
+        EXPECT_EQ(temporary.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 }
 
