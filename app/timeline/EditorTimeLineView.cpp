@@ -67,17 +67,18 @@ void EditorTimeLineView::rebuildMarks()
         view->deleteLater();
     }
     const auto manager = m_project ? ProjectEditorState::of(*m_project).trackMarkManager : nullptr;
-    if (!manager)
-        return;
-    const auto marks = manager->allMarks();
-    for (const auto& mark : marks) {
-        auto* view = new TrackMarkItemView(m_markBGView);
-        view->setFrame(flagFrame(mark->markTime, widthOfSecond()));
-        view->setDelegate(this);
-        view->setTrackMark(mark);
-        view->show();
+    if (manager) {
+        for (const auto& mark : manager->allMarks()) {
+            auto* view = new TrackMarkItemView(m_markBGView);
+            view->setFrame(flagFrame(mark->markTime, widthOfSecond()));
+            view->setDelegate(this);
+            view->setTrackMark(mark);
+            view->show();
+        }
+        refreshAllTrackStatus();
     }
-    refreshAllTrackStatus();
+    if (m_marksRebuiltHandle)
+        m_marksRebuiltHandle();
 }
 
 std::vector<TrackMarkItemView*> EditorTimeLineView::markItemViews() const

@@ -50,6 +50,8 @@ public:
     void setTrackMarkSelectDurationHandle(MarkDurationHandle h) { m_trackMarkSelectDurationHandle = std::move(h); }
     void setTrackMarkUpdateHandle(MarkHandle h) { m_trackMarkUpdateHandle = std::move(h); }
     void setTrackMarkEditHandle(MarkHandle h) { m_trackMarkEditHandle = std::move(h); }
+    // Called after the flags are made again (every redraw that shows steps).
+    void setMarksRebuiltHandle(std::function<void()> h) { m_marksRebuiltHandle = std::move(h); }
 
     void trackMarkItemViewDidClicked(TrackMarkItemView* view, QMouseEvent* event) override;
     void trackMarkItemDidMosueDrag(TrackMarkItemView* view, QMouseEvent* event) override;
@@ -85,4 +87,5 @@ private:
     MarkDurationHandle m_trackMarkSelectDurationHandle;
     MarkHandle m_trackMarkUpdateHandle;
     MarkHandle m_trackMarkEditHandle;
+    std::function<void()> m_marksRebuiltHandle;
 };

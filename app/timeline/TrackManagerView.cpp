@@ -2,6 +2,7 @@
 
 #include "timeline/EditorTimeLineView.h"
 #include "timeline/TimeCursorLineView.h"
+#include "timeline/TrackMarkItemView.h"
 #include "timeline/TimelineGeometry.h"
 #include "timeline/TrackIndexView.h"
 #include "timeline/TrackMarkManager.h"
@@ -21,6 +22,7 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -133,6 +135,7 @@ void TrackManagerView::buildRuler()
     m_editorTimeLineView->setFrame(QRectF(0, 0, width, kRulerHeight));
     m_editorTimeLineView->show();
     auto* ruler = m_editorTimeLineView;
+    ruler->setMarksRebuiltHandle([this] { uncoverMarkFlags(); });
     ruler->setSelectHandle([this](double time) {
         if (!m_timeCursorView->isCursorEnabled())
             return;
@@ -288,6 +291,29 @@ void TrackManagerView::placeTimeCursor(double constant)
     // The needle stands at the middle of the view, one point right of the constant.
     m_timeCursorView->setFrame(QRectF(constant - 4, 0, 11, frame().height()));
     m_timeCursorView->raise();
+    uncoverMarkFlags();
+}
+
+void TrackManagerView::uncoverMarkFlags()
+{
+    // A press on a flag brings the playhead onto it: covered by the needle,
+    // the flag would never get the second press of its double click.
+    if (!m_editorTimeLineView || !m_timelineScrollView)
+        return;
+    const QRect needle = m_timeCursorView->geometry();
+    const QRect ruler = m_timelineScrollView->geometry();
+    QRegion flags;
+    for (TrackMarkItemView* flag : m_editorTimeLineView->markItemViews()) {
+        if (flag->isHidden())
+            continue;
+        const QRect place = QRect(flag->mapTo(m_contentView, QPoint(0, 0)), flag->size()) & ruler & needle;
+        if (!place.isEmpty())
+            flags += place.translated(-needle.topLeft());
+    }
+    if (flags.isEmpty())
+        m_timeCursorView->clearMask();
+    else
+        m_timeCursorView->setMask(QRegion(m_timeCursorView->rect()) - flags);
 }
 
 void TrackManagerView::seekToTime(double time)

@@ -196,6 +196,8 @@ private:
     void rulerScrolled();
     void columnScrolled();
     void placeTimeCursor(double constant);
+    // Lets the marker flags under the needle show through it and take their own clicks.
+    void uncoverMarkFlags();
     // Runs the block on the main queue after the delay unless the view is gone.
     void later(double seconds, std::function<void()> block);
     bool containsSource(const std::shared_ptr<VESource>& source) const;

@@ -50,6 +50,11 @@ TrackMarkEditWindow::TrackMarkEditWindow(QWidget* parent) : BaseWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(360, 320);
     QWidget* content = contentView();
+    // The texts are white: the window is dark under them, whatever the desktop's palette.
+    QPalette dark = content->palette();
+    dark.setColor(QPalette::Window, QColor(0x2E, 0x2E, 0x2E));
+    content->setPalette(dark);
+    content->setAutoFillBackground(true);
     const QFont regular = SystemFontManager::systemFontManager().subTitle1();
 
     auto label = [&](int y) {

@@ -6,6 +6,8 @@
 #include "timeline/TrackIndexViewCell.h"
 #include "timeline/TrackSourceContentView.h"
 #include "timeline/TrackManagerView.h"
+#include "timeline/TrackMark.h"
+#include "timeline/TrackMarkItemView.h"
 #include "timeline/TrackSourceView.h"
 #include "timeline/TrackTextSourceView.h"
 #include "timeline/TrackTransitionView.h"
@@ -462,6 +464,51 @@ TEST(TrackManagerView, LibraryDragsAreDecidedAtEachMoveAndAtTheDropWithTheSnapLi
     ASSERT_TRUE(late.accepted);
     EXPECT_FALSE(late.drop(at(10, 76 + 40)));
     EXPECT_TRUE(dropped.empty());
+}
+
+TEST(TrackManagerView, AMarkerUnderThePlayheadTakesItsOwnDoubleClick)
+{
+    auto project = makeProject(1, 2, 25);
+    clipOn(project, 1, 0, 20);
+    auto mark = TrackMark::initWithInfo({{"markID", "m"}, {"markTime", "4.0"}, {"markColor", "#F58929"}});
+    timelinefixture::marksOf(project).addTrackMark(mark);
+    Timeline t(project);
+    t.view.updateTrackWithZoom(0.7, 3, false);
+    std::vector<std::shared_ptr<TrackMark>> edited;
+    t.view.handlers.trackMarkEditHandle = [&](TrackManagerView*, const std::shared_ptr<TrackMark>& m) {
+        edited.push_back(m);
+    };
+    // Through the window, which hands each press to the widget under it.
+    auto pressAt = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(t.view.mapToGlobal(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(t.view.windowHandle(), &event);
+    };
+    struct Case {
+        const char* what;
+        double playhead;
+    };
+    // The first press brings the playhead onto the flag, whichever time it stood at.
+    for (const Case c : {Case{"the playhead elsewhere", 1.0}, Case{"the playhead on the marker", 4.0}}) {
+        edited.clear();
+        t.view.seekToTime(c.playhead);
+        const auto flags = t.view.editorTimeLineView()->markItemViews();
+        ASSERT_EQ(flags.size(), 1u) << c.what;
+        const QPoint middle = flags[0]->mapTo(&t.view, QPoint(5, 7));
+        // As the platform hands a double click over: the second press, then the double click.
+        pressAt(QEvent::MouseButtonPress, middle);
+        pressAt(QEvent::MouseButtonRelease, middle);
+        pressAt(QEvent::MouseButtonPress, middle);
+        pressAt(QEvent::MouseButtonDblClick, middle);
+        pressAt(QEvent::MouseButtonRelease, middle);
+        EXPECT_NEAR(t.view.currentTime(), 4.0, 1e-9) << c.what;
+        ASSERT_EQ(edited.size(), 1u) << c.what;
+        EXPECT_EQ(edited[0], mark) << c.what;
+    }
+    // Away from the flags the needle still takes its own drag.
+    t.view.seekToTime(10.0);
+    EXPECT_TRUE(t.view.timeCursorView()->mask().isEmpty());
 }
 
 TEST(TrackManagerView, ReordersKeepTheViewsTrackListSoLaterInsertsLandRight)

@@ -1,0 +1,216 @@
+// The timeline as a user meets it. A new project's rows invite the user to
+// drag media and effects there. A sound file whose sound is only on its
+// right channel, imported through the bin and dragged straight down onto the
+// sound row, lands and draws its waveform (not a flat line); the invitation
+// goes. A marker set with the tool bar's Mark button at a time clicked on
+// the ruler opens its edit window on a double click on its flag: a colour
+// chosen there shows on the flag at once and goes back when the window is
+// closed by its close button; a name typed and Save write
+// the markers file; Delete takes the flag away and Ctrl+Z brings it back.
+
+#include "Journey.h"
+#include "Steps.h"
+
+#include "support/MediaFixture.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace journey;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("Drag media and effects here to create your video.");
+
+// The share of an area's pixels near `colour`.
+double shareNear(const QImage& shot, const QRect& area, QColor colour, int tolerance = 40)
+{
+    int near = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x, ++all) {
+            const QColor p = shot.pixelColor(x, y);
+            near += std::abs(p.red() - colour.red()) < tolerance && std::abs(p.green() - colour.green()) < tolerance &&
+                    std::abs(p.blue() - colour.blue()) < tolerance;
+        }
+    }
+    return all ? double(near) / all : 0;
+}
+
+// The rows of an area where the colour fills at least a third of the row.
+int rowsOf(const QImage& shot, const QRect& area, QColor colour)
+{
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        rows += shareNear(shot, QRect(area.left(), y, area.width(), 1), colour, 50) > 0.33;
+    return rows;
+}
+
+WidgetTest shownWindow(const QString& className)
+{
+    return [className](const Widget& w) { return w.is(className) && w.isWindow() && w.visible(); };
+}
+
+} // namespace
+
+class Timeline : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        // 4 s of a loud 440 Hz tone in the right channel only.
+        mediafixture::Options sound;
+        sound.video = false;
+        sound.fps = 25;
+        sound.frames = 100;
+        sound.channels = 2;
+        sound.toneAmplitude = 0.8;
+        sound.toneChannel = 1;
+        m_sound = scratch() + QStringLiteral("/Right only.wav");
+        ASSERT_TRUE(mediafixture::write(m_sound, sound));
+    }
+
+    // The markers file of the project the editor has open (the only one).
+    QByteArray markersFile()
+    {
+        QDirIterator it(home(), {QStringLiteral("trackmarkInfo.plist")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return {};
+        QFile file(it.next());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::optional<Widget> flag() { return widgets().first(isA(QStringLiteral("TrackMarkItemView"))); }
+
+    // The marker's window, opened by a double click on its flag and moved
+    // aside by its title bar (it opens over the middle of the editor).
+    Widget openMarkerWindow()
+    {
+        const std::optional<Widget> on = flag();
+        if (!on)
+            fail(QStringLiteral("no marker flag on the ruler"));
+        doubleClick(*on);
+        Widget window = waitFor(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+        waitUntil(QStringLiteral("the marker's window in front"), [&] { return onTop(window); });
+        const QPoint title(window.rect().center().x(), window.rect().top() + 10);
+        desktop().drag(title, title + QPoint(700, -250), 20, 20);
+        waitUntil(QStringLiteral("the marker's window moved aside"), [&] {
+            const std::optional<Widget> now = widgets().byId(window.id());
+            return now && now->rect().left() > window.rect().left() + 600;
+        });
+        return *widgets().byId(window.id());
+    }
+
+    // The window's own close button, the first of the two at its top left.
+    void closeMarkerWindow(const Widget& window)
+    {
+        std::vector<Widget> buttons = widgets().inside(window, isA(QStringLiteral("QToolButton")));
+        std::sort(buttons.begin(), buttons.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        if (buttons.empty())
+            fail(QStringLiteral("the marker's window has no close button"));
+        click(buttons.front());
+        waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+    }
+
+    QString m_sound;
+};
+
+TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
+{
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+
+    // The empty timeline's invitation, on its rows.
+    const Widget prompt = waitFor(QStringLiteral("the empty timeline's prompt"),
+                                  isA(QStringLiteral("QLabel")) && hasText(kPrompt) &&
+                                      [](const Widget& w) { return w.visible() && !w.isWindow(); });
+    const std::vector<steps::Row> rows = steps::trackRows(*this);
+    ASSERT_GE(rows.size(), 3u);
+    const auto inRows = [&rows](QPoint p) {
+        return std::any_of(rows.begin(), rows.end(), [p](const steps::Row& r) { return r.cell.rect().contains(p); });
+    };
+    EXPECT_TRUE(inRows(prompt.center())) << "the prompt stands outside the timeline's rows";
+    const QImage empty = shot(QStringLiteral("empty"));
+    int lit = 0;
+    for (int y = prompt.rect().top(); y <= prompt.rect().bottom(); ++y)
+        for (int x = prompt.rect().left(); x <= prompt.rect().right(); ++x)
+            lit += qGray(empty.pixel(x, y)) > 110;
+    EXPECT_GT(lit, 200) << "no text of the prompt on the screen";
+
+    // The sound, straight down from the bin onto the sound row.
+    steps::importByDialog(*this, m_sound);
+    waitUntil(QStringLiteral("the sound in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+    QRect soundRow;
+    for (const steps::Row& row : rows) {
+        if (row.audio)
+            soundRow = row.cell.rect();
+    }
+    ASSERT_FALSE(soundRow.isEmpty());
+    const QPoint tile = steps::binTile(*this, QFileInfo(m_sound).fileName()).center();
+    desktop().drag(tile, QPoint(tile.x(), soundRow.center().y()));
+    const Widget clip = waitFor(QStringLiteral("the sound on its row"), isA(QStringLiteral("TrackAudioSourceView")), 5);
+    waitGone(QStringLiteral("the prompt"), isA(QStringLiteral("QLabel")) && hasText(kPrompt) &&
+                                               [](const Widget& w) { return w.visible(); });
+    // Its waveform: the loud right channel fills the band, a flat line would be a row or two.
+    EXPECT_TRUE(eventually([&] { return rowsOf(desktop().grab(), clip.rect(), QColor(0x29, 0xDB, 0xB7)) >= 10; }, 10))
+        << "the waveform of the right channel's sound is " << rowsOf(desktop().grab(), clip.rect(), QColor(0x29, 0xDB, 0xB7))
+        << " rows high";
+    shot(QStringLiteral("sound"));
+
+    // A marker at 1.5 s: a click on the ruler puts the playhead there, the Mark button sets it.
+    const steps::TimeScale scale = steps::timeScale(*this);
+    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    click(QPoint(scale.x(1.5), ruler.rect().center().y()));
+    settle(300);
+    click(waitFor(QStringLiteral("the Mark button"), named(QStringLiteral("markBtn")) && [](const Widget& w) { return w.enabled(); }));
+    waitUntil(QStringLiteral("the marker's flag"), [&] { return flag().has_value(); });
+    EXPECT_NEAR(scale.seconds(flag()->rect().center().x()), 1.5, 0.1);
+    const QColor first(0xF5, 0x89, 0x29);
+    // The playhead stands over the new flag: it goes elsewhere first.
+    click(QPoint(scale.x(3), ruler.rect().center().y()));
+    settle(300);
+    EXPECT_GT(shareNear(shot(QStringLiteral("marker")), flag()->rect(), first), 0.2) << "the new flag is not orange";
+
+    // A colour tried shows at once and goes back when the window closes without Save.
+    Widget window = openMarkerWindow();
+    auto colourButtons = [&] {
+        std::vector<Widget> buttons = widgets().inside(window, [](const Widget& w) {
+            return w.is(QStringLiteral("BaseButton")) && w.rect().width() < 30;
+        });
+        std::sort(buttons.begin(), buttons.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        return buttons;
+    };
+    ASSERT_EQ(colourButtons().size(), 6u);
+    click(colourButtons()[1]);
+    const QColor red(0xEF, 0x33, 0x33);
+    EXPECT_TRUE(eventually([&] { return shareNear(desktop().grab(), flag()->rect(), red) > 0.2; }, 3))
+        << "the colour chosen does not show on the flag";
+    shot(QStringLiteral("colour-tried"));
+    closeMarkerWindow(window);
+    EXPECT_TRUE(eventually([&] { return shareNear(desktop().grab(), flag()->rect(), first) > 0.2; }, 3))
+        << "the flag keeps the colour chosen without Save";
+
+    // A name typed and Save: the markers file holds it.
+    window = openMarkerWindow();
+    click(widgets().inside(window, isA(QStringLiteral("QLineEdit"))).front());
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Harbour"));
+    click(widgets().inside(window, isA(QStringLiteral("BaseButton")) && hasText(QStringLiteral("Save"))).front());
+    waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+    EXPECT_TRUE(eventually([&] { return markersFile().contains("Harbour"); }, 3)) << "the markers file:\n"
+                                                                                   << markersFile().toStdString();
+
+    // Delete takes the flag away; Ctrl+Z brings it back.
+    window = openMarkerWindow();
+    click(widgets().inside(window, isA(QStringLiteral("BaseButton")) && hasText(QStringLiteral("Delete"))).front());
+    waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+    waitGone(QStringLiteral("the deleted marker's flag"), isA(QStringLiteral("TrackMarkItemView")));
+    EXPECT_FALSE(markersFile().contains("Harbour"));
+    shot(QStringLiteral("deleted"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil(QStringLiteral("the flag back after Ctrl+Z"), [&] { return flag().has_value(); });
+    EXPECT_NEAR(scale.seconds(flag()->rect().center().x()), 1.5, 0.1);
+    EXPECT_TRUE(eventually([&] { return markersFile().contains("Harbour"); }, 3));
+    shot(QStringLiteral("undone"));
+}
