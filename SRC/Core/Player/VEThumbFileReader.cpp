@@ -5,7 +5,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/Player.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTransform>
@@ -195,8 +194,7 @@ void VEThumbFileReader::step()
     {
         std::lock_guard lock(m_mutex);
         m_stepQueued = false;
-        // Nobody is left to show pictures once the application goes.
-        if (m_unreadable || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        if (m_unreadable) {
             m_requests.clear();
             return;
         }
