@@ -348,21 +348,198 @@ bool overRatio(int64_t unpacked, int64_t stored, const ProjectPackage::Limits& l
 
 using ReadFailure = ProjectPackage::ReadFailure;
 
+// One entry as the archive's directory states it, zip64 sizes included:
+// the archive library leaves an entry's 32-bit fields at 0xFFFFFFFF where a
+// zip64 extra field holds the sizes, so they are read from that field here.
+struct EntryInfo {
+    unz_file_info64 info{};
+    QString name;
+    int64_t unpacked = 0;
+    int64_t stored = 0;
+};
+
+bool readEntryInfo(unzFile archive, EntryInfo& entry, std::vector<char>& scratch)
+{
+    char name[4096];
+    scratch.resize(std::max<size_t>(scratch.size(), 65536));
+    if (unzGetCurrentFileInfo64(archive, &entry.info, name, sizeof name, scratch.data(), uLong(scratch.size()), nullptr,
+                                0) != UNZ_OK
+        || entry.info.size_filename >= sizeof name)
+        return false;
+    entry.name = QString::fromUtf8(name, static_cast<qsizetype>(entry.info.size_filename));
+    uint64_t unpacked = entry.info.uncompressed_size;
+    uint64_t stored = entry.info.compressed_size;
+    const auto* extra = reinterpret_cast<const unsigned char*>(scratch.data());
+    const size_t extraSize = std::min<size_t>(entry.info.size_file_extra, scratch.size());
+    const auto le = [&](size_t at, int bytes) {
+        uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | extra[at + size_t(i)];
+        return v;
+    };
+    for (size_t at = 0; at + 4 <= extraSize;) {
+        const auto id = unsigned(le(at, 2));
+        const size_t size = size_t(le(at + 2, 2));
+        if (at + 4 + size > extraSize)
+            break;
+        if (id == 0x0001) {
+            // Only the fields whose 32-bit value is 0xFFFFFFFF, in this order.
+            size_t field = at + 4;
+            for (uint64_t* value : {&unpacked, &stored}) {
+                if (*value == 0xffffffffu && field + 8 <= at + 4 + size) {
+                    *value = le(field, 8);
+                    field += 8;
+                }
+            }
+        }
+        at += 4 + size;
+    }
+    entry.unpacked = int64_t(std::min<uint64_t>(unpacked, uint64_t(INT64_MAX / 2)));
+    entry.stored = int64_t(std::min<uint64_t>(stored, uint64_t(INT64_MAX / 2)));
+    return true;
+}
+
+// The buffers of one read: what the archive holds and what it unpacks to.
+// The stored data is taken in small steps, so an entry that inflates far
+// beyond the ratio is refused after little more than the ratio's floor.
+struct ReadBuffers {
+    std::vector<char> stored = std::vector<char>(8 * 1024);
+    std::vector<char> unpacked = std::vector<char>(kChunk);
+    std::vector<char> extra;
+};
+
+// Unpacks the current entry into `out`. The entry's bytes are inflated here,
+// not by the archive library, so every limit is checked against what the
+// data really yields and what it really takes in the archive: a directory
+// may state any sizes (zip64 entries carry theirs in an extra field, and a
+// made-up one may claim a stored size near the unpacked one), and the
+// library would silently cut an entry at the size its directory states.
+ReadFailure unpackEntry(unzFile archive, QFile& source, const EntryInfo& entry, const ProjectPackage::Limits& limits,
+                        int64_t budget, int64_t& totalBytes, QFile& out, ReadBuffers& buffers, QString* error)
+{
+    const unz_file_info64& info = entry.info;
+    const QString& entryName = entry.name;
+    if (info.flag & 1) {
+        setError(error, QStringLiteral("entry %1 is encrypted").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        setError(error, QStringLiteral("entry %1 uses an unknown compression").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+    const bool deflated = info.compression_method == Z_DEFLATED;
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK) {
+        setError(error, QStringLiteral("cannot open entry %1").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+    struct Closer {
+        unzFile archive;
+        z_stream* stream;
+        ~Closer()
+        {
+            if (stream)
+                inflateEnd(stream);
+            unzCloseCurrentFile(archive);
+        }
+    };
+    z_stream stream{};
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        setError(error, QStringLiteral("out of memory"));
+        unzCloseCurrentFile(archive);
+        return ReadFailure::Unreadable;
+    }
+    const Closer closer{archive, deflated ? &stream : nullptr};
+    // The entry's data is read from the archive file itself: the library
+    // reads on to the count in the entry's 32-bit field, which a zip64 entry
+    // leaves at 0xFFFFFFFF, and fails at the archive's end.
+    if (!source.seek(qint64(unzGetCurrentFileZStreamPos64(archive)))) {
+        setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+
+    const int64_t stated = entry.unpacked;
+    int64_t storedBytes = 0;
+    int64_t entryBytes = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto take = [&](const char* data, int64_t n) {
+        entryBytes += n;
+        totalBytes += n;
+        if (entryBytes > stated || totalBytes > budget || overRatio(entryBytes, storedBytes, limits)) {
+            setError(error, QStringLiteral("entry %1 unpacks to more than its directory states or allows")
+                                .arg(entryName));
+            return ReadFailure::TooLarge;
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+        if (out.write(data, n) != n) {
+            setError(error, QStringLiteral("cannot write %1").arg(out.fileName()));
+            return ReadFailure::Unreadable;
+        }
+        return ReadFailure::None;
+    };
+    bool ended = !deflated;
+    for (;;) {
+        // Never past the entry's own data (the library's count may be a zip64 entry's 0xFFFFFFFF).
+        const int64_t left = entry.stored - storedBytes;
+        const int n = left <= 0 ? 0
+                                : int(source.read(buffers.stored.data(),
+                                                  std::min<int64_t>(left, int64_t(buffers.stored.size()))));
+        if (n < 0) {
+            setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+            return ReadFailure::Unreadable;
+        }
+        if (n == 0)
+            break;
+        storedBytes += n;
+        if (!deflated) {
+            if (const ReadFailure failed = take(buffers.stored.data(), n); failed != ReadFailure::None)
+                return failed;
+            continue;
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(buffers.stored.data());
+        stream.avail_in = uInt(n);
+        while (stream.avail_in > 0 && !ended) {
+            stream.next_out = reinterpret_cast<Bytef*>(buffers.unpacked.data());
+            stream.avail_out = uInt(buffers.unpacked.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) {
+                setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+                return ReadFailure::Unreadable;
+            }
+            ended = status == Z_STREAM_END;
+            const int64_t made = int64_t(buffers.unpacked.size()) - stream.avail_out;
+            if (const ReadFailure failed = take(buffers.unpacked.data(), made); failed != ReadFailure::None)
+                return failed;
+        }
+        if (ended)
+            break;
+    }
+    if (!ended || entryBytes != stated) {
+        setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+    if (crc != info.crc) {
+        setError(error, QStringLiteral("entry %1 fails its checksum").arg(entryName));
+        return ReadFailure::Unreadable;
+    }
+    return ReadFailure::None;
+}
+
 // Writes every entry below `root`, counting what each entry really yields.
-ReadFailure extractEntries(unzFile archive, const QString& root, const ProjectPackage::Limits& limits, int64_t budget,
-                           MadeItems& made, std::vector<char>& buffer, QString* error)
+ReadFailure extractEntries(unzFile archive, QFile& source, const QString& root, const ProjectPackage::Limits& limits,
+                           int64_t budget, MadeItems& made, ReadBuffers& buffers, QString* error)
 {
     int64_t totalBytes = 0;
     int status = unzGoToFirstFile(archive);
     while (status == UNZ_OK) {
-        unz_file_info64 info{};
-        char name[4096];
-        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
-            || info.size_filename >= sizeof name) {
+        EntryInfo entry;
+        if (!readEntryInfo(archive, entry, buffers.extra)) {
             setError(error, QStringLiteral("unreadable entry"));
             return ReadFailure::Unreadable;
         }
-        const QString entryName = QString::fromUtf8(name, static_cast<qsizetype>(info.size_filename));
+        const unz_file_info64& info = entry.info;
+        const QString& entryName = entry.name;
         if ((info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK) {
             setError(error, QStringLiteral("link entry %1 refused").arg(entryName));
             return ReadFailure::Unsafe;
@@ -394,46 +571,11 @@ ReadFailure extractEntries(unzFile archive, const QString& root, const ProjectPa
                 return ReadFailure::Unreadable;
             }
             made.file(path);
-            if (unzOpenCurrentFile(archive) != UNZ_OK) {
-                setError(error, QStringLiteral("cannot open entry %1").arg(entryName));
+            const ReadFailure failed = unpackEntry(archive, source, entry, limits, budget, totalBytes, out, buffers, error);
+            if (failed == ReadFailure::None && !out.flush()) {
+                setError(error, QStringLiteral("cannot write %1").arg(path));
                 return ReadFailure::Unreadable;
             }
-            // The directory's sizes were checked; the data must keep to them.
-            const int64_t stated = int64_t(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(INT64_MAX / 2)));
-            ReadFailure failed = ReadFailure::None;
-            int64_t entryBytes = 0;
-            for (;;) {
-                const int n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (n == 0)
-                    break;
-                if (n < 0) {
-                    setError(error, QStringLiteral("entry %1 is damaged").arg(entryName));
-                    failed = ReadFailure::Unreadable;
-                    break;
-                }
-                entryBytes += n;
-                totalBytes += n;
-                if (entryBytes > stated || totalBytes > budget
-                    || overRatio(entryBytes, int64_t(info.compressed_size), limits)) {
-                    setError(error, QStringLiteral("entry %1 unpacks to more than its directory states or allows")
-                                        .arg(entryName));
-                    failed = ReadFailure::TooLarge;
-                    break;
-                }
-                if (out.write(buffer.data(), n) != n) {
-                    setError(error, QStringLiteral("cannot write %1").arg(path));
-                    failed = ReadFailure::Unreadable;
-                    break;
-                }
-            }
-            // A checksum that does not match shows up when the entry is closed.
-            const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
-            if (failed == ReadFailure::None && !closed) {
-                setError(error, QStringLiteral("entry %1 fails its checksum").arg(entryName));
-                failed = ReadFailure::Unreadable;
-            }
-            if (failed == ReadFailure::None && !out.flush())
-                failed = ReadFailure::Unreadable;
             if (failed != ReadFailure::None)
                 return failed;
             const QDateTime modified = entryDate(info.tmu_date);
@@ -478,8 +620,10 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
     }
 
     // The directory first: counts, sizes and ratios as the archive states
-    // them, before a byte is written.
-    std::vector<char> buffer(kChunk);
+    // them, before a byte is written. No entry takes more of the archive than
+    // the archive has, whatever size its directory states for it.
+    const int64_t archiveBytes = QFileInfo(packagePath).size();
+    ReadBuffers buffers;
     int64_t entries = 0;
     int64_t declaredTotal = 0;
     int status = unzGoToFirstFile(archive.file);
@@ -489,18 +633,18 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
             setError(error, QStringLiteral("the archive holds more than %1 entries").arg(limits.maxEntries));
             return false;
         }
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(archive.file, &info, buffer.data(), buffer.size(), nullptr, 0, nullptr, 0)
-            != UNZ_OK) {
+        EntryInfo entry;
+        if (!readEntryInfo(archive.file, entry, buffers.extra)) {
             setError(error, QStringLiteral("unreadable entry %1").arg(entries));
             return false;
         }
-        const int64_t unpacked = int64_t(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(INT64_MAX / 2)));
-        if (overRatio(unpacked, int64_t(info.compressed_size), limits)) {
+        const int64_t unpacked = entry.unpacked;
+        const int64_t stored = std::min(entry.stored, archiveBytes);
+        if (overRatio(unpacked, stored, limits)) {
             why = ReadFailure::TooLarge;
             setError(error, QStringLiteral("entry %1 unpacks to %2 from %3, more than %4 times its size")
                                 .arg(entries)
-                                .arg(sizeText(unpacked), sizeText(int64_t(info.compressed_size)))
+                                .arg(sizeText(unpacked), sizeText(stored))
                                 .arg(limits.maxRatio));
             return false;
         }
@@ -544,7 +688,13 @@ bool ProjectPackage::unzipFile(const QString& packagePath, const QString& target
         made.removeAll();
         return false;
     }
-    why = extractEntries(archive.file, root, limits, budget, made, buffer, error);
+    QFile source(packagePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot read %1").arg(packagePath));
+        made.removeAll();
+        return false;
+    }
+    why = extractEntries(archive.file, source, root, limits, budget, made, buffers, error);
     if (why != ReadFailure::None) {
         made.removeAll();
         return false;

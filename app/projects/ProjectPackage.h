@@ -14,9 +14,10 @@
 // whole read, any entry that would leave the target after normalising, link
 // entries, and archives beyond the entry and size limits. It never creates a
 // link and never writes through one. Sizes are checked against the archive's
-// directory before anything is written and again while unpacking (a
-// directory may understate them); a refused or failed read removes what it
-// had written.
+// directory before anything is written (a stored size counts at most the
+// archive's own size) and again while unpacking, against what each entry's
+// data really yields and takes (a directory may state anything, zip64 sizes
+// included); a refused or failed read removes what it had written.
 //
 // The temporary of an interrupted write stays behind as a hidden
 // ".NAME.tvpj.XXXXXX" beside the package; `removeStaleTemporaries` clears

@@ -8,6 +8,7 @@
 
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace packagefixtures {
 
@@ -31,6 +32,106 @@ bool writeArchive(const QString& path, const std::vector<RawEntry>& entries)
         ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
     }
     return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+namespace {
+
+QByteArray rawDeflate(const QByteArray& data)
+{
+    z_stream stream{};
+    QByteArray out;
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return out;
+    out.resize(qsizetype(deflateBound(&stream, uLong(data.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(status == Z_STREAM_END ? qsizetype(stream.total_out) : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
+void put16(QByteArray& out, unsigned v)
+{
+    out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+
+void put32(QByteArray& out, uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+void put64(QByteArray& out, uint64_t v)
+{
+    put32(out, uint32_t(v));
+    put32(out, uint32_t(v >> 32));
+}
+
+} // namespace
+
+bool writeLyingArchive(const QString& path, const std::vector<LyingEntry>& entries)
+{
+    QByteArray archive;
+    QByteArray directory;
+    for (const LyingEntry& entry : entries) {
+        QByteArray data = rawDeflate(entry.content);
+        if (data.isEmpty())
+            return false;
+        for (int i = 0; i < entry.padding; ++i)
+            data.append(char((i * 131 + 7) & 0xff));
+        const uint64_t stored = entry.statedStored ? entry.statedStored : uint64_t(data.size());
+        const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(entry.content.constData()),
+                                            uInt(entry.content.size())));
+        QByteArray extra;
+        if (entry.zip64) {
+            put16(extra, 0x0001);
+            put16(extra, 16);
+            put64(extra, entry.statedUnpacked);
+            put64(extra, stored);
+        }
+        const uint32_t stored32 = entry.zip64 ? 0xffffffffu : uint32_t(stored);
+        const uint32_t unpacked32 = entry.zip64 ? 0xffffffffu : uint32_t(entry.statedUnpacked);
+        const uint32_t offset = uint32_t(archive.size());
+        // The local header, then the data; the directory's record states the same.
+        const auto common = [&](QByteArray& out) {
+            put16(out, 45);
+            put16(out, 0);
+            put16(out, Z_DEFLATED);
+            put16(out, 0);
+            put16(out, 0x5021);
+            put32(out, crc);
+            put32(out, stored32);
+            put32(out, unpacked32);
+            put16(out, unsigned(entry.name.size()));
+            put16(out, unsigned(extra.size()));
+        };
+        put32(archive, 0x04034b50);
+        common(archive);
+        archive.append(entry.name).append(extra).append(data);
+        put32(directory, 0x02014b50);
+        put16(directory, 45);
+        common(directory);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory.append(entry.name).append(extra);
+    }
+    const uint32_t directoryAt = uint32_t(archive.size());
+    archive.append(directory);
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, unsigned(entries.size()));
+    put16(archive, unsigned(entries.size()));
+    put32(archive, uint32_t(directory.size()));
+    put32(archive, directoryAt);
+    put16(archive, 0);
+    return writeFile(path, archive);
 }
 
 std::vector<ListedEntry> listArchive(const QString& path)

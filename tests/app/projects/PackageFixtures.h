@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace packagefixtures {
@@ -19,6 +20,25 @@ struct RawEntry {
 
 // Writes the entries as they are, names unchanged.
 bool writeArchive(const QString& path, const std::vector<RawEntry>& entries);
+
+// One entry of an archive made byte by byte, whose directory may state
+// sizes its data does not have.
+struct LyingEntry {
+    QByteArray name;
+    // What the entry's deflated data really unpacks to.
+    QByteArray content;
+    // The sizes the directory and the local header state; a stored size of
+    // 0 states the real one (the deflated data and the padding).
+    uint64_t statedUnpacked = 0;
+    uint64_t statedStored = 0;
+    // The sizes stand in a zip64 extra field, the 32-bit fields hold 0xFFFFFFFF.
+    bool zip64 = false;
+    // Bytes of noise after the deflated data, counted in the stored size.
+    int padding = 0;
+};
+
+// Writes the entries with the sizes they state; true on success.
+bool writeLyingArchive(const QString& path, const std::vector<LyingEntry>& entries);
 
 struct ListedEntry {
     QString name;

@@ -443,3 +443,52 @@ TEST(ProjectPackage, OnlyStaleTemporariesOfOurPatternAreRemoved)
     left.sort();
     EXPECT_EQ(left, expected);
 }
+
+TEST(ProjectPackage, EntriesAreHeldToWhatTheirDataReallyYields)
+{
+    struct Case {
+        const char* what;
+        LyingEntry entry;
+        bool accepted;
+    };
+    QByteArray noise(5000, '\0');
+    QRandomGenerator gen(13);
+    gen.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QByteArray zeros(64 << 20, '\0');
+    const std::vector<Case> cases = {
+        // Far below the ratio's floor and the budget: only the stated size holds it.
+        {"more than its directory states", {"/data.plist", noise, 1000}, false},
+        // A zip64 entry stating 3 GiB stored and unpacked: a ratio of one, in an archive of 70 KiB.
+        {"zip64 sizes beyond the archive", {"/media/a.bin", zeros, 3ull << 30, 3ull << 30, true}, false},
+        // The stored size is honest about the archive (its padding), the data inflates a thousandfold.
+        {"dense data behind an honest stored size", {"/media/b.bin", zeros, 64 << 20, 0, true, 400 << 10}, false},
+        {"an honest zip64 entry", {"/media/c.bin", noise, uint64_t(noise.size()), 0, true}, true},
+    };
+    // Whatever a read writes beyond a few MiB fails the write itself, so a
+    // refusal by the limits shows that no more was written.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const Case& c : cases) {
+        const QString root = testsupport::makeTempFolder(QStringLiteral("lying"));
+        const QString package = root + QStringLiteral("/p.tvpj");
+        ASSERT_TRUE(writeLyingArchive(package, {{"/", {}, 0}, c.entry})) << c.what;
+        ASSERT_TRUE(writeFile(root + QStringLiteral("/t/keep.txt"), "kept"));
+        QString error;
+        ProjectPackage::ReadFailure failure = ProjectPackage::ReadFailure::None;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = ProjectPackage::unzipFile(package, root + QStringLiteral("/t"), {}, ProjectPackage::Limits{},
+                                                  &error, &failure);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ok, c.accepted) << c.what << ": " << error.toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(readFile(root + QStringLiteral("/t") + QString::fromUtf8(c.entry.name)), c.entry.content);
+            continue;
+        }
+        EXPECT_EQ(failure, ProjectPackage::ReadFailure::TooLarge) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(folderItems(root + QStringLiteral("/t")), QStringList{"keep.txt"}) << c.what;
+    }
+}
