@@ -1207,6 +1207,30 @@ TEST_F(SoundSeparation, AnAwkwardFileNameGivesOneAudioFileAndOneClip)
     testsupport::pumpMainFor(0.2);
 }
 
+// A video trimmed at its head (1.5 s of its 2.4 s file skipped, 0.75 s used) separates into a
+// sound clip with the same start, trim and length: picture and sound stay in step.
+TEST_F(SoundSeparation, ATrimmedVideosSoundKeepsItsTrim)
+{
+    auto project = makeProject({true, false, false});
+    auto video = clipWithAwkwardName(project);
+    ASSERT_TRUE(video);
+    {
+        VEProject::EditLock edit(*project);
+        video->setTrimLocation(1.5);
+        video->setDuration(0.75);
+        video->setStartTime(2.5);
+        project->tracks()[1]->resetSources();
+        project->resetDuration();
+    }
+    open(project);
+    ASSERT_EQ(separate(video), std::optional<bool>(true));
+    auto audio = std::dynamic_pointer_cast<VEAudioSource>(project->annotations().back());
+    ASSERT_TRUE(audio);
+    EXPECT_DOUBLE_EQ(audio->startTime(), 2.5);
+    EXPECT_DOUBLE_EQ(audio->trimLocation(), 1.5);
+    EXPECT_DOUBLE_EQ(audio->duration(), 0.75);
+}
+
 TEST_F(SoundSeparation, AFailedRunLeavesNoClipAndKeepsTheOldFile)
 {
     auto project = makeProject({true, false, false});

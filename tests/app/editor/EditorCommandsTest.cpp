@@ -328,13 +328,17 @@ TEST_F(EditorCommands, NamesThatAreNotOnePathComponentAreRefusedAndOthersRecords
     std::erase(store.N_Version_ProjectsInfo(), other);
 }
 
-// What undo and redo must give back: every clip's place, the tracks with their flags, the
-// markers and the project's volume.
+// What undo and redo must give back: every clip's place, the tracks with their flags (lock,
+// visibility, mute), the markers and the project's volume.
 QString projectState(const VEProject& project)
 {
     QStringList parts;
     for (const auto& track : project.tracks()) {
-        parts << QStringLiteral("track %1 %2%3").arg(track->trackType()).arg(track->isLock()).arg(track->isVisible());
+        parts << QStringLiteral("track %1 %2%3%4")
+                     .arg(track->trackType())
+                     .arg(track->isLock())
+                     .arg(track->isVisible())
+                     .arg(track->isMute());
         for (const auto& clip : track->sources())
             parts << QStringLiteral("  clip %1 +%2 trim %3")
                          .arg(clip->startTime(), 0, 'f', 3)
@@ -389,6 +393,8 @@ TEST_F(EditorCommands, EveryStepKindUndoesAndRedoesOnTheViewsWithClipsAtTheStart
         {"speed", [](EditViewController& c, const auto& s) { c.videoEditsViewDidUpdateSourceSpeed(s, 2.0, 3); }},
         {"lock its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 4, true); }},
         {"hide its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 8, true); }},
+        // One switch alone: lock and visibility stay as they were, and undo gives back the mute.
+        {"mute its track", [](EditViewController& c, const auto&) { c.trackItemInfoChange(c.project()->tracks()[1], 16, true); }},
         {"add a track", [](EditViewController& c, const auto&) {
              auto track = std::make_shared<VETrackItem>();
              track->setTrackType(VETrackTypeVideo);
@@ -550,6 +556,21 @@ TEST_F(EditorCommands, ATimelineTransitionWritesBothHalvesAndUndoesThroughItsCli
     controller->videoEditsViewDidTransitionDurationChanged(lonely, 3, 3);
     EXPECT_EQ(history.undoCount(), 0);
     EXPECT_EQ(tail()->transitionType(), 5);
+
+    // Deleting the first of the two clips, then undoing: the second has its head half again.
+    const int64_t headKind = head()->transitionType();
+    const double headLength = head()->duration();
+    ASSERT_EQ(headKind, 5);
+    history.clearActions();
+    controller->deleteSources({clip}, true);
+    history.closeGroup();
+    const auto left = project->allSources();
+    ASSERT_EQ(std::find(left.begin(), left.end(), clip), left.end());
+    history.undo();
+    ASSERT_TRUE(head());
+    EXPECT_EQ(head()->transitionType(), headKind);
+    EXPECT_DOUBLE_EQ(head()->duration(), headLength);
+    EXPECT_EQ(head()->sourceLocationType(), 2);
 }
 
 TEST_F(EditorCommands, ProjectSettingsReplaceClipsOnlyForANewShape)

@@ -582,6 +582,15 @@ TEST(InspectorTimeField, ShowsClampsFiltersAndCommitsAsOneGesture)
     EXPECT_DOUBLE_EQ(field.currentValue(), 75.9);
     field.setCurrentValue(120);
     EXPECT_EQ(field.timeField()->text(), QStringLiteral("00:01:40"));
+    // An hour or more shows its hours.
+    for (const auto& [seconds, text] : std::vector<std::pair<double, const char*>>{
+             {3725, "01:02:05"}, {3599.5, "00:59:59"}, {3600, "01:00:00"}, {36125.25, "10:02:05"}})
+        EXPECT_EQ(Edit_TimeInfoView::textForSeconds(seconds), QString::fromLatin1(text)) << seconds;
+    field.setMaxValue(7200);
+    field.setCurrentValue(3725);
+    EXPECT_EQ(field.timeField()->text(), QStringLiteral("01:02:05"));
+    field.setMaxValue(100);
+    field.setCurrentValue(100);
 
     const struct {
         const char* text;
