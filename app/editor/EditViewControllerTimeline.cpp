@@ -1003,18 +1003,18 @@ void EditViewController::addSourceLink(const SourceList& sources)
     const auto groups = link->fetchSourceGroupWithSources(sources);
     auto same = std::find_if(groups.begin(), groups.end(),
                              [&](const auto& group) { return group->sourceGroupIsSameWithSources(sources); });
+    // One link-change step either way: the groups found before, and the group made (none when
+    // the selection is unlinked).
     if (same != groups.end()) {
-        undo.deleteSourceLinkGroup(*same);
         link->deleteGroupWithGroup(*same);
+        undo.changeSourceLink(groups, {});
     } else {
         auto group = std::make_shared<VESourceGroup>();
         group->addSources(sources);
-        for (const auto& old : groups) {
-            undo.deleteSourceLinkGroup(old);
+        undo.changeSourceLink(groups, {group});
+        for (const auto& old : groups)
             link->deleteGroupWithGroup(old);
-        }
         link->addSourceGroup(group);
-        undo.addSourceLinkGroup(group);
     }
     link->updateSourceLink();
     timelinePane_->updateSources(sources);

@@ -31,6 +31,8 @@
 #include "editing/ProjectEditManager.h"
 #include "media/TransitionDragModel.h"
 #include "editing/VEUndoRedoManager.h"
+#include "editing/VEUndoRedoModel.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ImportMediaAlertWindow.h"
 #include "projects/ProjectEditorState.h"
@@ -1097,12 +1099,24 @@ TEST_F(EditTimelineWiring, LinkingJoinsGroupsIntoOneAndUnlinksAnExactGroup)
     closeGroup();
     EXPECT_TRUE(link->linkArray().empty()) << "the exact group again unlinks it";
     EXPECT_FALSE(a->isLink());
+    // Each undo replays one link change (project step 4) with the groups on both sides.
+    std::vector<std::pair<int64_t, size_t>> replayed;
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        VEUndoRedoManager::kUndoRedoNotification,
+        [&](const foundation::Notification& note) {
+            if (const auto model = note.objectAs<VEUndoRedoModel>(); model && model->undoRedoModelType == 3)
+                replayed.emplace_back(model->undoRedoModelProjectHandleType,
+                                      std::any_cast<VEUndoRedoManager::GroupList>(model->data).size());
+        },
+        nullptr, this);
     history().undo();
     ASSERT_EQ(link->linkArray().size(), 1u);
     EXPECT_EQ(link->linkArray().front()->sources().size(), 3u);
     history().undo();
     ASSERT_EQ(link->linkArray().size(), 1u);
     EXPECT_EQ(link->linkArray().front()->sources(), (SourceList{a, b}));
+    foundation::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    EXPECT_EQ(replayed, (std::vector<std::pair<int64_t, size_t>>{{4, 1}, {4, 1}}));
 }
 
 TEST_F(EditTimelineWiring, AStockFileWaitsForItsDownloadAndIsAddedFromTheProjectsCopy)
