@@ -17,7 +17,7 @@ namespace airplay {
 
 namespace {
 
-const char* const kLog = "airplay";
+const char* const kManagerLog = "airplay";
 AKAirplayManager* sharedManager = nullptr;
 
 QByteArray publicKeyHex(const airplay::Key32& key)
@@ -47,7 +47,7 @@ AKAirplayManager::AKAirplayManager() : QObject(QCoreApplication::instance())
     // The receiver's key is made or read once; a missing random source is found here
     // and again when starting.
     if (!AirReceiverIdentity::shared())
-        foundation::log(kLog, QStringLiteral("the receiver's key could not be made or read"), foundation::LogLevel::Error);
+        foundation::log(kManagerLog, QStringLiteral("the receiver's key could not be made or read"), foundation::LogLevel::Error);
 }
 
 AKAirplayManager::~AKAirplayManager()
@@ -88,7 +88,7 @@ bool AKAirplayManager::startAirPlayForSize(QSizeF size, const QString& name)
     originRPSocket = new QTcpServer(this);
     const quint16 listenPort = listenFrom(*originRPSocket, kFirstListenPort);
     if (listenPort == 0) {
-        foundation::log(kLog, QStringLiteral("no port is free for the receiver"), foundation::LogLevel::Error);
+        foundation::log(kManagerLog, QStringLiteral("no port is free for the receiver"), foundation::LogLevel::Error);
         delete originRPSocket;
         originRPSocket = nullptr;
         return false;

@@ -14,7 +14,7 @@ namespace airplay {
 
 namespace {
 
-const char* const kLog = "airplay";
+const char* const kPublisherLog = "airplay";
 
 } // namespace
 
@@ -36,7 +36,7 @@ struct AirServicePublisher::Private {
             self->registerServices();
             break;
         case AVAHI_CLIENT_FAILURE:
-            foundation::log(kLog, QStringLiteral("service publishing stopped: %1")
+            foundation::log(kPublisherLog, QStringLiteral("service publishing stopped: %1")
                                       .arg(QString::fromUtf8(avahi_strerror(avahi_client_errno(client)))));
             self->established = false;
             break;
@@ -57,7 +57,7 @@ struct AirServicePublisher::Private {
         auto* self = static_cast<Private*>(opaque);
         self->established = state == AVAHI_ENTRY_GROUP_ESTABLISHED;
         if (state == AVAHI_ENTRY_GROUP_COLLISION || state == AVAHI_ENTRY_GROUP_FAILURE)
-            foundation::log(kLog, QStringLiteral("a receiver service could not be published"));
+            foundation::log(kPublisherLog, QStringLiteral("a receiver service could not be published"));
     }
 
     void registerServices()
@@ -82,7 +82,7 @@ struct AirServicePublisher::Private {
                 nullptr, service.port, txt);
             avahi_string_list_free(txt);
             if (result < 0)
-                foundation::log(kLog, QStringLiteral("the service %1 could not be added: %2")
+                foundation::log(kPublisherLog, QStringLiteral("the service %1 could not be added: %2")
                                           .arg(service.type, QString::fromUtf8(avahi_strerror(result))));
         }
         avahi_entry_group_commit(group);
@@ -99,7 +99,7 @@ AirServicePublisher::AirServicePublisher() : d(std::make_unique<Private>())
     d->client = avahi_client_new(avahi_threaded_poll_get(d->poll), AVAHI_CLIENT_NO_FAIL, &Private::clientChanged,
         d.get(), &error);
     if (!d->client) {
-        foundation::log(kLog, QStringLiteral("service publishing is not available: %1")
+        foundation::log(kPublisherLog, QStringLiteral("service publishing is not available: %1")
                                   .arg(QString::fromUtf8(avahi_strerror(error))));
         return;
     }

@@ -20,7 +20,7 @@ namespace {
 
 QPointer<ProjectInfoWindow> gCurrent;
 
-QString localized(const QString& key)
+QString infoText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -52,7 +52,7 @@ QString MediaInfoItemView::titleForType(uint64_t type, bool isProject)
         return QStringLiteral("--");
     const QString key = type == 1 ? (isProject ? QStringLiteral("Project Duration") : QStringLiteral("Media Duration"))
                                   : QString::fromLatin1(kTitles[type]);
-    return localized(key) + QLatin1Char(':');
+    return infoText(key) + QLatin1Char(':');
 }
 
 void MediaInfoItemView::setItemType(uint64_t type)
@@ -124,9 +124,9 @@ ProjectInfoWindow::~ProjectInfoWindow()
 void ProjectInfoWindow::updateLanguage()
 {
     if (m_record)
-        setTitle(localized(QStringLiteral("Project Info")));
+        setTitle(infoText(QStringLiteral("Project Info")));
     else if (m_media)
-        setTitle(localized(QStringLiteral("Media Info")));
+        setTitle(infoText(QStringLiteral("Media Info")));
     setItemTypes(m_itemTypes);
 }
 
@@ -143,7 +143,7 @@ QString ProjectInfoWindow::validStringFromProjectModelWithType(const ProjectInfo
     switch (type) {
     case 0: {
         static const char* const kTypes[] = {"None", "Audio", "Video", "Video+Audio"};
-        return r.mediaType >= 0 && r.mediaType <= 3 ? localized(QString::fromLatin1(kTypes[r.mediaType]))
+        return r.mediaType >= 0 && r.mediaType <= 3 ? infoText(QString::fromLatin1(kTypes[r.mediaType]))
                                                     : QStringLiteral("/");
     }
     case 1:
@@ -159,7 +159,7 @@ QString ProjectInfoWindow::validStringFromProjectModelWithType(const ProjectInfo
     case 10:
         return r.sample_rates;
     case 11:
-        return localized(r.audioChannel);
+        return infoText(r.audioChannel);
     case 12:
         return ProjectInfoCell::dateText(r.createTime);
     case 13:
@@ -175,9 +175,9 @@ QString ProjectInfoWindow::validStringFromMediaSourceWithType(const TLMediaSourc
 {
     switch (type) {
     case 0:
-        return m.sourceType == 3   ? localized(QStringLiteral("Audio"))
-            : m.sourceType == 2    ? localized(QStringLiteral("Image"))
-            : m.sourceType == 1    ? localized(QStringLiteral("Video"))
+        return m.sourceType == 3   ? infoText(QStringLiteral("Audio"))
+            : m.sourceType == 2    ? infoText(QStringLiteral("Image"))
+            : m.sourceType == 1    ? infoText(QStringLiteral("Video"))
                                    : QStringLiteral("/");
     case 1:
         return m.sourceDuration > 0 ? ProjectInfoCell::durationText(m.sourceDuration) : QStringLiteral("--");
@@ -193,7 +193,7 @@ QString ProjectInfoWindow::validStringFromMediaSourceWithType(const TLMediaSourc
     case 10:
         return m.sampleRate != 0 ? QString::number(m.sampleRate) : QStringLiteral("--");
     case 11:
-        return m.audio_Channel.isEmpty() ? QStringLiteral("--") : localized(m.audio_Channel);
+        return m.audio_Channel.isEmpty() ? QStringLiteral("--") : infoText(m.audio_Channel);
     case 14:
         return fileSizeStringWithPath(m.filePath);
     default:

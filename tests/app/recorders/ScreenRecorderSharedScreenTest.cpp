@@ -103,7 +103,7 @@ bool startSession(ScreenRecorder& recorder, const QRectF& cropRect, Session& ses
     return session.ok;
 }
 
-std::shared_ptr<SharedRecorded> startRecording(ScreenRecorder& recorder)
+std::shared_ptr<SharedRecorded> startSharedRecording(ScreenRecorder& recorder)
 {
     auto result = std::make_shared<SharedRecorded>();
     recorder.startRecordScreenWithComplention([result](const QUrl& video, const QUrl&, const QString& error) {
@@ -140,7 +140,7 @@ TEST(ScreenRecorderSharedScreen, RecordsTheSharedPictureWholeAndCropped)
         Session session;
         ASSERT_TRUE(startSession(recorder, c.cropRect, session)) << recorder.sessionError().toStdString();
         EXPECT_EQ(recorder.captureRect(), c.pixels);
-        auto result = startRecording(recorder);
+        auto result = startSharedRecording(recorder);
         QElapsedTimer clock;
         clock.start();
         testsupport::pumpMainFor(2.5);
@@ -169,7 +169,7 @@ TEST(ScreenRecorderSharedScreen, AStreamThatStopsEndsTheRecordingAndKeepsItsFile
     recorder.setFps(30);
     Session session;
     ASSERT_TRUE(startSession(recorder, QRectF(), session));
-    auto result = startRecording(recorder);
+    auto result = startSharedRecording(recorder);
     testsupport::pumpMainFor(1.2);
     shared.services.stopProducer();
     // No stop from us: the recording ends by itself.
