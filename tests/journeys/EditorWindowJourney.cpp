@@ -24,7 +24,7 @@ using namespace journey;
 namespace {
 
 // The project's own rate: the clip's size and rate are not taken on.
-constexpr double kFps = 30;
+constexpr double kProjectFps = 30;
 
 WidgetTest shown(const QString& className)
 {
@@ -115,7 +115,7 @@ protected:
     double shownTime(bool duration)
     {
         const steps::Transport bar = steps::transport(*this);
-        return steps::timecode((duration ? bar.duration : bar.current).text(), kFps);
+        return steps::timecode((duration ? bar.duration : bar.current).text(), kProjectFps);
     }
 
     QString m_clip;
@@ -128,7 +128,7 @@ TEST_F(EditorWindow, ItsMenuBarShortcutsClockAndSnapshot)
     shot(QStringLiteral("clip-dropped"));
 
     // The clock knows the clip's length (100 pictures at 25 a second, and its sound's last block) at once.
-    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - 4.0) < 1.5 / kFps; }, 3))
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - 4.0) < 1.5 / kProjectFps; }, 3))
         << "the duration reads " << steps::transport(*this).duration.text().toStdString() << " after the drop";
     const double length = shownTime(true);
 
@@ -146,7 +146,7 @@ TEST_F(EditorWindow, ItsMenuBarShortcutsClockAndSnapshot)
     waitClips(0, QStringLiteral("Ctrl+Z to take it away"));
     desktop().key(QStringLiteral("shift+ctrl+z"));
     waitClips(1, QStringLiteral("Shift+Ctrl+Z to bring it back again"));
-    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - length) < 0.5 / kFps; }, 3))
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - length) < 0.5 / kProjectFps; }, 3))
         << "the duration after the redo reads " << steps::transport(*this).duration.text().toStdString();
     shot(QStringLiteral("undone-and-redone"));
 
@@ -164,7 +164,7 @@ TEST_F(EditorWindow, ItsMenuBarShortcutsClockAndSnapshot)
     EXPECT_NEAR(playhead, 4.0, 0.3) << "the ruler's click";
     desktop().key(QStringLiteral("ctrl+v"));
     waitClips(2, QStringLiteral("Ctrl+C and Ctrl+V to give a second clip"));
-    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - (playhead + length)) < 1.5 / kFps; }, 3))
+    EXPECT_TRUE(eventually([&] { return std::abs(shownTime(true) - (playhead + length)) < 1.5 / kProjectFps; }, 3))
         << "the duration after the paste at " << playhead << " s reads "
         << steps::transport(*this).duration.text().toStdString();
     desktop().key(QStringLiteral("ctrl+z"));
