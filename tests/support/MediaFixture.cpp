@@ -389,6 +389,87 @@ bool write(const QString& path, const Options& o)
     return ok;
 }
 
+QImage rgbPictureOf(const AVFrame& frame)
+{
+    SwsContext* scaler = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+                                        frame.height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    AVFrame* rgb = av_frame_alloc();
+    QImage picture;
+    if (scaler && rgb) {
+        const int* matrix = sws_getCoefficients(frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(scaler, matrix, frame.color_range == AVCOL_RANGE_JPEG, matrix, 1, 0, 1 << 16,
+                                 1 << 16);
+        // libswscale writes packed RGB rows in blocks of pixels, past the end
+        // of a row of another length and past the last row: into a frame's
+        // own buffer, whose rows and end are padded for that, never straight
+        // into an image's rows.
+        rgb->format = AV_PIX_FMT_RGB24;
+        rgb->width = frame.width;
+        rgb->height = frame.height;
+        if (av_frame_get_buffer(rgb, 0) >= 0
+            && sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) > 0) {
+            picture = QImage(frame.width, frame.height, QImage::Format_RGB888);
+            for (int y = 0; y < frame.height; ++y)
+                std::memcpy(picture.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0],
+                            size_t(frame.width) * 3);
+        }
+    }
+    av_frame_free(&rgb);
+    sws_freeContext(scaler);
+    return picture;
+}
+
+QImage decodedPictureAt(const QString& path, double seconds)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return {};
+    QImage picture;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const int stream = avformat_find_stream_info(format, nullptr) >= 0
+        ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+        : -1;
+    if (stream >= 0) {
+        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        if (codec && avcodec_parameters_to_context(codec, parameters) >= 0 && avcodec_open2(codec, decoder, nullptr) >= 0) {
+            const AVRational base = format->streams[stream]->time_base;
+            bool draining = false;
+            while (picture.isNull()) {
+                if (!draining) {
+                    if (av_read_frame(format, packet) < 0) {
+                        draining = true;
+                        avcodec_send_packet(codec, nullptr);
+                    } else {
+                        if (packet->stream_index == stream)
+                            avcodec_send_packet(codec, packet);
+                        av_packet_unref(packet);
+                    }
+                }
+                int got = avcodec_receive_frame(codec, frame);
+                while (got >= 0 && picture.isNull()) {
+                    if (frame->best_effort_timestamp != AV_NOPTS_VALUE
+                        && frame->best_effort_timestamp * av_q2d(base) >= seconds - 1e-3)
+                        picture = rgbPictureOf(*frame);
+                    av_frame_unref(frame);
+                    if (picture.isNull())
+                        got = avcodec_receive_frame(codec, frame);
+                }
+                if (draining && got == AVERROR_EOF)
+                    break;
+            }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return picture;
+}
+
 QByteArray encodeHeic(const QImage& source, int orientation)
 {
     const QImage picture = source.convertToFormat(QImage::Format_RGB888);

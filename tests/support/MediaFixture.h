@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+struct AVFrame;
+
 namespace mediafixture {
 
 enum class VideoCodec { Default, MPEG4, H264, HEVC, GIF };
@@ -87,6 +89,14 @@ int frameNumberOf(const uint8_t* luma, int bytesPerRow, int width, int height);
 // The same for a BGRA picture (premultiplied bytes B, G, R, A), seen as grey;
 // -1 for no bytes.
 int frameNumberOfBGRA(const uint8_t* bgra, int bytesPerRow, int width, int height);
+
+// A decoded picture as RGB (QImage::Format_RGB888), converted with the matrix
+// (BT.709 or BT.601) and the range its frame carries, as a player follows
+// them; null when it cannot be converted.
+QImage rgbPictureOf(const AVFrame& frame);
+// The first picture of the file's video stream at or after `seconds` (within
+// a millisecond), as rgbPictureOf gives it; null when the file does not play.
+QImage decodedPictureAt(const QString& path, double seconds);
 
 // Presentation time in seconds of frame n of a fixture written with these options.
 double frameTime(const Options& options, int n);

@@ -84,7 +84,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QApplication>
@@ -221,73 +220,6 @@ double fadeInOf(const std::shared_ptr<VESource>& clip)
 {
     const auto playback = std::dynamic_pointer_cast<VEPlaybackSource>(clip);
     return playback && playback->audioHeadTransitionEnabled() ? playback->audioHeadTransitionDuration() : 0;
-}
-
-// The picture the export wrote at or just after `seconds`, as RGB.
-QImage decodedPictureAt(const QString& path, double seconds)
-{
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return {};
-    QImage picture;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const int stream = avformat_find_stream_info(format, nullptr) >= 0
-        ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-        : -1;
-    if (stream >= 0) {
-        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-        if (codec && avcodec_parameters_to_context(codec, parameters) >= 0 && avcodec_open2(codec, decoder, nullptr) >= 0) {
-            const AVRational base = format->streams[stream]->time_base;
-            bool draining = false;
-            while (picture.isNull()) {
-                if (!draining) {
-                    if (av_read_frame(format, packet) < 0) {
-                        draining = true;
-                        avcodec_send_packet(codec, nullptr);
-                    } else {
-                        if (packet->stream_index == stream)
-                            avcodec_send_packet(codec, packet);
-                        av_packet_unref(packet);
-                    }
-                }
-                int got = avcodec_receive_frame(codec, frame);
-                while (got >= 0 && picture.isNull()) {
-                    if (frame->best_effort_timestamp != AV_NOPTS_VALUE &&
-                        frame->best_effort_timestamp * av_q2d(base) >= seconds - 1e-3) {
-                        QImage rgb(frame->width, frame->height, QImage::Format_RGB888);
-                        SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                                           frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
-                                                           nullptr, nullptr, nullptr);
-                        // The stream's own matrix and range, as a player follows them.
-                        const int* matrix = sws_getCoefficients(
-                            frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-                        if (scale)
-                            sws_setColorspaceDetails(scale, matrix, frame->color_range == AVCOL_RANGE_JPEG, matrix, 1,
-                                                     0, 1 << 16, 1 << 16);
-                        uint8_t* planes[1] = {rgb.bits()};
-                        const int strides[1] = {int(rgb.bytesPerLine())};
-                        if (scale && sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0)
-                            picture = rgb;
-                        sws_freeContext(scale);
-                    }
-                    av_frame_unref(frame);
-                    if (picture.isNull())
-                        got = avcodec_receive_frame(codec, frame);
-                }
-                if (draining && got == AVERROR_EOF)
-                    break;
-            }
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    return picture;
 }
 
 // The export's sound as interleaved stereo floats at `rate`.
@@ -804,7 +736,7 @@ TEST(EditorEndToEnd, CreateImportEditPlaySaveQuitReopenAndExport)
     for (const double wanted : {0.6, transitionTime, transitionTime + 0.9}) {
         const double t = std::round(wanted * fps) / fps;
         SCOPED_TRACE(t);
-        const QImage decoded = decodedPictureAt(exported, t);
+        const QImage decoded = mediafixture::decodedPictureAt(exported, t);
         const QImage rendered = renderedPictureAt(project, even, fps, t);
         ASSERT_FALSE(decoded.isNull());
         ASSERT_FALSE(rendered.isNull());

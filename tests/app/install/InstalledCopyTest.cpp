@@ -10,6 +10,7 @@
 #include "export/TavloEditorExport.h"
 #include "projects/EditorProjectManager.h"
 #include "projects/ProjectPackage.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include "Core/Project/VEProject.h"
@@ -27,12 +28,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -54,68 +49,6 @@ QProcessEnvironment installedEnvironment(const QString& platform)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return environment;
-}
-
-// The first decoded picture at or after `seconds`, as RGB; null when the file does not play.
-QImage pictureAt(const QString& path, double seconds)
-{
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return {};
-    QImage picture;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const int stream = avformat_find_stream_info(format, nullptr) >= 0
-        ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-        : -1;
-    if (stream >= 0) {
-        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-        if (codec && avcodec_parameters_to_context(codec, parameters) >= 0 && avcodec_open2(codec, decoder, nullptr) >= 0) {
-            const AVRational base = format->streams[stream]->time_base;
-            bool draining = false;
-            while (picture.isNull()) {
-                if (!draining) {
-                    const int read = av_read_frame(format, packet);
-                    if (read < 0) {
-                        draining = true;
-                        avcodec_send_packet(codec, nullptr);
-                    } else {
-                        if (packet->stream_index == stream)
-                            avcodec_send_packet(codec, packet);
-                        av_packet_unref(packet);
-                    }
-                }
-                int got = avcodec_receive_frame(codec, frame);
-                while (got >= 0 && picture.isNull()) {
-                    if (frame->best_effort_timestamp != AV_NOPTS_VALUE &&
-                        frame->best_effort_timestamp * av_q2d(base) >= seconds - 1e-6) {
-                        QImage rgb(frame->width, frame->height, QImage::Format_RGB888);
-                        SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                                           frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR,
-                                                           nullptr, nullptr, nullptr);
-                        uint8_t* planes[1] = {rgb.bits()};
-                        const int strides[1] = {int(rgb.bytesPerLine())};
-                        if (scale && sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0)
-                            picture = rgb;
-                        sws_freeContext(scale);
-                    }
-                    av_frame_unref(frame);
-                    if (picture.isNull())
-                        got = avcodec_receive_frame(codec, frame);
-                }
-                if (draining && got == AVERROR_EOF)
-                    break;
-            }
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    return picture;
 }
 
 class InstalledCopy : public ::testing::Test {
@@ -256,7 +189,7 @@ TEST_F(InstalledCopy, AnExportWithTheInstalledResourcesPlaysThePicture)
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
 
-    const QImage middle = pictureAt(out + QStringLiteral("/Installed.mp4"), 0.5);
+    const QImage middle = mediafixture::decodedPictureAt(out + QStringLiteral("/Installed.mp4"), 0.5);
     ASSERT_FALSE(middle.isNull());
     EXPECT_EQ(middle.size(), QSize(320, 180));
     for (const QPoint at : {QPoint(20, 20), QPoint(160, 90), QPoint(300, 160)})

@@ -3,6 +3,7 @@
 // from another one.
 
 #include "Core/Player/VEParticleEffectExport.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -56,22 +56,10 @@ Video decode(const QString& path)
     video.height = context->height;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    SwsContext* scaler = nullptr;
+    // In the colours the stream says it holds (the writer's files are BT.709).
     auto drain = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            QImage image(frame->width, frame->height, QImage::Format_RGB888);
-            scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                          frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
-                                          nullptr, nullptr);
-            // The colours the stream says it holds (the writer's files are BT.709).
-            const int* matrix = sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
-            sws_setColorspaceDetails(scaler, matrix, frame->color_range == AVCOL_RANGE_JPEG, matrix, 1, 0, 1 << 16,
-                                     1 << 16);
-            uint8_t* planes[1] = {image.bits()};
-            int lines[1] = {static_cast<int>(image.bytesPerLine())};
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
-            video.frames.push_back(image);
-        }
+        while (avcodec_receive_frame(context, frame) == 0)
+            video.frames.push_back(mediafixture::rgbPictureOf(*frame));
     };
     while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(context, packet) == 0)
@@ -80,7 +68,6 @@ Video decode(const QString& path)
     }
     avcodec_send_packet(context, nullptr);
     drain();
-    sws_freeContext(scaler);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
