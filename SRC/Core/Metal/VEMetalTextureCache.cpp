@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 VEMetalTextureCache* VEMetalTextureCache::defaultTextureCache()
 {
@@ -48,21 +48,16 @@ QString VEMetalTextureCache::identityKey(const gpu::TexturePtr& texture)
 void VEMetalTextureCache::clearTexture(const gpu::TexturePtr& texture)
 {
     // Zero every pixel, however large the texture: a reused texture must not
-    // show what an earlier frame left in it.
-    const uint32_t w = texture->width(), h = texture->height();
-    const size_t rowBytes = size_t(w) * texture->pixelBytes() * texture->sampleCount();
-    if (rowBytes == 0 || h == 0)
+    // show what an earlier frame left in it. The rows are set in place: a
+    // zero buffer shared by all callers would be freed by the exit handlers
+    // while a render thread still clears a texture.
+    const size_t rowBytes = size_t(texture->width()) * texture->pixelBytes() * texture->sampleCount();
+    uint8_t* pixels = texture->contents(0);
+    if (!pixels || rowBytes == 0)
         return;
-    const uint32_t rowsPerChunk = std::max<uint32_t>(1, uint32_t(std::min<size_t>(h, (1u << 20) / rowBytes + 1)));
-    static std::vector<uint8_t> zeros;
-    static std::mutex zerosMutex;
-    std::lock_guard<std::mutex> guard(zerosMutex);
-    if (zeros.size() < rowBytes * rowsPerChunk)
-        zeros.assign(rowBytes * rowsPerChunk, 0);
-    for (uint32_t y = 0; y < h; y += rowsPerChunk) {
-        const uint32_t rows = std::min(rowsPerChunk, h - y);
-        texture->replaceRegion(gpu::Region::make2D(0, y, w, rows), 0, zeros.data(), rowBytes);
-    }
+    const size_t stride = texture->bytesPerRow(0);
+    for (uint32_t y = 0; y < texture->height(); ++y)
+        std::memset(pixels + y * stride, 0, rowBytes);
 }
 
 gpu::TexturePtr VEMetalTextureCache::fetchTextureForSize(const QSizeF& size, gpu::PixelFormat formart,

@@ -71,10 +71,11 @@ public:
     virtual void setCurrentTime(double time);
     // The clip time limit setCurrentTime holds to.
     static double timeLimitForSource(const VESource& source);
-    double rate() const { return m_rate; }
-    void setRate(double value) { m_rate = value; }
-    double fps() const { return m_fps; }
-    void setFps(double value) { m_fps = value; }
+    // Set by the thread that drives the reader, read by its decode and pre-decode work.
+    double rate() const { return m_rate.load(std::memory_order_relaxed); }
+    void setRate(double value) { m_rate.store(value, std::memory_order_relaxed); }
+    double fps() const { return m_fps.load(std::memory_order_relaxed); }
+    void setFps(double value) { m_fps.store(value, std::memory_order_relaxed); }
     // The texture source and the node behind it (the one the clip's chain starts from).
     struct Picture {
         std::shared_ptr<VEMetalImageInput> input;
@@ -134,12 +135,13 @@ protected:
 
     std::shared_ptr<VESource> m_source;
     bool m_useFFmpegDecoder = false;
-    int32_t m_orientation = 1;
+    // Written by the decode work, read by the render thread as it builds the clip's chain.
+    std::atomic<int32_t> m_orientation{1};
     // Set by the render thread around an update, read by the decode and start-seek work.
     std::atomic<int32_t> m_readerStatus{VESourceReaderStatusNormal};
     double m_currentTime = 0;
-    double m_rate = 1;
-    double m_fps = 0;
+    std::atomic<double> m_rate{1};
+    std::atomic<double> m_fps{0};
     QSizeF m_renderSize;
 
 private:

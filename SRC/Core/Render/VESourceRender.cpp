@@ -171,6 +171,10 @@ VEMetalImageOutputPtr VESourceRender::appendRenderPipelForInput(const VEMetalIma
         if (!head)
             head = picture;
         m_wiredPicture = picture;
+        // The turn the reader learnt from its media goes to the crop node
+        // here, on the thread that builds the chain, never from the thread
+        // that delivers a picture while a chain is being built.
+        m_filtersManager->setOrientation(m_sourceReader->orientation());
         m_output = m_filtersManager->appendRenderPipelForInput(head);
         m_sourceReader->setShownSize(m_filtersManager->shownPictureSize());
     }
@@ -190,8 +194,6 @@ void VESourceRender::requestFrame(Mode mode, const VEMetalImageHander& complenti
         auto self = weak.lock();
         if (!self || !input)
             return;
-        if (self->m_filtersManager && self->m_sourceReader)
-            self->m_filtersManager->setOrientation(self->m_sourceReader->orientation());
         input->processImageAtTime(frameTime(seconds), complention);
     };
     switch (mode) {
@@ -260,8 +262,6 @@ void VESourceAnimationRender::renderWithComplention(const VEMetalImageHander& co
             if (!self || !input)
                 return;
             self->appendRenderPipelForInput(output ? output : VEMetalImageOutputPtr(input));
-            if (self->filtersManager() && self->sourceReader())
-                self->filtersManager()->setOrientation(self->sourceReader()->orientation());
             // The preview clip's time starts at 0, whatever its start.
             input->processImageAtTime(frameTime(seconds), complention);
         });

@@ -394,12 +394,13 @@ std::vector<double> VEVideoSourceReader::nextEncoderVideoTimes(double vt, double
     const double last = m_lastEncoderPlayTime;
     m_lastEncoderPlayTime = playTime;
     std::vector<double> times;
-    if (m_fps <= 0)
+    const double fps = this->fps();
+    if (fps <= 0)
         return times;
     // The first request of a run, or one a frame after the last (the
     // render's times carry a float's rounding, a few microseconds at minutes).
     const double step = playTime - last;
-    const bool stepping = last < 0 || std::abs(step - 1.0 / m_fps) < 0.01 / m_fps || std::abs(step) < 1e-9;
+    const bool stepping = last < 0 || std::abs(step - 1.0 / fps) < 0.01 / fps || std::abs(step) < 1e-9;
     if (!stepping)
         return times;
     // A run is known from its second request on: thumbnails (one time after
@@ -408,7 +409,7 @@ std::vector<double> VEVideoSourceReader::nextEncoderVideoTimes(double vt, double
         count = std::min(count, 1);
     double previous = vt;
     for (int k = 1; k <= count; ++k) {
-        const double nextPlay = playTime + k / m_fps;
+        const double nextPlay = playTime + k / fps;
         if (nextPlay >= duration())
             break;
         const double next = videoTimeForPlayTime(nextPlay);
@@ -479,9 +480,10 @@ void VEVideoSourceReader::encoderStep(double vt, double playTime, const Complent
         }
         generation = m_aheadGeneration;
         // The next frame times, beyond the ones queued already.
+        const double fps = this->fps();
         for (size_t k = 0; k < next.size(); ++k) {
-            const double nextPlay = playTime + double(k + 1) / m_fps;
-            if (m_ahead.empty() || nextPlay > m_ahead.back().playTime + 0.5 / m_fps)
+            const double nextPlay = playTime + double(k + 1) / fps;
+            if (m_ahead.empty() || nextPlay > m_ahead.back().playTime + 0.5 / fps)
                 queueAheadLocked(next[k], nextPlay);
         }
     }
@@ -508,7 +510,7 @@ VEVideoSourceReader::AheadMatch VEVideoSourceReader::takeAheadLocked(double vt, 
     const double t = vt + kTimeEpsilon;
     while (!m_ahead.empty()) {
         AheadPicture& front = m_ahead.front();
-        const bool near = std::abs(front.playTime - playTime) < 0.5 / std::max(m_fps, 1.0);
+        const bool near = std::abs(front.playTime - playTime) < 0.5 / std::max(fps(), 1.0);
         if (!front.ready)
             return near || front.time == vt ? AheadMatch::Pending : AheadMatch::Missing;
         if (front.frame && front.until <= t && front.time != vt) {
@@ -650,7 +652,7 @@ void VEVideoSourceReader::checkPixBuffer(const std::shared_ptr<VEPixelBufferFram
                 return;
             }
             if (const auto player = self->player(); player && player->status() == 1)
-                self->m_videoStartTime = self->m_videoStartTime + 1.0 / std::max(15.0, self->m_fps);
+                self->m_videoStartTime = self->m_videoStartTime + 1.0 / std::max(15.0, self->fps());
             // Tried again shortly, up to the end of the media.
             if (self->m_videoStartTime > std::max(self->m_videoDuration.load(), vt))
                 return;
@@ -744,7 +746,7 @@ void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complenti
     const bool hasFrame = decoder->media_decoder_current_video_time() >= 0;
     if (status == VESourceReaderStatusReview && vt - m_videoTime > 3.0)
         decoder->media_decoder_seek_video(false, vt);
-    else if (vt < m_videoTime - 1.0 / std::max(m_fps, 15.0))
+    else if (vt < m_videoTime - 1.0 / std::max(fps(), 15.0))
         decoder->media_decoder_seek_video(status != VESourceReaderStatusReview, vt);
     else if (status == VESourceReaderStatusReview && hasFrame)
         decoder->media_decoder_next_video_frame(); // review steps frame by frame
@@ -1066,7 +1068,8 @@ std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::frameOf(const media::Pi
 
 double VEVideoSourceReader::toleranceAfter(bool tolerance) const
 {
-    return tolerance && m_fps > 0 && m_rate > 0 ? 1.0 / (m_fps * m_rate) : 0;
+    const double fps = this->fps(), rate = this->rate();
+    return tolerance && fps > 0 && rate > 0 ? 1.0 / (fps * rate) : 0;
 }
 
 std::shared_ptr<VEPixelBufferFrame> VEVideoSourceReader::previewForTime(double t)
@@ -1209,7 +1212,7 @@ void VEVideoSourceReader::preDecodeNextFrame()
         count = m_cacheFrames.size();
     }
     if (count <= 9) {
-        const double next = m_currentTime + double(count + 1) * m_rate / std::max(15.0, m_fps);
+        const double next = m_currentTime + double(count + 1) * rate() / std::max(15.0, fps());
         if (next <= duration()) {
             const double v = videoTimeForPlayTime(next);
             std::weak_ptr<VESourceReader> weak = weak_from_this();

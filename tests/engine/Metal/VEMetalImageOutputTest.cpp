@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace metaltest;
 
 namespace {
@@ -241,9 +243,17 @@ TEST_F(NodeTest, SyncCommitRunsTheHandlerBeforeReturning)
     auto buffer = node->commandQueue()->commandBuffer();
     auto output = pool->fetchTextureForSize(QSizeF(4, 4), gpu::PixelFormat::BGRA8Unorm, 7);
     bool called = false;
-    node->commitWithBuffer(buffer, nullptr, output,
-                           [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr& t) { called = t == output; });
+    // Inside the node's handler and the buffer's own completed handler the
+    // buffer is already completed: a handler may read what its work wrote.
+    std::optional<gpu::CommandBufferStatus> inHandler, inCompletedHandler;
+    buffer->addCompletedHandler([&](const gpu::CommandBufferPtr& done) { inCompletedHandler = done->status(); });
+    node->commitWithBuffer(buffer, nullptr, output, [&](const VEMetalImageOutputPtr&, const gpu::TexturePtr& t) {
+        called = t == output;
+        inHandler = buffer->status();
+    });
     EXPECT_TRUE(called);
+    EXPECT_EQ(inHandler, gpu::CommandBufferStatus::Completed);
+    EXPECT_EQ(inCompletedHandler, gpu::CommandBufferStatus::Completed);
     EXPECT_EQ(buffer->status(), gpu::CommandBufferStatus::Completed);
 }
 
