@@ -25,8 +25,10 @@ cmake --build "$BUILD" -j "$JOBS"
 # It is built with clang too, which compiles it in well under gcc's time: its
 # suites start their helper programs with posix_spawn (tests/support's
 # ChildProcess), never through QProcess, whose child code clang's runtime
-# fails its own check in. The shader module and the generated resources are
-# built without sanitizers: it copies the test tree's.
+# fails its own check in. The generated resources are made without
+# sanitizers: it copies the test tree's, all but the shader module, which it
+# builds itself without instrumentation (the test tree's is built with the
+# address checker).
 TSAN_BUILD=build/tsan
 build_tsan_tree() {
   cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \
