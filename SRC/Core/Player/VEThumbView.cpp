@@ -1,6 +1,5 @@
 #include "Core/Player/VEThumbView.h"
 
-#include "Core/Player/VEImageCache.h"
 #include "Core/Player/VEThumbFileReader.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEPlaybackSource.h"

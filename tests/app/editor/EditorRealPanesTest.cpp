@@ -230,6 +230,32 @@ void closeEditor(QPointer<EditViewController>& controller)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The editor's window on a project, shown, each user event's pass of the
+// history ended by `endPass`; closed again when it goes.
+struct OpenEditor {
+    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
+    std::function<void()> endPass;
+    QPointer<EditViewController> controller;
+    explicit OpenEditor(const std::shared_ptr<VEProject>& project)
+    {
+        history.clearActions();
+        history.setGroupBoundary([this](std::function<void()> close) { endPass = std::move(close); });
+        controller = new EditViewController;
+        controller->setProject(project);
+        controller->editWindow()->resize(1400, 900);
+        controller->editWindow()->show();
+        testsupport::pumpMainFor(0.3);
+    }
+    ~OpenEditor()
+    {
+        if (controller)
+            closeEditor(controller);
+        history.clearActions();
+        history.setGroupBoundary({});
+    }
+    TrackManagerView* timeline() const { return controller->trackManagerView(); }
+};
+
 } // namespace
 
 TEST(EditorRealPanes, ANewProjectShowsTheEmptyTimelinePromptUntilItsFirstClip)
@@ -262,16 +288,11 @@ TEST(EditorRealPanes, AMarkersDoubleClickOpensItsWindowWhichRecoloursSavesAndDel
 {
     auto project = newProject(QStringLiteral("Markers"));
     ASSERT_TRUE(project);
-    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
-    history.clearActions();
-    std::function<void()> endPass;
-    history.setGroupBoundary([&](std::function<void()> close) { endPass = std::move(close); });
-    QPointer<EditViewController> controller = new EditViewController;
-    controller->setProject(project);
-    controller->editWindow()->resize(1400, 900);
-    controller->editWindow()->show();
-    testsupport::pumpMainFor(0.3);
-    TrackManagerView* timeline = controller->trackManagerView();
+    OpenEditor editor(project);
+    VEUndoRedoManager& history = editor.history;
+    const auto& endPass = editor.endPass;
+    QPointer<EditViewController>& controller = editor.controller;
+    TrackManagerView* timeline = editor.timeline();
     ASSERT_TRUE(timeline);
     controller->addTrackMark();
     endPass();
@@ -358,16 +379,12 @@ TEST(EditorRealPanes, AMarkersDoubleClickOpensItsWindowWhichRecoloursSavesAndDel
             EXPECT_EQ(TrackMarkManager(project).allMarks().size(), 1u);
         }
     }
-    closeEditor(controller);
-    history.clearActions();
-    history.setGroupBoundary({});
 }
 
 TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEachStateIsSaved)
 {
     const QString media = fourSecondMovie();
     ASSERT_FALSE(media.isEmpty());
-    VEUndoRedoManager& history = VEUndoRedoManager::shareInstance();
     struct Case {
         const char* what;
         // Where the second clip's view is pressed, and how far it is dragged, in seconds.
@@ -379,15 +396,11 @@ TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEac
         SCOPED_TRACE(c.what);
         auto project = newProject(QStringLiteral("Seam"));
         ASSERT_TRUE(project);
-        history.clearActions();
-        std::function<void()> endPass;
-        history.setGroupBoundary([&](std::function<void()> close) { endPass = std::move(close); });
-        QPointer<EditViewController> controller = new EditViewController;
-        controller->setProject(project);
-        controller->editWindow()->resize(1400, 900);
-        controller->editWindow()->show();
-        testsupport::pumpMainFor(0.3);
-        TrackManagerView* timeline = controller->trackManagerView();
+        OpenEditor editor(project);
+        VEUndoRedoManager& history = editor.history;
+        const auto& endPass = editor.endPass;
+        EditViewController* controller = editor.controller;
+        TrackManagerView* timeline = editor.timeline();
         controller->addSourceFilePath(media, 0, project->tracks()[1], 0);
         controller->addSourceFilePath(media, 0, project->tracks()[1], 4);
         endPass();
@@ -456,9 +469,6 @@ TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEac
         EXPECT_NEAR(b->startTime(), c.secondStart, 0.05);
         EXPECT_EQ(state(), std::make_pair(0, 0.0));
         EXPECT_EQ(savedHead(), std::make_pair(0, 0.0));
-        closeEditor(controller);
-        history.clearActions();
-        history.setGroupBoundary({});
     }
 }
 
