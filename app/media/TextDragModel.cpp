@@ -1,7 +1,7 @@
 #include "media/TextDragModel.h"
 
 namespace {
-const QString kTextSourceID = QStringLiteral("TextSourceID");
+const QString kTextSourceIDKey = QStringLiteral("TextSourceID");
 const QString kAnimationType = QStringLiteral("AnimationType");
 const QString kInAnimationTypeBaseType = QStringLiteral("InAnimationTypeBaseType");
 const QString kOutAnimationTypeBaseType = QStringLiteral("OutAnimationTypeBaseType");
@@ -10,7 +10,7 @@ const QString kSpecialTextType = QStringLiteral("SpecialTextType");
 
 TextDragModel::TextDragModel(const QVariantMap& info)
     : DragModel(info),
-      textSourceID(info.value(kTextSourceID).toString()),
+      textSourceID(info.value(kTextSourceIDKey).toString()),
       animationType(integerValue(info.value(kAnimationType))),
       inAnimationTypeBaseType(integerValue(info.value(kInAnimationTypeBaseType))),
       outAnimationTypeBaseType(integerValue(info.value(kOutAnimationTypeBaseType))),
@@ -21,7 +21,7 @@ TextDragModel::TextDragModel(const QVariantMap& info)
 QVariantMap TextDragModel::info() const
 {
     QVariantMap dictionary = DragModel::info();
-    dictionary.insert(kTextSourceID, textSourceID);
+    dictionary.insert(kTextSourceIDKey, textSourceID);
     dictionary.insert(kAnimationType, QVariant::fromValue<qlonglong>(animationType));
     dictionary.insert(kInAnimationTypeBaseType, QVariant::fromValue<qlonglong>(inAnimationTypeBaseType));
     dictionary.insert(kOutAnimationTypeBaseType, QVariant::fromValue<qlonglong>(outAnimationTypeBaseType));

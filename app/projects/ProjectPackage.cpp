@@ -1,6 +1,7 @@
 #include "projects/ProjectPackage.h"
 
 #include "platform/foundation/FileMode.h"
+#include "platform/foundation/UnfinishedFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -213,6 +214,12 @@ bool ProjectPackage::zipFolder(const QString& folder, const QString& packagePath
     }
     const QString temporary = scratch.fileName();
     scratch.close();
+    // Until it is renamed or removed, a start after a kill clears it.
+    const uint64_t unfinished = foundation::UnfinishedFiles::begin(temporary, foundation::UnfinishedFiles::Kind::Partial);
+    struct Finish {
+        uint64_t handle;
+        ~Finish() { foundation::UnfinishedFiles::finished(handle); }
+    } finish{unfinished};
 
     bool ok = false;
     if (zipFile zf = zipOpen64(nativePath(temporary).constData(), APPEND_STATUS_CREATE)) {

@@ -6,6 +6,7 @@
 #include "shell/AnalyticsService.h"
 #include "shell/BundleInfo.h"
 #include "shell/GeneralSettings.h"
+#include "shell/LeftByKilledRuns.h"
 #include "shell/MainMenu.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectStoreLink.h"
@@ -42,6 +43,7 @@ void AppDelegate::applicationDidFinishLaunching()
     window_->showNormal();
     if (QWidget* focus = window_->focusWidget())
         focus->clearFocus();
+    shell::clearLeftByKilledRuns();
     recoverLeftProjects();
     // The service's secret is a setting of the installation; nothing is built in.
     const QString secret = foundation::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("AnalyticsSecret"));

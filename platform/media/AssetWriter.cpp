@@ -4,6 +4,7 @@
 #include "platform/media/MediaInput.h"
 
 #include "platform/foundation/FileMode.h"
+#include "platform/foundation/UnfinishedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -927,6 +928,8 @@ struct PrivateFolders {
     std::mutex mutex;
     QMap<QString, QString> made;
     QList<int> locks;
+    // Their records: a start after a kill removes them.
+    QList<uint64_t> records;
     bool closed = false;
 
     static PrivateFolders& shared()
@@ -947,15 +950,20 @@ struct PrivateFolders {
             QDir(folder).removeRecursively();
         for (const int fd : std::as_const(locks))
             ::close(fd);
+        for (const uint64_t record : std::as_const(records))
+            foundation::UnfinishedFiles::finished(record);
         made.clear();
         locks.clear();
+        records.clear();
     }
 };
 
 // The hidden siblings being written, each with the descriptor that holds its lock.
+// The record of each (foundation::UnfinishedFiles) lets the next start clear
+// what a killed run was writing.
 struct PartialFiles {
     std::mutex mutex;
-    QMap<QString, int> locks;
+    QMap<QString, std::pair<int, uint64_t>> locks;
 
     void release(const QString& path)
     {
@@ -963,7 +971,8 @@ struct PartialFiles {
         const auto it = locks.find(path);
         if (it == locks.end())
             return;
-        ::close(*it);
+        ::close(it->first);
+        foundation::UnfinishedFiles::finished(it->second);
         locks.erase(it);
     }
 };
@@ -998,6 +1007,7 @@ QString privateTemporaryFolder(const QString& name)
     if (fd >= 0)
         folders.locks.append(fd);
     const QString folder = QFile::decodeName(pattern);
+    folders.records.append(foundation::UnfinishedFiles::begin(folder, foundation::UnfinishedFiles::Kind::Folder));
     folders.made.insert(name, folder);
     return folder;
 }
@@ -1031,8 +1041,9 @@ QString makeHiddenSiblingFile(const QString& destination)
     // The descriptor stays open, holding the lock, until the file is put in
     // place or discarded.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const uint64_t record = foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Partial);
         std::lock_guard guard(partialFiles().mutex);
-        partialFiles().locks.insert(path, fd);
+        partialFiles().locks.insert(path, {fd, record});
     } else {
         ::close(fd);
     }

@@ -1,5 +1,5 @@
 // The main of every test executable: points the home folder and every XDG
-// place at a scratch folder, turns on Qt's test mode for the standard paths,
+// place at a scratch folder (a child run of a test: its parent's), turns on Qt's test mode for the standard paths,
 // sets the interface language to English, and runs the tests inside a
 // QApplication on the offscreen platform.
 
@@ -22,14 +22,18 @@ int main(int argc, char** argv)
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tavlo-test-XXXXXX"));
     if (!sandbox.isValid())
         return 2;
-    const QByteArray home = sandbox.path().toUtf8();
+    // A test's child process (the test binary run again for one test, given
+    // TAVLO_TEST_HOME) shares its parent's home and folders, as a second run
+    // of the program shares the user's.
+    const QByteArray given = qgetenv("TAVLO_TEST_HOME");
+    const QByteArray home = given.isEmpty() ? sandbox.path().toUtf8() : given;
     setenv("HOME", home.constData(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
-    QDir().mkpath(sandbox.path() + QStringLiteral("/run"));
-    QFile::setPermissions(sandbox.path() + QStringLiteral("/run"),
+    QDir().mkpath(QString::fromUtf8(home) + QStringLiteral("/run"));
+    QFile::setPermissions(QString::fromUtf8(home) + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The editor starts the mirroring receiver, which publishes itself over the system

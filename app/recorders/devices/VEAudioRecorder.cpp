@@ -3,6 +3,7 @@
 #include "platform/audio/AudioCaptureStream.h"
 #include "platform/audio/SoundDevices.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UnfinishedFiles.h"
 #include "platform/media/AssetWriter.h"
 
 #include <QDir>
@@ -59,7 +60,15 @@ struct VEAudioRecorder::Writer {
     uint64_t stopIndex = kOpen;  // the stop's sample, still arriving
     uint64_t delivered = 0;      // the stream's samples seen so far
     uint64_t queuedFrames = 0;   // in `blocks`
-    static constexpr uint64_t kHoldBack = 2 * uint64_t(kSampleRate);
+    // What a burst brought ahead of the clock stays queued, and a quarter
+    // second more, so a stop can still take back what came after it; what is
+    // older goes into the file, whose fragments of a quarter second are on
+    // disk as they are made, so a recording killed loses at most about the
+    // last second.
+    static constexpr uint64_t kHoldBack = uint64_t(kSampleRate) / 4;
+    static constexpr double kFragmentSeconds = 0.25;
+    // The recording's record while it is written: the next start makes a killed one whole.
+    uint64_t unfinished = 0;
 
     // The stream's sample for this moment. Blocks come late, and on a busy
     // machine or right after the stream opens in bursts of older sound or
@@ -195,12 +204,19 @@ struct VEAudioRecorder::Writer {
             std::vector<float> block;
             {
                 std::unique_lock lock(mutex);
-                // Two seconds stay queued until the stop, so a stop can still take back what a burst brought after it.
+                // The hold-back stays queued until the stop; the clock moves
+                // on between blocks, so it is looked at again every 50 ms.
                 const auto ready = [this] {
-                    return finishing ||
-                           (!blocks.empty() && queuedFrames >= kHoldBack + blocks.front().size() / size_t(channels));
+                    if (finishing)
+                        return true;
+                    if (blocks.empty())
+                        return false;
+                    const uint64_t now = anchored ? indexNow() : 0;
+                    const uint64_t ahead = delivered > now ? delivered - now : 0;
+                    return queuedFrames >= ahead + kHoldBack + blocks.front().size() / size_t(channels);
                 };
-                wake.wait(lock, ready);
+                while (!ready())
+                    wake.wait_for(lock, std::chrono::milliseconds(50));
                 if (blocks.empty())
                     break;
                 block = std::move(blocks.front());
@@ -213,6 +229,7 @@ struct VEAudioRecorder::Writer {
         }
         if (!file->finishWriting() && failure.isEmpty())
             failure = file->errorText();
+        foundation::UnfinishedFiles::finished(unfinished);
         std::lock_guard lock(mutex);
         return failure.isEmpty() ? error : failure;
     }
@@ -475,6 +492,7 @@ void VEAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     writer->ranges.push_back({Writer::kOpen, Writer::kOpen});
     writer->maxFrames = uint64_t(std::llround(m_maxSeconds * kSampleRate));
     writer->file = media::AssetWriter::create(path, media::FileType::MPEG4);
+    writer->file->setFragmentInterval(Writer::kFragmentSeconds);
     media::AudioSettings settings;
     settings.format = media::AudioFormat::AAC;
     settings.sampleRate = kSampleRate;
@@ -485,6 +503,8 @@ void VEAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
         failure = QStringLiteral("No sound input is open.");
     else if (!writer->file->addAudioInput(settings) || !writer->file->startWriting())
         failure = writer->file->errorText();
+    else
+        writer->unfinished = foundation::UnfinishedFiles::begin(path, foundation::UnfinishedFiles::Kind::Recording);
     if (!failure.isEmpty()) {
         writer->file->cancelWriting();
         // The failure is reported as a recording that finished with it, on a later turn.

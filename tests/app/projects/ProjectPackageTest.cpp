@@ -1,4 +1,5 @@
 #include "projects/ProjectPackage.h"
+#include "shell/LeftByKilledRuns.h"
 
 #include "PackageFixtures.h"
 #include "support/TestSupport.h"
@@ -338,6 +339,11 @@ TEST(ProjectPackage, ASaveKilledPartWayLeavesTheOldPackageLoadable)
     EXPECT_EQ(project->projectID(), id);
     EXPECT_FALSE(QFileInfo::exists(opened + QStringLiteral("/recording.bin")));
     project->clear();
+
+    // The killed writer's half package is cleared by the next start, young as it is.
+    ASSERT_EQ(QDir(packageFolder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    shell::clearLeftByKilledRunsNow();
+    EXPECT_EQ(QDir(packageFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"Trip.tvpj"});
 }
 
 TEST(ProjectPackage, ArchivesThatUnpackBeyondTheirBoundsAreRefusedAndLeaveNothing)

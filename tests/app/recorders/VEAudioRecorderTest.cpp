@@ -2,14 +2,18 @@
 // sound server's 440 Hz sine source.
 
 #include "recorders/devices/VEAudioRecorder.h"
+#include "shell/LeftByKilledRuns.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/foundation/UnfinishedFiles.h"
 #include "platform/media/AssetReader.h"
+#include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,6 +21,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -301,4 +307,64 @@ TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
     const FileSound sound = readSound(path, 0);
     EXPECT_NEAR(sound.seconds, 1.5, 0.05);
     EXPECT_GT(sound.rmsDb, -10);
+}
+
+// A recording whose process is killed plays up to about the kill: its file is
+// written in fragments of a quarter second, and the next start makes it
+// whole (its whole packets under one index, as long as what it holds).
+TEST_F(VEAudioRecorderOnServer, AKilledRecordingPlaysUpToTheKillAndTheNextStartMakesItWhole)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("killed"));
+    testsupport::ChildProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AudioRecorderChild.*")},
+                            folder + QStringLiteral("/child.log"),
+                            {QStringLiteral("TAVLO_RECORD_UNTIL_KILLED=") + folder,
+                             QStringLiteral("TAVLO_TEST_HOME=") + QDir::homePath()}));
+    QString path;
+    const bool reported = testsupport::pumpMainUntil(
+        [&] {
+            const QByteArray out = child.output();
+            const qsizetype at = out.indexOf("RECORDING ");
+            const qsizetype end = out.indexOf('\n', at);
+            if (at < 0 || end < 0)
+                return false;
+            path = QString::fromUtf8(out.mid(at + 10, end - at - 10));
+            return true;
+        },
+        60);
+    ASSERT_TRUE(reported) << child.output().toStdString();
+    QElapsedTimer since;
+    since.start();
+    testsupport::pumpMainFor(3.0);
+    const double killedAt = double(since.nsecsElapsed()) / 1e9;
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0); // nothing of the recorder runs after this
+    child.wait(10);
+
+    const FileSound left = readSound(path, 0);
+    EXPECT_GE(left.seconds, killedAt - 1.0) << "killed after " << killedAt << " s";
+
+    shell::clearLeftByKilledRunsNow();
+    const FileSound whole = readSound(path, 0.5);
+    EXPECT_GE(whole.seconds, killedAt - 1.0) << "killed after " << killedAt << " s";
+    EXPECT_LE(whole.seconds, killedAt + 0.2);
+    // Its index states what it holds.
+    EXPECT_NEAR(whole.containerSeconds, whole.seconds, 0.05);
+    EXPECT_GT(whole.rmsDb, -10);
+    EXPECT_EQ(foundation::UnfinishedFiles::clearLeft(), 0) << "the recording's record stayed";
+}
+
+// The child of the kill test: records the default source until it is killed.
+TEST(AudioRecorderChild, RecordsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("TAVLO_RECORD_UNTIL_KILLED");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by VEAudioRecorderOnServer.AKilledRecordingPlaysUpToTheKillAndTheNextStartMakesItWhole";
+    auto recorder = VEAudioRecorder::recorder();
+    ASSERT_TRUE(recorder->startSessionWithAudio(VEAudioRecorder::defaultAudioDevice(), {}));
+    const QString path = QDir(folder).filePath(QStringLiteral("take.m4a"));
+    recorder->startRecordWithURL(QUrl::fromLocalFile(path), {});
+    ASSERT_TRUE(recorder->isRecording());
+    std::printf("RECORDING %s\n", qPrintable(path));
+    std::fflush(stdout);
+    testsupport::pumpMainFor(600);
 }

@@ -16,14 +16,20 @@
 #include "Core/Project/VEAspectRatio.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VETrackItem.h"
+#include "platform/media/AssetWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 foundation::UserDefaults& store()
@@ -96,6 +102,48 @@ TEST(Launch, FirstLaunchSendsNewUserOnceAndShowsTheWelcomeWindowCentred)
         asked |= request.target.startsWith("/api/sys_configs?app_code=com.tavlo.editor&app_version=");
     EXPECT_TRUE(asked);
     AnalyticsService::shared().setBackend({});
+}
+
+// A run killed while it exported left the hidden file beside the export
+// and its folder of temporary files; the start clears both, behind the
+// start window, however young they are.
+TEST(Launch, TheStartClearsWhatAKilledRunWasWriting)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("left"));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Made and then dropped as a kill would: no finish, no exit handlers.
+        // (A folder name of its own: one this process made before the fork would be the child's too.)
+        const QByteArray made = (media::makeHiddenSiblingFile(folder + QStringLiteral("/Trip.mp4")) + QLatin1Char('\n') +
+                                 media::privateTemporaryFolder(QStringLiteral("KilledRunTemporaries")))
+                                    .toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], made.constData(), size_t(made.size()));
+        _exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray made;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        made.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const QStringList paths = QString::fromUtf8(made).split(QLatin1Char('\n'));
+    ASSERT_EQ(paths.size(), 2);
+    for (const QString& path : paths)
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(paths[0]).fileName().startsWith(QStringLiteral(".Trip.")));
+
+    Launch launch;
+    AppDelegate::shared().applicationDidFinishLaunching();
+    waitFor([&] { return !QFileInfo::exists(paths[0]) && !QFileInfo::exists(paths[1]); });
+    EXPECT_FALSE(QFileInfo::exists(paths[0]));
+    EXPECT_FALSE(QFileInfo::exists(paths[1]));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ProjectStoreLink::current().welcomeWindow()->hide();
 }
 
 TEST(Launch, TheBannerListIsAskedForOnceTheStartWindowHasPainted)

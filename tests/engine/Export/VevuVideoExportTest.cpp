@@ -2,9 +2,11 @@
 #include "Core/Project/VEProject.h"
 
 #include "ExportTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UnfinishedFiles.h"
 #include "platform/media/AssetWriter.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -407,6 +410,76 @@ TEST(VevuVideoExport, ACancelGivesOneCompletionAndNoStrayFiles)
         const QDir temporary(media::privateTemporaryFolder(QStringLiteral("ExportTempFile")));
         EXPECT_EQ(temporary.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// An export whose process is killed leaves its hidden file beside the
+// destination and its folder of temporary tracks; the clearing a start does
+// removes both, at once, and nothing of a living export.
+TEST(VevuVideoExport, WhatAKilledExportLeftIsClearedByTheNextStart)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("killed"));
+    const QDir temporary(QDir::tempPath());
+    const auto temporaryFolders = [&] {
+        return temporary.entryList({QStringLiteral("ExportTempFile-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    // This process's own folder of temporaries, whose record it holds.
+    const QString mine = QFileInfo(media::privateTemporaryFolder(QStringLiteral("ExportTempFile"))).fileName();
+    ASSERT_FALSE(mine.isEmpty());
+    const QStringList before = temporaryFolders();
+    testsupport::ChildProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ExportChild.*")},
+                            folder + QStringLiteral("/child.log"),
+                            {QStringLiteral("TAVLO_EXPORT_UNTIL_KILLED=") + folder,
+                             QStringLiteral("TAVLO_TEST_HOME=") + QDir::homePath()}));
+    QStringList made;
+    QStringList hidden;
+    const bool started = testsupport::pumpMainUntil(
+        [&] {
+            made.clear();
+            for (const QString& name : temporaryFolders())
+                if (!before.contains(name))
+                    made << name;
+            hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            hidden.removeAll(QStringLiteral("child.log"));
+            return !made.isEmpty() && !hidden.isEmpty() && child.output().contains("PROGRESS");
+        },
+        60);
+    ASSERT_TRUE(started) << child.output().toStdString();
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    child.wait(10);
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_TRUE(hidden.front().startsWith(QStringLiteral(".long."))) << hidden.front().toStdString();
+    EXPECT_EQ(made.size(), 1);
+
+    EXPECT_GE(foundation::UnfinishedFiles::clearLeft(), 2);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList{"child.log"});
+    for (const QString& name : made)
+        EXPECT_FALSE(temporaryFolders().contains(name)) << name.toStdString();
+    EXPECT_TRUE(temporaryFolders().contains(mine));
+}
+
+// The child of the kill test: exports a long project until it is killed.
+TEST(ExportChild, ExportsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("TAVLO_EXPORT_UNTIL_KILLED");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by VevuVideoExport.WhatAKilledExportLeftIsClearedByTheNextStart";
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 600.0));
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    exporter->setSources(standIn.sources({160, 96}));
+    std::atomic<bool> told{false};
+    exporter->exportWithPath(
+        QDir(folder).filePath(QStringLiteral("long.mp4")), {160, 96}, 25, "H264", 500, "AAC", 128, 44100, "Stereo",
+        [&](float p, float) {
+            if (p > 0.001f && !told.exchange(true)) {
+                std::printf("PROGRESS\n");
+                std::fflush(stdout);
+            }
+        },
+        [](bool, const QVariantMap&) {});
+    testsupport::pumpMainFor(600);
 }
 
 TEST(VevuVideoExport, AFailingWriterFailsTheExport)
