@@ -105,3 +105,47 @@ TEST(VEConvertManager, ExtensionListsEndAsTheCatalogueSays)
     EXPECT_EQ(video.count("avi"), 2);
     EXPECT_EQ(VEConvertManager::defaultManager()->supportAudioExtensions().size(), 14);
 }
+
+// A file whose header states a length its streams do not hold (a movie
+// header of 0xFFFFFFFF thousandths: 1193 hours) is measured by what it holds.
+TEST(VEMediaProbe, AStatedLengthBeyondTheStreamsGivesWayToTheirRealLength)
+{
+    struct Case {
+        const char* stem;
+        const char* extension;
+        bool video;
+        bool lies;
+        double seconds;
+    };
+    for (const Case& c : {Case{"lying_av", "mp4", true, true, 10.0}, Case{"lying_sound", "m4a", false, true, 6.5},
+                          Case{"honest_av", "mp4", true, false, 10.0}}) {
+        SCOPED_TRACE(c.stem);
+        const QString path = mediafixture::uniquePath(c.stem, c.extension);
+        mediafixture::Options options;
+        options.video = c.video;
+        options.width = 96;
+        options.height = 54;
+        options.frames = int(c.seconds * 25);
+        ASSERT_TRUE(mediafixture::write(path, options));
+        if (c.lies) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype at = bytes.indexOf("mvhd");
+            ASSERT_GT(at, 0);
+            ASSERT_EQ(bytes[at + 4], 0) << "a version-0 movie header";
+            // The duration follows the version, flags, two dates and the time scale.
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 20 + i] = char(0xFF);
+            file.seek(0);
+            file.write(bytes);
+        }
+        const QVariantMap info = probe(path);
+        EXPECT_NEAR(info.value("BaseInfoDuration").toDouble(), c.seconds, 0.1);
+        if (c.video) {
+            EXPECT_EQ(info.value("BaseInfoVideoSize").toString(), "{96.000,54.000}");
+            EXPECT_NEAR(info.value("BaseInfoFrameRate").toDouble(), 25.0, 0.01);
+        }
+        EXPECT_TRUE(info.value("BaseInfoContainAudio").toBool());
+    }
+}
