@@ -96,6 +96,18 @@ const char* muxerName(FileType type, bool hevcOrProRes)
 
 } // namespace
 
+void keepToAverageRate(AVCodecContext* encoder, int64_t bitsPerSecond, double startingFill)
+{
+    // Left to their average alone, libx264 and libx265 spend up to a half
+    // more on a clip of a few seconds (with key pictures every quarter of a
+    // second) before their average catches up. A buffer of a second's worth
+    // of the rate, half of it there at the start, keeps such a clip at or a
+    // little under its rate, and so within the size the rate promises.
+    encoder->rc_max_rate = bitsPerSecond;
+    encoder->rc_buffer_size = int(std::min<int64_t>(bitsPerSecond, INT_MAX));
+    encoder->rc_initial_buffer_occupancy = int(encoder->rc_buffer_size * startingFill);
+}
+
 bool isAudioFileType(FileType type)
 {
     return type == FileType::CoreAudioFormat || type == FileType::AppleM4A || type == FileType::WAVE ||
@@ -408,14 +420,8 @@ bool AssetWriter::openFile()
         enc->color_trc = AVCOL_TRC_BT709;
         if (v.averageBitRate > 0 && !proresProfile) {
             enc->bit_rate = v.averageBitRate;
-            // A file keeps to its rate within a second's worth of it: left to
-            // their average alone, libx264 and libx265 spend up to a half more
-            // on a clip of a few seconds (their key pictures come every
-            // quarter of a second here) before their average catches up.
-            if (!v.expectsMediaDataInRealTime) {
-                enc->rc_max_rate = v.averageBitRate;
-                enc->rc_buffer_size = int(std::min<int64_t>(v.averageBitRate, INT_MAX));
-            }
+            if (!v.expectsMediaDataInRealTime)
+                keepToAverageRate(enc, v.averageBitRate);
         }
         if (v.maxKeyFrameInterval > 0)
             enc->gop_size = v.maxKeyFrameInterval;

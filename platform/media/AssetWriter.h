@@ -21,7 +21,15 @@
 #include <memory>
 #include <mutex>
 
+struct AVCodecContext;
+
 namespace media {
+
+// Sets an H.264 or HEVC encoder, before it opens, to keep to its average
+// rate within a buffer of a second's worth of it, `startingFill` of it
+// there at the start: a file of a few seconds is then no larger than its
+// rate makes it.
+void keepToAverageRate(AVCodecContext* encoder, int64_t bitsPerSecond, double startingFill = 0.5);
 
 // The last four hold sound only: M4A (MPEG-4 audio), WAVE, MP3 and AMR.
 enum class FileType { QuickTimeMovie, MPEG4, AppleM4V, CoreAudioFormat, AppleM4A, WAVE, MPEGLayer3, AMR };

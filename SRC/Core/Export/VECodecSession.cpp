@@ -2,6 +2,7 @@
 
 #include "Core/Export/FFmpegLocalFile.h"
 
+#include "platform/media/AssetWriter.h"
 #include "platform/media/AudioResampler.h"
 #include "platform/media/MediaInput.h"
 
@@ -550,6 +551,12 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
         if (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || extension == "mpeg") {
             enc->rc_max_rate = enc->bit_rate * 2;
             enc->rc_buffer_size = 230000;
+        } else if ((id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC) && enc->bit_rate > 0) {
+            // Without look-ahead (the zero-latency tuning below) libx264
+            // spends its rate to the last bit, and a little over it from a
+            // buffer half full at the start: from 40 % it keeps 2 to 3 %
+            // under it, room for the sound's own rate and the container's.
+            media::keepToAverageRate(enc, enc->bit_rate, 0.4);
         }
         s->outputVideoStream->time_base = enc->time_base;
         if (extension == "swf" || extension == "avi")
@@ -620,6 +627,11 @@ bool codec_session_open_output(VECodecSession* s, const char* path, const char* 
         }
     }
 
+    // Files whose sound is written between the pictures store a block of
+    // sound that starts at a picture's time before that picture (the muxer
+    // puts packets of one time in the order of their streams, the picture's first).
+    if (extension == "mkv" || extension == "flv")
+        s->outputContext->audio_preload = 1;
     const int header = avformat_write_header(s->outputContext, nullptr);
     if (header < 0)
         return fail(s, callback, owner, "FFmpeg write header failed", "写入header 失败");

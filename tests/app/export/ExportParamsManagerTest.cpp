@@ -112,14 +112,22 @@ TEST_F(PresetsStore, FirstStartBuildsTheDefaultsFromTheCatalogueAndWritesThem)
 TEST_F(PresetsStore, LaterStartsReadTheEditedFileAndAMissingFileOrFlagRebuilds)
 {
     {
+        // Video and sound rates that differ from each other and from the
+        // defaults, on a video and on a device preset.
         ExportParamsManager first(folder, defaults);
         first.videoParams().front()->video_bitrates = "7500";
+        first.videoParams().front()->audio_bitrates = "192";
+        first.deviceParams().back()->video_bitrates = "3100";
+        first.deviceParams().back()->audio_bitrates = "96";
         first.saveData();
     }
     {
         ExportParamsManager again(folder, defaults);
         ASSERT_EQ(again.videoParams().size(), 17u);
         EXPECT_EQ(again.videoParams().front()->video_bitrates, "7500");
+        EXPECT_EQ(again.videoParams().front()->audio_bitrates, "192");
+        EXPECT_EQ(again.deviceParams().back()->video_bitrates, "3100");
+        EXPECT_EQ(again.deviceParams().back()->audio_bitrates, "96");
     }
     // Flag set, file gone: defaults again, file written again.
     QFile::remove(file());

@@ -20,12 +20,18 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include <sys/resource.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -682,4 +688,91 @@ TEST(VevuVideoExport, AFrameThatTakesLongWhileItsThreadsWorkIsWaitedFor)
     EXPECT_EQ(result.calls, 1);
     ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
     EXPECT_EQ(exporttest::readBack(path).videoFrames, 20);
+}
+
+namespace {
+
+// Every packet of a file in the order it is stored: its stream's kind, its
+// time in seconds and, for sound, its sample frames.
+struct StoredPacket {
+    bool audio = false;
+    double time = 0;
+    int frames = 0;
+};
+
+std::vector<StoredPacket> storedPackets(const QString& path)
+{
+    std::vector<StoredPacket> packets;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return packets;
+    avformat_find_stream_info(format, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        StoredPacket p;
+        p.audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        p.time = packet->pts * av_q2d(stream->time_base);
+        if (p.audio && stream->codecpar->ch_layout.nb_channels > 0)
+            p.frames = packet->size / (av_get_bits_per_sample(stream->codecpar->codec_id) / 8) /
+                       stream->codecpar->ch_layout.nb_channels;
+        packets.push_back(p);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
+
+} // namespace
+
+// The sound of a Matroska export is written between its pictures: a block
+// of sound that starts exactly at a picture's time (blocks of sound at
+// 48 kHz meet pictures at 25 a second several times in 3.3 s) lies in the
+// file before that picture, and no sound lies after a picture later than it.
+TEST(VevuVideoExport, MatroskaSoundAtAPicturesTimeIsWrittenBeforeIt)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("interleaved.mkv");
+    auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, 3.3));
+    exporter->setDisableAutoSize(true);
+    StandIn standIn;
+    exporter->setSources(standIn.sources({160, 96}));
+    const Result result = run(exporter, path, {160, 96}, 25, "H264", "Linear PCM", 48000);
+    ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+    const std::vector<StoredPacket> packets = storedPackets(path);
+    // From the file's end back: the earliest sound stored after each picture.
+    double earliestSoundAfter = std::numeric_limits<double>::infinity();
+    int coinciding = 0;
+    for (auto p = packets.rbegin(); p != packets.rend(); ++p) {
+        if (p->audio) {
+            earliestSoundAfter = std::min(earliestSoundAfter, p->time);
+            continue;
+        }
+        EXPECT_GT(earliestSoundAfter, p->time + 1e-6) << "sound of " << earliestSoundAfter
+                                                      << " s stored after the picture of " << p->time << " s";
+        for (const StoredPacket& other : packets)
+            coinciding += other.audio && std::abs(other.time - p->time) < 1e-6;
+    }
+    EXPECT_GE(coinciding, 3);
+}
+
+// A file with linear PCM sound holds exactly its length's worth of sample
+// frames, through the asset writer (MOV) and through the session (Matroska).
+TEST(VevuVideoExport, APcmExportHoldsExactlyItsLengthOfSound)
+{
+    const QDir folder(testsupport::makeTempFolder());
+    for (const char* name : {"pcm.mov", "pcm.mkv"}) {
+        SCOPED_TRACE(name);
+        constexpr double kLength = 1.37;
+        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, kLength));
+        exporter->setDisableAutoSize(true);
+        StandIn standIn;
+        exporter->setSources(standIn.sources({160, 96}));
+        const Result result = run(exporter, folder.filePath(name), {160, 96}, 25, "H264", "Linear PCM", 48000);
+        ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+        int64_t frames = 0;
+        for (const StoredPacket& p : storedPackets(folder.filePath(name)))
+            frames += p.audio ? p.frames : 0;
+        EXPECT_EQ(frames, int64_t(std::llround(kLength * 48000)));
+    }
 }
