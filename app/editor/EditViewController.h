@@ -424,6 +424,8 @@ public:
     void mediaListViewDidDropStockFile(MediaListView* view, const FileDragModel& file) override;
     // At most one item for the file; none when the folder has it already or an image reads as empty.
     void createMediaSourceFromPath(const QString& path, const std::shared_ptr<TLFolder>& folder);
+    // An oversized picture's reduced copy is written (or could not be).
+    void pictureReduced(const std::shared_ptr<TLMediaSource>& item, const QString& path, bool saved);
     // Probes the item, then every waiting one; `completion` runs once the queue is done. A request
     // made while a probe runs waits for it.
     void reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item, std::function<void()> completion);
@@ -891,6 +893,8 @@ private:
     EffectListView* effectListView_ = nullptr;
     std::vector<std::shared_ptr<TLMediaSource>> needFetchMediaSources_;
     std::vector<std::shared_ptr<TLMediaSource>> importedBigImgFiles_;
+    // Oversized pictures of the import still being reduced on a worker.
+    std::vector<std::shared_ptr<TLMediaSource>> reducingPictures_;
     // One line per file an import could not take, naming it and why.
     QStringList importErrors_;
     QPointer<QWidget> importProgressWindow_;

@@ -44,6 +44,8 @@
 namespace {
 
 constexpr int kLargestImageSide = 5000;
+// The most a picture that cannot be decoded at a reduced size may take whole.
+constexpr int kLargestWholePictureMB = 512;
 constexpr double kProgressTick = 0.001;
 constexpr int kProgressIntervalMs = 10;
 
@@ -82,6 +84,22 @@ bool savePicture(const QImage& image, const QString& path)
         return false;
     QImageWriter writer(&file, format);
     return writer.write(image) && file.commit();
+}
+
+// The picture at `size`. A reader that can decode at a reduced size (PNG row
+// by row, JPEG by its own scaling) never holds the whole picture; any other
+// decodes it whole within a bound, and a picture beyond it is refused.
+QImage readReduced(const QString& path, QSize size)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(size);
+        return reader.read();
+    }
+    reader.setAllocationLimit(kLargestWholePictureMB);
+    const QImage whole = reader.read();
+    return whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // What the user is told of a file the import could not take.
@@ -269,7 +287,9 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
             return;
 
     auto item = TLMediaSource::init();
-    item->mediaSourceID = uniqueMediaSourceID(item->mediaSourceID.toLongLong(), items, importedBigImgFiles_);
+    std::vector<std::shared_ptr<TLMediaSource>> bigImages = importedBigImgFiles_;
+    bigImages.insert(bigImages.end(), reducingPictures_.begin(), reducingPictures_.end());
+    item->mediaSourceID = uniqueMediaSourceID(item->mediaSourceID.toLongLong(), items, bigImages);
     item->filePath = path;
     item->fileName = QFileInfo(path).fileName();
     item->createDateStr = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -300,22 +320,38 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
         items.push_back(item);
         return;
     }
-    // Reduced once here, so the rest of the editor only ever reads the copy.
-    if (picture.isNull()) {
-        QImageReader full(path);
-        full.setAutoTransform(true);
-        full.setAllocationLimit(0);
-        picture = full.read();
-    }
+    // Reduced once, so the rest of the editor only ever reads the copy: on a
+    // worker, at most at the reduced size, and the import finishes after it.
     const QString copyPath = QDir(project_->projectPath()).filePath(item->mediaSourceID + QStringLiteral(".png"));
-    const QImage reduced =
-        picture.scaled(reducedImageSize(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (picture.isNull() || !savePicture(reduced, copyPath) || !QFileInfo(copyPath).isFile())
-        return;
-    item->filePath = copyPath;
-    item->originalFilePath = path;
-    item->reloadThumbImgInfoWithProject(*project_);
-    importedBigImgFiles_.push_back(item);
+    const QString thumbnailPath = ProjectEditorState::thumbnailPath(*project_, item->mediaSourceID);
+    reducingPictures_.push_back(item);
+    QPointer<EditViewController> self(this);
+    QThreadPool::globalInstance()->start([self, item, path, copyPath, thumbnailPath, size, picture] {
+        const QSize reduced = reducedImageSize(size);
+        const QImage copy = picture.isNull() ? readReduced(path, reduced)
+                                             : picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const bool saved = !copy.isNull() && savePicture(copy, copyPath) && QFileInfo(copyPath).isFile();
+        if (saved) {
+            item->filePath = copyPath;
+            item->originalFilePath = path;
+            item->reloadThumbImgAt(thumbnailPath);
+        }
+        QMetaObject::invokeMethod(qApp, [self, item, path, saved] {
+            if (self)
+                self->pictureReduced(item, path, saved);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void EditViewController::pictureReduced(const std::shared_ptr<TLMediaSource>& item, const QString& path, bool saved)
+{
+    reducingPictures_.erase(std::remove(reducingPictures_.begin(), reducingPictures_.end(), item), reducingPictures_.end());
+    if (saved)
+        importedBigImgFiles_.push_back(item);
+    else
+        importErrors_ << unreadableMessage(path, media::unreadableReason(path));
+    if (reducingPictures_.empty())
+        mediaListViewDidImportFileFinish(mediaListView_);
 }
 
 void EditViewController::reloadMediaSourceInfo(const std::shared_ptr<TLMediaSource>& item,
@@ -458,7 +494,7 @@ void EditViewController::removeProgressWindow()
 
 void EditViewController::mediaListViewDidImportFileFinish(MediaListView*)
 {
-    if (!needFetchMediaSources_.empty() || !project_)
+    if (!needFetchMediaSources_.empty() || !reducingPictures_.empty() || !project_)
         return;
     if (!importedBigImgFiles_.empty()) {
         QPointer<EditViewController> self(this);

@@ -156,10 +156,12 @@ void TLMediaSource::configWithConvertInfo(const QVariantMap& info)
 
 bool TLMediaSource::reloadThumbImgInfoWithProject(const VEProject& project)
 {
-    if (sourceType != 2 || !QFileInfo(filePath).isFile())
-        return false;
-    const QString path = ProjectEditorState::thumbnailPath(project, mediaSourceID);
-    if (path.isEmpty())
+    return reloadThumbImgAt(ProjectEditorState::thumbnailPath(project, mediaSourceID));
+}
+
+bool TLMediaSource::reloadThumbImgAt(const QString& path)
+{
+    if (sourceType != 2 || !QFileInfo(filePath).isFile() || path.isEmpty())
         return false;
     VEImageSource image;
     image.setFilePath(filePath);

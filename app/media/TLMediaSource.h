@@ -64,6 +64,9 @@ struct TLMediaSource {
     // "<project folder>/<id>_thumb.png" and kept with its path. False when
     // there was nothing to make or the file could not be written.
     bool reloadThumbImgInfoWithProject(const VEProject& project);
+    // The same into the thumbnail file `path`; touches nothing but this
+    // item, so a worker may make the thumbnail of an item no list holds yet.
+    bool reloadThumbImgAt(const QString& path);
     // Whether a clip of the open project has the item's file, as exact text:
     // its video, picture, sound, text and sticker clips; filter clips aside.
     bool isUsed() const;

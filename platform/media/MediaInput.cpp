@@ -113,7 +113,9 @@ UnreadableReason unreadableReason(const QString& path)
     const QByteArray local = QFile::encodeName(path);
     struct stat info;
     if (local.isEmpty() || ::stat(local.constData(), &info) != 0)
-        return errno == EACCES ? UnreadableReason::NoPermission : UnreadableReason::Missing;
+        return errno == EACCES ? UnreadableReason::NoPermission
+               : errno == ELOOP ? UnreadableReason::NotAFile
+                                : UnreadableReason::Missing;
     if (!S_ISREG(info.st_mode))
         return UnreadableReason::NotAFile;
     // Never blocks: the path was a plain file a moment ago, but is opened as if it might not be.
@@ -187,5 +189,43 @@ int softwareDecodeThreads()
 {
     return std::clamp(av_cpu_count() + 1, 1, 16);
 }
+
+double lengthTheStreamsHold(AVFormatContext* format, double declared)
+{
+    if (declared <= 0 || !format->pb || (format->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
+        return declared;
+    const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+    const int64_t target = start + int64_t(declared * AV_TIME_BASE);
+    if (avformat_seek_file(format, -1, INT64_MIN, target, target, 0) < 0)
+        return declared;
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return declared;
+    constexpr int kMostPackets = 20000;
+    int64_t end = AV_NOPTS_VALUE; // in AV_TIME_BASE
+    int status = 0;
+    int read = 0;
+    for (; read < kMostPackets && (status = av_read_frame(format, packet)) >= 0; ++read) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (stamp != AV_NOPTS_VALUE && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+            const int64_t packetEnd =
+                av_rescale_q(stamp + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q);
+            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    // Read on from the start, as after the open.
+    av_seek_frame(format, -1, start, AVSEEK_FLAG_BACKWARD);
+    avformat_flush(format);
+    // Only an end read to the file's last packet says what it holds.
+    if (status != AVERROR_EOF || end == AV_NOPTS_VALUE)
+        return declared;
+    const double held = double(end - start) / AV_TIME_BASE;
+    return held > 0 && held < declared - 0.5 ? held : declared;
+}
+
 
 } // namespace media

@@ -43,6 +43,14 @@ UnreadableReason unreadableReason(const QString& path);
 // The comma-separated list of demuxers a local file may be read with.
 const char* localDemuxerWhitelist();
 
+// How long the streams of an opened file really run, given the length its
+// container states (`declared`, seconds): when that is more than they hold
+// (a header claiming 1193 hours for ten seconds), the end of the last
+// packet, read from the last key frame before the stated end. The stated
+// length when the end cannot be read within a bounded number of packets, or
+// when the streams reach it. The file reads on from its start afterwards.
+double lengthTheStreamsHold(AVFormatContext* format, double declared);
+
 // A new reference to a hardware decoding device for the codec, or null when
 // the machine has none (the answer is remembered after the first try).
 AVBufferRef* createHardwareDecodeDevice();

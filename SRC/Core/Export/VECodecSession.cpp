@@ -373,7 +373,7 @@ std::string codec_session_open_input(VECodecSession* s, const char* path, bool c
     if (avformat_find_stream_info(s->inputContext, nullptr) < 0)
         return "FFmpeg find stream info failed";
     if (s->inputContext->duration > 0) {
-        s->exactDuration = double(s->inputContext->duration) / AV_TIME_BASE;
+        s->exactDuration = media::lengthTheStreamsHold(s->inputContext, double(s->inputContext->duration) / AV_TIME_BASE);
         s->duration = float(std::trunc(s->exactDuration));
     }
 

@@ -75,47 +75,6 @@ AVCodecContext* contextFor(const AVStream* stream, const AVCodec* decoder)
     return context;
 }
 
-
-// How long the streams really run, when the container's stated length
-// `declared` (seconds) is more than they hold: the end of the last packet,
-// read from the last key frame before the stated end. A file whose index
-// states more than it holds (a header claiming 1193 hours for ten seconds)
-// takes what it holds. The stated length when the end cannot be read within
-// a bounded number of packets, or when the streams reach it.
-double lengthTheStreamsHold(AVFormatContext* format, double declared)
-{
-    if (declared <= 0 || !format->pb || (format->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)
-        return declared;
-    const int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
-    const int64_t target = start + int64_t(declared * AV_TIME_BASE);
-    if (avformat_seek_file(format, -1, INT64_MIN, target, target, 0) < 0)
-        return declared;
-    AVPacket* packet = av_packet_alloc();
-    if (!packet)
-        return declared;
-    constexpr int kMostPackets = 20000;
-    int64_t end = AV_NOPTS_VALUE; // in AV_TIME_BASE
-    int status = 0;
-    int read = 0;
-    for (; read < kMostPackets && (status = av_read_frame(format, packet)) >= 0; ++read) {
-        const AVStream* stream = format->streams[packet->stream_index];
-        const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const AVMediaType type = stream->codecpar->codec_type;
-        if (stamp != AV_NOPTS_VALUE && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
-            const int64_t packetEnd =
-                av_rescale_q(stamp + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q);
-            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
-        }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    // Only an end read to the file's last packet says what it holds.
-    if (status != AVERROR_EOF || end == AV_NOPTS_VALUE)
-        return declared;
-    const double held = double(end - start) / AV_TIME_BASE;
-    return held > 0 && held < declared - 0.5 ? held : declared;
-}
-
 } // namespace
 
 VEMediaDecoder::VEMediaDecoder() = default;
@@ -544,7 +503,7 @@ QString VEMediaDecoder::media_decoder_probe(const char* path)
     // Measured once the rest is probed: it reads the file's end.
     const auto containerDuration = [this] {
         const double stated = probeFormat_->duration > 0 ? static_cast<double>(probeFormat_->duration) / 1000000.0 : 0.0;
-        return lengthTheStreamsHold(probeFormat_, stated);
+        return media::lengthTheStreamsHold(probeFormat_, stated);
     };
     duration = probeFormat_->duration > 0 ? static_cast<double>(probeFormat_->duration) / 1000000.0 : 0.0;
 

@@ -40,10 +40,12 @@
 #include "app/export/ExportTestProject.h"
 #include "support/MediaFixture.h"
 #include "support/PulseTestServer.h"
+#include "support/StallProbe.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -57,6 +59,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +336,154 @@ TEST_F(EditorActions, ImportingAFolderOfMixedMediaGivesOneItemEachAndNamesTheUnr
     // The same file again into the same folder adds nothing; a later import goes on after the stuck one.
     controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(folder.filePath(QStringLiteral("dock.png")))});
     EXPECT_EQ(ProjectEditorState::of(*project).mediaSources.size(), 2U);
+}
+
+namespace {
+
+// A PNG of one flat colour at any size, written a row at a time (a
+// 30000 x 30000 picture is 2.7 GB of pixels and a few megabytes of file).
+bool writeFlatPng(const QString& path, int width, int height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto chunk = [&file](const char* type, const QByteArray& data) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(data.size());
+        bytes += QByteArray(type, 4) + data;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 4), uInt(bytes.size() - 4)));
+        QDataStream tail(&bytes, QIODevice::Append);
+        tail << crc;
+        return file.write(bytes) == bytes.size();
+    };
+    QByteArray header;
+    QDataStream h(&header, QIODevice::WriteOnly);
+    h << quint32(width) << quint32(height) << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    if (file.write("\x89PNG\r\n\x1a\n", 8) != 8 || !chunk("IHDR", header))
+        return false;
+    QByteArray row(1 + 3 * qsizetype(width), '\0');
+    for (int x = 0; x < width; ++x) {
+        row[1 + 3 * x] = char(200);
+        row[2 + 3 * x] = char(120);
+        row[3 + 3 * x] = char(40);
+    }
+    z_stream zip{};
+    if (deflateInit(&zip, 6) != Z_OK)
+        return false;
+    QByteArray compressed;
+    std::vector<char> buffer(1 << 20);
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        zip.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        zip.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zip.avail_out = uInt(buffer.size());
+            status = deflate(&zip, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer.data(), qsizetype(buffer.size() - zip.avail_out));
+        } while (zip.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&zip);
+    return chunk("IDAT", compressed) && chunk("IEND", {});
+}
+
+// The process's resident memory in MB: now, and at its highest since the last reset.
+qint64 residentMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+// A 30000 x 30000 picture and a 10 s video whose header claims 1193 hours
+// come in with their real facts: the picture as its reduced copy, read at
+// that size on a worker, the video with the length its streams hold. The
+// main thread is never held for more than a frame (under the sanitizers,
+// whose checks slow it several times over, for more than a few), and the
+// process's memory stays within 300 MB of where it was.
+TEST_F(EditorActions, AnOversizedPictureAndALyingVideoComeInWithTheirRealFacts)
+{
+    const QDir folder(testsupport::makeTempFolder(QStringLiteral("huge")));
+    const QString picture = folder.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(writeFlatPng(picture, 30000, 30000));
+    const QString video = folder.filePath(QStringLiteral("long.mp4"));
+    mediafixture::Options options;
+    options.width = 96;
+    options.height = 54;
+    options.frames = 250;
+    ASSERT_TRUE(mediafixture::write(video, options));
+    {
+        QFile file(video);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("mvhd");
+        ASSERT_GT(at, 0);
+        // The movie header's duration: 0xFFFFFFFF thousandths.
+        bytes.replace(at + 20, 4, QByteArray(4, char(0xFF)));
+        file.seek(0);
+        file.write(bytes);
+    }
+    testsupport::pumpMainFor(0.3);
+    const qint64 before = residentMB("VmRSS:");
+    resetPeakResident();
+    testsupport::StallProbe stalls(2);
+    testsupport::pumpMainFor(0.2);
+    const double idle = stalls.longestMs();
+    stalls.reset();
+    controller->mediaListViewDidImportFiles(nullptr, {QUrl::fromLocalFile(picture), QUrl::fromLocalFile(video)});
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] {
+            return !EditViewController::isFetchingMediaSourceInfo() && controller->needFetchMediaSources().empty() &&
+                   controller->importedBigImgFiles().size() == 1;
+        },
+        120));
+    const double longest = stalls.longestMs();
+    const qint64 peak = residentMB("VmHWM:");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double kLongestMs = 100;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr double kLongestMs = 100;
+#else
+    constexpr double kLongestMs = 16;
+#endif
+#else
+    constexpr double kLongestMs = 16;
+#endif
+    EXPECT_LT(longest, kLongestMs) << "idle: " << idle << " ms";
+    std::printf("longest main-thread stall of the import: %.1f ms (idle %.1f ms); resident %lld MB, peak %lld MB\n",
+                longest, idle, before, peak);
+    EXPECT_LT(peak - before, 300) << "from " << before << " MB";
+
+    const auto& big = controller->importedBigImgFiles().front();
+    EXPECT_EQ(big->sourceSize, QSizeF(30000, 30000));
+    EXPECT_EQ(big->originalFilePath, picture);
+    QImageReader copy(big->filePath);
+    EXPECT_EQ(copy.size(), QSize(1080, 1080));
+    EXPECT_EQ(copy.read().pixelColor(540, 540), QColor(200, 120, 40));
+    EXPECT_FALSE(big->thumbImg.isNull());
+    std::shared_ptr<TLMediaSource> clip;
+    for (const auto& item : ProjectEditorState::of(*project).mediaSources)
+        if (item->fileName == QStringLiteral("long.mp4"))
+            clip = item;
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->sourceDuration, 10.0, 0.1);
+    EXPECT_EQ(clip->sourceSize, QSizeF(96, 54));
 }
 
 TEST_F(EditorActions, DeletingAFolderTakesItsWholeSubtreeAndTheClipsOnlyItUsed)

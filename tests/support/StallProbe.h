@@ -1,0 +1,37 @@
+#pragma once
+// How long the main thread keeps its event loop waiting: a thread of the
+// probe's own posts an event to the main thread every few milliseconds
+// (20 by default) and notes how long each waits before the main thread
+// takes it. The longest wait is the longest stall the main thread had while
+// the probe ran, less at most one interval; an idle main thread answers
+// within a fraction of a millisecond.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace testsupport {
+
+class StallProbe {
+public:
+    // Starts posting at once; the main thread must run its event loop for
+    // the events to be taken.
+    explicit StallProbe(int intervalMs = 20);
+    // Stops posting; events still waiting are taken without being counted.
+    ~StallProbe();
+    StallProbe(const StallProbe&) = delete;
+    StallProbe& operator=(const StallProbe&) = delete;
+
+    // The longest wait so far, in milliseconds, including an event posted
+    // and not yet taken.
+    double longestMs() const;
+    // Counts from now on.
+    void reset();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_poster;
+};
+
+} // namespace testsupport
