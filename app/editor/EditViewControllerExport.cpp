@@ -19,12 +19,13 @@
 #include "projects/ProjectsView.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TLTrackEventManager.h"
-#include "uikit/TLAlertView.h"
+#include "uikit/Localized.h"
 #include "uikit/TavloProModel.h"
 
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -287,8 +288,14 @@ void EditViewController::beginExportWithParams(const std::shared_ptr<EditorExpor
         if (!self)
             return;
         self->endExport(true);
-        if (self->window_)
-            TLAlertView::alertView()->showInView(self->window_, message);
+        // It stays until the user dismisses it: a failure is not to be missed.
+        if (self->window_) {
+            auto* box = new QMessageBox(QMessageBox::Warning, uikit::localizedString(QStringLiteral("Export")), message,
+                                        QMessageBox::Ok, self->window_);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        }
         if (*done)
             (*done)(false);
     };

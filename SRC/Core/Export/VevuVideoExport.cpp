@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioResampler.h"
 #include "platform/media/GifWriter.h"
+#include "platform/media/MediaInput.h"
 #include "platform/media/PixelBufferPool.h"
 
 #include <QDir>
@@ -35,6 +36,34 @@
 #include <libyuv.h>
 
 namespace {
+
+// Names each clip that cannot be read, and why.
+QString unreadableClipsText(const QStringList& paths)
+{
+    QStringList lines;
+    for (const QString& path : paths) {
+        const char* why = "";
+        switch (media::unreadableReason(path)) {
+        case media::UnreadableReason::Missing:
+            why = "it is missing";
+            break;
+        case media::UnreadableReason::NotAFile:
+            why = "it is not a file";
+            break;
+        case media::UnreadableReason::NoPermission:
+            why = "it may not be read";
+            break;
+        case media::UnreadableReason::NotMedia:
+            why = "it is not a video, sound or picture file";
+            break;
+        case media::UnreadableReason::Damaged:
+            why = "it is damaged";
+            break;
+        }
+        lines << QStringLiteral("The clip \"%1\" cannot be read: %2").arg(QFileInfo(path).fileName(), QLatin1String(why));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 constexpr double kFrameSlice = 0.25;   // seconds between a frame wait's looks at the export
 constexpr double kStallSeconds = 10.0; // seconds without work that end a frame's wait
@@ -511,7 +540,7 @@ void VevuVideoExport::runLoop()
             if (!arrived || !unreadable.isEmpty()) {
                 std::lock_guard failure(m_failureMutex);
                 m_failure = !unreadable.isEmpty()
-                                ? QStringLiteral("The clip \"%1\" cannot be read").arg(unreadable.join(QStringLiteral("\", \"")))
+                                ? unreadableClipsText(unreadable)
                                 : QStringLiteral("The frame at %1 s did not render").arg(request->time, 0, 'f', 2);
                 m_failed = true;
                 break;

@@ -91,7 +91,8 @@ struct VevuExportSources {
     std::function<void(float* samples, int frames, int channels, int sampleRate)> readAudio;
     // Empties the shared caches (texture pool, parked players and decoders).
     std::function<void()> clearCaches;
-    // The clips of the last frame rendered whose files exist but hold nothing to show.
+    // The paths of the clips of the last frame rendered that cannot be read:
+    // their files hold nothing to show, or their paths are no files.
     std::function<QStringList()> unreadableClips;
 };
 

@@ -13,9 +13,14 @@
 #include "Core/Render/VERenderReadLock.h"
 #include "Core/Render/VESourceRender.h"
 
+#include <QFile>
+
 #include <QHash>
 
+#include <cerrno>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,6 +195,24 @@ int64_t VELayerRender::layerIndex() const
     return m_trackItem ? m_trackItem->trackIndex() : 0;
 }
 
+namespace {
+
+// Something lies at the path that is no file (a FIFO, a device, a folder, a
+// link that loops): refused before it is opened. Nothing there, or a link to
+// nothing, is a missing file.
+bool holdsNoFile(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat info {};
+    if (local.isEmpty() || ::lstat(local.constData(), &info) != 0)
+        return false;
+    if (::stat(local.constData(), &info) != 0)
+        return errno == ELOOP;
+    return !S_ISREG(info.st_mode);
+}
+
+} // namespace
+
 bool VELayerRender::canVisibleWithSource(const VESource& source) const
 {
     if (source.hidden())
@@ -205,7 +228,7 @@ bool VELayerRender::canVisibleWithSource(const VESource& source) const
 
 void VELayerRender::selectSources()
 {
-    m_preSource = m_currentSource = m_nextSource = nullptr;
+    m_preSource = m_currentSource = m_nextSource = m_refusedSource = nullptr;
     if (!m_trackItem)
         return;
     const auto project = m_trackItem->project();
@@ -216,7 +239,12 @@ void VELayerRender::selectSources()
         return;
     const double T = m_currentTime;
     for (const auto& clip : project->fetchSourcesAtTrackIndex(m_trackItem->trackIndex())) {
-        if (!clip || !canVisibleWithSource(*clip))
+        if (clip && !canVisibleWithSource(*clip)) {
+            if (!clip->hidden() && clip->startTime() <= T && T < clip->endTime() && holdsNoFile(clip->filePath()))
+                m_refusedSource = clip;
+            continue;
+        }
+        if (!clip)
             continue;
         const double s = clip->startTime();
         const double e = clip->endTime();
@@ -553,7 +581,11 @@ void VELayerRender::renderForTime(double time, const VEFrameComplention& complen
 std::shared_ptr<VESource> VELayerRender::unreadableSource()
 {
     const Hold hold(*this);
-    if (!trackDraws() || !m_currentSource || !m_currentRender || !m_currentRender->isUnreadable())
+    if (!trackDraws())
+        return nullptr;
+    if (m_refusedSource)
+        return m_refusedSource;
+    if (!m_currentSource || !m_currentRender || !m_currentRender->isUnreadable())
         return nullptr;
     return m_currentSource;
 }

@@ -86,8 +86,8 @@ public:
     // The clip nodes a render request at the current time asks for their
     // pictures (the current clip, and its partner in a shared transition).
     std::vector<std::shared_ptr<VESourceRender>> askedRenders();
-    // The clip at the current time when its file cannot be read: the layer
-    // draws nothing for it, as for a missing file.
+    // The clip at the current time when its file cannot be read, or its
+    // path holds no file: the layer draws nothing for it, as for a missing file.
     std::shared_ptr<VESource> unreadableSource();
 
     std::shared_ptr<VESource> preSource() const { return m_preSource; }
@@ -143,6 +143,9 @@ private:
     bool m_inputIsClear = false;
     int64_t m_supportOperationSourceType = 0;
     std::shared_ptr<VESource> m_preSource, m_currentSource, m_nextSource;
+    // The clip at the current time whose path holds no file (a FIFO, a
+    // device, a link that loops): it is never drawn, and is named as unreadable.
+    std::shared_ptr<VESource> m_refusedSource;
     std::shared_ptr<VESourceRender> m_preRender, m_currentRender, m_nextRender;
     std::shared_ptr<VEMetalImageTransitionFilter> m_transformFilter;
     std::shared_ptr<VEMetalImageTwoMergeFilter> m_blendFilter;

@@ -520,7 +520,7 @@ void VEProjectRender::noteUnreadableClips()
     QStringList names;
     for (const auto& layer : m_layerRenders)
         if (const auto clip = layer->unreadableSource())
-            names.append(QFileInfo(clip->filePath()).fileName());
+            names.append(clip->filePath());
     names.removeDuplicates();
     std::lock_guard lock(m_unreadableMutex);
     m_unreadableClips = names;

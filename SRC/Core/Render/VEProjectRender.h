@@ -115,8 +115,9 @@ public:
     // asked for (read on the thread that rebuilds, the main thread).
     bool isFetchingPictures() const;
     std::vector<std::shared_ptr<VELayerRender>> layerRenders() const { return m_layerRenders; }
-    // The file names of the clips of the last export frame whose files
-    // exist but hold nothing to show; the frame was composed without them.
+    // The paths of the clips of the last export frame that cannot be read
+    // (files that hold nothing to show, paths that are no files: a FIFO, a
+    // device, a link that loops); the frame was composed without them.
     QStringList unreadableClips() const;
 
     // The render size for a project shown in a view: the project's size

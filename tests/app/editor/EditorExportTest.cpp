@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QPointer>
 #include <QToolButton>
@@ -220,4 +222,19 @@ TEST_F(EditorExportRun, AFailedExportSaysWhyAndGivesTheEditorBack)
     EXPECT_TRUE(controller->editWindow()->closeButton()->isEnabled());
     EXPECT_TRUE(QDir(folder).isEmpty());
     settings->deviceExportParams()->resolutions = kept;
+
+    // The failure is said over the editor, and stays until it is dismissed.
+    const auto failureBox = [&]() -> QMessageBox* {
+        for (QMessageBox* box : controller->editWindow()->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text().contains(QStringLiteral("has a side without pixels")))
+                return box;
+        return nullptr;
+    };
+    ASSERT_TRUE(failureBox());
+    testsupport::pumpMainFor(4.5);
+    QMessageBox* box = failureBox();
+    ASSERT_TRUE(box) << "gone by itself";
+    box->button(QMessageBox::Ok)->click();
+    testsupport::pumpMainFor(0.1);
+    EXPECT_FALSE(failureBox());
 }

@@ -12,6 +12,7 @@
 #include "Core/Render/VEProjectRender.h"
 #include "Core/Render/VETimeMarker.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rendertest;
 
@@ -193,9 +197,41 @@ TEST_F(UnreadableClipTest, AnExportOfAProjectHoldingOneFailsNamingIt)
         const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.finished);
-        // Named as unreadable, not as a frame that did not come in time.
-        EXPECT_EQ(outcome.message, QStringLiteral("The clip \"%1\" cannot be read").arg(QFileInfo(path).fileName()));
+        // Named as unreadable, and why, not as a frame that did not come in time.
+        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("The clip \"%1\" cannot be read: it ").arg(QFileInfo(path).fileName())))
+            << outcome.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << "no short file is left as done";
+    }
+}
+
+// Paths that hold no file (a FIFO, a device, a link that loops) are refused
+// before they are opened: an export of a project holding one fails, naming
+// the clip and why, as it does for a damaged file.
+TEST_F(UnreadableClipTest, AnExportOfAClipThatIsNoFileFailsNamingItAndWhy)
+{
+    const QString below = solidPicture(30, 40, kBelow);
+    struct Case {
+        const char* name;
+        std::function<bool(const QByteArray& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"pipe.mp4", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"device.mp4", [](const QByteArray& path) { return ::symlink("/dev/zero", path.constData()) == 0; }},
+        {"loop.mp4", [](const QByteArray& path) { return ::symlink(path.constData(), path.constData()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("nofile"))).filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.make(QFile::encodeName(path)));
+        const auto project = realmedia::openedProjectOf(
+            {{below, 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}}, kUnreadableCanvas);
+        ASSERT_TRUE(project);
+        const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
+        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_EQ(outcome.message, QStringLiteral("The clip \"%1\" cannot be read: it is not a file").arg(c.name));
+        EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
 
