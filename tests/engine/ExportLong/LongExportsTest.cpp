@@ -15,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr int kFps = 25;
 
-QString longClip(const char* stem, int width, int height, double seconds)
+mediafixture::Options longClipOptions(int width, int height, double seconds)
 {
     mediafixture::Options o;
     o.videoCodec = mediafixture::VideoCodec::H264;
@@ -29,7 +31,7 @@ QString longClip(const char* stem, int width, int height, double seconds)
     o.frames = int(seconds * kFps);
     o.gop = 250;
     o.sampleRate = 48000;
-    return mediafixture::make(stem, "mp4", o);
+    return o;
 }
 
 // Exports the project and checks that every frame of its length is in the file.
@@ -53,9 +55,15 @@ void exportsToTheEnd(const std::shared_ptr<VEProject>& project, const QString& n
 // A minute of two 1080p clips, a picture in the corner over a full-frame one.
 TEST(LongExportTwoClips, AMinuteOfAPictureInPictureOverAFullFrameClip)
 {
-    const QString full = longClip("full", 1920, 1080, 60);
-    const QString corner = longClip("corner", 1920, 1080, 60);
-    ASSERT_FALSE(full.isEmpty() || corner.isEmpty());
+    // The two clips are written side by side (each fixture encodes on one thread).
+    const mediafixture::Options o = longClipOptions(1920, 1080, 60);
+    const QString full = mediafixture::uniquePath("full", "mp4");
+    const QString corner = mediafixture::uniquePath("corner", "mp4");
+    bool cornerWritten = false;
+    std::thread writer([&] { cornerWritten = mediafixture::write(corner, o); });
+    const bool fullWritten = mediafixture::write(full, o);
+    writer.join();
+    ASSERT_TRUE(fullWritten && cornerWritten);
     const QSizeF canvas(1920, 1080);
     exportsToTheEnd(exportruns::projectOf(canvas, kFps,
                                           {{full, 0, 60, 0, {}}, {corner, 0, 60, 1, QRectF(1152, 72, 672, 378)}}),
@@ -65,7 +73,7 @@ TEST(LongExportTwoClips, AMinuteOfAPictureInPictureOverAFullFrameClip)
 // Three minutes of one 640 x 360 clip.
 TEST(LongExportOneClip, ThreeMinutesOfOneSmallClip)
 {
-    const QString clip = longClip("small", 640, 360, 180);
+    const QString clip = mediafixture::make("small", "mp4", longClipOptions(640, 360, 180));
     ASSERT_FALSE(clip.isEmpty());
     exportsToTheEnd(exportruns::projectOf(QSizeF(640, 360), kFps, {{clip, 0, 180, 0, {}}}), "three-minutes.mp4", 1500);
 }
