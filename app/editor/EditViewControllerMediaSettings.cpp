@@ -156,9 +156,11 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
         } else if (code == ImportMediaAlertWindow::kKeep) {
             self->trackAutoFit(true);
         }
+        // To the playhead, not to 0: a click on the ruler since the answer
+        // has moved it, and the viewer's clock would leave it.
         QTimer::singleShot(300, self, [self] {
-            if (self && self->viewerPane_)
-                self->viewerPane_->seekToTime(0, 3, false);
+            if (self)
+                self->seekViewerToPlayhead();
         });
         if (project.aspectRatio())
             self->topBar_->setAspectType(project.aspectRatio()->aspectRatioType());

@@ -9,7 +9,9 @@
 // bin. Ctrl+A selects the bin's items; File > Export by pointer opens the
 // export dialog. Closing: a never-saved project with media in its bin and
 // nothing on the timeline asks before it goes; Cancel keeps the editor, Don't
-// Save closes it.
+// Save closes it. A frame back by the viewer's button, with or without a zoom
+// chosen just before, and another: the picture is the clip's frame at the
+// clock's time, which stays where the ruler's click put it.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -48,6 +50,29 @@ int knobX(const QImage& shot, const QRect& slider)
         }
     }
     return best;
+}
+
+// The number the clip's pattern carries in the canvas drawn centred in the
+// viewer's picture `view` (the canvas 16:9, the clip filling it): the lower
+// half of the pattern is flat grey, so the grey run through the row just
+// below the middle gives the canvas's width; -1 when no pattern shows.
+int shownFrame(const QImage& shot, const QRect& view)
+{
+    const int y = view.center().y() + 4;
+    const auto grey = [&](int x) { return std::abs(qGray(shot.pixel(x, y)) - 128) <= 40; };
+    int left = view.center().x(), right = left;
+    if (!grey(left))
+        return -1;
+    while (left > view.left() && grey(left - 1))
+        --left;
+    while (right < view.right() && grey(right + 1))
+        ++right;
+    const int width = right - left + 1;
+    const int height = width * 9 / 16;
+    const QRect canvas(left, view.center().y() - height / 2, width, height);
+    const QImage picture = shot.copy(canvas).convertToFormat(QImage::Format_ARGB32);
+    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
+                                           picture.height());
 }
 
 } // namespace
@@ -117,6 +142,8 @@ protected:
         const steps::Transport bar = steps::transport(*this);
         return steps::timecode((duration ? bar.duration : bar.current).text(), kProjectFps);
     }
+
+    void frameBack(const QString& zoom);
 
     QString m_clip;
 };
@@ -236,4 +263,54 @@ TEST_F(EditorWindow, ANeverSavedProjectWithMediaOnlyAsksBeforeItCloses)
     waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
     shot(QStringLiteral("closed"));
     ASSERT_TRUE(editorRunning());
+}
+
+// The playhead at 2.5 s by a click on the ruler, then the previous frame by
+// the viewer's button, with a zoom chosen in its zoom pop-up just before when
+// `zoom` is given: the picture is the clip's frame at the time the clock
+// reads (it kept the later frame); then the previous frame once more.
+void EditorWindow::frameBack(const QString& zoom)
+{
+    projectWithClipInBin();
+    dropClip();
+    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    click(QPoint(steps::timeScale(*this).x(2.5), ruler.rect().center().y()));
+    waitUntil(QStringLiteral("the clock at the ruler's click"), [&] { return std::abs(shownTime(false) - 2.5) < 0.1; }, 5);
+    shot(QStringLiteral("playhead-on-the-ruler"));
+    const QRect view = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    // The clip's frame at the clock's time: 25 pictures a second from 0.
+    const auto frameAtClock = [&] { return int(std::floor(shownTime(false) * 25 + 1e-6)); };
+    const auto expectFrameAtClock = [&](const char* after) {
+        EXPECT_TRUE(eventually([&] { return shownFrame(desktop().grab(), view) == frameAtClock(); }, 5))
+            << "after " << after << " the picture at " << steps::transport(*this).current.text().toStdString()
+            << " shows frame " << shownFrame(desktop().grab(), view) << ", not " << frameAtClock();
+    };
+    expectFrameAtClock("the ruler's click");
+    // The clock still reads the click's time a second later (a late seek of the viewer to 0 left it).
+    settle(1000);
+    EXPECT_NEAR(shownTime(false), 2.5, 0.1) << "the clock a second after the click";
+
+    const Widget back = waitFor(QStringLiteral("the viewer's previous-frame button"), toolTipStarts(QStringLiteral("Previous Frame")));
+    for (int step = 0; step < 2; ++step) {
+        const double before = shownTime(false);
+        if (step == 0 && !zoom.isEmpty()) {
+            click(waitFor(QStringLiteral("the viewer's zoom choice"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Fit"))));
+            click(waitFor(QStringLiteral("the zoom of ") + zoom, isA(QStringLiteral("QLabel")) && hasText(zoom)));
+        }
+        click(back);
+        EXPECT_TRUE(eventually([&] { return shownTime(false) < before; }, 3)) << "the previous frame did not step";
+        expectFrameAtClock(step == 0 ? "a frame back" : "a second frame back");
+        shot(step == 0 ? QStringLiteral("stepped-back") : QStringLiteral("stepped-back-again"));
+        settle(500);
+    }
+}
+
+TEST_F(EditorWindow, AFrameBackShowsTheFrameOfTheNewTime)
+{
+    frameBack(QString());
+}
+
+TEST_F(EditorWindow, AZoomAndAFrameBackAtOnceShowTheFrameOfTheNewTime)
+{
+    frameBack(QStringLiteral("25%"));
 }

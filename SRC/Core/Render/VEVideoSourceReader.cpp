@@ -287,8 +287,12 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
         if (m_videoDecode) {
             covered = m_videoTime <= vt + kTimeEpsilon && vt + kTimeEpsilon < m_decodeVideoEndTime;
         } else if (player() && m_readerStatus != VESourceReaderStatusEncoder) {
+            // The picture at hand answers a time up to 0.1 s before the one
+            // it was fetched for, but never one before the picture's own
+            // time: a step back within that span needs the earlier picture.
             const auto frame = currentFrame();
-            covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt;
+            covered = frame && frame->position() >= vt && frame->position() - 0.1 < vt
+                      && frame->framePosition() <= vt + kTimeEpsilon;
         }
         // A request for a time the fetch under way has not reached yet waits
         // for its picture: handed the one before it, its frame would take the
@@ -352,7 +356,10 @@ void VEVideoSourceReader::updateWithComplention(const Complention& complention)
             if (!self)
                 return;
             auto frame = self->currentFrame();
-            if (!(frame && vt <= frame->position() && frame->position() <= vt + 1.0 / 30))
+            // The picture at hand, when it was fetched for a time at most a
+            // frame after this one and its own time is not after this one.
+            if (!(frame && vt <= frame->position() && frame->position() <= vt + 1.0 / 30
+                  && frame->framePosition() <= vt + kTimeEpsilon))
                 frame.reset();
             self->checkPixBuffer(frame, vt, review, delivered);
         };
@@ -746,7 +753,9 @@ void VEVideoSourceReader::decoderStep(double vt, int32_t status, const Complenti
     const bool hasFrame = decoder->media_decoder_current_video_time() >= 0;
     if (status == VESourceReaderStatusReview && vt - m_videoTime > 3.0)
         decoder->media_decoder_seek_video(false, vt);
-    else if (vt < m_videoTime - 1.0 / std::max(fps(), 15.0))
+    // Any time before the picture at hand is behind the decoder, however
+    // little: a step of one frame back lies within a frame of it.
+    else if (vt + kTimeEpsilon < m_videoTime)
         decoder->media_decoder_seek_video(status != VESourceReaderStatusReview, vt);
     else if (status == VESourceReaderStatusReview && hasFrame)
         decoder->media_decoder_next_video_frame(); // review steps frame by frame

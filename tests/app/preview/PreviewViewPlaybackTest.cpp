@@ -262,3 +262,58 @@ TEST(PreviewViewPlayback, FullScreenEntersAndLeavesOnEscape)
     window->setEscapeHandle({});
     v.view.setParent(nullptr);
 }
+
+// A zoom chosen and, at once, a seek or a frame step; a frame step back; a
+// seek at once after a pause: the viewer ends on FFmpeg's frame of the new
+// time, and stays there.
+TEST(PreviewViewPlayback, AZoomAStepOrAPauseFollowedAtOnceByASeekShowsTheNewTime)
+{
+    enum class Then { Seek, StepForward, StepBack };
+    struct Case {
+        const char* name;
+        double zoom; // 0: none chosen
+        bool playFirst;
+        Then then;
+        double time; // the seek's time, or where the step starts
+    };
+    const Case cases[] = {
+        {"zoom 75%, seek", 0.75, false, Then::Seek, 2.36},
+        {"zoom 125%, seek back", 1.25, false, Then::Seek, 0.5},
+        {"zoom to fit, seek", -1, false, Then::Seek, 3.12},
+        {"zoom 50%, a frame forward", 0.5, false, Then::StepForward, 1.5},
+        {"zoom 150%, a frame back", 1.5, false, Then::StepBack, 2.5},
+        {"a frame back", 0, false, Then::StepBack, 1.5},
+        {"pause, seek", 0, true, Then::Seek, 0.42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer v;
+        ASSERT_TRUE(v.f.video);
+        VEPlayerPreviewView* player = v.view.previewPlayerView();
+        const double start = c.then == Then::Seek ? 1.0 : c.time;
+        v.view.seekToTime(start, 3);
+        ASSERT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == frameAt(v.f.path, start); }, 5))
+            << "shown " << shownFrame(v.view, player) << " at the start";
+        if (c.playFirst) {
+            v.view.play();
+            testsupport::pumpMainFor(0.6);
+            v.view.pause();
+        }
+        if (c.zoom != 0)
+            v.view.zoomChoice(c.zoom);
+        double time = c.time;
+        if (c.then == Then::Seek) {
+            v.view.seekToTime(time, 3);
+        } else {
+            c.then == Then::StepForward ? v.view.nextFrames() : v.view.preFrames();
+            time = v.view.currentTime();
+            EXPECT_NEAR(time, c.time + (c.then == Then::StepForward ? 1 : -1) / 25.0, 1e-6);
+        }
+        const int expected = frameAt(v.f.path, time);
+        ASSERT_GE(expected, 0);
+        EXPECT_TRUE(testsupport::pumpMainUntil([&] { return shownFrame(v.view, player) == expected; }, 5))
+            << "shown " << shownFrame(v.view, player) << ", FFmpeg's frame at " << time << " is " << expected;
+        testsupport::pumpMainFor(0.6);
+        EXPECT_EQ(shownFrame(v.view, player), expected) << "the picture after a moment";
+    }
+}
