@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,15 @@ public:
         m_state->files[path] = std::move(file);
     }
     int opened() const { return m_state->opens.load(); }
+    // Holds every open back until the promise is kept (or dropped): a
+    // decoder that is late to load.
+    std::promise<void> holdOpens()
+    {
+        std::promise<void> hold;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->openGate = hold.get_future().share();
+        return hold;
+    }
     int seeks() const { return m_state->seeks.load(); }
 
 private:
@@ -59,6 +69,7 @@ private:
         std::map<QString, ToneFile> files;
         std::atomic<int> opens{0};
         std::atomic<int> seeks{0};
+        std::shared_future<void> openGate;
     };
 
     class Decoder final : public VEAudioFileDecoder {
@@ -77,6 +88,13 @@ private:
         }
         bool open(const QString& path, int32_t channels, int32_t sampleRate) override
         {
+            std::shared_future<void> gate;
+            {
+                std::lock_guard<std::mutex> lock(m_state->mutex);
+                gate = m_state->openGate;
+            }
+            if (gate.valid())
+                gate.wait();
             std::lock_guard<std::mutex> lock(m_state->mutex);
             const auto it = m_state->files.find(path);
             if (it == m_state->files.end())

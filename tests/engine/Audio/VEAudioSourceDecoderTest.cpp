@@ -353,15 +353,16 @@ TEST(AudioSourceReader, ReadsBeforeALateDecoderLeaveTheBufferAndAdvance)
     std::atomic<int> loads{0};
     std::shared_ptr<VEAudioSourceReader> reader;
     {
-        // Hold the loading queue's work back until the first read is done.
+        // The decoder's open is held back until the first read is done.
+        std::promise<void> hold = files.holdOpens();
         reader = VEAudioSourceReader::sourceReaderForSource(clipOf(project, "/m/a.wav", 1), 2, 48000,
                                                             time_make(0), true,
                                                             [&](VEAudioSourceReader&, int32_t, int32_t) { ++loads; });
-        if (!reader->audioDecoder()) {
-            std::vector<int16_t> block(200, 3);
-            EXPECT_EQ(reader->readShortSamples(block.data(), 100), 100);
-            EXPECT_EQ(block[0], 3);
-        }
+        EXPECT_FALSE(reader->audioDecoder());
+        std::vector<int16_t> block(200, 3);
+        EXPECT_EQ(reader->readShortSamples(block.data(), 100), 100);
+        EXPECT_EQ(block[0], 3);
+        hold.set_value();
     }
     ASSERT_TRUE(waitFor([&] { return loads.load() == 1; }));
     EXPECT_TRUE(reader->audioDecoder());
