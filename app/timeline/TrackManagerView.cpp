@@ -4,6 +4,7 @@
 #include "timeline/TimeCursorLineView.h"
 #include "timeline/TrackMarkItemView.h"
 #include "timeline/TimelineGeometry.h"
+#include "timeline/TrackContentView.h"
 #include "timeline/TrackIndexView.h"
 #include "timeline/TrackMarkManager.h"
 #include "timeline/TrackView.h"
@@ -20,6 +21,10 @@
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/HexColor.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegion>
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using timeline::kRowHeight;
 using timeline::kRulerHeight;
@@ -109,6 +115,15 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
     rows->viewport()->installEventFilter(this);
     m_timelineScrollView->viewport()->installEventFilter(this);
     m_trackIndexView->scrollView()->viewport()->installEventFilter(this);
+    // Qt gives a drag to the widget under the pointer that takes drops, or
+    // to its nearest ancestor that does: the lines standing over the rows
+    // would refuse every drop on the spots they cover (a clip split at the
+    // playhead leaves its seam right under it). They hand drags on to the rows.
+    for (QWidget* line : {static_cast<QWidget*>(m_timeCursorView), static_cast<QWidget*>(m_adsorptionLineView),
+                          static_cast<QWidget*>(m_lineView)}) {
+        line->setAcceptDrops(true);
+        line->installEventFilter(this);
+    }
     setFrame(QRectF(0, 0, 900, 420));
 }
 
@@ -501,6 +516,12 @@ void TrackManagerView::columnScrolled()
 
 bool TrackManagerView::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool drag = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                      event->type() == QEvent::DragLeave || event->type() == QEvent::Drop;
+    if (drag && (watched == m_timeCursorView || watched == m_adsorptionLineView || watched == m_lineView)) {
+        passDragToRows(static_cast<QWidget*>(watched), event);
+        return true;
+    }
     if (event->type() != QEvent::Wheel)
         return BottomLeftView::eventFilter(watched, event);
     auto* wheel = static_cast<QWheelEvent*>(event);
@@ -521,6 +542,40 @@ bool TrackManagerView::eventFilter(QObject* watched, QEvent* event)
     }
     rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->value() - int(wheel->angleDelta().y() / 2));
     return true;
+}
+
+void TrackManagerView::passDragToRows(QWidget* line, QEvent* event)
+{
+    QWidget* rows = m_trackView->trackContentView();
+    if (!rows)
+        return;
+    // Straight to the rows' handlers: sent through the application, a move,
+    // a leave or a drop goes to the drag's current target, the line itself.
+    QObject* handlers = rows;
+    if (event->type() == QEvent::DragLeave) {
+        QDragLeaveEvent leave;
+        handlers->event(&leave);
+        return;
+    }
+    // The same drag at the same place, in the rows' coordinates; their
+    // answer is the line's.
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QPointF at = rows->mapFromGlobal(line->mapToGlobal(drag->position()));
+    std::unique_ptr<QDropEvent> passed;
+    if (event->type() == QEvent::DragEnter)
+        passed = std::make_unique<QDragEnterEvent>(at.toPoint(), drag->possibleActions(), drag->mimeData(),
+                                                   drag->buttons(), drag->modifiers());
+    else if (event->type() == QEvent::DragMove)
+        passed = std::make_unique<QDragMoveEvent>(at.toPoint(), drag->possibleActions(), drag->mimeData(),
+                                                  drag->buttons(), drag->modifiers());
+    else
+        passed = std::make_unique<QDropEvent>(at, drag->possibleActions(), drag->mimeData(), drag->buttons(),
+                                              drag->modifiers());
+    passed->setDropAction(drag->dropAction());
+    passed->setAccepted(drag->isAccepted());
+    handlers->event(passed.get());
+    drag->setDropAction(passed->dropAction());
+    drag->setAccepted(passed->isAccepted());
 }
 
 // ---- Playhead drag ---------------------------------------------------------------------------------

@@ -186,6 +186,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A drag over a line standing over the rows, handed on to the rows.
+    void passDragToRows(QWidget* line, QEvent* event);
     void buildRuler();
     void installColumnHandlers();
     void installRowHandlers();

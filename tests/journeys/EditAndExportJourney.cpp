@@ -130,16 +130,6 @@ protected:
                            << " after " << after.toStdString() << ", where the last clip ends at " << expected << " s";
     }
 
-    // Where a clip view's clip starts and ends on the timeline, in seconds.
-    std::pair<double, double> clipSpan(const Widget& clip)
-    {
-        const steps::TimeScale scale = steps::timeScale(*this);
-        int margin = 0;
-        for (const Widget& any : steps::clipViews(*this))
-            margin = std::max(margin, scale.x(0) - any.rect().left());
-        return {scale.seconds(clip.rect().left() + margin), scale.seconds(clip.rect().right() + 1 - margin)};
-    }
-
     // A split from the tool bar, a trimmed edge and a moved clip, by pointer;
     // a title, a filter and a transition dropped from the browsers.
     void editOnTheTimeline();
@@ -169,7 +159,7 @@ void EditAndExport::editOnTheTimeline()
 {
     // The clip is chosen and cut where the playhead stands.
     Widget clip = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
-    const std::pair<double, double> whole = clipSpan(clip);
+    const std::pair<double, double> whole = steps::clipSpan(*this, clip);
     steps::clickClip(*this, clip);
     steps::TimeScale scale = steps::timeScale(*this);
     const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
@@ -181,28 +171,28 @@ void EditAndExport::editOnTheTimeline()
     waitUntil(QStringLiteral("the clip split in two"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 2; });
     const std::vector<Widget> halves = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
-    EXPECT_NEAR(clipSpan(halves[0]).second, scale.seconds(playhead.rect().center().x()), 0.05);
-    EXPECT_NEAR(clipSpan(halves[1]).second, whole.second, 0.05);
+    EXPECT_NEAR(steps::clipSpan(*this, halves[0]).second, scale.seconds(playhead.rect().center().x()), 0.05);
+    EXPECT_NEAR(steps::clipSpan(*this, halves[1]).second, whole.second, 0.05);
     shot(QStringLiteral("split"));
 
     // The picture's right edge, dragged one second to the left.
     const Widget picture = steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front();
-    const std::pair<double, double> before = clipSpan(picture);
+    const std::pair<double, double> before = steps::clipSpan(*this, picture);
     const QPoint edge(scale.x(before.second) - 3, picture.rect().center().y());
     desktop().drag(edge, edge - QPoint(int(scale.pixelsPerSecond), 0), 20, 30);
     waitUntil(QStringLiteral("the picture trimmed"), [&] {
-        return std::abs(clipSpan(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).second - (before.second - 1)) < 0.15;
+        return std::abs(steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).second - (before.second - 1)) < 0.15;
     });
-    EXPECT_NEAR(clipSpan(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).first, before.first, 0.05)
+    EXPECT_NEAR(steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front()).first, before.first, 0.05)
         << "trimming the end moved the start";
     shot(QStringLiteral("trimmed"));
 
     // The sound, moved half a second to the right.
     const Widget sound = steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front();
-    const std::pair<double, double> at = clipSpan(sound);
+    const std::pair<double, double> at = steps::clipSpan(*this, sound);
     desktop().drag(sound.center(), sound.center() + QPoint(int(scale.pixelsPerSecond / 2), 0), 20, 30);
     waitUntil(QStringLiteral("the sound moved"), [&] {
-        return std::abs(clipSpan(steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front()).first - (at.first + 0.5)) < 0.15;
+        return std::abs(steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front()).first - (at.first + 0.5)) < 0.15;
     });
     shot(QStringLiteral("moved"));
     checkViewerDuration(QStringLiteral("a split, a trim and a move"));
@@ -253,7 +243,7 @@ void EditAndExport::editOnTheTimeline()
         return w.is(QStringLiteral("TransitionItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
     });
     scale = steps::timeScale(*this);
-    const QPoint seam(scale.x(clipSpan(steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front()).second),
+    const QPoint seam(scale.x(steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front()).second),
                       videoRows[0].center().y());
     desktop().drag(transition.center(), seam, 30, 25);
     EXPECT_TRUE(eventually([&] { return widgets().first(isA(QStringLiteral("TrackTransitionView"))).has_value(); }, 5))
@@ -477,11 +467,11 @@ void EditAndExport::exportAndCheck()
     const std::vector<Widget> clips = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
     ASSERT_FALSE(clips.empty());
     // The clip's second half: the first carries the filter and the colour change.
-    const std::pair<double, double> clipSpan = this->clipSpan(clips.back());
-    const double clipStart = this->clipSpan(clips.front()).first;
+    const std::pair<double, double> clipSpan = steps::clipSpan(*this, clips.back());
+    const double clipStart = steps::clipSpan(*this, clips.front()).first;
     std::pair<double, double> pictureSpan{1e9, 1e9};
     for (const Widget& picture : steps::clipViews(*this, QStringLiteral("TrackImageSourceView")))
-        pictureSpan = this->clipSpan(picture);
+        pictureSpan = steps::clipSpan(*this, picture);
 
     chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
     const Widget dialog = waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));

@@ -7,6 +7,16 @@
 // chosen there shows on the flag at once and goes back when the window is
 // closed by its close button; a name typed and Save write
 // the markers file; Delete takes the flag away and Ctrl+Z brings it back.
+//
+// Drags from the libraries decide where they may land as they go, not where
+// they first reach the rows, and the playhead standing over the rows takes
+// none away. A video held over its row draws the snap line where it would
+// land, and the line follows it; dropped on the playhead, it lands. On the
+// clip, split in two at the playhead: a filter that reaches the rows over the
+// sound row (where a filter cannot land) and goes on up onto the first half
+// lands there; a transition dragged diagonally from its browser onto the
+// middle of the first half (no seam there) and on along the row onto the
+// seam, under the playhead, lands on the seam.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -44,6 +54,26 @@ int rowsOf(const QImage& shot, const QRect& area, QColor colour)
     for (int y = area.top(); y <= area.bottom(); ++y)
         rows += shareNear(shot, QRect(area.left(), y, area.width(), 1), colour, 50) > 0.33;
     return rows;
+}
+
+// The column of the timeline's rows, within a few pixels right of `x`,
+// most of whose pixels are white (the snap line), away from the drag's
+// picture under the pointer; -1 when there is none.
+int whiteColumnNear(const QImage& shot, const QRect& rows, QPoint pointer)
+{
+    for (int x = pointer.x() - 2; x <= pointer.x() + 10; ++x) {
+        int white = 0, all = 0;
+        for (int y = rows.top(); y <= rows.bottom(); ++y) {
+            // The drag's picture hangs below the pointer.
+            if (y > pointer.y() - 20 && y < pointer.y() + 140)
+                continue;
+            ++all;
+            white += qGray(shot.pixel(x, y)) > 235;
+        }
+        if (all > 40 && white > all * 0.8)
+            return x;
+    }
+    return -1;
 }
 
 WidgetTest shownWindow(const QString& className)
@@ -213,4 +243,118 @@ TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
     EXPECT_NEAR(scale.seconds(flag()->rect().center().x()), 1.5, 0.1);
     EXPECT_TRUE(eventually([&] { return markersFile().contains("Harbour"); }, 3));
     shot(QStringLiteral("undone"));
+}
+
+TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)
+{
+    // 4 s of a 960 x 540 video without sound.
+    mediafixture::Options video;
+    video.width = 960;
+    video.height = 540;
+    video.fps = 25;
+    video.frames = 100;
+    video.gop = 25;
+    video.audio = false;
+    video.videoCodec = mediafixture::VideoCodec::H264;
+    const QString clipFile = scratch() + QStringLiteral("/Quay.mp4");
+    ASSERT_TRUE(mediafixture::write(clipFile, video));
+
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::importByDialog(*this, clipFile);
+    waitUntil(QStringLiteral("the video in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+    const std::vector<steps::Row> rows = steps::trackRows(*this);
+    ASSERT_GE(rows.size(), 3u);
+    QRect videoRow, soundRow, allRows = rows.front().cell.rect();
+    for (const steps::Row& row : rows) {
+        allRows |= row.cell.rect();
+        if (row.audio && soundRow.isEmpty())
+            soundRow = row.cell.rect();
+        if (!row.audio && videoRow.isEmpty())
+            videoRow = row.cell.rect();
+    }
+    ASSERT_FALSE(soundRow.isEmpty());
+    ASSERT_FALSE(videoRow.isEmpty());
+
+    // The video held over its row: the snap line stands where it would land
+    // and follows it; dropped on the playhead, it lands.
+    const steps::TimeScale empty = steps::timeScale(*this);
+    const QPoint tile = steps::binTile(*this, QFileInfo(clipFile).fileName()).center();
+    const QPoint over(empty.x(0) + 200, videoRow.center().y());
+    desktop().pressAlong({tile, QPoint(tile.x() + 40, videoRow.top() - 40), over});
+    int line = -1;
+    EXPECT_TRUE(eventually([&] { return (line = whiteColumnNear(desktop().grab(), allRows, over)) >= 0; }, 3))
+        << "no snap line by the pointer while the video is held over its row";
+    shot(QStringLiteral("snap-line"));
+    const QPoint further = over + QPoint(150, 0);
+    desktop().moveAlong({over, further});
+    int moved = -1;
+    EXPECT_TRUE(eventually([&] { return (moved = whiteColumnNear(desktop().grab(), allRows, further)) >= 0; }, 3))
+        << "the snap line does not follow the video 150 pixels further on";
+    if (line >= 0 && moved >= 0)
+        EXPECT_EQ(moved - line, further.x() - over.x()) << "the snap line moved by another distance than the pointer";
+    const QPoint onPlayhead(empty.x(0) + 2, videoRow.center().y());
+    desktop().moveAlong({further, onPlayhead});
+    settle(250);
+    desktop().release();
+    click(waitFor(QStringLiteral("the question to match the media"),
+                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    waitUntil(QStringLiteral("the clip on the timeline"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    EXPECT_LT(whiteColumnNear(desktop().grab(), allRows, further), 0) << "the snap line stays after the drop";
+
+    // Split at 2 s from the tool bar, where the playhead then stands.
+    steps::clickClip(*this, steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front());
+    steps::TimeScale scale = steps::timeScale(*this);
+    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    click(QPoint(scale.x(2), ruler.rect().center().y()));
+    settle(300);
+    click(waitFor(QStringLiteral("the Split button"), named(QStringLiteral("cutBtn")) && [](const Widget& w) { return w.enabled(); }));
+    waitUntil(QStringLiteral("the clip split in two"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 2; });
+    const auto firstHalf = [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front(); };
+    const auto badges = [&] {
+        return widgets().inside(firstHalf(), isA(QStringLiteral("SourceViewBottomView")));
+    };
+    ASSERT_TRUE(badges().empty()) << "the clip shows an effect before any was dropped on it";
+
+    // A filter that reaches the rows over the sound row, then up onto the first half.
+    click(steps::topTab(*this, QStringLiteral("Effects")));
+    steps::dismissGuides(*this);
+    click(steps::effectKind(*this, QStringLiteral("Filter")));
+    steps::dismissGuides(*this);
+    const Widget filter = waitFor(QStringLiteral("the first filter"), [](const Widget& w) {
+        return w.is(QStringLiteral("FilterItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
+    });
+    scale = steps::timeScale(*this);
+    const QPoint onFirstHalf(scale.x(1), videoRow.center().y());
+    // Down beside the rows (over the track headers), into the sound row, up onto the clip.
+    const int besideRows = allRows.left() - 60;
+    desktop().dragAlong({filter.center(), QPoint(besideRows, filter.center().y()), QPoint(besideRows, soundRow.center().y()),
+                         QPoint(scale.x(1), soundRow.center().y()), onFirstHalf});
+    EXPECT_TRUE(eventually([&] { return !badges().empty(); }, 5))
+        << "the filter that reached the rows over the sound row does not land on the clip";
+    shot(QStringLiteral("filter"));
+
+    // A transition, diagonally onto the middle of the first half, then along
+    // the row onto the seam, under the playhead.
+    click(steps::effectKind(*this, QStringLiteral("Transitions")));
+    steps::dismissGuides(*this);
+    const Widget transition = waitFor(QStringLiteral("the first transition"), [](const Widget& w) {
+        return w.is(QStringLiteral("TransitionItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
+    });
+    scale = steps::timeScale(*this);
+    const int seamX = scale.x(steps::clipSpan(*this, firstHalf()).second);
+    ASSERT_NEAR(waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect().center().x(), seamX, 3);
+    ASSERT_TRUE(widgets().all(isA(QStringLiteral("TrackTransitionView"))).empty());
+    desktop().dragAlong({transition.center(), onFirstHalf, QPoint(seamX, videoRow.center().y())}, 24);
+    const auto badge = [&] {
+        return widgets().first(isA(QStringLiteral("TrackTransitionView")));
+    };
+    EXPECT_TRUE(eventually([&] { return badge().has_value(); }, 5))
+        << "the transition that reached the row over a clip's middle does not land on the seam under the playhead";
+    if (const std::optional<Widget> on = badge())
+        EXPECT_NEAR(on->rect().center().x(), seamX, 8) << "the transition's badge stands away from the seam";
+    shot(QStringLiteral("transition"));
 }

@@ -183,7 +183,7 @@ void Desktop::drag(QPoint from, QPoint to, int steps, int stepMs)
     dragAlong({from, to}, steps, stepMs);
 }
 
-void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
+void Desktop::pressAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
 {
     if (path.empty())
         return;
@@ -191,6 +191,11 @@ void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int s
     sleepMs(60);
     press(1);
     sleepMs(80);
+    moveAlong(path, stepsBetween, stepMs);
+}
+
+void Desktop::moveAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
+{
     for (size_t i = 1; i < path.size(); ++i) {
         const QPoint a = path[i - 1];
         const QPoint b = path[i];
@@ -199,6 +204,13 @@ void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int s
             sleepMs(stepMs);
         }
     }
+}
+
+void Desktop::dragAlong(const std::vector<QPoint>& path, int stepsBetween, int stepMs)
+{
+    if (path.empty())
+        return;
+    pressAlong(path, stepsBetween, stepMs);
     // Drop targets decide on the last move: give them a moment there.
     sleepMs(150);
     moveTo(path.back());

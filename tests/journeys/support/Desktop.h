@@ -63,6 +63,10 @@ public:
     void drag(QPoint from, QPoint to, int steps = 24, int stepMs = 25);
     // A path of points, pressed at the first and released at the last.
     void dragAlong(const std::vector<QPoint>& path, int stepsBetween = 12, int stepMs = 25);
+    // The same without the release, for what shows while the button is held;
+    // the pointer then moves on from where it is along a path of its own.
+    void pressAlong(const std::vector<QPoint>& path, int stepsBetween = 12, int stepMs = 25);
+    void moveAlong(const std::vector<QPoint>& path, int stepsBetween = 12, int stepMs = 25);
     // Key combinations as "ctrl+z", "shift+ctrl+z", "Return", "Escape", "alt+f", "F5".
     void key(const QString& combination);
     // Types text (ASCII) key by key, with Shift where the keyboard needs it.

@@ -259,6 +259,15 @@ TimeScale timeScale(JourneyTest& j)
     return scale;
 }
 
+std::pair<double, double> clipSpan(JourneyTest& j, const Widget& clip)
+{
+    const TimeScale scale = timeScale(j);
+    int margin = 0;
+    for (const Widget& any : clipViews(j))
+        margin = std::max(margin, scale.x(0) - any.rect().left());
+    return {scale.seconds(clip.rect().left() + margin), scale.seconds(clip.rect().right() + 1 - margin)};
+}
+
 Transport transport(JourneyTest& j)
 {
     const Widgets now = j.widgets();

@@ -57,6 +57,9 @@ struct TimeScale {
     double seconds(int x) const { return (x - x0) / pixelsPerSecond; }
 };
 TimeScale timeScale(JourneyTest& j);
+// Where a clip view's clip starts and ends, in seconds: clip views reach past
+// their clip by the width of their trim handles, and the first clip starts at 0.
+std::pair<double, double> clipSpan(JourneyTest& j, const Widget& clip);
 // "HH:MM:SS:FF" at `fps` frames a second, in seconds; -1 when it is no time.
 double timecode(const QString& text, double fps);
 
