@@ -600,19 +600,26 @@ bool EditorProjectManager::unzipFileWithPath(const QString& path, const QString&
 
 // ---- Crash recovery ---------------------------------------------------------------------------------
 
-std::vector<EditorProjectManager::Recovery> EditorProjectManager::planRecovery()
+EditorProjectManager::LeftProjects EditorProjectManager::openLeftProjects(const QString& projectDirectory)
 {
-    std::vector<Recovery> jobs;
-    QStringList reserved;
+    LeftProjects opened;
     const QFileInfoList folders =
-        QDir(m_projectDirectory).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        QDir(projectDirectory).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : folders) {
         if (item.isSymLink())
             continue;
+        if (auto project = VEProject::initWithFilePath(item.absoluteFilePath(), false))
+            opened.emplace_back(item, std::move(project));
+    }
+    return opened;
+}
+
+std::vector<EditorProjectManager::Recovery> EditorProjectManager::planRecovery(const LeftProjects& opened)
+{
+    std::vector<Recovery> jobs;
+    QStringList reserved;
+    for (const auto& [item, project] : opened) {
         const QString folder = item.absoluteFilePath();
-        auto project = VEProject::initWithFilePath(folder, false);
-        if (!project)
-            continue;
         const QString projectID = project->projectID();
         QString name;
         QString packagePath;
@@ -678,14 +685,30 @@ void EditorProjectManager::finishRecovery(const Recovery& job, bool packed)
 
 void EditorProjectManager::loadUnSavedProject()
 {
-    for (const Recovery& job : planRecovery())
+    for (const Recovery& job : planRecovery(openLeftProjects(m_projectDirectory)))
         finishRecovery(job, packRecovery(job));
 }
 
 void EditorProjectManager::recoverUnSavedProjects(std::function<void(int done, int total)> progress,
                                                   std::function<void()> finished)
 {
-    auto jobs = std::make_shared<std::vector<Recovery>>(planRecovery());
+    // The store lives as long as the process: the worker's blocks may reach it.
+    auto queue = foundation::DispatchQueue::serial(QStringLiteral("projectRecovery"));
+    // The folders are read and their projects opened on the worker; only
+    // their names and records are settled here, on the main thread.
+    queue->async([this, queue, folder = m_projectDirectory, progress, finished] {
+        auto opened = std::make_shared<LeftProjects>(openLeftProjects(folder));
+        foundation::DispatchQueue::main()->async([this, queue, opened, progress, finished] {
+            packRecoveries(queue, std::make_shared<std::vector<Recovery>>(planRecovery(*opened)), progress, finished);
+        });
+    });
+}
+
+void EditorProjectManager::packRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
+                                          const std::shared_ptr<std::vector<Recovery>>& jobs,
+                                          const std::function<void(int done, int total)>& progress,
+                                          const std::function<void()>& finished)
+{
     const int total = int(jobs->size());
     if (total == 0) {
         if (finished)
@@ -694,10 +717,11 @@ void EditorProjectManager::recoverUnSavedProjects(std::function<void(int done, i
     }
     if (progress)
         progress(0, total);
-    // The store lives as long as the process: the worker's blocks may reach it.
-    auto queue = foundation::DispatchQueue::serial(QStringLiteral("projectRecovery"));
+    // Each block holds the queue: the last reference goes on its own worker,
+    // which finishes by itself; dropped here, the main thread would wait for
+    // every folder to be packed.
     for (int i = 0; i < total; ++i) {
-        queue->async([this, jobs, i, total, progress, finished] {
+        queue->async([this, queue, jobs, i, total, progress, finished] {
             const bool packed = packRecovery((*jobs)[size_t(i)]);
             foundation::DispatchQueue::main()->async([this, jobs, i, total, packed, progress, finished] {
                 finishRecovery((*jobs)[size_t(i)], packed);

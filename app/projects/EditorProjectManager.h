@@ -16,9 +16,10 @@
 //
 // Main thread only; every operation is synchronous except the thumbnail of
 // a save, which may follow on the main queue, and `recoverUnSavedProjects`,
-// which packs on a worker of its own.
+// which opens and packs on a worker of its own.
 #include "projects/ProjectInfo_ZipModel.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 
@@ -30,6 +31,7 @@
 class VEProject;
 
 namespace foundation {
+class DispatchQueue;
 class UserDefaults;
 }
 
@@ -64,9 +66,10 @@ public:
     // Packs what a crash left behind in working folders, each into the
     // package the index names for its id (else a free name in the project
     // folder), and keeps one index record per id. `loadUnSavedProject` does
-    // it at once; `recoverUnSavedProjects` packs on a worker and reports
-    // the count at the start and each folder done (main queue), then the
-    // end, which comes also when there is nothing to recover.
+    // it at once; `recoverUnSavedProjects` opens the folders and packs them
+    // on a worker and reports the count once they are open and each folder
+    // done (main queue), then the end, which comes also when there is
+    // nothing to recover; the main thread only names and records them.
     void loadUnSavedProject();
     void recoverUnSavedProjects(std::function<void(int done, int total)> progress, std::function<void()> finished);
 
@@ -132,7 +135,15 @@ private:
         QString packagePath;
         std::shared_ptr<VEProject> project;
     };
-    std::vector<Recovery> planRecovery();
+    // The projects of the working folders in `projectDirectory`, each with
+    // its folder; reads only the folders, so a worker may open them.
+    using LeftProjects = std::vector<std::pair<QFileInfo, std::shared_ptr<VEProject>>>;
+    static LeftProjects openLeftProjects(const QString& projectDirectory);
+    std::vector<Recovery> planRecovery(const LeftProjects& opened);
+    // Packs the jobs one after another on `queue`, each finished on the main queue.
+    void packRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
+                        const std::shared_ptr<std::vector<Recovery>>& jobs,
+                        const std::function<void(int done, int total)>& progress, const std::function<void()>& finished);
     static bool packRecovery(const Recovery& job);
     void finishRecovery(const Recovery& job, bool packed);
     void removeStaleTemporaries() const;

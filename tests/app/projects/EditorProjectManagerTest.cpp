@@ -526,12 +526,12 @@ TEST_F(Store, RecoveryOnTheWorkerReportsProgressAndAnnouncesEachPackage)
     EXPECT_EQ(updates, 3);
     EXPECT_TRUE(QDir(store->projectDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 
-    // Nothing left: the end comes at once.
+    // Nothing left: the end comes once the folder is read, with no count.
     finished = false;
     steps.clear();
     store->recoverUnSavedProjects([&](int done, int total) { steps.emplace_back(done, total); },
                                   [&] { finished = true; });
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return finished; }, 10));
     EXPECT_TRUE(steps.empty());
 }
 
