@@ -75,8 +75,8 @@ int shownFrame(const QImage& shot, const QRect& view)
                                            picture.height());
 }
 
-} // namespace
-
+// The fixture's name is the suite's; in here it is not the application's
+// editor window class, which the journeys link too.
 class EditorWindow : public JourneyTest {
 protected:
     void SetUp() override
@@ -314,3 +314,5 @@ TEST_F(EditorWindow, AZoomAndAFrameBackAtOnceShowTheFrameOfTheNewTime)
 {
     frameBack(QStringLiteral("25%"));
 }
+
+} // namespace

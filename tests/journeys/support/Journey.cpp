@@ -38,6 +38,19 @@ QString withoutMnemonic(QString text)
     return text.remove(QLatin1Char('&')).trimmed();
 }
 
+// The first finding a sanitised editor wrote into its output, from the start
+// of its line; empty when it wrote none.
+QString sanitizerFinding(const QString& output)
+{
+    static const QRegularExpression finding(
+        QStringLiteral("ERROR: (Address|Leak|Memory|Thread)Sanitizer|WARNING: ThreadSanitizer|: runtime error: "));
+    const QRegularExpressionMatch found = finding.match(output);
+    if (!found.hasMatch())
+        return {};
+    const qsizetype line = output.lastIndexOf(QLatin1Char('\n'), found.capturedStart()) + 1;
+    return output.mid(line, 4000);
+}
+
 } // namespace
 
 JourneyTest::JourneyTest() = default;
@@ -95,6 +108,7 @@ void JourneyTest::TearDown()
         m_watchdog.join();
     m_probe.reset();
     m_editor.stop(5);
+    checkSanitizerFindings();
     m_pulse.reset();
     m_desktop.stop();
 }
@@ -104,8 +118,17 @@ void JourneyTest::setTimeLimit(double seconds)
     m_limit = seconds;
 }
 
+void JourneyTest::checkSanitizerFindings()
+{
+    const QString finding = sanitizerFinding(editorOutput());
+    if (!finding.isEmpty())
+        ADD_FAILURE() << "the sanitised editor reported:\n" << finding.toStdString();
+}
+
 void JourneyTest::startEditor(const QStringList& arguments, const QStringList& environment)
 {
+    // The output of the editor's earlier run, which this start writes over.
+    checkSanitizerFindings();
     m_probeName = m_folder + QStringLiteral("/probe-%1.sock").arg(++m_step);
     const QString runtime = m_home + QStringLiteral("/run");
     QDir().mkpath(runtime);

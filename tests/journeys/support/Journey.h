@@ -112,6 +112,8 @@ public:
 private:
     QString journeyName() const;
     void checkTimeLimit(const QString& what);
+    // Fails the journey when a sanitised editor wrote a finding.
+    void checkSanitizerFindings();
 
     Desktop m_desktop;
     std::unique_ptr<testsupport::PulseTestServer> m_pulse;
