@@ -594,6 +594,14 @@ void ScreenRecorderWindow::pickArea()
             if (self && self->m_picker)
                 self->pickerReported(finished, window, rect);
         });
+        // Escape or a right click drops a committed area and with it the schedule: while a start
+        // waits, the user is asked first, and a "Cancel" keeps both.
+        m_picker->setShouldUpdateHander([self](bool finished, std::function<void(bool)> reply) {
+            if (self && !finished && self->m_startSeconds >= 0)
+                self->cancelWithComplention(std::move(reply));
+            else
+                reply(true);
+        });
         // Cancelled with nothing committed: the user leaves the recorder.
         m_picker->setQuitHander([self] {
             if (self)

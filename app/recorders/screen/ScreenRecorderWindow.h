@@ -79,8 +79,10 @@ public:
     // "Select Area": the screen-area picker over the screen; what it commits is
     // recorded, a clicked window as that window. This settings window is the
     // picker's child: hidden while the user hovers or draws, shown beside the
-    // committed area, hidden while recording. The picker shows the countdown
-    // over the area and goes when the writing starts.
+    // committed area, hidden while recording. Escape or a right click in the
+    // picker drops the committed area; while a start is scheduled only after the
+    // cancel button's confirmation. The picker shows the countdown over the area
+    // and goes when the writing starts.
     void pickArea();
     // Whether this window is kept above the picker's (the platform's transient parent).
     bool isSettingWindowChild() const;

@@ -25,7 +25,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
 #include <QDir>
@@ -70,6 +72,15 @@ private:
     Finished m_finished;
     bool m_recording = false, m_paused = false;
 };
+
+// The confirmation or alert on screen, if any.
+FileNotFoundWindow* shownAlert()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<FileNotFoundWindow*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
 
 struct Calls {
     std::vector<std::string> order;
@@ -372,25 +383,88 @@ TEST_F(ScreenRecorderWindowTest, TheScheduleSetsTheLimitAndTheCancelAsksWhileASt
     EXPECT_EQ(window->startSeconds(), start);
     EXPECT_EQ(GeneralSettings::defaults().screenRecordDuration(), 123);
 
-    const auto alert = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<FileNotFoundWindow*>(w); found && found->isVisible())
-                return found;
-        return static_cast<FileNotFoundWindow*>(nullptr);
-    };
     for (const bool confirm : {false, true}) {
         window->cancelButton()->click();
-        FileNotFoundWindow* asked = alert();
+        FileNotFoundWindow* asked = shownAlert();
         ASSERT_TRUE(asked);
         EXPECT_EQ(asked->subtitleLbl()->text(), QStringLiteral("Are you sure to quit the schedule recording?"));
         bool second = true;
         window->cancelWithComplention([&](bool confirmed) { second = confirmed; });
         EXPECT_FALSE(second);
         (confirm ? asked->openBtn() : asked->cancelBtn())->click();
-        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(shownAlert(), nullptr);
         EXPECT_EQ(calls.order.size(), confirm ? 1u : 0u);
     }
     window->setStartSeconds(-1);
+}
+
+// Escape or a right click in the picker drops the committed area and the
+// schedule: at once with no start waiting; while one waits, only after the
+// cancel button's question, and its "Cancel" keeps the area, the settings and
+// the start. Neither answer leaves the recorder.
+TEST_F(ScreenRecorderWindowTest, DroppingTheAreaInThePickerAsksWhileAStartWaits)
+{
+    SelectRectView* picker = window->picker();
+    ASSERT_TRUE(picker);
+    const QRectF area(130, 250, 642, 361);
+    const qint64 start = (QTime::currentTime().msecsSinceStartOfDay() / 1000 + 5400) % 86400;
+    const auto escape = [picker] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &press);
+    };
+    const auto rightClick = [picker] {
+        const QPointF at(37.5, 41);
+        QMouseEvent press(QEvent::MouseButtonPress, at, picker->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &press);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> drop;
+        bool scheduled;
+        int answer; // the button clicked in the question: -1 none asked, 0 "Cancel", 1 "Exit"
+    } cases[] = {
+        {"Escape, no start waiting", escape, false, -1},
+        {"a right click, no start waiting", rightClick, false, -1},
+        {"Escape, then Cancel", escape, true, 0},
+        {"Escape, then Exit", escape, true, 1},
+        {"a right click, then Cancel", rightClick, true, 0},
+        {"a right click, then Exit", rightClick, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->selectCropRect(area);
+        ASSERT_TRUE(window->isVisible());
+        window->setStartSeconds(c.scheduled ? start : -1);
+        c.drop();
+        FileNotFoundWindow* asked = shownAlert();
+        if (c.answer < 0) {
+            EXPECT_EQ(asked, nullptr);
+        } else {
+            ASSERT_TRUE(asked);
+            EXPECT_EQ(asked->subtitleLbl()->text(), QStringLiteral("Are you sure to quit the schedule recording?"));
+            EXPECT_EQ(asked->openBtn()->text(), QStringLiteral("Exit"));
+            // Asked once: a second drop while the question is up changes nothing.
+            c.drop();
+            EXPECT_TRUE(picker->didFinishPicker());
+            (c.answer == 1 ? asked->openBtn() : asked->cancelBtn())->click();
+            EXPECT_EQ(shownAlert(), nullptr);
+        }
+        const bool kept = c.answer == 0;
+        EXPECT_EQ(picker->didFinishPicker(), kept);
+        EXPECT_EQ(window->isVisible(), kept);
+        EXPECT_EQ(window->startSeconds(), kept ? start : -1);
+        EXPECT_EQ(window->waitText().isEmpty(), !kept);
+        if (kept)
+            EXPECT_EQ(window->cropRect(), area);
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_TRUE(calls.order.empty());
+        if (kept) {
+            window->setStartSeconds(-1);
+            escape();
+            ASSERT_FALSE(picker->didFinishPicker());
+        }
+    }
 }
 
 // A remembered area is committed again when the window starts.
