@@ -1,4 +1,5 @@
 #include "editor/EditViewController.h"
+#include "media/TLDataManager.h"
 #include "projects/EditorProjectStoreLink.h"
 #include "shell/AppActions.h"
 #include "shell/AppDelegate.h"
@@ -70,5 +71,6 @@ int main(int argc, char** argv)
     const int result = application.exec();
     // Rewrites still waiting for the main queue or the disk: the last edit is kept.
     VEProject::flushAllScheduledSaves();
+    TLDataManager::finishSaving();
     return result;
 }

@@ -33,7 +33,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -178,9 +177,7 @@ void EditViewController::mediaFolderViewDidDeleteFolder(MediaFolderView* view, c
     deleteMediaSources(items, true, message == 2);
     removeAndShow();
     VEUndoRedoManager::shareInstance().deleteTLFolder(folder, items, project_);
-    // Saved from a copy taken here, on the main thread.
-    const auto snapshot = TLDataManager::defaultManager().snapshot();
-    QThreadPool::globalInstance()->start([snapshot] { TLDataManager::saveSnapshot(snapshot); });
+    TLDataManager::defaultManager().saveLater();
 }
 
 void EditViewController::deleteMediaSources(const MediaList& items, bool needUndo, bool deleteProjectSource)

@@ -59,8 +59,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <QThreadPool>
-
 #include <algorithm>
 #include <set>
 
@@ -964,8 +962,7 @@ void MediaListView::updateMediaSource(const Sources& items, bool collectState)
     for (const auto& item : items)
         item->isCollected = collectState;
     reloadData();
-    QThreadPool::globalInstance()->start(
-        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+    TLDataManager::defaultManager().saveLater();
 }
 
 void MediaListView::rightMouseDown(const QPoint& pos, const QPoint& globalPos)
@@ -1143,8 +1140,7 @@ void MediaListView::deleteMediaSources(const Sources& items, const std::function
     if (completion)
         completion(true);
     // The snapshot is taken here, on the main thread; only the write moves.
-    QThreadPool::globalInstance()->start(
-        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+    TLDataManager::defaultManager().saveLater();
 }
 
 std::shared_ptr<TLMediaSource> MediaListView::sourceAt(int row) const
@@ -1348,8 +1344,7 @@ void MediaListView::clickStar(const std::shared_ptr<TLMediaSource>& item)
     // The favourites folder shows only favourites: it loses the item at once.
     if (m_folder && m_folder->folderID == TLFolderManager::kFavoriteFolderID)
         reloadData();
-    QThreadPool::globalInstance()->start(
-        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+    TLDataManager::defaultManager().saveLater();
 }
 
 bool MediaListView::beginDrag(const std::shared_ptr<TLMediaSource>& item, const QPixmap& image)
@@ -1427,8 +1422,7 @@ void MediaListView::relocateAction(const QStringList& paths, int action)
     if (m_delegate)
         m_delegate->mediaListViewDidDeleteMediaSources(this, items, true, true);
     reloadData();
-    QThreadPool::globalInstance()->start(
-        [snapshot = TLDataManager::defaultManager().snapshot()] { TLDataManager::saveSnapshot(snapshot); });
+    TLDataManager::defaultManager().saveLater();
 }
 
 void MediaListView::reConnectSource(const QString& oldPath)

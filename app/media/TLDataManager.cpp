@@ -2,6 +2,7 @@
 
 #include "media/TLMediaModel.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -105,6 +106,24 @@ bool TLDataManager::saveSnapshot(const QVariantMap& snapshot)
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it)
         defaults.setObject(it.value().toList(), it.key());
     return defaults.synchronize();
+}
+
+namespace {
+const std::shared_ptr<foundation::DispatchQueue>& snapshotWrites()
+{
+    static const auto queue = foundation::DispatchQueue::serial(QStringLiteral("favourites-saves"));
+    return queue;
+}
+} // namespace
+
+void TLDataManager::saveLater() const
+{
+    snapshotWrites()->async([snapshot = snapshot()] { saveSnapshot(snapshot); });
+}
+
+void TLDataManager::finishSaving()
+{
+    snapshotWrites()->sync([] {});
 }
 
 bool TLDataManager::isTextSourceFavorite(const QVariantMap& preset) const

@@ -31,6 +31,13 @@ public:
     // thread because the snapshot is a copy.
     static bool saveSnapshot(const QVariantMap& snapshot);
     bool save() const { return saveSnapshot(snapshot()); }
+    // Takes a snapshot now and writes it off the main thread: one write at a
+    // time, in the order asked for, so an earlier snapshot never lands over
+    // a later one.
+    void saveLater() const;
+    // Returns once every write asked for so far is done (as the application
+    // quits).
+    static void finishSaving();
 
     bool isTextSourceFavorite(const QVariantMap& preset) const;
     // Replaces an earlier favourite with the same "TextSourceID" and puts this one last.

@@ -110,6 +110,26 @@ TEST(DataManager, SaveWritesASnapshotOfEveryList)
     EXPECT_EQ(defaults().arrayForKey(QStringLiteral("favoriteMasks")).size(), 3);
 }
 
+// Saves asked for one after another land in that order, also on disk: a
+// longer, earlier list never ends up over the last one.
+TEST(DataManager, SavesLaterLandInTheOrderAskedAndAreAllWrittenWhenFinished)
+{
+    TLDataManager& store = TLDataManager::defaultManager();
+    const QStringList before = store.favoriteFilters;
+    for (int i = 0; i < 40; ++i) {
+        store.favoriteFilters = QStringList(40 - i, QStringLiteral("Filter %1").arg(i));
+        store.saveLater();
+    }
+    TLDataManager::finishSaving();
+    const QStringList last(1, QStringLiteral("Filter 39"));
+    EXPECT_EQ(defaults().arrayForKey(QStringLiteral("favoriteFiltersKey")), QVariant(last).toList());
+    foundation::UserDefaults onDisk(defaults().filePath());
+    EXPECT_EQ(onDisk.arrayForKey(QStringLiteral("favoriteFiltersKey")), QVariant(last).toList());
+    store.favoriteFilters = before;
+    store.saveLater();
+    TLDataManager::finishSaving();
+}
+
 TEST(DataManager, FoldersFallBackAndCutFilesToTheirFolder)
 {
     TLDataManager& store = TLDataManager::defaultManager();
