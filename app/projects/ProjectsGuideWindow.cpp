@@ -93,14 +93,31 @@ ProjectsGuideWindow::ProjectsGuideWindow() : QWidget(nullptr, Qt::Window)
         QString::fromLatin1(uikit::kLocalizedLanguageUpdateNotificationKey),
         [this](const foundation::Notification&) { updateLanguage(); }, nullptr, this);
 
+    makePlayer();
+    m_playBtn->show();
+    addArea();
+}
+
+void ProjectsGuideWindow::makePlayer()
+{
     // The player fills the movie area under the still image and the button.
     m_systemPlayView = new SystemPlayerView(m_playContendView);
     m_systemPlayView->setGeometry(m_playContendView->rect());
     m_systemPlayView->lower();
     loadMovie(foundation::Resources::pathForResource(QStringLiteral("ProjectsGuide"), QStringLiteral("mp4")));
-    showPlayImage(m_systemPlayView && m_systemPlayView->isPlaying());
-    m_playBtn->show();
-    addArea();
+    showPlayImage(false);
+}
+
+void ProjectsGuideWindow::showEvent(QShowEvent* event)
+{
+    // Shown again after a close, which dropped the player: the tutorial
+    // movie anew, its picture tracked as the rest of the panel.
+    if (!m_systemPlayView) {
+        makePlayer();
+        if (m_tracking)
+            addArea();
+    }
+    QWidget::showEvent(event);
 }
 
 ProjectsGuideWindow::~ProjectsGuideWindow()

@@ -4,7 +4,8 @@
 // and pause button over the picture, shown while the pointer is over the
 // movie or while the movie stands. Without the movie the window shows the
 // text and the button alone. One window per process, made on first use and
-// kept; closing it stops and drops the player.
+// kept; closing it stops and drops the player, and showing it again makes a
+// new one on the tutorial movie.
 #include <QWidget>
 
 class QLabel;
@@ -43,11 +44,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ProjectsGuideWindow();
     ~ProjectsGuideWindow() override;
+    void makePlayer();
     void updateLanguage();
     void showPlayImage(bool playing);
     void playStateChanged(bool playing, double progress);

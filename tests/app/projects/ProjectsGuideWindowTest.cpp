@@ -118,4 +118,18 @@ TEST(ProjectsGuideWindow, TheMoviePlaysHidesItsButtonOffThePictureAndRewindsAtTh
     guide->thanksBtnClicked();
     guide->mouseMoved(centreOf(guide, guide->playContendView()));
     EXPECT_FALSE(guide->playBtn()->isHidden()); // shown, in the closed window
+
+    // Shown again, the window has the tutorial movie anew, standing, and it plays.
+    guide->show();
+    SystemPlayerView* again = guide->systemPlayView();
+    ASSERT_TRUE(again);
+    EXPECT_GT(again->totalTime(), 8);
+    EXPECT_FALSE(again->isPlaying());
+    EXPECT_EQ(guide->playBtn()->objectName(), QStringLiteral("project_guide_play"));
+    guide->playBtnClicked();
+    EXPECT_TRUE(again->isPlaying());
+    EXPECT_EQ(guide->playBtn()->objectName(), QStringLiteral("project_guide_pause"));
+    guide->playBtnClicked();
+    EXPECT_FALSE(again->isPlaying());
+    guide->hide();
 }
