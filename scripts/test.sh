@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test tree and the fuzz targets with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite
-# and the fuzz targets through CTest; then builds and runs the platform
-# layer's and the engine's suites under ThreadSanitizer.
+# and the fuzz targets through CTest; then builds and runs the suites once
+# more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,15 +20,15 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTAVLO_PCH=ON -DTAVLO_UNITY=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
-# The platform layer's and the engine's suites, its views' included, once
-# more under ThreadSanitizer, in a tree of their own without the application.
-# It is built with clang too, which compiles it in well under gcc's time: its
-# suites start their helper programs with posix_spawn (tests/support's
-# ChildProcess), never through QProcess, whose child code clang's runtime
-# fails its own check in. The generated resources are made without
-# sanitizers: it copies the test tree's, all but the shader module, which it
-# builds itself without instrumentation (the test tree's is built with the
-# address checker).
+# The suites of the platform layer, the engine and the application once more
+# under ThreadSanitizer, in a tree of their own (without the user journeys and
+# the installed copy). It is built with clang too, which compiles it in well
+# under gcc's time: its suites start their helper programs with posix_spawn
+# (tests/support's ChildProcess), never through QProcess, whose child code
+# clang's runtime fails its own check in. The generated resources are made
+# without sanitizers: it copies the test tree's, all but the shader module,
+# which it builds itself without instrumentation (the test tree's is built
+# with the address checker).
 TSAN_BUILD=build/tsan
 build_tsan_tree() {
   cmake -S . -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVLO_TSAN=ON \

@@ -8,8 +8,10 @@ namespace {
 
 std::vector<TavloShaderFunction>& functionList()
 {
-    static std::vector<TavloShaderFunction> list;
-    return list;
+    // Never destroyed: a worker thread that loads the library while the
+    // process ends still reads it after the exit handlers have run.
+    static auto* list = new std::vector<TavloShaderFunction>();
+    return *list;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "airplay/DeviceControl.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QNetworkDatagram>
 #include <QObject>
 #include <QThread>
@@ -113,7 +115,7 @@ AirAudioChannel::~AirAudioChannel()
 {
     AirAudioWorker* worker = m_worker;
     // The sockets and the RTP session go on the thread that uses them.
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(worker, [worker] { worker->shutdown(); });
     m_thread->quit();
     m_thread->wait();
 }
@@ -122,7 +124,7 @@ quint16 AirAudioChannel::bindData(quint16 port)
 {
     AirAudioWorker* worker = m_worker;
     quint16 bound = 0;
-    QMetaObject::invokeMethod(worker, [&] { bound = worker->bindData(port); }, Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(worker, [&] { bound = worker->bindData(port); });
     m_dataPort = bound;
     return bound;
 }
@@ -131,14 +133,14 @@ quint16 AirAudioChannel::connectControl(quint16 senderPort)
 {
     AirAudioWorker* worker = m_worker;
     quint16 local = 0;
-    QMetaObject::invokeMethod(worker, [&] { local = worker->connectControl(senderPort); }, Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(worker, [&] { local = worker->connectControl(senderPort); });
     return local;
 }
 
 void AirAudioChannel::setSession(raop_rtp_t* rtp)
 {
     AirAudioWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, rtp] { worker->setSession(rtp); }, Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(worker, [worker, rtp] { worker->setSession(rtp); });
 }
 
 int AirAudioChannel::strangerDatagrams() const

@@ -14,6 +14,7 @@
 #include "recorders/screen/AVCombiner.h"
 #include "shell/GeneralSettings.h"
 #include "shell/TavloStatusBar.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PopMenuEntry.h"
 #include "uikit/Localized.h"
@@ -547,7 +548,7 @@ void AirDeviceRecorderWindow::receivedPicture(const std::shared_ptr<BufferObject
     }
     const QSizeF size(object->pixBuffer()->width(), object->pixBuffer()->height());
     QPointer<AirDeviceRecorderWindow> weak(this);
-    QMetaObject::invokeMethod(this, [weak, size] {
+    foundation::postTo(this, [weak, size] {
         if (!weak)
             return;
         AirDeviceRecorderWindow* self = weak;
@@ -760,7 +761,7 @@ void AirDeviceRecorderWindow::receivedSound(const QByteArray& pcm)
     }
     if (start) {
         QPointer<AirDeviceRecorderWindow> weak(this);
-        QMetaObject::invokeMethod(this, [weak] {
+        foundation::postTo(this, [weak] {
             if (weak && !weak->m_didInitAudioPlay)
                 weak->startAudioPlay();
         });
@@ -1157,19 +1158,16 @@ void AirDeviceRecorderWindow::finishWithComplention(Complention hander)
         return;
     m_finished = true;
     QPointer<AirDeviceRecorderWindow> weak(this);
-    QMetaObject::invokeMethod(
-        this,
-        [weak, hander] {
-            if (!weak)
-                return;
-            if (hander)
-                hander(QUrl(), QUrl(), QString());
-            if (weak && weak->complention())
-                weak->complention()(QUrl(), QUrl(), QString());
-            if (weak)
-                weak->closeSoon();
-        },
-        Qt::QueuedConnection);
+    foundation::postTo(this, [weak, hander] {
+        if (!weak)
+            return;
+        if (hander)
+            hander(QUrl(), QUrl(), QString());
+        if (weak && weak->complention())
+            weak->complention()(QUrl(), QUrl(), QString());
+        if (weak)
+            weak->closeSoon();
+    });
 }
 
 void AirDeviceRecorderWindow::exit()

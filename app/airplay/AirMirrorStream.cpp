@@ -2,6 +2,7 @@
 
 #include "airplay/AirMirrorReader.h"
 #include "airplay/H264VideoDecoder.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <QObject>
@@ -120,7 +121,7 @@ AirMirrorStream::AirMirrorStream(const QString& threadName, Sink sink) : m_threa
 AirMirrorStream::~AirMirrorStream()
 {
     AirMirrorWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(worker, [worker] { worker->finish(); });
     m_thread->quit();
     m_thread->wait();
 }
@@ -128,7 +129,7 @@ AirMirrorStream::~AirMirrorStream()
 void AirMirrorStream::takeConnection(qintptr descriptor)
 {
     AirMirrorWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, descriptor] { worker->take(descriptor); }, Qt::QueuedConnection);
+    foundation::postTo(worker, [worker, descriptor] { worker->take(descriptor); });
 }
 
 QString AirMirrorStream::threadName() const

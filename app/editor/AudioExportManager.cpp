@@ -2,6 +2,7 @@
 
 #include "Core/FFmpegCodec/Command/FFMpegCommandManager.h"
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
+#include "platform/foundation/DispatchQueue.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -11,9 +12,7 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -54,7 +53,7 @@ struct RunState {
 
 void onMain(std::function<void()> block)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+    foundation::DispatchQueue::main()->async(std::move(block));
 }
 } // namespace
 
@@ -123,7 +122,7 @@ void AudioExportManager::separateWithVideoPath(const QString& mediaPath, const Q
     });
     timer->start(timeoutMs);
 
-    QThreadPool::globalInstance()->start([state, runner, mediaPath, exportPath, partial, timer] {
+    foundation::startOnThreadPool([state, runner, mediaPath, exportPath, partial, timer] {
         const int status = runner(separateArguments(mediaPath, partial), state->tag);
         FFMpegCommandManager::defaultManager().unregisterTag(state->tag);
         const bool written = status == 0 && hasAudioStream(partial);

@@ -26,6 +26,7 @@
 #include "projects/ProjectEditorState.h"
 #include "uikit/Localized.h"
 #include "uikit/TLAlertView.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +58,7 @@ bool& fetchingFlag()
 // Probes on the global pool; the answer is handed to the main thread.
 void probeWithConvert(const QString& path, std::function<void(const EditViewController::ProbeResult&)> done)
 {
-    QThreadPool::globalInstance()->start([path, done = std::move(done)] {
+    foundation::startOnThreadPool([path, done = std::move(done)] {
         EditViewController::ProbeResult result;
         QVariantMap error;
         const auto convert = VEConvert::initWithInputPath(path, &error);
@@ -71,7 +71,7 @@ void probeWithConvert(const QString& path, std::function<void(const EditViewCont
             result.sourceType = source->sourceType();
             result.encodeInfo = convert->inputSourceInfo();
         }
-        QMetaObject::invokeMethod(qApp, [result, done] { done(result); }, Qt::QueuedConnection);
+        foundation::DispatchQueue::main()->async([result, done] { done(result); });
     });
 }
 
@@ -326,7 +326,7 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
     const QString thumbnailPath = ProjectEditorState::thumbnailPath(*project_, item->mediaSourceID);
     reducingPictures_.push_back(item);
     QPointer<EditViewController> self(this);
-    QThreadPool::globalInstance()->start([self, item, path, copyPath, thumbnailPath, size, picture] {
+    foundation::startOnThreadPool([self, item, path, copyPath, thumbnailPath, size, picture] {
         const QSize reduced = reducedImageSize(size);
         const QImage copy = picture.isNull() ? readReduced(path, reduced)
                                              : picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -336,10 +336,10 @@ void EditViewController::createMediaSourceFromPath(const QString& path, const st
             item->originalFilePath = path;
             item->reloadThumbImgAt(thumbnailPath);
         }
-        QMetaObject::invokeMethod(qApp, [self, item, path, saved] {
+        foundation::DispatchQueue::main()->async([self, item, path, saved] {
             if (self)
                 self->pictureReduced(item, path, saved);
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

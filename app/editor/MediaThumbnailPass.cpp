@@ -94,12 +94,10 @@ void MediaThumbnailPass::beginSyncVideoSourceImage()
     QPointer<MediaThumbnailPass> self(this);
     maker_(item->filePath, [self, pass](QImage image) {
         // Pictures come on any thread; the list belongs to the main thread.
-        QMetaObject::invokeMethod(
-            qApp, [self, pass, image] {
-                if (self)
-                    self->finished(pass, image);
-            },
-            Qt::QueuedConnection);
+        foundation::postTo(qApp, [self, pass, image] {
+            if (self)
+                self->finished(pass, image);
+        });
     });
 }
 

@@ -1,11 +1,10 @@
 #include "inspector/StickerColorScan.h"
 
-#include <QCoreApplication>
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QHash>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cmath>
 #include <cstring>
@@ -68,15 +67,12 @@ void StickerColorScan::getImageSubjectColor(const QImage& image, QObject* contex
 {
     // The guard is only read on the main thread, where the result is delivered.
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([image, guard = std::move(guard), done = std::move(done)]() mutable {
+    foundation::startOnThreadPool([image, guard = std::move(guard), done = std::move(done)]() mutable {
         const std::optional<QColor> color = dominantColor(image);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard = std::move(guard), done = std::move(done), color] {
-                if (guard)
-                    done(color);
-            },
-            Qt::QueuedConnection);
+        foundation::DispatchQueue::main()->async([guard = std::move(guard), done = std::move(done), color] {
+            if (guard)
+                done(color);
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "preview/VESmallAuidoTableView.h"
 
 #include "Core/Audio/VEAudioOutput.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemFontManager.h"
@@ -99,13 +100,10 @@ void VEBigAudioTableView::observe()
             levels->db[size_t(side)].store(note.userInfo.value(QStringLiteral("dbvalue")).toFloat());
             levels->fresh[size_t(side)].store(true);
             if (!levels->queued.exchange(true))
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self] {
-                        if (self)
-                            self->applyLevels();
-                    },
-                    Qt::QueuedConnection);
+                foundation::postTo(qApp, [self] {
+                    if (self)
+                        self->applyLevels();
+                });
         });
 }
 

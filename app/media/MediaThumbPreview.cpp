@@ -125,15 +125,12 @@ void MediaThumbPreview::request()
     QPointer<MediaThumbPreview> self(this);
     maker_(filePath_, wanted_, std::move(reader_), [self, pass](QImage image, std::shared_ptr<void> reader) {
         // Frames come on any thread; the tile is drawn on the main thread.
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, pass, image, reader]() mutable {
-                if (self)
-                    self->arrived(pass, image, std::move(reader));
-                else
-                    foundation::DispatchQueue::global()->async([reader = std::move(reader)] {});
-            },
-            Qt::QueuedConnection);
+        foundation::postTo(qApp, [self, pass, image, reader]() mutable {
+            if (self)
+                self->arrived(pass, image, std::move(reader));
+            else
+                foundation::DispatchQueue::global()->async([reader = std::move(reader)] {});
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "preview/VESmallAuidoTableView.h"
 
 #include "Core/Audio/VEAudioOutput.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QDeadlineTimer>
@@ -85,7 +86,7 @@ void VESmallAuidoTableView::dbReceiver(const QString& channel, float db)
     if (!bar)
         return;
     // Posted to this object's (the main) thread; dropped if the meter goes first.
-    QMetaObject::invokeMethod(this, [this, bar, db] { setLevel(bar, db); }, Qt::QueuedConnection);
+    foundation::postTo(this, [this, bar, db] { setLevel(bar, db); });
 }
 
 void VESmallAuidoTableView::setLevel(QWidget* bar, float db)

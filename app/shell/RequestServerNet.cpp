@@ -1,5 +1,7 @@
 #include "shell/RequestServerNet.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -110,15 +112,12 @@ RequestServerNet::RequestServerNet() : thread_(new QThread), context_(new QObjec
     thread_->setObjectName(QStringLiteral("RequestServerNet"));
     context_->moveToThread(thread_);
     thread_->start();
-    QMetaObject::invokeMethod(
-        context_,
-        [this] {
-            session_ = new QNetworkAccessManager(context_);
-            // Downloads carry no keys: the session follows their redirects, but never from https to http.
-            // Requests follow theirs by hand (issue()).
-            session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        },
-        Qt::BlockingQueuedConnection);
+    foundation::postToAndWait(context_, [this] {
+        session_ = new QNetworkAccessManager(context_);
+        // Downloads carry no keys: the session follows their redirects, but never from https to http.
+        // Requests follow theirs by hand (issue()).
+        session_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    });
 }
 
 void RequestServerNet::stopNetworkThread()
@@ -127,8 +126,11 @@ void RequestServerNet::stopNetworkThread()
     if (!net.thread_)
         return;
     // The session and its replies go on their own thread, before it ends.
-    QObject* context = std::exchange(net.context_, nullptr);
-    QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+    // Nothing runs on the network thread for the context after it is gone:
+    // the pointer is let go only then, as the thread may read it until then.
+    QObject* context = net.context_;
+    foundation::postToAndWait(context, [context] { delete context; });
+    net.context_ = nullptr;
     net.session_ = nullptr;
     net.thread_->quit();
     net.thread_->wait();
@@ -138,7 +140,7 @@ void RequestServerNet::stopNetworkThread()
 void RequestServerNet::onNetworkThread(std::function<void()> block)
 {
     if (context_)
-        QMetaObject::invokeMethod(context_, std::move(block), Qt::QueuedConnection);
+        foundation::postTo(context_, std::move(block));
 }
 
 const QList<QByteArray>& RequestServerNet::acceptableContentTypes()
@@ -193,7 +195,7 @@ namespace {
 void onMain(std::function<void()> block)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+        foundation::postTo(app, std::move(block));
     else
         block();
 }

@@ -30,6 +30,7 @@
 #include "Core/Project/VETextSource.h"
 #include "Core/Project/VETrackItem.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/BottomLeftFrame.h"
 #include "platform/ui/HexColor.h"
 
@@ -86,10 +87,10 @@ TrackSourceView::TrackSourceView(QWidget* parent) : BaseDraggedSourceView(parent
     m_fileToken = foundation::NotificationCenter::defaultCenter().addObserver(
         kFileNotExistsNoti, [weak](const foundation::Notification& n) {
             const QString path = n.objectMap().value(QStringLiteral("filePath")).toString();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [weak, path] {
+            foundation::runOnMain([weak, path] {
                 if (weak)
                     weak->fileStateDidUpdate(path);
-            }, Qt::AutoConnection);
+            });
         });
     m_keyframeReset.setSingleShot(true);
     m_keyframeReset.setInterval(200);

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QObject>
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -618,6 +621,103 @@ bool isMainThread()
 {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
+}
+
+namespace {
+
+// The callable a queued call carries: the block, behind a pointer that is
+// stored with release as the call is made (its last write) and taken with
+// acquire before the block runs, so that the thread checker orders the
+// posting thread's writes before the receiving thread's reads. The block
+// runs and goes on the receiving thread; Qt may destroy the callable on
+// either thread, after the run or without one, and finds the pointer taken
+// or takes it itself.
+class HandedBlock {
+public:
+    explicit HandedBlock(Block block) { m_block.store(new Block(std::move(block)), std::memory_order_release); }
+    HandedBlock(HandedBlock&& other) noexcept
+    {
+        m_block.store(other.m_block.exchange(nullptr, std::memory_order_acq_rel), std::memory_order_release);
+    }
+    HandedBlock(const HandedBlock&) = delete;
+    HandedBlock& operator=(const HandedBlock&) = delete;
+    HandedBlock& operator=(HandedBlock&&) = delete;
+    ~HandedBlock() { delete take(); }
+
+    void operator()()
+    {
+        const std::unique_ptr<Block> block(take());
+        if (block)
+            (*block)();
+    }
+
+private:
+    Block* take()
+    {
+        // The acquiring load first: the checker orders the exchange after
+        // the pointer's first, plain, write only once it has acquired.
+        (void)m_block.load(std::memory_order_acquire);
+        return m_block.exchange(nullptr, std::memory_order_acq_rel);
+    }
+
+    std::atomic<Block*> m_block{nullptr};
+};
+
+// A pool task with its block handed over as above; the pool runs and then
+// deletes it on one of its threads.
+class HandedRunnable final : public QRunnable {
+public:
+    explicit HandedRunnable(Block block) : m_block(std::move(block)) {}
+    void run() override { m_block(); }
+
+private:
+    HandedBlock m_block;
+};
+
+} // namespace
+
+void startOnThreadPool(Block block)
+{
+    QThreadPool::globalInstance()->start(new HandedRunnable(std::move(block)));
+}
+
+void postTo(QObject* context, Block block)
+{
+    QMetaObject::invokeMethod(context, HandedBlock(std::move(block)), Qt::QueuedConnection);
+}
+
+bool postToAndWait(QObject* context, Block block)
+{
+    if (context->thread() == QThread::currentThread()) {
+        block();
+        return true;
+    }
+    // Signalled as the posted block goes away, whether it ran or not.
+    struct Waiter {
+        std::mutex mutex;
+        std::condition_variable cond;
+        bool finished = false;
+        bool ran = false;
+    };
+    struct Finish {
+        std::shared_ptr<Waiter> waiter;
+        ~Finish()
+        {
+            std::lock_guard lock(waiter->mutex);
+            waiter->finished = true;
+            waiter->cond.notify_all();
+        }
+    };
+    auto waiter = std::make_shared<Waiter>();
+    auto finish = std::shared_ptr<Finish>(new Finish{waiter});
+    postTo(context, [&block, finish = std::move(finish)] {
+        block();
+        std::lock_guard lock(finish->waiter->mutex);
+        finish->waiter->ran = true;
+    });
+    std::unique_lock lock(waiter->mutex);
+    waiter->cond.wait(lock, [&] { return waiter->finished; });
+    return waiter->ran;
 }
 
 void runOnMain(Block block)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace foundation {
 
 using Block = std::function<void()>;
@@ -74,6 +76,21 @@ bool isMainThread();
 
 // Runs the block inline when already on the main thread, otherwise posts it to the main queue.
 void runOnMain(Block block);
+
+// Runs the block on the thread of `context`, from its event loop, unless
+// `context` is destroyed first (then the block is destroyed unrun): a queued
+// call, as QMetaObject::invokeMethod makes one, whose hand-off the thread
+// checker sees. Qt hands its queued calls over under locks of its own, which
+// an uninstrumented Qt hides from the checker: what the posting thread wrote
+// would read as racing with the block.
+void postTo(QObject* context, Block block);
+// As postTo, and waits until the block has run or has been destroyed unrun:
+// true when it ran. Runs it inline when `context` lives on the calling
+// thread.
+bool postToAndWait(QObject* context, Block block);
+// Runs the block on Qt's global thread pool, which the application object
+// waits for as it goes, with a hand-off the thread checker sees (as postTo).
+void startOnThreadPool(Block block);
 
 // dispatch_apply on the global queue: runs block(i) for every i in [0, count)
 // on the calling thread and the global queue's threads, each index once, in

@@ -104,9 +104,13 @@ public:
         m_finished = std::move(finished);
         m_path = path;
         m_started = true;
-        m_recording = true;
-        m_soundOpen = true;
-        m_begin = Clock::now();
+        {
+            // The streams deliver from their own thread from now on.
+            std::scoped_lock state(m_soundMutex, m_mutex);
+            m_recording = true;
+            m_soundOpen = true;
+            m_begin = Clock::now();
+        }
         if (picture) {
             // Held while the thread is made: the picture thread, which may end
             // the recording by itself, starts by taking the lock, so it sees its own handle.

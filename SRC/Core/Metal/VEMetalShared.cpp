@@ -12,11 +12,13 @@
 namespace {
 
 // Guards the first creation of the device and the library; re-entrant, since
-// making the library asks for the device while holding it.
+// making the library asks for the device while holding it. The lock, the
+// device and the library are never destroyed: a worker thread may still ask
+// for them while the exit handlers run.
 std::recursive_mutex& creationLock()
 {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
 }
 
 } // namespace
@@ -24,24 +26,24 @@ std::recursive_mutex& creationLock()
 gpu::DevicePtr VEMetalShared::sharedDevice()
 {
     std::lock_guard<std::recursive_mutex> guard(creationLock());
-    static gpu::DevicePtr device;
-    if (!device)
-        device = gpu::Device::createSystemDefaultDevice();
-    return device;
+    static auto* device = new gpu::DevicePtr;
+    if (!*device)
+        *device = gpu::Device::createSystemDefaultDevice();
+    return *device;
 }
 
 gpu::LibraryPtr VEMetalShared::sharedLibrary()
 {
     std::lock_guard<std::recursive_mutex> guard(creationLock());
-    static gpu::LibraryPtr library;
-    if (!library) {
+    static auto* library = new gpu::LibraryPtr;
+    if (!*library) {
         const QString path = foundation::Resources::pathForResource(QStringLiteral("default"), QStringLiteral("metallib"));
         QString error;
-        library = sharedDevice()->newLibraryWithFile(path, &error);
-        if (!library)
+        *library = sharedDevice()->newLibraryWithFile(path, &error);
+        if (!*library)
             foundation::log("Metal", error, foundation::LogLevel::Error);
     }
-    return library;
+    return *library;
 }
 
 QSize VEMetalShared::maxTextureSize()

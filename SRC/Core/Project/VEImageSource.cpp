@@ -171,8 +171,10 @@ private:
 
 PictureCache& pictureCache()
 {
-    static PictureCache cache;
-    return cache;
+    // Never destroyed: a render or preview on a worker thread may still read
+    // a picture while the exit handlers run.
+    static auto* cache = new PictureCache();
+    return *cache;
 }
 
 } // namespace

@@ -44,9 +44,10 @@ AudioListener::AudioListener(const std::vector<Device>& devices) : AudioListener
 
 AudioListener::~AudioListener()
 {
-    m_alive.reset();
+    // The streams stop calling deliver() before the token it copies goes.
     m_hasListener = false;
     closeStreams();
+    m_alive.reset();
     delete m_connectObserver;
 }
 

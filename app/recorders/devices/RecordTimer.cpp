@@ -1,5 +1,7 @@
 #include "recorders/devices/RecordTimer.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -80,15 +82,12 @@ void RecordTimer::callback()
     if (!(fraction > 0))
         fraction = 0;
     QPointer<RecordTimer> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, whole, fraction] {
-            if (!self)
-                return;
-            if (self->m_hander)
-                self->m_hander(whole);
-            if (self && self->m_floatHander)
-                self->m_floatHander(fraction);
-        },
-        Qt::QueuedConnection);
+    foundation::postTo(this, [self, whole, fraction] {
+        if (!self)
+            return;
+        if (self->m_hander)
+            self->m_hander(whole);
+        if (self && self->m_floatHander)
+            self->m_floatHander(fraction);
+    });
 }

@@ -1,5 +1,6 @@
 #include "recorders/screen/AVAuidoConverter.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/media/AssetReader.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,6 @@ void AVAuidoConverter::convertAudio(const QString& source, const QString& destin
     const media::FileType type = fileTypeForAudioExtention(QFileInfo(destination).suffix());
     const QString error = writeAudio(source, destination, type, settingsForFileType(type));
     if (complention)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [complention, destination, error] { complention(destination, error); },
-            Qt::QueuedConnection);
+        foundation::postTo(QCoreApplication::instance(),
+                           [complention, destination, error] { complention(destination, error); });
 }

@@ -2,6 +2,7 @@
 
 #include "recorders/screen/AVAuidoConverter.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/media/AssetReader.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ QString fileNameOf(const QString& path)
 
 void post(QObject* context, std::function<void()> call)
 {
-    QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+    foundation::postTo(context, std::move(call));
 }
 
 } // namespace
@@ -154,7 +154,7 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
             finished(AVAuidoConverter::copyFile(videoPath, toPath));
             return true;
         }
-        QThreadPool::globalInstance()->start([videoPath, audioPath, toPath, postProgress, context, finished] {
+        foundation::startOnThreadPool([videoPath, audioPath, toPath, postProgress, context, finished] {
             const QString error = joinInto(videoPath, audioPath, toPath, postProgress);
             post(context, [finished, error] { finished(error); });
         });
@@ -200,8 +200,8 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
         if (own && own->hasAudioTrack())
             sound = videoPath;
     }
-    QThreadPool::globalInstance()->start([reader, writer, intermediate, sound, toPath, postProgress, context,
-                                          finished] {
+    foundation::startOnThreadPool([reader, writer, intermediate, sound, toPath, postProgress, context,
+                                   finished] {
         const double duration = reader->duration();
         QString error;
         while (const media::SampleBufferPtr sample = reader->copyNextVideoSample()) {

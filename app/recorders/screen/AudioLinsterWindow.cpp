@@ -1,6 +1,7 @@
 #include "recorders/screen/AudioLinsterWindow.h"
 
 #include "platform/audio/AudioCaptureStream.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "uikit/Localized.h"
 #include "uikit/SystemColorManager.h"
 
@@ -148,13 +149,10 @@ void AudioLinsterWindow::fillRow(int index, const Entry* entry)
         float peak = 0;
         for (uint32_t i = 0; i < n; ++i)
             peak = std::max(peak, std::abs(s[i]));
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, index, peak] {
-                if (self)
-                    self->setLevel(index, peak);
-            },
-            Qt::QueuedConnection);
+        foundation::postTo(qApp, [self, index, peak] {
+            if (self)
+                self->setLevel(index, peak);
+        });
     });
 }
 

@@ -1,12 +1,11 @@
 #include "recorders/screen/PrivacyAuthorizer.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/foundation/DispatchQueue.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -14,15 +13,12 @@ namespace {
 
 void answerLater(std::function<bool()> check, std::function<void(bool)> answer)
 {
-    QThreadPool::globalInstance()->start([check = std::move(check), answer = std::move(answer)] {
+    foundation::startOnThreadPool([check = std::move(check), answer = std::move(answer)] {
         const bool ok = check();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [answer, ok] {
-                if (answer)
-                    answer(ok);
-            },
-            Qt::QueuedConnection);
+        foundation::DispatchQueue::main()->async([answer, ok] {
+            if (answer)
+                answer(ok);
+        });
     });
 }
 

@@ -1,9 +1,7 @@
 #include "recorders/screen/ScreenRecordAccessable.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/media/ScreenCapture.h"
-
-#include <QCoreApplication>
-#include <QThreadPool>
 
 #include <vector>
 
@@ -57,18 +55,15 @@ void ScreenRecordAccessable::checkAccessableForScreenRecordWithComplention(Answe
         return; // the running probe answers this request too
     s.running = true;
     std::function<bool()> probe = s.probe ? s.probe : grabRootWindow;
-    QThreadPool::globalInstance()->start([probe] {
+    foundation::startOnThreadPool([probe] {
         const bool ok = probe();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [ok] {
-                ProbeState& s = state();
-                s.running = false;
-                s.granted = ok;
-                for (const Answer& a : std::exchange(s.waiting, {}))
-                    if (a)
-                        a(ok);
-            },
-            Qt::QueuedConnection);
+        foundation::DispatchQueue::main()->async([ok] {
+            ProbeState& s = state();
+            s.running = false;
+            s.granted = ok;
+            for (const Answer& a : std::exchange(s.waiting, {}))
+                if (a)
+                    a(ok);
+        });
     });
 }

@@ -10,10 +10,10 @@
 // neither the machine's daemon nor its network; elsewhere it answers on the
 // loopback interface alone.
 
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 
@@ -55,12 +55,10 @@ public:
             m_reason = "dbus-daemon or avahi-daemon is not installed (scripts/install-deps.sh installs them)";
             return;
         }
-        m_bus.setProgram(dbus);
-        m_bus.setArguments({QStringLiteral("--nofork"), QStringLiteral("--config-file=") + m_folder + QStringLiteral("/bus.conf")});
-        m_bus.setProcessChannelMode(QProcess::MergedChannels);
-        m_bus.start();
-        if (!m_bus.waitForStarted(5000) || !testsupport::pumpMainUntil([&] { return QFile::exists(socket); }, 10)) {
-            m_reason = "dbus-daemon did not start: " + m_bus.readAll().toStdString();
+        if (!m_bus.start(dbus, {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + m_folder + QStringLiteral("/bus.conf")},
+                         m_folder + QStringLiteral("/bus.log"))
+            || !testsupport::pumpMainUntil([&] { return QFile::exists(socket); }, 10)) {
+            m_reason = "dbus-daemon did not start: " + m_bus.output().toStdString();
             return;
         }
         m_address = "unix:path=" + QFile::encodeName(socket);
@@ -71,30 +69,23 @@ public:
                                    .arg(avahi, m_folder);
         const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
         const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
+        QString program = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        QStringList arguments{QStringLiteral("-c"), daemon};
         if (::geteuid() == 0 && !unshare.isEmpty() && !ip.isEmpty()) {
             // The daemon's pid file has one fixed place per machine: a private
             // folder is mounted over it inside the namespace.
-            m_avahi.setProgram(unshare);
-            m_avahi.setArguments({QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                  QStringLiteral("'%1' link set lo up && mkdir -p /run/avahi-daemon && "
-                                                 "mount -t tmpfs tmpfs /run/avahi-daemon && %2")
-                                      .arg(ip, daemon)});
+            program = unshare;
+            arguments = {QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("'%1' link set lo up && mkdir -p /run/avahi-daemon && "
+                                        "mount -t tmpfs tmpfs /run/avahi-daemon && %2")
+                             .arg(ip, daemon)};
             m_isolated = true;
-        } else {
-            m_avahi.setProgram(QStringLiteral("sh"));
-            m_avahi.setArguments({QStringLiteral("-c"), daemon});
         }
-        m_avahi.setProcessChannelMode(QProcess::MergedChannels);
-        m_avahi.start();
-        if (!m_avahi.waitForStarted(5000)
+        if (!m_avahi.start(program, arguments, m_folder + QStringLiteral("/avahi.log"))
             || !testsupport::pumpMainUntil(
-                   [&] {
-                       m_log += m_avahi.readAll();
-                       return m_log.contains("Server startup complete") || m_avahi.state() == QProcess::NotRunning;
-                   },
-                   20)
-            || !m_log.contains("Server startup complete")) {
-            m_reason = "avahi-daemon did not start: " + m_log.toStdString();
+                   [&] { return m_avahi.output().contains("Server startup complete") || !m_avahi.running(); }, 20)
+            || !m_avahi.output().contains("Server startup complete")) {
+            m_reason = "avahi-daemon did not start: " + m_avahi.output().toStdString();
             return;
         }
         m_running = true;
@@ -102,15 +93,8 @@ public:
 
     ~AvahiTestServer()
     {
-        for (QProcess* process : {&m_avahi, &m_bus}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(2000);
-            }
-        }
+        m_avahi.stop(5);
+        m_bus.stop(5);
         if (!m_address.isEmpty()) {
             if (m_previousAddress.isEmpty())
                 unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
@@ -134,9 +118,9 @@ private:
     QString m_folder;
     QByteArray m_address;
     QByteArray m_previousAddress;
-    QByteArray m_log;
-    QProcess m_bus;
-    QProcess m_avahi;
+    // Started with posix_spawn, as every helper program of the suites (see ChildProcess.h).
+    ChildProcess m_bus;
+    ChildProcess m_avahi;
     bool m_running = false;
     bool m_isolated = false;
     std::string m_reason;

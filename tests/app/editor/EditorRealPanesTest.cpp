@@ -407,9 +407,6 @@ TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEac
         ASSERT_EQ(project->assetClips().size(), 2u);
         auto a = project->assetClips()[0];
         auto b = project->assetClips()[1];
-        a->setDuration(2);
-        b->setStartTime(2);
-        b->setDuration(2);
         // One transition across the cut: half in each clip.
         auto half = [](int64_t location) {
             auto end = std::make_shared<VETransition>();
@@ -418,8 +415,16 @@ TEST(EditorRealPanes, UndoingAMoveOrATrimThatPartedATransitionBringsItBackAndEac
             end->setSourceLocationType(location);
             return end;
         };
-        a->transitionParameter()->setTailTransition(half(1));
-        b->transitionParameter()->setHeadTransition(half(2));
+        {
+            // As the editor's own edits, under the project's edit lock: the
+            // clips' sound is being read on other threads by now.
+            VEProject::EditLock edit(*project);
+            a->setDuration(2);
+            b->setStartTime(2);
+            b->setDuration(2);
+            a->transitionParameter()->setTailTransition(half(1));
+            b->transitionParameter()->setHeadTransition(half(2));
+        }
         timeline->reloadData();
         timeline->updateTrackWithZoom(0.75, 3, false);
         history.clearActions();

@@ -25,6 +25,7 @@
 #include "platform/media/AssetReader.h"
 #include "platform/media/DesktopWindows.h"
 #include "platform/media/ScreenCapture.h"
+#include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
@@ -41,7 +42,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -49,6 +49,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -423,19 +424,17 @@ TEST_F(ScreenCaptureOnX, ThePickerDragsAnAreaAndFindsTheWindowUnderThePointer)
 
 TEST_F(ScreenCaptureOnX, AKilledRecordingStillPlays)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVLO_RECORD_UNTIL_KILLED"), folder);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecorderChild.*")});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    // Started with posix_spawn, as every helper program of the suites (see ChildProcess.h).
+    testsupport::ChildProcess child;
+    const QString log = testsupport::makeTempFolder(QStringLiteral("child")) + QStringLiteral("/out.log");
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecorderChild.*")},
+                            log, {QStringLiteral("TAVLO_RECORD_UNTIL_KILLED=") + folder}));
     QString path;
     QElapsedTimer since;
     QByteArray out;
     const bool reported = testsupport::pumpMainUntil(
         [&] {
-            out += child.readAllStandardOutput();
+            out = child.output();
             const int at = out.indexOf("RECORDING ");
             const int end = out.indexOf('\n', at);
             if (at < 0 || end < 0)
@@ -445,11 +444,11 @@ TEST_F(ScreenCaptureOnX, AKilledRecordingStillPlays)
             return true;
         },
         60);
-    ASSERT_TRUE(reported) << out.toStdString() << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(reported) << out.toStdString();
     testsupport::pumpMainFor(4.0);
     const double killedAt = since.elapsed() / 1000.0;
-    child.kill(); // SIGKILL: nothing of the recorder runs after this
-    child.waitForFinished(10000);
+    ::kill(child.pid(), SIGKILL); // nothing of the recorder runs after this
+    child.wait(10);
     const MovieFacts movie = readMovie(path);
     EXPECT_GT(movie.frames, 0);
     EXPECT_GE(movie.lastFrameTime, killedAt - 2.0) << "killed after " << killedAt << " s";

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -33,6 +33,16 @@ void waitFor(const std::function<bool()>& done, int ms = 5000)
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
         testsupport::pumpMainOnce();
+}
+
+// A tool's exit code (-1 when it could not run or did not end in 30 s).
+int run(const QString& program, const QStringList& arguments)
+{
+    testsupport::ChildProcess tool;
+    if (!tool.start(QStandardPaths::findExecutable(program), arguments,
+                    testsupport::makeTempFolder(QStringLiteral("tool")) + QStringLiteral("/out.log")))
+        return -1;
+    return tool.wait(30);
 }
 
 void fakeKey(xcb_connection_t* connection, Display* display, unsigned long keysym, bool press)
@@ -94,14 +104,14 @@ TEST(DesktopIntegration, TheDesktopEntryValidatesAndPackagesHaveTheirType)
 {
     const QString entry = QStringLiteral(TAVLO_SOURCE_DIR "/resources/linux/tavlo-editor.desktop");
     const QString types = QStringLiteral(TAVLO_SOURCE_DIR "/resources/linux/tavlo-editor-project.xml");
-    EXPECT_EQ(QProcess::execute(QStringLiteral("desktop-file-validate"), {entry}), 0);
+    EXPECT_EQ(run(QStringLiteral("desktop-file-validate"), {entry}), 0);
     // Where this process's shared-MIME lookups read user types from.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     ASSERT_FALSE(data.isEmpty());
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
     QFile::remove(data + QStringLiteral("/mime/packages/tavlo-editor-project.xml"));
     ASSERT_TRUE(QFile::copy(types, data + QStringLiteral("/mime/packages/tavlo-editor-project.xml")));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")}), 0);
+    ASSERT_EQ(run(QStringLiteral("update-mime-database"), {data + QStringLiteral("/mime")}), 0);
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.tvpj"), QMimeDatabase::MatchExtension);
     EXPECT_EQ(type.name(), QStringLiteral("application/x-tavlo-project"));
 }
@@ -111,16 +121,15 @@ TEST(DesktopIntegration, ASecondStartHandsItsFileToTheFirst)
     SingleInstance first;
     QStringList received;
     ASSERT_TRUE(first.listen([&received](const QStringList& paths) { received = paths; }));
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    second.setProcessEnvironment(environment);
     QTemporaryDir dir;
-    second.setWorkingDirectory(dir.path());
-    second.start(QStringLiteral(TAVLO_EDITOR_PATH), {QStringLiteral("x.tvpj")});
-    ASSERT_TRUE(second.waitForStarted());
-    waitFor([&] { return !received.isEmpty() && second.state() == QProcess::NotRunning; }, 20000);
+    // The second editor is started in the folder, with a file named relative to it.
+    testsupport::ChildProcess second;
+    ASSERT_TRUE(second.start(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && exec \"$2\" x.tvpj"), QStringLiteral("sh"),
+                              dir.path(), QStringLiteral(TAVLO_EDITOR_PATH)},
+                             dir.path() + QStringLiteral("/second.log"),
+                             {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0")}));
+    waitFor([&] { return !received.isEmpty() && !second.running(); }, 20000);
     EXPECT_EQ(received, QStringList{QDir(dir.path()).absoluteFilePath(QStringLiteral("x.tvpj"))});
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.wait(5), 0) << second.output().toStdString();
 }

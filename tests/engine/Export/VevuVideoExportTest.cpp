@@ -398,9 +398,12 @@ TEST(VevuVideoExport, ACancelGivesOneCompletionAndNoStrayFiles)
                     exporter->cancel();
             },
             [&](bool finished, const QVariantMap& error) {
-                ++result.calls;
-                result.finished = finished;
-                result.error = error;
+                // The cancel from the progress report completes on the encoder's thread.
+                foundation::runOnMain([&result, finished, error] {
+                    ++result.calls;
+                    result.finished = finished;
+                    result.error = error;
+                });
             });
         waitFor(result);
         QDeadlineTimer settle(1500);

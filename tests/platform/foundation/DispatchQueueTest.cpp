@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -358,4 +360,85 @@ TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(finished.load(), outer);
     EXPECT_EQ(total.load(), int(outer * 37));
+}
+
+// A block posted to an object on a thread of its own runs there, after what
+// the posting thread wrote (plain memory: in the thread checker's tree any
+// ordering missed fails the suite), and one posted to an object destroyed
+// before its turn is destroyed unrun, with what it holds.
+TEST(DispatchQueue, PostToRunsOnTheObjectsThreadOrIsDroppedWithTheObject)
+{
+    QThread thread;
+    thread.start();
+    auto* target = new QObject;
+    target->moveToThread(&thread);
+
+    struct Handed {
+        std::vector<int> values;
+        QThread* ranOn = nullptr;
+    };
+    auto handed = std::make_shared<Handed>();
+    std::atomic<bool> ran{false};
+    auto poster = DispatchQueue::serial(QStringLiteral("post-to"));
+    poster->async([&, handed] {
+        handed->values = {3, 1, 4, 1, 5};
+        postTo(target, [&, handed] {
+            handed->ranOn = QThread::currentThread();
+            handed->values.push_back(9);
+            ran = true;
+        });
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return ran.load(); }));
+    poster.reset();
+    EXPECT_EQ(handed->ranOn, &thread);
+    EXPECT_EQ(handed->values, (std::vector<int>{3, 1, 4, 1, 5, 9}));
+
+    // The target's thread is kept busy until the target is gone.
+    DispatchSemaphore busy;
+    DispatchSemaphore release;
+    postTo(target, [&] {
+        busy.signal();
+        release.wait(5);
+        delete target;
+    });
+    ASSERT_TRUE(busy.wait(5));
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = held;
+    std::atomic<bool> lateRan{false};
+    postTo(target, [&lateRan, held = std::move(held)] { lateRan = true; });
+    release.signal();
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return watch.expired(); }));
+    EXPECT_FALSE(lateRan);
+    thread.quit();
+    thread.wait();
+}
+
+// postToAndWait returns once the block has run on the object's thread, with
+// what it wrote seen by the caller, and runs it inline on the object's own
+// thread.
+TEST(DispatchQueue, PostToAndWaitReturnsOnceTheBlockHasRun)
+{
+    QObject onMain;
+    std::atomic<bool> done{false};
+    std::vector<QString> written;
+    bool ranOnMain = false;
+    bool answered = false;
+    auto worker = DispatchQueue::serial(QStringLiteral("post-and-wait"));
+    worker->async([&] {
+        answered = postToAndWait(&onMain, [&] {
+            written = {QStringLiteral("a"), QStringLiteral("b")};
+            ranOnMain = isMainThread();
+        });
+        written.push_back(QStringLiteral("c")); // read and written here after the wait
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return done.load(); }));
+    worker.reset();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_EQ(written, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    bool inlineRan = false;
+    EXPECT_TRUE(postToAndWait(&onMain, [&] { inlineRan = true; }));
+    EXPECT_TRUE(inlineRan) << "ran before the call returned, with no event loop turning";
 }
