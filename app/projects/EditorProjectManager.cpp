@@ -9,6 +9,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileUtils.h"
+#include "platform/foundation/KeptLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -72,6 +73,14 @@ QVariantList storedList(const ProjectInfoList& list)
     return stored;
 }
 
+// Packs the folder on another thread while the main loop goes on.
+bool packKeepingMainLoop(const QString& folder, const QString& package)
+{
+    bool packed = false;
+    foundation::runKeepingMainLoop([&] { packed = ProjectPackage::zipFolder(folder, package); });
+    return packed;
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
@@ -129,8 +138,12 @@ QString EditorProjectManager::unpackToScratch(const QString& packagePath)
         return {};
     ProjectPackage::ReadFailure failure = ProjectPackage::ReadFailure::None;
     QString error;
-    if (!ProjectPackage::unzipFile(packagePath, scratch, {}, ProjectPackage::Limits{}, &error, &failure)
-        || !QFileInfo(scratch).isDir()) {
+    bool unpacked = false;
+    // On another thread while the main loop goes on: a package may hold gigabytes.
+    foundation::runKeepingMainLoop([&] {
+        unpacked = ProjectPackage::unzipFile(packagePath, scratch, {}, ProjectPackage::Limits{}, &error, &failure);
+    });
+    if (!unpacked || !QFileInfo(scratch).isDir()) {
         foundation::log("EditorProjectManager", QStringLiteral("cannot open %1: %2").arg(packagePath, error),
                         foundation::LogLevel::Error);
         if (failure == ProjectPackage::ReadFailure::TooLarge)
@@ -379,7 +392,7 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
     project->save();
     ProjectEditorState::saveEditorInfo(*project);
 
-    if (!ProjectPackage::zipFolder(workingFolder, newPath))
+    if (!packKeepingMainLoop(workingFolder, newPath))
         return false;
 
     state.zipPath = newPath;
@@ -576,7 +589,7 @@ void EditorProjectManager::save_tempProject(const std::shared_ptr<VEProject>& pr
     if (!foundation::isSafeFileName(name))
         return;
     state.temp_ZipPath = joined(temporaryCopyFolder(), name);
-    ProjectPackage::zipFolder(project->projectPath(), state.temp_ZipPath);
+    packKeepingMainLoop(project->projectPath(), state.temp_ZipPath);
 }
 
 void EditorProjectManager::unSave_tempProject(const std::shared_ptr<VEProject>& project)

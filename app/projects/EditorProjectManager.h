@@ -16,7 +16,9 @@
 //
 // Main thread only; every operation is synchronous except the thumbnail of
 // a save, which may follow on the main queue, and `recoverUnSavedProjects`,
-// which opens and packs on a worker of its own.
+// which opens and packs on a worker of its own. A save's packing and an
+// open's unpacking run on another thread while the main loop goes on
+// (painting, timers, posted blocks; the user's input waits for them).
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include <QFileInfo>

@@ -12,6 +12,20 @@
 
 namespace testsupport {
 
+// The longest the main thread may be held: a frame (16 ms), and several
+// under the sanitizers, whose checks slow it several times over.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr double kFrameBudgetMs = 100;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr double kFrameBudgetMs = 100;
+#else
+inline constexpr double kFrameBudgetMs = 16;
+#endif
+#else
+inline constexpr double kFrameBudgetMs = 16;
+#endif
+
 class StallProbe {
 public:
     // Starts posting at once; the main thread must run its event loop for

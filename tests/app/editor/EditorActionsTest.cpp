@@ -454,18 +454,7 @@ TEST_F(EditorActions, AnOversizedPictureAndALyingVideoComeInWithTheirRealFacts)
         120));
     const double longest = stalls.longestMs();
     const qint64 peak = residentMB("VmHWM:");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr double kLongestMs = 100;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    constexpr double kLongestMs = 100;
-#else
-    constexpr double kLongestMs = 16;
-#endif
-#else
-    constexpr double kLongestMs = 16;
-#endif
-    EXPECT_LT(longest, kLongestMs) << "idle: " << idle << " ms";
+    EXPECT_LT(longest, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall of the import: %.1f ms (idle %.1f ms); resident %lld MB, peak %lld MB\n",
                 longest, idle, before, peak);
     EXPECT_LT(peak - before, 300) << "from " << before << " MB";

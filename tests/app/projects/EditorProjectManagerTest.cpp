@@ -5,6 +5,7 @@
 #include "projects/ProjectPackage.h"
 
 #include "PackageFixtures.h"
+#include "support/StallProbe.h"
 #include "support/TestSupport.h"
 
 #include "Core/Project/VEImageSource.h"
@@ -17,8 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -220,6 +224,38 @@ TEST_F(Store, SavingUnderANewNameMovesThePackageAndTheClipsFollowTheFolder)
     EXPECT_EQ(ProjectEditorState::of(*second).didSaved, "YES");
     EXPECT_EQ(ProjectEditorState::of(*second).zipPath, copy);
     EXPECT_FALSE(ProjectEditorState::of(*second).editor_DataPlist_MD5String.isEmpty());
+}
+
+// A save and an open of a project holding a large recording keep the main
+// loop going: the package is written and read on another thread.
+TEST_F(Store, ASaveAndAnOpenOfALargeProjectKeepTheMainLoopGoing)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Large")));
+    ASSERT_TRUE(project);
+    QByteArray noise(48 * 1024 * 1024, '\0');
+    QRandomGenerator(21).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(QDir().mkpath(project->projectPath() + QStringLiteral("/media")));
+    ASSERT_TRUE(writeFile(project->projectPath() + QStringLiteral("/media/recording.bin"), noise));
+    testsupport::StallProbe stalls(2);
+    testsupport::pumpMainFor(0.2);
+    const double idle = stalls.longestMs();
+
+    stalls.reset();
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    testsupport::pumpMainFor(0.1);
+    const double saving = stalls.longestMs();
+    const QString package = ProjectEditorState::of(*project).zipPath;
+    ASSERT_TRUE(QFileInfo::exists(package));
+
+    stalls.reset();
+    auto opened = keep(store->projectWithZipFilePath(package));
+    testsupport::pumpMainFor(0.1);
+    const double opening = stalls.longestMs();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(readFile(opened->projectPath() + QStringLiteral("/media/recording.bin")), noise);
+    EXPECT_LT(saving, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    EXPECT_LT(opening, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    std::printf("longest main-thread stall: save %.1f ms, open %.1f ms (idle %.1f ms)\n", saving, opening, idle);
 }
 
 TEST_F(Store, AFailedPackKeepsTheOldPackageTheListsAndTheWorkingFolder)
