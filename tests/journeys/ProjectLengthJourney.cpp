@@ -67,26 +67,7 @@ TEST_F(ProjectLength, AMatchedProjectIsAsLongAsItsClip)
     }, 5);
     EXPECT_TRUE(eight) << "the viewer's duration reads " << steps::transport(*this).duration.text().toStdString();
 
-    chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
-    const Widget dialog = waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
-    Widgets now = widgets();
-    QString folder;
-    if (const std::optional<Widget> caption = now.first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Save to:")))) {
-        for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel"))))
-            if (std::abs(w.rect().center().y() - caption->rect().center().y()) <= 2 && w.rect().left() > caption->rect().left())
-                folder = w.text();
-    }
-    const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
-    ASSERT_TRUE(nameField);
-    const QString path = QDir(folder).filePath(nameField->text() + QStringLiteral(".mp4"));
-    click(waitFor(QStringLiteral("the dialog's Export button"),
-                  [&now, &dialog](const Widget& w) { return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog); }));
-    const Widget progress = waitFor(QStringLiteral("the export's progress window"), isA(QStringLiteral("ExportProgressWindow")), 20);
-    waitUntil(QStringLiteral("the export to end"), [&] {
-        const std::optional<Widget> window = widgets().byId(progress.id());
-        return !window || !window->visible();
-    }, 120);
-    waitUntil(QStringLiteral("the exported file ") + path, [&] { return QFileInfo(path).size() > 0; }, 10);
+    const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
     keep(path);
     const media::Facts facts = media::probe(path, true);
     ASSERT_TRUE(facts.opened) << path.toStdString();

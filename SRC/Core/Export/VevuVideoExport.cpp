@@ -433,6 +433,15 @@ struct VevuVideoExport::FrameRequest {
 void VevuVideoExport::exportProcess()
 {
     m_duration = m_project ? m_project->duration() : 0;
+    // Clip times come from the project's file and the media's facts in
+    // single precision (4.8 s reads as 4.8000002 s): an end less than a
+    // millisecond after a frame's time is that time, or the file would have
+    // a picture more (shown for the 0.2 us left) and a sample frame more.
+    if (m_exportFps > 0) {
+        const double frames = std::floor(m_duration * m_exportFps);
+        if (m_duration * m_exportFps - frames < 1e-3 * m_exportFps)
+            m_duration = frames / double(m_exportFps);
+    }
     m_audioTime = 0;
     m_lastWritten = -1.0;
     m_blockLength = m_isSystemSupport ? 1024 : std::max(m_audioFrameLength, 1);

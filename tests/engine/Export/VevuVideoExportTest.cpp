@@ -760,22 +760,36 @@ TEST(VevuVideoExport, MatroskaSoundAtAPicturesTimeIsWrittenBeforeIt)
 }
 
 // A file with linear PCM sound holds exactly its length's worth of sample
-// frames, through the asset writer (MOV) and through the session (Matroska).
+// frames and a picture for every frame time before its end, through the
+// asset writer (MOV) and through the session (Matroska); also for an end as
+// the project's file and the media's facts hold it, in single precision
+// (4.8 s reads as 4.8000002 s: no picture for the 0.2 us after 4.8 s).
 TEST(VevuVideoExport, APcmExportHoldsExactlyItsLengthOfSound)
 {
     const QDir folder(testsupport::makeTempFolder());
-    for (const char* name : {"pcm.mov", "pcm.mkv"}) {
-        SCOPED_TRACE(name);
-        constexpr double kLength = 1.37;
-        auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, kLength));
-        exporter->setDisableAutoSize(true);
-        StandIn standIn;
-        exporter->setSources(standIn.sources({160, 96}));
-        const Result result = run(exporter, folder.filePath(name), {160, 96}, 25, "H264", "Linear PCM", 48000);
-        ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
-        int64_t frames = 0;
-        for (const StoredPacket& p : storedPackets(folder.filePath(name)))
-            frames += p.audio ? p.frames : 0;
-        EXPECT_EQ(frames, int64_t(std::llround(kLength * 48000)));
+    const struct {
+        double length;
+        int pictures;
+        int64_t soundFrames;
+    } lengths[] = {{1.37, 35, 65760}, {double(4.8f), 120, 230400}};
+    for (const auto& l : lengths) {
+        for (const char* extension : {"mov", "mkv"}) {
+            SCOPED_TRACE(QStringLiteral("%1 s, %2").arg(l.length, 0, 'f', 9).arg(extension).toStdString());
+            const QString path = folder.filePath(QStringLiteral("pcm-%1.%2").arg(l.pictures).arg(extension));
+            auto exporter = VevuVideoExport::initWithProject(makeProject({320, 180}, l.length));
+            exporter->setDisableAutoSize(true);
+            StandIn standIn;
+            exporter->setSources(standIn.sources({160, 96}));
+            const Result result = run(exporter, path, {160, 96}, 25, "H264", "Linear PCM", 48000);
+            ASSERT_TRUE(result.finished) << result.error.value("message").toString().toStdString();
+            int pictures = 0;
+            int64_t frames = 0;
+            for (const StoredPacket& p : storedPackets(path)) {
+                frames += p.audio ? p.frames : 0;
+                pictures += !p.audio;
+            }
+            EXPECT_EQ(pictures, l.pictures);
+            EXPECT_EQ(frames, l.soundFrames);
+        }
     }
 }

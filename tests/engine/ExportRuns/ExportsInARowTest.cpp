@@ -87,9 +87,11 @@ TEST(ExportsInARow, FiftyProjectsEachEndWithTheirWholeFile)
         ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
         const exporttest::MediaFacts facts = exporttest::readBack(path);
         ASSERT_TRUE(facts.opened);
-        // Frame k shows time k / fps, for every such time before the end.
+        // Frame k shows time k / fps, for every such time before the end
+        // (more than a millisecond before it: 0.78 + 0.9 s ends at
+        // 1.6800000000000002 s, on the frame of 1.68 s).
         int frames = 0;
-        while (double(frames) / kFps < project->duration())
+        while (double(frames) / kFps < project->duration() - 1e-3)
             ++frames;
         EXPECT_EQ(facts.videoFrames, frames);
         EXPECT_NEAR(facts.duration, project->duration(), 0.05);

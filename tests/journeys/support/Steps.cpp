@@ -1,5 +1,8 @@
 #include "Steps.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace journey::steps {
 
 namespace {
@@ -280,6 +283,56 @@ Transport transport(JourneyTest& j)
         j.fail(QStringLiteral("the transport bar lacks its times or its slider"));
     std::sort(labels.begin(), labels.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
     return Transport{labels.front(), labels.back(), sliders.front()};
+}
+
+Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension)
+{
+    j.chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
+    const Widget dialog = j.waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
+    if (!format.isEmpty()) {
+        const WidgetTest row = isA(QStringLiteral("QLabel")) && hasText(format);
+        j.click(j.waitFor(QStringLiteral("the format ") + format + QStringLiteral(" in the export dialog"),
+                          [&j, &dialog, &row](const Widget& w) { return row(w) && j.widgets().within(w, dialog); }));
+        settle();
+    }
+    Widgets now = j.widgets();
+    // The folder is the label beside "Save to:".
+    QString folder;
+    if (const std::optional<Widget> caption = now.first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Save to:")))) {
+        for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel"))))
+            if (std::abs(w.rect().center().y() - caption->rect().center().y()) <= 2 && w.rect().left() > caption->rect().left())
+                folder = w.text();
+    }
+    const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
+    if (folder.isEmpty() || !nameField)
+        j.fail(QStringLiteral("the export dialog shows no folder or no name:\n") + now.describe());
+    Exported exported;
+    exported.path = QDir(folder).filePath(nameField->text() + QLatin1Char('.') + extension);
+    j.shot(QStringLiteral("export-dialog-") + extension);
+    j.click(j.waitFor(QStringLiteral("the dialog's Export button"), [&now, &dialog](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog);
+    }));
+    const Widget progress = j.waitFor(QStringLiteral("the export's progress window"), isA(QStringLiteral("ExportProgressWindow")), 20);
+    j.waitUntil(QStringLiteral("the export to end"), [&] {
+        const Widgets seen = j.widgets();
+        const std::optional<Widget> window = seen.byId(progress.id());
+        if (!window || !window->visible())
+            return true;
+        const auto note = [](QStringList& seenTexts, const QString& text) {
+            if (seenTexts.isEmpty() || seenTexts.last() != text)
+                seenTexts.append(text);
+        };
+        for (const Widget& label : seen.inside(*window, isA(QStringLiteral("QLabel")))) {
+            const QString text = label.text();
+            if (text.contains(QLatin1Char('%')))
+                note(exported.percents, text);
+            else if (text.contains(QLatin1String("remaining"), Qt::CaseInsensitive))
+                note(exported.remaining, text);
+        }
+        return false;
+    }, 120);
+    j.waitUntil(QStringLiteral("the exported file ") + exported.path, [&] { return QFileInfo(exported.path).size() > 0; }, 10);
+    return exported;
 }
 
 } // namespace journey::steps

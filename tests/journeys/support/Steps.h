@@ -70,3 +70,19 @@ struct Transport {
 Transport transport(JourneyTest& j);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// What an export through the dialog gave: the file and what its progress
+// window showed while it ran (each new percentage and remaining time).
+struct Exported {
+    QString path;
+    QStringList percents, remaining;
+};
+// File > Export from the editor's menu bar; `format` chosen in the dialog's
+// list of video formats (its own first one when empty); the dialog's Export
+// button; the progress window followed until it goes, and the file it wrote
+// (the dialog's folder and name, `extension` the format's) waited for.
+Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension);
+
+} // namespace journey::steps
