@@ -11,7 +11,9 @@
 // nothing on the timeline asks before it goes; Cancel keeps the editor, Don't
 // Save closes it. A frame back by the viewer's button, with or without a zoom
 // chosen just before, and another: the picture is the clip's frame at the
-// clock's time, which stays where the ruler's click put it.
+// clock's time, which stays where the ruler's click put it. A project saved
+// as it closes shows its cover, the clip's first picture, in the start
+// window, and again after a restart.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -313,6 +315,62 @@ TEST_F(EditorWindow, AFrameBackShowsTheFrameOfTheNewTime)
 TEST_F(EditorWindow, AZoomAndAFrameBackAtOnceShowTheFrameOfTheNewTime)
 {
     frameBack(QStringLiteral("25%"));
+}
+
+// A project saved as it closes (the close question's Save, then the save
+// dialog): the start window's tile shows its cover, the clip's first picture.
+TEST_F(EditorWindow, AProjectSavedAsItClosesShowsItsCoverInTheStartWindow)
+{
+    projectWithClipInBin();
+    dropClip();
+    settle(500);
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    click(waitFor(QStringLiteral("the save question"), isA(QStringLiteral("QAbstractButton")) && hasText(QStringLiteral("Save"))));
+    waitFor(QStringLiteral("the save dialog"), isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
+    click(waitFor(QStringLiteral("the save dialog's name field"), named(QStringLiteral("fileNameEdit"))));
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Cover project"));
+    desktop().key(QStringLiteral("Return"));
+    waitGone(QStringLiteral("the editor to close"), shown(QStringLiteral("EditWindow")), 30);
+    waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
+    // The tile: the row of the projects' view that carries the name.
+    std::optional<QRect> tile;
+    waitUntil(QStringLiteral("the saved project in the start window"), [&] {
+        for (const Widget& view : widgets().list)
+            for (const Entry& item : view.items())
+                if (item.text().startsWith(QLatin1String("Cover project")))
+                    tile = item.rect();
+        return tile.has_value();
+    });
+    // Its picture's lower half is the pattern's orange and magenta; a black cover has neither.
+    const QRect picture(tile->left(), tile->top(), tile->width(), tile->height() / 2);
+    const auto orangeShare = [&](const QImage& seen) {
+        int near = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x) {
+                const QRgb p = seen.pixel(x, y);
+                near += std::abs(qRed(p) - 197) + std::abs(qGreen(p) - 123) + std::abs(qBlue(p)) < 60;
+            }
+        return double(near) / std::max(1, picture.width() * picture.height());
+    };
+    EXPECT_TRUE(eventually([&] { return orangeShare(desktop().grab()) > 0.05; }, 10))
+        << "the tile's picture holds " << orangeShare(desktop().grab()) * 100 << " % of the clip's orange";
+    shot(QStringLiteral("saved-project-tile"));
+
+    // Started again, the start window reads the cover from its file.
+    killEditor();
+    startEditor();
+    tile.reset();
+    waitUntil(QStringLiteral("the saved project in the start window after a restart"), [&] {
+        for (const Widget& view : widgets().list)
+            for (const Entry& item : view.items())
+                if (item.text().startsWith(QLatin1String("Cover project")))
+                    tile = item.rect();
+        return tile.has_value();
+    }, 20);
+    EXPECT_TRUE(eventually([&] { return orangeShare(desktop().grab()) > 0.05; }, 10))
+        << "after a restart the tile's picture holds " << orangeShare(desktop().grab()) * 100 << " % of the clip's orange";
+    shot(QStringLiteral("saved-project-tile-after-a-restart"));
 }
 
 } // namespace
