@@ -72,10 +72,12 @@ std::optional<QImage> ImageCache::download(const QString& urlText)
     request.setTransferTimeout(kDownloadTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    // This thread's events until the reply is done (no connection to a loop:
+    // Qt's HTTP thread may free a connection of the reply's, which the thread
+    // checker cannot see handed over).
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    while (!reply->isFinished())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     std::optional<QImage> image;
     if (reply->error() == QNetworkReply::NoError)
         image = uikit::imageWithData(reply->readAll());

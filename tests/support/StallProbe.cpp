@@ -1,7 +1,8 @@
 #include "support/StallProbe.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <chrono>
@@ -39,15 +40,12 @@ StallProbe::StallProbe(int intervalMs) : m_shared(std::make_shared<Shared>())
             if (!shared->waiting) {
                 shared->waiting = true;
                 shared->postedAt = Clock::now();
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [shared] {
-                        std::lock_guard taken(shared->mutex);
-                        if (!shared->stopping)
-                            shared->longest = std::max(shared->longest, millisecondsSince(shared->postedAt));
-                        shared->waiting = false;
-                    },
-                    Qt::QueuedConnection);
+                foundation::postTo(QCoreApplication::instance(), [shared] {
+                    std::lock_guard taken(shared->mutex);
+                    if (!shared->stopping)
+                        shared->longest = std::max(shared->longest, millisecondsSince(shared->postedAt));
+                    shared->waiting = false;
+                });
             }
             shared->stop.wait_for(lock, std::chrono::milliseconds(intervalMs));
         }

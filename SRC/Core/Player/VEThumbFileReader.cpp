@@ -5,6 +5,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/Player.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTransform>
@@ -31,6 +32,9 @@ QString timeKey(double mediaTime)
 
 // Steps queued on the worker, of every reader.
 std::atomic<int> g_queuedSteps{0};
+// Set as the application object goes: the steps still queued then do
+// nothing, since the image writers and decoders they would use end with Qt.
+std::atomic<bool> g_closing{false};
 
 } // namespace
 
@@ -41,6 +45,13 @@ const std::shared_ptr<foundation::DispatchQueue>& VEThumbFileReader::workerQueue
     static const std::shared_ptr<foundation::DispatchQueue> queue = [] {
         auto made = foundation::DispatchQueue::serial(QStringLiteral("thumbnailReader"));
         made->async([] { setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19); });
+        // Left running, the queue would go on writing thumbnails while the
+        // exit handlers take Qt's image plugins away: the step running is
+        // waited for and those queued after it are let go.
+        qAddPostRoutine([] {
+            g_closing = true;
+            workerQueue()->sync([] {});
+        });
         return made;
     }();
     return queue;
@@ -184,6 +195,8 @@ void VEThumbFileReader::listDiskCache()
 
 void VEThumbFileReader::step()
 {
+    if (g_closing)
+        return;
     if (!m_listed)
         listDiskCache();
     // The keys of this step: up to a few already on disk, else the one to
