@@ -218,11 +218,7 @@ void EditAndExport::editOnTheTimeline()
     // A filter from the Effects tab onto the first half of the clip.
     click(steps::topTab(*this, QStringLiteral("Effects")));
     steps::dismissGuides(*this);
-    click(steps::effectKind(*this, QStringLiteral("Filter")));
-    steps::dismissGuides(*this);
-    const Widget filter = waitFor(QStringLiteral("the first filter"), [](const Widget& w) {
-        return w.is(QStringLiteral("FilterItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
-    });
+    const Widget filter = steps::firstEffect(*this, QStringLiteral("Filter"), QStringLiteral("FilterItemView"));
     // A filter dropped on a clip changes that clip: the viewer, standing in
     // it, shows the filtered picture.
     scale = steps::timeScale(*this);
@@ -237,11 +233,7 @@ void EditAndExport::editOnTheTimeline()
     shot(QStringLiteral("filter"));
 
     // A transition, dragged diagonally onto the seam of the split.
-    click(steps::effectKind(*this, QStringLiteral("Transitions")));
-    steps::dismissGuides(*this);
-    const Widget transition = waitFor(QStringLiteral("the first transition"), [](const Widget& w) {
-        return w.is(QStringLiteral("TransitionItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
-    });
+    const Widget transition = steps::firstEffect(*this, QStringLiteral("Transitions"), QStringLiteral("TransitionItemView"));
     scale = steps::timeScale(*this);
     const QPoint seam(scale.x(steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front()).second),
                       videoRows[0].center().y());

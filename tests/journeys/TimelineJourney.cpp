@@ -56,9 +56,9 @@ int rowsOf(const QImage& shot, const QRect& area, QColor colour)
     return rows;
 }
 
-// The column of the timeline's rows, within a few pixels right of `x`,
-// most of whose pixels are white (the snap line), away from the drag's
-// picture under the pointer; -1 when there is none.
+// The column of the timeline's rows, within a few pixels of the pointer
+// (the snap line stands just right of it), most of whose pixels are white,
+// away from the drag's picture under the pointer; -1 when there is none.
 int whiteColumnNear(const QImage& shot, const QRect& rows, QPoint pointer)
 {
     for (int x = pointer.x() - 2; x <= pointer.x() + 10; ++x) {
@@ -322,11 +322,7 @@ TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)
     // A filter that reaches the rows over the sound row, then up onto the first half.
     click(steps::topTab(*this, QStringLiteral("Effects")));
     steps::dismissGuides(*this);
-    click(steps::effectKind(*this, QStringLiteral("Filter")));
-    steps::dismissGuides(*this);
-    const Widget filter = waitFor(QStringLiteral("the first filter"), [](const Widget& w) {
-        return w.is(QStringLiteral("FilterItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
-    });
+    const Widget filter = steps::firstEffect(*this, QStringLiteral("Filter"), QStringLiteral("FilterItemView"));
     scale = steps::timeScale(*this);
     const QPoint onFirstHalf(scale.x(1), videoRow.center().y());
     // Down beside the rows (over the track headers), into the sound row, up onto the clip.
@@ -339,11 +335,7 @@ TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)
 
     // A transition, diagonally onto the middle of the first half, then along
     // the row onto the seam, under the playhead.
-    click(steps::effectKind(*this, QStringLiteral("Transitions")));
-    steps::dismissGuides(*this);
-    const Widget transition = waitFor(QStringLiteral("the first transition"), [](const Widget& w) {
-        return w.is(QStringLiteral("TransitionItemView")) && w.rect().top() < 420 && w.rect().left() < 300;
-    });
+    const Widget transition = steps::firstEffect(*this, QStringLiteral("Transitions"), QStringLiteral("TransitionItemView"));
     scale = steps::timeScale(*this);
     const int seamX = scale.x(steps::clipSpan(*this, firstHalf()).second);
     ASSERT_NEAR(waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect().center().x(), seamX, 3);

@@ -77,6 +77,15 @@ Widget effectKind(JourneyTest& j, const QString& name)
     return *found;
 }
 
+Widget firstEffect(JourneyTest& j, const QString& kind, const QString& itemClass)
+{
+    j.click(effectKind(j, kind));
+    dismissGuides(j);
+    return j.waitFor(QStringLiteral("the first of the effects \"%1\"").arg(kind), [itemClass](const Widget& w) {
+        return w.is(itemClass) && w.rect().top() < 420 && w.rect().left() < 300;
+    });
+}
+
 void dismissGuide(JourneyTest& j, const Widget& guide)
 {
     for (int attempt = 0; attempt < 6; ++attempt) {

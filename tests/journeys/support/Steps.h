@@ -19,6 +19,10 @@ Widget editorWindow(JourneyTest& j);
 Widget topTab(JourneyTest& j, const QString& name);
 // One of the kinds in the Effects tab's list: "Transitions", "Filter", "Animation".
 Widget effectKind(JourneyTest& j, const QString& name);
+// The first item of a kind of the open Effects tab ("Filter" and its
+// "FilterItemView"s, "Transitions" and its "TransitionItemView"s), the kind
+// chosen by a click and its guide dismissed.
+Widget firstEffect(JourneyTest& j, const QString& kind, const QString& itemClass);
 // Clicks a first-use guide away: its own button where it has one (OK, Skip,
 // Close), else anywhere on it; until it is gone.
 void dismissGuide(JourneyTest& j, const Widget& guide);
