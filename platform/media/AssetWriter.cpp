@@ -38,12 +38,6 @@ namespace media {
 
 namespace {
 
-QString averror(int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return QString::fromUtf8(buffer);
-}
 
 AVPixelFormat avFormatOf(PixelFormatType type)
 {
@@ -177,7 +171,7 @@ struct AssetWriter::Impl {
     {
         int result = avcodec_send_frame(encoder, frame);
         if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
-            return QStringLiteral("encoding failed: %1").arg(averror(result));
+            return QStringLiteral("encoding failed: %1").arg(averrorText(result));
         for (;;) {
             AVPacket* packet = av_packet_alloc();
             if (!packet)
@@ -187,7 +181,7 @@ struct AssetWriter::Impl {
                 av_packet_free(&packet);
                 if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                     return {};
-                return QStringLiteral("encoding failed: %1").arg(averror(result));
+                return QStringLiteral("encoding failed: %1").arg(averrorText(result));
             }
             const QString failure = take(packet);
             if (!failure.isEmpty())
@@ -206,7 +200,7 @@ struct AssetWriter::Impl {
             written = av_interleaved_write_frame(output, packet);
         }
         av_packet_free(&packet);
-        return written < 0 ? QStringLiteral("writing failed: %1").arg(averror(written)) : QString();
+        return written < 0 ? QStringLiteral("writing failed: %1").arg(averrorText(written)) : QString();
     }
 
     // Sends a frame (or the flush request) and writes what comes back.
@@ -453,7 +447,7 @@ bool AssetWriter::openFile()
                                 .arg(QLatin1String(encoderName))
                                 .arg(v.width)
                                 .arg(v.height)
-                                .arg(averror(opened), halves ? QStringLiteral(" (4:2:0 needs even sides)") : QString()));
+                                .arg(averrorText(opened), halves ? QStringLiteral(" (4:2:0 needs even sides)") : QString()));
         }
         avcodec_parameters_from_context(d->videoStream->codecpar, enc);
         d->videoStream->time_base = enc->time_base;
@@ -494,7 +488,7 @@ bool AssetWriter::openFile()
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const int opened = avcodec_open2(enc, codec, nullptr);
         if (opened < 0)
-            return failWith(QStringLiteral("the audio encoder cannot be opened: %1").arg(averror(opened)));
+            return failWith(QStringLiteral("the audio encoder cannot be opened: %1").arg(averrorText(opened)));
         avcodec_parameters_from_context(d->audioStream->codecpar, enc);
         d->audioStream->time_base = enc->time_base;
         d->fifo = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, 4096);
@@ -514,7 +508,7 @@ bool AssetWriter::openFile()
     const int header = avformat_write_header(d->output, &muxing);
     av_dict_free(&muxing);
     if (header < 0)
-        return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(header)));
+        return failWith(QStringLiteral("the container cannot hold these tracks: %1").arg(averrorText(header)));
     d->headerWritten = true;
     d->status = Status::Writing;
     return true;
@@ -686,12 +680,12 @@ bool AssetWriter::finishWriting()
         d->headerWritten = false;
         const int trailer = av_write_trailer(d->output);
         if (trailer < 0)
-            failure = QStringLiteral("the file cannot be finished: %1").arg(averror(trailer));
+            failure = QStringLiteral("the file cannot be finished: %1").arg(averrorText(trailer));
     }
     if (failure.isEmpty()) {
         avio_flush(d->output->pb);
         if (d->output->pb->error < 0)
-            failure = QStringLiteral("writing failed: %1").arg(averror(d->output->pb->error));
+            failure = QStringLiteral("writing failed: %1").arg(averrorText(d->output->pb->error));
         else if (avio_closep(&d->output->pb) < 0)
             failure = QStringLiteral("the file cannot be closed");
     }
@@ -819,7 +813,7 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
         return cleanUp(QStringLiteral("the file cannot be created"));
     int result = avformat_write_header(output, nullptr);
     if (result < 0)
-        return cleanUp(QStringLiteral("the container cannot hold these tracks: %1").arg(averror(result)));
+        return cleanUp(QStringLiteral("the container cannot hold these tracks: %1").arg(averrorText(result)));
 
     // Reads the next packet of a source's chosen stream into its slot.
     const auto advance = [](Source& s) {
@@ -856,7 +850,7 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
         s.packet->pos = -1;
         result = av_interleaved_write_frame(output, s.packet);
         if (result < 0)
-            return cleanUp(QStringLiteral("writing failed: %1").arg(averror(result)));
+            return cleanUp(QStringLiteral("writing failed: %1").arg(averrorText(result)));
         if (progress && total > 0 && at / total - reported > 0.01) {
             reported = float(std::min(at / total, 1.0));
             progress(reported);
@@ -865,10 +859,10 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
     }
     result = av_write_trailer(output);
     if (result < 0)
-        return cleanUp(QStringLiteral("the file cannot be finished: %1").arg(averror(result)));
+        return cleanUp(QStringLiteral("the file cannot be finished: %1").arg(averrorText(result)));
     avio_flush(output->pb);
     if (output->pb->error < 0)
-        return cleanUp(QStringLiteral("writing failed: %1").arg(averror(output->pb->error)));
+        return cleanUp(QStringLiteral("writing failed: %1").arg(averrorText(output->pb->error)));
     if (avio_closep(&output->pb) < 0)
         return cleanUp(QStringLiteral("the file cannot be closed"));
     cleanUp({});

@@ -16,12 +16,6 @@ namespace media {
 
 namespace {
 
-QString averror(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 struct Contexts {
     AVFormatContext* input = nullptr;
@@ -48,7 +42,7 @@ int64_t copyWholePackets(const QString& path, const QString& partial, QString* e
         status = avformat_find_stream_info(c.input, nullptr);
     if (status < 0) {
         if (error)
-            *error = averror(status);
+            *error = averrorText(status);
         return status == AVERROR_INVALIDDATA ? 0 : -1;
     }
     const QByteArray target = QFile::encodeName(partial);
@@ -78,7 +72,7 @@ int64_t copyWholePackets(const QString& path, const QString& partial, QString* e
         status = avformat_write_header(c.output, nullptr);
     if (status < 0) {
         if (error)
-            *error = averror(status);
+            *error = averrorText(status);
         return -1;
     }
     int64_t copied = 0;
@@ -101,7 +95,7 @@ int64_t copyWholePackets(const QString& path, const QString& partial, QString* e
         status = av_interleaved_write_frame(c.output, c.packet);
         if (status < 0) {
             if (error)
-                *error = averror(status);
+                *error = averrorText(status);
             return -1;
         }
         ++copied;
@@ -109,7 +103,7 @@ int64_t copyWholePackets(const QString& path, const QString& partial, QString* e
     status = av_write_trailer(c.output);
     if (status < 0) {
         if (error)
-            *error = averror(status);
+            *error = averrorText(status);
         return -1;
     }
     return copied;

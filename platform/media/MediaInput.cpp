@@ -190,6 +190,13 @@ int softwareDecodeThreads()
     return std::clamp(av_cpu_count() + 1, 1, 16);
 }
 
+QString averrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
 double lengthTheStreamsHold(AVFormatContext* format, double declared)
 {
     if (declared <= 0 || !format->pb || (format->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0)

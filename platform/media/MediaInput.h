@@ -40,6 +40,9 @@ bool isLocalMediaFile(const char* path);
 enum class UnreadableReason { Missing, NotAFile, NoPermission, NotMedia, Damaged };
 UnreadableReason unreadableReason(const QString& path);
 
+// The text of an FFmpeg error code.
+QString averrorText(int code);
+
 // The comma-separated list of demuxers a local file may be read with.
 const char* localDemuxerWhitelist();
 

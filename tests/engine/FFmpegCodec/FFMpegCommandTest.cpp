@@ -351,6 +351,22 @@ TEST_F(FFMpegCommandRunTest, FailedRunReportsUnknownErrorAndNextRunWorks)
     EXPECT_FALSE(r2.error.has_value());
 }
 
+// A job whose options parse and whose encoder then refuses to open (AAC
+// has no 7 Hz rate) ends through its completion with an error, once, and
+// leaves no output.
+TEST_F(FFMpegCommandRunTest, AJobWhoseEncoderRefusesToOpenFails)
+{
+    auto cmd = FFMpegCommand::create();
+    const QString out = dir + "/refused.m4a";
+    RunResult result;
+    cmd->convertAudioWithInputPath(video, out, "aac", 7, 128, "Stereo", {}, progressInto(result),
+                                   completionInto(result));
+    ASSERT_TRUE(waitDone(result));
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_FALSE(result.error->message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
 TEST_F(FFMpegCommandRunTest, StopRuningCancelsTheRun)
 {
     auto cmd = FFMpegCommand::create();

@@ -125,4 +125,13 @@ TEST_F(FFmpegRunEndTest, FailedRunsEndWithStatusOneAndTheirReason)
                    "[0:v]split[a][b];[5:v][b]overlay[o]", "-map", "[o]", "-map", "[a]", dir + "/graph.mkv"}),
               1);
     EXPECT_NE(g_runEndMessages.find("Invalid file index 5"), std::string::npos) << g_runEndMessages;
+
+    // Options that parse, for an encoder that then refuses to open (AAC has no 7 Hz rate).
+    g_runEndMessages.clear();
+    const std::string refused = dir + "/refused.m4a";
+    EXPECT_EQ(run({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", kTone, "-t", "1", "-c:a", "aac", "-ar", "7",
+                   refused}),
+              1)
+        << g_runEndMessages;
+    EXPECT_NE(g_runEndMessages.find("Error while opening encoder"), std::string::npos) << g_runEndMessages;
 }

@@ -182,25 +182,35 @@ TEST_F(UnreadableClipTest, TheProbeCallsEachFileUnreadableAndKeepsNoAnswer)
     EXPECT_TRUE(VEMediaInfoSave::defaultInfoSave().readPlistWithIdentifier(VEMediaProbe::pathKey(good)));
 }
 
+// The message of an export of a project holding `path` as a clip from
+// 0.4 s, over a picture: the export ends once, unfinished, leaving no file.
+QString failedExportMessage(const QString& path)
+{
+    const auto project = realmedia::openedProjectOf(
+        {{solidPicture(30, 40, kBelow), 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}},
+        kUnreadableCanvas);
+    if (!project) {
+        ADD_FAILURE() << "no project";
+        return {};
+    }
+    const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
+    const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(QFileInfo::exists(out)) << "no short file is left as done";
+    return outcome.message;
+}
+
 TEST_F(UnreadableClipTest, AnExportOfAProjectHoldingOneFailsNamingIt)
 {
-    const QString below = solidPicture(30, 40, kBelow);
     for (const BadInput& input : badInputs()) {
         SCOPED_TRACE(input.name);
         const QString path = badFile(input);
         ASSERT_FALSE(path.isEmpty());
-        // The clip starts after the first frames.
-        const auto project = realmedia::openedProjectOf(
-            {{below, 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}}, kUnreadableCanvas);
-        ASSERT_TRUE(project);
-        const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
-        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
-        EXPECT_EQ(outcome.calls, 1);
-        EXPECT_FALSE(outcome.finished);
         // Named as unreadable, and why, not as a frame that did not come in time.
-        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("The clip \"%1\" cannot be read: it ").arg(QFileInfo(path).fileName())))
-            << outcome.message.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(out)) << "no short file is left as done";
+        const QString message = failedExportMessage(path);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The clip \"%1\" cannot be read: it ").arg(QFileInfo(path).fileName())))
+            << message.toStdString();
     }
 }
 
@@ -209,7 +219,6 @@ TEST_F(UnreadableClipTest, AnExportOfAProjectHoldingOneFailsNamingIt)
 // the clip and why, as it does for a damaged file.
 TEST_F(UnreadableClipTest, AnExportOfAClipThatIsNoFileFailsNamingItAndWhy)
 {
-    const QString below = solidPicture(30, 40, kBelow);
     struct Case {
         const char* name;
         std::function<bool(const QByteArray& path)> make;
@@ -223,15 +232,7 @@ TEST_F(UnreadableClipTest, AnExportOfAClipThatIsNoFileFailsNamingItAndWhy)
         SCOPED_TRACE(c.name);
         const QString path = QDir(testsupport::makeTempFolder(QStringLiteral("nofile"))).filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(c.make(QFile::encodeName(path)));
-        const auto project = realmedia::openedProjectOf(
-            {{below, 0, kLength, 0, kBelowFrame}, {path, 0.4, 1.0, 1, QRectF()}}, kUnreadableCanvas);
-        ASSERT_TRUE(project);
-        const QString out = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("export.mp4"));
-        const realmedia::ExportOutcome outcome = realmedia::exportProject(project, out, kUnreadableCanvas, 25);
-        EXPECT_EQ(outcome.calls, 1);
-        EXPECT_FALSE(outcome.finished);
-        EXPECT_EQ(outcome.message, QStringLiteral("The clip \"%1\" cannot be read: it is not a file").arg(c.name));
-        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(failedExportMessage(path), QStringLiteral("The clip \"%1\" cannot be read: it is not a file").arg(c.name));
     }
 }
 
