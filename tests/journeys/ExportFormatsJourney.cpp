@@ -52,21 +52,7 @@ TEST_F(ExportFormats, EachFormatKeepsTheFlashWithItsBeep)
     startEditor();
     steps::createProject(*this, QStringLiteral("16:9"));
     steps::dismissGuides(*this);
-    steps::importByDialog(*this, clip);
-    waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
-    const QPoint tile = steps::binTile(*this, QFileInfo(clip).fileName()).center();
-    QRect videoRow;
-    for (const steps::Row& row : steps::trackRows(*this)) {
-        if (!row.audio) {
-            videoRow = row.cell.rect();
-            break;
-        }
-    }
-    ASSERT_FALSE(videoRow.isEmpty());
-    desktop().dragAlong({tile, QPoint(tile.x() + 40, videoRow.top() - 40), QPoint(videoRow.left() + 12, videoRow.center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
-    waitUntil(QStringLiteral("the clip on the timeline"),
-              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    steps::placeMatchedClip(*this, clip, 0);
 
     const struct {
         const char* format;

@@ -42,25 +42,9 @@ TEST_F(ProjectLength, AMatchedProjectIsAsLongAsItsClip)
     startEditor();
     steps::createProject(*this, QStringLiteral("16:9"));
     steps::dismissGuides(*this);
-    steps::importByDialog(*this, clip);
-    waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
-    const QPoint tile = steps::binTile(*this, QFileInfo(clip).fileName()).center();
-    const std::vector<steps::Row> rows = steps::trackRows(*this);
-    ASSERT_FALSE(rows.empty());
-    QRect videoRow = rows.front().cell.rect();
-    for (const steps::Row& row : rows) {
-        if (!row.audio) {
-            videoRow = row.cell.rect();
-            break;
-        }
-    }
     // Dropped at 4.75 s of the empty timeline: the first clip of a project
     // goes to 0, and the project's length with it.
-    const int dropX = steps::timeScale(*this).x(kDropTime);
-    desktop().dragAlong({tile, QPoint(dropX, videoRow.top() - 40), QPoint(dropX, videoRow.center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
-    waitUntil(QStringLiteral("the clip on the timeline"),
-              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    steps::placeMatchedClip(*this, clip, kDropTime);
     shot(QStringLiteral("matched"));
     const bool eight = eventually([&] {
         return std::abs(steps::timecode(steps::transport(*this).duration.text(), o.fps) - 8.0) < 1.5 / 25;

@@ -87,19 +87,11 @@ TEST_P(ExportEveryChoice, IsAcceptedAndProbesBackAsShown)
     }
     ExportParamsManager::defaultManager().updateParamsSize(*params, *project);
 
-    const QString folder = testsupport::makeTempFolder(QStringLiteral("every"));
-    auto settings = std::make_shared<TavloEditorExport>();
-    settings->exportFilePath = folder;
-    settings->exportFileName = QStringLiteral("Every");
-    project->setEditorExport(settings);
-    auto item = std::make_shared<ExportItem>(project);
-    item->setOutputParams(params);
-    QString failure;
-    auto& manager = ExportManager::defaultManager();
-    manager.beginExportWithItem(item);
-    manager.exportFailed = [&](const std::shared_ptr<ExportItem>&, const QString& m) { failure = m; };
-    ASSERT_TRUE(testsupport::pumpMainUntil(
-        [&] { return item->status == ExportItem::Finished || item->status == ExportItem::Failed; }, 120));
+    const exporttestproject::ManagedExport run = exporttestproject::exportThroughManager(project, params, QStringLiteral("Every"));
+    ASSERT_TRUE(run.ended);
+    const std::shared_ptr<ExportItem>& item = run.item;
+    const QString& folder = run.folder;
+    const QString& failure = run.failure;
     // Debian's FFmpeg has no AMR encoder: that format is refused with a
     // message instead of a broken file.
     const bool encodable = format != "AMR" || avcodec_find_encoder(AV_CODEC_ID_AMR_NB);

@@ -4,6 +4,7 @@
 // project's length).
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "ExportTestProject.h"
 #include "export/EditorExportParams.h"
 #include "export/ExportChoices.h"
 #include "export/ExportItem.h"
@@ -72,21 +73,11 @@ TEST(ExportSizeRange, TheDefaultOfEachVideoPresetGivesAFileInTheRangeShown)
             QRegularExpression(QStringLiteral("^([0-9.]+)MB-([0-9.]+)MB$")).match(range);
         ASSERT_TRUE(ends.hasMatch()) << range.toStdString();
 
-        const QString folder = testsupport::makeTempFolder(QStringLiteral("sizerange"));
-        auto settings = std::make_shared<TavloEditorExport>();
-        settings->exportFilePath = folder;
-        settings->exportFileName = QStringLiteral("Promised");
-        project->setEditorExport(settings);
-        auto item = std::make_shared<ExportItem>(project);
-        item->setOutputParams(params);
-        QString failure;
-        auto& manager = ExportManager::defaultManager();
-        manager.beginExportWithItem(item);
-        manager.exportFailed = [&](const std::shared_ptr<ExportItem>&, const QString& m) { failure = m; };
-        ASSERT_TRUE(testsupport::pumpMainUntil(
-            [&] { return item->status == ExportItem::Finished || item->status == ExportItem::Failed; }, 120));
-        ASSERT_EQ(item->status, ExportItem::Finished) << failure.toStdString();
-        const QString path = folder + "/Promised." + ExportManager::extensionForFormat(QLatin1String(format));
+        const exporttestproject::ManagedExport run =
+            exporttestproject::exportThroughManager(project, params, QStringLiteral("Promised"));
+        ASSERT_TRUE(run.ended);
+        ASSERT_EQ(run.item->status, ExportItem::Finished) << run.failure.toStdString();
+        const QString path = run.folder + "/Promised." + ExportManager::extensionForFormat(QLatin1String(format));
         // The dialog's megabytes are millions of bytes.
         const double megabytes = double(QFileInfo(path).size()) / 1e6;
         EXPECT_GE(megabytes, ends.captured(1).toDouble()) << "the dialog shows " << range.toStdString();

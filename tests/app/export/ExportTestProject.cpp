@@ -2,6 +2,9 @@
 
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VESource.h"
+#include "export/ExportItem.h"
+#include "export/ExportManager.h"
+#include "export/TavloEditorExport.h"
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
@@ -65,6 +68,27 @@ Probe probe(const QString& path)
     }
     avformat_close_input(&context);
     return out;
+}
+
+ManagedExport exportThroughManager(const std::shared_ptr<VEProject>& project,
+                                   const std::shared_ptr<EditorExportParams>& params, const QString& fileName)
+{
+    ManagedExport run;
+    run.folder = testsupport::makeTempFolder(QStringLiteral("managed"));
+    auto settings = std::make_shared<TavloEditorExport>();
+    settings->exportFilePath = run.folder;
+    settings->exportFileName = fileName;
+    project->setEditorExport(settings);
+    run.item = std::make_shared<ExportItem>(project);
+    run.item->setOutputParams(params);
+    auto& manager = ExportManager::defaultManager();
+    manager.beginExportWithItem(run.item);
+    manager.exportFailed = [&run](const std::shared_ptr<ExportItem>&, const QString& m) { run.failure = m; };
+    const std::shared_ptr<ExportItem> item = run.item;
+    run.ended = testsupport::pumpMainUntil(
+        [&item] { return item->status == ExportItem::Finished || item->status == ExportItem::Failed; }, 120);
+    manager.exportFailed = nullptr;
+    return run;
 }
 
 } // namespace exporttestproject

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class EditorExportParams;
+class ExportItem;
 class VEProject;
 
 namespace exporttestproject {
@@ -23,5 +25,17 @@ struct Probe {
 };
 // What FFmpeg reads back from a file; nothing filled when it cannot open it.
 Probe probe(const QString& path);
+
+// An export of the project by the export manager with `params`, into a
+// fresh folder as `fileName`, the main queue pumped until it ends (two
+// minutes at most).
+struct ManagedExport {
+    std::shared_ptr<ExportItem> item;
+    QString folder;
+    bool ended = false;
+    QString failure; // the manager's message when it failed
+};
+ManagedExport exportThroughManager(const std::shared_ptr<VEProject>& project,
+                                   const std::shared_ptr<EditorExportParams>& params, const QString& fileName);
 
 } // namespace exporttestproject

@@ -294,6 +294,28 @@ Transport transport(JourneyTest& j)
     return Transport{labels.front(), labels.back(), sliders.front()};
 }
 
+void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
+{
+    importByDialog(j, path);
+    j.waitUntil(QStringLiteral("the clip in the bin"), [&] { return binTiles(j).size() == 1; }, 20);
+    const QPoint tile = binTile(j, QFileInfo(path).fileName()).center();
+    QRect videoRow;
+    for (const Row& row : trackRows(j)) {
+        if (!row.audio) {
+            videoRow = row.cell.rect();
+            break;
+        }
+    }
+    if (videoRow.isEmpty())
+        j.fail(QStringLiteral("the timeline has no video row"));
+    const int x = std::max(timeScale(j).x(seconds), videoRow.left() + 12);
+    j.desktop().dragAlong({tile, QPoint(x, videoRow.top() - 40), QPoint(x, videoRow.center().y())});
+    j.click(j.waitFor(QStringLiteral("the question to match the media"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    j.waitUntil(QStringLiteral("the clip on the timeline"),
+                [&] { return clipViews(j, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+}
+
 Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension)
 {
     j.chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});

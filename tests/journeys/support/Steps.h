@@ -77,6 +77,12 @@ Transport transport(JourneyTest& j);
 
 namespace journey::steps {
 
+// A new project's first clip: `path` imported through the bin's file
+// dialog, its tile dragged onto the first video row at `seconds` on the
+// ruler, the project matched to it ("Match to Media"), and its view on the
+// timeline waited for.
+void placeMatchedClip(JourneyTest& j, const QString& path, double seconds);
+
 // What an export through the dialog gave: the file and what its progress
 // window showed while it ran (each new percentage and remaining time).
 struct Exported {
