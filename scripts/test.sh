@@ -2,7 +2,9 @@
 # Installs what is missing, builds the test tree and the fuzz targets with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite
 # and the fuzz targets through CTest; then builds and runs the suites once
-# more under ThreadSanitizer.
+# more under ThreadSanitizer; then runs the whole suite once more in the
+# optimised tree the run command builds, without sanitizers, and drives the
+# user journeys against its editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -49,7 +51,17 @@ set -m
 (renice -n 19 -p "$BASHPID" >/dev/null && build_tsan_tree) >"$TSAN_LOG" 2>&1 &
 TSAN_BUILD_PID=$!
 set +m
-trap 'kill -- -"$TSAN_BUILD_PID" 2>/dev/null || true' EXIT
+
+# The optimised tree is built the same way, beside it.
+source scripts/release-tree.sh
+mkdir -p "$RELEASE_BUILD"
+RELEASE_LOG="$PWD/$RELEASE_BUILD/build-output.log"
+set -m
+(renice -n 19 -p "$BASHPID" >/dev/null && configure_release_tree &&
+  cmake --build "$RELEASE_BUILD" -j "$JOBS") >"$RELEASE_LOG" 2>&1 &
+RELEASE_BUILD_PID=$!
+set +m
+trap 'kill -- -"$TSAN_BUILD_PID" -"$RELEASE_BUILD_PID" 2>/dev/null || true' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 # intercept_tls_get_addr=0: clang 14's runtime guesses that a thread-local
@@ -61,11 +73,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+# The user journeys run against the optimised editor, below.
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
 
 status=0
 wait "$TSAN_BUILD_PID" || status=$?
-trap - EXIT
 cat "$TSAN_LOG"
 if [ "$status" -ne 0 ]; then
   echo "the ThreadSanitizer tree failed to build" >&2
@@ -77,5 +89,23 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # One job more than the processors: these suites too spend a third of
 # their time waiting, and on a machine with few processors one more suite
 # running takes much of that time up.
-cd "$TSAN_BUILD"
-ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600
+(cd "$TSAN_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600)
+
+status=0
+wait "$RELEASE_BUILD_PID" || status=$?
+trap - EXIT
+cat "$RELEASE_LOG"
+if [ "$status" -ne 0 ]; then
+  echo "the optimised tree failed to build" >&2
+  exit "$status"
+fi
+# The whole suite once more in the build users run: a write past a buffer
+# that the sanitizers' instrumented code hides, or an order of threads that
+# only the optimiser brings about, fails here.
+(cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
+# The user journeys, last: the editor as its users meet it, each on an X
+# server and a sound server of its own (tests/journeys/README.md), one for
+# each processor: an editor that shares its processor with two others
+# renders and exports as a loaded machine does, not as a user's does.
+cd "$RELEASE_BUILD"
+ctest --output-on-failure -j "$JOBS" --timeout 900 -L journeys
