@@ -92,8 +92,12 @@ void EditorStoreCloseServices::askSavePath(QWidget* window, const QString& folde
 
 void EditorStoreCloseServices::reportSaveFailure(QWidget* window)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, uikit::localizedString(QStringLiteral("Save")),
-                                uikit::localizedString(QStringLiteral("The project could not be saved.")),
+    // The reason, when the package is what could not be written (a full disk).
+    const QString reason = EditorProjectManager::manager().lastSaveFailureReason();
+    QString text = uikit::localizedString(QStringLiteral("The project could not be saved."));
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    auto* box = new QMessageBox(QMessageBox::Warning, uikit::localizedString(QStringLiteral("Save")), text,
                                 QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -16,8 +16,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -71,6 +73,24 @@ QVariantList storedList(const ProjectInfoList& list)
     for (const auto& record : list)
         stored.append(record->savedInfo());
     return stored;
+}
+
+// Why a package could not be written at `package` from `folder`: a disk
+// without room for it, else a folder that takes no file.
+QString packFailureReason(const QString& folder, const QString& package)
+{
+    qint64 needed = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        needed += files.fileInfo().size();
+    }
+    const QString where = QFileInfo(package).absolutePath();
+    const QStorageInfo disk(where);
+    const GeneralSettings& settings = GeneralSettings::defaults();
+    if (disk.isValid() && disk.bytesAvailable() < needed + (qint64(1) << 20))
+        return settings.localizedString(QStringLiteral("There is not enough free space on the disk for the project."));
+    return settings.localizedString(QStringLiteral("The project cannot be written in \u201C%1\u201D.")).arg(where);
 }
 
 // Packs the folder on another thread while the main loop goes on.
@@ -316,7 +336,9 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
     const QString scratch = unpackToScratch(packagePath);
     if (scratch.isEmpty())
         return nullptr;
-    auto project = VEProject::initWithFilePath(scratch, false);
+    // Opened on another thread too, as a left folder is: no one else holds it yet.
+    std::shared_ptr<VEProject> project;
+    foundation::runKeepingMainLoop([&] { project = VEProject::initWithFilePath(scratch, false); });
     if (!project) {
         removeFolder(scratch);
         return nullptr;
@@ -359,6 +381,7 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
 {
     if (!project)
         return false;
+    m_lastSaveFailureReason.clear();
     ProjectEditorState& state = ProjectEditorState::of(*project);
     const QString name = state.zip_projectName;
     if (!isValidProjectName(name))
@@ -392,8 +415,10 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
     project->save();
     ProjectEditorState::saveEditorInfo(*project);
 
-    if (!packKeepingMainLoop(workingFolder, newPath))
+    if (!packKeepingMainLoop(workingFolder, newPath)) {
+        m_lastSaveFailureReason = packFailureReason(workingFolder, newPath);
         return false;
+    }
 
     state.zipPath = newPath;
     // This package's earlier record: the one at its old or its new place.

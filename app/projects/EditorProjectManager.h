@@ -16,9 +16,10 @@
 //
 // Main thread only; every operation is synchronous except the thumbnail of
 // a save, which may follow on the main queue, and `recoverUnSavedProjects`,
-// which opens and packs on a worker of its own. A save's packing and an
-// open's unpacking run on another thread while the main loop goes on
-// (painting, timers, posted blocks; the user's input waits for them).
+// which opens and packs on a worker of its own. A save's packing, and an
+// open's unpacking and reading of the project, run on another thread while
+// the main loop goes on (painting, timers, posted blocks; the user's input
+// waits for them).
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include <QFileInfo>
@@ -78,6 +79,10 @@ public:
     // Why the last package open or registration failed, for its message;
     // empty when the package was only unreadable.
     QString lastOpenFailureReason() const { return m_lastOpenFailureReason; }
+    // Why the last save's package could not be written (a full disk, a
+    // folder that takes no file), for its message; empty after a save that
+    // worked or failed before it was written.
+    QString lastSaveFailureReason() const { return m_lastSaveFailureReason; }
 
     // Writes both lists to the user defaults.
     void save();
@@ -168,4 +173,5 @@ private:
     QString m_projectDirectory;
     QString m_projectThumbImgPath;
     QString m_lastOpenFailureReason;
+    QString m_lastSaveFailureReason;
 };

@@ -5,6 +5,7 @@
 #include "projects/ProjectPackage.h"
 
 #include "PackageFixtures.h"
+#include "support/SmallDisk.h"
 #include "support/StallProbe.h"
 #include "support/TestSupport.h"
 
@@ -256,6 +257,38 @@ TEST_F(Store, ASaveAndAnOpenOfALargeProjectKeepTheMainLoopGoing)
     EXPECT_LT(saving, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
     EXPECT_LT(opening, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall: save %.1f ms, open %.1f ms (idle %.1f ms)\n", saving, opening, idle);
+}
+
+// A save onto a disk that fills says so; the old package stays. The test
+// runs itself again on a small disk of its own (testsupport::runOnSmallDisk).
+TEST_F(Store, ASaveOntoAFullDiskSaysWhy)
+{
+    const QString disk = testsupport::smallDiskFolder();
+    if (disk.isEmpty()) {
+        const testsupport::SmallDiskRun run = testsupport::runOnSmallDisk(512 * 1024, QStringLiteral("Store.ASaveOntoAFullDiskSaysWhy"));
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    GeneralSettings::defaults().setDefaultProjectPath(disk);
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Full")));
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(store->zip_SaveProject(project, false));
+    EXPECT_TRUE(store->lastSaveFailureReason().isEmpty());
+    const QString package = ProjectEditorState::of(*project).zipPath;
+    const QByteArray before = readFile(package);
+    ASSERT_FALSE(before.isEmpty());
+    // More than the disk holds, and it does not compress.
+    QByteArray noise(1024 * 1024, '\0');
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(QDir().mkpath(project->projectPath() + QStringLiteral("/media")));
+    ASSERT_TRUE(writeFile(project->projectPath() + QStringLiteral("/media/recording.bin"), noise));
+    EXPECT_FALSE(store->zip_SaveProject(project, false));
+    EXPECT_EQ(store->lastSaveFailureReason(), QStringLiteral("There is not enough free space on the disk for the project."));
+    EXPECT_EQ(readFile(package), before);
+    // A save that works again clears it.
+    QFile::remove(project->projectPath() + QStringLiteral("/media/recording.bin"));
+    EXPECT_TRUE(store->zip_SaveProject(project, false));
+    EXPECT_TRUE(store->lastSaveFailureReason().isEmpty());
 }
 
 TEST_F(Store, AFailedPackKeepsTheOldPackageTheListsAndTheWorkingFolder)
