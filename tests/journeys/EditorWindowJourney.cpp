@@ -106,13 +106,7 @@ protected:
         ASSERT_TRUE(frame);
         click(frame->closeButton());
         waitGone(QStringLiteral("the welcome window to close"), isA(QStringLiteral("ProjectsGuideWindow")));
-        steps::createProject(*this, QStringLiteral("16:9"));
-        steps::dismissGuides(*this);
-        steps::importByDialog(*this, m_clip);
-        waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
-        // The import's progress window is modal while it shows.
-        waitUntil(QStringLiteral("the import to end"), [&] { return widgets().modal.isEmpty(); });
-        settle(500);
+        steps::createProjectWithMedia(*this, QStringLiteral("16:9"), m_clip);
     }
 
     // The clip dragged from the bin onto the video row above the sound's.

@@ -16,8 +16,6 @@
 #include "MediaCheck.h"
 #include "Steps.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -38,11 +36,6 @@ double brightness(const QImage& shot, const QRect& area)
             sum += qGray(shot.pixel(x, y));
     }
     return n ? sum / n : 0;
-}
-
-WidgetTest shown()
-{
-    return [](const Widget& w) { return w.visible(); };
 }
 
 // The question before a scheduled start is dropped.
@@ -144,24 +137,9 @@ TEST_F(ScreenRecording, AnAreaFromTheBinsScreenTileThroughRecordPauseResumeAndSt
     click(waitFor(QStringLiteral("Stop on the control window"), named(QStringLiteral("rcStartBtn")) && shown()));
 
     // The movie lands in the bin under the date and time.
-    const QRegularExpression stem(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$"));
-    QString landed;
-    waitUntil(QStringLiteral("the recording in the bin"), [&] {
-        const Widgets all = widgets(true);
-        const std::optional<Widget> bin = all.first(isA(QStringLiteral("MediaListView")));
-        if (!bin)
-            return false;
-        for (const Widget& table : all.inside(*bin, isA(QStringLiteral("QTableWidget"))))
-            for (const Entry& cell : table.items())
-                if (stem.match(cell.text()).hasMatch())
-                    landed = cell.text();
-        return !landed.isEmpty();
-    }, 60);
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"),
+                                            QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
     shot(QStringLiteral("landed"));
-    QString path;
-    for (QDirIterator files(home(), {landed}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-        path = files.next();
-    ASSERT_FALSE(path.isEmpty()) << "no file " << landed.toStdString() << " under " << home().toStdString();
     const media::Facts facts = media::probe(path, true);
     ASSERT_TRUE(facts.opened) << path.toStdString();
     EXPECT_EQ(facts.width, area.width());

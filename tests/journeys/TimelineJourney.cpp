@@ -76,11 +76,6 @@ int whiteColumnNear(const QImage& shot, const QRect& rows, QPoint pointer)
     return -1;
 }
 
-WidgetTest shownWindow(const QString& className)
-{
-    return [className](const Widget& w) { return w.is(className) && w.isWindow() && w.visible(); };
-}
-
 } // namespace
 
 class Timeline : public JourneyTest {
@@ -120,7 +115,7 @@ protected:
         if (!on)
             fail(QStringLiteral("no marker flag on the ruler"));
         doubleClick(*on);
-        Widget window = waitFor(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+        Widget window = waitFor(QStringLiteral("the marker's window"), steps::shownWindow(QStringLiteral("TrackMarkEditWindow")));
         waitUntil(QStringLiteral("the marker's window in front"), [&] { return onTop(window); });
         const QPoint title(window.rect().center().x(), window.rect().top() + 10);
         desktop().drag(title, title + QPoint(700, -250), 20, 20);
@@ -139,7 +134,7 @@ protected:
         if (buttons.empty())
             fail(QStringLiteral("the marker's window has no close button"));
         click(buttons.front());
-        waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+        waitGone(QStringLiteral("the marker's window"), steps::shownWindow(QStringLiteral("TrackMarkEditWindow")));
     }
 
     QString m_sound;
@@ -227,14 +222,14 @@ TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
     desktop().key(QStringLiteral("ctrl+a"));
     desktop().type(QStringLiteral("Harbour"));
     click(widgets().inside(window, isA(QStringLiteral("BaseButton")) && hasText(QStringLiteral("Save"))).front());
-    waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+    waitGone(QStringLiteral("the marker's window"), steps::shownWindow(QStringLiteral("TrackMarkEditWindow")));
     EXPECT_TRUE(eventually([&] { return markersFile().contains("Harbour"); }, 3)) << "the markers file:\n"
                                                                                    << markersFile().toStdString();
 
     // Delete takes the flag away; Ctrl+Z brings it back.
     window = openMarkerWindow();
     click(widgets().inside(window, isA(QStringLiteral("BaseButton")) && hasText(QStringLiteral("Delete"))).front());
-    waitGone(QStringLiteral("the marker's window"), shownWindow(QStringLiteral("TrackMarkEditWindow")));
+    waitGone(QStringLiteral("the marker's window"), steps::shownWindow(QStringLiteral("TrackMarkEditWindow")));
     waitGone(QStringLiteral("the deleted marker's flag"), isA(QStringLiteral("TrackMarkItemView")));
     EXPECT_FALSE(markersFile().contains("Harbour"));
     shot(QStringLiteral("deleted"));

@@ -246,10 +246,32 @@ void JourneyTest::waitGone(const QString& what, const WidgetTest& test, double s
     waitUntil(what, [&] { return !widgets().first(test).has_value(); }, seconds);
 }
 
+QRect JourneyTest::onScreen(const Widget& widget)
+{
+    // A window maps first and is placed by the window manager a moment later; the editor
+    // learns the place after that. Until then its widgets are reported where they are not.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    QRect place = widget.rect();
+    for (;;) {
+        const Widgets now = widgets(true);
+        const std::optional<Widget> current = now.byId(widget.id());
+        if (!current)
+            return place;
+        place = current->rect();
+        const std::optional<Widget> window = now.byId(current->window());
+        const std::optional<ManagedWindow> client = window ? managed(*window) : std::nullopt;
+        // Menus and pop-ups place themselves; the window manager has no client for them.
+        if (!client || (client->mapped && client->frame.topLeft() == window->rect().topLeft()) ||
+            std::chrono::steady_clock::now() > deadline)
+            return place;
+        settle(50);
+    }
+}
+
 void JourneyTest::click(const Widget& widget, int button)
 {
     const QRect screen(QPoint(0, 0), m_desktop.size());
-    const QRect place = widget.rect().intersected(screen);
+    const QRect place = onScreen(widget).intersected(screen);
     if (place.isEmpty())
         fail(QStringLiteral("%1 '%2' is off the screen at %3,%4")
                  .arg(widget.className(), widget.text())
@@ -270,7 +292,7 @@ void JourneyTest::click(QPoint at, int button)
 
 void JourneyTest::doubleClick(const Widget& widget)
 {
-    m_desktop.doubleClick(widget.center());
+    m_desktop.doubleClick(onScreen(widget).center());
 }
 
 void JourneyTest::chooseMenu(const QStringList& path)

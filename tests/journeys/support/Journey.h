@@ -81,7 +81,8 @@ public:
     // Waits until no widget passes `test`.
     void waitGone(const QString& what, const WidgetTest& test, double seconds = 10);
 
-    // Input at widgets and entries (their centres, or a point inside).
+    // Input at widgets and entries (their centres, or a point inside); a widget
+    // is reached where it stands once its window has been placed.
     void click(const Widget& widget, int button = 1);
     void click(const Entry& entry);
     void click(QPoint at, int button = 1);
@@ -111,6 +112,8 @@ public:
 
 private:
     QString journeyName() const;
+    // The widget's place on the screen once the window manager has placed its window.
+    QRect onScreen(const Widget& widget);
     void checkTimeLimit(const QString& what);
     // Fails the journey when a sanitised editor wrote a finding.
     void checkSanitizerFindings();

@@ -109,6 +109,11 @@ WidgetTest titled(const QString& title)
     return [title](const Widget& w) { return w.isWindow() && w.title() == title; };
 }
 
+WidgetTest shown()
+{
+    return [](const Widget& w) { return w.visible(); };
+}
+
 WidgetTest operator&&(WidgetTest a, WidgetTest b)
 {
     return [a, b](const Widget& w) { return a(w) && b(w); };

@@ -66,6 +66,7 @@ WidgetTest textContains(const QString& part);
 WidgetTest hasToolTip(const QString& text);
 WidgetTest named(const QString& objectName);
 WidgetTest titled(const QString& title);             // a window
+WidgetTest shown();                                  // visible now
 WidgetTest operator&&(WidgetTest a, WidgetTest b);
 WidgetTest operator||(WidgetTest a, WidgetTest b);
 WidgetTest operator!(WidgetTest a);

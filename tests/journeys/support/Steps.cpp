@@ -1,18 +1,39 @@
 #include "Steps.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace journey::steps {
 
 namespace {
 
-WidgetTest shownWindowOf(const QString& className)
+// The start window's project browser's entries, one for each project (its grid, or its list).
+std::vector<Entry> projectEntries(const Widgets& now)
+{
+    std::vector<Entry> entries;
+    for (const Widget& browser : now.all(isA(QStringLiteral("ProjectsView")))) {
+        for (const Widget& view : now.inside(browser, isA(QStringLiteral("QAbstractItemView")))) {
+            for (const Entry& item : view.items()) {
+                if (item.json.value(QStringLiteral("column")).toInt() == 0)
+                    entries.push_back(item);
+            }
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+WidgetTest shownWindow(const QString& className)
 {
     return [className](const Widget& w) { return w.isWindow() && w.is(className) && w.visible(); };
 }
 
-} // namespace
+WidgetTest shownButton(const QString& text)
+{
+    return isA(QStringLiteral("QAbstractButton")) && hasText(text) && shown();
+}
 
 void closeByWindowManager(JourneyTest& j, const Widget& window)
 {
@@ -37,7 +58,7 @@ void createProject(JourneyTest& j, const QString& ratio)
                                       [tip](const Widget& w) { return w.toolTip().startsWith(tip); });
     // The welcome window of a first start comes over the tiles a moment after the start window.
     std::optional<Widget> welcome;
-    j.eventually([&] { return (welcome = j.widgets().first(shownWindowOf(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
+    j.eventually([&] { return (welcome = j.widgets().first(shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
     if (welcome)
         closeByWindowManager(j, *welcome);
     j.click(tile);
@@ -46,7 +67,7 @@ void createProject(JourneyTest& j, const QString& ratio)
 
 Widget editorWindow(JourneyTest& j)
 {
-    return j.waitFor(QStringLiteral("the editor window"), shownWindowOf(QStringLiteral("EditWindow")), 20);
+    return j.waitFor(QStringLiteral("the editor window"), shownWindow(QStringLiteral("EditWindow")), 20);
 }
 
 Widget topTab(JourneyTest& j, const QString& name)
@@ -113,6 +134,29 @@ void dismissGuides(JourneyTest& j)
         dismissGuide(j, *guide);
 }
 
+QStringList savedProjects(JourneyTest& j)
+{
+    QStringList names;
+    for (const Entry& item : projectEntries(j.widgets())) {
+        if (!names.contains(item.text()))
+            names << item.text();
+    }
+    return names;
+}
+
+QPoint savedProjectTile(JourneyTest& j, const QString& name)
+{
+    std::optional<QPoint> tile;
+    j.waitUntil(QStringLiteral("the project \"%1\" in the start window").arg(name), [&] {
+        for (const Entry& item : projectEntries(j.widgets())) {
+            if (item.text().startsWith(name))
+                tile = item.center();
+        }
+        return tile.has_value();
+    }, 20);
+    return *tile;
+}
+
 } // namespace journey::steps
 
 namespace journey::steps {
@@ -145,6 +189,18 @@ void importByDialog(JourneyTest& j, const QString& path)
     // The import's own progress window, while it probes the file.
     settle(300);
     j.waitGone(QStringLiteral("the import to finish"), isA(QStringLiteral("ImportProgressWindow")), 30);
+}
+
+void createProjectWithMedia(JourneyTest& j, const QString& ratio, const QString& path)
+{
+    createProject(j, ratio);
+    dismissGuides(j);
+    importByDialog(j, path);
+    j.waitUntil(QStringLiteral("%1 in the bin").arg(QFileInfo(path).fileName()),
+                [&] { return binTiles(j).size() == 1; }, 20);
+    // The import's progress window is modal while it shows.
+    j.waitUntil(QStringLiteral("the import to end"), [&] { return j.widgets().modal.isEmpty(); });
+    settle(500);
 }
 
 Widget binGrid(JourneyTest& j)
@@ -195,6 +251,28 @@ Entry binTile(JourneyTest& j, const QString& fileName)
         return tile.has_value();
     });
     return *tile;
+}
+
+QString waitBinFile(JourneyTest& j, const QString& what, const QRegularExpression& name, double seconds)
+{
+    QString listed;
+    j.waitUntil(what, [&] {
+        const Widgets all = j.widgets(true);
+        const std::optional<Widget> bin = all.first(isA(QStringLiteral("MediaListView")));
+        if (!bin)
+            return false;
+        for (const Widget& table : all.inside(*bin, isA(QStringLiteral("QTableWidget")))) {
+            for (const Entry& cell : table.items()) {
+                if (name.match(cell.text()).hasMatch())
+                    listed = cell.text();
+            }
+        }
+        return !listed.isEmpty();
+    }, seconds);
+    QDirIterator files(j.home(), {listed}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        j.fail(QStringLiteral("the bin lists %1, and there is no such file under %2").arg(listed, j.home()));
+    return files.next();
 }
 
 std::vector<Row> trackRows(JourneyTest& j)

@@ -4,10 +4,15 @@
 
 #include "Journey.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace journey::steps {
 
+// A window of that class, shown.
+WidgetTest shownWindow(const QString& className);
+// A button with that text, shown.
+WidgetTest shownButton(const QString& text);
 // Closes a window by the close button of the frame the window manager drew.
 void closeByWindowManager(JourneyTest& j, const Widget& window);
 // The start window's tile for a new project of that ratio ("16:9"), then
@@ -28,6 +33,10 @@ Widget firstEffect(JourneyTest& j, const QString& kind, const QString& itemClass
 void dismissGuide(JourneyTest& j, const Widget& guide);
 // Dismisses every guide in sight.
 void dismissGuides(JourneyTest& j);
+// The names the start window's project browser lists (its grid, or its list).
+QStringList savedProjects(JourneyTest& j);
+// Waits for the start window to list the project `name`: where its tile is.
+QPoint savedProjectTile(JourneyTest& j, const QString& name);
 
 } // namespace journey::steps
 
@@ -36,12 +45,19 @@ namespace journey::steps {
 // Imports one file through the media bin's import button and its file
 // dialog, the path typed into the dialog's name field.
 void importByDialog(JourneyTest& j, const QString& path);
+// A new project of that ratio (createProject), its guides dismissed, with
+// one file imported by the import dialog and in the bin, the import's
+// progress window gone.
+void createProjectWithMedia(JourneyTest& j, const QString& ratio, const QString& path);
 // The media bin's thumbnail grid: its tiles in the order the items were imported.
 Widget binGrid(JourneyTest& j);
 std::vector<Entry> binTiles(JourneyTest& j);
 // The tile of the item named `fileName`: the grid shows the items in the
 // rows of the bin's list (its hidden other view), which names them.
 Entry binTile(JourneyTest& j, const QString& fileName);
+// Waits for the bin to list an item whose name matches `name` (a recording
+// named by its time): the file of that name under the editor's home folder.
+QString waitBinFile(JourneyTest& j, const QString& what, const QRegularExpression& name, double seconds);
 
 // One row of the timeline, top to bottom, with its kind from its header.
 struct Row {
