@@ -294,12 +294,13 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
         desktop().moveTo(tile.center() + QPoint(3, tile.rect().height() / 3));
         std::optional<Widget> button;
         waitUntil(QStringLiteral("the tile's button"), [&] {
+            // The tile where it stood: the browser may have made its tiles anew since.
             const Widgets now = widgets();
-            const std::optional<Widget> shown = now.byId(tile.id());
-            if (!shown)
+            const std::optional<Widget> there = now.first(isA(QStringLiteral("ThirdSourceItem")) && shown() &&
+                                                          [&](const Widget& w) { return w.rect().contains(tile.center()); });
+            if (!there)
                 return false;
-            const std::vector<Widget> buttons =
-                now.inside(*shown, isA(QStringLiteral("QToolButton")) && [](const Widget& w) { return w.visible(); });
+            const std::vector<Widget> buttons = now.inside(*there, isA(QStringLiteral("QToolButton")) && shown());
             if (!buttons.empty())
                 button = buttons.front();
             return button.has_value();
