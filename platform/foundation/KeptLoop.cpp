@@ -1,8 +1,9 @@
 #include "platform/foundation/KeptLoop.h"
 
+#include "platform/foundation/DispatchQueue.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QThread>
 
 #include <atomic>
@@ -23,7 +24,7 @@ void runKeepingMainLoop(const std::function<void()>& work)
         work();
         done = true;
         // Queued, so it also reaches a loop that has not begun yet.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        postTo(&loop, [&loop] { loop.quit(); });
     });
     while (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
