@@ -327,43 +327,42 @@ TEST_F(EditorWindow, AProjectSavedAsItClosesShowsItsCoverInTheStartWindow)
     desktop().key(QStringLiteral("Return"));
     waitGone(QStringLiteral("the editor to close"), shown(QStringLiteral("EditWindow")), 30);
     waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
-    // The tile: the row of the projects' view that carries the name.
-    std::optional<QRect> tile;
-    waitUntil(QStringLiteral("the saved project in the start window"), [&] {
+    // The tile: the row of the projects' view that carries the name, where it is now (the
+    // view may still be laid out again as the window settles).
+    const auto tile = [&]() -> std::optional<QRect> {
         for (const Widget& view : widgets().list)
             for (const Entry& item : view.items())
                 if (item.text().startsWith(QLatin1String("Cover project")))
-                    tile = item.rect();
-        return tile.has_value();
-    });
-    // Its picture's lower half is the pattern's orange and magenta; a black cover has neither.
-    const QRect picture(tile->left(), tile->top(), tile->width(), tile->height() / 2);
-    const auto orangeShare = [&](const QImage& seen) {
+                    return item.rect();
+        return std::nullopt;
+    };
+    // The upper half of the tile is its picture, whose lower half is the pattern's orange and
+    // magenta; a black cover has neither.
+    const auto orangeShare = [&] {
+        const std::optional<QRect> at = tile();
+        if (!at)
+            return 0.0;
+        const QImage seen = desktop().grab();
+        const QRect area(at->left(), at->top(), at->width(), at->height() / 2);
         int near = 0;
-        for (int y = picture.top(); y <= picture.bottom(); ++y)
-            for (int x = picture.left(); x <= picture.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
                 const QRgb p = seen.pixel(x, y);
                 near += std::abs(qRed(p) - 197) + std::abs(qGreen(p) - 123) + std::abs(qBlue(p)) < 60;
             }
-        return double(near) / std::max(1, picture.width() * picture.height());
+        return double(near) / std::max(1, area.width() * area.height());
     };
-    EXPECT_TRUE(eventually([&] { return orangeShare(desktop().grab()) > 0.05; }, 10))
-        << "the tile's picture holds " << orangeShare(desktop().grab()) * 100 << " % of the clip's orange";
+    waitUntil(QStringLiteral("the saved project in the start window"), [&] { return tile().has_value(); }, 20);
+    EXPECT_TRUE(eventually([&] { return orangeShare() > 0.05; }, 10))
+        << "the tile's picture holds " << orangeShare() * 100 << " % of the clip's orange";
     shot(QStringLiteral("saved-project-tile"));
 
     // Started again, the start window reads the cover from its file.
     killEditor();
     startEditor();
-    tile.reset();
-    waitUntil(QStringLiteral("the saved project in the start window after a restart"), [&] {
-        for (const Widget& view : widgets().list)
-            for (const Entry& item : view.items())
-                if (item.text().startsWith(QLatin1String("Cover project")))
-                    tile = item.rect();
-        return tile.has_value();
-    }, 20);
-    EXPECT_TRUE(eventually([&] { return orangeShare(desktop().grab()) > 0.05; }, 10))
-        << "after a restart the tile's picture holds " << orangeShare(desktop().grab()) * 100 << " % of the clip's orange";
+    waitUntil(QStringLiteral("the saved project in the start window after a restart"), [&] { return tile().has_value(); }, 20);
+    EXPECT_TRUE(eventually([&] { return orangeShare() > 0.05; }, 10))
+        << "after a restart the tile's picture holds " << orangeShare() * 100 << " % of the clip's orange";
     shot(QStringLiteral("saved-project-tile-after-a-restart"));
 }
 
