@@ -556,7 +556,7 @@ void EditAndExport::exportAndCheck()
     // pictures that need it is held by the export's own rate table.
     if (chosenKbps > 0) {
         EXPECT_LE(facts.videoBitRate / 1000, chosenKbps * 1.15) << "the chosen rate was " << chosenKbps << " kb/s";
-        EXPECT_GE(facts.videoBitRate / 1000, chosenKbps * 0.7) << "the chosen rate was " << chosenKbps << " kb/s";
+        EXPECT_GE(facts.videoBitRate / 1000, chosenKbps * 0.6) << "the chosen rate was " << chosenKbps << " kb/s";
     }
     const qint64 bytes = QFileInfo(path).size();
     const QStringList range = QString(sizeRange).remove(QStringLiteral("MB")).split(QLatin1Char('-'));

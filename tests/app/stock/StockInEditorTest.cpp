@@ -130,7 +130,9 @@ TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
             const auto tiles = browser->tiles();
             return tiles.size() == 16 && std::all_of(tiles.begin(), tiles.end(), [](auto* t) { return t->hasPicture(); });
         },
-        15));
+        // Sixteen downloads on a pool of two threads, sanitised, on a
+        // machine of two processors building beside them: 20 s and more.
+        60));
     EXPECT_EQ(stub.requestsTo("/v1/curated").value(0).headers.value("authorization"), QByteArray("test-key"));
     save(controller->editWindow(), "stock-trending");
 
