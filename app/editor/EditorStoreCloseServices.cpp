@@ -22,8 +22,7 @@ bool EditorStoreCloseServices::packProject(const std::shared_ptr<VEProject>& pro
     // Stickers, downloads and sounds no clip or media item uses stay out of the package.
     ProjectEditorState::removeUnUsedThirdSources(*project);
     ProjectEditorState::removeUnsUsedThirdSoundSources(*project);
-    ProjectEditorState::saveEditorInfo(*project);
-    project->save();
+    // The store writes the project and its editor files before it packs them.
     return EditorProjectManager::manager().zip_SaveProject(project, true);
 }
 
@@ -31,8 +30,7 @@ bool EditorStoreCloseServices::savePackage(const std::shared_ptr<VEProject>& pro
 {
     if (!project)
         return false;
-    ProjectEditorState::saveEditorInfo(*project);
-    project->save();
+    // The store writes the project and its editor files before it packs them.
     return EditorProjectManager::manager().zip_SaveProject(project, false);
 }
 
