@@ -604,6 +604,39 @@ TEST_F(Store, RecoveryOnTheWorkerReportsProgressAndAnnouncesEachPackage)
     EXPECT_TRUE(steps.empty());
 }
 
+// A recovery of left folders that hold large recordings keeps the main loop
+// going: they are opened and packed on the recovery's worker, and its queue
+// goes with its last block (dropped on the main thread, it would be waited for).
+TEST_F(Store, ARecoveryOfLargeLeftFoldersKeepsTheMainLoopGoing)
+{
+    QByteArray noise(16 * 1024 * 1024, '\0');
+    QRandomGenerator(33).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    for (const QString& name : {QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("East")}) {
+        auto project = keep(store->zip_CreateProjectWithName(name));
+        ASSERT_TRUE(project);
+        ASSERT_TRUE(QDir().mkpath(project->projectPath() + QStringLiteral("/media")));
+        ASSERT_TRUE(writeFile(project->projectPath() + QStringLiteral("/media/recording.bin"), noise));
+    }
+    for (auto& p : opened)
+        p->clear();
+    opened.clear();
+    store = std::make_unique<EditorProjectManager>(root + QStringLiteral("/support"), *defaults);
+    store->setup();
+
+    testsupport::StallProbe stalls(2);
+    testsupport::pumpMainFor(0.2);
+    const double idle = stalls.longestMs();
+    stalls.reset();
+    bool finished = false;
+    store->recoverUnSavedProjects({}, [&] { finished = true; });
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return finished; }, 120));
+    testsupport::pumpMainFor(0.1);
+    const double recovering = stalls.longestMs();
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 3u);
+    EXPECT_LT(recovering, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    std::printf("longest main-thread stall: recovery %.1f ms (idle %.1f ms)\n", recovering, idle);
+}
+
 TEST_F(Store, AStartRemovesTheHiddenTemporariesOfKilledSaves)
 {
     auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
