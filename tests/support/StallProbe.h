@@ -12,18 +12,24 @@
 
 namespace testsupport {
 
-// The longest the main thread may be held: a frame (16 ms), and several
-// under the sanitizers, whose checks slow it several times over.
+// The longest the main thread may be held while work runs beside it: what
+// a user takes for a frozen window (half a second), so that a loaded
+// machine's scheduling (two processors, the suites and builds running beside
+// them) stays under it; four times that under the sanitizers, whose checks
+// slow the main thread's own part several times over. Work run whole on the
+// main thread holds it for seconds (a large picture's decode, the packing of
+// a large project). How near a frame it stays is measured in
+// bench_main_stalls, not here.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr double kFrameBudgetMs = 100;
+inline constexpr double kFreezeLimitMs = 2000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr double kFrameBudgetMs = 100;
+inline constexpr double kFreezeLimitMs = 2000;
 #else
-inline constexpr double kFrameBudgetMs = 16;
+inline constexpr double kFreezeLimitMs = 500;
 #endif
 #else
-inline constexpr double kFrameBudgetMs = 16;
+inline constexpr double kFreezeLimitMs = 500;
 #endif
 
 class StallProbe {

@@ -454,7 +454,7 @@ TEST_F(EditorActions, AnOversizedPictureAndALyingVideoComeInWithTheirRealFacts)
         120));
     const double longest = stalls.longestMs();
     const qint64 peak = residentMB("VmHWM:");
-    EXPECT_LT(longest, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    EXPECT_LT(longest, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall of the import: %.1f ms (idle %.1f ms); resident %lld MB, peak %lld MB\n",
                 longest, idle, before, peak);
     EXPECT_LT(peak - before, 300) << "from " << before << " MB";

@@ -254,8 +254,8 @@ TEST_F(Store, ASaveAndAnOpenOfALargeProjectKeepTheMainLoopGoing)
     const double opening = stalls.longestMs();
     ASSERT_TRUE(opened);
     EXPECT_EQ(readFile(opened->projectPath() + QStringLiteral("/media/recording.bin")), noise);
-    EXPECT_LT(saving, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
-    EXPECT_LT(opening, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    EXPECT_LT(saving, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
+    EXPECT_LT(opening, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall: save %.1f ms, open %.1f ms (idle %.1f ms)\n", saving, opening, idle);
 }
 
@@ -633,7 +633,7 @@ TEST_F(Store, ARecoveryOfLargeLeftFoldersKeepsTheMainLoopGoing)
     testsupport::pumpMainFor(0.1);
     const double recovering = stalls.longestMs();
     EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 3u);
-    EXPECT_LT(recovering, testsupport::kFrameBudgetMs) << "idle: " << idle << " ms";
+    EXPECT_LT(recovering, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall: recovery %.1f ms (idle %.1f ms)\n", recovering, idle);
 }
 
