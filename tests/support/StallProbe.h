@@ -6,6 +6,8 @@
 // the probe ran, less at most one interval; an idle main thread answers
 // within a fraction of a millisecond.
 
+#include "support/Sanitized.h"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -20,17 +22,7 @@ namespace testsupport {
 // main thread holds it for seconds (a large picture's decode, the packing of
 // a large project). How near a frame it stays is measured in
 // bench_main_stalls, not here.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr double kFreezeLimitMs = 2000;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr double kFreezeLimitMs = 2000;
-#else
-inline constexpr double kFreezeLimitMs = 500;
-#endif
-#else
-inline constexpr double kFreezeLimitMs = 500;
-#endif
+inline constexpr double kFreezeLimitMs = TAVLO_TEST_SANITIZED ? 2000 : 500;
 
 class StallProbe {
 public:

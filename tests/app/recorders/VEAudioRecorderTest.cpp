@@ -9,6 +9,7 @@
 #include "platform/media/AssetReader.h"
 #include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
+#include "support/Sanitized.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,6 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
-
-
-// Whether a sanitizer instruments this build (clang's feature test).
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define TAVLO_TEST_HAS_SANITIZER 1
-#else
-#define TAVLO_TEST_HAS_SANITIZER 0
-#endif
-#else
-#define TAVLO_TEST_HAS_SANITIZER 0
-#endif
 
 namespace {
 
@@ -326,7 +315,7 @@ TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
 // whole (its whole packets under one index, as long as what it holds).
 TEST_F(VEAudioRecorderOnServer, AKilledRecordingPlaysUpToTheKillAndTheNextStartMakesItWhole)
 {
-#if !defined(__SANITIZE_ADDRESS__) && !TAVLO_TEST_HAS_SANITIZER
+#if !TAVLO_TEST_SANITIZED
     // A known fault of the optimised build: a recording killed 3 s after its
     // start keeps 1.28 s of sound (55 AAC frames, every run), where the
     // sanitised build keeps up to the kill. Until it is mended the test runs
