@@ -427,27 +427,27 @@ TEST(VevuVideoExport, ACancelGivesOneCompletionAndNoStrayFiles)
 TEST(VevuVideoExport, WhatAKilledExportLeftIsClearedByTheNextStart)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("killed"));
-    const QDir temporary(QDir::tempPath());
+    // The child keeps its temporaries in a folder of its own: the machine's
+    // is shared with every other suite exporting at the same time.
+    const QDir temporary(folder + QStringLiteral("/tmp"));
+    ASSERT_TRUE(temporary.mkpath(QStringLiteral(".")));
     const auto temporaryFolders = [&] {
         return temporary.entryList({QStringLiteral("ExportTempFile-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     // This process's own folder of temporaries, whose record it holds.
-    const QString mine = QFileInfo(media::privateTemporaryFolder(QStringLiteral("ExportTempFile"))).fileName();
+    const QString mine = media::privateTemporaryFolder(QStringLiteral("ExportTempFile"));
     ASSERT_FALSE(mine.isEmpty());
-    const QStringList before = temporaryFolders();
     testsupport::ChildProcess child;
     ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ExportChild.*")},
                             folder + QStringLiteral("/child.log"),
                             {QStringLiteral("TAVLO_EXPORT_UNTIL_KILLED=") + folder,
-                             QStringLiteral("TAVLO_TEST_HOME=") + QDir::homePath()}));
+                             QStringLiteral("TAVLO_TEST_HOME=") + QDir::homePath(),
+                             QStringLiteral("TMPDIR=") + temporary.path()}));
     QStringList made;
     QStringList hidden;
     const bool started = testsupport::pumpMainUntil(
         [&] {
-            made.clear();
-            for (const QString& name : temporaryFolders())
-                if (!before.contains(name))
-                    made << name;
+            made = temporaryFolders();
             hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
             hidden.removeAll(QStringLiteral("child.log"));
             return !made.isEmpty() && !hidden.isEmpty() && child.output().contains("PROGRESS");
@@ -463,9 +463,8 @@ TEST(VevuVideoExport, WhatAKilledExportLeftIsClearedByTheNextStart)
     EXPECT_GE(foundation::UnfinishedFiles::clearLeft(), 2);
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, QStringList{"child.log"});
-    for (const QString& name : made)
-        EXPECT_FALSE(temporaryFolders().contains(name)) << name.toStdString();
-    EXPECT_TRUE(temporaryFolders().contains(mine));
+    EXPECT_EQ(temporaryFolders(), QStringList());
+    EXPECT_TRUE(QFileInfo(mine).isDir());
 }
 
 // The child of the kill test: exports a long project until it is killed.
