@@ -513,18 +513,28 @@ TEST(RecorderOnSmallDisk, KeepsWhatItWroteAndSaysWhy)
 
 // A sound server that dies while it records ends the recording: the
 // completion names the source that went, and the movie keeps what came before.
+// What came is what a second stream opened just after the recording's was
+// handed: a loaded server delivers its sound late, and what it held when it
+// died is lost to every stream alike.
 TEST_F(ScreenCaptureOnX, AKilledSoundServerEndsTheRecordingAndNamesTheSource)
 {
     ASSERT_TRUE(recorder.startSessionWithDisplayID(0, {QString()}, QRectF(), false, {}));
     const auto result = startRecording(recorder);
     ASSERT_TRUE(recorder.isRecording());
+    QString reason;
+    const auto witness = audio::AudioCaptureStream::open(QString(), 44100, 1, [](const float*, uint32_t) {}, &reason);
+    ASSERT_TRUE(witness) << reason.toStdString();
     testsupport::pumpMainFor(3.0);
     pulse->kill();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return result->done; }, 20)) << "the recording went on";
     EXPECT_TRUE(result->error.contains(QStringLiteral("the default input was lost"))) << result->error.toStdString();
     const MovieFacts movie = readMovie(result->video.toLocalFile());
     EXPECT_NEAR(movie.lastFrameTime, 3.0, 0.5);
-    EXPECT_NEAR(double(movie.sound.size()) / 44100, 3.0, 0.5);
+    const double delivered = double(witness->framesCaptured()) / 44100;
+    ASSERT_GT(delivered, 0.5) << "the server gave the second stream almost nothing";
+    const double kept = double(movie.sound.size()) / 44100;
+    EXPECT_GE(kept, delivered - 0.1) << "the server delivered " << delivered << " s";
+    EXPECT_LE(kept, 3.5);
 }
 
 // With click marks on, a grab taken while the pointer's button is down marks
