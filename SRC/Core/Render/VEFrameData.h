@@ -15,10 +15,15 @@
 //
 // Who frees what: video records go back through
 // VEMediaDecoder::media_decoder_release_frame; audio records' `data` is the
-// receiver's to free().
+// receiver's to free(). Video records' planes are read, never written: they
+// may be the decoder's own pictures, which later pictures are decoded from.
 
 #include <cstdint>
 #include <memory>
+
+extern "C" {
+struct AVFrame;
+}
 
 namespace media {
 class PixelBuffer;
@@ -44,6 +49,9 @@ struct VEFrameData {
     bool libraryOwned = true;
     // The three planes are separate blocks; when false they are one block that starts at planeY.
     bool separatePlanes = false;
+    // Kind 3: the decoded picture whose own planes the record shows, held by
+    // a reference of the record's (null when the record owns its planes).
+    AVFrame* decodedFrame = nullptr;
     // The stream's rotation in degrees (clockwise turn that shows the picture upright).
     float rotation = 0;
 

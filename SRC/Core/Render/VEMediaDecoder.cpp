@@ -278,7 +278,16 @@ bool VEMediaDecoder::setUpAudio(const char* path)
     } else {
         if (media::openLocalInput(path, &audioFormat_) < 0)
             return false;
-        if (avformat_find_stream_info(audioFormat_, nullptr) < 0) {
+        // A container whose header lists its streams, none of them sound,
+        // has no sound to find: the search for stream facts, which decodes a
+        // picture, is spared (its tags come from the header).
+        const auto isSound = [](const AVStream* stream) {
+            return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        };
+        AVStream* const* streams = audioFormat_->streams;
+        const bool soundless = !(audioFormat_->ctx_flags & AVFMTCTX_NOHEADER)
+                               && std::none_of(streams, streams + audioFormat_->nb_streams, isSound);
+        if (!soundless && avformat_find_stream_info(audioFormat_, nullptr) < 0) {
             diagnose(QStringLiteral("检查数据流失败"));
             return false;
         }

@@ -70,6 +70,7 @@ VEFrameData VEMediaDecoder::copyRecord(const VEFrameData& record)
         copy.planeU = to[1];
         copy.planeV = to[2];
         copy.separatePlanes = true;
+        copy.decodedFrame = nullptr;
     } else if (record.kind == 4 && record.data && frameCallback) {
         frameCallback(record.data, 0);
     }
@@ -265,6 +266,7 @@ VEFrameData VEMediaDecoder::rgbaOf(VEFrameData record)
 {
     VEFrameData rgba = record;
     rgba.planeY = rgba.planeU = rgba.planeV = nullptr;
+    rgba.decodedFrame = nullptr;
     rgba.data = nullptr;
     rgba.pixelBuffer.reset();
     if (record.kind == 3 && record.planeY && record.width > 0 && record.height > 0) {

@@ -419,8 +419,24 @@ VEFrameData VEMediaDecoder::media_decoder_take_video_frame()
     const auto format = static_cast<AVPixelFormat>(frame->format);
     if ((format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && frame->width == width
         && frame->height == height) {
-        // Already 4:2:0 at the open-time size: the planes are copied, each row
-        // with its real chroma width.
+        // Already 4:2:0 at the open-time size. Rows as tight as the record's
+        // (the common sizes) are handed on as they are, the record holding a
+        // reference to the picture; other rows are copied, each with its real
+        // chroma width.
+        const int chromaWidth = (width + 1) / 2;
+        if (frame->linesize[0] == width && frame->linesize[1] == chromaWidth && frame->linesize[2] == chromaWidth) {
+            AVFrame* held = av_frame_clone(frame);
+            if (!held)
+                return record;
+            record.decodedFrame = held;
+            record.planeY = held->data[0];
+            record.planeU = held->data[1];
+            record.planeV = held->data[2];
+            record.lineY = width;
+            record.lineU = record.lineV = chromaWidth;
+            record.separatePlanes = true;
+            return record;
+        }
         if (!allocatePlanes(record, width, height))
             return record;
         uint8_t* planes[4] = {record.planeY, record.planeU, record.planeV, nullptr};
@@ -498,7 +514,9 @@ void VEMediaDecoder::media_decoder_release_frame(VEFrameData record)
 {
     if (record.width <= 0)
         return;
-    if (record.kind == 3 && record.planeY) {
+    if (record.decodedFrame) {
+        av_frame_free(&record.decodedFrame);
+    } else if (record.kind == 3 && record.planeY) {
         if (record.libraryOwned) {
             av_free(record.planeY);
             if (record.separatePlanes) {

@@ -92,6 +92,7 @@ QString fixture(const QString& name)
         full.fullRange = true;
         full.audio = false;
         r["full_range_mp4"] = {"mp4", full};
+        r["wide_rows_mp4"] = {"mp4", videoOptions(VideoCodec::H264, 128, 72)};
         return r;
     }();
     const auto& recipe = recipes.at(name);
@@ -367,6 +368,44 @@ TEST(VEMediaDecoder, OddSizesCarryTheirRealChromaStride)
         EXPECT_NEAR(record.planeV[row * record.lineV + 40], 170, 6) << row;
     }
     decoder.media_decoder_release_frame(record);
+}
+
+TEST(VEMediaDecoder, RecordsKeepTheirPictureWhileTheDecoderMovesOnAndCloses)
+{
+    // 128 x 72 4:2:0 rows are as tight as the record's: the record holds the
+    // decoded picture itself. 97 x 61 rows are padded and GIF is paletted:
+    // those records hold planes of their own. Whether 64 x 48 rows are padded
+    // depends on the decoder's row alignment.
+    enum Planes { Decoded, OwnCopy, Either };
+    struct Case {
+        const char* name;
+        Planes planes;
+    };
+    for (const Case& c : {Case{"wide_rows_mp4", Decoded}, Case{"h264_mp4", Either}, Case{"odd_mp4", OwnCopy},
+                          Case{"gif", OwnCopy}}) {
+        SCOPED_TRACE(c.name);
+        VEMediaDecoder decoder;
+        decoder.useHardwareDecoding = false;
+        ASSERT_TRUE(decoder.media_decoder_open(fixture(c.name), 2, 44100));
+        ASSERT_TRUE(decoder.media_decoder_video_frame_at(3.5 / 25.0));
+        VEFrameData early = decoder.media_decoder_take_video_frame();
+        ASSERT_TRUE(early.planeY);
+        if (c.planes != Either)
+            EXPECT_EQ(early.decodedFrame != nullptr, c.planes == Decoded);
+        EXPECT_EQ(early.lineY, early.width);
+        EXPECT_EQ(early.lineU, (early.width + 1) / 2);
+        EXPECT_EQ(early.lineV, (early.width + 1) / 2);
+        // On past the next key frame, where the decoder's pictures are reused.
+        ASSERT_TRUE(decoder.media_decoder_video_frame_at(8.5 / 25.0));
+        VEFrameData later = decoder.media_decoder_take_video_frame();
+        EXPECT_EQ(frameNumber(later), 8);
+        EXPECT_EQ(frameNumber(early), 3);
+        decoder.media_decoder_close();
+        EXPECT_EQ(frameNumber(early), 3) << "after the close";
+        EXPECT_EQ(frameNumber(later), 8) << "after the close";
+        decoder.media_decoder_release_frame(early);
+        decoder.media_decoder_release_frame(later);
+    }
 }
 
 TEST(VEMediaDecoder, FullRangePicturesKeepTheirLevels)
@@ -699,80 +738,93 @@ std::vector<uint8_t> lumaOfRgb(const uint8_t* pixels, int bytesPerPixel, int wid
 
 TEST(VEMediaDecoder, TheReverseCacheHandsFramesOutBackwards)
 {
-    VEMediaDecoder decoder;
-    decoder.useHardwareDecoding = false;
-    ASSERT_TRUE(decoder.media_decoder_open(fixture("h264_mp4"), 2, 44100)); // 30 frames, 1.2 s
-    ASSERT_TRUE(decoder.media_decoder_reverse_stopped());
-    decoder.media_decoder_start_reverse(0, 1.2, 0);
-    EXPECT_FALSE(decoder.media_decoder_reverse_stopped());
-    // The last second: frames 5 to 29.
-    EXPECT_EQ(decoder.media_decoder_reverse_count(), 25u);
-    EXPECT_NEAR(decoder.media_decoder_reverse_window_end(), 0.2, 1e-9) << "the next window ends where this one began";
+    // Both 30 frames, 1.2 s; the wide rows' records hold the decoded pictures.
+    for (const char* name : {"h264_mp4", "wide_rows_mp4"}) {
+        SCOPED_TRACE(name);
+        VEMediaDecoder decoder;
+        decoder.useHardwareDecoding = false;
+        ASSERT_TRUE(decoder.media_decoder_open(fixture(name), 2, 44100));
+        ASSERT_TRUE(decoder.media_decoder_reverse_stopped());
+        decoder.media_decoder_start_reverse(0, 1.2, 0);
+        EXPECT_FALSE(decoder.media_decoder_reverse_stopped());
+        // The last second: frames 5 to 29.
+        EXPECT_EQ(decoder.media_decoder_reverse_count(), 25u);
+        EXPECT_NEAR(decoder.media_decoder_reverse_window_end(), 0.2, 1e-9)
+            << "the next window ends where this one began";
 
-    struct Step {
-        double t;        // play seconds before the clip's end
-        int frame;       // handed out
-        size_t left;     // records still cached
-    };
-    const Step steps[] = {
-        {0.02, 29, 25}, // target 1.18: frame 29 lies before it, handed out as a copy and kept
-        {0.04, 29, 24}, // target 1.16: frame 29 itself, taken out
-        {0.10, 28, 23}, // target 1.10: frame 28 (1.12) lies less than a frame after it
-        {0.30, 23, 18}, // target 0.90: frames 27 to 24 are dropped as played past
-    };
-    for (const Step& step : steps) {
-        VEFrameData record = decoder.media_decoder_reverse_frame_at(step.t);
-        ASSERT_TRUE(record.planeY) << step.t;
-        EXPECT_EQ(frameNumber(record), step.frame) << step.t;
-        EXPECT_EQ(decoder.media_decoder_reverse_count(), step.left) << step.t;
-        decoder.media_decoder_release_frame(record);
+        struct Step {
+            double t;        // play seconds before the clip's end
+            int frame;       // handed out
+            size_t left;     // records still cached
+        };
+        const Step steps[] = {
+            {0.02, 29, 25}, // target 1.18: frame 29 lies before it, handed out as a copy and kept
+            {0.04, 29, 24}, // target 1.16: frame 29 itself, taken out
+            {0.10, 28, 23}, // target 1.10: frame 28 (1.12) lies less than a frame after it
+            {0.30, 23, 18}, // target 0.90: frames 27 to 24 are dropped as played past
+        };
+        for (const Step& step : steps) {
+            VEFrameData record = decoder.media_decoder_reverse_frame_at(step.t);
+            ASSERT_TRUE(record.planeY) << step.t;
+            EXPECT_EQ(frameNumber(record), step.frame) << step.t;
+            EXPECT_EQ(decoder.media_decoder_reverse_count(), step.left) << step.t;
+            decoder.media_decoder_release_frame(record);
+        }
+
+        // Fewer records than a second of frames: the next fill adds the five
+        // frames before the window, latest first, at the back.
+        decoder.media_decoder_keep_reverse_cache();
+        EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
+        EXPECT_NEAR(decoder.media_decoder_reverse_window_start(), 0.0, 1e-9);
+
+        decoder.media_decoder_stop_reverse();
+        EXPECT_EQ(decoder.media_decoder_reverse_count(), 0u);
+        // Nothing cached: the last record handed out stands in within 0.2 s.
+        VEFrameData last = decoder.media_decoder_reverse_frame_at(0.31);
+        ASSERT_TRUE(last.planeY);
+        EXPECT_EQ(frameNumber(last), 23);
+        EXPECT_TRUE(last.separatePlanes);
+        decoder.media_decoder_release_frame(last);
+        VEFrameData none = decoder.media_decoder_reverse_frame_at(0.9);
+        EXPECT_FALSE(none.planeY) << "0.62 s away from the last record";
+        decoder.media_decoder_close();
     }
-
-    // Fewer records than a second of frames: the next fill adds the five
-    // frames before the window, latest first, at the back.
-    decoder.media_decoder_keep_reverse_cache();
-    EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
-    EXPECT_NEAR(decoder.media_decoder_reverse_window_start(), 0.0, 1e-9);
-
-    decoder.media_decoder_stop_reverse();
-    EXPECT_EQ(decoder.media_decoder_reverse_count(), 0u);
-    // Nothing cached: the last record handed out stands in within 0.2 s.
-    VEFrameData last = decoder.media_decoder_reverse_frame_at(0.31);
-    ASSERT_TRUE(last.planeY);
-    EXPECT_EQ(frameNumber(last), 23);
-    EXPECT_TRUE(last.separatePlanes);
-    decoder.media_decoder_release_frame(last);
-    VEFrameData none = decoder.media_decoder_reverse_frame_at(0.9);
-    EXPECT_FALSE(none.planeY) << "0.62 s away from the last record";
-    decoder.media_decoder_close();
 }
 
 TEST(VEMediaDecoder, ReverseRgbaFramesSetTheReverseClock)
 {
-    VEMediaDecoder decoder;
-    decoder.useHardwareDecoding = false;
-    ASSERT_TRUE(decoder.media_decoder_open(fixture("odd_mp4"), 2, 44100)); // 97 x 61, 1.2 s
-    EXPECT_DOUBLE_EQ(decoder.media_decoder_reverse_clock(), 1.0) << "whole seconds before any frame";
-    EXPECT_FALSE(decoder.media_decoder_wait_reverse(0.01));
-    decoder.media_decoder_set_reverse_window(0, 1.2);
-    decoder.media_decoder_fill_reverse_cache();
-    ASSERT_EQ(decoder.media_decoder_reverse_count(), 25u);
-    VEFrameData rgba = decoder.media_decoder_next_reverse_rgba();
-    ASSERT_TRUE(rgba.data);
-    EXPECT_FALSE(rgba.planeY);
-    EXPECT_EQ(rgba.lineY, 4 * 97);
-    EXPECT_NEAR(decoder.media_decoder_reverse_clock(), 29 / 25.0, 1e-6);
-    EXPECT_TRUE(decoder.media_decoder_wait_reverse(0));
-    const auto luma = lumaOfRgb(static_cast<const uint8_t*>(rgba.data), 4, 97, 61);
-    EXPECT_EQ(mediafixture::frameNumberOf(luma.data(), 97, 97, 61), 29);
-    av_free(rgba.data);
-    // Whole seconds (1) - 0.25 = 0.75; the cache is searched latest first.
-    VEFrameData near = decoder.media_decoder_reverse_rgba_at(0.25);
-    ASSERT_TRUE(near.data);
-    EXPECT_NEAR(near.time, 0.92, 1e-6) << "latest first: frame 23 is the first within 0.2 s of 0.75";
-    av_free(near.data);
-    EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
-    decoder.media_decoder_close();
+    // Both 1.2 s; the wide rows' records hold the decoded pictures.
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"odd_mp4", 97, 61}, Case{"wide_rows_mp4", 128, 72}}) {
+        SCOPED_TRACE(c.name);
+        VEMediaDecoder decoder;
+        decoder.useHardwareDecoding = false;
+        ASSERT_TRUE(decoder.media_decoder_open(fixture(c.name), 2, 44100));
+        EXPECT_DOUBLE_EQ(decoder.media_decoder_reverse_clock(), 1.0) << "whole seconds before any frame";
+        EXPECT_FALSE(decoder.media_decoder_wait_reverse(0.01));
+        decoder.media_decoder_set_reverse_window(0, 1.2);
+        decoder.media_decoder_fill_reverse_cache();
+        ASSERT_EQ(decoder.media_decoder_reverse_count(), 25u);
+        VEFrameData rgba = decoder.media_decoder_next_reverse_rgba();
+        ASSERT_TRUE(rgba.data);
+        EXPECT_FALSE(rgba.planeY);
+        EXPECT_EQ(rgba.lineY, 4 * c.width);
+        EXPECT_NEAR(decoder.media_decoder_reverse_clock(), 29 / 25.0, 1e-6);
+        EXPECT_TRUE(decoder.media_decoder_wait_reverse(0));
+        const auto luma = lumaOfRgb(static_cast<const uint8_t*>(rgba.data), 4, c.width, c.height);
+        EXPECT_EQ(mediafixture::frameNumberOf(luma.data(), c.width, c.width, c.height), 29);
+        av_free(rgba.data);
+        // Whole seconds (1) - 0.25 = 0.75; the cache is searched latest first.
+        VEFrameData near = decoder.media_decoder_reverse_rgba_at(0.25);
+        ASSERT_TRUE(near.data);
+        EXPECT_NEAR(near.time, 0.92, 1e-6) << "latest first: frame 23 is the first within 0.2 s of 0.75";
+        av_free(near.data);
+        EXPECT_EQ(decoder.media_decoder_reverse_count(), 23u);
+        decoder.media_decoder_close();
+    }
 }
 
 TEST(VEMediaDecoder, PackedRgbFramesCarryThePattern)
