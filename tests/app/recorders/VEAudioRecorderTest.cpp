@@ -9,7 +9,6 @@
 #include "platform/media/AssetReader.h"
 #include "support/ChildProcess.h"
 #include "support/PulseTestServer.h"
-#include "support/Sanitized.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +147,11 @@ protected:
         if (!server.ready())
             GTEST_SKIP() << "no sound server could be started: " << server.reason();
     }
-    testsupport::PulseTestServer server;
+    // Recorded as from a microphone, whose sound comes as it is heard: the
+    // server's own sine source hands on two seconds at a time, and what a
+    // killed recording keeps would be set by where its kill fell between two
+    // of them (sound that never reached the recorder).
+    testsupport::PulseTestServer server{testsupport::SineSource::Live};
 };
 
 TEST_F(VEAudioRecorderOnServer, ChannelsVolumesAndLevels)
@@ -315,13 +318,6 @@ TEST_F(VEAudioRecorderOnServer, PausesLeaveNoGapAndALimitEndsTheFileByItself)
 // whole (its whole packets under one index, as long as what it holds).
 TEST_F(VEAudioRecorderOnServer, AKilledRecordingPlaysUpToTheKillAndTheNextStartMakesItWhole)
 {
-#if !TAVLO_TEST_SANITIZED
-    // A known fault of the optimised build: a recording killed 3 s after its
-    // start keeps 1.28 s of sound (55 AAC frames, every run), where the
-    // sanitised build keeps up to the kill. Until it is mended the test runs
-    // in the sanitised tree only.
-    GTEST_SKIP() << "the optimised build's killed recording keeps 1.28 s of 3 s (known fault)";
-#endif
     const QString folder = testsupport::makeTempFolder(QStringLiteral("killed"));
     testsupport::ChildProcess child;
     ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AudioRecorderChild.*")},
