@@ -73,15 +73,24 @@ void SoundManager::loadSoundData()
         });
 }
 
+std::optional<QList<SoundManager::SoundPtr>> SoundManager::soundsOfCatalogue(const QVariant& response,
+                                                                             const QString& folder)
+{
+    const QVariant data = response.toMap().value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<SoundPtr> sounds;
+    for (const QVariant& element : data.toList())
+        sounds.append(std::make_shared<SoundModel>(element.toMap(), folder));
+    return sounds;
+}
+
 void SoundManager::applyCatalogue(const QVariant& response, bool save)
 {
-    const QVariantMap map = response.toMap();
-    const QVariant data = map.value(QStringLiteral("data"));
-    if (data.typeId() != QMetaType::QVariantList)
+    auto sounds = soundsOfCatalogue(response, folder_);
+    if (!sounds)
         return;
-    allSounds.clear();
-    for (const QVariant& element : data.toList())
-        allSounds.append(std::make_shared<SoundModel>(element.toMap(), folder_));
+    allSounds = std::move(*sounds);
     checkAndDownload();
     foundation::NotificationCenter::defaultCenter().post(QStringLiteral("SoundFilesUpdateNoti"));
     if (save)

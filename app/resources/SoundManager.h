@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class SoundManager {
 public:
@@ -37,6 +38,9 @@ public:
     // Applies a catalogue answer: its "data" array replaces the list, which is
     // saved; an answer without "data" keeps the old list and cache.
     void applyCatalogue(const QVariant& response, bool save);
+    // The entries of a catalogue answer's "data" array, their files in
+    // `folder`; nothing for an answer without one.
+    static std::optional<QList<SoundPtr>> soundsOfCatalogue(const QVariant& response, const QString& folder);
     void syncDownload();
 
 private:

@@ -106,9 +106,8 @@ QString StockServiceClient::missingKeyMessage() const
 
 void StockServiceClient::request(const QString& url, bool second, bool search, Completion completion) const
 {
-    const Kind kind = kind_;
     // Without its key the service only refuses: nothing is sent, and the user learns what to do.
-    if (StockServiceSettings::apiKey(kind).isEmpty()) {
+    if (StockServiceSettings::apiKey(kind_).isEmpty()) {
         Page page;
         page.error = QStringLiteral("no API key");
         page.message = missingKeyMessage();
@@ -120,8 +119,6 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
             Qt::QueuedConnection);
         return;
     }
-    // What the answer is read with, copied: the client may be gone when it arrives.
-    auto items = [this, second, search](const QVariant& answer) { return itemsOf(answer, second, search); };
     std::weak_ptr<bool> alive = alive_;
     RequestServerNet::requestServer().startAppendRequestWithURL(
         url, QStringLiteral("GET"), {},
@@ -129,9 +126,10 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
             builder.setTimeoutInterval(StockServiceSettings::requestTimeout());
             addHeaders(builder);
         },
-        [alive, items, kind, second, completion](const RequestTask&, const QVariant& response,
-                                                 const std::optional<RequestError>& error) {
+        [this, alive, second, search, completion](const RequestTask&, const QVariant& response,
+                                                  const std::optional<RequestError>& error) {
             Page page;
+            // The client may be gone when the answer arrives.
             const auto live = alive.lock();
             if (!live || !*live) {
                 page.error = QStringLiteral("client gone");
@@ -139,17 +137,26 @@ void StockServiceClient::request(const QString& url, bool second, bool search, C
                 page.error = error->message;
                 if (error->code == RequestServerNet::kAnswerTooLargeError)
                     page.message = error->message;
-            } else if (const std::optional<QVariantList> array = items(response)) {
-                for (const QVariant& object : *array) {
-                    if (Ptr item = ThirdSourceModel::make(kind, object.toMap(), second))
-                        page.items.append(item);
-                }
             } else {
-                page.error = QStringLiteral("answer without items");
+                page = pageOfAnswer(response, second, search);
             }
             if (completion)
                 completion(page);
         });
+}
+
+StockServiceClient::Page StockServiceClient::pageOfAnswer(const QVariant& answer, bool second, bool search) const
+{
+    Page page;
+    if (const std::optional<QVariantList> array = itemsOf(answer, second, search)) {
+        for (const QVariant& object : *array) {
+            if (Ptr item = ThirdSourceModel::make(kind_, object.toMap(), second))
+                page.items.append(item);
+        }
+    } else {
+        page.error = QStringLiteral("answer without items");
+    }
+    return page;
 }
 
 void StockServiceClient::loadDefaultData(bool refresh)

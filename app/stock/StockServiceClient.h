@@ -66,6 +66,9 @@ public:
     // `second` asks for videos or GIFs. The completion runs once, on the main thread.
     void fetchTrendingSources(bool second, Completion completion);
     void searchSources(bool second, const QString& text, Completion completion);
+    // The page a service's decoded answer makes: the items of its array (those
+    // without a plain id left out), or the failure "answer without items".
+    Page pageOfAnswer(const QVariant& answer, bool second, bool search) const;
 
     // Reads the cache into the lists and, when `refresh`, asks for fresh
     // trending lists; no cache means no request.

@@ -103,9 +103,10 @@ QString ThirdSourceModel::idText(const QVariant& id)
         return id.toString();
     case QMetaType::Double:
     case QMetaType::Float: {
-        // A JSON number: whole numbers print without a fraction.
+        // A JSON number: whole numbers print without a fraction. One beyond
+        // the 64-bit range (the answer's to choose) is not made one.
         const double number = id.toDouble();
-        if (number == double(qint64(number)))
+        if (number >= -0x1p63 && number < 0x1p63 && number == double(qint64(number)))
             return QString::number(qint64(number));
         return QString::number(number, 'g', 17);
     }

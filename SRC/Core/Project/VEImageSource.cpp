@@ -210,20 +210,26 @@ QImage VEImageSource::decodePicture(QByteArray bytes, bool limitSides)
     // A large picture (a phone's 48 megapixels) is decoded already scaled:
     // at its full size it passes the image loader's allocation limit and
     // would not load at all.
-    const QSize size = reader.size();
-    const int w = size.width();
-    const int h = size.height();
-    const bool scaled = limitSides && (w > kMaximumSide || h > kMaximumSide);
-    QSize target;
-    if (scaled) {
+    const auto limited = [limitSides](QSize size) {
+        const int w = size.width();
+        const int h = size.height();
+        if (!limitSides || (w <= kMaximumSide && h <= kMaximumSide))
+            return QSize();
         const float scale = static_cast<float>(std::min(double(kMaximumSide) / w, double(kMaximumSide) / h));
-        target = QSize(std::max(1, static_cast<int>(std::lround(w * scale))),
-                       std::max(1, static_cast<int>(std::lround(h * scale))));
+        return QSize(std::max(1, static_cast<int>(std::lround(w * scale))),
+                     std::max(1, static_cast<int>(std::lround(h * scale))));
+    };
+    QSize target = limited(reader.size());
+    if (target.isValid())
         reader.setScaledSize(target);
-    }
     QImage picture = reader.read();
-    // A loader that reads without the scaled size still gives the picture at its own.
-    if (scaled && !picture.isNull() && picture.size() != target)
+    // A loader that reads without the scaled size still gives the picture at
+    // its own, and one may give another size than it said before the read
+    // (a GIF's screen against its first frame's): the bound holds for the
+    // picture read.
+    if (!target.isValid())
+        target = limited(picture.size());
+    if (target.isValid() && !picture.isNull() && picture.size() != target)
         picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
 }

@@ -79,6 +79,28 @@ TEST(StockModels, IdsThatAreNotPlainFileNamesMakeNoItem)
     }
 }
 
+TEST(StockModels, NumericIdsBeyondTheWholeNumberRangeMakeNoItem)
+{
+    struct Case {
+        const char* object;
+        const char* id; // nullptr: no item
+    };
+    for (const Case& c : {Case{R"({"id":9007199254740992})", "9007199254740992"},
+                          Case{R"({"id":-9007199254740992})", "-9007199254740992"},
+                          Case{R"({"id":9223372036854775808})", nullptr}, Case{R"({"id":-1e19})", nullptr},
+                          Case{R"({"id":1.25e53})", nullptr}, Case{R"({"id":1e400})", nullptr},
+                          Case{R"({"id":12.5})", nullptr}}) {
+        SCOPED_TRACE(c.object);
+        const auto item = ThirdSourceModel::make(Kind::Pixabay, json(c.object), true);
+        if (!c.id) {
+            EXPECT_FALSE(item);
+            continue;
+        }
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->sourceIDText(), QString::fromLatin1(c.id));
+    }
+}
+
 TEST(StockModels, TheSavedFormReadsBackAlikeAndLeavesNullsOut)
 {
     const QVariantMap object = json(

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,30 @@ TEST(VEImageSource, LargePicturesAreHeldScaledDownWithAThumbnail)
         EXPECT_EQ(copy->thumbnail().size(), c.thumbnail) << c.width;
         EXPECT_FALSE(clip.isGif());
         EXPECT_FALSE(clip.isFetchData()) << "loaded once";
+    }
+}
+
+TEST(VEImageSource, APictureWiderThanItsReaderFirstSaysIsHeldScaledDown)
+{
+    // A GIF's screen far wider than its frames: the image reader gives the
+    // frames' size before the read and the screen's after it.
+    struct Case {
+        int screenWidth;
+        QSize held;
+    };
+    for (const Case& c : {Case{4000, {2160, 2}}, Case{65280, {2160, 1}}, Case{2000, {2000, 4}}}) {
+        QByteArray data = giffixture::bytes({10}, 4, 4);
+        data[6] = char(c.screenWidth & 0xff);
+        data[7] = char(c.screenWidth >> 8);
+        const QString path = QDir(testsupport::makeTempFolder("gif")).filePath("wide.gif");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        VEImageSource clip;
+        clip.setFilePath(path);
+        EXPECT_EQ(clip.image().size(), c.held) << c.screenWidth;
+        EXPECT_EQ(VEImageSource::pictureWithPath(path).size(), c.held) << c.screenWidth;
     }
 }
 

@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes as one of the editor's files of a working folder
+// (the first byte picks "mediaSource.plist", the markers file
+// "trackmarkInfo.plist" or the media bin's "folderInfo.plist"; a package
+// brings all three) and loads the editor's state of the project from them,
+// as opening a project does; then writes the state back and reads it again.
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
+#include "projects/ProjectEditorState.h"
+#include "timeline/TrackMarkManager.h"
+
+#include "Core/Project/VEProject.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString gFolder;
+const char* const kFiles[] = {"mediaSource.plist", "trackmarkInfo.plist", "folderInfo.plist"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-editor-state-XXXXXX"));
+    setenv("HOME", scratch.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
+    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
+    static QGuiApplication app(*argc, *argv);
+    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
+    gFolder = scratch.path() + QStringLiteral("/project");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    QDir(gFolder).removeRecursively();
+    QDir().mkpath(gFolder);
+    QFile file(gFolder + QLatin1Char('/') + QLatin1String(kFiles[data[0] % 3]));
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
+    file.close();
+
+    auto project = VEProject::init();
+    project->setProjectPath(gFolder);
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    auto& state = ProjectEditorState::of(*project);
+    const size_t items = state.mediaSources.size();
+    const size_t marks = state.trackMarkManager->allMarks().size();
+    for (const auto& item : state.mediaSources)
+        if (item->mediaSourceID.contains(QLatin1Char('/')) || item->mediaSourceID.contains(QLatin1String("..")))
+            __builtin_trap();
+    // What was read is written and reads back the same.
+    if (!ProjectEditorState::saveEditorInfo(*project) || !state.trackMarkManager->saveData())
+        __builtin_trap();
+    auto again = VEProject::init();
+    again->setProjectPath(gFolder);
+    ProjectEditorState::load_MediaSourceInfo(*again);
+    const auto& reread = ProjectEditorState::of(*again);
+    if (reread.mediaSources.size() != items || reread.trackMarkManager->allMarks().size() != marks)
+        __builtin_trap();
+    return 0;
+}

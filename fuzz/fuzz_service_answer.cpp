@@ -1,0 +1,110 @@
+// Feeds arbitrary bytes as the body of a JSON answer, decoded as the request
+// service decodes it, to the readers of the services' answers: a stock
+// service's page (the first byte picks the service, and whether the answer is
+// to a request for its second list or to a search) with each item's
+// addresses, size, file name and cache record; the content server's sound
+// catalogue and sticker catalogue.
+#include "resources/SoundManager.h"
+#include "resources/TextureManager.h"
+#include "stock/StockServiceClient.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString gFolder;
+
+void readStockPage(StockServiceSettings::Service service, bool second, bool search, const QVariant& answer)
+{
+    const StockServiceClient::Page page = StockServiceClient::client(service).pageOfAnswer(answer, second, search);
+    for (const auto& item : page.items) {
+        (void)item->name();
+        (void)item->previewImageURLString();
+        (void)item->imageURLString();
+        (void)item->videoURL();
+        (void)item->imageSize();
+        // The file name is one plain component of the kind's folder.
+        const QString file = item->downloadFileName();
+        if (file.contains(QLatin1Char('/')) || file.startsWith(QLatin1Char('.')))
+            __builtin_trap();
+        // The cache record is a property list.
+        if (foundation::PropertyList::toData(item->saveDict(), foundation::PlistFormat::Xml).isEmpty())
+            __builtin_trap();
+    }
+}
+
+void readSounds(const QVariant& answer)
+{
+    const auto sounds = SoundManager::soundsOfCatalogue(answer, gFolder + QStringLiteral("/sounds"));
+    if (!sounds)
+        return;
+    for (const auto& sound : *sounds) {
+        const QString path = sound->localFilePath();
+        if (!path.isEmpty() && QFileInfo(path).absolutePath() != gFolder + QStringLiteral("/sounds"))
+            __builtin_trap();
+        (void)sound->curlanguageName(QStringLiteral("en"));
+        (void)sound->info();
+    }
+}
+
+void readStickers(const QVariant& answer)
+{
+    static TextureManager stickers(gFolder + QStringLiteral("/stickers"), false);
+    if (!stickers.setUpDataWithInfo(answer))
+        return;
+    for (const auto& group : stickers.textureArr)
+        for (const auto& picture : group->pictureDatas) {
+            (void)picture->localFilePath();
+            (void)picture->curLanguageName(QStringLiteral("en"));
+        }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-answer-XXXXXX"));
+    // The clients keep their caches in the user's folders: in ours, where
+    // there is none, so no client asks its service for anything.
+    setenv("HOME", scratch.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
+    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
+    static QGuiApplication app(*argc, *argv);
+    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
+    gFolder = scratch.path();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)), &error);
+    if (error.error != QJsonParseError::NoError)
+        return 0;
+    const QVariant answer = document.toVariant();
+    using Service = StockServiceSettings::Service;
+    const uint8_t pick = data[0] % 6;
+    if (pick < 4)
+        readStockPage(Service(pick), data[0] & 0x40, data[0] & 0x80, answer);
+    else if (pick == 4)
+        readSounds(answer);
+    else
+        readStickers(answer);
+    return 0;
+}
