@@ -103,6 +103,11 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
         return;
     }
     std::lock_guard lock(mutex_);
+    // The value the store holds already: the file is not written again (a
+    // durable write costs a wait on the disk, at every start for some keys).
+    const auto held = values_.constFind(key);
+    if (held != values_.constEnd() && *held == value)
+        return;
     values_.insert(key, value);
     dirty_ = true;
     writeLocked();

@@ -1,6 +1,7 @@
 #pragma once
 // The user-defaults store: property-list values by key, kept in an XML
-// property list that is rewritten atomically on every change.
+// property list that is rewritten atomically on every change (setting the
+// value a key holds already is none).
 
 #include <QString>
 #include <QVariant>

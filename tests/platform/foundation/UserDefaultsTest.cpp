@@ -51,6 +51,49 @@ TEST(UserDefaults, TypedValuesAndRemoval)
     EXPECT_EQ(onDisk->value("lang").toString(), QStringLiteral("English"));
 }
 
+TEST(UserDefaults, SettingTheValueAKeyHoldsLeavesTheFileAlone)
+{
+    struct Case {
+        const char* key;
+        QVariant value;
+        QVariant other;
+    };
+    const Case cases[] = {
+        {"mode", QStringLiteral("YES"), QStringLiteral("NO")},
+        {"count", qint64(12), qint64(13)},
+        {"info", QVariantMap{{QStringLiteral("quality"), 1}, {QStringLiteral("cuts"), QVariantList{QStringLiteral("1")}}},
+         QVariantMap{{QStringLiteral("quality"), 2}}},
+    };
+    const QByteArray marker = PropertyList::toData(QVariantMap{{QStringLiteral("marker"), true}}, PlistFormat::Xml);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("same.plist"));
+        {
+            UserDefaults first(path);
+            first.setObject(c.value, key);
+        }
+        // Reopened, as at the next start: the value read back from the file.
+        UserDefaults defaults(path);
+        ASSERT_EQ(defaults.objectForKey(key), c.value);
+        // The file replaced behind the store's back shows whether it is written again.
+        QFile::remove(path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(marker);
+        }
+        defaults.setObject(c.value, key);
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_TRUE(PropertyList::readDictionary(path)->value(QStringLiteral("marker")).toBool()) << "not rewritten";
+        defaults.setObject(c.other, key);
+        const auto onDisk = PropertyList::readDictionary(path);
+        ASSERT_TRUE(onDisk);
+        EXPECT_FALSE(onDisk->contains(QStringLiteral("marker"))) << "a change rewrites it";
+        EXPECT_EQ(onDisk->value(key), c.other);
+    }
+}
+
 TEST(UserDefaults, StandardStoreLivesInTheSandboxedConfigFolder)
 {
     const QString path = UserDefaults::standardUserDefaults().filePath();
