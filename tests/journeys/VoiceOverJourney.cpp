@@ -6,14 +6,24 @@
 // the bin and onto an audio track at 2.5 s (where the playhead stood when the
 // recording began, not where playback took it), the playhead goes back
 // there, and the file holds about three seconds of the 440 Hz sine.
+//
+// And one whose editor is killed (SIGKILL) when the recorder's clock shows
+// three seconds: started again, the editor makes the recording whole, and it
+// plays the sine up to within a second of the kill.
 
 #include "Journey.h"
 #include "MediaCheck.h"
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
+#include "support/PulseTestServer.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <csignal>
 
 using namespace journey;
 
@@ -27,6 +37,8 @@ constexpr double kStartAt = 2.5;
 
 class VoiceOver : public JourneyTest {
 protected:
+    explicit VoiceOver(testsupport::SineSource sine = testsupport::SineSource::Blocks) : JourneyTest(sine) {}
+
     void SetUp() override
     {
         JourneyTest::SetUp();
@@ -67,28 +79,59 @@ protected:
         return *found;
     }
 
+    // A project whose timeline holds the silent clip.
+    void putClipOnTimeline()
+    {
+        steps::createProjectWithMedia(*this, QStringLiteral("16:9"), m_clip);
+
+        // The clip onto the video row; its size differs from the project's: keep the project's.
+        std::optional<steps::Row> video;
+        for (const steps::Row& row : steps::trackRows(*this)) {
+            if (!row.audio)
+                video = row;
+        }
+        if (!video)
+            fail(QStringLiteral("the timeline has no video row"));
+        desktop().dragAlong({steps::binTile(*this, QStringLiteral("Dunes.mp4")).center(),
+                             QPoint(video->cell.rect().left() + 150, video->cell.rect().center().y())});
+        click(waitFor(QStringLiteral("the question to match the media"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Keep Project Settings"))));
+        waitUntil(QStringLiteral("the clip on the timeline"),
+                  [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+        settle(800);
+    }
+
+    // The audio recorder, from the bin's Record menu: its Record button, once the sine's level has enabled it.
+    Widget openRecorder()
+    {
+        // The bin's Record menu: Record Audio.
+        const Widgets now = widgets();
+        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
+        if (!bin)
+            fail(QStringLiteral("no media bin"));
+        const std::vector<Widget> menu = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
+        if (menu.empty())
+            fail(QStringLiteral("the bin has no Record button"));
+        click(menu.front());
+        click(waitFor(QStringLiteral("the menu's Record Audio"),
+                      (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
+                          hasText(QStringLiteral("Record Audio")) && shown()));
+
+        // The recorder: Record is offered once the sine's level arrives.
+        const Widget record = waitInRecorder(QStringLiteral("the recorder's Record button, enabled"),
+                                             steps::shownButton(QStringLiteral("Record")) && [](const Widget& w) { return w.enabled(); },
+                                             20);
+        shot(QStringLiteral("recorder"));
+        return record;
+    }
+
     QString m_clip;
 };
 
 TEST_F(VoiceOver, RecordedFromTheBinLandsOnAnAudioTrackAtThePlayheadOfItsStart)
 {
     startEditor();
-    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), m_clip);
-
-    // The clip onto the video row; its size differs from the project's: keep the project's.
-    std::optional<steps::Row> video;
-    for (const steps::Row& row : steps::trackRows(*this)) {
-        if (!row.audio)
-            video = row;
-    }
-    ASSERT_TRUE(video);
-    desktop().dragAlong({steps::binTile(*this, QStringLiteral("Dunes.mp4")).center(),
-                         QPoint(video->cell.rect().left() + 150, video->cell.rect().center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Keep Project Settings"))));
-    waitUntil(QStringLiteral("the clip on the timeline"),
-              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
-    settle(800);
+    putClipOnTimeline();
 
     // The playhead to 2.5 s, by a click on the ruler.
     const steps::TimeScale scale = steps::timeScale(*this);
@@ -98,23 +141,7 @@ TEST_F(VoiceOver, RecordedFromTheBinLandsOnAnAudioTrackAtThePlayheadOfItsStart)
     const double startAt = clock();
     shot(QStringLiteral("playhead-set"));
 
-    // The bin's Record menu: Record Audio.
-    const Widgets now = widgets();
-    const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
-    ASSERT_TRUE(bin);
-    const std::vector<Widget> record = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
-    ASSERT_FALSE(record.empty()) << "the bin has no Record button";
-    click(record.front());
-    click(waitFor(QStringLiteral("the menu's Record Audio"),
-                  (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
-                      hasText(QStringLiteral("Record Audio")) && shown()));
-
-    // The recorder: Record is offered once the sine's level arrives.
-    const Widget recordButton = waitInRecorder(QStringLiteral("the recorder's Record button, enabled"),
-                                               steps::shownButton(QStringLiteral("Record")) && [](const Widget& w) { return w.enabled(); },
-                                               20);
-    shot(QStringLiteral("recorder"));
-    click(recordButton);
+    click(openRecorder());
     const Widget stop = waitInRecorder(QStringLiteral("the recorder's Stop button"), steps::shownButton(QStringLiteral("Stop")));
     // Three seconds on the recorder's own clock.
     waitInRecorder(QStringLiteral("the recorder's clock at three seconds"),
@@ -162,4 +189,64 @@ TEST_F(VoiceOver, RecordedFromTheBinLandsOnAnAudioTrackAtThePlayheadOfItsStart)
     const double sine = media::toneLevel(samples, rate, 440, 0.5, 2.5);
     EXPECT_GT(sine, 0.05) << "the sound server's sine is not in the recording";
     EXPECT_LT(media::toneLevel(samples, rate, 1250, 0.5, 2.5), sine * 0.1) << "the recording is not a clean sine";
+}
+
+// As a microphone's, the sine comes as it is heard: what a recording keeps
+// up to a kill is then the recorder's doing, not where the kill fell between
+// two of the server's two-second blocks.
+class KilledVoiceOver : public VoiceOver {
+protected:
+    KilledVoiceOver() : VoiceOver(testsupport::SineSource::Live) {}
+
+    // The files under the editor's home whose names match.
+    QStringList filesNamed(const QString& pattern)
+    {
+        QStringList found;
+        QDirIterator it(home(), {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+};
+
+TEST_F(KilledVoiceOver, TheNextStartKeepsWhatWasRecordedUpToTheKill)
+{
+    startEditor();
+    putClipOnTimeline();
+    click(openRecorder());
+    QElapsedTimer sinceRecord;
+    sinceRecord.start();
+    waitInRecorder(QStringLiteral("the recorder's clock at three seconds"),
+                   isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("00:00:03")), 15);
+    shot(QStringLiteral("recording"));
+    // The recording's record of being unfinished, which the next start clears.
+    const QStringList unfinished = filesNamed(QStringLiteral("*")).filter(QStringLiteral("/unfinished/"));
+    const double killedAt = double(sinceRecord.nsecsElapsed()) / 1e9;
+    ASSERT_EQ(::kill(editorPid(), SIGKILL), 0);
+    killEditor();
+    const QStringList recordings = filesNamed(QStringLiteral("*.m4a"));
+    ASSERT_EQ(recordings.size(), 1) << recordings.join(QStringLiteral(", ")).toStdString();
+    ASSERT_FALSE(unfinished.isEmpty()) << "the recording had no record of being unfinished";
+    const QString path = recordings.front();
+
+    startEditor();
+    waitUntil(QStringLiteral("the left recording made whole"), [&] {
+        for (const QString& record : unfinished)
+            if (QFileInfo::exists(record))
+                return false;
+        return true;
+    }, 20);
+    keep(path);
+    const media::Facts facts = media::probe(path);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    ASSERT_TRUE(facts.hasAudio);
+    // At most a second lost of what was recorded up to the kill (timed from the click on Record, a little
+    // before the recording began).
+    EXPECT_GT(facts.audioDuration, killedAt - 1.0) << "killed " << killedAt << " s after Record";
+    EXPECT_LT(facts.audioDuration, killedAt);
+    EXPECT_NEAR(facts.duration, facts.audioDuration, 0.1) << "the index does not state what the file holds";
+    int rate = 0;
+    const std::vector<float> samples = media::sound(path, &rate);
+    const double sine = media::toneLevel(samples, rate, 440, 0.5, 2.0);
+    EXPECT_GT(sine, 0.05) << "the sound server's sine is not in the recording";
 }

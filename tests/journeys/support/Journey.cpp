@@ -53,7 +53,9 @@ QString sanitizerFinding(const QString& output)
 
 } // namespace
 
-JourneyTest::JourneyTest() = default;
+JourneyTest::JourneyTest() : JourneyTest(testsupport::SineSource::Blocks) {}
+
+JourneyTest::JourneyTest(testsupport::SineSource sine) : m_sine(sine) {}
 
 JourneyTest::~JourneyTest()
 {
@@ -80,7 +82,7 @@ void JourneyTest::SetUp()
     QDir().mkpath(m_scratch);
     if (!m_desktop.start(m_folder))
         FAIL() << "the desktop does not start: " << m_desktop.error().toStdString();
-    m_pulse = std::make_unique<testsupport::PulseTestServer>();
+    m_pulse = std::make_unique<testsupport::PulseTestServer>(m_sine);
     if (!m_pulse->ready())
         FAIL() << "the sound server does not start: " << m_pulse->reason();
     m_watchdog = std::thread([this] {

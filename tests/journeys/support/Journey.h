@@ -32,6 +32,7 @@
 
 namespace testsupport {
 class PulseTestServer;
+enum class SineSource;
 }
 
 namespace journey {
@@ -44,6 +45,8 @@ struct StepFailed : std::runtime_error {
 class JourneyTest : public ::testing::Test {
 protected:
     JourneyTest();
+    // The sound server's sine as a journey's constructor chooses it (support/PulseTestServer.h).
+    explicit JourneyTest(testsupport::SineSource sine);
     ~JourneyTest() override;
     void SetUp() override;
     void TearDown() override;
@@ -119,6 +122,7 @@ private:
     void checkSanitizerFindings();
 
     Desktop m_desktop;
+    testsupport::SineSource m_sine;
     std::unique_ptr<testsupport::PulseTestServer> m_pulse;
     testsupport::ChildProcess m_editor;
     std::unique_ptr<Probe> m_probe;
