@@ -6,6 +6,7 @@
 #include "Core/Timeline/VETimeCursorLineView.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,13 @@ TEST(VEEditorTimeLineView, DrawsLabelsForTheVisiblePartAndReusesThem)
     // Labels start 3 points before their tick, but time zero's starts at the edge, where it is not cut.
     EXPECT_EQ(first->geometry().x(), 0);
     EXPECT_EQ(ruler->textViews()[1]->geometry().x(), 177);
+    const QPointer<QLabel> kept(first);
     ruler->refreshWithState(2);
     EXPECT_EQ(ruler->textViews()[0], first) << "labels are reused";
+    EXPECT_FALSE(kept.isNull());
     ruler->refresh();
-    EXPECT_NE(ruler->textViews()[0], first);
+    // Made anew: the allocator may give a new label the old one's address.
+    EXPECT_TRUE(kept.isNull());
 
     std::vector<std::pair<double, int64_t>> clicks;
     ruler->setSelectHandle([&](double t, int64_t s) { clicks.emplace_back(t, s); });
