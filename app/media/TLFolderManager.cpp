@@ -132,13 +132,21 @@ void TLFolderManager::removeFolders(const FolderList& folders,
 
 bool TLFolderManager::save() const
 {
-    if (m_dataFolderPath.isEmpty())
-        return false;
+    return !m_dataFolderPath.isEmpty() && foundation::PropertyList::writeFile(saveInfo(), savePath());
+}
+
+QString TLFolderManager::savePath() const
+{
+    return m_dataFolderPath.isEmpty() ? QString() : QDir(m_dataFolderPath).filePath(kFolderInfoFile);
+}
+
+QVariantMap TLFolderManager::saveInfo() const
+{
     QVariantList folders;
     for (const auto& folder : m_allFolders)
         folders.append(folder->saveDict());
     QVariantMap info{{kFoldersKey, folders}};
     if (m_selectFolder)
         info.insert(kSelectKey, m_selectFolder->folderID);
-    return foundation::PropertyList::writeFile(info, QDir(m_dataFolderPath).filePath(kFolderInfoFile));
+    return info;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     void removeFolders(const FolderList& folders, const std::function<void(const QStringList&)>& completion);
     // Writes "folderInfo.plist" atomically; false when it could not.
     bool save() const;
+    // What `save` writes: "folderInfo.plist" of the data folder and its dictionary.
+    QString savePath() const;
+    QVariantMap saveInfo() const;
 
     // A new folder id no folder of the tree has.
     QString uniqueFolderID() const;

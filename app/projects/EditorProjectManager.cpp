@@ -93,12 +93,33 @@ QString packFailureReason(const QString& folder, const QString& package)
     return settings.localizedString(QStringLiteral("The project cannot be written in \u201C%1\u201D.")).arg(where);
 }
 
-// Packs the folder on another thread while the main loop goes on.
-bool packKeepingMainLoop(const QString& folder, const QString& package)
-{
+// A project's save into its folder and the folder's packing, made on
+// another thread while the main loop goes on. `savedText` is the text of
+// "data.plist" this save wrote, read before the folder is packed: the
+// package holds it or a later rewrite, so a project whose file differs from
+// it later holds an edit the package may lack.
+struct PackedSave {
     bool packed = false;
-    foundation::runKeepingMainLoop([&] { packed = ProjectPackage::zipFolder(folder, package); });
-    return packed;
+    QString savedText;
+};
+
+PackedSave saveAndPack(VEProject& project, const QString& package, bool besideMainLoop,
+                       const std::function<bool()>& writeEditorInfo = {})
+{
+    PackedSave result;
+    const QString folder = project.projectPath();
+    auto work = [&, write = project.saveBeside()] {
+        if (writeEditorInfo)
+            writeEditorInfo();
+        write();
+        result.savedText = readText(joined(folder, kDataFile));
+        result.packed = ProjectPackage::zipFolder(folder, package);
+    };
+    if (besideMainLoop)
+        foundation::runKeepingMainLoop(work);
+    else
+        work();
+    return result;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -338,7 +359,11 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
         return nullptr;
     // Opened on another thread too, as a left folder is: no one else holds it yet.
     std::shared_ptr<VEProject> project;
-    foundation::runKeepingMainLoop([&] { project = VEProject::initWithFilePath(scratch, false); });
+    QString openedText;
+    foundation::runKeepingMainLoop([&] {
+        project = VEProject::initWithFilePath(scratch, false);
+        openedText = readText(joined(scratch, kDataFile));
+    });
     if (!project) {
         removeFolder(scratch);
         return nullptr;
@@ -372,7 +397,7 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
     state.zip_projectName = baseName(packagePath);
     state.zipPath = packagePath;
     ProjectEditorState::load_MediaSourceInfo(*project);
-    state.editor_DataPlist_MD5String = readText(joined(folder, kDataFile));
+    state.editor_DataPlist_MD5String = std::move(openedText);
     state.didSaved = QStringLiteral("YES");
     return project;
 }
@@ -410,12 +435,21 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
 
     // Where the next open unpacks a package of this project.
     repointClips(*project, workingFolder, workingFolderForID(project->projectID()));
-    // A rewrite still scheduled must not land after the folder is packed or gone.
-    project->flushScheduledSaves();
-    project->save();
-    ProjectEditorState::saveEditorInfo(*project);
 
-    if (!packKeepingMainLoop(workingFolder, newPath)) {
+    // The project's file is made and the folder packed beside the main
+    // loop, whose timers and posted blocks may edit the project meanwhile.
+    // Such an edit reaches the folder by a later rewrite, which the text
+    // kept below tells from this save; a closing save, whose folder goes,
+    // saves and packs once more instead. Its last try runs on this thread,
+    // where nothing comes between.
+    PackedSave saved;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint64_t requested = project->requestedSaves();
+        saved = saveAndPack(*project, newPath, attempt < 2, ProjectEditorState::editorInfoWriter(*project));
+        if (!saved.packed || !removeTempData || project->requestedSaves() == requested)
+            break;
+    }
+    if (!saved.packed) {
         m_lastSaveFailureReason = packFailureReason(workingFolder, newPath);
         return false;
     }
@@ -437,8 +471,7 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
         removeFolder(workingFolder);
     if (!oldPath.isEmpty() && !sameFile(oldPath, newPath))
         QFile::remove(oldPath);
-    state.editor_DataPlist_MD5String =
-        QFileInfo::exists(workingFolder) ? readText(joined(workingFolder, kDataFile)) : QString();
+    state.editor_DataPlist_MD5String = QFileInfo::exists(workingFolder) ? saved.savedText : QString();
     unSave_tempProject(project);
     *packed = true;
     return true;
@@ -593,12 +626,16 @@ bool EditorProjectManager::saveAsProject(const std::shared_ptr<VEProject>& proje
     if (!project)
         return false;
     const QString ownID = project->projectID();
-    project->setProjectID(validProjectID());
-    project->save();
-    const bool ok = ProjectPackage::zipFolder(project->projectPath(), path);
-    project->setProjectID(ownID);
+    // Under the edit lock: a rewrite handed to the writer may be reading the project.
+    auto setID = [&](const QString& id) {
+        VEProject::EditLock lock(*project);
+        project->setProjectID(id);
+    };
+    setID(validProjectID());
+    const bool ok = saveAndPack(*project, path, true).packed;
+    setID(ownID);
     // The working folder goes on holding this project, not the copy.
-    project->save();
+    foundation::runKeepingMainLoop(project->saveBeside());
     return ok;
 }
 
@@ -607,14 +644,15 @@ void EditorProjectManager::save_tempProject(const std::shared_ptr<VEProject>& pr
     if (!project)
         return;
     ProjectEditorState& state = ProjectEditorState::of(*project);
-    project->save();
     ProjectEditorState::save_MediaSourceInfo(*project);
     save();
     const QString name = state.zip_projectName + QLatin1Char('_') + project->projectID() + QStringLiteral(".tvpj");
-    if (!foundation::isSafeFileName(name))
+    if (!foundation::isSafeFileName(name)) {
+        foundation::runKeepingMainLoop(project->saveBeside());
         return;
+    }
     state.temp_ZipPath = joined(temporaryCopyFolder(), name);
-    packKeepingMainLoop(project->projectPath(), state.temp_ZipPath);
+    saveAndPack(*project, state.temp_ZipPath, true);
 }
 
 void EditorProjectManager::unSave_tempProject(const std::shared_ptr<VEProject>& project)
@@ -652,50 +690,47 @@ EditorProjectManager::LeftProjects EditorProjectManager::openLeftProjects(const 
     return opened;
 }
 
-std::vector<EditorProjectManager::Recovery> EditorProjectManager::planRecovery(const LeftProjects& opened)
+EditorProjectManager::Recovery EditorProjectManager::planRecovery(const QFileInfo& item,
+                                                                   const std::shared_ptr<VEProject>& project,
+                                                                   QStringList& reserved)
 {
-    std::vector<Recovery> jobs;
-    QStringList reserved;
-    for (const auto& [item, project] : opened) {
-        const QString folder = item.absoluteFilePath();
-        const QString projectID = project->projectID();
-        QString name;
-        QString packagePath;
-        // A project the index knows goes back to the package the index names
-        // for it, also after a rename; its folder must still be there.
-        const auto known = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
-            return r->projectID == projectID && !r->zipPath.isEmpty() && QFileInfo(folderOf(r->zipPath)).isDir();
-        });
-        if (known != m_index.end()) {
-            packagePath = (*known)->zipPath;
-            name = baseName(packagePath);
-        } else {
-            // The name the project had: recorded by the editor, else the
-            // folder's own name (folders named after their project), else a new one.
-            name = ProjectEditorState::recordedProjectName(folder);
-            if (!isValidProjectName(name))
-                name = item.fileName() != projectID && isValidProjectName(item.fileName())
-                    ? item.fileName()
-                    : validProjectNameWithOriginalName(QStringLiteral("Untitled"), true);
+    const QString folder = item.absoluteFilePath();
+    const QString projectID = project->projectID();
+    QString name;
+    QString packagePath;
+    // A project the index knows goes back to the package the index names
+    // for it, also after a rename; its folder must still be there.
+    const auto known = std::find_if(m_index.begin(), m_index.end(), [&](const ProjectInfoRecord& r) {
+        return r->projectID == projectID && !r->zipPath.isEmpty() && QFileInfo(folderOf(r->zipPath)).isDir();
+    });
+    if (known != m_index.end()) {
+        packagePath = (*known)->zipPath;
+        name = baseName(packagePath);
+    } else {
+        // The name the project had: recorded by the editor, else the
+        // folder's own name (folders named after their project), else a new one.
+        name = ProjectEditorState::recordedProjectName(folder);
+        if (!isValidProjectName(name))
+            name = item.fileName() != projectID && isValidProjectName(item.fileName())
+                ? item.fileName()
+                : validProjectNameWithOriginalName(QStringLiteral("Untitled"), true);
+        packagePath = defaultPackagePath(name);
+        // A package there is replaced only when it is this project's own;
+        // two folders recovered together never share one.
+        while (QFileInfo::exists(packagePath) || reserved.contains(packagePath)) {
+            name = validProjectNameWithOriginalName(name, true);
             packagePath = defaultPackagePath(name);
-            // A package there is replaced only when it is this project's own;
-            // two folders recovered together never share one.
-            while (QFileInfo::exists(packagePath) || reserved.contains(packagePath)) {
-                name = validProjectNameWithOriginalName(name, true);
-                packagePath = defaultPackagePath(name);
-            }
         }
-        reserved << packagePath;
-
-        ProjectEditorState& state = ProjectEditorState::of(*project);
-        state.didSaved = QStringLiteral("YES");
-        state.zip_projectName = name;
-        state.zipPath = packagePath;
-        ProjectEditorState::load_MediaSourceInfo(*project);
-        ProjectEditorState::save_MediaSourceInfo(*project);
-        jobs.push_back({folder, packagePath, project});
     }
-    return jobs;
+    reserved << packagePath;
+
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    state.didSaved = QStringLiteral("YES");
+    state.zip_projectName = name;
+    state.zipPath = packagePath;
+    ProjectEditorState::load_MediaSourceInfo(*project);
+    ProjectEditorState::save_MediaSourceInfo(*project);
+    return {folder, packagePath, project};
 }
 
 bool EditorProjectManager::packRecovery(const Recovery& job)
@@ -718,14 +753,26 @@ void EditorProjectManager::finishRecovery(const Recovery& job, bool packed)
         m_index.push_back(ProjectInfo_ZipModel::saveInfoWithProject(*job.project));
         save();
     }
-    job.project->clear();
 }
 
 void EditorProjectManager::loadUnSavedProject()
 {
-    for (const Recovery& job : planRecovery(openLeftProjects(m_projectDirectory)))
+    // Every folder is settled before any is packed, as the recovery beside the main loop does.
+    std::vector<Recovery> jobs;
+    QStringList reserved;
+    for (const auto& [item, project] : openLeftProjects(m_projectDirectory))
+        jobs.push_back(planRecovery(item, project, reserved));
+    for (const Recovery& job : jobs) {
         finishRecovery(job, packRecovery(job));
+        job.project->clear();
+    }
 }
+
+struct EditorProjectManager::RecoveryPlan {
+    LeftProjects opened;
+    std::vector<Recovery> jobs;
+    QStringList reserved;
+};
 
 void EditorProjectManager::recoverUnSavedProjects(std::function<void(int done, int total)> progress,
                                                   std::function<void()> finished)
@@ -735,11 +782,27 @@ void EditorProjectManager::recoverUnSavedProjects(std::function<void(int done, i
     // The folders are read and their projects opened on the worker; only
     // their names and records are settled here, on the main thread.
     queue->async([this, queue, folder = m_projectDirectory, progress, finished] {
-        auto opened = std::make_shared<LeftProjects>(openLeftProjects(folder));
-        foundation::DispatchQueue::main()->async([this, queue, opened, progress, finished] {
-            packRecoveries(queue, std::make_shared<std::vector<Recovery>>(planRecovery(*opened)), progress, finished);
-        });
+        auto plan = std::make_shared<RecoveryPlan>();
+        plan->opened = openLeftProjects(folder);
+        foundation::DispatchQueue::main()->async(
+            [this, queue, plan, progress, finished] { planRecoveries(queue, plan, progress, finished); });
     });
+}
+
+void EditorProjectManager::planRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
+                                          const std::shared_ptr<RecoveryPlan>& plan,
+                                          const std::function<void(int done, int total)>& progress,
+                                          const std::function<void()>& finished)
+{
+    const size_t next = plan->jobs.size();
+    if (next == plan->opened.size()) {
+        packRecoveries(queue, std::make_shared<std::vector<Recovery>>(std::move(plan->jobs)), progress, finished);
+        return;
+    }
+    const auto& [item, project] = plan->opened[next];
+    plan->jobs.push_back(planRecovery(item, project, plan->reserved));
+    foundation::DispatchQueue::main()->async(
+        [this, queue, plan, progress, finished] { planRecoveries(queue, plan, progress, finished); });
 }
 
 void EditorProjectManager::packRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
@@ -762,7 +825,11 @@ void EditorProjectManager::packRecoveries(const std::shared_ptr<foundation::Disp
         queue->async([this, queue, jobs, i, total, progress, finished] {
             const bool packed = packRecovery((*jobs)[size_t(i)]);
             foundation::DispatchQueue::main()->async([this, jobs, i, total, packed, progress, finished] {
-                finishRecovery((*jobs)[size_t(i)], packed);
+                Recovery& job = (*jobs)[size_t(i)];
+                finishRecovery(job, packed);
+                // Emptied on the pool: a large project's clips take many
+                // milliseconds to let go.
+                foundation::DispatchQueue::global()->async([project = std::move(job.project)] { project->clear(); });
                 postUpdate();
                 if (progress)
                     progress(i + 1, total);

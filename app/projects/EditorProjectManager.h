@@ -146,12 +146,20 @@ private:
     // its folder; reads only the folders, so a worker may open them.
     using LeftProjects = std::vector<std::pair<QFileInfo, std::shared_ptr<VEProject>>>;
     static LeftProjects openLeftProjects(const QString& projectDirectory);
-    std::vector<Recovery> planRecovery(const LeftProjects& opened);
+    // Settles the name and package of one opened folder; `reserved` holds the
+    // packages of the folders settled before it in the same recovery.
+    Recovery planRecovery(const QFileInfo& item, const std::shared_ptr<VEProject>& project, QStringList& reserved);
+    // Settles the opened folders one main-queue block each, then packs them.
+    struct RecoveryPlan;
+    void planRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
+                        const std::shared_ptr<RecoveryPlan>& plan,
+                        const std::function<void(int done, int total)>& progress, const std::function<void()>& finished);
     // Packs the jobs one after another on `queue`, each finished on the main queue.
     void packRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,
                         const std::shared_ptr<std::vector<Recovery>>& jobs,
                         const std::function<void(int done, int total)>& progress, const std::function<void()>& finished);
     static bool packRecovery(const Recovery& job);
+    // The index's record of a packed job; the caller empties its project.
     void finishRecovery(const Recovery& job, bool packed);
     void removeStaleTemporaries() const;
     // Unpacks into a new scratch folder; empty, with the reason noted, on failure.

@@ -141,9 +141,14 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
 
 bool ProjectEditorState::save_MediaSourceInfo(VEProject& project)
 {
-    ProjectEditorState& state = of(project);
     if (project.projectPath().isEmpty())
         return false;
+    const QVariantMap info = mediaSourceInfoToSave(of(project));
+    return foundation::PropertyList::writeFile(info, QDir(project.projectPath()).filePath(kMediaSourceFile));
+}
+
+QVariantMap ProjectEditorState::mediaSourceInfoToSave(ProjectEditorState& state)
+{
     QVariantMap info = state.m_mediaSourceInfo;
     if (state.didSaved.isEmpty())
         info.remove(kDidSavedKey);
@@ -163,13 +168,30 @@ bool ProjectEditorState::save_MediaSourceInfo(VEProject& project)
     if (state.editorInfo)
         info.insert(kEditorInfoKey, state.editorInfo->info());
     state.m_mediaSourceInfo = info;
-    return foundation::PropertyList::writeFile(info, QDir(project.projectPath()).filePath(kMediaSourceFile));
+    return info;
 }
 
 bool ProjectEditorState::saveEditorInfo(VEProject& project)
 {
-    const bool media = save_MediaSourceInfo(project);
-    return saveFolderInfo(project) && media;
+    return editorInfoWriter(project)();
+}
+
+std::function<bool()> ProjectEditorState::editorInfoWriter(VEProject& project)
+{
+    ProjectEditorState& state = of(project);
+    QString mediaPath;
+    QVariantMap media;
+    if (!project.projectPath().isEmpty()) {
+        mediaPath = QDir(project.projectPath()).filePath(kMediaSourceFile);
+        media = mediaSourceInfoToSave(state);
+    }
+    const auto& folders = state.folderManager;
+    const QString foldersPath = folders ? folders->savePath() : QString();
+    const QVariantMap folderInfo = folders ? folders->saveInfo() : QVariantMap();
+    return [mediaPath, media, foldersPath, folderInfo] {
+        const bool mediaWritten = !mediaPath.isEmpty() && foundation::PropertyList::writeFile(media, mediaPath);
+        return !foldersPath.isEmpty() && foundation::PropertyList::writeFile(folderInfo, foldersPath) && mediaWritten;
+    };
 }
 
 bool ProjectEditorState::saveFolderInfo(VEProject& project)

@@ -12,6 +12,7 @@
 
 #include "timeline/EditorInfo.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,11 +85,17 @@ public:
     static bool saveFolderInfo(VEProject& project);
     // Writes "mediaSource.plist", then "folderInfo.plist".
     static bool saveEditorInfo(VEProject& project);
+    // The same in two halves: what the two files hold is taken here, on the
+    // main thread; the work returned writes them on any thread and says
+    // whether both were written.
+    static std::function<bool()> editorInfoWriter(VEProject& project);
 
     // The name recorded in a working folder's "mediaSource.plist", if any.
     static QString recordedProjectName(const QString& folder);
 
 private:
+    // The dictionary of "mediaSource.plist" from the fields above, kept as the file's.
+    static QVariantMap mediaSourceInfoToSave(ProjectEditorState& state);
     // What the editor's files held beyond the fields above, written back as read.
     QVariantMap m_mediaSourceInfo;
 };

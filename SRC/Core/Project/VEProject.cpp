@@ -75,6 +75,7 @@ struct VEProject::SaveState {
     using Completions = std::vector<std::function<void(bool)>>;
     std::mutex mutex;
     bool snapshotQueued = false; // a snapshot waits on the main queue
+    uint64_t requested = 0;      // rewrites asked for so far
     Completions waiting;         // requests that snapshot will serve
     bool writerQueued = false;   // a write waits on the writer queue
     // What that write will write: the project itself, read by the writer
@@ -450,6 +451,7 @@ void callAll(const std::vector<std::function<void(bool)>>& completions, bool ok)
 void VEProject::scheduleSave(std::function<void(bool)> complete)
 {
     std::lock_guard lock(m_saveState->mutex);
+    ++m_saveState->requested;
     m_saveState->waiting.push_back(std::move(complete));
     if (m_saveState->snapshotQueued)
         return;
@@ -483,24 +485,39 @@ std::optional<QVariantMap> VEProject::saveSnapshot()
     return projectDictionary(ClipForm::Parts);
 }
 
-void VEProject::takeScheduledSnapshot(bool now)
+uint64_t VEProject::requestedSaves() const
 {
-    const auto state = m_saveState;
+    std::lock_guard lock(m_saveState->mutex);
+    return m_saveState->requested;
+}
+
+VEProject::SaveState::Completions VEProject::takeWaitingRequests(bool* waiting)
+{
     SaveState::Completions completions;
-    bool waiting = false;
+    bool queued = false;
     {
-        std::lock_guard lock(state->mutex);
-        waiting = state->snapshotQueued;
-        state->snapshotQueued = false;
-        completions.swap(state->waiting);
+        std::lock_guard lock(m_saveState->mutex);
+        queued = m_saveState->snapshotQueued;
+        m_saveState->snapshotQueued = false;
+        completions.swap(m_saveState->waiting);
     }
-    if (waiting) {
-        std::lock_guard queued(gQueuedMutex);
+    if (queued) {
+        std::lock_guard lock(gQueuedMutex);
         const auto self = weak_from_this();
         std::erase_if(gQueuedProjects, [&](const std::weak_ptr<VEProject>& other) {
             return other.expired() || (!other.owner_before(self) && !self.owner_before(other));
         });
     }
+    if (waiting)
+        *waiting = queued;
+    return completions;
+}
+
+void VEProject::takeScheduledSnapshot(bool now)
+{
+    const auto state = m_saveState;
+    bool waiting = false;
+    SaveState::Completions completions = takeWaitingRequests(&waiting);
     if (now) {
         // The dictionary is taken here and now: by a flush, which may not
         // wait for a writer that wants the lock this thread may hold, and by
@@ -631,12 +648,37 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
             complete(ok);
         return ok;
     };
+    return finish(prepareSave() && writeStamped());
+}
+
+bool VEProject::prepareSave()
+{
     if (m_writesDisabled)
-        return finish(false);
+        return false;
     if (!m_projectPath.isEmpty() && !QFileInfo::exists(m_projectPath))
         QDir().mkpath(m_projectPath);
-    if (!stampSaveTimes())
-        return finish(false);
+    return stampSaveTimes();
+}
+
+std::function<bool()> VEProject::saveBeside()
+{
+    // Served by this save: a rewrite handed to the writer already lands before it.
+    SaveState::Completions served = takeWaitingRequests();
+    const bool stamped = prepareSave();
+    return [project = shared_from_this(), served = std::move(served), stamped, requested = requestedSaves()] {
+        const bool ok = stamped && project->writeStamped();
+        // An edit made meanwhile may be in a rewrite read after this save
+        // and written before it: one more brings the file up to the project.
+        if (ok && project->requestedSaves() != requested)
+            project->scheduleSave();
+        if (std::any_of(served.begin(), served.end(), [](const auto& complete) { return bool(complete); }))
+            foundation::DispatchQueue::main()->async([served, ok] { callAll(served, ok); });
+        return ok;
+    };
+}
+
+bool VEProject::writeStamped()
+{
     // The clips' parts are made here, on several threads under the read
     // lock, while the writer queue puts the file's text on disk as they come
     // in order: a large project's writing and flushing overlap its making.
@@ -647,10 +689,11 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
     std::vector<std::atomic<bool>> made;
     bool ok = false;
     foundation::DispatchSemaphore written(0);
-    const QString folder = m_projectPath;
+    QString folder;
     {
         // Not held when this thread holds the edit lock.
         const auto lock = readLock();
+        folder = m_projectPath;
         dictionary = projectDictionary(ClipForm::LateParts, &parts);
         made = std::vector<std::atomic<bool>>(parts.size());
         writerQueue()->async([&] {
@@ -674,7 +717,7 @@ bool VEProject::saveProjectInfo(const std::function<void(bool)>& complete)
         });
     }
     written.wait();
-    return finish(ok);
+    return ok;
 }
 
 QVariantMap VEProject::projectDictionary() const

@@ -119,6 +119,18 @@ public:
     // "data.plist" atomically (the file on disk is always a complete
     // project) and reports the outcome.
     bool saveProjectInfo(const std::function<void(bool)>& complete);
+    // A save made beside the thread that edits, so a large project does not
+    // hold it: here, on that thread, the times are stamped and a rewrite
+    // still waiting for its snapshot is taken into this save (its
+    // completions get this save's outcome); the work returned, run on
+    // another thread while this one goes on, reads the project under the
+    // read lock and writes "data.plist" as `save()` does, after any rewrite
+    // handed to the writer before, and says whether it was written. An edit
+    // made while it runs gets a rewrite that lands after it.
+    std::function<bool()> saveBeside();
+    // How many rewrites edits have asked for so far: a count that moves
+    // while a save runs beside means an edit that save may have missed.
+    uint64_t requestedSaves() const;
     // Takes the snapshot of a scheduled rewrite still waiting for the main
     // queue now and waits until every rewrite of this project is on disk.
     void flushScheduledSaves();
@@ -420,6 +432,14 @@ private:
     void waitForWriter() const;
     // Stamps the modification times; false when the project has nowhere to write.
     bool stampSaveTimes();
+    // `save()`'s first half: the folder and the stamp; false when the
+    // project has nowhere to write or its writes are switched off.
+    bool prepareSave();
+    // Its second half: makes and writes the file.
+    bool writeStamped();
+    // Takes the requests waiting for a scheduled snapshot; `waiting` says
+    // whether one was queued.
+    std::vector<std::function<void(bool)>> takeWaitingRequests(bool* waiting = nullptr);
     // How `projectDictionary` gives the clips of the file's lists: as
     // dictionaries; as their parts of the file's XML text, made now on
     // several threads (each kept by its clip); for the scheduled rewrite, as

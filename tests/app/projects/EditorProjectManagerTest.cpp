@@ -12,9 +12,11 @@
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VEProject.h"
 #include "Core/Project/VEVideoSource.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
@@ -256,7 +259,92 @@ TEST_F(Store, ASaveAndAnOpenOfALargeProjectKeepTheMainLoopGoing)
     EXPECT_EQ(readFile(opened->projectPath() + QStringLiteral("/media/recording.bin")), noise);
     EXPECT_LT(saving, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
     EXPECT_LT(opening, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
-    std::printf("longest main-thread stall: save %.1f ms, open %.1f ms (idle %.1f ms)\n", saving, opening, idle);
+
+    // A copy under another name is packed beside the main loop too.
+    stalls.reset();
+    const QString copy = root + QStringLiteral("/Large copy.tvpj");
+    ASSERT_TRUE(store->saveAsProject(project, copy));
+    testsupport::pumpMainFor(0.1);
+    const double copying = stalls.longestMs();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_LT(copying, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
+    std::printf("longest main-thread stall: save %.1f ms, open %.1f ms, copy %.1f ms (idle %.1f ms)\n", saving,
+                opening, copying, idle);
+}
+
+namespace {
+
+QByteArray packedDataFile(const QString& package)
+{
+    for (const ListedEntry& entry : listArchive(package))
+        if (entry.name == QStringLiteral("/data.plist"))
+            return entry.data;
+    return {};
+}
+
+} // namespace
+
+// The main loop goes on while a save makes the project's file and packs it,
+// and its timers and posted blocks may edit the project meanwhile. Such an
+// edit is in the package that save writes, or the project is left marked as
+// changed (its file differs from the text the save kept) and the next save
+// has it; a closing save, whose working folder goes, always has it. The late
+// edit comes once the package is on disk, before the save returns.
+TEST_F(Store, AnEditMadeWhileASaveRunsIsInThePackageOrLeftUnsaved)
+{
+    struct Case {
+        const char* label;
+        bool closing;
+        bool late;
+    };
+    const std::vector<Case> cases = {
+        {"an early edit, the folder kept", false, false},
+        {"a late edit, the folder kept", false, true},
+        {"an early edit, a closing save", true, false},
+        {"a late edit, a closing save", true, true},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Edited")));
+        ASSERT_TRUE(project);
+        ProjectEditorState& state = ProjectEditorState::of(*project);
+        state.didSaved = QStringLiteral("YES");
+        const QString package = state.zipPath;
+        const QString dataFile = project->projectPath() + QStringLiteral("/data.plist");
+        ASSERT_FALSE(QFileInfo::exists(package));
+        const QString marker = QStringLiteral("made-while-saving-%1.mov").arg(++made);
+        auto clip = std::make_shared<VEVideoSource>();
+        clip->setFilePath(root + QStringLiteral("/media/") + marker);
+        clip->setDuration(2.5);
+        bool edited = false;
+        foundation::DispatchQueue::main()->async([&, late = c.late] {
+            QDeadlineTimer wait(60000);
+            while (late && !QFileInfo::exists(package) && !wait.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            project->addSourceToLibrary(clip);
+            edited = true;
+        });
+        ASSERT_TRUE(store->zip_SaveProject(project, c.closing));
+        ASSERT_TRUE(edited) << "the main loop ran while the save did";
+        const bool inPackage = packedDataFile(package).contains(marker.toUtf8());
+        if (c.closing) {
+            EXPECT_TRUE(inPackage);
+            EXPECT_FALSE(QFileInfo::exists(project->projectPath()));
+            continue;
+        }
+        project->flushScheduledSaves();
+        const bool markedChanged = readFile(dataFile) != state.editor_DataPlist_MD5String.toUtf8();
+        EXPECT_TRUE(inPackage || markedChanged);
+        if (c.late) {
+            EXPECT_FALSE(inPackage);
+            EXPECT_TRUE(markedChanged);
+        }
+        ASSERT_TRUE(store->zip_SaveProject(project, false));
+        EXPECT_TRUE(packedDataFile(package).contains(marker.toUtf8()));
+        EXPECT_EQ(readFile(dataFile), state.editor_DataPlist_MD5String.toUtf8());
+        EXPECT_EQ(packedDataFile(package), readFile(dataFile));
+    }
 }
 
 // A save onto a disk that fills says so; the old package stays. The test

@@ -192,6 +192,51 @@ TEST(VEProjectSaving, TheFileIsTheDictionaryByteForByteAndReadsBackToTheSameText
     EXPECT_EQ(textOf(*again), written);
 }
 
+// A save made beside the main thread: the times are stamped and a waiting
+// rewrite's requests taken on the main thread, the file made and written on
+// another while the main loop goes on; the file is the same text a save on
+// the main thread writes, the waiting requests hear its outcome once, and
+// their snapshot writes nothing after it. Edits count their requests.
+TEST(VEProjectSaving, ASaveBesideTheMainThreadWritesWhatASaveWritesAndServesTheWaitingRequests)
+{
+    QString folder;
+    auto project = settledProject(folder);
+    project->addTrack();
+    auto video = addClip(*project, 1.5);
+    video->transformParameter()->setOpacity(0.35f);
+    auto text = std::make_shared<VETextSource>();
+    text->setText(QStringLiteral("Beside <&> \"the loop\""));
+    text->setDuration(2.5);
+    const uint64_t before = project->requestedSaves();
+    project->addSource(text, 0.5, 1, VEProject::kHandleTypeOverwrite, {});
+    EXPECT_GT(project->requestedSaves(), before);
+    std::vector<bool> served;
+    project->save(true, [&](bool ok) { served.push_back(ok); });
+    auto fileText = [&] {
+        QFile file(savedDataFile(folder));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    auto write = project->saveBeside();
+    EXPECT_TRUE(served.empty());
+    auto written = std::async(std::launch::async, write);
+    ASSERT_TRUE(testsupport::pumpMainUntil(
+        [&] { return written.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30));
+    EXPECT_TRUE(written.get());
+    const QByteArray beside = fileText();
+    EXPECT_EQ(beside, foundation::PropertyList::toData(project->projectDictionary(), foundation::PlistFormat::Xml));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !served.empty(); }));
+    testsupport::pumpMainFor(0.05);
+    project->flushScheduledSaves();
+    EXPECT_EQ(served, std::vector<bool>{true});
+    EXPECT_EQ(fileText(), beside) << "the waiting snapshot was taken into the save";
+
+    // With nowhere to write, the work says so.
+    auto nowhere = VEProject::init();
+    EXPECT_FALSE(nowhere->saveBeside()());
+    nowhere->clear();
+}
+
 // The scheduled rewrite makes again only the clips that changed since the
 // last one and reuses the others' text. Whatever the way a clip changed (a
 // setter, a parameter object fetched and changed at once, or one held across
