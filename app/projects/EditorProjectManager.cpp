@@ -359,11 +359,7 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
         return nullptr;
     // Opened on another thread too, as a left folder is: no one else holds it yet.
     std::shared_ptr<VEProject> project;
-    QString openedText;
-    foundation::runKeepingMainLoop([&] {
-        project = VEProject::initWithFilePath(scratch, false);
-        openedText = readText(joined(scratch, kDataFile));
-    });
+    foundation::runKeepingMainLoop([&] { project = VEProject::initWithFilePath(scratch, false); });
     if (!project) {
         removeFolder(scratch);
         return nullptr;
@@ -393,10 +389,17 @@ std::shared_ptr<VEProject> EditorProjectManager::projectWithZipFilePath(const QS
             clip->setFilePath(moved);
     }
 
+    // The editor's files, their thumbnails and the text are read beside the main loop too.
+    ProjectEditorState::ReadInfo editorInfo;
+    QString openedText;
+    foundation::runKeepingMainLoop([&] {
+        editorInfo = ProjectEditorState::readMediaSourceInfo(folder);
+        openedText = readText(joined(folder, kDataFile));
+    });
     ProjectEditorState& state = ProjectEditorState::of(*project);
     state.zip_projectName = baseName(packagePath);
     state.zipPath = packagePath;
-    ProjectEditorState::load_MediaSourceInfo(*project);
+    ProjectEditorState::load_MediaSourceInfo(*project, std::move(editorInfo));
     state.editor_DataPlist_MD5String = std::move(openedText);
     state.didSaved = QStringLiteral("YES");
     return project;
@@ -513,7 +516,14 @@ bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& pa
     const QString scratch = unpackToScratch(packagePath);
     if (scratch.isEmpty())
         return false;
-    std::shared_ptr<VEProject> project = VEProject::initWithFilePath(scratch, false);
+    // Read beside the main loop, as an open reads it.
+    std::shared_ptr<VEProject> project;
+    ProjectEditorState::ReadInfo editorInfo;
+    foundation::runKeepingMainLoop([&] {
+        project = VEProject::initWithFilePath(scratch, false);
+        if (project)
+            editorInfo = ProjectEditorState::readMediaSourceInfo(scratch);
+    });
     if (!project) {
         removeFolder(scratch);
         return false;
@@ -521,7 +531,7 @@ bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& pa
     ProjectEditorState& state = ProjectEditorState::of(*project);
     state.zip_projectName = baseName(packagePath);
     state.zipPath = packagePath;
-    ProjectEditorState::load_MediaSourceInfo(*project);
+    ProjectEditorState::load_MediaSourceInfo(*project, std::move(editorInfo));
     // A copy of an indexed project gets an id of its own in the index, so
     // thumbnails and deletions of the two never meet.
     if (!isValidProjectName(project->projectID()) || isIDTakenElsewhere(project->projectID(), packagePath))
@@ -536,8 +546,11 @@ bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& pa
     m_recent.insert(m_recent.begin(), record);
     postUpdate();
     save();
-    project->clear();
-    removeFolder(scratch);
+    // Emptied and removed beside the main loop: a large project's clips take long to let go.
+    foundation::runKeepingMainLoop([&] {
+        project->clear();
+        removeFolder(scratch);
+    });
     return true;
 }
 
@@ -685,15 +698,15 @@ EditorProjectManager::LeftProjects EditorProjectManager::openLeftProjects(const 
         if (item.isSymLink())
             continue;
         if (auto project = VEProject::initWithFilePath(item.absoluteFilePath(), false))
-            opened.emplace_back(item, std::move(project));
+            opened.push_back({item, std::move(project), ProjectEditorState::readMediaSourceInfo(item.absoluteFilePath())});
     }
     return opened;
 }
 
-EditorProjectManager::Recovery EditorProjectManager::planRecovery(const QFileInfo& item,
-                                                                   const std::shared_ptr<VEProject>& project,
-                                                                   QStringList& reserved)
+EditorProjectManager::Recovery EditorProjectManager::planRecovery(LeftProject& left, QStringList& reserved)
 {
+    const QFileInfo& item = left.item;
+    const std::shared_ptr<VEProject>& project = left.project;
     const QString folder = item.absoluteFilePath();
     const QString projectID = project->projectID();
     QString name;
@@ -728,7 +741,7 @@ EditorProjectManager::Recovery EditorProjectManager::planRecovery(const QFileInf
     state.didSaved = QStringLiteral("YES");
     state.zip_projectName = name;
     state.zipPath = packagePath;
-    ProjectEditorState::load_MediaSourceInfo(*project);
+    ProjectEditorState::load_MediaSourceInfo(*project, std::move(left.editorInfo));
     ProjectEditorState::save_MediaSourceInfo(*project);
     return {folder, packagePath, project};
 }
@@ -760,8 +773,8 @@ void EditorProjectManager::loadUnSavedProject()
     // Every folder is settled before any is packed, as the recovery beside the main loop does.
     std::vector<Recovery> jobs;
     QStringList reserved;
-    for (const auto& [item, project] : openLeftProjects(m_projectDirectory))
-        jobs.push_back(planRecovery(item, project, reserved));
+    for (LeftProject& left : openLeftProjects(m_projectDirectory))
+        jobs.push_back(planRecovery(left, reserved));
     for (const Recovery& job : jobs) {
         finishRecovery(job, packRecovery(job));
         job.project->clear();
@@ -799,8 +812,7 @@ void EditorProjectManager::planRecoveries(const std::shared_ptr<foundation::Disp
         packRecoveries(queue, std::make_shared<std::vector<Recovery>>(std::move(plan->jobs)), progress, finished);
         return;
     }
-    const auto& [item, project] = plan->opened[next];
-    plan->jobs.push_back(planRecovery(item, project, plan->reserved));
+    plan->jobs.push_back(planRecovery(plan->opened[next], plan->reserved));
     foundation::DispatchQueue::main()->async(
         [this, queue, plan, progress, finished] { planRecoveries(queue, plan, progress, finished); });
 }

@@ -20,6 +20,7 @@
 // open's unpacking and reading of the project, run on another thread while
 // the main loop goes on (painting, timers, posted blocks; the user's input
 // waits for them).
+#include "projects/ProjectEditorState.h"
 #include "projects/ProjectInfo_ZipModel.h"
 
 #include <QFileInfo>
@@ -143,12 +144,18 @@ private:
         std::shared_ptr<VEProject> project;
     };
     // The projects of the working folders in `projectDirectory`, each with
-    // its folder; reads only the folders, so a worker may open them.
-    using LeftProjects = std::vector<std::pair<QFileInfo, std::shared_ptr<VEProject>>>;
+    // its folder and the editor's files; reads only the folders, so a
+    // worker may open them.
+    struct LeftProject {
+        QFileInfo item;
+        std::shared_ptr<VEProject> project;
+        ProjectEditorState::ReadInfo editorInfo;
+    };
+    using LeftProjects = std::vector<LeftProject>;
     static LeftProjects openLeftProjects(const QString& projectDirectory);
     // Settles the name and package of one opened folder; `reserved` holds the
     // packages of the folders settled before it in the same recovery.
-    Recovery planRecovery(const QFileInfo& item, const std::shared_ptr<VEProject>& project, QStringList& reserved);
+    Recovery planRecovery(LeftProject& left, QStringList& reserved);
     // Settles the opened folders one main-queue block each, then packs them.
     struct RecoveryPlan;
     void planRecoveries(const std::shared_ptr<foundation::DispatchQueue>& queue,

@@ -97,29 +97,43 @@ ProjectEditorState& ProjectEditorState::of(const VEProject& project)
 
 void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
 {
-    ProjectEditorState& state = of(project);
-    const QDir folder(project.projectPath());
-    state.mediaSources.clear();
-    if (auto info = foundation::PropertyList::readDictionary(folder.filePath(kMediaSourceFile))) {
-        state.m_mediaSourceInfo = *info;
-        const QString saved = info->value(kDidSavedKey).toString();
-        if (!saved.isEmpty())
-            state.didSaved = saved;
-        for (const QVariant& entry : info->value(kMediaSourcesKey).toList()) {
+    load_MediaSourceInfo(project, readMediaSourceInfo(project.projectPath()));
+}
+
+ProjectEditorState::ReadInfo ProjectEditorState::readMediaSourceInfo(const QString& folder)
+{
+    ReadInfo read;
+    read.info = foundation::PropertyList::readDictionary(QDir(folder).filePath(kMediaSourceFile));
+    if (read.info) {
+        for (const QVariant& entry : read.info->value(kMediaSourcesKey).toList()) {
             auto item = TLMediaSource::initWithDict(entry.toMap());
             if (!isPlainName(item->mediaSourceID))
                 continue;
-            const QString thumbnail = thumbnailPath(project, item->mediaSourceID);
+            const QString thumbnail = thumbnailPath(folder, item->mediaSourceID);
             if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail)) {
                 item->thumbImg_FilePath = thumbnail;
                 item->thumbImg = QImage(thumbnail);
             } else {
-                item->reloadThumbImgInfoWithProject(project);
+                item->reloadThumbImgAt(thumbnail);
             }
             if (item->folderID.isEmpty())
                 item->folderID = kProjectMediaFolderID;
-            state.mediaSources.push_back(item);
+            read.items.push_back(item);
         }
+    }
+    read.folders = std::make_shared<TLFolderManager>(folder);
+    return read;
+}
+
+void ProjectEditorState::load_MediaSourceInfo(VEProject& project, ReadInfo read)
+{
+    ProjectEditorState& state = of(project);
+    state.mediaSources = std::move(read.items);
+    if (const auto& info = read.info) {
+        state.m_mediaSourceInfo = *info;
+        const QString saved = info->value(kDidSavedKey).toString();
+        if (!saved.isEmpty())
+            state.didSaved = saved;
         if (info->contains(kShowFetchAlertKey))
             state.showFetchAlert = info->value(kShowFetchAlertKey).toString();
         if (info->contains(kDidExportKey))
@@ -134,7 +148,7 @@ void ProjectEditorState::load_MediaSourceInfo(VEProject& project)
     if (!state.trackMarkManager)
         state.trackMarkManager = std::make_shared<TrackMarkManager>(project.weak_from_this());
     if (!state.folderManager)
-        state.folderManager = std::make_shared<TLFolderManager>(project.projectPath());
+        state.folderManager = std::move(read.folders);
     if (state.folderManager->allFolders().empty())
         addFixedFolders(*state.folderManager);
 }
@@ -209,9 +223,14 @@ QString ProjectEditorState::recordedProjectName(const QString& folder)
 
 QString ProjectEditorState::thumbnailPath(const VEProject& project, const QString& mediaSourceID)
 {
-    if (mediaSourceID.isEmpty() || !isPlainName(mediaSourceID) || project.projectPath().isEmpty())
+    return thumbnailPath(project.projectPath(), mediaSourceID);
+}
+
+QString ProjectEditorState::thumbnailPath(const QString& folder, const QString& mediaSourceID)
+{
+    if (mediaSourceID.isEmpty() || !isPlainName(mediaSourceID) || folder.isEmpty())
         return {};
-    return QStringLiteral("%1/%2_thumb.png").arg(project.projectPath(), mediaSourceID);
+    return QStringLiteral("%1/%2_thumb.png").arg(folder, mediaSourceID);
 }
 
 bool ProjectEditorState::isInsideProjectFolder(const VEProject& project, const QString& path)

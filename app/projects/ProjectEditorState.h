@@ -56,6 +56,16 @@ public:
     // The file is outside input: an item whose id would name a path ("/",
     // "\\" or "..") is left out.
     static void load_MediaSourceInfo(VEProject& project);
+    // The same in two halves: what the folder's files hold, with the items'
+    // thumbnails, read on any thread; then taken into the project's state
+    // on the main thread.
+    struct ReadInfo {
+        std::optional<QVariantMap> info;
+        std::vector<std::shared_ptr<TLMediaSource>> items;
+        std::shared_ptr<TLFolderManager> folders;
+    };
+    static ReadInfo readMediaSourceInfo(const QString& folder);
+    static void load_MediaSourceInfo(VEProject& project, ReadInfo read);
     // Writes "mediaSource.plist" atomically; false when it could not.
     static bool save_MediaSourceInfo(VEProject& project);
     // Removes one item (its thumbnail file too) or all items (thumbnails
@@ -70,6 +80,7 @@ public:
     static void removeUnsUsedThirdSoundSources(VEProject& project);
     // "<folder>/<id>_thumb.png", or empty for an id that is not a plain name.
     static QString thumbnailPath(const VEProject& project, const QString& mediaSourceID);
+    static QString thumbnailPath(const QString& folder, const QString& mediaSourceID);
     // Whether the path lies inside the project's working folder.
     static bool isInsideProjectFolder(const VEProject& project, const QString& path);
     // Points the clips of a project whose working folder moved back at the

@@ -1,6 +1,8 @@
 #include "projects/EditorProjectManager.h"
 
 #include "shell/GeneralSettings.h"
+#include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/ProjectPackage.h"
 
@@ -270,6 +272,45 @@ TEST_F(Store, ASaveAndAnOpenOfALargeProjectKeepTheMainLoopGoing)
     EXPECT_LT(copying, testsupport::kFreezeLimitMs) << "idle: " << idle << " ms";
     std::printf("longest main-thread stall: save %.1f ms, open %.1f ms, copy %.1f ms (idle %.1f ms)\n", saving,
                 opening, copying, idle);
+}
+
+// The media bin is read beside the main loop with the project, from the
+// working folder the package opens into: its items with their thumbnails,
+// its folder tree (saved there again), and the editor's fields.
+TEST_F(Store, AnOpenedPackageBringsItsMediaBinFromTheWorkingFolder)
+{
+    auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Bin")));
+    ASSERT_TRUE(project);
+    ProjectEditorState& state = ProjectEditorState::of(*project);
+    auto item = std::make_shared<TLMediaSource>();
+    item->mediaSourceID = QStringLiteral("m7");
+    item->filePath = root + QStringLiteral("/media/beach.mov");
+    QImage thumbnail(37, 21, QImage::Format_RGB32);
+    thumbnail.fill(QColor(200, 120, 30));
+    ASSERT_TRUE(thumbnail.save(ProjectEditorState::thumbnailPath(*project, item->mediaSourceID), "PNG"));
+    state.mediaSources.push_back(item);
+    state.project_editTime = QStringLiteral("4321");
+    ASSERT_TRUE(state.folderManager);
+    state.folderManager->allFolders()[2]->folderName = QStringLiteral("Trips");
+    ASSERT_TRUE(store->zip_SaveProject(project, true));
+
+    auto opened = keep(store->projectWithZipFilePath(state.zipPath));
+    ASSERT_TRUE(opened);
+    const ProjectEditorState& read = ProjectEditorState::of(*opened);
+    ASSERT_EQ(read.mediaSources.size(), 1u);
+    const auto& back = read.mediaSources.front();
+    EXPECT_EQ(back->mediaSourceID, "m7");
+    EXPECT_EQ(back->filePath, item->filePath);
+    EXPECT_EQ(back->thumbImg_FilePath, ProjectEditorState::thumbnailPath(*opened, "m7"));
+    EXPECT_TRUE(QFileInfo::exists(back->thumbImg_FilePath));
+    EXPECT_EQ(back->thumbImg.size(), QSize(37, 21));
+    EXPECT_EQ(read.project_editTime, "4321");
+    ASSERT_TRUE(read.folderManager);
+    EXPECT_EQ(read.folderManager->dataFolderPath(), opened->projectPath());
+    ASSERT_GE(read.folderManager->allFolders().size(), 3u);
+    EXPECT_EQ(read.folderManager->allFolders()[2]->folderName, "Trips");
+    ASSERT_TRUE(ProjectEditorState::saveEditorInfo(*opened));
+    EXPECT_TRUE(QFileInfo::exists(opened->projectPath() + QStringLiteral("/folderInfo.plist")));
 }
 
 namespace {
