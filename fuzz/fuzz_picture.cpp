@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes as a picture file (the first byte picks its
 // extension, FuzzFileKinds.h) to the readers of pictures: the picture clip,
 // which loads the picture (a GIF's frames and timing too) and its thumbnail,
-// the import probe's measure of a picture, and the working folder's picture
+// the probe's measure of a picture, and the working folder's picture
 // reader (cover, background). Look-up tables are pictures of the same
 // readers (a 512 x 512 PNG among the seeds).
 #include "FuzzFileKinds.h"
 
+#include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEMediaProbe.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VETIFFData.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -60,9 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     (void)clip.thumbnail();
 
-    VEMediaProbe probe;
-    probe.setInputPath(path);
-    (void)probe.inputSourceInfo();
+    // The probe measures the pictures of its own catalogue's formats; it
+    // takes the others for media (the media target's part).
+    if (VEConvertManager::defaultManager()->imageFormat().contains(QFileInfo(path).suffix())) {
+        VEMediaProbe probe;
+        probe.setInputPath(path);
+        (void)probe.inputSourceInfo();
+    }
     (void)imageWithContentsOfFile(path);
     QFile::remove(path);
     return 0;

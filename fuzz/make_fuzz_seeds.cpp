@@ -20,6 +20,8 @@
 
 #include <cstdio>
 
+#include <zip.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -215,6 +217,61 @@ void packageSeeds()
     writeSeed(QStringLiteral("package"), QStringLiteral("written.tvpj"), fileBytes(package));
 }
 
+struct Entry {
+    QByteArray name;
+    QByteArray data;
+    int method = Z_DEFLATED;
+    bool zip64 = false;
+};
+
+// A package a hostile sender would make, written entry by entry with minizip.
+QByteArray craftedPackage(const QString& name, const std::vector<Entry>& entries)
+{
+    const QString path = gScratch->filePath(name);
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return {};
+    for (const Entry& e : entries) {
+        zip_fileinfo info{};
+        if (zipOpenNewFileInZip64(zip, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
+                                  e.method ? Z_BEST_COMPRESSION : 0, e.zip64 ? 1 : 0) != ZIP_OK)
+            break;
+        zipWriteInFileInZip(zip, e.data.constData(), unsigned(e.data.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return fileBytes(path);
+}
+
+// Packages that reach the reader's refusals and repairs: more entries than
+// the fuzz target's limit (256), an entry a thousand times smaller packed
+// than unpacked, names that lead out of the target or across its folders,
+// stored and zip64 entries, a project one folder too deep.
+void hostilePackageSeeds()
+{
+    auto put = [](const char* name, const std::vector<Entry>& entries) {
+        writeSeed(QStringLiteral("package"), QString::fromLatin1(name),
+                  craftedPackage(QString::fromLatin1(name), entries));
+    };
+    std::vector<Entry> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({QByteArray::number(i), QByteArray(1, char('a' + i % 26))});
+    put("many_entries.tvpj", many);
+    const QByteArray plist("<plist version=\"1.0\"><dict/></plist>\n");
+    put("ratio.tvpj", {{"data.plist", QByteArray(3 << 20, '\0')}});
+    put("unsafe_names.tvpj", {{"data.plist", plist}, {"sub\\..\\..\\back.txt", "x"}, {"../escape.txt", "x"},
+                              {"/absolute.txt", "x"}});
+    put("mixed.tvpj", {{"./sub/./inner.txt", "inner", 0},
+                       {"sub/", {}},
+                       {"big64.bin", QByteArray(70000, 'z'), Z_DEFLATED, true},
+                       {"sub", "a file over the folder"}});
+    put("one_too_deep.tvpj", {{"Holiday/", {}},
+                              {"Holiday/data.plist", plist},
+                              {"Holiday/Thumbnails/", {}},
+                              {"Holiday/Thumbnails/1_thumb.png", "png", 0},
+                              {"Holiday/empty/", {}}});
+}
+
 // A mirroring stream as a sender sends it: a codec packet holding the
 // encoder's avcC record, then the pictures as length-prefixed NAL units, each
 // behind its 128-byte head (payload length, type, time). The fuzz target's
@@ -278,6 +335,7 @@ int main(int argc, char** argv)
     pictureSeeds();
     gifTimingSeeds();
     packageSeeds();
+    hostilePackageSeeds();
     mirrorSeeds();
     std::printf("make_fuzz_seeds: %d seeds in %s\n", gWritten, qPrintable(gOut));
     return gWritten > 0 ? 0 : 1;
