@@ -36,11 +36,6 @@ void mixInto(VEAudioTrackMixTools& tools, const T* source, T* destination, int64
         tools.mixByteBuffer(source, destination, count);
 }
 
-int32_t widthOf(int32_t dataType)
-{
-    return dataType == VEAudioDataTypeShort || dataType == VEAudioDataTypeByte ? dataType : 4;
-}
-
 } // namespace
 
 // What a background update builds from and leaves behind, under its own
@@ -445,7 +440,7 @@ QByteArray VEAudioProjectRender::readData(int64_t frames, int32_t channels, int3
     const int32_t R = sampleRate ? sampleRate : m_sampleRate;
     if (frames <= 0 || C <= 0 || R <= 0)
         return {};
-    const int32_t W = widthOf(dataType);
+    const int32_t W = audio_sample_width(dataType);
     QByteArray result(qsizetype(frames * C * W), dataType == VEAudioDataTypeByte ? char(127) : '\0');
     for (size_t i = 0; i < m_trackRenders.size(); ++i) {
         VEAudioTrackRender& track = *m_trackRenders[i];

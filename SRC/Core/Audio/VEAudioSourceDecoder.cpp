@@ -37,14 +37,6 @@ double seekSeconds(const MediaTime& t)
     return time_seconds(t);
 }
 
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)
-{
-    if (source)
-        if (const std::shared_ptr<VEProject> project = source->project())
-            return project->readLock();
-    return {};
-}
-
 } // namespace
 
 // ---- Creation and clip ---------------------------------------------------------------

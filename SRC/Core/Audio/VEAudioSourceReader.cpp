@@ -16,14 +16,6 @@ using foundation::MediaTime;
 
 namespace {
 
-std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)
-{
-    if (source)
-        if (const std::shared_ptr<VEProject> project = source->project())
-            return project->readLock();
-    return {};
-}
-
 void shortsToFloats(const int16_t* in, float* out, int64_t count)
 {
     constexpr float k = 1.0f / 32767.0f;

@@ -61,11 +61,6 @@ void chainConvert(VEAudioFilterManager& chain, T* in, int64_t frames, T* out, in
         chain.processByteSamples(in, frames, out, outFrames, channels);
 }
 
-int32_t widthOf(int32_t dataType)
-{
-    return dataType == VEAudioDataTypeShort || dataType == VEAudioDataTypeByte ? dataType : 4;
-}
-
 } // namespace
 
 // ---- Creation and clip ---------------------------------------------------------------
@@ -398,7 +393,7 @@ QByteArray VEAudioSourceRender::dataRead(int64_t frames, int32_t channels, int32
         setCurrentTime(end);
         return {};
     }
-    const int32_t W = widthOf(dataType);
+    const int32_t W = audio_sample_width(dataType);
     const int32_t rc = m_readerChannels;
     const int64_t count = m_sourceReader->sampleCountForRange({start, L});
     QByteArray result;

@@ -13,6 +13,12 @@ enum VEAudioDataType : int32_t {
     VEAudioDataTypeFloat = 4, // 32-bit float, -1..1
 };
 
+// The width in bytes of one sample of a type code; an unknown code counts as float.
+inline int32_t audio_sample_width(int32_t dataType)
+{
+    return dataType == VEAudioDataTypeShort || dataType == VEAudioDataTypeByte ? dataType : 4;
+}
+
 // A span of media time: a start and a duration.
 struct VEAudioTimeRange {
     foundation::MediaTime start;

@@ -896,3 +896,11 @@ void VESource::setTrackIndex(int64_t value)
     if (const auto project = m_project.lock())
         project->sourcePlacementChanged(this, from, value);
 }
+
+std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)
+{
+    if (source)
+        if (const std::shared_ptr<VEProject> project = source->project())
+            return project->readLock();
+    return {};
+}

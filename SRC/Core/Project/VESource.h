@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 class VEProject;
@@ -342,3 +343,7 @@ private:
     std::shared_ptr<VEParticleEffectView> m_particleView;
     std::shared_ptr<VEAssetDecode> m_assetDecode;
 };
+
+// The read lock of the project a clip belongs to, held while the clip's
+// fields are read off the main thread; none for a clip of no project.
+std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source);
