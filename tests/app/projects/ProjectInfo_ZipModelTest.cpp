@@ -10,6 +10,7 @@
 #include "Core/Project/VEVideoSource.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ TEST(ProjectInfo_ZipModel, MediaTypeCountsVideoAssetsAndAudioAnnotations)
 TEST(ProjectInfo_ZipModel, ARecordDescribesTheProjectAndItsExportSettings)
 {
     auto project = VEProject::init();
-    project->setProjectPath(QStringLiteral("/work/tempProject/42"));
+    // Inside the test's home: a project's folder is made when its path is set.
+    const QString folder = QDir::homePath() + QStringLiteral("/tempProject/42");
+    project->setProjectPath(folder);
     project->setProjectID(QStringLiteral("2312312359591"));
     project->setCreateTime(1600000001);
     project->setFps(29.97);
@@ -57,7 +60,7 @@ TEST(ProjectInfo_ZipModel, ARecordDescribesTheProjectAndItsExportSettings)
     EXPECT_EQ(plain->zipPath, "/m/Trip.tvpj");
     EXPECT_EQ(plain->projectName, "Trip");
     EXPECT_EQ(plain->projectID, "2312312359591");
-    EXPECT_EQ(plain->projectPath, "/work/tempProject/42");
+    EXPECT_EQ(plain->projectPath, folder);
     EXPECT_EQ(plain->createTime, 1600000001);
     EXPECT_GE(plain->modifyTime, before);
     EXPECT_DOUBLE_EQ(plain->fps, 29.97);
