@@ -1,9 +1,12 @@
 #pragma once
 // The file names the file-reading fuzz targets give their input, and the
-// seed maker (make_fuzz_seeds.cpp) with them: the first byte of an input picks
-// the extension, the rest is the file. The extension matters to the readers:
-// the import probe reads a file it does not know as video for its sound
-// alone, and the picture reader reads GIFs as animations.
+// seed maker (make_fuzz_seeds.cpp) with them: the first byte of an input
+// picks the extension, the rest is the file (writeInputFile). The extension
+// matters to the readers: the import probe reads a file it does not know as
+// video for its sound alone, and the picture reader reads GIFs as animations.
+#include <QFile>
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +33,19 @@ uint8_t byteOf(const char* const (&table)[N], const char* extension)
             return uint8_t(i);
     }
     return 0;
+}
+
+// Writes an input (of at least one byte) as "input.<extension>" in `folder`
+// and returns the file's path; empty when it could not be written.
+template <size_t N>
+QString writeInputFile(const QString& folder, const char* const (&table)[N], const uint8_t* data, size_t size)
+{
+    const QString path = folder + QStringLiteral("/input.") + QLatin1String(extensionOf(table, data[0]));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1)) != qint64(size - 1))
+        return {};
+    return path;
 }
 
 } // namespace fuzzkinds

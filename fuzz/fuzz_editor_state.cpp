@@ -3,6 +3,8 @@
 // "trackmarkInfo.plist" or the media bin's "folderInfo.plist"; a package
 // brings all three) and loads the editor's state of the project from them,
 // as opening a project does; then writes the state back and reads it again.
+#include "FuzzProcess.h"
+
 #include "media/TLFolderManager.h"
 #include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
@@ -10,16 +12,12 @@
 
 #include "Core/Project/VEProject.h"
 
-#include "platform/foundation/Log.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -30,15 +28,7 @@ const char* const kFiles[] = {"mediaSource.plist", "trackmarkInfo.plist", "folde
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-editor-state-XXXXXX"));
-    setenv("HOME", scratch.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
-    static QGuiApplication app(*argc, *argv);
-    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
-    gFolder = scratch.path() + QStringLiteral("/project");
+    gFolder = fuzzprocess::start(argc, argv, "editor-state") + QStringLiteral("/project");
     return 0;
 }
 

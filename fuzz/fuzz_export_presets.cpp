@@ -2,19 +2,17 @@
 // ("exportParams/videoParams.plist") to the presets store as the export
 // dialog opens it: a file that does not read is set aside and the defaults
 // rebuilt; what was read is written back and reads again the same.
+#include "FuzzProcess.h"
+
 #include "export/ExportParamsManager.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -31,15 +29,9 @@ size_t count(const ExportParamsManager& store)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-presets-XXXXXX"));
-    setenv("HOME", scratch.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    static QGuiApplication app(*argc, *argv);
-    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
-    gFolder = scratch.path() + QStringLiteral("/support");
-    static foundation::UserDefaults defaults(scratch.path() + QStringLiteral("/defaults.plist"));
+    const QString scratch = fuzzprocess::start(argc, argv, "presets");
+    gFolder = scratch + QStringLiteral("/support");
+    static foundation::UserDefaults defaults(scratch + QStringLiteral("/defaults.plist"));
     gDefaults = &defaults;
     return 0;
 }

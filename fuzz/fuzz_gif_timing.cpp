@@ -1,15 +1,13 @@
 // Feeds arbitrary bytes as a ".gif" file to the GIF clip's timing: the frame
 // delays and the clip's length, read without decoding a picture.
+#include "FuzzProcess.h"
+
 #include "Core/Project/VEImageSource.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -19,10 +17,7 @@ QString gPath;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-gif-XXXXXX"));
-    static QGuiApplication app(*argc, *argv);
-    gPath = scratch.path() + QStringLiteral("/input.gif");
+    gPath = fuzzprocess::start(argc, argv, "gif") + QStringLiteral("/input.gif");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // FFmpeg path's decoder as a video clip opens it and a sound clip's decoder.
 // Each reads a few pictures and sound blocks, seeks and reads on.
 #include "FuzzFileKinds.h"
+#include "FuzzProcess.h"
 
 #include "Core/Audio/VEAudioFileDecoder.h"
 #include "Core/Export/VEConvert.h"
@@ -11,17 +12,12 @@
 #include "Core/Project/VESource.h"
 #include "Core/Render/VEMediaDecoder.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/media/AssetReader.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -102,16 +98,8 @@ void decodeSound(const QString& path)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-media-XXXXXX"));
-    // The probe's cache and the user's folders stay in ours.
-    setenv("HOME", scratch.path().toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    static QGuiApplication app(*argc, *argv);
+    gFolder = fuzzprocess::start(argc, argv, "media");
     av_log_set_level(AV_LOG_QUIET);
-    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
-    gFolder = scratch.path();
     return 0;
 }
 
@@ -119,13 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString path =
-        gFolder + QStringLiteral("/input.") + QLatin1String(fuzzkinds::extensionOf(fuzzkinds::kMediaExtensions, data[0]));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = fuzzkinds::writeInputFile(gFolder, fuzzkinds::kMediaExtensions, data, size);
+    if (path.isEmpty())
         return 0;
-    file.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
-    file.close();
     probe(path);
     readAsset(path);
     decodeVideo(path);

@@ -5,23 +5,19 @@
 // reader (cover, background). Look-up tables are pictures of the same
 // readers (a 512 x 512 PNG among the seeds).
 #include "FuzzFileKinds.h"
+#include "FuzzProcess.h"
 
 #include "Core/Export/VEConvertManager.h"
 #include "Core/Export/VEMediaProbe.h"
 #include "Core/Project/VEImageSource.h"
 #include "Core/Project/VETIFFData.h"
 
-#include "platform/foundation/Log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -31,13 +27,7 @@ QString gFolder;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-picture-XXXXXX"));
-    setenv("HOME", scratch.path().toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
-    static QGuiApplication app(*argc, *argv);
-    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
-    gFolder = scratch.path();
+    gFolder = fuzzprocess::start(argc, argv, "picture");
     return 0;
 }
 
@@ -45,13 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString path = gFolder + QStringLiteral("/input.") +
-                         QLatin1String(fuzzkinds::extensionOf(fuzzkinds::kPictureExtensions, data[0]));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString path = fuzzkinds::writeInputFile(gFolder, fuzzkinds::kPictureExtensions, data, size);
+    if (path.isEmpty())
         return 0;
-    file.write(reinterpret_cast<const char*>(data) + 1, qint64(size - 1));
-    file.close();
 
     VEImageSource clip;
     clip.setFilePath(path);

@@ -4,22 +4,20 @@
 // to a request for its second list or to a search) with each item's
 // addresses, size, file name and cache record; the content server's sound
 // catalogue and sticker catalogue.
+#include "FuzzProcess.h"
+
 #include "resources/SoundManager.h"
 #include "resources/TextureManager.h"
 #include "stock/StockServiceClient.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
-#include <QDir>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -74,17 +72,9 @@ void readStickers(const QVariant& answer)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fuzz-answer-XXXXXX"));
-    // The clients keep their caches in the user's folders: in ours, where
-    // there is none, so no client asks its service for anything.
-    setenv("HOME", scratch.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (scratch.path() + QStringLiteral("/share")).toUtf8().constData(), 1);
-    setenv("XDG_CACHE_HOME", (scratch.path() + QStringLiteral("/cache")).toUtf8().constData(), 1);
-    static QGuiApplication app(*argc, *argv);
-    foundation::setLogSink([](const char*, const QString&, foundation::LogLevel) {});
-    gFolder = scratch.path();
+    // The clients keep their caches in the user's folders: in the scratch
+    // folder there is none, so no client asks its service for anything.
+    gFolder = fuzzprocess::start(argc, argv, "answer");
     return 0;
 }
 
