@@ -199,8 +199,8 @@ QString EditorProjectManager::unpackToScratch(const QString& packagePath)
 
 void EditorProjectManager::save()
 {
-    m_defaults.setObject(storedList(m_index), kIndexKey);
-    m_defaults.setObject(storedList(m_recent), kRecentKey);
+    // One durable write for both lists.
+    m_defaults.setObjects({{kIndexKey, storedList(m_index)}, {kRecentKey, storedList(m_recent)}});
     m_defaults.synchronize();
 }
 

@@ -91,24 +91,42 @@ QByteArray UserDefaults::dataForKey(const QString& key) const
 
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
-    if (!value.isValid()) {
-        removeObject(key);
-        return;
-    }
+    setObjects(QVariantMap{{key, value}});
+}
+
+void UserDefaults::setObjects(const QVariantMap& values)
+{
     // Refuse what a property list cannot hold, so one bad value never makes
     // the whole store unwritable.
-    QString error;
-    if (PropertyList::toData(QVariantMap{{key, value}}, PlistFormat::Binary, &error).isEmpty()) {
-        log("defaults", QStringLiteral("not storing %1: %2").arg(key, error), LogLevel::Error);
-        return;
+    QVariantMap stored;
+    QStringList removed;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!it->isValid()) {
+            removed << it.key();
+            continue;
+        }
+        QString error;
+        if (PropertyList::toData(QVariantMap{{it.key(), *it}}, PlistFormat::Binary, &error).isEmpty()) {
+            log("defaults", QStringLiteral("not storing %1: %2").arg(it.key(), error), LogLevel::Error);
+            continue;
+        }
+        stored.insert(it.key(), *it);
     }
     std::lock_guard lock(mutex_);
-    // The value the store holds already: the file is not written again (a
+    bool changed = false;
+    for (const QString& key : removed)
+        changed = values_.remove(key) > 0 || changed;
+    // A value the store holds already does not write the file again (a
     // durable write costs a wait on the disk, at every start for some keys).
-    const auto held = values_.constFind(key);
-    if (held != values_.constEnd() && *held == value)
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        const auto held = values_.constFind(it.key());
+        if (held != values_.constEnd() && *held == *it)
+            continue;
+        values_.insert(it.key(), *it);
+        changed = true;
+    }
+    if (!changed)
         return;
-    values_.insert(key, value);
     dirty_ = true;
     writeLocked();
 }

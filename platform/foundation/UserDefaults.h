@@ -30,6 +30,9 @@ public:
 
     // Stores a property-list value; an invalid QVariant removes the key.
     void setObject(const QVariant& value, const QString& key);
+    // Several keys at once, each as setObject takes it, with one write of
+    // the file for them all.
+    void setObjects(const QVariantMap& values);
     void setBool(bool value, const QString& key) { setObject(value, key); }
     void setInteger(qint64 value, const QString& key) { setObject(value, key); }
     void setDouble(double value, const QString& key) { setObject(value, key); }

@@ -94,6 +94,31 @@ TEST(UserDefaults, SettingTheValueAKeyHoldsLeavesTheFileAlone)
     }
 }
 
+// Several keys set together: each as setObject takes it (a new value stored,
+// an invalid one removing its key, one a property list cannot hold refused
+// alone), all in the file once written.
+TEST(UserDefaults, SeveralKeysAtOnceAreEachTakenAsOneWouldBe)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("several.plist"));
+    UserDefaults defaults(path);
+    defaults.setObject(QStringLiteral("old"), QStringLiteral("gone"));
+    defaults.setObject(qint64(3), QStringLiteral("kept"));
+    defaults.setObjects({{QStringLiteral("list"), QVariantList{QStringLiteral("a"), 2.5}},
+                         {QStringLiteral("kept"), qint64(3)},
+                         {QStringLiteral("gone"), QVariant()},
+                         {QStringLiteral("point"), QPointF(1.5, 2)},
+                         {QStringLiteral("name"), QStringLiteral("Trip 7")}});
+    EXPECT_EQ(defaults.arrayForKey(QStringLiteral("list")), (QVariantList{QStringLiteral("a"), 2.5}));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("kept")), 3);
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("gone")).isValid());
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("point")).isValid());
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("name")), QStringLiteral("Trip 7"));
+    const auto onDisk = PropertyList::readDictionary(path);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->keys(), (QStringList{QStringLiteral("kept"), QStringLiteral("list"), QStringLiteral("name")}));
+    EXPECT_EQ(onDisk->value(QStringLiteral("name")).toString(), QStringLiteral("Trip 7"));
+}
+
 TEST(UserDefaults, StandardStoreLivesInTheSandboxedConfigFolder)
 {
     const QString path = UserDefaults::standardUserDefaults().filePath();
