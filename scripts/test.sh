@@ -101,11 +101,16 @@ if [ "$status" -ne 0 ]; then
 fi
 # The whole suite once more in the build users run: a write past a buffer
 # that the sanitizers' instrumented code hides, or an order of threads that
-# only the optimiser brings about, fails here.
-(cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
+# only the optimiser brings about, fails here. Two suites for each processor:
+# with no build beside them, one each left the processors half idle (on two
+# processors 6.6 min, 432 s of processor time; two each 3.9 min).
+(cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$((JOBS * 2))" --timeout 600 -LE journeys)
 # The user journeys, last: the editor as its users meet it, each on an X
-# server and a sound server of its own (tests/journeys/README.md), one for
-# each processor: an editor that shares its processor with two others
-# renders and exports as a loaded machine does, not as a user's does.
+# server and a sound server of its own (tests/journeys/README.md), one more
+# than the processors, as the thread checker's suites run: a journey spends
+# much of its time waiting for what it shows (on two processors one each
+# took 2.8 min and used less than one processor); an editor that shares its
+# processor with two others renders and exports as a loaded machine does,
+# not as a user's does.
 cd "$RELEASE_BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 900 -L journeys
+ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys
