@@ -101,6 +101,10 @@ public:
     {
         QFile file(item.filePath());
         if (!file.open(QIODevice::ReadOnly)) {
+            // Gone since the folder was listed: a passing file, such as the
+            // temporary a rewrite of the project's file renames over it.
+            if (!QFileInfo::exists(item.filePath()))
+                return true;
             setError(error, QStringLiteral("cannot read %1").arg(item.filePath()));
             return false;
         }

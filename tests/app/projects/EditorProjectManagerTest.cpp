@@ -366,7 +366,7 @@ TEST_F(Store, AnEditMadeWhileASaveRunsIsInThePackageOrLeftUnsaved)
             project->addSourceToLibrary(clip);
             edited = true;
         });
-        ASSERT_TRUE(store->zip_SaveProject(project, c.closing));
+        ASSERT_TRUE(store->zip_SaveProject(project, c.closing)) << store->lastSaveFailureReason().toStdString();
         ASSERT_TRUE(edited) << "the main loop ran while the save did";
         const bool inPackage = packedDataFile(package).contains(marker.toUtf8());
         if (c.closing) {

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/Project/VEProject.h"
+#include "platform/foundation/FileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -497,4 +499,41 @@ TEST(ProjectPackage, EntriesAreHeldToWhatTheirDataReallyYields)
         EXPECT_EQ(failure, ProjectPackage::ReadFailure::TooLarge) << c.what << ": " << error.toStdString();
         EXPECT_EQ(folderItems(root + QStringLiteral("/t")), QStringList{"keep.txt"}) << c.what;
     }
+}
+
+// A folder packed while the project's file is rewritten in it, as a save
+// packs while an edit's rewrite lands: the rewrite's temporary, listed and
+// then renamed over the file before it is read, fails nothing, and the
+// package holds one whole version of the file.
+TEST(ProjectPackage, PacksAFolderWhoseFileIsRewrittenMeanwhile)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("rewritten"));
+    const QString work = root + QStringLiteral("/work");
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(writeFile(work + QStringLiteral("/texture/%1.png").arg(i), QByteArray(3000 + i, 'p')));
+    const QString data = work + QStringLiteral("/data.plist");
+    const auto version = [](int n) { return QByteArray("<plist>") + QByteArray(5000, char('a' + n % 26)) + "</plist>"; };
+    ASSERT_TRUE(writeFile(data, version(0)));
+    std::atomic<bool> packing{true};
+    std::thread rewriter([&] {
+        for (int n = 1; packing.load(); ++n)
+            foundation::writeFileAtomically(data, version(n));
+    });
+    int packed = 0;
+    QString error;
+    for (int run = 0; run < 40; ++run) {
+        const QString package = root + QStringLiteral("/P%1.tvpj").arg(run);
+        if (!ProjectPackage::zipFolder(work, package, {}, &error))
+            break;
+        ++packed;
+        QByteArray kept;
+        for (const ListedEntry& entry : listArchive(package))
+            if (entry.name == QStringLiteral("/data.plist"))
+                kept = entry.data;
+        ASSERT_EQ(kept.size(), version(0).size()) << "run " << run;
+        EXPECT_TRUE(kept.startsWith("<plist>") && kept.endsWith("</plist>")) << "run " << run;
+    }
+    packing = false;
+    rewriter.join();
+    EXPECT_EQ(packed, 40) << error.toStdString();
 }
