@@ -52,12 +52,16 @@ set -m
 TSAN_BUILD_PID=$!
 set +m
 
-# The optimised tree is built the same way, beside it.
+# The optimised tree is built beside them in the scheduler's idle class,
+# below even the thread checker's build (at the lowest priority where that
+# class is refused): its suites run last, so the thread checker's tree is
+# done sooner and its suites start sooner, and the optimised build goes on in
+# the time those suites leave.
 source scripts/release-tree.sh
 mkdir -p "$RELEASE_BUILD"
 RELEASE_LOG="$PWD/$RELEASE_BUILD/build-output.log"
 set -m
-(renice -n 19 -p "$BASHPID" >/dev/null && configure_release_tree &&
+( { chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID"; } >/dev/null && configure_release_tree &&
   cmake --build "$RELEASE_BUILD" -j "$JOBS") >"$RELEASE_LOG" 2>&1 &
 RELEASE_BUILD_PID=$!
 set +m

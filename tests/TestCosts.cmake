@@ -1,35 +1,54 @@
-# The suites that run longest, by their seconds on a 2-core machine under the
-# sanitizers, as CTest's COST: CTest starts the costliest tests first, so the
-# long ones do not start last and run on alone while the other cores are
-# idle. A checkout has no timings of an earlier run (CTestCostData.txt), and
-# without a cost CTest starts the tests in the order they were added. The
-# figures only order the start; they need not be exact.
+# The suites that run longest, by their seconds on a 2-core machine in the
+# slowest of the three trees that run them (the sanitizers', the thread
+# checker's, the optimised one), as CTest's COST: CTest starts the costliest
+# tests first, so the long ones do not start last and run on alone while the
+# other cores are idle. A checkout has no timings of an earlier run
+# (CTestCostData.txt), and without a cost CTest starts the tests in the order
+# they were added. The figures only order the start; they need not be exact.
 set(TAVLO_TEST_COSTS
-  VevuVideoExport 43
-  Dialog/ExportEveryChoice 33
-  ScreenCaptureOnX.OnX 29
-  Catalogue/ExportEveryContainer 25
-  OutputFiles 23
-  EditorEndToEnd 20
-  EditorActionsOnScreen.OnX 19
+  LongExportTwoClips 90
+  ScreenCaptureOnX.OnX 55
+  EditorActions 45
+  LongExportOneClip 43
+  VevuVideoExport 42
+  Dialog/ExportEveryChoice 35
+  ExportsInARow 26
+  EditorEndToEnd 26
+  OutputFiles 26
+  ScreenRecorderWindowTest 23
+  EditorActionsOnScreen.OnX 23
+  PreviewViewPlayback 21
+  AirReceiverLoopback 19
   EditTimelineWiring 19
-  ScreenRecorderWindowTest 18
-  AirRecording 17
-  Catalogue/ExportEverySoundContainer 16
-  LargePictureTest 16
-  EditorActions 14
-  ScreenRecorderSharedScreen 14
-  EditorExportRun 12
-  Targets/KernelFastPathTest 12
-  EditorCommands 12
-  EditorClose 12
-  RecordTimerWindowTest 10
+  AirRecording 19
+  PreviewViewPlayback.OnX 18
+  VevuAssetEncoder 18
+  EditorExportRun 18
+  EditorRealPanes 17
+  EditorRealPanes.OnX 15
+  ScreenRecorderSharedScreen 15
+  VEAudioRecorderOnServer 15
+  AirMirroring 14
+  Catalogue/ExportEverySoundContainer 14
+  EditorClose 14
+  ExportSizeRange 14
+  Store 14
+  PreviewView 14
+  EditorCommands 13
+  ScreenRecorderStates 11
+  LargePictureTest 11
+  Targets/KernelFastPathTest 11
   EditorInspectorOnScreen 10
-  PreviewView 9
-  EditorRealPanes.OnX 9
-  StockBrowser 9
-  VEAudioRecorderOnServer 8
-  VEVideoSourceReader 8)
+  RecordTimerWindowTest 10
+  EditorViewer 9
+  EditorInspectorSound 9
+  AVEncoderOrder 9
+  VoiceOverWindow 9
+  VEVideoSourceReader 8
+  InspectorEdits 8
+  StockBrowser 8
+  StockInEditor 8
+  StockInEditor.OnX 8)
 
 # The cost of the test <name> in <out>, or nothing.
 function(tavlo_test_cost name out)
