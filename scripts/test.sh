@@ -66,6 +66,17 @@ set -m
 RELEASE_BUILD_PID=$!
 set +m
 trap 'kill -- -"$TSAN_BUILD_PID" -"$RELEASE_BUILD_PID" 2>/dev/null || true' EXIT
+# Waits for the build of job <pid>, shows its output (<log>) and ends the
+# run with its status if it failed (<name>: which tree).
+wait_for_build() {
+  local status=0
+  wait "$1" || status=$?
+  cat "$2"
+  if [ "$status" -ne 0 ]; then
+    echo "the $3 tree failed to build" >&2
+    exit "$status"
+  fi
+}
 
 export QT_QPA_PLATFORM=offscreen
 # intercept_tls_get_addr=0: clang 14's runtime guesses that a thread-local
@@ -80,13 +91,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 # The user journeys run against the optimised editor, below.
 (cd "$BUILD" && ctest --output-on-failure -j "$JOBS" --timeout 600 -LE journeys)
 
-status=0
-wait "$TSAN_BUILD_PID" || status=$?
-cat "$TSAN_LOG"
-if [ "$status" -ne 0 ]; then
-  echo "the ThreadSanitizer tree failed to build" >&2
-  exit "$status"
-fi
+wait_for_build "$TSAN_BUILD_PID" "$TSAN_LOG" ThreadSanitizer
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
@@ -95,14 +100,8 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # running takes much of that time up.
 (cd "$TSAN_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600)
 
-status=0
-wait "$RELEASE_BUILD_PID" || status=$?
+wait_for_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised
 trap - EXIT
-cat "$RELEASE_LOG"
-if [ "$status" -ne 0 ]; then
-  echo "the optimised tree failed to build" >&2
-  exit "$status"
-fi
 # The whole suite once more in the build users run: a write past a buffer
 # that the sanitizers' instrumented code hides, or an order of threads that
 # only the optimiser brings about, fails here. Two suites for each processor:
