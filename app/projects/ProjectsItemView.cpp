@@ -6,14 +6,14 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QAbstractItemView>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopeGuard>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 QString ProjectsItemView::placeholderImageName(int32_t mediaType, bool hasThumbnail, bool packageExists)
 {
@@ -59,18 +59,21 @@ struct ProjectsItemView::Prepared {
     std::vector<Facts> facts;
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
-    mutable QMutex lock;
+    // The standard library's lock and condition, not Qt's: a wait on Qt's
+    // condition gives the lock up and takes it back inside Qt's library,
+    // where the thread checker does not see it, and it then reads the
+    // workers' next turn under the lock as a second lock of a lock held.
+    mutable std::mutex lock;
     std::vector<QImage> tiles; // by row, null until drawn; under the lock
     int working = 0;           // workers not yet done; under the lock
-    QWaitCondition done;
+    std::condition_variable done;
 
     // Stops the workers and returns once none is drawing any more.
     void stopAndWait()
     {
         stop = true;
-        QMutexLocker hold(&lock);
-        while (working > 0)
-            done.wait(&lock);
+        std::unique_lock hold(lock);
+        done.wait(hold, [this] { return working == 0; });
     }
 };
 
@@ -240,9 +243,9 @@ void ProjectsItemView::prepareAhead(const std::vector<ProjectInfoRecord>& record
     for (int worker = 0; worker < 2; ++worker) {
         foundation::DispatchQueue::global()->async([prepared] {
             const auto finished = qScopeGuard([&prepared] {
-                QMutexLocker hold(&prepared->lock);
+                std::lock_guard hold(prepared->lock);
                 --prepared->working;
-                prepared->done.wakeAll();
+                prepared->done.notify_all();
             });
             if (prepared->stop)
                 return;
@@ -264,7 +267,7 @@ void ProjectsItemView::prepareAhead(const std::vector<ProjectInfoRecord>& record
                     QPainter painter(&image);
                     drawTile(painter, QRect(0, 0, kWidth, kHeight), tile, look, texts);
                 }
-                QMutexLocker hold(&prepared->lock);
+                std::lock_guard hold(prepared->lock);
                 prepared->tiles[row] = image;
             }
         });
@@ -293,7 +296,7 @@ int ProjectsItemView::preparedTileCount() const
 {
     if (!m_prepared)
         return 0;
-    QMutexLocker hold(&m_prepared->lock);
+    std::lock_guard hold(m_prepared->lock);
     return int(std::count_if(m_prepared->tiles.begin(), m_prepared->tiles.end(),
                              [](const QImage& tile) { return !tile.isNull(); }));
 }
@@ -311,7 +314,7 @@ QImage ProjectsItemView::preparedTile(int row, const ProjectInfo_ZipModel& recor
         || prepared->font != option.font || prepared->ground != option.palette.color(QPalette::Base)
         || prepared->devicePixelRatio != devicePixelRatio || prepared->today != now().date())
         return {};
-    QMutexLocker hold(&prepared->lock);
+    std::lock_guard hold(prepared->lock);
     return prepared->tiles[size_t(row)];
 }
 
