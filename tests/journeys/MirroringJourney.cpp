@@ -16,13 +16,13 @@
 #include "H264TestStream.h"
 #include "SinkListener.h"
 #include "SoundTestFrames.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -39,37 +39,6 @@ namespace {
 
 constexpr int kSoundFrames = 352;
 const QString kSenderName = QStringLiteral("Test Sender (loopback)");
-
-// The TCP ports a process listens on, from the kernel's socket tables.
-QList<quint16> listeningPorts(pid_t pid)
-{
-    QSet<QString> sockets;
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    const QRegularExpression socket(QStringLiteral("^socket:\\[(\\d+)\\]$"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        if (::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof(target) - 1) <= 0)
-            continue;
-        const QRegularExpressionMatch inode = socket.match(QString::fromLatin1(target));
-        if (inode.hasMatch())
-            sockets.insert(inode.captured(1));
-    }
-    QList<quint16> ports;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file(QString::fromLatin1(table));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        file.readLine();
-        while (!file.atEnd()) {
-            // Local address, remote address, state (0A: listening), ..., the socket's inode.
-            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
-            if (fields.size() > 9 && fields.at(3) == QStringLiteral("0A") && sockets.contains(fields.at(9)))
-                ports.append(quint16(fields.at(1).section(QLatin1Char(':'), -1).toUInt(nullptr, 16)));
-        }
-    }
-    std::sort(ports.begin(), ports.end());
-    return ports;
-}
 
 // The test sender mirroring, from a thread of its own and in real time, 30
 // pictures a second (the stream over and over) and the tone, with a control
@@ -201,7 +170,7 @@ protected:
     {
         quint16 port = 0;
         waitUntil(QStringLiteral("the editor's receiver to listen"), [&] {
-            for (const quint16 candidate : listeningPorts(editorPid()))
+            for (const quint16 candidate : testsupport::listeningPorts(editorPid()))
                 if (candidate >= 5001 && port == 0)
                     port = candidate;
             return port != 0;

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QColor>
 #include <QFontDatabase>
 #include <QImage>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -115,6 +119,36 @@ int pictureDistance(QWidget& widget, const QImage& picture)
         }
     }
     return best;
+}
+
+QList<quint16> listeningPorts(pid_t pid)
+{
+    QSet<QString> sockets;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QRegularExpression socket(QStringLiteral("^socket:\\[(\\d+)\\]$"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        if (::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof(target) - 1) <= 0)
+            continue;
+        const QRegularExpressionMatch inode = socket.match(QString::fromLatin1(target));
+        if (inode.hasMatch())
+            sockets.insert(inode.captured(1));
+    }
+    QList<quint16> ports;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            // Local address, remote address, state (0A: listening), ..., the socket's inode.
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() > 9 && fields.at(3) == QStringLiteral("0A") && sockets.contains(fields.at(9)))
+                ports.append(quint16(fields.at(1).section(QLatin1Char(':'), -1).toUInt(nullptr, 16)));
+        }
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
 }
 
 } // namespace testsupport

@@ -1,12 +1,14 @@
 #pragma once
 // Helpers every test suite shares.
 
+#include <QList>
 #include <QString>
 
 class QImage;
 class QWidget;
 
 #include <functional>
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -42,5 +44,11 @@ QString testFontFamily();
 // the best of the places within 3 pixels of the centre. The background is
 // read where the picture is clear. 255 when the picture does not fit.
 int pictureDistance(QWidget& widget, const QImage& picture);
+
+// The TCP ports a process listens on, in ascending order, from the kernel's
+// socket tables: what a test checks that a server of its own let go of, which
+// an attempt to listen there again cannot tell from another process (another
+// suite's server, say) taking the port in the meantime.
+QList<quint16> listeningPorts(pid_t pid);
 
 } // namespace testsupport

@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <QMap>
-#include <QTcpServer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -22,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <unistd.h>
 
 using namespace airplay;
 
@@ -147,8 +147,8 @@ TEST(AirServicePublication, PublishesBothServicesUnderTheNameWithTheirRecords)
 
     // Stopping withdraws the services and the listener.
     const quint16 port = manager->port();
+    ASSERT_TRUE(testsupport::listeningPorts(::getpid()).contains(port));
     manager->stopAirServer();
     EXPECT_FALSE(manager->isRunning());
-    QTcpServer again;
-    EXPECT_TRUE(again.listen(QHostAddress::Any, port)) << "the listener was left behind";
+    EXPECT_FALSE(testsupport::listeningPorts(::getpid()).contains(port)) << "the listener was left behind";
 }

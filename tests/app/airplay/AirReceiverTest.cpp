@@ -94,11 +94,11 @@ TEST_F(AirReceiverLoopback, PairsVerifiesAndSetsUpMirroring)
     const quint16 dataPort = quint16(stream.value("dataPort").toInt());
     const quint16 eventPort = quint16(answer.value("eventPort").toInt());
     const quint16 listenPort = manager->port();
+    ASSERT_TRUE(testsupport::listeningPorts(::getpid()).contains(listenPort));
     manager->stopAirServer();
-    for (const quint16 freed : {dataPort, eventPort, listenPort}) {
-        QTcpServer again;
-        EXPECT_TRUE(again.listen(QHostAddress::Any, freed)) << freed;
-    }
+    const QList<quint16> left = testsupport::listeningPorts(::getpid());
+    for (const quint16 freed : {dataPort, eventPort, listenPort})
+        EXPECT_FALSE(left.contains(freed)) << freed;
 }
 
 TEST_F(AirReceiverLoopback, RefusesUnverifiedAndUnframedSendersAndKeepsServingThePairedOne)
