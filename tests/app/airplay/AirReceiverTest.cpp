@@ -308,21 +308,33 @@ TEST_F(AirReceiverLoopback, TakesAFewConnectionsAnAddressAndClosesThoseThatDoNot
     EXPECT_TRUE(manager->connectClients().at(0)->rsaTools().isVerified());
 }
 
+namespace {
+
+// Finds three free ports in a row, from `from` on in steps of three, and keeps the
+// first two: the copies of the test that other trees' suites run at the same time
+// pass over them instead of taking one between a look and its use. The first of
+// the three; 0 when there were none.
+quint16 takeTwoBeforeAFreeOne(QTcpServer& first, QTcpServer& second, quint16 from)
+{
+    for (quint16 candidate = from; candidate < from + 600; candidate += 3) {
+        QTcpServer third;
+        if (first.listen(QHostAddress::Any, candidate) && second.listen(QHostAddress::Any, candidate + 1)
+            && third.listen(QHostAddress::Any, candidate + 2))
+            return candidate;
+        first.close();
+        second.close();
+    }
+    return 0;
+}
+
+} // namespace
+
 TEST(AirReceiverPorts, ListeningSearchSkipsTakenPortsAndStopsAtTheLast)
 {
     // Two taken ports in a row push the listener to the third.
-    QTcpServer probe;
-    quint16 base = 0;
-    for (quint16 candidate = 47301; candidate < 47900 && !base; candidate += 3) {
-        QTcpServer a, b, c;
-        if (a.listen(QHostAddress::Any, candidate) && b.listen(QHostAddress::Any, candidate + 1)
-            && c.listen(QHostAddress::Any, candidate + 2))
-            base = candidate;
-    }
-    ASSERT_NE(base, 0);
     QTcpServer takenA, takenB, listener;
-    ASSERT_TRUE(takenA.listen(QHostAddress::Any, base));
-    ASSERT_TRUE(takenB.listen(QHostAddress::Any, base + 1));
+    const quint16 base = takeTwoBeforeAFreeOne(takenA, takenB, 47301);
+    ASSERT_NE(base, 0);
     EXPECT_EQ(AKAirplayManager::listenFrom(listener, base), base + 2);
 
     // With the last ports taken the search ends instead of wrapping to port 0 or 1.
@@ -343,16 +355,8 @@ TEST(AirReceiverPorts, StreamPortCounterWrapsToTheFirstPortAndPassesOverTakenOne
 
     // Taken ports are passed over.
     QTcpServer first, second, stream;
-    quint16 base = 0;
-    for (quint16 candidate = 48301; candidate < 48900 && !base; candidate += 3) {
-        QTcpServer a, b, c;
-        if (a.listen(QHostAddress::Any, candidate) && b.listen(QHostAddress::Any, candidate + 1)
-            && c.listen(QHostAddress::Any, candidate + 2))
-            base = candidate;
-    }
+    const quint16 base = takeTwoBeforeAFreeOne(first, second, 48301);
     ASSERT_NE(base, 0);
-    ASSERT_TRUE(first.listen(QHostAddress::Any, base));
-    ASSERT_TRUE(second.listen(QHostAddress::Any, base + 1));
     DeviceControl::setNextPortForTesting(base);
     auto listen = [&](quint16 port) { return stream.listen(QHostAddress::Any, port); };
     EXPECT_EQ(DeviceControl::bindFromCounter(listen), base + 2);
