@@ -39,6 +39,21 @@ void onEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* use
     });
 }
 
+// The server's answer to the subscription, on the server's thread under the main loop's lock.
+struct Subscribed {
+    pa_threaded_mainloop* loop;
+    bool answered = false;
+    bool taken = false;
+};
+
+void onSubscribed(pa_context*, int success, void* userdata)
+{
+    auto* subscribed = static_cast<Subscribed*>(userdata);
+    subscribed->answered = true;
+    subscribed->taken = success != 0;
+    pa_threaded_mainloop_signal(subscribed->loop, 0);
+}
+
 } // namespace
 
 SoundDeviceWatcher::SoundDeviceWatcher(Changed changed) : m_state(std::make_shared<State>())
@@ -51,9 +66,16 @@ SoundDeviceWatcher::SoundDeviceWatcher(Changed changed) : m_state(std::make_shar
     pa_context_set_subscribe_callback(m_connection->context(), onEvent, m_state.get());
     const auto mask = pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SINK |
                                              PA_SUBSCRIPTION_MASK_SERVER);
-    if (pa_operation* o = pa_context_subscribe(m_connection->context(), mask, nullptr, nullptr)) {
+    // Watching from the server's answer on: a device that comes while the request is
+    // still on its way would be missed. The wait ends too when the connection fails.
+    Subscribed subscribed{m_connection->mainloop()};
+    if (pa_operation* o = pa_context_subscribe(m_connection->context(), mask, onSubscribed, &subscribed)) {
+        while (!subscribed.answered && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_connection->context())))
+            pa_threaded_mainloop_wait(m_connection->mainloop());
+        if (!subscribed.answered)
+            pa_operation_cancel(o);
         pa_operation_unref(o);
-        m_watching = true;
+        m_watching = subscribed.taken;
     }
 }
 

@@ -22,6 +22,8 @@ public:
     SoundDeviceWatcher(const SoundDeviceWatcher&) = delete;
     SoundDeviceWatcher& operator=(const SoundDeviceWatcher&) = delete;
 
+    // Whether the server took the subscription: every device change from the
+    // constructor's end on is heard.
     bool isWatching() const { return m_watching; }
 
     struct State;
