@@ -135,38 +135,11 @@ VEFrameData* VEMediaDecoder::audioRecord(int32_t* countOut, bool reverse)
     const AVFrame* frame = audioFrame_;
     if (!frame->data[0] || frame->nb_samples <= 0)
         return nullptr;
-    const int oneSecond = av_samples_get_buffer_size(nullptr, outputChannels, outputSampleRate, AV_SAMPLE_FMT_S16, 0);
-    if (oneSecond <= 0)
-        return nullptr;
     configureResampler(frame->format, frame->sample_rate, &frame->ch_layout);
-    uint8_t* samples = nullptr;
     int n = 0;
-    if (resampler_) {
-        samples = static_cast<uint8_t*>(std::malloc(oneSecond));
-        if (!samples)
-            return nullptr;
-        uint8_t* out[1] = {samples};
-        n = swr_convert(resampler_, out, outputSampleRate, const_cast<const uint8_t**>(frame->extended_data),
-                        frame->nb_samples);
-        if (n <= 0) {
-            std::free(samples);
-            return nullptr;
-        }
-    } else {
-        // Without a resampler only samples already in the output format are
-        // delivered; anything else would read past a plane or be misread.
-        if (frame->format != AV_SAMPLE_FMT_S16 || frame->ch_layout.nb_channels != outputChannels
-            || frame->sample_rate != outputSampleRate)
-            return nullptr;
-        n = frame->nb_samples;
-        const size_t bytes = static_cast<size_t>(n) * outputChannels * 2;
-        if (bytes > static_cast<size_t>(oneSecond))
-            return nullptr;
-        samples = static_cast<uint8_t*>(std::malloc(bytes));
-        if (!samples)
-            return nullptr;
-        std::memcpy(samples, frame->data[0], bytes);
-    }
+    uint8_t* samples = convertAudio(frame, resampler_, false, &n);
+    if (!samples)
+        return nullptr;
     const double s = audioFrameTime();
     const double d = audioFrameDuration();
     if (reverse) {
