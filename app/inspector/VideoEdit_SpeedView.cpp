@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kMargin = 14;
+constexpr int kSpeedMargin = 14;
 const QString kGrey = QStringLiteral("rgb(68, 68, 68)");
 
-QLabel* label(QWidget* parent, bool title, int size = 13, int alpha = 153)
+QLabel* speedLabel(QWidget* parent, bool title, int size = 13, int alpha = 153)
 {
     auto* result = new QLabel(parent);
     result->setFont(uikit::fontWithNameOrSystem(title ? QStringLiteral("SFProText-Bold") : QStringLiteral("SFProText-Regular"),
@@ -31,13 +31,13 @@ QLabel* label(QWidget* parent, bool title, int size = 13, int alpha = 153)
 
 VideoEdit_SpeedView::VideoEdit_SpeedView(QWidget* parent)
     : QWidget(parent)
-    , titleLbl_(label(this, true, 13, 222))
-    , speedTitleLbl_(label(this, false))
-    , timeTitleLbl_(label(this, false))
+    , titleLbl_(speedLabel(this, true, 13, 222))
+    , speedTitleLbl_(speedLabel(this, false))
+    , timeTitleLbl_(speedLabel(this, false))
     , speedPopView_(new BasePopView(this))
     , stepSlider_(new ZStepSlider(this))
     , timeBGView_(new QWidget(this))
-    , timeValueLbl_(label(timeBGView_, false, 12, 222))
+    , timeValueLbl_(speedLabel(timeBGView_, false, 12, 222))
 {
     resize(300, kOwnHeight);
     speedPopView_->setBoardColor(QColor(68, 68, 68));
@@ -126,13 +126,13 @@ void VideoEdit_SpeedView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    titleLbl_->setGeometry(kMargin, 6, w - 2 * kMargin, 20);
-    speedTitleLbl_->setGeometry(kMargin, 32, 80, 22);
+    titleLbl_->setGeometry(kSpeedMargin, 6, w - 2 * kSpeedMargin, 20);
+    speedTitleLbl_->setGeometry(kSpeedMargin, 32, 80, 22);
     const int popWidth = 96;
-    speedPopView_->setGeometry(w - kMargin - popWidth, 32, popWidth, 22);
+    speedPopView_->setGeometry(w - kSpeedMargin - popWidth, 32, popWidth, 22);
     // Between the caption and the list, its vertical middle on the list's.
     stepSlider_->setGeometry(106, 32 + 11 - 5, std::max(20, w - 106 - 124), 10);
-    timeTitleLbl_->setGeometry(kMargin, 60, 80, 22);
-    timeBGView_->setGeometry(w - kMargin - popWidth, 60, popWidth, 22);
+    timeTitleLbl_->setGeometry(kSpeedMargin, 60, 80, 22);
+    timeBGView_->setGeometry(w - kSpeedMargin - popWidth, 60, popWidth, 22);
     timeValueLbl_->setGeometry(0, 0, popWidth, 22);
 }

@@ -19,9 +19,9 @@
 namespace {
 
 const QString kID = QStringLiteral("kMediaSourceIDKey");
-const QString kFilePath = QStringLiteral("kMediaSourceFilePathKey");
+const QString kFilePathKey = QStringLiteral("kMediaSourceFilePathKey");
 const QString kMediaFolderID = QStringLiteral("kMediaSourceFolderIDKey");
-const QString kFileName = QStringLiteral("kMediaSourceFileNameKey");
+const QString kFileNameKey = QStringLiteral("kMediaSourceFileNameKey");
 const QString kType = QStringLiteral("kMediaSourceVideoTypeKey");
 const QString kIsCollected = QStringLiteral("kMediaSourceIsCollectedKey");
 const QString kFormatType = QStringLiteral("kMediaSourceFormatTypeKey");
@@ -98,12 +98,12 @@ std::shared_ptr<TLMediaSource> TLMediaSource::initWithDict(const QVariantMap& di
     auto item = std::make_shared<TLMediaSource>();
     item->storedInfo = dictionary;
     item->mediaSourceID = dictionary.contains(kID) ? dictionary.value(kID).toString() : curDateString();
-    item->filePath = repairedPath(dictionary.value(kFilePath).toString());
+    item->filePath = repairedPath(dictionary.value(kFilePathKey).toString());
     item->originalFilePath = dictionary.value(kOriginalFilePath).toString();
     item->video_Code = dictionary.value(kVideoCode).toString();
     item->modifyDateStr = dictionary.value(kModifyDate).toString();
     item->folderID = dictionary.value(kMediaFolderID).toString();
-    item->fileName = dictionary.value(kFileName).toString();
+    item->fileName = dictionary.value(kFileNameKey).toString();
     item->sourceType = dictionary.value(kType).toInt();
     item->isCollected = truthOfText(dictionary.value(kIsCollected).toString());
     item->formatType = dictionary.value(kFormatType).toString();
@@ -125,9 +125,9 @@ QVariantMap TLMediaSource::savedInfo() const
     dictionary.insert(kOriginalFilePath, originalFilePath);
     dictionary.insert(kVideoCode, video_Code);
     dictionary.insert(kModifyDate, modifyDateStr);
-    dictionary.insert(kFilePath, filePath);
+    dictionary.insert(kFilePathKey, filePath);
     dictionary.insert(kMediaFolderID, folderID);
-    dictionary.insert(kFileName, fileName);
+    dictionary.insert(kFileNameKey, fileName);
     dictionary.insert(kType, sourceType);
     dictionary.insert(kIsCollected, isCollected ? QStringLiteral("YES") : QStringLiteral("NO"));
     dictionary.insert(kFormatType, formatType);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBarHeight = 44;
+constexpr int kSourceBarHeight = 44;
 
 } // namespace
 
@@ -420,8 +420,8 @@ void LibrarySourceListView::resizeEvent(QResizeEvent*)
 {
     if (thirdSourceView_)
         thirdSourceView_->setGeometry(rect());
-    bar_->setGeometry(0, 0, width(), kBarHeight);
-    infoContendView_->setGeometry(0, kBarHeight, width(), height() - kBarHeight);
+    bar_->setGeometry(0, 0, width(), kSourceBarHeight);
+    infoContendView_->setGeometry(0, kSourceBarHeight, width(), height() - kSourceBarHeight);
     grid_->setGeometry(infoContendView_->rect());
     textEmptyView_->setGeometry(infoContendView_->rect());
     textEmptyLbl_->setGeometry(textEmptyView_->rect());

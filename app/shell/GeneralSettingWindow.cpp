@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString lt(const QString& key)
+QString settingText(const QString& key)
 {
     return GeneralSettings::defaults().localizedString(key);
 }
@@ -157,13 +157,13 @@ void GeneralSettingMenu::updateLanguage()
     setItemsInfo({
         {{QStringLiteral("imageName"), QStringLiteral("ic_set_general_nor.pdf")},
          {QStringLiteral("selectImageName"), QStringLiteral("ic_set_general_sel.pdf")},
-         {QStringLiteral("title"), lt(QStringLiteral("General"))}},
+         {QStringLiteral("title"), settingText(QStringLiteral("General"))}},
         {{QStringLiteral("imageName"), QStringLiteral("ic_set_filelocation_nor.pdf")},
          {QStringLiteral("selectImageName"), QStringLiteral("ic_set_filelocation_sel.pdf")},
-         {QStringLiteral("title"), lt(QStringLiteral("File Location"))}},
+         {QStringLiteral("title"), settingText(QStringLiteral("File Location"))}},
         {{QStringLiteral("imageName"), QStringLiteral("ic_set_general_nor.pdf")},
          {QStringLiteral("selectImageName"), QStringLiteral("ic_set_general_sel.pdf")},
-         {QStringLiteral("title"), lt(QStringLiteral("Stock Services"))}},
+         {QStringLiteral("title"), settingText(QStringLiteral("Stock Services"))}},
     });
     setType(type_);
 }
@@ -314,9 +314,9 @@ void GeneralSettingWindow::loadGeneralSettingViews()
 {
     cancelBtn_->setFont(face(13, QFont::Medium));
     doneBtn_->setFont(face(13, QFont::Medium));
-    cancelBtn_->setText(lt(QStringLiteral("Cancel")));
-    doneBtn_->setText(lt(QStringLiteral("Save")));
-    languageLbl_->setText(lt(QStringLiteral("Language")));
+    cancelBtn_->setText(settingText(QStringLiteral("Cancel")));
+    doneBtn_->setText(settingText(QStringLiteral("Save")));
+    languageLbl_->setText(settingText(QStringLiteral("Language")));
     const int index = languages().indexOf(GeneralSettings::defaults().language());
     languagePopView_->setCurrentIndex(index < 0 ? languages().size() - 1 : index);
 }
@@ -332,7 +332,7 @@ void GeneralSettingWindow::loadFileLocationViews()
         rows_[i].value->setFont(face(13, QFont::Normal));
         rows_[i].value->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.87); background: transparent;"));
         rows_[i].path = stored[i].isNull() ? QString(QLatin1String("")) : stored[i];
-        rows_[i].caption->setText(lt(QString::fromUtf8(kRowCaptions[i])));
+        rows_[i].caption->setText(settingText(QString::fromUtf8(kRowCaptions[i])));
     }
     refreshValueLblFrame();
 }
@@ -341,11 +341,11 @@ void GeneralSettingWindow::loadStockServiceViews()
 {
     for (int i = 0; i < 4; ++i) {
         stockCaptions_[i]->setFont(face(13, QFont::Normal));
-        stockCaptions_[i]->setText(lt(QString::fromLatin1(kStockKeys[i].caption)));
+        stockCaptions_[i]->setText(settingText(QString::fromLatin1(kStockKeys[i].caption)));
         stockKeys_[i]->setText(StockServiceSettings::apiKey(kStockKeys[i].service));
     }
     stockNote_->setFont(face(12, QFont::Normal));
-    stockNote_->setText(lt(QStringLiteral("The stock services answer only with a key of your own, which each "
+    stockNote_->setText(settingText(QStringLiteral("The stock services answer only with a key of your own, which each "
                                           "service's website gives to its registered users.")));
 }
 
@@ -368,8 +368,8 @@ void GeneralSettingWindow::setWorkingPath(int row, const QString& path)
 
 void GeneralSettingWindow::updateLanguage()
 {
-    setTitle(lt(QStringLiteral("Preferences")));
-    setWindowTitle(lt(QStringLiteral("Preferences")));
+    setTitle(settingText(QStringLiteral("Preferences")));
+    setWindowTitle(settingText(QStringLiteral("Preferences")));
     loadGeneralSettingViews();
     loadFileLocationViews();
     loadStockServiceViews();

@@ -123,11 +123,6 @@ VEKeyFramesPointList* sampleList(VEKeyFramesParameter& keyframes, int type)
     }
 }
 
-void sortByTime(VEKeyFramesPointList& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->time() < b->time(); });
-}
-
 QRectF staticCropRect(const VESource& source)
 {
     const auto crop = source.renderParameter()->cropFilter();
@@ -285,7 +280,7 @@ std::shared_ptr<VEKeyFramesPoint> KeyValuesModel::setKeyFrameParameterWithValue(
             *std::find(list->begin(), list->end(), found) = point;
         else
             list->push_back(point);
-        sortByTime(*list);
+        VEKeyFramesParameter::sortByTime(*list);
         return point;
     }
 
@@ -410,5 +405,5 @@ void KeyValuesModel::setKeyFrameParameterTime(double time, VESource& source, int
         keyframesPoint->setTime(time);
         composites.push_back(keyframesPoint);
     }
-    sortByTime(composites);
+    VEKeyFramesParameter::sortByTime(composites);
 }

@@ -94,18 +94,12 @@ double sortKey(const std::shared_ptr<VEKeyFramesPoint>& point)
     return std::isnan(t) ? std::numeric_limits<double>::infinity() : t;
 }
 
-void sortByTime(VEKeyFramesPointList& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
-}
-
 VEKeyFramesPointList readList(const foundation::PlistDictView& dictionary, const char* key)
 {
     VEKeyFramesPointList list = VEKeyFramesParameter::convertStringToValue(dictionary.list(QLatin1String(key)));
     // The evaluation walks the samples in list order as ascending time; a file
     // with samples out of order would otherwise interpolate backwards.
-    sortByTime(list);
+    VEKeyFramesParameter::sortByTime(list);
     return list;
 }
 
@@ -133,6 +127,12 @@ bool matchesKind(int64_t type, int kind)
 }
 
 } // namespace
+
+void VEKeyFramesParameter::sortByTime(VEKeyFramesPointList& points)
+{
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return sortKey(a) < sortKey(b); });
+}
 
 QString VEKeyFramesParameter::timeIntervalToString(float time, const QString& format, double fps)
 {

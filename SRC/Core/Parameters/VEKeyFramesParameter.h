@@ -44,6 +44,9 @@ public:
     static std::vector<foundation::PlistDictBuilder> pointDictionaries(const VEKeyFramesPointList& points);
     static VEKeyFramesPointList convertStringToValue(const std::vector<foundation::PlistValueView>& dictionaries);
     static VEKeyFramesPointList deepCopyArray(const VEKeyFramesPointList& points);
+    // Orders the points by time, keeping the order of equal times; a time that
+    // is not a number (as a file may hold) sorts after every number.
+    static void sortByTime(VEKeyFramesPointList& points);
 
     // The first point whose tenth-of-a-second text equals the time's, or none.
     static std::shared_ptr<VEKeyFramesPoint> currentParameterWithCurrentTime(double time,

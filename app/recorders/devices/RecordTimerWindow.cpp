@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWidth = 360;
+constexpr int kTimerWidth = 360;
 constexpr int kTitleBar = 22;
 
 QLabel* label(QWidget* parent, const QRect& geometry, int pixelSize, bool wrap)
@@ -52,39 +52,39 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("RecordTimerWindow { background-color: #36353D; }"));
     setWindowTitle(QString());
-    m_titleLbl = label(this, QRect(80, 1, kWidth - 160, kTitleBar - 2), 13, false);
+    m_titleLbl = label(this, QRect(80, 1, kTimerWidth - 160, kTitleBar - 2), 13, false);
     m_titleLbl->setAlignment(Qt::AlignCenter);
     m_titleLbl->setText(recorderText("Schedule Recording"));
 
     m_startCTView = new QWidget(this);
     m_startCTTitleView = new QWidget(m_startCTView);
-    m_startCTTitleView->setGeometry(0, 0, kWidth, 44);
+    m_startCTTitleView->setGeometry(0, 0, kTimerWidth, 44);
     m_startCTTitleLbl = label(m_startCTTitleView, QRect(20, 12, 200, 20), 14, false);
     m_startCTSwitch = new QPushButton(m_startCTTitleView);
     m_startCTSwitch->setGeometry(0, 12, 36, 20);
     m_startCTTimerView = new QWidget(m_startCTView);
-    m_startCTTimerView->setGeometry(0, 44, kWidth, 76);
+    m_startCTTimerView->setGeometry(0, 44, kTimerWidth, 76);
     m_startTIInputView = new TimerInputView(m_startCTTimerView);
     m_startTIInputView->setGeometry(20, 0, 120, 28);
-    m_startCTDescLbl = label(m_startCTTimerView, QRect(20, 34, kWidth - 40, 36), 11, true);
+    m_startCTDescLbl = label(m_startCTTimerView, QRect(20, 34, kTimerWidth - 40, 36), 11, true);
 
     m_durationCrontrolView = new QWidget(this);
     m_durationCTTitleView = new QWidget(m_durationCrontrolView);
-    m_durationCTTitleView->setGeometry(0, 0, kWidth, 44);
+    m_durationCTTitleView->setGeometry(0, 0, kTimerWidth, 44);
     m_durationCrontrolTitleLbl = label(m_durationCTTitleView, QRect(20, 12, 200, 20), 14, false);
     m_durationCrontrolSwitch = new QPushButton(m_durationCTTitleView);
     m_durationCrontrolSwitch->setGeometry(0, 12, 36, 20);
     m_durationTimerView = new QWidget(m_durationCrontrolView);
-    m_durationTimerView->setGeometry(0, 44, kWidth, 84);
+    m_durationTimerView->setGeometry(0, 44, kTimerWidth, 84);
     m_customBtn = new QPushButton(recorderText("Custom"), m_durationTimerView);
     m_min30Btn = new QPushButton(recorderText("30 mins"), m_durationTimerView);
     m_min60Btn = new QPushButton(recorderText("60 mins"), m_durationTimerView);
     m_min30Btn->setGeometry(20, 0, 100, 30);
     m_min60Btn->setGeometry(130, 0, 100, 30);
     m_customBtn->setGeometry(240, 0, 100, 30);
-    m_durationCrontrolDescLbl = label(m_durationTimerView, QRect(20, 38, kWidth - 40, 40), 11, true);
+    m_durationCrontrolDescLbl = label(m_durationTimerView, QRect(20, 38, kTimerWidth - 40, 40), 11, true);
     m_customTimeView = new QWidget(m_durationCrontrolView);
-    m_customTimeView->setGeometry(0, 128, kWidth, 44);
+    m_customTimeView->setGeometry(0, 128, kTimerWidth, 44);
     m_hourPopView = new BasePopView(m_customTimeView);
     m_minPopView = new BasePopView(m_customTimeView);
     m_secPopView = new BasePopView(m_customTimeView);
@@ -93,9 +93,9 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     m_secPopView->setGeometry(240, 4, 100, 30);
 
     m_doneView = new QWidget(this);
-    m_doneView->resize(kWidth, 60);
+    m_doneView->resize(kTimerWidth, 60);
     m_doneBtn = new QPushButton(recorderText("Done"), m_doneView);
-    m_doneBtn->setGeometry(kWidth - 120, 14, 100, 32);
+    m_doneBtn->setGeometry(kTimerWidth - 120, 14, 100, 32);
     const QColor main = SystemColorManager::systemColorManager().mainColor();
     m_doneBtn->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: rgba(255, 255, 255, 222);"
                                             " border-radius: 4px; }")
@@ -122,7 +122,7 @@ RecordTimerWindow::RecordTimerWindow() : QWidget(nullptr, Qt::Tool | Qt::WindowC
     m_hourPopView->setItems(popItems(24, recorderText("Hour"), recorderText("Hours")));
     m_minPopView->setItems(popItems(60, recorderText("Min"), recorderText("Mins")));
     m_secPopView->setItems(popItems(60, recorderText("Second"), recorderText("Seconds")));
-    resize(kWidth, 300);
+    resize(kTimerWidth, 300);
     setStartControlEnabed(false);
     setControlType(Min30);
 }
@@ -308,11 +308,11 @@ void RecordTimerWindow::updateViews()
                   (customShown ? m_customTimeView->height() : 0);
     const int d = m_doneView->height();
     // Top to bottom under the title: the start section, the length section, the bar with "Done".
-    m_startCTView->setGeometry(0, kTitleBar, kWidth, s);
-    m_durationCrontrolView->setGeometry(0, kTitleBar + s, kWidth, l);
+    m_startCTView->setGeometry(0, kTitleBar, kTimerWidth, s);
+    m_durationCrontrolView->setGeometry(0, kTitleBar + s, kTimerWidth, l);
     m_customTimeView->move(0, m_durationCTTitleView->height() + (m_durationControlOpened ? m_durationTimerView->height() : 0));
     m_doneView->move(0, kTitleBar + s + l);
     // The top edge stays where it was; the window grows or shrinks downwards.
     const QRect g = geometry();
-    setGeometry(g.x(), g.y(), kWidth, s + l + d + kTitleBar);
+    setGeometry(g.x(), g.y(), kTimerWidth, s + l + d + kTitleBar);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-QPointer<PIPOperateAlertWindow>& shared()
+QPointer<PIPOperateAlertWindow>& sharedTip()
 {
     static QPointer<PIPOperateAlertWindow> tip;
     return tip;
@@ -31,14 +31,14 @@ constexpr int kLabelWidth = 220;
 
 PIPOperateAlertWindow* PIPOperateAlertWindow::window()
 {
-    if (!shared())
-        shared() = new PIPOperateAlertWindow;
-    return shared();
+    if (!sharedTip())
+        sharedTip() = new PIPOperateAlertWindow;
+    return sharedTip();
 }
 
 PIPOperateAlertWindow* PIPOperateAlertWindow::sharedWindow()
 {
-    return shared();
+    return sharedTip();
 }
 
 PIPOperateAlertWindow::PIPOperateAlertWindow()
@@ -87,9 +87,9 @@ QString PIPOperateAlertWindow::alertString() const
 
 void PIPOperateAlertWindow::showAtPoint(const QPoint& point)
 {
-    if (shared() && shared() != this)
-        shared()->hidden();
-    shared() = nullptr;
+    if (sharedTip() && sharedTip() != this)
+        sharedTip()->hidden();
+    sharedTip() = nullptr;
     foundation::UserDefaults& defaults = foundation::UserDefaults::standardUserDefaults();
     if (defaults.boolForKey(kShownKey) || QGuiApplication::screens().size() > 1) {
         if (m_hander)
@@ -100,7 +100,7 @@ void PIPOperateAlertWindow::showAtPoint(const QPoint& point)
     defaults.synchronize();
     move(point.x() - width() / 2, point.y() - height());
     show();
-    shared() = this;
+    sharedTip() = this;
 }
 
 void PIPOperateAlertWindow::hiddenAction()
@@ -113,8 +113,8 @@ void PIPOperateAlertWindow::hiddenAction()
 void PIPOperateAlertWindow::hidden()
 {
     removeMonitor();
-    if (shared() == this)
-        shared() = nullptr;
+    if (sharedTip() == this)
+        sharedTip() = nullptr;
     close();
 }
 
