@@ -3,8 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite
 # and the fuzz targets through CTest; then builds and runs the suites once
 # more under ThreadSanitizer; then runs the whole suite once more in the
-# optimised tree the run command builds, without sanitizers, and drives the
-# user journeys against its editor.
+# optimised tree the run command builds, without sanitizers, after driving
+# the user journeys against its editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -56,12 +56,18 @@ set +m
 # below even the thread checker's build (at the lowest priority where that
 # class is refused): its suites run last, so the thread checker's tree is
 # done sooner and its suites start sooner, and the optimised build goes on in
-# the time those suites leave.
+# the time those suites leave. What the user journeys run (the editor and
+# their driver) is built first, and marked so by JOURNEYS_READY: they run
+# after the thread checker's suites while the rest of the tree is built in
+# the time they leave.
 source scripts/release-tree.sh
 mkdir -p "$RELEASE_BUILD"
 RELEASE_LOG="$PWD/$RELEASE_BUILD/build-output.log"
+JOURNEYS_READY="$PWD/$RELEASE_BUILD/journeys-ready"
+rm -f "$JOURNEYS_READY"
 set -m
 ( { chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID"; } >/dev/null && configure_release_tree &&
+  cmake --build "$RELEASE_BUILD" -j "$JOBS" --target tests_journeys && touch "$JOURNEYS_READY" &&
   cmake --build "$RELEASE_BUILD" -j "$JOBS") >"$RELEASE_LOG" 2>&1 &
 RELEASE_BUILD_PID=$!
 set +m
@@ -100,20 +106,28 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 # running takes much of that time up.
 (cd "$TSAN_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 600)
 
+# The user journeys: the editor as its users meet it, each on an X server
+# and a sound server of its own (tests/journeys/README.md), one more than the
+# processors, as the thread checker's suites run: a journey spends much of
+# its time waiting for what it shows (on two processors one each took 2.8 min
+# and used less than one processor); an editor that shares its processor
+# with two others renders and exports as a loaded machine does, not as a
+# user's does. The rest of the optimised tree is built meanwhile in the idle
+# class, which takes only the time they leave.
+while [ ! -e "$JOURNEYS_READY" ] && kill -0 "$RELEASE_BUILD_PID" 2>/dev/null; do
+  sleep 1
+done
+if [ ! -e "$JOURNEYS_READY" ]; then
+  wait_for_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised
+fi
+(cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys)
+
 wait_for_build "$RELEASE_BUILD_PID" "$RELEASE_LOG" optimised
 trap - EXIT
-# The whole suite once more in the build users run: a write past a buffer
-# that the sanitizers' instrumented code hides, or an order of threads that
-# only the optimiser brings about, fails here. Two suites for each processor:
-# with no build beside them, one each left the processors half idle (on two
-# processors 6.6 min, 432 s of processor time; two each 3.9 min).
-(cd "$RELEASE_BUILD" && ctest --output-on-failure -j "$((JOBS * 2))" --timeout 600 -LE journeys)
-# The user journeys, last: the editor as its users meet it, each on an X
-# server and a sound server of its own (tests/journeys/README.md), one more
-# than the processors, as the thread checker's suites run: a journey spends
-# much of its time waiting for what it shows (on two processors one each
-# took 2.8 min and used less than one processor); an editor that shares its
-# processor with two others renders and exports as a loaded machine does,
-# not as a user's does.
+# The whole suite once more in the build users run, last: a write past a
+# buffer that the sanitizers' instrumented code hides, or an order of threads
+# that only the optimiser brings about, fails here. Two suites for each
+# processor: with no build beside them, one each left the processors half
+# idle (on two processors 6.6 min, 432 s of processor time; two each 3.9 min).
 cd "$RELEASE_BUILD"
-ctest --output-on-failure -j "$((JOBS + 1))" --timeout 900 -L journeys
+ctest --output-on-failure -j "$((JOBS * 2))" --timeout 600 -LE journeys
