@@ -652,11 +652,13 @@ void EditViewController::file_saveAction()
     const ProjectEditorState& state = ProjectEditorState::of(*project_);
     // The menu's Ctrl+S and the key's release are one save.
     pauseKeyMonitor();
-    if (!state.didSaved.isEmpty() && !state.zipPath.isEmpty() && QFileInfo::exists(state.zipPath)) {
+    if (!state.didSaved.isEmpty() && !state.zipPath.isEmpty() && QFileInfo::exists(state.zipPath))
         savePackage();
-        return;
-    }
-    askPackagePath(false);
+    else
+        askPackagePath(false);
+    // Once more from the end of the save: a save that took longer than the
+    // pause (a large project, a busy machine) left the release to save again.
+    pauseKeyMonitor();
 }
 
 void EditViewController::file_saveAsAction()

@@ -71,10 +71,13 @@ public:
     std::optional<QString> answer;
     int packs = 0;
     int failures = 0;
+    double packSeconds = 0; // how long a pack keeps the events running beyond its own work
     bool savePackage(const std::shared_ptr<VEProject>& project) override
     {
         ++packs;
-        return EditorStoreCloseServices::savePackage(project);
+        const bool saved = EditorStoreCloseServices::savePackage(project);
+        testsupport::pumpMainFor(packSeconds);
+        return saved;
     }
     void askSavePath(QWidget*, const QString&, const QString&, std::function<void(std::optional<QString>)> reply) override
     {
@@ -285,6 +288,13 @@ TEST_F(EditorCommands, CtrlSSavesOnceAndInPlaceOnceThePackageExists)
     release(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(services->packs, 2);
     EXPECT_EQ(state.zipPath, QFileInfo(package).absoluteFilePath());
+    // A save that outlasts the pause (a large project, a busy machine) is still one save
+    // with the release of its key.
+    testsupport::pumpMainFor(0.35);
+    services->packSeconds = 0.45;
+    ASSERT_TRUE(controller->performCommand(QStringLiteral("file_saveAction:")));
+    release(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(services->packs, 3);
 }
 
 TEST_F(EditorCommands, NamesThatAreNotOnePathComponentAreRefusedAndOthersRecordsStay)
