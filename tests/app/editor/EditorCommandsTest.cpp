@@ -76,7 +76,8 @@ public:
     {
         ++packs;
         const bool saved = EditorStoreCloseServices::savePackage(project);
-        testsupport::pumpMainFor(packSeconds);
+        if (packSeconds > 0)
+            testsupport::pumpMainFor(packSeconds);
         return saved;
     }
     void askSavePath(QWidget*, const QString&, const QString&, std::function<void(std::optional<QString>)> reply) override
