@@ -108,7 +108,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_
 
 # The user journeys: the editor as its users meet it, each on an X server
 # and a sound server of its own (tests/journeys/README.md), one more than the
-# processors, as the thread checker's suites run: a journey spends much of
+# processors, as many as the thread checker's suites: a journey spends much of
 # its time waiting for what it shows (on two processors one each took 2.8 min
 # and used less than one processor); an editor that shares its processor
 # with two others renders and exports as a loaded machine does, not as a
