@@ -388,13 +388,14 @@ bool AssetWriter::openFile()
         const AVRational rate = av_d2q(v.frameRate > 0 ? v.frameRate : 30, 100000);
         // The encoder works on frames of its own threads, so an append hands
         // the picture over and returns while earlier pictures are still being
-        // coded. A file's H.264 pictures go to libx264's frame threads, one
-        // for every two processors (at least two, at most sixteen): the
-        // render and the clips' decoders that feed it take the others, and
-        // each frame thread holds pictures of its own (libx264's own count,
-        // half as many again as processors, kept the cores no faster busy
-        // and the export's memory a third higher). The other encoders get
-        // one a core (libx265 keeps its own pool of that size).
+        // coded. A file's H.264 pictures go to libx264's frame threads, one a
+        // processor (at least two, at most sixteen): the render waits on the
+        // encoder, and with one for every two processors an export took a
+        // quarter longer. Each frame thread holds pictures of its own:
+        // libx264's own count, half as many again as processors, was no
+        // faster and took the export's memory past ffmpeg's for the same
+        // work. The other encoders get one a core too (libx265 keeps its own
+        // pool of that size).
         // A capture splits each picture across the threads instead: frame
         // threads hold one picture back each (a dozen on eight cores, seconds of a
         // capture that a busy machine slows to a few pictures a second), and
@@ -421,7 +422,7 @@ bool AssetWriter::openFile()
             enc->gop_size = v.maxKeyFrameInterval;
         enc->thread_count = v.codec != VideoCodecType::H264 ? processors
                             : realTimeH264                  ? 0
-                                                            : std::clamp(processors / 2, 2, 16);
+                                                            : std::clamp(processors, 2, 16);
         enc->thread_type = realTimeH264 ? FF_THREAD_SLICE : FF_THREAD_FRAME;
         if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
