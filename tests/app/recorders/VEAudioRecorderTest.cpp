@@ -174,9 +174,11 @@ TEST_F(VEAudioRecorderOnServer, ChannelsVolumesAndLevels)
         lastLevel = level;
         lastBytes = data.size();
     });
-    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() > 0; }));
-    // The sine sits a few dB under full scale: a level just under 50.
-    EXPECT_GT(lastLevel.load(), 45);
+    // The sine sits a few dB under full scale: a level just under 50. A
+    // reading may fall short of it while the test's feeder of the sine falls
+    // behind on a busy machine (43.6 was read first under the thread checker
+    // on two processors), so the level is waited for.
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return lastLevel.load() > 45; }));
     EXPECT_LT(lastLevel.load(), 50);
     EXPECT_GT(recorder->averagePowerForChannel(0), -10);
     EXPECT_GE(recorder->peakPowerForChannel(0), recorder->averagePowerForChannel(0));
