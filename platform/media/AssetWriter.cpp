@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,6 +28,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -401,7 +401,9 @@ bool AssetWriter::openFile()
         // capture that a busy machine slows to a few pictures a second), and
         // libx264 takes this choice over its zero-latency tune.
         const bool realTimeH264 = v.codec == VideoCodecType::H264 && v.expectsMediaDataInRealTime;
-        const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+        // The processors this process may run on (a cpuset or a container's
+        // limit counts), as the decoders count them.
+        const int processors = std::max(1, av_cpu_count());
         const QByteArray preset = (v.preset.isEmpty() ? QStringLiteral("veryfast") : v.preset).toUtf8();
         AVCodecContext* enc = d->videoEncoder = avcodec_alloc_context3(codec);
         enc->width = v.width;
