@@ -38,6 +38,17 @@ inline QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
+// ffmpeg's video rate arguments for libx264 as the export sets its rate
+// (AssetWriter's keepToAverageRate): `kbps` on average, held within a buffer
+// of one second's worth of it that is half full at the start. A peer left to
+// its average alone codes with less work than the export does.
+inline QStringList x264RateArguments(int kbps)
+{
+    const QString rate = QString::number(kbps) + QLatin1Char('k');
+    return {QStringLiteral("-b:v"),     rate, QStringLiteral("-maxrate"), rate, QStringLiteral("-bufsize"), rate,
+            QStringLiteral("-rc_init_occupancy"), QString::number(int64_t(kbps) * 500)};
+}
+
 // Runs ffmpeg with `arguments` (no questions, errors only, outputs
 // overwritten) and waits for it; true when it ended well.
 inline bool runFFmpeg(const QString& ffmpeg, const QStringList& arguments)

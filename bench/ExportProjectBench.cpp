@@ -8,7 +8,9 @@
 // box), so the two times can be compared. Its layers are the project's own
 // media on its first two tracks: video clips decoded from their in-points
 // with the decoder threads the engine's readers use, pictures shown still
-// for the whole length; a track with neither takes a test source.
+// for the whole length; a track with neither takes a test source. Every peer
+// holds its video to the rate as the export's writer does (within a buffer of
+// one second's worth of it), not to the average alone.
 //
 //   bench_export_project FOLDER OUTPUT [--video-bitrate RATE] [--x264-preset NAME] [--peer transcode|x264|none] [--load N]
 //                        [--peer-keyint ours|N]
@@ -55,6 +57,7 @@
 #include "Core/FFmpegCodec/Command/ffmpeg_run.h"
 #include "Core/Project/VEProject.h"
 
+#include "BenchProcess.h"
 #include "BusyLoad.h"
 #include "PeerClips.h"
 
@@ -82,23 +85,10 @@ extern "C" {
 #include <libavutil/eval.h>
 }
 
+using benchprocess::childrenCpuSeconds;
+using benchprocess::processCpuSeconds;
+
 namespace {
-
-// The CPU time of the whole process so far, every thread, in seconds.
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// The CPU time of the waited-for children so far, in seconds.
-double childrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 double peakRssMb()
 {
@@ -328,20 +318,20 @@ int main(int argc, char** argv)
                 .arg(w, h, QString::number(int(size.width()) / 2), QString::number(int(size.height()) / 2),
                      QString::number(int(size.height()) - 300), stillLoop(clips.first), stillLoop(clips.second)),
             "-map", "[v]", "-map", "2:a", "-t", duration,
-            "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset,
-            "-b:v", QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
-            scratch.filePath("peer.mp4")};
+            "-c:v", "libx264", "-preset", preset.isEmpty() ? QStringLiteral("veryfast") : preset}
+            + benchprocess::x264RateArguments(kbps)
+            + QStringList{"-c:a", "aac", "-b:a", "128k", scratch.filePath("peer.mp4")};
         if (transcodePeer && !clips.first.isEmpty() && !clips.first.still)
             command = QStringList{"-nostdin", "-v", "error", "-y"} << layer(clips.first, QString())
                       << QStringList{"-t", duration, "-c:v", "libx264", "-preset",
-                                     preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
-                                     QString::number(kbps) + "k", "-c:a", "aac", "-b:a", "128k",
-                                     scratch.filePath("peer.mp4")};
+                                     preset.isEmpty() ? QStringLiteral("veryfast") : preset}
+                      << benchprocess::x264RateArguments(kbps)
+                      << QStringList{"-c:a", "aac", "-b:a", "128k", scratch.filePath("peer.mp4")};
         if (encoderPeer)
             command = QStringList{"-nostdin", "-v", "error", "-y", "-threads", threads, "-i", QStringLiteral("file:") + output,
                                   "-map", "0:v", "-c:v", "libx264", "-preset",
-                                  preset.isEmpty() ? QStringLiteral("veryfast") : preset, "-b:v",
-                                  QString::number(kbps) + "k", scratch.filePath("peer.mp4")};
+                                  preset.isEmpty() ? QStringLiteral("veryfast") : preset}
+                      << benchprocess::x264RateArguments(kbps) << scratch.filePath("peer.mp4");
         if (keyint > 0) { // before the output file, the last argument
             command.insert(command.size() - 1, QStringLiteral("-g"));
             command.insert(command.size() - 1, QString::number(keyint));

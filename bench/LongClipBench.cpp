@@ -1,7 +1,7 @@
 // A long clip on its own: a 60 s H.264 clip of each size exported alone
 // through the export driver at its own size, beside ffmpeg's transcode of the
 // same file with the export's encoder settings (libx264 at the same preset,
-// profile, rate and key-frame interval, AAC at the same rate), and a scrub to
+// profile, rate, rate buffer and key-frame interval, AAC at the same rate), and a scrub to
 // a frame in the middle of a key-frame interval through the clip's player,
 // beside ffmpeg seeking there and decoding that one frame. Both sides run in
 // the same minutes, one after the other.
@@ -151,10 +151,11 @@ ExportRun exportBoth(const QString& ffmpeg, const QString& folder, const QString
         timer.start();
         const double childStart = childrenCpuSeconds();
         benchload::BusyLoad busy(load);
-        const bool ok = runFFmpeg(ffmpeg, {"-i", QStringLiteral("file:") + clipPath, "-t", QString::number(duration, 'f', 3),
-                                           "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high", "-b:v",
-                                           QString::number(kbps) + "k", "-g", QString::number(keyint), "-c:a", "aac",
-                                           "-b:a", "128k", "-ar", "48000", "-ac", "2", scratch.filePath("peer.mp4")});
+        const bool ok = runFFmpeg(ffmpeg, QStringList{"-i", QStringLiteral("file:") + clipPath, "-t", QString::number(duration, 'f', 3),
+                                           "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "high"}
+                                              + benchprocess::x264RateArguments(kbps)
+                                              + QStringList{"-g", QString::number(keyint), "-c:a", "aac", "-b:a", "128k",
+                                                            "-ar", "48000", "-ac", "2", scratch.filePath("peer.mp4")});
         run.peerSeconds = timer.nsecsElapsed() / 1e9;
         run.peerCpu = childrenCpuSeconds() - childStart;
         run.ok = ok;
