@@ -29,6 +29,14 @@ inline double childrenCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The process's peak resident memory so far, in MB.
+inline double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
 // The load average of the last minute, as the machine reports it.
 inline QString loadAverage()
 {

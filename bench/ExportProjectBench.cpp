@@ -74,8 +74,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sys/resource.h>
-#include <time.h>
 #include <cstdio>
 #include <vector>
 
@@ -86,16 +84,10 @@ extern "C" {
 }
 
 using benchprocess::childrenCpuSeconds;
+using benchprocess::peakRssMb;
 using benchprocess::processCpuSeconds;
 
 namespace {
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
 
 // A running process's peak resident memory so far (its VmHWM), in MB; 0 when
 // it cannot be read. A child's own rusage peak would start from ours: it is

@@ -45,6 +45,7 @@
 
 #include "support/MediaFixture.h"
 
+#include "BenchProcess.h"
 #include "BusyLoad.h"
 #include "PeerClips.h"
 
@@ -56,8 +57,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,22 +74,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+using benchprocess::peakRssMb;
+using benchprocess::processCpuSeconds;
+
 namespace {
-
-// The CPU time of the whole process so far, every thread, in seconds.
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 QImage colourBars(int w, int h)
 {
