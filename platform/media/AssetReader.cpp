@@ -58,6 +58,7 @@ PixelBufferPtr VideoFrame::imageBuffer()
 }
 
 struct AssetReader::Track {
+    std::unique_ptr<VideoDecoderShare> share; // a video track's, while its decoder is open
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
@@ -144,8 +145,10 @@ bool AssetReader::openTrack(Track& track, const QString& path, bool video)
     if (!track.codec || avcodec_parameters_to_context(track.codec, stream->codecpar) < 0)
         return false;
     track.codec->pkt_timebase = stream->time_base;
-    if (video)
-        track.codec->thread_count = softwareDecodeThreads();
+    if (video) {
+        track.share = std::make_unique<VideoDecoderShare>();
+        track.codec->thread_count = track.share->threads();
+    }
     if (avcodec_open2(track.codec, decoder, nullptr) < 0)
         return false;
     track.frame = av_frame_alloc();

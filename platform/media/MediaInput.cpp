@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -185,9 +186,30 @@ QString hardwareDecodeDeviceName()
     return name ? QString::fromLatin1(name) : QString();
 }
 
-int softwareDecodeThreads()
+int softwareDecodeThreads(int open)
 {
-    return std::clamp(av_cpu_count() + 1, 1, 16);
+    const int threads = std::max(1, av_cpu_count() + 1);
+    const int sharers = std::max(1, open);
+    return std::clamp((threads + sharers - 1) / sharers, 1, 16);
+}
+
+namespace {
+std::atomic<int> openVideoDecoders{0};
+}
+
+VideoDecoderShare::VideoDecoderShare()
+    : m_threads(softwareDecodeThreads(openVideoDecoders.fetch_add(1) + 1))
+{
+}
+
+VideoDecoderShare::~VideoDecoderShare()
+{
+    openVideoDecoders.fetch_sub(1);
+}
+
+int VideoDecoderShare::open()
+{
+    return openVideoDecoders.load();
 }
 
 QString averrorText(int code)

@@ -60,14 +60,36 @@ AVBufferRef* createHardwareDecodeDevice();
 // The name of the hardware device type in use ("vaapi"), or empty.
 QString hardwareDecodeDeviceName();
 
-// The frame threads of a software video decoder: one more than the
-// processors, at most 16 (ffmpeg's own choice). Read in order (an export, a
-// conversion, a clip playing, a scrub into a key-frame interval), each
-// thread codes a picture of its own while the others code theirs, so one
-// decoder keeps pace with the processors it has and a 1080p clip is no
-// longer read at the speed of one core. The processors decide, not the
-// picture's size: several clips read at once each wait on their reader
-// most of the time, and a thread waiting takes no processor.
-int softwareDecodeThreads();
+// The frame threads of a software video decoder opened while `open`
+// video decoders are open in the process, itself included: one more than
+// the processors, shared among them (rounded up), at most 16 (ffmpeg's own
+// choice for a decoder alone). Read in order (an export, a conversion, a
+// clip playing, a scrub into a key-frame interval), each thread codes a
+// picture of its own while the others code theirs, so a decoder alone
+// keeps pace with the processors and a 1080p clip is not read at the
+// speed of one core. Each thread also holds pictures of its own for as
+// long as the decoder is open (a 1080p decoder of 16 threads holds about
+// 130 MB, one of 4 threads 45 MB; at 2160p 445 and 165 MB), so several
+// clips open at once (the clips under the playhead, the players parked
+// for them, an export's readers beside the viewer's) share the threads
+// one would have rather than each taking them all.
+int softwareDecodeThreads(int open = 1);
+
+// Counts a software video decoder among the open ones while it lives.
+class VideoDecoderShare {
+public:
+    VideoDecoderShare();
+    ~VideoDecoderShare();
+    VideoDecoderShare(const VideoDecoderShare&) = delete;
+    VideoDecoderShare& operator=(const VideoDecoderShare&) = delete;
+
+    // Its frame threads: its share when it was counted in.
+    int threads() const { return m_threads; }
+    // The video decoders counted now.
+    static int open();
+
+private:
+    int m_threads;
+};
 
 } // namespace media

@@ -228,7 +228,7 @@ bool VEMediaDecoder::openVideoCodec()
         diagnose(QStringLiteral("[%1] 解码器为图片格式!\n").arg(QString::fromLatin1(decoder->name)));
         return false;
     }
-    const int threads = media::softwareDecodeThreads();
+    auto share = std::make_unique<media::VideoDecoderShare>();
 
     // Hardware first for the codecs the machine's video engine decodes, then
     // software; the device is the machine's VAAPI render node when it has one.
@@ -250,7 +250,7 @@ bool VEMediaDecoder::openVideoCodec()
         context->skip_loop_filter = AVDISCARD_DEFAULT;
         context->skip_idct = AVDISCARD_DEFAULT;
         context->skip_frame = AVDISCARD_DEFAULT;
-        context->thread_count = threads;
+        context->thread_count = share->threads();
         if (device) {
             context->hw_device_ctx = av_buffer_ref(device);
             context->thread_count = 1;
@@ -262,6 +262,8 @@ bool VEMediaDecoder::openVideoCodec()
             if (hardware) {
                 hardwareDevice_ = av_buffer_ref(context->hw_device_ctx);
                 hardwareName_ = media::hardwareDecodeDeviceName();
+            } else {
+                videoShare_ = std::move(share);
             }
             return true;
         }
@@ -472,6 +474,7 @@ void VEMediaDecoder::media_decoder_close()
     sendQueue_.clear();
     closeExtras();
     avcodec_free_context(&videoCodec_);
+    videoShare_.reset();
     if (audioFormat_ == videoFormat_)
         audioFormat_ = nullptr;
     avformat_close_input(&videoFormat_);

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ struct AVBufferRef;
 struct AVChannelLayout;
 struct AVSubtitle;
 struct AVSubtitleRect;
+}
+
+namespace media {
+class VideoDecoderShare;
 }
 
 // One speed segment: from `start` (media seconds) on, media plays at `speed`;
@@ -405,6 +410,7 @@ private:
     // Library handles.
     AVFormatContext* videoFormat_ = nullptr;
     AVCodecContext* videoCodec_ = nullptr;
+    std::unique_ptr<media::VideoDecoderShare> videoShare_; // a software video decoder's, while it is open
     AVFrame* videoFrame_ = nullptr;
     AVFrame* transferFrame_ = nullptr;
     AVFormatContext* probeFormat_ = nullptr;

@@ -1,4 +1,5 @@
 #include "Core/Render/VEMediaDecoder.h"
+#include "platform/media/MediaInput.h"
 
 #include "support/MediaFixture.h"
 #include "support/TestSupport.h"
@@ -19,7 +20,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/cpu.h>
 }
 
 using mediafixture::AudioCodec;
@@ -160,15 +160,17 @@ TEST(VEMediaDecoder, OpensEveryFixtureWithItsFacts)
 
 TEST(VEMediaDecoder, SoftwareDecodingTakesAThreadAProcessorAndHardwareOneThread)
 {
-    // ffmpeg's own choice: one more than the processors, at most 16, whatever
-    // the picture's size (a 64 x 48 picture and a 97 x 61 one alike).
-    const int processors = av_cpu_count();
-    const int threads = processors > 15 ? 16 : processors > 0 ? processors + 1 : 1;
+    // ffmpeg's own choice (one more than the processors, at most 16), shared
+    // with the software decoders open at the same time, whatever the
+    // picture's size (a 64 x 48 picture and a 97 x 61 one alike).
+    const int othersOpen = media::VideoDecoderShare::open();
     VEMediaDecoder hardware;
     hardware.useHardwareDecoding = true;
     ASSERT_TRUE(hardware.media_decoder_open(fixture("h264_mp4"), 2, 44100));
     EXPECT_FALSE(hardware.videoUnavailable);
-    EXPECT_EQ(hardware.videoThreadCount(), hardware.hardwareDeviceName().isEmpty() ? threads : 1);
+    EXPECT_EQ(hardware.videoThreadCount(), hardware.hardwareDeviceName().isEmpty()
+                                               ? media::softwareDecodeThreads(othersOpen + 1)
+                                               : 1);
     EXPECT_GE(currentNumber(hardware), -2);
     ASSERT_TRUE(hardware.media_decoder_video_frame_at(0.5));
     EXPECT_EQ(currentNumber(hardware), 12);
@@ -179,7 +181,9 @@ TEST(VEMediaDecoder, SoftwareDecodingTakesAThreadAProcessorAndHardwareOneThread)
         software.useHardwareDecoding = false;
         ASSERT_TRUE(software.media_decoder_open(fixture(name), 2, 44100));
         EXPECT_TRUE(software.hardwareDeviceName().isEmpty());
-        EXPECT_EQ(software.videoThreadCount(), threads);
+        // The hardware decoder holds no frame threads; a software one shares them.
+        EXPECT_EQ(software.videoThreadCount(),
+                  media::softwareDecodeThreads(media::VideoDecoderShare::open()));
         // Frame threads hold pictures back; the pictures after a jump on, a seek back and a step still come out right.
         ASSERT_TRUE(software.media_decoder_video_frame_at(0.62));
         EXPECT_EQ(currentNumber(software), 15);

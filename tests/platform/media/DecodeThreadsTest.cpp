@@ -5,14 +5,61 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/cpu.h>
 }
 
-TEST(MediaDecodeThreads, ThreadsFollowTheProcessorsAsFfmpegsOwnChoice)
+TEST(MediaDecodeThreads, ADecoderAloneTakesFfmpegsChoiceAndDecodersOpenAtOnceShareIt)
 {
     const int processors = av_cpu_count();
-    EXPECT_EQ(media::softwareDecodeThreads(), processors > 15 ? 16 : processors > 0 ? processors + 1 : 1);
+    const int alone = processors > 15 ? 16 : processors > 0 ? processors + 1 : 1;
+    EXPECT_EQ(media::softwareDecodeThreads(), alone);
+    EXPECT_EQ(media::softwareDecodeThreads(1), alone);
+    EXPECT_EQ(media::softwareDecodeThreads(0), alone) << "none counted yet reads as one";
+    for (const int open : {2, 3, 7, 40}) {
+        SCOPED_TRACE(open);
+        const int share = media::softwareDecodeThreads(open);
+        EXPECT_GE(share, 1);
+        EXPECT_LE(share, media::softwareDecodeThreads(open - 1));
+        // Together the shares hold at least the threads one decoder would have alone.
+        EXPECT_GE(share * open, std::min(processors + 1, 16 * open));
+        EXPECT_LT((share - 1) * open, processors + 1) << "rounded up, no further";
+    }
+}
+
+TEST(MediaDecodeThreads, AReaderCountsItsVideoDecoderWhileItIsOpen)
+{
+    mediafixture::Options o;
+    o.width = 96;
+    o.height = 40;
+    o.frames = 10;
+    o.audio = true;
+    o.videoCodec = mediafixture::VideoCodec::H264;
+    const QString path = mediafixture::make("share", "mp4", o);
+    ASSERT_FALSE(path.isEmpty());
+    const int before = media::VideoDecoderShare::open();
+    {
+        media::AssetReaderSettings soundOnly;
+        soundOnly.video = false;
+        const auto sound = media::AssetReader::open(path, soundOnly);
+        ASSERT_TRUE(sound && sound->hasAudioTrack());
+        EXPECT_EQ(media::VideoDecoderShare::open(), before) << "a sound decoder holds no frame threads";
+        const auto first = media::AssetReader::open(path);
+        const auto second = media::AssetReader::open(path);
+        ASSERT_TRUE(first && first->hasVideoTrack() && second && second->hasVideoTrack());
+        EXPECT_EQ(media::VideoDecoderShare::open(), before + 2);
+        ASSERT_TRUE(second->copyNextVideoSample()) << "a reader of a smaller share still decodes";
+    }
+    EXPECT_EQ(media::VideoDecoderShare::open(), before);
+    {
+        const media::VideoDecoderShare a;
+        const media::VideoDecoderShare b;
+        EXPECT_EQ(a.threads(), media::softwareDecodeThreads(before + 1));
+        EXPECT_EQ(b.threads(), media::softwareDecodeThreads(before + 2));
+    }
+    EXPECT_EQ(media::VideoDecoderShare::open(), before);
 }
 
 TEST(MediaDecodeThreads, FrameThreadsHandOutEveryPictureOnceInOrderAfterAJump)
