@@ -14,10 +14,16 @@
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/AppFolders.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QtPlugin>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <thread>
 
 // HEIC photos read through every image reader of the program.
 Q_IMPORT_PLUGIN(HeifImagePlugin)
@@ -25,6 +31,20 @@ Q_IMPORT_PLUGIN(HeifImagePlugin)
 int main(int argc, char** argv)
 {
     ReportExceptionApplication application(argc, argv);
+    // Loaded on a thread of their own while the window is built, which
+    // waited on both before it mapped: the image format plugins (the menu
+    // bar's style icon is read through every one of them) and the font
+    // database (the first text fills it). Whichever thread comes first
+    // loads each, once; the thread is joined when main returns.
+    std::jthread preload([] {
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_ARGB32).save(&out, "PNG");
+        QBuffer in(&png);
+        QImageReader(&in).format(); // told by its bytes: every plugin is asked
+        QFontDatabase::families();
+    });
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));

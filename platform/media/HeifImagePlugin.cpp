@@ -34,7 +34,9 @@ bool HeifImageHandler::canRead(QIODevice* device)
         return false;
     // The "ftyp" box and its brands fit in the first few dozen bytes.
     const QByteArray head = device->peek(64);
-    if (head.size() < 12)
+    // Without that box first it is no HEIF file: libheif, and the codecs it
+    // loads, stay unloaded while other pictures are told apart by their bytes.
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp")
         return false;
     initialiseHeif();
     const heif_filetype_result type =

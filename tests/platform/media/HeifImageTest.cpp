@@ -95,6 +95,17 @@ TEST(HeifImage, IsFoundFromItsContentAndHonoursAScaledSize)
     EXPECT_EQ(image.size(), QSize(48, 27));
     expectColourNear(image, 12, 20, kLeft);
     expectColourNear(image, 40, 13, kRight);
+
+    // Other pictures told apart by their bytes are not taken for HEIF.
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImage(7, 3, QImage::Format_ARGB32).save(&out, "PNG"));
+    QBuffer in(&png);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(media::HeifImageHandler::canRead(&in));
+    QImageReader pngReader(&in);
+    EXPECT_EQ(pngReader.format(), QByteArray("png"));
 }
 
 TEST(HeifImage, AppliesTheFilesOwnTurn)
