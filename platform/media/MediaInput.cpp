@@ -188,9 +188,8 @@ QString hardwareDecodeDeviceName()
 
 int softwareDecodeThreads(int open)
 {
-    const int threads = std::max(1, av_cpu_count() + 1);
-    const int sharers = std::max(1, open);
-    return std::clamp((threads + sharers - 1) / sharers, 1, 16);
+    const int alone = std::clamp(av_cpu_count() + 1, 1, 16);
+    return open <= 1 ? alone : (alone + 1) / 2;
 }
 
 namespace {

@@ -61,18 +61,19 @@ AVBufferRef* createHardwareDecodeDevice();
 QString hardwareDecodeDeviceName();
 
 // The frame threads of a software video decoder opened while `open`
-// video decoders are open in the process, itself included: one more than
-// the processors, shared among them (rounded up), at most 16 (ffmpeg's own
-// choice for a decoder alone). Read in order (an export, a conversion, a
-// clip playing, a scrub into a key-frame interval), each thread codes a
-// picture of its own while the others code theirs, so a decoder alone
-// keeps pace with the processors and a 1080p clip is not read at the
-// speed of one core. Each thread also holds pictures of its own for as
-// long as the decoder is open (a 1080p decoder of 16 threads holds about
-// 130 MB, one of 4 threads 45 MB; at 2160p 445 and 165 MB), so several
-// clips open at once (the clips under the playhead, the players parked
-// for them, an export's readers beside the viewer's) share the threads
-// one would have rather than each taking them all.
+// video decoders are open in the process, itself included. Alone it has
+// one more than the processors, at most 16 (ffmpeg's own choice). Read in
+// order (an export, a conversion, a clip playing, a scrub into a key-frame
+// interval), each thread codes a picture of its own while the others code
+// theirs, so a decoder keeps pace with the processors and a 1080p clip is
+// not read at the speed of one core. Each thread also holds pictures of its
+// own for as long as the decoder is open (a 1080p decoder of 16 threads
+// holds about 130 MB, one of 8 about 70 MB; at 2160p 445 and 255 MB), and a
+// project keeps several open at once (the clips under the playhead, the
+// players parked for them, an export's readers beside the viewer's). So a
+// decoder opened beside others takes half: with fewer, a scrub decoded on
+// from the key frame takes longer than ffmpeg's own seek (a 2160p interval
+// of 5 s: 0.54 s on 16 threads, 0.78 s on 8, 1.4 s on 4).
 int softwareDecodeThreads(int open = 1);
 
 // Counts a software video decoder among the open ones while it lives.

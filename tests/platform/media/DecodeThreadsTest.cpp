@@ -5,28 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 extern "C" {
 #include <libavutil/cpu.h>
 }
 
-TEST(MediaDecodeThreads, ADecoderAloneTakesFfmpegsChoiceAndDecodersOpenAtOnceShareIt)
+TEST(MediaDecodeThreads, ADecoderAloneTakesFfmpegsChoiceAndOneBesideOthersHalf)
 {
     const int processors = av_cpu_count();
     const int alone = processors > 15 ? 16 : processors > 0 ? processors + 1 : 1;
-    EXPECT_EQ(media::softwareDecodeThreads(), alone);
-    EXPECT_EQ(media::softwareDecodeThreads(1), alone);
-    EXPECT_EQ(media::softwareDecodeThreads(0), alone) << "none counted yet reads as one";
-    for (const int open : {2, 3, 7, 40}) {
-        SCOPED_TRACE(open);
-        const int share = media::softwareDecodeThreads(open);
-        EXPECT_GE(share, 1);
-        EXPECT_LE(share, media::softwareDecodeThreads(open - 1));
-        // Together the shares hold at least the threads one decoder would have alone.
-        EXPECT_GE(share * open, std::min(processors + 1, 16 * open));
-        EXPECT_LT((share - 1) * open, processors + 1) << "rounded up, no further";
+    const int half = (alone + 1) / 2;
+    const struct {
+        int open;
+        int threads;
+    } cases[] = {{0, alone}, {1, alone}, {2, half}, {3, half}, {40, half}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        EXPECT_EQ(media::softwareDecodeThreads(c.open), c.threads);
     }
+    EXPECT_EQ(media::softwareDecodeThreads(), alone);
 }
 
 TEST(MediaDecodeThreads, AReaderCountsItsVideoDecoderWhileItIsOpen)
