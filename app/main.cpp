@@ -13,6 +13,7 @@
 
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -30,6 +31,11 @@ Q_IMPORT_PLUGIN(HeifImagePlugin)
 
 int main(int argc, char** argv)
 {
+    // The settings file is read on a thread of its own while the application
+    // object is made: with a thousand projects in its index it is half a
+    // megabyte, which the window waited for. Its first use waits until it is
+    // read, and it is read once; the thread is joined when main returns.
+    std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     ReportExceptionApplication application(argc, argv);
     // Loaded on a thread of their own while the window is built, which
     // waited on both before it mapped: the image format plugins (the menu
