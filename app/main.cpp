@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QtPlugin>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 
 #include <thread>
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     // object is made: with a thousand projects in its index it is half a
     // megabyte, which the window waited for. Its first use waits until it is
     // read, and it is read once; the thread is joined when main returns.
+    // Qt takes the first thread that asks for its thread data for the main
+    // one, and reading the file makes objects: this thread asks first.
+    QThread::currentThread();
     std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     ReportExceptionApplication application(argc, argv);
     // Loaded on a thread of their own while the window is built, which
