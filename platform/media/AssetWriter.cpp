@@ -1021,6 +1021,13 @@ QString makePrivateTemporaryFile(const QString& folder, const QString& extension
         return {};
     const QString suffix = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
     QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral("XXXXXXXXXXXX") + suffix));
+    // Made under the folders' lock, and refused once they are removed as the
+    // process ends: a file made while its folder was being removed kept the
+    // folder on disk.
+    PrivateFolders& folders = PrivateFolders::shared();
+    std::lock_guard lock(folders.mutex);
+    if (folders.closed)
+        return {};
     const int fd = mkstemps(pattern.data(), int(QFile::encodeName(suffix).size()));
     if (fd < 0)
         return {};

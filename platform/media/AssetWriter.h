@@ -143,6 +143,7 @@ QString joinTracks(const QString& videoPath, const QString& audioPath, const QSt
 QString privateTemporaryFolder(const QString& name);
 // A new unpredictable file path in that folder with the given extension; the
 // file is created empty with mode 0600 so no one else can take the name.
+// Empty once the process ends and its folders are removed.
 QString makePrivateTemporaryFile(const QString& folder, const QString& extension);
 // A new hidden, unpredictable sibling of `destination` with its extension
 // (".<name>.XXXXXX.<ext>"), created empty so a file can be written there and
