@@ -27,8 +27,36 @@
 
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
+
 // HEIC photos read through every image reader of the program.
 Q_IMPORT_PLUGIN(HeifImagePlugin)
+
+namespace {
+
+// The icon theme is searched for the application's icon once the first
+// window has painted: the search reads the index of the theme and of each of
+// its parents, which held up the first frame by about 8 ms. When the theme
+// has the icon, it takes the place of our own in every window.
+class ThemeIconAfterFirstPaint : public QObject {
+public:
+    ThemeIconAfterFirstPaint() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                const QIcon themed = QIcon::fromTheme(QStringLiteral("tavlo-editor"), QIcon());
+                if (!themed.isNull())
+                    QApplication::setWindowIcon(themed);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,6 +68,10 @@ int main(int argc, char** argv)
     // one, and reading the file makes objects: this thread asks first.
     QThread::currentThread();
     std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
+    // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
+    // on a thread of its own too: the font database, filled while the window
+    // is built, waited for it. Fontconfig reads it once, whoever asks first.
+    std::jthread readFontConfiguration([] { FcInit(); });
     ReportExceptionApplication application(argc, argv);
     // Loaded on a thread of their own while the window is built, which
     // waited on both before it mapped: the image format plugins (the menu
@@ -59,10 +91,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Every window carries the icon the desktop entry names: the theme's, else our own drawing.
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("tavlo-editor"),
-        QIcon(foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg")))));
+    // Every window carries the icon the desktop entry names: our own drawing
+    // from the start, and the theme's once the first window has painted.
+    QApplication::setWindowIcon(
+        QIcon(foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg"))));
+    ThemeIconAfterFirstPaint themeIcon;
     GeneralSettings::defaults().installLanguageTable();
     // Opening or creating a project shows the editor window on it.
     EditViewController::installAsShellEditor();

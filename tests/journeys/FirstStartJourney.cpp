@@ -2,10 +2,13 @@
 // click on its close button dismisses it; a new project opens the editor,
 // and every first-use guide met on the way (the Resources tab's, and those
 // of the Effects tab's kinds) goes with a click, covering the editor window
-// only and letting the editor show through its dimming.
+// only and letting the editor show through its dimming. The windows carry the
+// editor's own icon, or the icon theme's where the user's theme has one.
 
 #include "Journey.h"
 #include "Steps.h"
+
+#include <QDir>
 
 using namespace journey;
 
@@ -25,6 +28,18 @@ double shownThrough(const QImage& before, const QImage& during, const QRect& are
         }
     }
     return lit ? double(kept) / lit : 0;
+}
+
+// The part of `icon` near magenta, the colour of the theme's icon below.
+double magentaShare(const QImage& icon)
+{
+    int near = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb p = icon.pixel(x, y);
+            near += qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200;
+        }
+    return icon.isNull() ? 0 : double(near) / (icon.width() * icon.height());
 }
 
 } // namespace
@@ -86,4 +101,39 @@ TEST_F(FirstStart, WelcomeWindowAndEveryGuideGoWithAClick)
     settle(1000);
     EXPECT_FALSE(widgets().first(isA(QStringLiteral("APPGuideWindow")) && [](const Widget& w) { return w.visible(); }))
         << "the Resources guide showed a second time";
+}
+
+TEST_F(FirstStart, WindowsCarryOurIconUnlessTheThemeHasOne)
+{
+    const auto startWindowIcon = [&](const QString& what, const std::function<bool(const QImage&)>& wanted) {
+        const Widget start = waitFor(QStringLiteral("the start window"),
+                                     isA(QStringLiteral("MainWindow")) && [](const Widget& w) { return w.isWindow(); });
+        QImage icon;
+        waitUntil(what, [&] {
+            const std::optional<ManagedWindow> frame = managed(start);
+            icon = frame ? desktop().icon(frame->id) : QImage();
+            return wanted(icon);
+        });
+        return icon;
+    };
+    startEditor();
+    const QImage own = startWindowIcon(QStringLiteral("an icon on the start window"),
+                                       [](const QImage& icon) { return !icon.isNull(); });
+    int opaque = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            opaque += qAlpha(own.pixel(x, y)) > 200;
+    EXPECT_GT(opaque, own.width() * own.height() / 4) << "the editor's own icon is mostly clear";
+    EXPECT_LT(magentaShare(own), 0.05);
+    killEditor();
+
+    // The user's icon theme draws the editor's icon its own way: a magenta square.
+    const QString apps = home() + QStringLiteral("/.local/share/icons/hicolor/48x48/apps");
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QImage themed(48, 48, QImage::Format_ARGB32);
+    themed.fill(qRgb(255, 0, 255));
+    ASSERT_TRUE(themed.save(apps + QStringLiteral("/tavlo-editor.png")));
+    startEditor();
+    startWindowIcon(QStringLiteral("the theme's icon on the start window"),
+                    [](const QImage& icon) { return magentaShare(icon) > 0.9; });
 }

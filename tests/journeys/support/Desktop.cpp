@@ -380,6 +380,35 @@ ManagedWindow Desktop::window(unsigned long id) const
     return out;
 }
 
+QImage Desktop::icon(unsigned long id) const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QImage out;
+    if (XGetWindowProperty(m_x, Window(id), atom("_NET_WM_ICON"), 0, 1 << 22, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data)
+        return out;
+    // Pictures one after another: width, height, then its pixels as ARGB, a
+    // long each (Xlib's form of 32-bit items).
+    const auto* items = reinterpret_cast<const long*>(data);
+    for (unsigned long at = 0; at + 2 <= count;) {
+        const unsigned long width = items[at], height = items[at + 1];
+        if (width == 0 || height == 0 || width * height > count - at - 2)
+            break;
+        if (int(width * height) > out.width() * out.height()) {
+            out = QImage(int(width), int(height), QImage::Format_ARGB32);
+            for (unsigned long i = 0; i < width * height; ++i)
+                out.setPixel(int(i % width), int(i / width), QRgb(items[at + 2 + i] & 0xffffffffUL));
+        }
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return out;
+}
+
 std::vector<ManagedWindow> Desktop::stacking() const
 {
     std::vector<ManagedWindow> out;

@@ -84,6 +84,9 @@ public:
     unsigned long activeWindow() const;             // _NET_ACTIVE_WINDOW
     unsigned long focusWindow() const;              // the X input focus (its client)
     ManagedWindow window(unsigned long id) const;
+    // The largest picture of a client's icon (_NET_WM_ICON), as the window
+    // manager shows it; null when the client has none.
+    QImage icon(unsigned long id) const;
 
 private:
     void sync() const;
