@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -722,9 +723,17 @@ int ProjectPackage::removeStaleTemporaries(const QString& folder, int olderThanS
         return 0;
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
     int removed = 0;
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& item : items) {
-        if (item.isSymLink() || !item.isFile() || !pattern.match(item.fileName()).hasMatch())
+    // Names first, from the folder's listing alone: a folder of a thousand
+    // packages is looked into at every start, and only a name of the pattern
+    // is worth a look at the file itself.
+    QDirIterator names(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (names.hasNext()) {
+        names.next();
+        const QString name = names.fileName();
+        if (!name.startsWith(QLatin1Char('.')) || !pattern.match(name).hasMatch())
+            continue;
+        const QFileInfo item(names.filePath());
+        if (item.isSymLink() || !item.isFile())
             continue;
         if (item.lastModified().toUTC() > before)
             continue;
