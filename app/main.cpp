@@ -20,12 +20,17 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QtPlugin>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
 
+#include <future>
 #include <thread>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 
@@ -70,9 +75,12 @@ int main(int argc, char** argv)
     std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
     // on a thread of its own too: the font database, filled while the window
-    // is built, waited for it. Fontconfig reads it once, whoever asks first.
+    // is built, waited for it. Nothing asks for a font before the application
+    // object is made; the thread is joined then, so every later use of
+    // fontconfig, on any thread, comes after the reading.
     std::jthread readFontConfiguration([] { FcInit(); });
     ReportExceptionApplication application(argc, argv);
+    readFontConfiguration.join();
     // Loaded on a thread of their own while the window is built, which
     // waited on both before it mapped: the image format plugins (the menu
     // bar's style icon is read through every one of them) and the font
@@ -92,9 +100,24 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window carries the icon the desktop entry names: our own drawing
-    // from the start, and the theme's once the first window has painted.
-    QApplication::setWindowIcon(
-        QIcon(foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg"))));
+    // from the start, and the theme's once the first window has painted. Our
+    // drawing is drawn on a thread of its own at the sizes the window system
+    // is given (the window waited for it to be read and drawn at each).
+    std::future<std::vector<QImage>> ownIcon = std::async(std::launch::async, [] {
+        QSvgRenderer drawing(
+            foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg")));
+        std::vector<QImage> pictures;
+        for (const int side : {16, 32, 64, 128}) {
+            QImage picture(drawing.defaultSize().scaled(side, side, Qt::KeepAspectRatio),
+                           QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            drawing.render(&painter);
+            painter.end();
+            pictures.push_back(std::move(picture));
+        }
+        return pictures;
+    });
     ThemeIconAfterFirstPaint themeIcon;
     GeneralSettings::defaults().installLanguageTable();
     // Opening or creating a project shows the editor window on it.
@@ -118,6 +141,10 @@ int main(int argc, char** argv)
 
     // The start window lists, creates and opens projects through the project store.
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    QIcon icon;
+    for (const QImage& picture : ownIcon.get())
+        icon.addPixmap(QPixmap::fromImage(picture));
+    QApplication::setWindowIcon(icon);
     MainWindow window;
     ViewController controller(&window);
     AppDelegate& delegate = AppDelegate::shared();
