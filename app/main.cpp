@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     // from the start, and the theme's once the first window has painted. Our
     // drawing is drawn on a thread of its own at the sizes the window system
     // is given (the window waited for it to be read and drawn at each).
-    std::future<std::vector<QImage>> ownIcon = std::async(std::launch::async, [] {
+    std::future<std::vector<QImage>> ownIconPictures = std::async(std::launch::async, [] {
         QSvgRenderer drawing(
             foundation::Resources::pathForResource(QStringLiteral("icons/tavlo-editor"), QStringLiteral("svg")));
         std::vector<QImage> pictures;
@@ -118,7 +118,6 @@ int main(int argc, char** argv)
         }
         return pictures;
     });
-    ThemeIconAfterFirstPaint themeIcon;
     GeneralSettings::defaults().installLanguageTable();
     // Opening or creating a project shows the editor window on it.
     EditViewController::installAsShellEditor();
@@ -141,10 +140,11 @@ int main(int argc, char** argv)
 
     // The start window lists, creates and opens projects through the project store.
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
-    QIcon icon;
-    for (const QImage& picture : ownIcon.get())
-        icon.addPixmap(QPixmap::fromImage(picture));
-    QApplication::setWindowIcon(icon);
+    QIcon ownIcon;
+    for (const QImage& picture : ownIconPictures.get())
+        ownIcon.addPixmap(QPixmap::fromImage(picture));
+    QApplication::setWindowIcon(ownIcon);
+    ThemeIconAfterFirstPaint themeIcon;
     MainWindow window;
     ViewController controller(&window);
     AppDelegate& delegate = AppDelegate::shared();
