@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 using namespace journey;
 
 namespace {
@@ -30,16 +32,25 @@ double shownThrough(const QImage& before, const QImage& during, const QRect& are
     return lit ? double(kept) / lit : 0;
 }
 
-// The part of `icon` near magenta, the colour of the theme's icon below.
-double magentaShare(const QImage& icon)
+// The part of `image`'s pixels that pass `test` (none of a null image).
+double pixelShare(const QImage& image, const std::function<bool(QRgb)>& test)
 {
-    int near = 0;
-    for (int y = 0; y < icon.height(); ++y)
-        for (int x = 0; x < icon.width(); ++x) {
-            const QRgb p = icon.pixel(x, y);
-            near += qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200;
-        }
-    return icon.isNull() ? 0 : double(near) / (icon.width() * icon.height());
+    int passed = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            passed += test(image.pixel(x, y));
+    return image.isNull() ? 0 : double(passed) / (image.width() * image.height());
+}
+
+bool opaque(QRgb p)
+{
+    return qAlpha(p) > 200;
+}
+
+// Near magenta, the colour of the theme's icon below.
+bool magenta(QRgb p)
+{
+    return opaque(p) && qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200;
 }
 
 } // namespace
@@ -119,12 +130,8 @@ TEST_F(FirstStart, WindowsCarryOurIconUnlessTheThemeHasOne)
     startEditor();
     const QImage own = startWindowIcon(QStringLiteral("an icon on the start window"),
                                        [](const QImage& icon) { return !icon.isNull(); });
-    int opaque = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x)
-            opaque += qAlpha(own.pixel(x, y)) > 200;
-    EXPECT_GT(opaque, own.width() * own.height() / 4) << "the editor's own icon is mostly clear";
-    EXPECT_LT(magentaShare(own), 0.05);
+    EXPECT_GT(pixelShare(own, opaque), 0.25) << "the editor's own icon is mostly clear";
+    EXPECT_LT(pixelShare(own, magenta), 0.05);
     killEditor();
 
     // The user's icon theme draws the editor's icon its own way: a magenta square.
@@ -135,5 +142,5 @@ TEST_F(FirstStart, WindowsCarryOurIconUnlessTheThemeHasOne)
     ASSERT_TRUE(themed.save(apps + QStringLiteral("/tavlo-editor.png")));
     startEditor();
     startWindowIcon(QStringLiteral("the theme's icon on the start window"),
-                    [](const QImage& icon) { return magentaShare(icon) > 0.9; });
+                    [](const QImage& icon) { return pixelShare(icon, magenta) > 0.9; });
 }
