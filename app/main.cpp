@@ -13,6 +13,7 @@
 
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
@@ -162,5 +163,9 @@ int main(int argc, char** argv)
     // Rewrites still waiting for the main queue or the disk: the last edit is kept.
     VEProject::flushAllScheduledSaves();
     TLDataManager::finishSaving();
+    // Pictures still being made on the global queue (a filter's preview, a
+    // thumbnail) are let finish before the application object and Qt's
+    // plugins go, for a while.
+    foundation::waitForGlobalQueue(std::chrono::seconds(2));
     return result;
 }

@@ -449,14 +449,31 @@ public:
         return true;
     }
 
+    bool waitUntilIdle(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        ++idleWaiters_;
+        const bool idle = idleCond_.wait_for(lock, limit, [this] { return running_ == 0 && tasks_.empty(); });
+        --idleWaiters_;
+        return idle;
+    }
+
 private:
     void run()
     {
         pthread_setname_np(pthread_self(), "global-queue");
+        bool ranOne = false;
         for (;;) {
             Block block;
             {
                 std::unique_lock lock(mutex_);
+                // The block run last is counted out under the lock taken for
+                // the next one anyway.
+                if (ranOne) {
+                    --running_;
+                    if (idleWaiters_ > 0 && running_ == 0 && tasks_.empty())
+                        idleCond_.notify_all();
+                }
                 while (!stopping_ && tasks_.empty()) {
                     ++idle_;
                     lock.unlock();
@@ -471,6 +488,8 @@ private:
                     return;
                 block = std::move(tasks_.front());
                 tasks_.pop_front();
+                ++running_;
+                ranOne = true;
             }
             CurrentScope scope(this);
             block();
@@ -484,6 +503,10 @@ private:
     // not yet taken (under `mutex_`).
     size_t idle_ = 0;
     size_t wakes_ = 0;
+    // Blocks taken and not yet done, and the callers of waitUntilIdle (under `mutex_`).
+    size_t running_ = 0;
+    size_t idleWaiters_ = 0;
+    std::condition_variable idleCond_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -584,6 +607,11 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global()
     // Never destroyed: blocks may still be running when static objects go away.
     static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<ConcurrentQueue>());
     return *queue;
+}
+
+bool waitForGlobalQueue(std::chrono::milliseconds limit)
+{
+    return static_cast<ConcurrentQueue&>(*DispatchQueue::global()).waitUntilIdle(limit);
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(const QString& label)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -97,5 +98,12 @@ void startOnThreadPool(Block block);
 // no particular order, and returns when all have run. The calling thread
 // takes indexes too, so it finishes even when the pool is busy elsewhere.
 void apply(size_t count, const std::function<void(size_t)>& block);
+
+// Waits until the global queue has no block queued or running, at most
+// `limit`: true when it is idle. Called before the application object goes:
+// a block still reading a picture then would use the image plugins as they
+// are unloaded at exit. A block that waits on the main thread is waited for
+// only until the limit.
+bool waitForGlobalQueue(std::chrono::milliseconds limit);
 
 } // namespace foundation

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NumericLocale.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +58,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
 
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the application does before its application object goes: blocks a
+    // test left on the global queue finish first.
+    foundation::waitForGlobalQueue(std::chrono::seconds(5));
+    return result;
 }

@@ -872,7 +872,7 @@ void VESource::setStartTime(double value)
         return;
     m_startTime = value;
     markChanged();
-    if (const auto project = m_project.lock())
+    if (const auto project = this->project())
         project->sourcePlacementChanged(this, m_trackIndex, m_trackIndex);
 }
 
@@ -882,7 +882,7 @@ void VESource::setDuration(double value)
         return;
     m_duration = value;
     markChanged();
-    if (const auto project = m_project.lock())
+    if (const auto project = this->project())
         project->sourcePlacementChanged(this, m_trackIndex, m_trackIndex);
 }
 
@@ -893,8 +893,23 @@ void VESource::setTrackIndex(int64_t value)
     const int64_t from = m_trackIndex;
     m_trackIndex = value;
     markChanged();
-    if (const auto project = m_project.lock())
+    if (const auto project = this->project())
         project->sourcePlacementChanged(this, from, value);
+}
+
+std::shared_ptr<VEProject> VESource::project() const
+{
+    std::lock_guard lock(m_projectMutex);
+    return m_project.lock();
+}
+
+void VESource::setProject(const std::shared_ptr<VEProject>& value)
+{
+    {
+        std::lock_guard lock(m_projectMutex);
+        m_project = value;
+    }
+    markChanged();
 }
 
 std::shared_lock<std::shared_mutex> readLockOf(const std::shared_ptr<VESource>& source)

@@ -258,8 +258,11 @@ public:
 
     // ---- Runtime fields, never saved ---------------------------------------------
 
-    std::shared_ptr<VEProject> project() const { return m_project.lock(); }
-    void setProject(const std::shared_ptr<VEProject>& value) { m_project = value; markChanged(); }
+    // Read by the render and sound threads to find the lock to take, while
+    // the main thread adds the clip to a project under that lock: so the
+    // link has a lock of its own.
+    std::shared_ptr<VEProject> project() const;
+    void setProject(const std::shared_ptr<VEProject>& value);
     // The clip's own folder, else its project's, else the current project's.
     QString projectPath() const;
     void setProjectPath(const QString& value) { m_projectPath = value; }
@@ -331,7 +334,8 @@ private:
     mutable std::optional<QVariantMap> m_customParameter;
     std::vector<std::shared_ptr<VECommentPoint>> m_comments;
 
-    std::weak_ptr<VEProject> m_project;
+    mutable std::mutex m_projectMutex;
+    std::weak_ptr<VEProject> m_project; // under m_projectMutex
     QString m_projectPath;
     double m_originalDuration = 0;
     double m_currentTime = 0;

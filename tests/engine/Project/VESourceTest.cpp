@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -318,6 +319,38 @@ TEST(VESource, IdentitiesAreRandomVersionFourOnEveryThread)
             distinct.insert(id);
         }
     EXPECT_EQ(distinct.size(), kThreads * kEach);
+}
+
+// A render or sound thread asks a clip for its project to take the project's
+// read lock while the main thread adds the clip to a project under its write
+// lock (the thread checker's run shows a race on the link if it is not atomic).
+TEST(VESource, ItsProjectIsAskedForOnOneThreadWhileAnotherAddsItToOne)
+{
+    const auto project = VEProject::init();
+    std::vector<std::shared_ptr<VETextSource>> clips;
+    for (int i = 0; i < 40; ++i)
+        clips.push_back(std::make_shared<VETextSource>());
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            for (const auto& clip : clips) {
+                const auto read = readLockOf(clip);
+                if (read.owns_lock())
+                    ++seen;
+            }
+        }
+    });
+    for (const auto& clip : clips) {
+        VEProject::EditLock edit(*project);
+        clip->setProject(project);
+    }
+    while (seen.load() < 40)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    for (const auto& clip : clips)
+        EXPECT_EQ(clip->project(), project);
 }
 
 TEST(VEImageSource, APictureFileWrittenAgainIsDecodedAgain)

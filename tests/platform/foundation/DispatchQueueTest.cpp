@@ -247,6 +247,40 @@ TEST(DispatchQueue, GlobalQueueRunsBlocksConcurrently)
         ASSERT_TRUE(done.wait(10));
 }
 
+// Waiting for the global queue covers a block that is running and the
+// blocks it queues, and gives up at its limit while one is held.
+TEST(DispatchQueue, WaitForGlobalQueueCoversRunningAndChainedBlocksAndGivesUpAtItsLimit)
+{
+    auto global = DispatchQueue::global();
+    std::atomic<bool> chainedRan{false};
+    DispatchSemaphore started;
+    global->async([&] {
+        started.signal();
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        DispatchQueue::global()->async([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            chainedRan = true;
+        });
+    });
+    ASSERT_TRUE(started.wait(10));
+    EXPECT_TRUE(waitForGlobalQueue(std::chrono::seconds(10)));
+    EXPECT_TRUE(chainedRan.load());
+
+    DispatchSemaphore release;
+    DispatchSemaphore held;
+    global->async([&] {
+        held.signal();
+        release.wait(10);
+    });
+    ASSERT_TRUE(held.wait(10));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(waitForGlobalQueue(std::chrono::milliseconds(150)));
+    EXPECT_GE(clock.elapsed(), 140);
+    release.signal();
+    EXPECT_TRUE(waitForGlobalQueue(std::chrono::seconds(10)));
+}
+
 TEST(DispatchSemaphore, CountsAndTimesOut)
 {
     DispatchSemaphore sem(2);
