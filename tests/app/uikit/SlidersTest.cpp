@@ -6,6 +6,9 @@
 
 #include "UiEvents.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 TEST(ProgressView, LaysOutAndMapsTheSameLength)
@@ -80,6 +83,42 @@ TEST(VerticalProgressView, ReportsWithTheBeginValue)
     uievents::press(&slider, QPointF(10, 100));
     EXPECT_EQ(reports.size(), 3u);
     EXPECT_EQ(slider.currentValue(), 0.5f);
+}
+
+// The unfilled part of the track shows at 30 % over what lies behind, with
+// the slider enabled and at half again when it is disabled: a translucent
+// part inside a translucent view is drawn (Qt draws no opacity effect inside
+// another one). Drawn on a black window on screen, as the user sees it.
+TEST(SliderLook, TheUnfilledTrackShowsInsideAnEnabledOrDisabledSlider)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_StyledBackground);
+    window.setStyleSheet(QStringLiteral("background: black;"));
+    window.resize(90, 150);
+    VerticalProgressView vertical(&window);
+    vertical.setGeometry(10, 20, 20, 110);
+    vertical.setCurrentValue(0.5f);
+    ProgressView horizontal(&window);
+    horizontal.setGeometry(40, 60, 45, 20);
+    horizontal.setCurrentValue(0.f);
+    window.show();
+    // The unfilled parts: the vertical track's upper end, the horizontal track's right end.
+    const QPoint dimVertical(10 + 10, 20 + 12);
+    const QPoint dimHorizontal(40 + 36, 60 + 10);
+    struct Case {
+        bool enabled;
+        int low, high; // 222/255 white at 30 %, and at half of that
+    };
+    for (const Case& c : {Case{true, 55, 80}, Case{false, 24, 42}}) {
+        vertical.setEnabled(c.enabled);
+        horizontal.setEnabled(c.enabled);
+        const QImage shown = window.grab().toImage();
+        for (const QPoint& at : {dimVertical, dimHorizontal}) {
+            const int grey = qGray(shown.pixel(at));
+            EXPECT_GE(grey, c.low) << "enabled " << c.enabled << " at " << at.x() << "," << at.y();
+            EXPECT_LE(grey, c.high) << "enabled " << c.enabled << " at " << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(PercentageSliderView, DragsTheBarWithinTheTrack)
