@@ -116,7 +116,11 @@ VETextAttributes VETextSource::fetchAtttributeWithScale(double scale, bool isBor
     attributes.lineSpacing = style->lineSpacing() * scale;
     if (style->textFont()) {
         attributes.font = *style->textFont();
-        attributes.font.setPointSizeF(style->textFont()->pointSizeF() * scale);
+        // A font sized in pixels has no point size to scale.
+        if (attributes.font.pointSizeF() > 0)
+            attributes.font.setPointSizeF(attributes.font.pointSizeF() * scale);
+        else if (attributes.font.pixelSize() > 0)
+            attributes.font.setPixelSize(std::max(1, qRound(attributes.font.pixelSize() * scale)));
     } else {
         attributes.font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         attributes.font.setPointSizeF(18 * scale);

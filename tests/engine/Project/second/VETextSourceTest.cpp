@@ -57,6 +57,12 @@ TEST(VETextSource, AttributesFollowTheStyleAtTheScale)
     EXPECT_EQ(plain.underlineStyle, 1);
     EXPECT_EQ(plain.alignment, 2);
     EXPECT_EQ(plain.font.pointSizeF(), 36);
+    // A font sized in pixels (the resource previews') scales by its pixels.
+    QFont pixels;
+    pixels.setPixelSize(13);
+    style->setTextFont(pixels);
+    EXPECT_EQ(clip.fetchAtttributeWithScale(2.5).font.pixelSize(), 33);
+    EXPECT_EQ(clip.fetchAtttributeWithScale(1).font.pixelSize(), 13);
 
     // A style without font or colours falls back to the system font and clear.
     style->setTextFont(std::nullopt);
