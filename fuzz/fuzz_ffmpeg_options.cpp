@@ -79,6 +79,31 @@ bool computesOnly(const std::string& graph)
     return true;
 }
 
+// Whether the graph holds a number of five digits or more, or one written
+// with a unit suffix ("30k"), an exponent or in hexadecimal. The pad counts
+// (amix's and the stacks' inputs, concat's segments) come from the
+// arguments, and libavfilter makes a count in the tens of thousands pad by
+// pad for longer than the fuzzer's time limit, with no fault of ours.
+bool holdsLargeNumber(const std::string& graph)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 0; i < graph.size();) {
+        if (!isDigit(graph[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < graph.size() && isDigit(graph[end]))
+            ++end;
+        if (end - i >= 5)
+            return true;
+        if (end < graph.size() && std::string("kKMGTPEZYeEx").find(graph[end]) != std::string::npos)
+            return true;
+        i = end;
+    }
+    return false;
+}
+
 // An input file as the run keeps one after opening it: 64 x 48 video at 25
 // frames a second and 44.1 kHz stereo sound.
 void addInputFile()
@@ -211,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     }
                 }
             for (auto& fg : g_run.filtergraphs) {
-                if (!computesOnly(fg->graph_desc))
+                if (!computesOnly(fg->graph_desc) || holdsLargeNumber(fg->graph_desc))
                     continue;
                 try {
                     init_complex_filtergraph(fg.get());

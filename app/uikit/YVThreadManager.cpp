@@ -62,12 +62,20 @@ bool YVThreadManager::startThreadWithContent(Block content, const QString& key, 
 void YVThreadManager::finish(std::list<Item>::iterator item)
 {
     QString key;
+    std::vector<Target> due;
     {
+        // Whether this block is its key's last is told under the same lock
+        // that marks it finished: of blocks finishing together exactly one
+        // is last, and a handler registered once they are all finished waits
+        // for the key's next block, even while a thread of theirs is still
+        // on its way out.
         std::lock_guard lock(mutex_);
         item->finished = true;
         key = item->key;
+        due = takeTargetsOfFinishedKeyLocked(key);
     }
-    processTargetForKey(key);
+    for (const Target& target : due)
+        target.hander(key);
     {
         std::lock_guard lock(mutex_);
         ++freeSlots_;
@@ -77,26 +85,22 @@ void YVThreadManager::finish(std::list<Item>::iterator item)
     slotFreed_.notify_one();
 }
 
-void YVThreadManager::processTargetForKey(const QString& key)
+std::vector<YVThreadManager::Target> YVThreadManager::takeTargetsOfFinishedKeyLocked(const QString& key)
 {
     std::vector<Target> due;
-    {
-        std::lock_guard lock(mutex_);
-        for (const Item& item : threads_) {
-            if (!item.finished && item.key == key)
-                return;
-        }
-        for (auto it = targets_.begin(); it != targets_.end();) {
-            if (it->key == key) {
-                due.push_back(std::move(*it));
-                it = targets_.erase(it);
-            } else {
-                ++it;
-            }
+    for (const Item& item : threads_) {
+        if (!item.finished && item.key == key)
+            return due;
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->key == key) {
+            due.push_back(std::move(*it));
+            it = targets_.erase(it);
+        } else {
+            ++it;
         }
     }
-    for (const Target& target : due)
-        target.hander(key);
+    return due;
 }
 
 void YVThreadManager::setThreadFinishedHander(FinishedHander hander, const QString& key)

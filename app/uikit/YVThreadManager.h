@@ -53,7 +53,8 @@ private:
     };
 
     void finish(std::list<Item>::iterator item);
-    void processTargetForKey(const QString& key);
+    // With the lock held: the key's handlers, taken, when none of its blocks is still running.
+    std::vector<Target> takeTargetsOfFinishedKeyLocked(const QString& key);
     void reapFinished();
 
     const int slots_;
