@@ -100,7 +100,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 wait_for_build "$TSAN_BUILD_PID" "$TSAN_LOG" ThreadSanitizer
 # die_after_fork=0: the sound and bus suites start their own PulseAudio and
 # D-Bus daemons from a threaded process; the child only execs.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp}
+# atexit_sleep_ms=100: the runtime waits that long at every exit for threads
+# still running to report (a second by default, in each of the
+# processes of the suites and of their children: the suites took 106 s in
+# place of 66 s on 13 processors).
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:atexit_sleep_ms=100:suppressions=$PWD/tests/tsan.supp}
 # One job more than the processors: these suites too spend a third of
 # their time waiting, and on a machine with few processors one more suite
 # running takes much of that time up.

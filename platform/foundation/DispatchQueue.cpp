@@ -602,15 +602,27 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main()
     return *queue;
 }
 
+namespace {
+// Set once the global queue is made: a process that never used it has
+// nothing to wait for, and no pool of threads is started to find that out.
+std::atomic<bool> globalQueueMade{false};
+} // namespace
+
 std::shared_ptr<DispatchQueue> DispatchQueue::global()
 {
     // Never destroyed: blocks may still be running when static objects go away.
-    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<ConcurrentQueue>());
+    static auto* queue = [] {
+        auto* made = new std::shared_ptr<DispatchQueue>(std::make_shared<ConcurrentQueue>());
+        globalQueueMade.store(true, std::memory_order_release);
+        return made;
+    }();
     return *queue;
 }
 
 bool waitForGlobalQueue(std::chrono::milliseconds limit)
 {
+    if (!globalQueueMade.load(std::memory_order_acquire))
+        return true;
     return static_cast<ConcurrentQueue&>(*DispatchQueue::global()).waitUntilIdle(limit);
 }
 
