@@ -97,7 +97,7 @@ bool holdsLargeNumber(const std::string& graph)
             ++end;
         if (end - i >= 5)
             return true;
-        if (end < graph.size() && std::string("kKMGTPEZYeEx").find(graph[end]) != std::string::npos)
+        if (end < graph.size() && std::string("kKMGTPEZYex").find(graph[end]) != std::string::npos)
             return true;
         i = end;
     }

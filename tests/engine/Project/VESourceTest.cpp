@@ -323,7 +323,7 @@ TEST(VESource, IdentitiesAreRandomVersionFourOnEveryThread)
 
 // A render or sound thread asks a clip for its project to take the project's
 // read lock while the main thread adds the clip to a project under its write
-// lock (the thread checker's run shows a race on the link if it is not atomic).
+// lock (the thread checker's run shows a race on the link without a lock of its own).
 TEST(VESource, ItsProjectIsAskedForOnOneThreadWhileAnotherAddsItToOne)
 {
     const auto project = VEProject::init();
