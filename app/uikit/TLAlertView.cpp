@@ -34,8 +34,9 @@ void TLAlertView::setUp()
 
 void TLAlertView::showFromView(QWidget* view, const QString& title)
 {
-    // A view that is not inside a window has no content to lay the toast over.
-    if (!view || !view->parentWidget()) {
+    // A view that is not inside a window has no content to lay the toast over;
+    // a window on screen is its own content.
+    if (!view || (!view->parentWidget() && !view->isVisible())) {
         deleteLater();
         return;
     }

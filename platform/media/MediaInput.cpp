@@ -147,6 +147,19 @@ UnreadableReason unreadableReason(const QString& path)
     const AVInputFormat* format = av_probe_input_format3(&probe, 1, &score);
     if (!format || score <= AVPROBE_SCORE_RETRY || isRefusedDemuxer(format))
         return UnreadableReason::NotMedia;
+    // A format of its own that holds neither pictures nor sound (a subtitle
+    // or lyric file) reads through, and is still no media.
+    AVFormatContext* context = nullptr;
+    if (openLocalInput(local.constData(), &context, nullptr) == 0) {
+        bool media = context->nb_streams == 0;
+        for (unsigned i = 0; i < context->nb_streams && !media; ++i) {
+            const AVMediaType kind = context->streams[i]->codecpar->codec_type;
+            media = kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO;
+        }
+        avformat_close_input(&context);
+        if (!media)
+            return UnreadableReason::NotMedia;
+    }
     return UnreadableReason::Damaged;
 }
 

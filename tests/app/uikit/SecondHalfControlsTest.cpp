@@ -41,6 +41,17 @@ TEST(TLAlertView, CentredBoxThatGoesAfterItsTime)
     EXPECT_GT(wrapped->height(), 40);
     EXPECT_EQ(wrapped->titleField()->height() + 10, wrapped->height());
 
+    // A window on screen given as the view: the toast lies over its content.
+    QWidget shown;
+    shown.resize(400, 200);
+    shown.show();
+    QPointer<TLAlertView> onWindow = TLAlertView::alertView();
+    onWindow->showFromView(&shown, QStringLiteral("Not imported"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(onWindow.isNull());
+    EXPECT_EQ(onWindow->parentWidget(), &shown);
+    EXPECT_TRUE(onWindow->isVisible());
+
     // A view outside any window shows nothing.
     QWidget loose;
     QPointer<TLAlertView> none = TLAlertView::alertView();

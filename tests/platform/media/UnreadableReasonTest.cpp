@@ -46,6 +46,9 @@ TEST(MediaUnreadable, EachKindOfRefusedFileHasItsReason)
                          QByteArray("Shot list\nday 1: harbour at dawn, 3 takes\nday 2: market\n").repeated(40)));
     ASSERT_TRUE(writeAll(folder.filePath(QStringLiteral("empty.mov")), {}));
     ASSERT_TRUE(writeAll(folder.filePath(QStringLiteral("letter.png")), QByteArray("Dear Ann, the pictures follow.\n")));
+    // Subtitles: a format of their own that reads through, with no picture or sound in it.
+    ASSERT_TRUE(writeAll(folder.filePath(QStringLiteral("lines.srt")),
+                         QByteArray("1\r\n00:00:02,500 --> 00:00:04,000\r\nMind the gap\r\n\r\n")));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("album.mp4")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.mp4"))).constData(), 0600), 0);
 
@@ -56,7 +59,7 @@ TEST(MediaUnreadable, EachKindOfRefusedFileHasItsReason)
         {"cut.mp4", UnreadableReason::Damaged},      {"notes.mp4", UnreadableReason::NotMedia},
         {"empty.mov", UnreadableReason::Damaged},    {"letter.png", UnreadableReason::NotMedia},
         {"gone.mp4", UnreadableReason::Missing},     {"album.mp4", UnreadableReason::NotAFile},
-        {"pipe.mp4", UnreadableReason::NotAFile},
+        {"pipe.mp4", UnreadableReason::NotAFile},    {"lines.srt", UnreadableReason::NotMedia},
     };
     for (const auto& c : cases)
         EXPECT_EQ(int(media::unreadableReason(folder.filePath(QString::fromLatin1(c.name)))), int(c.reason)) << c.name;
