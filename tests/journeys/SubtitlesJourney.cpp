@@ -1,9 +1,10 @@
 // A subtitle line over a clip, as a new user puts one in. The editor reads
 // no subtitle files into a project and draws none: a user who chooses an
 // SRT file in the bin's import dialog is told by the file's name that it is
-// not a video, sound or picture file, and the bin stays empty. The line goes
-// in as a title instead: a 480 x 270 clip imported and dragged onto the
-// lower video row of a new 16:9 project, the project matched to it; the
+// not a video, sound or picture file, and the bin stays empty. A clip that
+// carries the same line as its own subtitle track (480 x 270, Matroska)
+// imports as any clip: dragged onto the lower video row of a new 16:9
+// project, the project matched to it. The line goes in as a title: the
 // Resources tab's Static title dropped onto the row above at 3.2 s, and the
 // line typed into the inspector's text box. The viewer, standing inside the
 // title, shows it where the clip alone showed the clip, and the typed words
@@ -20,6 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 using namespace journey;
 
@@ -45,6 +50,56 @@ int differing(const QImage& a, const QImage& b, const QRect& area, int by = 60)
     return n;
 }
 
+// The movie's streams and the subtitle file's line, muxed into one Matroska
+// file: a clip that carries its own subtitle track.
+bool muxWithSubtitles(const QString& movie, const QString& subtitles, const QString& out)
+{
+    AVFormatContext* inputs[2] = {nullptr, nullptr};
+    const QByteArray names[2] = {QFile::encodeName(movie), QFile::encodeName(subtitles)};
+    AVFormatContext* output = nullptr;
+    bool ok = true;
+    std::vector<std::vector<int>> map(2);
+    for (int i = 0; i < 2 && ok; ++i)
+        ok = avformat_open_input(&inputs[i], names[i].constData(), nullptr, nullptr) == 0 &&
+             avformat_find_stream_info(inputs[i], nullptr) >= 0;
+    const QByteArray target = QFile::encodeName(out);
+    ok = ok && avformat_alloc_output_context2(&output, nullptr, "matroska", target.constData()) >= 0;
+    for (int i = 0; i < 2 && ok; ++i) {
+        for (unsigned k = 0; k < inputs[i]->nb_streams && ok; ++k) {
+            AVStream* stream = avformat_new_stream(output, nullptr);
+            ok = stream && avcodec_parameters_copy(stream->codecpar, inputs[i]->streams[k]->codecpar) >= 0;
+            if (ok) {
+                stream->codecpar->codec_tag = 0;
+                stream->time_base = inputs[i]->streams[k]->time_base;
+                map[size_t(i)].push_back(stream->index);
+            }
+        }
+    }
+    // The subtitle file read as one subtitle stream.
+    ok = ok && map[1].size() == 1 && inputs[1]->streams[0]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE;
+    ok = ok && avio_open(&output->pb, target.constData(), AVIO_FLAG_WRITE) >= 0 &&
+         avformat_write_header(output, nullptr) >= 0;
+    AVPacket* packet = av_packet_alloc();
+    for (int i = 0; i < 2 && ok; ++i) {
+        while (ok && av_read_frame(inputs[i], packet) >= 0) {
+            AVStream* from = inputs[i]->streams[packet->stream_index];
+            packet->stream_index = map[size_t(i)][size_t(packet->stream_index)];
+            av_packet_rescale_ts(packet, from->time_base, output->streams[packet->stream_index]->time_base);
+            packet->pos = -1;
+            ok = av_interleaved_write_frame(output, packet) >= 0;
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    ok = ok && av_write_trailer(output) >= 0;
+    if (output && output->pb)
+        avio_closep(&output->pb);
+    avformat_free_context(output);
+    for (AVFormatContext*& input : inputs)
+        avformat_close_input(&input);
+    return ok;
+}
+
 } // namespace
 
 class Subtitles : public JourneyTest {};
@@ -56,14 +111,16 @@ TEST_F(Subtitles, ALineOverTheClipIsInThePicturesWhileItLasts)
     o.height = 270;
     o.frames = 200; // 8 s
     o.gop = 25;
-    const QString clip = QDir(scratch()).filePath(QStringLiteral("Platform.mp4"));
-    ASSERT_TRUE(mediafixture::write(clip, o));
+    const QString movie = QDir(scratch()).filePath(QStringLiteral("Platform.mp4"));
+    ASSERT_TRUE(mediafixture::write(movie, o));
     const QString srt = QDir(scratch()).filePath(QStringLiteral("Platform lines.srt"));
     {
         QFile file(srt);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("1\r\n00:00:03,200 --> 00:00:05,600\r\nON AIR\r\n\r\n");
     }
+    const QString clip = QDir(scratch()).filePath(QStringLiteral("Platform.mkv"));
+    ASSERT_TRUE(muxWithSubtitles(movie, srt, clip));
 
     startEditor();
     steps::createProject(*this, QStringLiteral("16:9"));
@@ -166,7 +223,7 @@ TEST_F(Subtitles, ALineOverTheClipIsInThePicturesWhileItLasts)
     } checks[] = {{2.6, false}, {kInside, true}, {6.0, true}, {7.8, false}};
     for (const auto& c : checks) {
         const QImage exported = mediafixture::decodedPictureAt(path, c.seconds);
-        const QImage source = mediafixture::decodedPictureAt(clip, c.seconds);
+        const QImage source = mediafixture::decodedPictureAt(movie, c.seconds);
         ASSERT_FALSE(exported.isNull()) << "the export at " << c.seconds << " s";
         ASSERT_FALSE(source.isNull());
         const QImage expected = source.size() == exported.size() ? source : source.scaled(exported.size());
