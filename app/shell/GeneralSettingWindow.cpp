@@ -304,6 +304,8 @@ void GeneralSettingWindow::setType(int type, bool)
     // (the stack sizes the page it shows only as it shows it).
     if (type >= 0 && type < settingViews_.size()) {
         pages_->setCurrentWidget(settingViews_[type]);
+        // A page shown for the first time has just been given its size.
+        QTimer::singleShot(0, this, [this] { refreshValueLblFrame(); });
         return;
     }
     for (QWidget* page : std::as_const(settingViews_))
@@ -352,11 +354,14 @@ void GeneralSettingWindow::loadStockServiceViews()
 void GeneralSettingWindow::refreshValueLblFrame()
 {
     for (Row& row : rows_) {
-        row.value->setText(row.path);
+        // A path longer than its row keeps both ends in sight, the chosen
+        // folder's own name last; the whole of it is the label's tool tip.
+        const int width = qMax(0, row.background->width() - 16);
+        row.value->setText(row.value->fontMetrics().elidedText(row.path, Qt::ElideMiddle, width));
+        row.value->setToolTip(row.path);
         row.value->adjustSize();
         const int height = row.value->height();
-        row.value->setGeometry(8, (row.background->height() - height) / 2, qMax(0, row.background->width() - 16),
-                               height);
+        row.value->setGeometry(8, (row.background->height() - height) / 2, width, height);
     }
 }
 

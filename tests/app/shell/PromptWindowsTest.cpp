@@ -103,6 +103,16 @@ TEST(PreferencesWindow, CancelKeepsTheStoreAndSaveWritesFoldersAndLanguage)
     EXPECT_FALSE(window->generalSettingView()->isVisible());
     EXPECT_TRUE(window->settingMenu()->itemViews()[1]->selected());
     shoot(window->fileLocationView(), "preferences-file-location");
+    // A path longer than its row shows both ends: the folder's own name stays in sight.
+    const QString deep = dir.path() + QStringLiteral("/a/long/way/down/through/many/nested/folders/of/the/archive/Stills of the quay");
+    window->setWorkingPath(1, deep);
+    QLabel* value = window->valueLabel(1);
+    EXPECT_TRUE(value->text().startsWith(dir.path().left(5)) && value->text().endsWith(QStringLiteral("/Stills of the quay")))
+        << value->text().toStdString();
+    EXPECT_LT(value->text().size(), deep.size());
+    EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->width());
+    EXPECT_EQ(value->toolTip(), deep);
+    window->setWorkingPath(1, settings.defaultScreenShotPath());
     window->languagePopView()->setCurrentIndex(1);
     window->doneAction();
     EXPECT_EQ(posted, 1);

@@ -1,0 +1,226 @@
+// The preferences, as a user sets them: opened from the application menu;
+// on its File Location page a folder chosen for snapshots through the folder
+// dialog and saved, and one chosen for video recordings but cancelled, which
+// the next opening no longer shows. The viewer's snapshot then lands in the
+// chosen folder. On the General page another interface language saved: the
+// start window and the menu bar speak it at once, and again after a quit and
+// a new start; set back the same way, they speak English again.
+
+#include "Journey.h"
+#include "Steps.h"
+
+#include "support/MediaFixture.h"
+
+#include <QDir>
+
+using namespace journey;
+
+class Preferences : public JourneyTest {
+protected:
+    // The start window of a new user's first start, its welcome window closed.
+    void startWindow()
+    {
+        waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
+        std::optional<Widget> welcome;
+        eventually([&] { return (welcome = widgets().first(steps::shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
+        if (welcome)
+            steps::closeByWindowManager(*this, *welcome);
+    }
+
+    // The preferences window, opened from the application menu (its title in the current language).
+    Widget open(const QString& application, const QString& item)
+    {
+        chooseMenu({application, item});
+        return waitFor(QStringLiteral("the preferences window"), steps::shownWindow(QStringLiteral("GeneralSettingWindow")));
+    }
+
+    // A page of the window, by its side menu's entry.
+    void page(const Widget& window, const QString& title)
+    {
+        const std::vector<Widget> entries = widgets().inside(window, isA(QStringLiteral("GeneralSettingMenuItem")) && shown());
+        for (const Widget& entry : entries) {
+            if (!widgets().inside(entry, hasText(title)).empty()) {
+                click(entry);
+                settle(300);
+                return;
+            }
+        }
+        fail(QStringLiteral("no entry \"%1\" in the preferences' side menu").arg(title));
+    }
+
+    // The File Location page's rows top to bottom: Project, Snapshot, Audio Recording, Video Recording.
+    // A row's label shows its folder as far as it fits; its tool tip holds the whole path.
+    struct LocationRow {
+        Widget value, choose;
+        QString shown, path;
+    };
+    std::vector<LocationRow> locationRows(const Widget& window)
+    {
+        const Widgets now = widgets();
+        auto byTop = [](std::vector<Widget> list) {
+            std::sort(list.begin(), list.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+            return list;
+        };
+        const std::vector<Widget> choose = byTop(now.inside(window, isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("…")) && shown()));
+        std::vector<Widget> values;
+        for (const Widget& label : now.inside(window, isA(QStringLiteral("QLabel")) && shown())) {
+            if (label.text().startsWith(QLatin1Char('/')))
+                values.push_back(label);
+        }
+        values = byTop(values);
+        std::vector<LocationRow> rows;
+        for (size_t i = 0; i < choose.size() && i < values.size(); ++i)
+            rows.push_back({values[i], choose[i], values[i].text(), values[i].toolTip()});
+        return rows;
+    }
+
+    // A folder typed into the folder dialog that the choose button opened, and confirmed.
+    void chooseFolder(const Widget& button, const QString& folder)
+    {
+        click(button);
+        const Widget dialog = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
+        click(waitFor(QStringLiteral("the folder dialog's name field"), named(QStringLiteral("fileNameEdit"))));
+        desktop().key(QStringLiteral("ctrl+a"));
+        desktop().type(folder);
+        desktop().key(QStringLiteral("Return"));
+        waitGone(QStringLiteral("the folder dialog to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
+    }
+
+    void press(const Widget& window, const QString& text)
+    {
+        click(waitFor(text, [&](const Widget& w) {
+            return w.visible() && w.is(QStringLiteral("QPushButton")) && w.text() == text && widgets().within(w, window);
+        }));
+        waitGone(QStringLiteral("the preferences to hide after ") + text, steps::shownWindow(QStringLiteral("GeneralSettingWindow")));
+    }
+
+    // The language choice of the General page: `language` picked from its list.
+    void pickLanguage(const Widget& window, const QString& language)
+    {
+        click(waitFor(QStringLiteral("the language choice"), [&](const Widget& w) {
+            return w.visible() && w.is(QStringLiteral("QComboBox")) && widgets().within(w, window);
+        }));
+        const Widget list = waitFor(QStringLiteral("the language list"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
+                                                                             [](const Widget& w) { return w.items().size() >= 3; });
+        for (const Entry& row : list.items()) {
+            if (row.text() == language) {
+                click(row);
+                settle(300);
+                return;
+            }
+        }
+        fail(QStringLiteral("no language \"%1\" to pick").arg(language));
+    }
+
+    // The start window and the menu bar speak `language`: their texts, waited for.
+    void speaks(const QString& what, const QStringList& texts)
+    {
+        for (const QString& text : texts) {
+            waitUntil(what + QStringLiteral(": \"") + text + QLatin1Char('"'), [&] {
+                const Widgets now = widgets();
+                if (now.first(hasText(text)))
+                    return true;
+                for (const Widget& bar : now.all(isA(QStringLiteral("QMenuBar")) && shown())) {
+                    for (const Entry& entry : bar.actions()) {
+                        if (entry.text().remove(QLatin1Char('&')) == text)
+                            return true;
+                    }
+                }
+                return false;
+            });
+        }
+    }
+};
+
+TEST_F(Preferences, FoldersAndTheInterfaceLanguage)
+{
+    const QString stills = scratch() + QStringLiteral("/Stills of the quay");
+    const QString films = scratch() + QStringLiteral("/Films");
+    ASSERT_TRUE(QDir().mkpath(stills) && QDir().mkpath(films));
+    mediafixture::Options clip;
+    clip.width = 640;
+    clip.height = 360;
+    clip.fps = 25;
+    clip.frames = 50;
+    const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
+    ASSERT_TRUE(mediafixture::write(clipPath, clip));
+
+    startEditor();
+    startWindow();
+    Widget window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("File Location"));
+    std::vector<LocationRow> rows = locationRows(window);
+    ASSERT_EQ(rows.size(), 4u) << widgets().describe().toStdString();
+    const QString videoBefore = rows[3].path;
+
+    // A snapshot folder chosen and saved; the row shows it before the save.
+    chooseFolder(rows[1].choose, stills);
+    EXPECT_TRUE(eventually([&] { return locationRows(window).size() == 4 && locationRows(window)[1].path == stills; }))
+        << "the snapshot row holds " << locationRows(window)[1].path.toStdString();
+    EXPECT_TRUE(locationRows(window)[1].shown.endsWith(QStringLiteral("/Stills of the quay")))
+        << "the snapshot row shows " << locationRows(window)[1].shown.toStdString();
+    shot(QStringLiteral("snapshot-folder-chosen"));
+    press(window, QStringLiteral("Save"));
+
+    // A video folder chosen, then Cancel: the next opening shows the folder of before, and the saved snapshot folder.
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("File Location"));
+    chooseFolder(locationRows(window)[3].choose, films);
+    EXPECT_TRUE(eventually([&] { return locationRows(window)[3].path == films; }));
+    press(window, QStringLiteral("Cancel"));
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("File Location"));
+    rows = locationRows(window);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].path, videoBefore) << "the cancelled video folder stays";
+    EXPECT_EQ(rows[1].path, stills) << "the saved snapshot folder";
+    shot(QStringLiteral("after-cancel"));
+    press(window, QStringLiteral("Cancel"));
+
+    // The viewer's snapshot lands in the chosen folder.
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), clipPath);
+    steps::placeMatchedClip(*this, clipPath, 0);
+    click(waitFor(QStringLiteral("the viewer's snapshot button"),
+                  [](const Widget& w) { return w.visible() && w.toolTip().startsWith(QLatin1String("Snapshot")); }));
+    waitUntil(QStringLiteral("a snapshot in the chosen folder"),
+              [&] { return !QDir(stills).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); });
+    shot(QStringLiteral("snapshot"));
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    click(waitFor(QStringLiteral("the save question"), steps::shownButton(QStringLiteral("Don't Save"))));
+    waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
+
+    // Another language, saved: the start window and the menu bar speak it at once.
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("General"));
+    pickLanguage(window, QStringLiteral("简体中文"));
+    press(window, QStringLiteral("Save"));
+    speaks(QStringLiteral("the start window in Chinese"), {QStringLiteral("新建项目"), QStringLiteral("打开项目"), QStringLiteral("文件")});
+    shot(QStringLiteral("chinese"));
+
+    // After a quit and a new start, still.
+    desktop().key(QStringLiteral("ctrl+q"));
+    std::optional<Widget> prompt;
+    waitUntil(QStringLiteral("the quit"), [&] {
+        if (!editorRunning())
+            return true;
+        prompt = widgets().first(steps::shownWindow(QStringLiteral("UserConnectWindow")));
+        return prompt.has_value();
+    }, 20);
+    if (prompt) {
+        // A new user's first quit asks about the newsletter first.
+        steps::closeByWindowManager(*this, *prompt);
+        settle(1200);
+        desktop().key(QStringLiteral("ctrl+q"));
+    }
+    ASSERT_EQ(waitForEditorExit(20), 0);
+    startEditor();
+    speaks(QStringLiteral("the new start in Chinese"), {QStringLiteral("新建项目"), QStringLiteral("文件")});
+
+    // Set back to English the same way.
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("偏好设置..."));
+    page(window, QStringLiteral("通用"));
+    pickLanguage(window, QStringLiteral("English"));
+    press(window, QStringLiteral("保存"));
+    speaks(QStringLiteral("the start window in English again"), {QStringLiteral("Create New Project"), QStringLiteral("File")});
+    shot(QStringLiteral("english"));
+}
