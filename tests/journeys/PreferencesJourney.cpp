@@ -198,21 +198,7 @@ TEST_F(Preferences, FoldersAndTheInterfaceLanguage)
     shot(QStringLiteral("chinese"));
 
     // After a quit and a new start, still.
-    desktop().key(QStringLiteral("ctrl+q"));
-    std::optional<Widget> prompt;
-    waitUntil(QStringLiteral("the quit"), [&] {
-        if (!editorRunning())
-            return true;
-        prompt = widgets().first(steps::shownWindow(QStringLiteral("UserConnectWindow")));
-        return prompt.has_value();
-    }, 20);
-    if (prompt) {
-        // A new user's first quit asks about the newsletter first.
-        steps::closeByWindowManager(*this, *prompt);
-        settle(1200);
-        desktop().key(QStringLiteral("ctrl+q"));
-    }
-    ASSERT_EQ(waitForEditorExit(20), 0);
+    steps::quitEditor(*this);
     startEditor();
     speaks(QStringLiteral("the new start in Chinese"), {QStringLiteral("新建项目"), QStringLiteral("文件")});
 

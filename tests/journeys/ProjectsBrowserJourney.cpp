@@ -39,15 +39,7 @@ protected:
     void saveNewProject(const QString& name)
     {
         steps::createProjectWithMedia(*this, QStringLiteral("16:9"), m_clip);
-        click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
-        click(waitFor(QStringLiteral("the save question"), steps::shownButton(QStringLiteral("Save"))));
-        waitFor(QStringLiteral("the save dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
-        click(waitFor(QStringLiteral("the save dialog's name field"), named(QStringLiteral("fileNameEdit"))));
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(name);
-        desktop().key(QStringLiteral("Return"));
-        waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
-        steps::savedProjectTile(*this, name);
+        steps::saveAndCloseEditor(*this, name);
     }
 
     // The project packages in the home folder, by file name, the Trash's apart.
@@ -207,21 +199,7 @@ TEST_F(ProjectsBrowser, RenameDeleteAndAMovedPackageFromTheStartWindow)
 
     // Put back, quit and started again: the list is as it was left, and the renamed project opens.
     ASSERT_TRUE(QFile::rename(away, package));
-    desktop().key(QStringLiteral("ctrl+q"));
-    // A new user's first quit asks about the newsletter first.
-    std::optional<Widget> prompt;
-    waitUntil(QStringLiteral("the quit"), [&] {
-        if (!editorRunning())
-            return true;
-        prompt = widgets().first(steps::shownWindow(QStringLiteral("UserConnectWindow")));
-        return prompt.has_value();
-    }, 20);
-    if (prompt) {
-        steps::closeByWindowManager(*this, *prompt);
-        settle(1200);
-        desktop().key(QStringLiteral("ctrl+q"));
-    }
-    ASSERT_EQ(waitForEditorExit(20), 0);
+    steps::quitEditor(*this);
     startEditor();
     waitForList(QStringLiteral("the list after a new start"), {QStringLiteral("Dock final")});
     desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Dock final")));

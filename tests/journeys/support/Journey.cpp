@@ -127,15 +127,13 @@ void JourneyTest::checkSanitizerFindings()
         ADD_FAILURE() << "the sanitised editor reported:\n" << finding.toStdString();
 }
 
-void JourneyTest::startEditor(const QStringList& arguments, const QStringList& environment)
+QStringList JourneyTest::editorEnvironment() const
 {
-    // The output of the editor's earlier run, which this start writes over.
-    checkSanitizerFindings();
-    m_probeName = m_folder + QStringLiteral("/probe-%1.sock").arg(++m_step);
     const QString runtime = m_home + QStringLiteral("/run");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QStringList env{
+    QDir().mkpath(m_folder + QStringLiteral("/tmp"));
+    return {
         QStringLiteral("DISPLAY=") + m_desktop.display(),
         QStringLiteral("QT_QPA_PLATFORM=xcb"),
         QStringLiteral("HOME=") + m_home,
@@ -145,13 +143,20 @@ void JourneyTest::startEditor(const QStringList& arguments, const QStringList& e
         QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
         QStringLiteral("TMPDIR=") + m_folder + QStringLiteral("/tmp"),
         QStringLiteral("LANGUAGE=en"),
-        QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVLO_JOURNEY_PROBE_LIBRARY),
-        QStringLiteral("TAVLO_JOURNEY_PROBE=") + m_probeName,
         // A sanitised editor: the probe is loaded before the sanitizer's runtime.
         QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0:abort_on_error=1:") +
             qEnvironmentVariable("ASAN_OPTIONS"),
     };
-    QDir().mkpath(m_folder + QStringLiteral("/tmp"));
+}
+
+void JourneyTest::startEditor(const QStringList& arguments, const QStringList& environment)
+{
+    // The output of the editor's earlier run, which this start writes over.
+    checkSanitizerFindings();
+    m_probeName = m_folder + QStringLiteral("/probe-%1.sock").arg(++m_step);
+    QStringList env = editorEnvironment();
+    env << QStringLiteral("LD_PRELOAD=") + QStringLiteral(TAVLO_JOURNEY_PROBE_LIBRARY)
+        << QStringLiteral("TAVLO_JOURNEY_PROBE=") + m_probeName;
     env += environment;
     m_probe.reset();
     if (!m_editor.start(QStringLiteral(TAVLO_JOURNEY_EDITOR), arguments,
@@ -160,6 +165,15 @@ void JourneyTest::startEditor(const QStringList& arguments, const QStringList& e
     m_probe = std::make_unique<Probe>(m_probeName);
     waitUntil(QStringLiteral("the editor to answer"),
               [this] { return QFile::exists(m_probeName) && m_probe->ping(1); }, 30);
+}
+
+int JourneyTest::runAnotherEditor(const QStringList& arguments, double seconds)
+{
+    testsupport::ChildProcess another;
+    if (!another.start(QStringLiteral(TAVLO_JOURNEY_EDITOR), arguments,
+                       m_folder + QStringLiteral("/another-editor-%1.log").arg(++m_step), editorEnvironment()))
+        fail(QStringLiteral("another editor does not start"));
+    return another.wait(seconds);
 }
 
 bool JourneyTest::editorRunning()

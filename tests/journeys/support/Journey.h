@@ -60,6 +60,10 @@ public:
     // Starts the editor (again, after a quit: the home folder stays).
     void startEditor(const QStringList& arguments = {}, const QStringList& environment = {});
     bool editorRunning();
+    // Starts the editor once more beside the one running, as a file manager
+    // does (without the probe): its exit code, or -1 when it has not ended
+    // within `seconds` (it is stopped then).
+    int runAnotherEditor(const QStringList& arguments, double seconds = 15);
     // Waits for the editor to end by itself: its exit code.
     int waitForEditorExit(double seconds);
     void killEditor();
@@ -115,6 +119,8 @@ public:
 
 private:
     QString journeyName() const;
+    // What the editor is started in: the journey's display, home and folders.
+    QStringList editorEnvironment() const;
     // The widget's place on the screen once the window manager has placed its window.
     QRect onScreen(const Widget& widget);
     void checkTimeLimit(const QString& what);

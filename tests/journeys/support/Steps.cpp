@@ -445,3 +445,47 @@ Exported exportThroughDialog(JourneyTest& j, const QString& format, const QStrin
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+void saveAndCloseEditor(JourneyTest& j, const QString& name)
+{
+    j.click(j.waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    j.click(j.waitFor(QStringLiteral("the save question"), shownButton(QStringLiteral("Save"))));
+    j.waitFor(QStringLiteral("the save dialog"), shownWindow(QStringLiteral("QFileDialog")));
+    j.click(j.waitFor(QStringLiteral("the save dialog's name field"), named(QStringLiteral("fileNameEdit"))));
+    j.desktop().key(QStringLiteral("ctrl+a"));
+    j.desktop().type(name);
+    j.desktop().key(QStringLiteral("Return"));
+    j.waitGone(QStringLiteral("the editor to close"), shownWindow(QStringLiteral("EditWindow")), 20);
+    savedProjectTile(j, name);
+}
+
+void quitEditor(JourneyTest& j)
+{
+    // The keys go to the active window: one of the editor's.
+    j.waitUntil(QStringLiteral("a window of the editor's to be active"), [&] {
+        const unsigned long active = j.desktop().activeWindow();
+        for (const Widget& w : j.widgets().all(shown()))
+            if (w.isWindow() && w.xid() == active)
+                return true;
+        return false;
+    }, 5);
+    j.desktop().key(QStringLiteral("ctrl+q"));
+    std::optional<Widget> prompt;
+    j.waitUntil(QStringLiteral("the quit"), [&] {
+        if (!j.editorRunning())
+            return true;
+        prompt = j.widgets().first(shownWindow(QStringLiteral("UserConnectWindow")));
+        return prompt.has_value();
+    }, 20);
+    if (prompt) {
+        closeByWindowManager(j, *prompt);
+        settle(1200);
+        j.desktop().key(QStringLiteral("ctrl+q"));
+    }
+    if (j.waitForEditorExit(20) != 0)
+        j.fail(QStringLiteral("the editor did not end well after the quit"));
+}
+
+} // namespace journey::steps

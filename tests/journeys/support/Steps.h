@@ -112,3 +112,15 @@ struct Exported {
 Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// Closes the open editor by its close button, answers Save and saves the
+// project under `name` through the save dialog; waits for the editor to go
+// and the start window to list the project.
+void saveAndCloseEditor(JourneyTest& j, const QString& name);
+// Ctrl+Q; the newsletter prompt of a new user's first quit closed by its
+// window frame and Ctrl+Q again; the editor's process waited for to end well.
+void quitEditor(JourneyTest& j);
+
+} // namespace journey::steps
