@@ -454,8 +454,7 @@ void VEVideoSourceReader::deliverEncoderFrame(const std::shared_ptr<VEPixelBuffe
         return;
     }
     // The picture in the texture source already (a clip of a lower rate)
-    // keeps its texture. Not the current frame's: a jump's seek replaces
-    // that without loading it.
+    // keeps its texture.
     bool same = false;
     if (frame) {
         std::lock_guard delivery(m_deliveryMutex);
@@ -881,6 +880,10 @@ void VEVideoSourceReader::setCurrentTime(double time)
         asyncRunDecodeVideoQueue([weak, vt] {
             if (auto self = std::static_pointer_cast<VEVideoSourceReader>(weak.lock())) {
                 auto frame = self->seekForTime(vt, false);
+                // Into the texture as it becomes the current frame: an update
+                // that finds it current takes the texture as showing it.
+                if (frame)
+                    self->processPixBuffer(frame->imageBuffer(), nullptr);
                 std::lock_guard lock(self->m_frameMutex);
                 self->m_currentFrame = frame;
             }

@@ -519,6 +519,45 @@ TEST(VEVideoSourceReader, EveryFrameTimeShowsItsOwnFrameOnBothPaths)
     }
 }
 
+// The playhead put back at a clip's start from later in it (a clip moved
+// to start where the playhead stands, a click on its first frame): the
+// viewer's update shows the first picture, not the one it showed before.
+TEST(VEVideoSourceReader, AJumpBackToTheClipsStartShowsItsFirstPicture)
+{
+    const auto clip = clipOf(clipFile("jump", 96, 40));
+    ASSERT_TRUE(clip);
+    const auto reader = std::dynamic_pointer_cast<VEVideoSourceReader>(
+        VESourceReader::sourceReaderForSource(clip, QSizeF(96, 40), 0, false));
+    ASSERT_TRUE(reader);
+    reader->setFps(25);
+    // The first picture as a thumbnail or an export loads it; the viewer's updates after it.
+    const auto shownAt = [&reader](double t, bool first = false) {
+        reader->setCurrentTime(t);
+        std::atomic<int> calls{0};
+        std::shared_ptr<VEMetalImageInput> shown;
+        std::mutex mutex;
+        const auto handed = [&](const std::shared_ptr<VEMetalImageInput>& input, const VEMetalImageOutputPtr&) {
+            std::lock_guard lock(mutex);
+            shown = input;
+            ++calls;
+        };
+        if (first)
+            reader->updateEncoderWithComplention(handed);
+        else
+            reader->updateWithComplention(handed);
+        const bool arrived = testsupport::pumpMainUntil([&] { return calls.load() > 0; }, 10);
+        // The update over before the next time is set, as between two clicks.
+        testsupport::pumpMainUntil([] { return false; }, 0.3);
+        std::lock_guard lock(mutex);
+        return arrived ? frameNumberOfInput(shown) : -1;
+    };
+    ASSERT_EQ(shownAt(1.32, true), 33);
+    EXPECT_EQ(shownAt(0), 0);
+    EXPECT_EQ(shownAt(1.32), 33);
+    EXPECT_EQ(shownAt(0.005), 0);
+    reader->freeSource();
+}
+
 // Camera files start their pictures a second or more in (MPEG-TS keeps the
 // stamps, MP4 writes the offset as an edit list): clip times count from the
 // first picture, for the first frame, a step ahead, a jump back and a seek
