@@ -135,19 +135,23 @@ bool fail(VECodecSession* s, VECodecSessionCallback callback, void* owner, const
     return false;
 }
 
-// Moves what the FIFO holds to the audio encoder in whole encoder frames; at
-// the end, the short remainder too (padded with silence when the encoder
-// takes fixed frames).
-bool drainFifo(VECodecSession* s, bool final)
+// Moves what the FIFO holds to the audio encoder in whole encoder frames;
+// before a gap (`final`), the short remainder too, padded with silence when
+// the encoder takes fixed frames. At the end of the sound (`last`) the
+// remainder goes as the short frame it is: an encoder that takes a short
+// last frame (MP3, AAC) pads it itself and tells the muxer how much, so the
+// file states the sound's own length; libavcodec pads it for the others.
+bool drainFifo(VECodecSession* s, bool final, bool last = false)
 {
     AVCodecContext* enc = s->audioEncoder;
     const int frameSize = enc->frame_size > 0 ? enc->frame_size : 1024;
     const bool variable = enc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    final = final || last;
     bool ok = true;
     while (ok && (av_audio_fifo_size(s->fifo) >= frameSize || (final && av_audio_fifo_size(s->fifo) > 0))) {
         const int available = std::min(frameSize, av_audio_fifo_size(s->fifo));
         AVFrame* frame = av_frame_alloc();
-        frame->nb_samples = (variable || enc->frame_size == 0) ? available : frameSize;
+        frame->nb_samples = (variable || enc->frame_size == 0 || last) ? available : frameSize;
         frame->format = enc->sample_fmt;
         frame->sample_rate = enc->sample_rate;
         av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
@@ -781,7 +785,7 @@ std::string codec_session_finish(VECodecSession* s)
             if (s->audioEncoder && s->resampler) {
                 // The resampler's tail, the FIFO's remainder, then the encoder's own.
                 resampleIntoFifo(s, nullptr, 0);
-                drainFifo(s, true);
+                drainFifo(s, true, true);
             }
             if (s->audioEncoder)
                 encodeAndWrite(s, s->audioEncoder, s->outputAudioStream, nullptr);

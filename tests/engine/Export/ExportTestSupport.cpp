@@ -59,6 +59,7 @@ MediaFacts readBack(const QString& path, bool decodeAudio)
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     const auto peakOf = [&](AVFrame* f) {
+        facts.audioSamples += f->nb_samples;
         for (int c = 0; c < f->ch_layout.nb_channels; ++c)
             for (int i = 0; i < f->nb_samples; ++i) {
                 double v = 0;

@@ -27,6 +27,7 @@ struct MediaFacts {
     std::vector<int64_t> videoPts; // presentation stamps in the stream's time base
     double videoTimeBase = 0;
     double audioPeak = 0;   // largest decoded sample magnitude, 0..1
+    int64_t audioSamples = 0; // sample frames decoded, the encoder's delay and padding left out
 };
 
 MediaFacts readBack(const QString& path, bool decodeAudio = false);

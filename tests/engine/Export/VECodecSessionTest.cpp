@@ -199,6 +199,27 @@ TEST(VECodecSession, AStopLeavesEveryEncodeCallIdle)
     codec_session_finish(session.get());
 }
 
+// A sound that ends inside an encoder frame: the last frame goes short, and
+// the file says where the sound ends (for an MP3, in its LAME header), not
+// where the frame would.
+TEST(VECodecSession, TheSoundEndsWhereItsLastSampleDoes)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath("sound.mp3");
+    constexpr int kLength = 44100 + 700;
+    auto session = std::make_unique<VECodecSession>();
+    codec_session_construct(session.get());
+    ASSERT_TRUE(codec_session_open_output(session.get(), path.toUtf8().constData(), nullptr, 0, "MP3", 44100, 0, 0, 0,
+                                          "Stereo", 128, nullptr, nullptr));
+    const int block = session->audioFrameSize;
+    for (int at = 0; at < kLength; at += block) {
+        const int count = std::min(block, kLength - at);
+        std::vector<int16_t> samples = exporttest::tone(count, 2, 44100, at);
+        ASSERT_TRUE(codec_session_encode_samples(session.get(), samples.data(), count, 44100, 2, float(at) / 44100));
+    }
+    ASSERT_EQ(codec_session_finish(session.get()), "");
+    EXPECT_EQ(readBack(path, true).audioSamples, kLength);
+}
+
 TEST(VECodecSession, ExtractsAFilesAudioAsPcm)
 {
     const QDir folder(testsupport::makeTempFolder());
