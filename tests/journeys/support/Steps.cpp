@@ -394,10 +394,17 @@ void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
                 [&] { return clipViews(j, QStringLiteral("TrackVideoSourceView")).size() == 1; });
 }
 
-Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension)
+Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension, const QString& target)
 {
     j.chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
     const Widget dialog = j.waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
+    if (!target.isEmpty()) {
+        // The tab's label lies over its button and lets the click through.
+        const WidgetTest tab = isA(QStringLiteral("QLabel")) && hasText(target);
+        j.click(j.waitFor(QStringLiteral("the export dialog's tab ") + target,
+                          [&j, &dialog, &tab](const Widget& w) { return tab(w) && j.widgets().within(w, dialog); }));
+        settle();
+    }
     if (!format.isEmpty()) {
         const WidgetTest row = isA(QStringLiteral("QLabel")) && hasText(format);
         j.click(j.waitFor(QStringLiteral("the format ") + format + QStringLiteral(" in the export dialog"),

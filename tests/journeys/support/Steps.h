@@ -105,11 +105,14 @@ struct Exported {
     QString path;
     QStringList percents, remaining;
 };
-// File > Export from the editor's menu bar; `format` chosen in the dialog's
-// list of video formats (its own first one when empty); the dialog's Export
-// button; the progress window followed until it goes, and the file it wrote
-// (the dialog's folder and name, `extension` the format's) waited for.
-Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension);
+// File > Export from the editor's menu bar; the dialog's tab `target`
+// ("Audio", "Device") when one is named, else the tab it opens on; `format`
+// chosen in the tab's list of formats (its own first one when empty); the
+// dialog's Export button; the progress window followed until it goes, and
+// the file it wrote (the dialog's folder and name, `extension` the format's)
+// waited for.
+Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension,
+                             const QString& target = QString());
 
 } // namespace journey::steps
 
