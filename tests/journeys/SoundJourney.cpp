@@ -36,9 +36,9 @@ constexpr int kSinkRate = 44100;
 // What the null sink plays, as its monitor gives it (mono, 32-bit float at
 // the sink's rate), from start() on: the server's own recorder writing into
 // a file. The monitor runs on while nothing plays, so the file's length is
-// the time since the recording began; its low latency, asked for before any
-// playback, keeps the sink's blocks short (the sink otherwise renders as far
-// ahead as its longest-waiting stream lets it, seconds at a time).
+// the time since the recording began. It starts before anything plays: a
+// recorder that joins a sink while it plays gets nothing until the sink's
+// block under way ends, seconds later.
 class SinkRecording {
 public:
     explicit SinkRecording(QString file) : m_file(std::move(file)) {}
