@@ -276,6 +276,12 @@ MediaListView::MediaListView(QWidget* parent)
     m_empty->installEventFilter(this);
     m_empty->setImportHandle([this] { importMediaSource(); });
     m_empty->setRecordHandle([this](int kind, const MediaRecordDevice& device, QWidget*) {
+        // The iOS tile with nothing to record says so, as the record menu's entry does.
+        const MainMenu& menus = MainMenu::menu();
+        if (kind == 4 && !device.airDevice && !device.usbDevice && !menus.airDevice() && menus.devices().isEmpty()) {
+            showDeviceNotConnectWindow();
+            return;
+        }
         if (m_delegate)
             m_delegate->mediaListViewDidChooseRecordWithType(this, kind, device);
     });

@@ -131,9 +131,21 @@ void CameraRecorderWindow::buildInterface()
 void CameraRecorderWindow::updateLanguage()
 {
     m_filelistBtn->setToolTip(recorderText("File List"));
-    m_alertLbl->setText(recorderText("Please go System Preference to enable camera and microphone permissions first."));
     m_settingBtn->setText(recorderText("Go System Preference"));
+    showNotice(!m_alertView->isHidden());
     updateSettingMenu();
+}
+
+void CameraRecorderWindow::showNotice(bool shown)
+{
+    // A machine without a camera is told so: the desktop's privacy settings would not give it one.
+    const bool noCamera = !m_videoDevice;
+    m_alertLbl->setText(noCamera ? recorderText("No camera is connected.")
+                                 : recorderText("Please go System Preference to enable camera and microphone permissions first."));
+    m_settingBtn->setVisible(!noCamera);
+    m_alertView->setVisible(shown);
+    if (shown)
+        m_alertView->raise();
 }
 
 ErrorAlertView* CameraRecorderWindow::errorAlert() const
@@ -338,7 +350,7 @@ void CameraRecorderWindow::restartCapture(bool reportStart)
                 return;
             if (reportStart) {
                 self->m_cameraStarted = started;
-                self->m_alertView->setVisible(!started);
+                self->showNotice(!started);
                 self->m_audioRecordBtn->setEnabled(started);
             }
             if (self->m_audioDevice)
@@ -441,7 +453,7 @@ void CameraRecorderWindow::start()
     m_audioPlotTime->clear();
     m_recorder = m_platform.makeCapture ? m_platform.makeCapture() : nullptr;
     if (!m_recorder) {
-        m_alertView->show();
+        showNotice(true);
         return;
     }
     const GeneralSettings& settings = GeneralSettings::defaults();
@@ -465,6 +477,8 @@ void CameraRecorderWindow::start()
     if (m_videoDevice) {
         restartCapture(true);
         fitWindowToCamera();
+    } else {
+        showNotice(true);
     }
 }
 

@@ -111,6 +111,8 @@ private:
     void buildInterface();
     void updateLanguage();
     void restartCapture(bool reportStart);
+    // The notice over the window: no camera, or a camera that did not start (its permission).
+    void showNotice(bool shown);
     void applyVolumeToChannels();
     void fitWindowToCamera();
     void setIsRecording(bool recording);

@@ -301,6 +301,50 @@ void Desktop::setBackground(QRgb colour)
     sync();
 }
 
+unsigned long Desktop::showWindow(const QRect& frame, QRgb left, QRgb right, const QString& title)
+{
+    const Window root = DefaultRootWindow(m_x);
+    const int screen = DefaultScreen(m_x);
+    const Window window = XCreateSimpleWindow(m_x, root, frame.x(), frame.y(), unsigned(frame.width()),
+                                              unsigned(frame.height()), 0, 0, left & 0xffffffu);
+    if (!window)
+        return 0;
+    // A background pixmap: the server repaints it on every exposure, with no event loop of ours.
+    const Pixmap picture = XCreatePixmap(m_x, window, unsigned(frame.width()), unsigned(frame.height()),
+                                         unsigned(DefaultDepth(m_x, screen)));
+    GC gc = XCreateGC(m_x, picture, 0, nullptr);
+    XSetForeground(m_x, gc, left & 0xffffffu);
+    XFillRectangle(m_x, picture, gc, 0, 0, unsigned(frame.width() / 2), unsigned(frame.height()));
+    XSetForeground(m_x, gc, right & 0xffffffu);
+    XFillRectangle(m_x, picture, gc, frame.width() / 2, 0, unsigned(frame.width() - frame.width() / 2),
+                   unsigned(frame.height()));
+    XFreeGC(m_x, gc);
+    XSetWindowBackgroundPixmap(m_x, window, picture);
+    XFreePixmap(m_x, picture);
+    const QByteArray name = title.toUtf8();
+    XStoreName(m_x, window, name.constData());
+    XChangeProperty(m_x, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name.constData()), int(name.size()));
+    // Where the journey asks for it, at its size: the window manager keeps both.
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize | PMinSize | PMaxSize;
+    hints->x = frame.x();
+    hints->y = frame.y();
+    hints->width = hints->min_width = hints->max_width = frame.width();
+    hints->height = hints->min_height = hints->max_height = frame.height();
+    XSetWMNormalHints(m_x, window, hints);
+    XFree(hints);
+    XMapRaised(m_x, window);
+    sync();
+    return window;
+}
+
+void Desktop::closeWindow(unsigned long id)
+{
+    XDestroyWindow(m_x, Window(id));
+    sync();
+}
+
 QImage Desktop::grab() const
 {
     XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, unsigned(m_size.width()), unsigned(m_size.height()),

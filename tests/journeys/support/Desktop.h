@@ -75,6 +75,12 @@ public:
 
     // A wallpaper of one colour, so that a window painting the whole screen shows.
     void setBackground(QRgb colour);
+    // A client window of the journey's own, asked for at `frame` (its client
+    // area, decorations aside) with that title, painted by the X server
+    // itself: its left half `left`, its right half `right`. Its id; 0 when
+    // the server refuses it. The window manager places and frames it.
+    unsigned long showWindow(const QRect& frame, QRgb left, QRgb right, const QString& title);
+    void closeWindow(unsigned long id);
 
     // The whole root window as the user sees it.
     QImage grab() const;

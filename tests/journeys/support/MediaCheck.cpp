@@ -166,6 +166,12 @@ QImage frameAt(const QString& path, double time)
         out = QImage(frame->width, frame->height, QImage::Format_RGB32);
         SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                            frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        // The picture's own matrix and range, as a player reads them (the scaler takes BT.601 unless told).
+        if (frame->colorspace != AVCOL_SPC_UNSPECIFIED && frame->colorspace != AVCOL_SPC_RGB) {
+            const int* coefficients = sws_getCoefficients(int(frame->colorspace));
+            sws_setColorspaceDetails(scale, coefficients, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        }
         uint8_t* planes[1] = {out.bits()};
         int strides[1] = {int(out.bytesPerLine())};
         sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);

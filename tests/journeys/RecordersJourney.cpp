@@ -1,0 +1,204 @@
+// The recorders a new user meets beside the screen recorder.
+//
+// One window: a window of two colours of its own (green on the left, purple
+// on the right, 560 x 340) on the desktop; the media bin's Screen tile opens
+// the picker, which highlights the window under the pointer; a click on it
+// takes that window; Record, a few seconds, Stop on the control window, all
+// by pointer. The movie lands in the bin at the window's size, its pictures
+// are the window's two colours where the window has them (not the screen,
+// not black), and it has the sound server's sine.
+//
+// A camera, on a machine without one: the media bin's Camera tile opens the
+// camera recorder, which says no camera is there and cannot record; its
+// settings list no camera; the window closes by its frame's close button and
+// the editor comes back and goes on working.
+//
+// An iOS device, on a machine without one: the media bin's iOS tile tells
+// the user that no device is detected; "OK" takes the message away and the
+// editor goes on working.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace journey;
+
+namespace {
+
+const QRgb kLeft = qRgb(0x20, 0xc0, 0x40);
+const QRgb kRight = qRgb(0xa0, 0x30, 0xe0);
+
+// The mean colour of an area of an image.
+QRgb meanColour(const QImage& image, const QRect& area)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2)
+        for (int x = inside.left(); x <= inside.right(); x += 2, ++n) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
+}
+
+// How far apart two colours are: the largest difference of a component.
+int distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+std::string describe(QRgb c)
+{
+    return QStringLiteral("#%1").arg(c & 0xffffffu, 6, 16, QLatin1Char('0')).toStdString();
+}
+
+} // namespace
+
+class Recorders : public JourneyTest {
+protected:
+    void openEditor()
+    {
+        startEditor();
+        steps::createProject(*this, QStringLiteral("16:9"));
+        steps::dismissGuides(*this);
+    }
+
+    Widget binTile(const QString& title)
+    {
+        return waitFor(QStringLiteral("the media bin's %1 tile").arg(title),
+                       isA(QStringLiteral("QLabel")) && hasText(title) && shown());
+    }
+};
+
+TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture)
+{
+    setTimeLimit(300);
+    openEditor();
+    // The window is asked for in the lower right, away from where the settings go beside it.
+    const QRect asked(1180, 560, 560, 340);
+    const unsigned long window = desktop().showWindow(asked, kLeft, kRight, QStringLiteral("Two Colours"));
+    ASSERT_NE(window, 0u);
+    ManagedWindow placed;
+    waitUntil(QStringLiteral("the two-colour window on the screen"), [&] {
+        placed = desktop().window(window);
+        return placed.mapped && placed.frameTop > 0;
+    });
+    settle(300);
+    shot(QStringLiteral("window"));
+
+    click(binTile(QStringLiteral("Screen")));
+    const Widget picker =
+        waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
+    waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
+    settle(500);
+    // Hovering over the window highlights it; a click takes it.
+    desktop().moveTo(placed.frame.center() + QPoint(-40, 0));
+    settle(400);
+    desktop().moveTo(placed.frame.center());
+    settle(600);
+    shot(QStringLiteral("hover"));
+    click(placed.frame.center());
+    const Widget settings =
+        waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
+    waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
+    settle(500);
+    shot(QStringLiteral("chosen"));
+
+    click(waitFor(QStringLiteral("the Record button"), named(QStringLiteral("recordBtn")) && shown()));
+    const Widget stop = waitFor(QStringLiteral("the control window's Stop"),
+                                named(QStringLiteral("rcStartBtn")) && shown() &&
+                                    [](const Widget& w) { return w.enabled(); },
+                                20);
+    settle(500);
+    shot(QStringLiteral("recording"));
+    settle(2500);
+    click(stop);
+
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"),
+                                            QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
+    shot(QStringLiteral("landed"));
+    keep(path);
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_EQ(facts.width, placed.frame.width());
+    EXPECT_EQ(facts.height, placed.frame.height());
+    EXPECT_GT(facts.videoDuration, 1.5);
+    const QImage picture = media::frameAt(path, facts.videoDuration / 2);
+    ASSERT_FALSE(picture.isNull());
+    const int w = picture.width(), h = picture.height();
+    const QRgb left = meanColour(picture, QRect(w / 8, h / 4, w / 4, h / 2));
+    const QRgb right = meanColour(picture, QRect(w * 5 / 8, h / 4, w / 4, h / 2));
+    EXPECT_LT(distance(left, kLeft), 24) << "left half " << describe(left);
+    EXPECT_LT(distance(right, kRight), 24) << "right half " << describe(right);
+    ASSERT_TRUE(facts.hasAudio);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    EXPECT_GT(media::toneLevel(sound, rate, 440, 0.5, 1.5), 0.05) << "the sound server's sine is not in the recording";
+}
+
+TEST_F(Recorders, TheCameraRecorderWithNoCameraSaysSoAndClosesAndTheEditorGoesOn)
+{
+    setTimeLimit(200);
+    openEditor();
+    const Widget editor = steps::editorWindow(*this);
+    const WidgetTest recorder = steps::shownWindow(QStringLiteral("CameraRecorderWindow"));
+    const WidgetTest notice = hasText(QStringLiteral("No camera is connected.")) && shown();
+    for (int round = 0; round < 2; ++round) {
+        // The Camera tile again, once the first recorder is gone: the bin has let it go.
+        click(binTile(QStringLiteral("Camera")));
+        const Widget window = waitFor(QStringLiteral("the camera recorder"), recorder);
+        waitUntil(QStringLiteral("the camera recorder on top"), [&] { return onTop(window); });
+        const Widget told = waitFor(QStringLiteral("the camera recorder's notice"), notice);
+        EXPECT_TRUE(widgets().within(told, window));
+        settle(300);
+        const QImage seen = shot(QStringLiteral("no-camera-%1").arg(round + 1));
+        // The notice is seen: its grey, not the black of a picture that never comes.
+        const QRect area = told.rect().adjusted(-40, -40, 40, 40).intersected(window.rect());
+        EXPECT_LT(distance(meanColour(seen, area), qRgb(0x33, 0x33, 0x33)), 24)
+            << "the notice is not on the screen: " << describe(meanColour(seen, area));
+        steps::closeByWindowManager(*this, window);
+        waitGone(QStringLiteral("the camera recorder"), recorder);
+        waitUntil(QStringLiteral("the editor back"), [&] {
+            const std::optional<ManagedWindow> shownEditor = managed(editor);
+            return shownEditor && shownEditor->mapped && !shownEditor->hidden;
+        });
+        settle(300);
+        shot(QStringLiteral("editor-back-%1").arg(round + 1));
+    }
+}
+
+TEST_F(Recorders, TheIOSDeviceRecorderWithNoDeviceSaysSoAndTheEditorGoesOn)
+{
+    setTimeLimit(200);
+    openEditor();
+    const Widget editor = steps::editorWindow(*this);
+    const WidgetTest message =
+        hasText(QStringLiteral("iOS device is not detected, please check the WiFi/USB connection.")) && shown();
+    for (int round = 0; round < 2; ++round) {
+        click(binTile(QStringLiteral("iOS")));
+        const Widget told = waitFor(QStringLiteral("the message that no device is there"), message);
+        const std::optional<Widget> window = widgets().windowOf(told);
+        ASSERT_TRUE(window);
+        waitUntil(QStringLiteral("the message on top"), [&] { return onTop(*window); });
+        settle(300);
+        const QImage seen = shot(QStringLiteral("no-device-%1").arg(round + 1));
+        EXPECT_LT(distance(meanColour(seen, window->rect()), qRgb(0x2e, 0x2e, 0x2e)), 30)
+            << "the message is not on the screen: " << describe(meanColour(seen, window->rect()));
+        const std::vector<Widget> ok =
+            widgets().inside(*window, isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("OK")) && shown());
+        ASSERT_EQ(ok.size(), 1u);
+        click(ok.front());
+        waitGone(QStringLiteral("the message"), message);
+        waitUntil(QStringLiteral("the editor with the keyboard"),
+                  [&] { return desktop().activeWindow() == editor.xid(); });
+        settle(300);
+    }
+    shot(QStringLiteral("editor"));
+}
