@@ -34,7 +34,7 @@ PACKAGES=(
   openbox libxtst-dev gdb
   # the peer the command runner's tests run the same command lines through
   ffmpeg
-  qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev libxext-dev libxfixes-dev desktop-file-utils shared-mime-info
+  qt6-l10n-tools libx11-dev libxcb1-dev libxcb-xtest0-dev libxext-dev libxfixes-dev libxcomposite-dev desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -23,6 +23,7 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
 
 using namespace journey;
@@ -31,6 +32,7 @@ namespace {
 
 const QRgb kLeft = qRgb(0x20, 0xc0, 0x40);
 const QRgb kRight = qRgb(0xa0, 0x30, 0xe0);
+const QRgb kCover = qRgb(0xe0, 0x40, 0x20);
 
 // The mean colour of an area of an image.
 QRgb meanColour(const QImage& image, const QRect& area)
@@ -116,10 +118,22 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
                                 named(QStringLiteral("rcStartBtn")) && shown() &&
                                     [](const Widget& w) { return w.enabled(); },
                                 20);
-    settle(500);
+    settle(1000);
     shot(QStringLiteral("recording"));
-    settle(2500);
-    click(stop);
+    // Another window comes over the recorded one's right half: the recording goes on showing the recorded window.
+    const QRect cover(placed.frame.x() + placed.frame.width() / 2, placed.frame.y() + 40, 400, 200);
+    const unsigned long over = desktop().showWindow(cover, kCover, kCover, QStringLiteral("Cover"));
+    ASSERT_NE(over, 0u);
+    waitUntil(QStringLiteral("the cover on the screen"), [&] { return desktop().window(over).mapped; });
+    const auto covered = std::chrono::steady_clock::now();
+    settle(300);
+    shot(QStringLiteral("covered"));
+    settle(1500);
+    const Widget stopNow = waitFor(QStringLiteral("the control window's Stop"), named(QStringLiteral("rcStartBtn")) && shown());
+    if (cover.contains(stopNow.center()))
+        fail(QStringLiteral("the cover hides the Stop button"));
+    const double coveredFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - covered).count();
+    click(stopNow);
 
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"),
                                             QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
@@ -130,13 +144,16 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     EXPECT_EQ(facts.width, placed.frame.width());
     EXPECT_EQ(facts.height, placed.frame.height());
     EXPECT_GT(facts.videoDuration, 1.5);
-    const QImage picture = media::frameAt(path, facts.videoDuration / 2);
-    ASSERT_FALSE(picture.isNull());
-    const int w = picture.width(), h = picture.height();
-    const QRgb left = meanColour(picture, QRect(w / 8, h / 4, w / 4, h / 2));
-    const QRgb right = meanColour(picture, QRect(w * 5 / 8, h / 4, w / 4, h / 2));
-    EXPECT_LT(distance(left, kLeft), 24) << "left half " << describe(left);
-    EXPECT_LT(distance(right, kRight), 24) << "right half " << describe(right);
+    // A picture from before the cover came, and one from while it covered the window.
+    for (const double at : {0.5, facts.videoDuration - coveredFor / 2}) {
+        const QImage picture = media::frameAt(path, at);
+        ASSERT_FALSE(picture.isNull());
+        const int w = picture.width(), h = picture.height();
+        const QRgb left = meanColour(picture, QRect(w / 8, h / 4, w / 4, h / 2));
+        const QRgb right = meanColour(picture, QRect(w * 5 / 8, h / 4, w / 4, h / 2));
+        EXPECT_LT(distance(left, kLeft), 16) << "left half at " << at << " s: " << describe(left);
+        EXPECT_LT(distance(right, kRight), 16) << "right half at " << at << " s: " << describe(right);
+    }
     ASSERT_TRUE(facts.hasAudio);
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);

@@ -14,6 +14,7 @@
 #include "platform/media/DesktopWindows.h"
 #include "platform/media/PipeWireScreenStream.h"
 #include "platform/media/ScreenCapture.h"
+#include "platform/media/WindowSnapshot.h"
 #include "platform/media/ScreenCastPortal.h"
 #include "platform/media/ScreenShare.h"
 #include "platform/ui/BottomLeftFrame.h"
@@ -81,7 +82,10 @@ ScreenRecorder::Platform ScreenRecorder::Platform::system()
         return audio::AudioCaptureStream::open(source, 44100, 2, {}, error) != nullptr;
     };
     p.makeFileOutput = [](const media::CaptureSettings& settings) { return media::CaptureFileOutput::create(settings); };
-    p.windowImage = [](unsigned long window) { return media::ScreenCapture::windowImage(window); };
+    // Read from the window's own pixmap, so what covers the window stays out of its recording.
+    p.windowImage = [snapshot = std::make_shared<media::WindowSnapshot>()](unsigned long window) {
+        return snapshot->image(window);
+    };
     p.windowVisible = [](unsigned long window) {
         bool viewable = false;
         const QRect frame = media::ScreenCapture::windowFrame(window, &viewable);
