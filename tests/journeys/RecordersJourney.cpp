@@ -93,7 +93,7 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
         return placed.mapped && placed.frameTop > 0;
     });
     settle(300);
-    shot(QStringLiteral("window"));
+    const QImage before = shot(QStringLiteral("window"));
 
     click(binTile(QStringLiteral("Screen")));
     const Widget picker =
@@ -105,7 +105,12 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     settle(400);
     desktop().moveTo(placed.frame.center());
     settle(600);
-    shot(QStringLiteral("hover"));
+    // The window under the pointer is lit, the rest of the screen dimmed.
+    const QImage hovering = shot(QStringLiteral("hover"));
+    const QRect leftHalf(placed.frame.x() + 20, placed.frame.y() + 20, placed.frame.width() / 2 - 40, placed.frame.height() - 40);
+    const QRect away(200, 200, 300, 200);
+    EXPECT_LT(distance(meanColour(hovering, leftHalf), kLeft), 16) << "the window under the pointer is not lit";
+    EXPECT_GT(distance(meanColour(hovering, away), meanColour(before, away)), 10) << "the screen around it is not dimmed";
     click(placed.frame.center());
     const Widget settings =
         waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());

@@ -266,6 +266,26 @@ TEST_F(ScreenCaptureOnX, AnAreaAndOneWindowGiveTheirSizes)
     EXPECT_GT(toneShare(sound.sound, 440, 44100), 0.05);
 }
 
+// A window that another covers is recorded with its own picture where the other covers it, not the other's.
+TEST_F(ScreenCaptureOnX, ACoveredWindowIsRecordedWithItsOwnPicture)
+{
+    auto window = showWindow(QRect(200, 100, 360, 220));
+    auto cover = showWindow(QRect(300, 150, 300, 200));
+    QPalette palette = cover->palette();
+    palette.setColor(QPalette::Window, QColor(30, 200, 60));
+    cover->setPalette(palette);
+    cover->raise();
+    testsupport::pumpMainFor(0.5);
+    ASSERT_TRUE(recorder.startSessionWithWindow(window->winId(), {}, false, {}, {}));
+    const Recorded one = recordFor(recorder, 30, [&] { return recorder.frameIndex() >= 10; });
+    ASSERT_TRUE(one.error.isEmpty()) << one.error.toStdString();
+    // (250, 110) of the window is (450, 210) on the screen, under the cover.
+    const MovieFacts picture = readMovie(one.video.toLocalFile(), QPoint(250, 110));
+    EXPECT_EQ(picture.size, QSize(360, 220));
+    EXPECT_NEAR(picture.pixelAtMiddle.red(), kWindowColour.red(), 8);
+    EXPECT_NEAR(picture.pixelAtMiddle.green(), kWindowColour.green(), 8);
+}
+
 TEST_F(ScreenCaptureOnX, AMinimisedWindowIsReportedHiddenAndShownAgain)
 {
     auto window = showWindow(QRect(240, 120, 320, 200));
