@@ -72,6 +72,14 @@ protected:
         steps::dismissGuides(*this);
     }
 
+    // A further step in the editor: its Effects tab shows its kinds of effect.
+    void editorGoesOn()
+    {
+        click(steps::topTab(*this, QStringLiteral("Effects")));
+        steps::effectKind(*this, QStringLiteral("Transitions"));
+        shot(QStringLiteral("effects"));
+    }
+
     Widget binTile(const QString& title)
     {
         return waitFor(QStringLiteral("the media bin's %1 tile").arg(title),
@@ -194,6 +202,7 @@ TEST_F(Recorders, TheCameraRecorderWithNoCameraSaysSoAndClosesAndTheEditorGoesOn
         settle(300);
         shot(QStringLiteral("editor-back-%1").arg(round + 1));
     }
+    editorGoesOn();
 }
 
 TEST_F(Recorders, TheIOSDeviceRecorderWithNoDeviceSaysSoAndTheEditorGoesOn)
@@ -222,5 +231,5 @@ TEST_F(Recorders, TheIOSDeviceRecorderWithNoDeviceSaysSoAndTheEditorGoesOn)
                   [&] { return desktop().activeWindow() == editor.xid(); });
         settle(300);
     }
-    shot(QStringLiteral("editor"));
+    editorGoesOn();
 }
