@@ -330,27 +330,4 @@ QRect ScreenCapture::windowFrame(unsigned long window, bool* viewable)
     return QRect(x, y, attributes.width, attributes.height);
 }
 
-QImage ScreenCapture::windowImage(unsigned long window)
-{
-    DisplayHandle handle;
-    Display* display = handle.display;
-    if (!display || !window)
-        return {};
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, Window(window), &attributes) || attributes.map_state != IsViewable ||
-        attributes.width <= 0 || attributes.height <= 0)
-        return {};
-    XImage* image = XGetImage(display, Window(window), 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    QImage result;
-    if (isBGRX(image)) {
-        result = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
-        copyImage(image, result.bits(), size_t(result.bytesPerLine()), attributes.width, attributes.height);
-    }
-    XDestroyImage(image);
-    return result;
-}
-
 } // namespace media

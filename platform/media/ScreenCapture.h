@@ -48,9 +48,6 @@ public:
 
     // The size of the X screen in pixels; empty when no server answers.
     static QSize screenSize();
-    // One picture of a window's own content at its pixel size; a null
-    // image when the window does not exist or is not mapped.
-    static QImage windowImage(unsigned long window);
     // The window's frame in the screen's top-left pixels and whether it is
     // mapped; an empty rectangle when it does not exist.
     static QRect windowFrame(unsigned long window, bool* viewable = nullptr);
