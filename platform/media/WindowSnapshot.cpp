@@ -33,6 +33,9 @@ struct WindowSnapshot::Impl {
     bool opened = false;
     bool composite = false;
     unsigned long redirected = 0;
+    // The last window asked for and the top-level window that frames it.
+    unsigned long asked = 0;
+    unsigned long framed = 0;
 
     ~Impl()
     {
@@ -55,6 +58,26 @@ struct WindowSnapshot::Impl {
         composite = XCompositeQueryExtension(display, &event, &error) &&
                     XCompositeQueryVersion(display, &major, &minor) && (major > 0 || minor >= 2);
         return true;
+    }
+
+    // The child of the root window holding `window`: the frame a reparenting
+    // window manager drew around it, or the window itself.
+    unsigned long topLevel(unsigned long window)
+    {
+        Window at = Window(window);
+        for (int depth = 0; depth < 16; ++depth) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, at, &root, &parent, &children, &count))
+                return 0;
+            if (children)
+                XFree(children);
+            if (!parent || parent == root)
+                return at;
+            at = parent;
+        }
+        return at;
     }
 
     // Redirects `window` (and lets the one before go); false when the server refuses.
@@ -88,15 +111,25 @@ QImage WindowSnapshot::image(unsigned long window)
         return {};
     Display* display = d->display;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, Window(window), &attributes) || attributes.map_state != IsViewable ||
-        attributes.width <= 0 || attributes.height <= 0)
+    if (!XGetWindowAttributes(display, Window(window), &attributes) || attributes.map_state != IsViewable)
+        return {};
+    // The window as the desktop shows it, in the frame the window manager drew (as the picker showed it).
+    if (window != d->asked || !d->framed) {
+        d->asked = window;
+        d->framed = d->topLevel(window);
+    }
+    const unsigned long shown = d->framed ? d->framed : window;
+    if (shown != window && !XGetWindowAttributes(display, Window(shown), &attributes))
+        return {};
+    if (attributes.map_state != IsViewable || attributes.width <= 0 || attributes.height <= 0)
         return {};
     XImage* image = nullptr;
-    if (d->composite && d->redirect(window)) {
-        const Pixmap pixmap = XCompositeNameWindowPixmap(display, Window(window));
+    if (d->composite && d->redirect(shown)) {
+        // The pixmap holds the border too, which the frame's size leaves out.
+        const Pixmap pixmap = XCompositeNameWindowPixmap(display, Window(shown));
         if (pixmap) {
-            image = XGetImage(display, pixmap, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+            image = XGetImage(display, pixmap, 0, 0, unsigned(attributes.width + 2 * attributes.border_width),
+                              unsigned(attributes.height + 2 * attributes.border_width), AllPlanes, ZPixmap);
             XFreePixmap(display, pixmap);
             // A pixmap has no visual of its own: its pixels are laid out as the window's.
             if (image && attributes.visual) {
@@ -107,19 +140,19 @@ QImage WindowSnapshot::image(unsigned long window)
         }
     }
     if (!image)
-        image = XGetImage(display, Window(window), 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+        image = XGetImage(display, Window(shown), 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                           AllPlanes, ZPixmap);
     if (!image)
         return {};
     QImage result;
     if (isBGRX(image)) {
-        result = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
-        for (int y = 0; y < attributes.height; ++y) {
+        result = QImage(image->width, image->height, QImage::Format_RGB32);
+        for (int y = 0; y < image->height; ++y) {
             const auto* src = reinterpret_cast<const uint8_t*>(image->data) + size_t(y) * size_t(image->bytes_per_line);
             auto* dst = reinterpret_cast<uint32_t*>(result.scanLine(y));
-            std::memcpy(dst, src, size_t(attributes.width) * 4);
+            std::memcpy(dst, src, size_t(image->width) * 4);
             // The server leaves the pad byte undefined.
-            for (int x = 0; x < attributes.width; ++x)
+            for (int x = 0; x < image->width; ++x)
                 dst[x] |= 0xff000000u;
         }
     }

@@ -125,6 +125,13 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
     settle(500);
     shot(QStringLiteral("chosen"));
+    // The settings give the size of the window as the picker showed it, in its frame.
+    QStringList sizes;
+    for (const Widget& field : widgets().inside(settings, isA(QStringLiteral("QLineEdit")) && shown()))
+        sizes << field.text();
+    EXPECT_TRUE(sizes.contains(QString::number(placed.outer().width())) &&
+                sizes.contains(QString::number(placed.outer().height())))
+        << sizes.join(QLatin1Char(' ')).toStdString();
 
     click(waitFor(QStringLiteral("the Record button"), named(QStringLiteral("recordBtn")) && shown()));
     const Widget stop = waitFor(QStringLiteral("the control window's Stop"),
@@ -154,8 +161,10 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     keep(path);
     const media::Facts facts = media::probe(path, true);
     ASSERT_TRUE(facts.opened) << path.toStdString();
-    EXPECT_EQ(facts.width, placed.frame.width());
-    EXPECT_EQ(facts.height, placed.frame.height());
+    // The window as the picker showed it, in its frame, to the even sides of 4:2:0 pictures.
+    const QRect outer = placed.outer();
+    EXPECT_EQ(facts.width, outer.width() & ~1);
+    EXPECT_EQ(facts.height, outer.height() & ~1);
     EXPECT_GT(facts.videoDuration, 1.5);
     // A picture from before the cover came, and one from while it covered the window.
     for (const double at : {0.5, facts.videoDuration - coveredFor / 2}) {
