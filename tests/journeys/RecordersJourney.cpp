@@ -140,18 +140,21 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
                                 20);
     settle(1000);
     shot(QStringLiteral("recording"));
-    // Another window comes over the recorded one's right half: the recording goes on showing the recorded window.
-    const QRect cover(placed.frame.x() + placed.frame.width() / 2, placed.frame.y() + 40, 400, 200);
+    // Another window comes over the recorded one's right half and the control window below it: the
+    // recording goes on showing the recorded window, and the control window stays in sight.
+    const QRect cover(placed.frame.x() + placed.frame.width() / 2, placed.frame.y() + 40, 400,
+                      stop.rect().bottom() + 60 - (placed.frame.y() + 40));
+    ASSERT_TRUE(cover.contains(stop.center()));
     const unsigned long over = desktop().showWindow(cover, kCover, kCover, QStringLiteral("Cover"));
     ASSERT_NE(over, 0u);
     waitUntil(QStringLiteral("the cover on the screen"), [&] { return desktop().window(over).mapped; });
     const auto covered = std::chrono::steady_clock::now();
     settle(300);
-    shot(QStringLiteral("covered"));
-    settle(1500);
+    const QImage coveredShot = shot(QStringLiteral("covered"));
     const Widget stopNow = waitFor(QStringLiteral("the control window's Stop"), named(QStringLiteral("rcStartBtn")) && shown());
-    if (cover.contains(stopNow.center()))
-        fail(QStringLiteral("the cover hides the Stop button"));
+    EXPECT_GT(distance(meanColour(coveredShot, stopNow.rect().adjusted(3, 3, -3, -3)), kCover), 60)
+        << "the control window's Stop is under the other window";
+    settle(1500);
     const double coveredFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - covered).count();
     click(stopNow);
 
