@@ -2,20 +2,26 @@
 //
 // One window: a window of two colours of its own (green on the left, purple
 // on the right, 560 x 340) on the desktop; the media bin's Screen tile opens
-// the picker, which highlights the window under the pointer; a click on it
-// takes that window; Record, a few seconds, Stop on the control window, all
-// by pointer. The movie lands in the bin at the window's size, its pictures
-// are the window's two colours where the window has them (not the screen,
-// not black), and it has the sound server's sine.
+// the picker, which lights the window under the pointer and dims the rest; a
+// click takes that window, and the settings give its size in the frame the
+// window manager drew; Record, and while it records another window comes
+// over the recorded one's right half and over the control window's place;
+// Stop on the control window, all by pointer. The control window stays in
+// sight; the movie lands in the bin at the framed window's size, its
+// pictures are the window's two colours where the window has them, also
+// where the other window covered it (not the screen, not black), and it has
+// the sound server's sine.
 //
 // A camera, on a machine without one: the media bin's Camera tile opens the
-// camera recorder, which says no camera is there and cannot record; its
-// settings list no camera; the window closes by its frame's close button and
-// the editor comes back and goes on working.
+// camera recorder, which says no camera is connected (over the whole
+// window: nothing to record); the window closes by its frame's close button,
+// the editor comes back, and the tile opens the recorder again.
 //
 // An iOS device, on a machine without one: the media bin's iOS tile tells
-// the user that no device is detected; "OK" takes the message away and the
-// editor goes on working.
+// the user that no device is detected; "OK" takes the message away and gives
+// the editor the keyboard, twice.
+//
+// After both, the editor goes on working: its Effects tab shows its kinds.
 
 #include "Journey.h"
 #include "MediaCheck.h"
