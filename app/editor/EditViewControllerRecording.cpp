@@ -348,8 +348,17 @@ void EditViewController::screenRecord()
 void EditViewController::cameraRecord()
 {
     TLTrackEventManager::manager().trackOnceEvent(QStringLiteral("RecCam"), std::nullopt);
-    if (recodeType_ & 2)
+    if (recodeType_ & 2) {
+        // The running camera recorder comes to the front, also when it was minimised.
+        for (const QPointer<QWidget>& window : recorderWindows_)
+            if (window && window->property("recorderKind").toInt() == 2) {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->activateWindow();
+            }
         return;
+    }
     CameraRecorderWindow* window = CameraRecorderWindow::window();
     openRecorderWindow(window, window, 2, nullptr);
 }

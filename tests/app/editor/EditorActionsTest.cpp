@@ -825,9 +825,10 @@ TEST_F(EditorActions, AFailedRecordingOfEveryRecorderIsToldWithItsCause)
     }
 }
 
-// The media bin's camera choice opens the camera recorder window, once; the
-// status item's stop finishes it, and with nothing recorded the editor is
-// back to no running recorder and the window closes.
+// The media bin's camera choice opens the camera recorder window, once (a
+// second choice brings the running one back when minimised); the status
+// item's stop finishes it, and with nothing recorded the editor is back to no
+// running recorder and the window closes.
 TEST_F(EditorActions, TheCameraRecorderOpensOnceAndItsStopHandsBack)
 {
     const auto cameraWindows = [] {
@@ -838,12 +839,15 @@ TEST_F(EditorActions, TheCameraRecorderOpensOnceAndItsStopHandsBack)
         return found;
     };
     controller->mediaListViewDidChooseRecordWithType(nullptr, 2, {});
+    ASSERT_EQ(cameraWindows().size(), 1u);
+    cameraWindows().front()->showMinimized();
     controller->mediaListViewDidChooseRecordWithType(nullptr, 2, {});
     EXPECT_EQ(controller->recodeType() & 2, 2);
     const auto windows = cameraWindows();
     ASSERT_EQ(windows.size(), 1u) << "a second choice while one runs opens nothing";
     const QPointer<CameraRecorderWindow> window = windows.front();
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized()) << "the second choice brings the running recorder back";
     emit controller->recorderRequested(2, 2);
     EXPECT_EQ(controller->recodeType() & 2, 0);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window.isNull(); }, 5)) << "the window closes";
