@@ -40,6 +40,10 @@
         <translation>文件列表</translation>
     </message>
     <message>
+        <source>No camera is connected.</source>
+        <translation>未连接摄像头。</translation>
+    </message>
+    <message>
         <source>Please go System Preference to enable camera and microphone permissions first.</source>
         <translation>请先前往系统设置开启摄像头和麦克风权限。</translation>
     </message>

@@ -40,6 +40,10 @@
         <translation>檔案列表</translation>
     </message>
     <message>
+        <source>No camera is connected.</source>
+        <translation>未連接攝影機。</translation>
+    </message>
+    <message>
         <source>Please go System Preference to enable camera and microphone permissions first.</source>
         <translation>請先前往系統設定開啟攝影機和麥克風權限。</translation>
     </message>

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -302,4 +303,26 @@ TEST_F(CameraRecorderWindowInChinese, ItsTextsComeFromTheInterfaceLanguagesTable
     for (const auto* button : window->findChildren<QPushButton*>())
         shown << button->text();
     EXPECT_TRUE(shown.contains(want)) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(CameraRecorderWindowWithoutCamera, SaysNoCameraIsConnectedAndKeepsRecordingOff)
+{
+    FakeState state;
+    CameraPlatform platform;
+    platform.videoDevices = [] { return std::vector<CaptureDeviceInfo>{}; };
+    platform.audioDevices = [] { return std::vector<CaptureDeviceInfo>{kMic}; };
+    platform.defaultVideoDevice = [] { return std::optional<CaptureDeviceInfo>(); };
+    platform.defaultAudioDevice = [] { return std::optional<CaptureDeviceInfo>(kMic); };
+    platform.makeCapture = [&state] { return std::make_unique<FakeCapture>(&state); };
+    CameraRecorderWindow window(std::move(platform));
+    window.start();
+    EXPECT_TRUE(window.alertShown());
+    EXPECT_FALSE(window.recordEnabled());
+    EXPECT_EQ(state.sessions, 0);
+    bool told = false;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        told = told || (label->isVisibleTo(&window) && label->text() == QStringLiteral("No camera is connected."));
+    EXPECT_TRUE(told);
+    window.recordAction();
+    EXPECT_FALSE(window.isRecording());
 }
