@@ -122,7 +122,7 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     // The window under the pointer is lit, the rest of the screen dimmed.
     const QImage hovering = shot(QStringLiteral("hover"));
     const QRect leftHalf(placed.frame.x() + 20, placed.frame.y() + 20, placed.frame.width() / 2 - 40, placed.frame.height() - 40);
-    const QRect away(200, 200, 300, 200);
+    const QRect away(20, 20, 200, 150); // the bare desktop, above the editor
     EXPECT_LT(distance(meanColour(hovering, leftHalf), kLeft), 16) << "the window under the pointer is not lit";
     EXPECT_GT(distance(meanColour(hovering, away), meanColour(before, away)), 10) << "the screen around it is not dimmed";
     click(placed.frame.center());
