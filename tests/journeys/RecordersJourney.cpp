@@ -167,7 +167,6 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"),
                                             QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
     shot(QStringLiteral("landed"));
-    keep(path);
     const media::Facts facts = media::probe(path, true);
     ASSERT_TRUE(facts.opened) << path.toStdString();
     // The window as the picker showed it, in its frame, to the even sides of 4:2:0 pictures.
