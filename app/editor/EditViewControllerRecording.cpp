@@ -398,9 +398,9 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
     window->setProperty("recorderKind", kind);
     recorderWindows_.append(window);
     setRecodeType(recodeType_ | kind);
-    // The device recorder shows another device's screen: the editor stays where it is.
-    EditWindow* editor = kind == 4 ? nullptr : editWindow();
-    if (editor)
+    // The screen recorder keeps the editor out of the picture it records; the
+    // camera's and the device's leave it where it is.
+    if (EditWindow* editor = kind == 1 ? editWindow() : nullptr)
         editor->showMinimized();
     QPointer<EditViewController> self(this);
     QPointer<QWidget> shown(window);
@@ -428,7 +428,7 @@ void EditViewController::openRecorderWindow(QWidget* window, Recorder* recorder,
             self->screenRecordWindow_ = nullptr;
         if (kind == 4)
             self->deviceRecordWindow_ = nullptr;
-        if (EditWindow* editor = kind == 4 ? nullptr : self->editWindow())
+        if (EditWindow* editor = kind == 1 ? self->editWindow() : nullptr)
             editor->showNormal();
         MainMenu::menu().updateDevicesMenu();
         if (exists(video.toLocalFile()))

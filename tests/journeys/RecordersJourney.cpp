@@ -14,8 +14,9 @@
 //
 // A camera, on a machine without one: the media bin's Camera tile opens the
 // camera recorder, which says no camera is connected (over the whole
-// window: nothing to record); the window closes by its frame's close button,
-// the editor comes back, and the tile opens the recorder again.
+// window: nothing to record), while the editor stays in sight beside it; the
+// window closes by its frame's close button, the editor is active again, and
+// the tile opens the recorder again.
 //
 // An iOS device, on a machine without one: the media bin's iOS tile tells
 // the user that no device is detected; "OK" takes the message away and gives
@@ -204,6 +205,9 @@ TEST_F(Recorders, TheCameraRecorderWithNoCameraSaysSoAndClosesAndTheEditorGoesOn
         waitUntil(QStringLiteral("the camera recorder on top"), [&] { return onTop(window); });
         const Widget told = waitFor(QStringLiteral("the camera recorder's notice"), notice);
         EXPECT_TRUE(widgets().within(told, window));
+        // Only the screen recorder takes the editor out of sight.
+        const std::optional<ManagedWindow> besideIt = managed(editor);
+        EXPECT_TRUE(besideIt && besideIt->mapped && !besideIt->hidden) << "the editor went out of sight for the camera";
         settle(300);
         const QImage seen = shot(QStringLiteral("no-camera-%1").arg(round + 1));
         // The notice is seen: its grey, not the black of a picture that never comes.
