@@ -3,6 +3,7 @@
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/ClipLists.h"
 #include "Core/Project/SourceChangeModel.h"
@@ -171,6 +172,16 @@ void VEProjectEditManager::addSourceWithSource(const std::shared_ptr<VESource>& 
     } else if (subType == VESourceSubTypeMosaic) {
         source->setBaseFrame(source->frameWithDataSize(QSizeF(200, 200)));
         source->setOriginalSize(QSizeF(200, 200));
+        // The region the render pixelates is the frame its handle shows,
+        // in fractions of the canvas measured from the top; only a gesture
+        // on the handle writes it later.
+        if (auto mosaic = std::dynamic_pointer_cast<VEMosaicFilter>(source); mosaic && !canvas.isEmpty()) {
+            const QRectF frame = source->baseFrame();
+            mosaic->setStartX(float(frame.x() / canvas.width()));
+            mosaic->setStartY(float(1 - (frame.y() + frame.height()) / canvas.height()));
+            mosaic->setWidth(float(frame.width() / canvas.width()));
+            mosaic->setHeight(float(frame.height() / canvas.height()));
+        }
     } else if (subType == VESourceSubTypeGif) {
         source->setBaseFrame(source->frameWithDataSize(QSizeF(200, 200)));
     } else {

@@ -2,6 +2,7 @@
 #include "ProjectConsistency.h"
 
 #include "Core/Parameters/VEAnimation.h"
+#include "Core/Parameters/VEMosaicFilter.h"
 #include "Core/Project/SourceChangeModel.h"
 #include "Core/Project/VEAudioSource.h"
 #include "Core/Project/VEProjectEditManager.h"
@@ -163,6 +164,23 @@ TEST(VEProjectEditManager, TextClipsAreCentredAtTheirLaidOutSize)
     EXPECT_NEAR(frame.center().y(), 360, 1e-9);
     EXPECT_EQ(text->originalSize(), frame.size());
     EXPECT_EQ(text->transformParameter()->anchorPoint(), QPointF(0.5, 0.5));
+}
+
+// A new mosaic pixelates the 200 x 200 square its handle shows in the
+// middle of the canvas (its region measured from the canvas's top left).
+TEST(VEProjectEditManager, AMosaicPixelatesTheFrameItIsPlacedAt)
+{
+    auto project = current(1);
+    project->setVideoSize(QSizeF(640, 400));
+    auto mosaic = std::make_shared<VEMosaicFilter>();
+    Outcome outcome;
+    service().addSourceWithSource(mosaic, nullptr, 8, 0, QString(), false, outcome.completion());
+    ASSERT_TRUE(outcome.success);
+    EXPECT_EQ(mosaic->baseFrame(), QRectF(220, 100, 200, 200));
+    EXPECT_FLOAT_EQ(mosaic->startX(), 220.0f / 640);
+    EXPECT_FLOAT_EQ(mosaic->startY(), 100.0f / 400);
+    EXPECT_FLOAT_EQ(mosaic->width(), 200.0f / 640);
+    EXPECT_FLOAT_EQ(mosaic->height(), 200.0f / 400);
 }
 
 TEST(VEProjectEditManager, StickersAreCopiedUnderAFreeName)
