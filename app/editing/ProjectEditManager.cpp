@@ -168,10 +168,14 @@ void ProjectEditManager::placeWithEngine(const std::shared_ptr<VESource>& source
         const int64_t kind = source->sourceType() == VESourceTypeAudio ? VETrackTypeAudio : VETrackTypeVideo;
         const double duration =
             source->duration() == 0 ? VEProjectEditManager::kDefaultSourceDuration : source->duration();
-        track = needAddTrack(kind, startTime, duration);
+        // A filter clip (a mosaic from the tool bar, an added filter or mask)
+        // on a free track below the pictures would change nothing in sight.
+        const int64_t lowest =
+            source->sourceType() == VESourceTypeFilter ? lowestFilterTrackIndex(startTime, duration) : 0;
+        track = needAddTrack(kind, startTime, duration, lowest);
         if (!track) {
             const int64_t newIndex = kind == VETrackTypeAudio ? 0 : static_cast<int64_t>(project->tracks().size());
-            madeTrack = addAutoTrack(kind, newIndex, startTime, duration, {});
+            madeTrack = addAutoTrack(kind, newIndex, startTime, duration, {}, lowest);
             if (!madeTrack) {
                 refuse(completed);
                 return;
@@ -589,7 +593,8 @@ bool ProjectEditManager::canRippleDeleteWithSource(const std::shared_ptr<VESourc
 
 // ---- Tracks ---------------------------------------------------------------------------------
 
-std::shared_ptr<VETrackItem> ProjectEditManager::needAddTrack(int64_t trackType, double startTime, double duration)
+std::shared_ptr<VETrackItem> ProjectEditManager::needAddTrack(int64_t trackType, double startTime, double duration,
+                                                             int64_t lowestIndex)
 {
     const auto project = currentProject();
     if (!project || (trackType != VETrackTypeVideo && trackType != VETrackTypeAudio))
@@ -621,11 +626,31 @@ std::shared_ptr<VETrackItem> ProjectEditManager::needAddTrack(int64_t trackType,
         }
         return nullptr;
     }
-    for (int64_t i = boundary + 1; i < count; ++i) {
+    for (int64_t i = std::max(boundary + 1, lowestIndex); i < count; ++i) {
         if (fits(tracks[static_cast<size_t>(i)]))
             return tracks[static_cast<size_t>(i)];
     }
     return nullptr;
+}
+
+int64_t ProjectEditManager::lowestFilterTrackIndex(double startTime, double duration)
+{
+    const auto project = currentProject();
+    if (!project)
+        return 0;
+    const double end = startTime + duration;
+    const auto& tracks = project->tracks();
+    int64_t lowest = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (!tracks[i] || tracks[i]->trackType() != VETrackTypeVideo)
+            continue;
+        const auto& clips = tracks[i]->sources();
+        if (std::any_of(clips.begin(), clips.end(), [&](const auto& clip) {
+                return clip && clip->startTime() < end && startTime < clip->endTime();
+            }))
+            lowest = static_cast<int64_t>(i) + 1;
+    }
+    return lowest;
 }
 
 bool ProjectEditManager::isCanAddTrack(int64_t trackType)
@@ -634,10 +659,11 @@ bool ProjectEditManager::isCanAddTrack(int64_t trackType)
 }
 
 std::shared_ptr<VETrackItem> ProjectEditManager::addAutoTrack(int64_t trackType, int64_t trackIndex, double startTime,
-                                                              double duration, const TrackCompletion& complete)
+                                                              double duration, const TrackCompletion& complete,
+                                                              int64_t lowestIndex)
 {
     const auto project = currentProject();
-    auto track = needAddTrack(trackType, startTime, duration);
+    auto track = needAddTrack(trackType, startTime, duration, lowestIndex);
     // The one place where the track limits hold.
     if (!track && project && isCanAddTrack(trackType)) {
         track = std::make_shared<VETrackItem>();

@@ -130,14 +130,22 @@ public:
 
     // The unlocked track of the kind (1 video, 2 audio) nearest the boundary
     // between the audio and the video tracks that is free over the span;
-    // none when a new track is needed.
-    static std::shared_ptr<VETrackItem> needAddTrack(int64_t trackType, double startTime, double duration);
+    // none when a new track is needed. A video track below `lowestIndex` is
+    // never the answer.
+    static std::shared_ptr<VETrackItem> needAddTrack(int64_t trackType, double startTime, double duration,
+                                                     int64_t lowestIndex = 0);
+    // The lowest track index a filter clip over the span may take: above
+    // every video track that holds a clip during it, since a filter clip
+    // changes only the picture of the tracks beneath it.
+    static int64_t lowestFilterTrackIndex(double startTime, double duration);
     // Fewer than 5 video or 10 audio tracks.
     static bool isCanAddTrack(int64_t trackType);
-    // The free track, else a new track of the kind at `trackIndex` added to
-    // the project while the limit allows; none at the limit.
+    // The free track (at `lowestIndex` or above for video), else a new track
+    // of the kind at `trackIndex` added to the project while the limit
+    // allows; none at the limit.
     std::shared_ptr<VETrackItem> addAutoTrack(int64_t trackType, int64_t trackIndex, double startTime,
-                                              double duration, const TrackCompletion& complete);
+                                              double duration, const TrackCompletion& complete,
+                                              int64_t lowestIndex = 0);
     std::shared_ptr<VETrackItem> isCanAddSourceAtHeadWithTrackType(int64_t trackType,
                                                                    const TrackCompletion& complete) const;
     void addTrackWithItems(const TrackList& tracks, bool isUndoRedo, const TrackCompletion& complete);

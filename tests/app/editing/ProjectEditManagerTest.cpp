@@ -141,6 +141,44 @@ TEST_F(EditService, TrackLimitsAndNewTracksAtTheTopOrAtZero)
     EXPECT_EQ(clip->trackIndex(), 5);
 }
 
+// A filter clip changes the picture of the tracks beneath it: a mosaic
+// from the tool bar goes above the clip it is meant to cover, on a free
+// track there or on a new one at the top, never on a free track below it.
+TEST_F(EditService, AMosaicGoesAboveThePicturesOfItsSpan)
+{
+    auto project = makeProject(1, 2);
+    // A clip on the upper video track, the lower one free.
+    clipOn(project, 2, 0, 4);
+    std::shared_ptr<VESource> first;
+    std::shared_ptr<VETrackItem> made;
+    service().addMosaicFilterWithStartTime(1, true, [&](bool ok, const auto& clips, const auto& track, const auto&) {
+        ASSERT_TRUE(ok);
+        first = clips.front();
+        made = track;
+    });
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->trackIndex(), 3);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->trackIndex(), 3);
+    endPass();
+    // A second one over the same span goes above the first; one after the
+    // clip's end takes the free track right above the audio.
+    std::shared_ptr<VESource> second, later;
+    const auto keep = [](std::shared_ptr<VESource>& into) {
+        return [&into](bool, const auto& clips, const auto&, const auto&) { into = clips.front(); };
+    };
+    service().addMosaicFilterWithStartTime(2, true, keep(second));
+    service().addMosaicFilterWithStartTime(10, true, keep(later));
+    ASSERT_TRUE(second && later);
+    EXPECT_EQ(second->trackIndex(), 4);
+    EXPECT_EQ(later->trackIndex(), 1);
+    // A plain clip still takes the lowest free track.
+    auto clip = std::make_shared<VEVideoSource>();
+    clip->setDuration(1);
+    service().addSourceWithSource(clip, nullptr, 0, 1, QString(), true, {});
+    EXPECT_EQ(clip->trackIndex(), 1);
+}
+
 TEST_F(EditService, PlacementRectanglesByKindOnWideAndTallCanvases)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("place"));
