@@ -78,19 +78,24 @@ bool writeParts(int fd, const QByteArrayList& parts, const Written& written)
     }
 }
 
+// The two queues below are kept for the whole process, never destroyed:
+// a file may be written on any thread (a media probe's cache on the global
+// queue), also while the process ends and its statics go, and a queue
+// destroyed then would be posted to after its end.
+
 // Where large files are put on disk while they are still being written.
 const std::shared_ptr<DispatchQueue>& flushQueue()
 {
-    static const auto queue = DispatchQueue::serial(QStringLiteral("FileFlush"));
-    return queue;
+    static const auto* queue = new std::shared_ptr<DispatchQueue>(DispatchQueue::serial(QStringLiteral("FileFlush")));
+    return *queue;
 }
 
 // Where replaced files are let go: freeing a large file's space takes the
 // system a while, which neither a writer nor the next file's flush waits for.
 const std::shared_ptr<DispatchQueue>& releaseQueue()
 {
-    static const auto queue = DispatchQueue::serial(QStringLiteral("FileRelease"));
-    return queue;
+    static const auto* queue = new std::shared_ptr<DispatchQueue>(DispatchQueue::serial(QStringLiteral("FileRelease")));
+    return *queue;
 }
 
 // The bytes of a large file read in slices on several threads, since the
