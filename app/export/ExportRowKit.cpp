@@ -6,6 +6,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/GeneralSettings.h"
 #include "uikit/BasePopView.h"
+#include "uikit/ControlText.h"
 #include "uikit/GuideStringAlertWindow.h"
 #include "uikit/SystemColorManager.h"
 #include "uikit/TavloProModel.h"
@@ -220,6 +221,12 @@ QString exportName(const VEProject& project)
 {
     auto settings = project.editorExport();
     return settings ? settings->exportFileName : QString();
+}
+
+void showFolder(QLabel* label, const QString& folder)
+{
+    if (label)
+        uikit::setPathText(label, folder, label->contentsRect().width() - 8);
 }
 
 } // namespace exportrowkit

@@ -68,5 +68,7 @@ QToolButton* helpButton(QWidget* parent, int x, int y);
 // The project's export settings' folder and name, or empty texts.
 QString exportFolder(const VEProject& project);
 QString exportName(const VEProject& project);
+// The folder in its value label: both ends of a long path, the whole as its tool tip.
+void showFolder(QLabel* label, const QString& folder);
 
 } // namespace exportrowkit

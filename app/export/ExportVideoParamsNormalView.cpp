@@ -112,7 +112,7 @@ void ExportVideoParamsNormalView::setParams(std::shared_ptr<EditorExportParams> 
     m_slider->setIndex(step);
     exportrowkit::highlightStep(m_slider, m_steps, int(m_slider->index()));
     m_time->setText(TavloProModel::shareModel().completeTimeFormat(false, m_project->duration()));
-    m_path->setText(exportrowkit::exportFolder(*m_project));
+    exportrowkit::showFolder(m_path, exportrowkit::exportFolder(*m_project));
     ExportParamsManager::defaultManager().updateParamsSize(*m_params, *m_project);
     m_resolution->setText(QStringLiteral("%1 X %2")
                               .arg(m_params->videoSize.width(), 0, 'f', 0)
@@ -152,7 +152,7 @@ void ExportVideoParamsNormalView::browseAction()
 {
     if (!m_project || !exportrowkit::browseFolder(*m_project, this))
         return;
-    m_path->setText(exportrowkit::exportFolder(*m_project));
+    exportrowkit::showFolder(m_path, exportrowkit::exportFolder(*m_project));
     if (m_finish)
         m_finish(m_params);
 }

@@ -99,7 +99,7 @@ void ExportVideoShareParamsView::setProject(std::shared_ptr<VEProject> project)
         return;
     auto settings = std::dynamic_pointer_cast<TavloEditorExport>(m_project->editorExport());
     m_name->setText(exportrowkit::exportName(*m_project));
-    m_path->setText(exportrowkit::exportFolder(*m_project));
+    exportrowkit::showFolder(m_path, exportrowkit::exportFolder(*m_project));
     m_time->setText(TavloProModel::shareModel().completeTimeFormat(false, m_project->duration()));
     setParams(settings ? settings->shareExportParams() : nullptr);
 }
@@ -204,7 +204,7 @@ void ExportVideoShareParamsView::browseAction()
 {
     if (!m_project || !exportrowkit::browseFolder(*m_project, this))
         return;
-    m_path->setText(exportrowkit::exportFolder(*m_project));
+    exportrowkit::showFolder(m_path, exportrowkit::exportFolder(*m_project));
     finished();
 }
 

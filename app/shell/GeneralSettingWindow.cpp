@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "shell/GeneralSettings.h"
 #include "shell/StockServiceSettings.h"
+#include "uikit/ControlText.h"
 #include "uikit/Localized.h"
 
 #include <QCloseEvent>
@@ -354,11 +355,8 @@ void GeneralSettingWindow::loadStockServiceViews()
 void GeneralSettingWindow::refreshValueLblFrame()
 {
     for (Row& row : rows_) {
-        // A path longer than its row keeps both ends in sight, the chosen
-        // folder's own name last; the whole of it is the label's tool tip.
         const int width = qMax(0, row.background->width() - 16);
-        row.value->setText(row.value->fontMetrics().elidedText(row.path, Qt::ElideMiddle, width));
-        row.value->setToolTip(row.path);
+        uikit::setPathText(row.value, row.path, width);
         row.value->adjustSize();
         const int height = row.value->height();
         row.value->setGeometry(8, (row.background->height() - height) / 2, width, height);

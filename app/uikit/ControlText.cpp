@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace uikit {
 
 namespace {
@@ -128,6 +130,14 @@ std::optional<AttributedString> attributedValue(const QWidget* control)
     if (!value.canConvert<AttributedString>())
         return std::nullopt;
     return value.value<AttributedString>();
+}
+
+void setPathText(QLabel* label, const QString& path, int width)
+{
+    if (!label)
+        return;
+    label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(0, width)));
+    label->setToolTip(path);
 }
 
 } // namespace uikit

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace uikit {
@@ -31,5 +32,10 @@ void updateTitleWithTextColor(QAbstractButton* button, const std::optional<QColo
 // Shows an attributed text in a control and keeps it as the control's attributed value.
 void setAttributedValue(QWidget* control, const AttributedString& text);
 std::optional<AttributedString> attributedValue(const QWidget* control);
+
+// Shows a file or folder path in a label `width` pixels wide: a longer path
+// keeps both ends in sight (the folder or file it names is at the end); the
+// whole path is the label's tool tip.
+void setPathText(QLabel* label, const QString& path, int width);
 
 } // namespace uikit

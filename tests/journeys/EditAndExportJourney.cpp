@@ -474,9 +474,10 @@ void EditAndExport::exportAndCheck()
         if (!name)
             return {};
         for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel")))) {
+            // A long folder shows as far as it fits; its tool tip holds the whole.
             if (std::abs(w.rect().center().y() - name->rect().center().y()) <= 2 && w.rect().left() > name->rect().left() &&
                 w.id() != name->id())
-                return w.text();
+                return w.toolTip().isEmpty() ? w.text() : w.toolTip();
         }
         return {};
     };

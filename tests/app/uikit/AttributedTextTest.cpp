@@ -116,6 +116,21 @@ TEST(AttributedText, ControlsGiveTheirOwnStyle)
     EXPECT_EQ(defalutStringValue(nullptr), QString());
 }
 
+// A path in a label too narrow for it: both ends stay, the whole is the tool tip; a short one shows whole.
+TEST(PathText, ALongPathKeepsBothEndsAndTheWholeIsItsToolTip)
+{
+    QLabel label;
+    const QString deep = QStringLiteral("/home/ann/Videos/Harbour films/2026/summer/raw takes/Stills of the quay");
+    uikit::setPathText(&label, deep, 180);
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("/ho")) && label.text().endsWith(QStringLiteral("quay")))
+        << label.text().toStdString();
+    EXPECT_LT(label.text().size(), deep.size());
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), 180);
+    EXPECT_EQ(label.toolTip(), deep);
+    uikit::setPathText(&label, QStringLiteral("/tmp/out"), 180);
+    EXPECT_EQ(label.text(), QStringLiteral("/tmp/out"));
+}
+
 TEST(ImageHelpers, EncodeAndDecode)
 {
     QImage bitmap(192, 108, QImage::Format_ARGB32);

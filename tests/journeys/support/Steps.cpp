@@ -412,12 +412,12 @@ Exported exportThroughDialog(JourneyTest& j, const QString& format, const QStrin
         settle();
     }
     Widgets now = j.widgets();
-    // The folder is the label beside "Save to:".
+    // The folder is the label beside "Save to:" (the whole path its tool tip, as far as it fits its text).
     QString folder;
     if (const std::optional<Widget> caption = now.first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Save to:")))) {
         for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel"))))
             if (std::abs(w.rect().center().y() - caption->rect().center().y()) <= 2 && w.rect().left() > caption->rect().left())
-                folder = w.text();
+                folder = w.toolTip().isEmpty() ? w.text() : w.toolTip();
     }
     const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
     if (folder.isEmpty() || !nameField)
