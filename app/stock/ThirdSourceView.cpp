@@ -234,6 +234,7 @@ void ThirdSourceView::changeShowType(bool download)
     if (download) {
         setIsSearching(false);
         searchField_->clear();
+        searchAnswered_ = false;
         setSearchImage();
     }
     setShowAllData(!download);
@@ -247,6 +248,7 @@ void ThirdSourceView::exitSearchState()
 {
     searchField_->clear();
     searchTimer_->stop();
+    searchAnswered_ = false;
     setIsSearching(false);
     setSearchImage();
 }
@@ -287,16 +289,20 @@ void ThirdSourceView::showMessage(const QString& text)
 
 void ThirdSourceView::showFailure(const StockServiceClient::Page& page)
 {
-    // A failure that a retry does not mend (no key, an answer too large) is said as it is, and stays
-    // under an empty list; the others are the network's.
-    failureNote_ = page.message;
+    // A failure that a retry does not mend (no key, an answer too large) is said as it is; the others
+    // are the network's. Either stays said under an empty list once the toast is gone.
+    failureNote_ = page.message.isEmpty() ? uikit::localizedString(kFailed) : page.message;
     showMessage(page.message.isEmpty() ? kFailed : page.message);
 }
 
 void ThirdSourceView::updateLanguage()
 {
     if (showAllData_) {
-        emptyLbl_->setText(reachability_ == 0 ? uikit::localizedString(kFailed) : failureNote_);
+        const StockServiceClient* shown = client();
+        const bool nothingFound = searchAnswered_ && searchActive() && shown && shown->searchDatas.isEmpty();
+        emptyLbl_->setText(reachability_ == 0 ? uikit::localizedString(kFailed)
+                           : nothingFound   ? uikit::localizedString(QStringLiteral("No results found"))
+                                            : failureNote_);
         emptyImg_->setPixmap(reachability_ == 0 ? ui::imageNamed(QStringLiteral("pic_disconnect")) : QPixmap());
     } else {
         emptyLbl_->setText(uikit::localizedString(QStringLiteral("No Download")));
@@ -313,7 +319,7 @@ void ThirdSourceView::reloadData()
     infomationArr_.clear();
     if (showAllData_) {
         if (StockServiceClient* shown = client()) {
-            if (searchActive() && !shown->searchDatas.isEmpty())
+            if (searchActive() && (searchAnswered_ || !shown->searchDatas.isEmpty()))
                 infomationArr_ = shown->searchDatas;
             else
                 infomationArr_ = shown->trendingList(asksSecond());
@@ -432,6 +438,7 @@ void ThirdSourceView::search(const QString& text)
         }
         failureNote_.clear();
         shown->searchDatas = page.items;
+        searchAnswered_ = true;
         reloadData();
     });
 }
@@ -532,6 +539,7 @@ void ThirdSourceView::searchBtnClicked()
         searchField_->setFocus();
     if (StockServiceClient* shown = client())
         shown->searchDatas.clear();
+    searchAnswered_ = false;
     setSearchImage();
     reloadData();
 }
@@ -595,8 +603,9 @@ void ThirdSourceView::sourceHeaderViewDidSelectMediaType(ThirdSourceHeaderView*,
                 mediaTypes_[sourceListType_] = type;
                 listEnded_ = false;
             }
-            if (searchActive())
-                search(searchString_);
+            // The words in the box, when it holds any: an emptied box searches for nothing gone before.
+            if (!searchField_->text().isEmpty())
+                search(searchField_->text());
             else
                 refreshData(false);
         }

@@ -162,6 +162,8 @@ private:
     // The last continuation of the shown list brought nothing: the list is at
     // its end until a first page, a search or a reset, so scrolling asks no more.
     bool listEnded_ = false;
+    // The shown search was answered: its results are the list, also when there are none.
+    bool searchAnswered_ = false;
     bool isFullSizeMode_ = false;
     // Raised by every first page and search; an answer of an older one is dropped.
     quint64 generation_ = 0;
