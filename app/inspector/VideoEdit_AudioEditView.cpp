@@ -796,7 +796,9 @@ void VideoEdit_AudioEditView::layoutViews()
         rowTop += kRowHeight;
     }
 
-    seniorBGView_->setGeometry(0, kSeniorTop + shift, w, 4 * kRowHeight + 10);
+    // The section reaches below its last row, the pitch slider under the
+    // pitch switch: a shorter one cuts the slider off where no click reaches it.
+    seniorBGView_->setGeometry(0, kSeniorTop + shift, w, pitchRowTop() + 2 * kRowHeight + 10);
     seniorTitleLbl_->setGeometry(kMargin, 0, w - 2 * kMargin, 20);
     denoiseControls_->setGeometry(0, kRowHeight, w, 2 * kRowHeight);
     backNoiceBtn_->setGeometry(kMargin, 4, 20, 20);

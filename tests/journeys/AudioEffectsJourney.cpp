@@ -1,0 +1,315 @@
+// The clip inspector's sound tab beyond the level, as a new user takes it:
+// a 6.4 s clip whose sound is a 1 kHz tone at 48 kHz placed on the timeline
+// and the project matched to it; in the inspector's sound tab the fade-in
+// switched on and typed to 1 s, the fade-out to 3 s (on the other end and
+// three times as long), the equaliser's 1 kHz band pulled to its bottom
+// (-20 dB) and the pitch slider set to +7 semitones. The viewer plays the
+// tone moved to 1498 Hz, 20 dB down, into the sound server's null sink; the
+// export dialog's Audio tab writes an MP3 as long as the project whose tone
+// is there too, rising from silence over the first second and falling to
+// it over the last three.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "support/ChildProcess.h"
+#include "support/MediaFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace journey;
+
+namespace {
+
+constexpr double kTone = 1000;
+constexpr double kAmplitude = 0.3;
+constexpr double kLength = 6.4;
+constexpr int kClipFps = 25;
+constexpr int kSinkRate = 44100;
+constexpr int kFadeIn = 1, kFadeOut = 3;
+constexpr int kSemitones = 7;
+// The 1 kHz band at the bottom of its slider.
+constexpr double kBandCut = 0.1; // -20 dB
+const double kShifted = kTone * std::pow(2.0, kSemitones / 12.0);
+
+// What the null sink plays, from its monitor, by the server's own recorder
+// (as the sound journey records it: started before anything plays).
+class SinkRecording {
+public:
+    explicit SinkRecording(QString file) : m_file(std::move(file)) {}
+
+    bool start()
+    {
+        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
+        return !parec.isEmpty() &&
+               m_recorder.start(parec,
+                                {QStringLiteral("--device=tavlo_test.monitor"), QStringLiteral("--raw"),
+                                 QStringLiteral("--format=float32le"), QStringLiteral("--rate=%1").arg(kSinkRate),
+                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), m_file},
+                                m_file + QStringLiteral(".log"));
+    }
+    size_t mark() const { return size_t(QFileInfo(m_file).size()) / sizeof(float); }
+    std::vector<float> between(size_t from, size_t to) const
+    {
+        QFile file(m_file);
+        std::vector<float> samples;
+        if (to <= from || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(from * sizeof(float))))
+            return samples;
+        const QByteArray bytes = file.read(qint64((to - from) * sizeof(float)));
+        samples.resize(size_t(bytes.size()) / sizeof(float));
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+    void stop() { m_recorder.stop(); }
+
+private:
+    QString m_file;
+    testsupport::ChildProcess m_recorder;
+};
+
+// The level of a frequency as the mean over stretches of a tenth of a
+// second: the pitch shifter splices its output, and a splice turns the
+// tone's phase, which a single long measure would count as a loss.
+double toneLevel(const std::vector<float>& samples, int rate, double frequency, double from, double to)
+{
+    double sum = 0;
+    int n = 0;
+    for (double t = from; t + 0.1 <= to; t += 0.1, ++n)
+        sum += media::toneLevel(samples, rate, frequency, t, t + 0.1);
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class AudioEffects : public JourneyTest {
+protected:
+    using Finder = std::function<std::optional<Widget>(const Widgets&)>;
+
+    QString clock() { return steps::transport(*this).current.text(); }
+    void waitClock(bool running)
+    {
+        waitUntil(running ? QStringLiteral("the viewer's clock to run") : QStringLiteral("the viewer's clock to stand"), [&] {
+            const QString before = clock();
+            settle(400);
+            return (clock() != before) == running;
+        });
+    }
+
+    // Scrolls the inspector with the wheel until what `find` finds lies wholly in its view.
+    Widget scrollInspectorTo(const QString& what, const Finder& find)
+    {
+        for (int turn = 0; turn < 30; ++turn) {
+            const Widgets now = widgets();
+            const std::optional<Widget> pane = now.first(isA(QStringLiteral("VideoEditsView")));
+            if (!pane)
+                fail(QStringLiteral("the inspector is not open"));
+            QRect view = pane->rect();
+            for (const Widget& w : now.inside(*pane, named(QStringLiteral("qt_scrollarea_viewport"))))
+                view = w.rect();
+            const std::optional<Widget> target = find(now);
+            if (target && view.contains(target->rect()))
+                return *target;
+            click(QPoint(view.left() + 4, view.center().y()), !target || target->rect().bottom() > view.bottom() ? 5 : 4);
+            settle(100);
+        }
+        fail(QStringLiteral("the inspector does not scroll to ") + what);
+    }
+
+    // A widget of `className` on the row of the sound tab's label `caption`,
+    // left of it (`left`) or right of it.
+    static std::optional<Widget> besideLabel(const Widgets& now, const QString& caption, const QString& className, bool left)
+    {
+        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
+        if (!panel)
+            return std::nullopt;
+        std::optional<Widget> label;
+        for (const Widget& w : now.inside(*panel, isA(QStringLiteral("QLabel")) && hasText(caption)))
+            label = w;
+        if (!label)
+            return std::nullopt;
+        std::optional<Widget> best;
+        for (const Widget& w : now.inside(*panel, isA(className))) {
+            if (std::abs(w.rect().center().y() - label->rect().center().y()) > 8)
+                continue;
+            if (left ? w.rect().right() >= label->rect().left() : w.rect().left() <= label->rect().left())
+                continue;
+            if (!best || (left ? w.rect().left() > best->rect().left() : w.rect().left() < best->rect().left()))
+                best = w;
+        }
+        return best;
+    }
+
+    Widget control(const QString& what, const QString& caption, const QString& className, bool left)
+    {
+        return scrollInspectorTo(what, [&](const Widgets& now) { return besideLabel(now, caption, className, left); });
+    }
+
+    void openSoundTab();
+    void setFade(const QString& caption, int seconds);
+    void cutBand();
+    void shiftPitch();
+};
+
+void AudioEffects::openSoundTab()
+{
+    click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
+    settle(500);
+    steps::dismissGuides(*this);
+    const Widget clip = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front();
+    desktop().doubleClick(QPoint(clip.rect().center().x(), clip.rect().top() + 12));
+    // A video clip's tabs: its picture, then its sound.
+    std::vector<Widget> tabs;
+    waitUntil(QStringLiteral("the inspector's tabs"), [&] {
+        tabs = widgets().all(isA(QStringLiteral("EditTypeItem")));
+        return tabs.size() >= 2;
+    });
+    std::sort(tabs.begin(), tabs.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+    click(tabs[1]);
+    waitFor(QStringLiteral("the sound tab"), isA(QStringLiteral("VideoEdit_AudioEditView")));
+    settle(300);
+}
+
+void AudioEffects::setFade(const QString& caption, int seconds)
+{
+    click(control(caption + QStringLiteral("'s switch"), caption, QStringLiteral("QPushButton"), true));
+    settle(200);
+    // The field takes whole seconds as hh:mm:ss: the last digit replaced.
+    const Widget field = control(caption + QStringLiteral("'s length"), caption, QStringLiteral("QLineEdit"), false);
+    click(field);
+    desktop().key(QStringLiteral("End"));
+    desktop().key(QStringLiteral("BackSpace"));
+    desktop().type(QString::number(seconds));
+    desktop().key(QStringLiteral("Return"));
+    const QString expected = QStringLiteral("00:00:%1").arg(seconds, 2, 10, QChar(u'0'));
+    waitUntil(caption + QStringLiteral(" to read ") + expected, [&] {
+        const std::optional<Widget> now = widgets().byId(field.id());
+        return now && now->text() == expected;
+    });
+}
+
+void AudioEffects::cutBand()
+{
+    const Widget band = scrollInspectorTo(QStringLiteral("the 1 kHz band"), [](const Widgets& now) -> std::optional<Widget> {
+        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
+        if (!panel)
+            return std::nullopt;
+        std::vector<Widget> bands = now.inside(*panel, isA(QStringLiteral("VerticalProgressView")));
+        if (bands.size() != 10)
+            return std::nullopt;
+        std::sort(bands.begin(), bands.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        return bands[5];
+    });
+    // Its bottom end: -20 dB.
+    click(QPoint(band.rect().center().x(), band.rect().bottom()));
+    settle(200);
+}
+
+void AudioEffects::shiftPitch()
+{
+    click(control(QStringLiteral("the pitch switch"), QStringLiteral("Tone"), QStringLiteral("QPushButton"), true));
+    settle(200);
+    const Widget slider = control(QStringLiteral("the pitch slider"), QStringLiteral("Low"), QStringLiteral("ProgressView"), false);
+    // The thumb travels over the width less 10 at each end; the shift is 24 x
+    // position - 12 semitones, whole ones: the middle of the +7 step.
+    const double position = (kSemitones + 0.5 + 12) / 24;
+    click(QPoint(slider.rect().left() + 10 + int(position * (slider.rect().width() - 20)), slider.rect().center().y()));
+    settle(200);
+    shot(QStringLiteral("pitch"));
+}
+
+TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
+{
+    mediafixture::Options o;
+    o.width = 640;
+    o.height = 360;
+    o.fps = kClipFps;
+    o.frames = int(kLength * kClipFps);
+    o.gop = 25;
+    o.sampleRate = 48000;
+    o.toneFrequency = kTone;
+    o.toneAmplitude = kAmplitude;
+    const QString clip = QDir(scratch()).filePath(QStringLiteral("Tone.mp4"));
+    ASSERT_TRUE(mediafixture::write(clip, o));
+
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::placeMatchedClip(*this, clip, 0);
+    settle(300);
+
+    openSoundTab();
+    cutBand();
+    setFade(QStringLiteral("Fade In"), kFadeIn);
+    setFade(QStringLiteral("Fade Out"), kFadeOut);
+    shiftPitch();
+    shot(QStringLiteral("sound-tab"));
+
+    // The viewer plays the moved tone, cut, past the fade-in.
+    SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
+    ASSERT_TRUE(sink.start()) << "parec does not record the sink's monitor";
+    waitUntil(QStringLiteral("the sink's monitor recorded"), [&] { return sink.mark() > 0; });
+    const Widget play = waitFor(QStringLiteral("the viewer's play button"), hasToolTip(QStringLiteral("Play/Pause")));
+    click(play);
+    waitClock(true);
+    settle(600);
+    const size_t from = sink.mark();
+    settle(1200);
+    const std::vector<float> heard = sink.between(from, sink.mark());
+    click(play);
+    waitClock(false);
+    sink.stop();
+    {
+        const double length = double(heard.size()) / kSinkRate;
+        ASSERT_GT(length, 0.8) << "the recording of the sink";
+        const double moved = toneLevel(heard, kSinkRate, kShifted, 0.05, length);
+        const double original = toneLevel(heard, kSinkRate, kTone, 0.05, length);
+        const double all = media::rms(heard, kSinkRate, 0.05, length);
+        EXPECT_GT(moved, kAmplitude * kBandCut * 0.6) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
+        EXPECT_LT(moved, kAmplitude * kBandCut * 1.6) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
+        EXPECT_LT(original, moved * 0.3) << "the viewer's tone left at " << kTone << " Hz";
+    }
+
+    // The Audio tab's MP3.
+    const steps::Exported exported =
+        steps::exportThroughDialog(*this, QStringLiteral("MP3"), QStringLiteral("mp3"), QStringLiteral("Audio"));
+    keep(exported.path);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(exported.path, &rate);
+    ASSERT_GT(rate, 0);
+    EXPECT_NEAR(double(sound.size()) / rate, kLength, 0.03) << "the sound's length (the pitch shift kept it)";
+    const auto level = [&](double from, double to) { return toneLevel(sound, rate, kShifted, from, to); };
+    // Between the fades: the moved tone, 20 dB down, and nothing left at 1 kHz.
+    const double full = level(kFadeIn + 0.2, kLength - kFadeOut - 0.2);
+    EXPECT_GT(full, kAmplitude * kBandCut * 0.6) << "the exported tone at " << kShifted << " Hz";
+    EXPECT_LT(full, kAmplitude * kBandCut * 1.6) << "the exported tone at " << kShifted << " Hz: the 1 kHz band's cut";
+    EXPECT_LT(toneLevel(sound, rate, kTone, kFadeIn + 0.2, kLength - kFadeOut - 0.2), full * 0.3)
+        << "the exported tone left at " << kTone << " Hz";
+    // The fades, each a straight ramp from and to silence over its own
+    // length: the sound's level over short stretches (the mean level of each
+    // is the ramp's at its middle), of its level between the fades.
+    const double middle = media::rms(sound, rate, kFadeIn + 0.2, kLength - kFadeOut - 0.2);
+    const struct {
+        double at, expected;
+    } ramp[] = {{0.25, 0.25},
+                {0.65, 0.65},
+                {kFadeIn + 0.5, 1},
+                {kLength - kFadeOut - 0.1, 1},
+                {kLength - kFadeOut + 0.75, 0.75},
+                {kLength - 1.5, 0.5},
+                {kLength - 0.3, 0.1}};
+    EXPECT_GT(full, 0.85 * middle * std::sqrt(2.0)) << "the sound between the fades is not the clean moved tone";
+    for (const auto& r : ramp) {
+        const double seen = media::rms(sound, rate, r.at - 0.05, r.at + 0.05) / middle;
+        EXPECT_NEAR(seen, r.expected, 0.07) << "the exported level at " << r.at << " s, of the level between the fades";
+    }
+    EXPECT_LT(media::rms(sound, rate, 0, 0.02), kAmplitude * kBandCut * 0.1) << "the sound's first moment, faded in";
+    EXPECT_LT(media::rms(sound, rate, kLength - 0.03, kLength), kAmplitude * kBandCut * 0.1) << "the sound's last moment, faded out";
+}
