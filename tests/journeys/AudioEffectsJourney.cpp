@@ -3,10 +3,12 @@
 // and the project matched to it; in the inspector's sound tab the fade-in
 // switched on and typed to 1 s, the fade-out to 3 s (on the other end and
 // three times as long), the equaliser's 1 kHz band pulled to its bottom
-// (-20 dB) and the pitch slider set to +7 semitones. The viewer plays the
-// tone moved to 1498 Hz, 20 dB down, into the sound server's null sink; the
-// export dialog's Audio tab writes an MP3 as long as the project whose tone
-// is there too, rising from silence over the first second and falling to
+// (-20 dB) and the pitch slider set to +7 semitones; the viewer's volume
+// slider at 0.4. The viewer plays the tone moved to 1498 Hz, 20 dB down and
+// at 0.4 of that, into the sound server's null sink; the export dialog's
+// Audio tab writes an MP3 as long as the project whose tone is there too,
+// at the clip's own level (the viewer's volume is a listening level, not
+// the project's), rising from silence over the first second and falling to
 // it over the last three.
 
 #include "Journey.h"
@@ -38,6 +40,8 @@ constexpr int kFadeIn = 1, kFadeOut = 3;
 constexpr int kSemitones = 7;
 // The 1 kHz band at the bottom of its slider.
 constexpr double kBandCut = 0.1; // -20 dB
+// The project's volume, set on the viewer's volume slider.
+constexpr double kVolume = 0.4;
 const double kShifted = kTone * std::pow(2.0, kSemitones / 12.0);
 
 // What the null sink plays, from its monitor, by the server's own recorder
@@ -156,6 +160,7 @@ protected:
     void setFade(const QString& caption, int seconds);
     void cutBand();
     void shiftPitch();
+    void setProjectVolume();
 };
 
 void AudioEffects::openSoundTab()
@@ -225,6 +230,32 @@ void AudioEffects::shiftPitch()
     shot(QStringLiteral("pitch"));
 }
 
+void AudioEffects::setProjectVolume()
+{
+    const Widget bar = waitFor(QStringLiteral("the viewer's time bar"), isA(QStringLiteral("PreviewProgressView")));
+    const std::vector<Widget> buttons = widgets().inside(bar, isA(QStringLiteral("QPushButton")));
+    if (buttons.empty())
+        fail(QStringLiteral("the viewer's time bar has no volume button"));
+    click(buttons.back());
+    // The pop-over's vertical slider, beside the sound tab's ten.
+    std::optional<Widget> slider;
+    waitUntil(QStringLiteral("the viewer's volume slider"), [&] {
+        const Widgets now = widgets();
+        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
+        for (const Widget& w : now.all(isA(QStringLiteral("VerticalProgressView"))))
+            if (!panel || !panel->rect().contains(w.rect()))
+                slider = w;
+        return slider.has_value();
+    });
+    // The thumb's middle stands 5 above the value's point on a travel of the height less 10.
+    const QRect r = slider->rect();
+    click(QPoint(r.center().x(), r.bottom() + 1 - int(5 + kVolume * (r.height() - 10) + 0.5)));
+    settle(200);
+    shot(QStringLiteral("project-volume"));
+    desktop().key(QStringLiteral("Escape"));
+    settle(200);
+}
+
 TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
 {
     mediafixture::Options o;
@@ -251,6 +282,7 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     setFade(QStringLiteral("Fade Out"), kFadeOut);
     shiftPitch();
     shot(QStringLiteral("sound-tab"));
+    setProjectVolume();
 
     // The viewer plays the moved tone, cut, past the fade-in.
     SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
@@ -272,8 +304,8 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
         const double moved = toneLevel(heard, kSinkRate, kShifted, 0.05, length);
         const double original = toneLevel(heard, kSinkRate, kTone, 0.05, length);
         const double all = media::rms(heard, kSinkRate, 0.05, length);
-        EXPECT_GT(moved, kAmplitude * kBandCut * 0.6) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
-        EXPECT_LT(moved, kAmplitude * kBandCut * 1.6) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
+        EXPECT_GT(moved, kAmplitude * kBandCut * kVolume * 0.6) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
+        EXPECT_LT(moved, kAmplitude * kBandCut * kVolume * 1.6) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
         EXPECT_LT(original, moved * 0.3) << "the viewer's tone left at " << kTone << " Hz";
     }
 
@@ -288,6 +320,8 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     const auto level = [&](double from, double to) { return toneLevel(sound, rate, kShifted, from, to); };
     // Between the fades: the moved tone, 20 dB down, and nothing left at 1 kHz.
     const double full = level(kFadeIn + 0.2, kLength - kFadeOut - 0.2);
+    // The project's volume is the viewer's listening level: a project
+    // copied for its export, like one opened again, plays at the full one.
     EXPECT_GT(full, kAmplitude * kBandCut * 0.6) << "the exported tone at " << kShifted << " Hz";
     EXPECT_LT(full, kAmplitude * kBandCut * 1.6) << "the exported tone at " << kShifted << " Hz: the 1 kHz band's cut";
     EXPECT_LT(toneLevel(sound, rate, kTone, kFadeIn + 0.2, kLength - kFadeOut - 0.2), full * 0.3)
