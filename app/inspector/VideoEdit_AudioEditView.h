@@ -37,6 +37,10 @@ class VideoEdit_AudioEditView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kOwnHeight = 690;
+    // An audio clip's panel holds the speed row as well: taller, most of all
+    // with the noise controls above the pitch row.
+    static constexpr int kSoundEffectHeight = 709;
+    static constexpr int kAudioClipHeight = 796;
     static constexpr int kBandCount = 10;
     // The preset whose gains the receiver keeps from the user's last band gesture.
     static constexpr int32_t kCustomPreset = 11;

@@ -514,7 +514,11 @@ void VideoEditsView::setSelViewType(unsigned type)
     case EditViewsTypeAudio:
     case EditViewsTypeSoundEffectAudio:
         if (edit_AudioEditView_) {
-            placePanel(edit_AudioEditView_, std::max(VideoEdit_AudioEditView::kOwnHeight, visible));
+            int own = VideoEdit_AudioEditView::kOwnHeight;
+            if (source_ && source_->sourceType() == VESourceTypeAudio)
+                own = type == EditViewsTypeSoundEffectAudio ? VideoEdit_AudioEditView::kSoundEffectHeight
+                                                            : VideoEdit_AudioEditView::kAudioClipHeight;
+            placePanel(edit_AudioEditView_, std::max(own, visible));
             edit_AudioEditView_->setIsSoundEffect(type == EditViewsTypeSoundEffectAudio);
             edit_AudioEditView_->setSource(source_);
             edit_AudioEditView_->setCurrentTime(currentTime_);

@@ -569,3 +569,40 @@ TEST_F(AudioTab, AnAudioClipHasASpeedRowUnderTheVolumeThatReportsAChoiceAsOneGes
     EXPECT_EQ(speedEditor.speeds, (std::vector<std::pair<double, int>>{{1.5, 1}, {1.5, 3}}));
     view.setDelegate(&editor);
 }
+
+namespace {
+
+// Whether a widget lies, top to bottom, inside each of its parents up to
+// `top`, and so shows its whole height where `top` is shown.
+bool wholeWithin(QWidget* widget, QWidget* top)
+{
+    for (QWidget* w = widget; w && w != top; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (!parent)
+            return false;
+        const QRect inParent(widget->mapTo(parent, QPoint()), widget->size());
+        if (inParent.top() < 0 || inParent.bottom() > parent->rect().bottom())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(AudioTab, ThePitchSliderShowsWholeForEveryKindOfClip)
+{
+    VideoEdit_AudioEditView* videoPanel = open(clip);
+    ASSERT_TRUE(videoPanel);
+    EXPECT_TRUE(wholeWithin(videoPanel->tonesProgressView(), videoPanel)) << "a video clip with sound";
+    EXPECT_LE(videoPanel->tonesProgressView()->mapTo(videoPanel, QPoint(0, videoPanel->tonesProgressView()->height())).y(),
+              videoPanel->height());
+
+    auto music = std::make_shared<VEAudioSource>();
+    music->setDuration(12);
+    VideoEdit_AudioEditView* panel = open(music);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->speedInfoView());
+    EXPECT_TRUE(wholeWithin(panel->tonesProgressView(), panel)) << "a music clip, its speed row above";
+    EXPECT_LE(panel->tonesProgressView()->mapTo(panel, QPoint(0, panel->tonesProgressView()->height())).y(),
+              panel->height()) << "a music clip's panel ends above its pitch slider's lower edge";
+}
