@@ -304,8 +304,8 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
         const double moved = toneLevel(heard, kSinkRate, kShifted, 0.05, length);
         const double original = toneLevel(heard, kSinkRate, kTone, 0.05, length);
         const double all = media::rms(heard, kSinkRate, 0.05, length);
-        EXPECT_GT(moved, kAmplitude * kBandCut * kVolume * 0.6) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
-        EXPECT_LT(moved, kAmplitude * kBandCut * kVolume * 1.6) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
+        EXPECT_GT(moved, kAmplitude * kBandCut * kVolume * 0.75) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
+        EXPECT_LT(moved, kAmplitude * kBandCut * kVolume * 1.3) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
         EXPECT_LT(original, moved * 0.3) << "the viewer's tone left at " << kTone << " Hz";
     }
 
@@ -319,11 +319,14 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     EXPECT_NEAR(double(sound.size()) / rate, kLength, 0.03) << "the sound's length (the pitch shift kept it)";
     const auto level = [&](double from, double to) { return toneLevel(sound, rate, kShifted, from, to); };
     // Between the fades: the moved tone, 20 dB down, and nothing left at 1 kHz.
+    // Against the clip's own tone, both files read alike.
+    int clipRate = 0;
+    const double source = toneLevel(media::sound(clip, &clipRate), clipRate, kTone, 0.5, kLength - 0.5);
     const double full = level(kFadeIn + 0.2, kLength - kFadeOut - 0.2);
     // The project's volume is the viewer's listening level: a project
     // copied for its export, like one opened again, plays at the full one.
-    EXPECT_GT(full, kAmplitude * kBandCut * 0.6) << "the exported tone at " << kShifted << " Hz";
-    EXPECT_LT(full, kAmplitude * kBandCut * 1.6) << "the exported tone at " << kShifted << " Hz: the 1 kHz band's cut";
+    EXPECT_GT(full, source * kBandCut * 0.75) << "the exported tone at " << kShifted << " Hz";
+    EXPECT_LT(full, source * kBandCut * 1.3) << "the exported tone at " << kShifted << " Hz: the 1 kHz band's cut";
     EXPECT_LT(toneLevel(sound, rate, kTone, kFadeIn + 0.2, kLength - kFadeOut - 0.2), full * 0.3)
         << "the exported tone left at " << kTone << " Hz";
     // The fades, each a straight ramp from and to silence over its own
@@ -344,6 +347,6 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
         const double seen = media::rms(sound, rate, r.at - 0.05, r.at + 0.05) / middle;
         EXPECT_NEAR(seen, r.expected, 0.07) << "the exported level at " << r.at << " s, of the level between the fades";
     }
-    EXPECT_LT(media::rms(sound, rate, 0, 0.02), kAmplitude * kBandCut * 0.1) << "the sound's first moment, faded in";
-    EXPECT_LT(media::rms(sound, rate, kLength - 0.03, kLength), kAmplitude * kBandCut * 0.1) << "the sound's last moment, faded out";
+    EXPECT_LT(media::rms(sound, rate, 0, 0.02), source * kBandCut * 0.1) << "the sound's first moment, faded in";
+    EXPECT_LT(media::rms(sound, rate, kLength - 0.03, kLength), source * kBandCut * 0.1) << "the sound's last moment, faded out";
 }
