@@ -5,7 +5,8 @@
 // three times as long), the equaliser's 1 kHz band pulled to its bottom
 // (-20 dB) and the pitch slider set to +7 semitones; the viewer's volume
 // slider at 0.4. The viewer plays the tone moved to 1498 Hz, 20 dB down and
-// at 0.4 of that, into the sound server's null sink; the export dialog's
+// at 0.4 of that, rising over the first second, into the sound server's null
+// sink; the export dialog's
 // Audio tab writes an MP3 as long as the project whose tone is there too,
 // at the clip's own level (the viewer's volume is a listening level, not
 // the project's), rising from silence over the first second and falling to
@@ -289,12 +290,14 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     ASSERT_TRUE(sink.start()) << "parec does not record the sink's monitor";
     waitUntil(QStringLiteral("the sink's monitor recorded"), [&] { return sink.mark() > 0; });
     const Widget play = waitFor(QStringLiteral("the viewer's play button"), hasToolTip(QStringLiteral("Play/Pause")));
+    const size_t beforePlay = sink.mark();
     click(play);
     waitClock(true);
     settle(600);
     const size_t from = sink.mark();
     settle(1200);
     const std::vector<float> heard = sink.between(from, sink.mark());
+    const std::vector<float> fromPlay = sink.between(beforePlay, sink.mark());
     click(play);
     waitClock(false);
     sink.stop();
@@ -307,6 +310,19 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
         EXPECT_GT(moved, kAmplitude * kBandCut * kVolume * 0.75) << "the viewer's tone at " << kShifted << " Hz (all sound at rms " << all << ")";
         EXPECT_LT(moved, kAmplitude * kBandCut * kVolume * 1.3) << "the viewer's tone at " << kShifted << " Hz: the 1 kHz band's cut";
         EXPECT_LT(original, moved * 0.3) << "the viewer's tone left at " << kTone << " Hz";
+        // Played from the start, the sound rises over the fade-in: from a tenth
+        // of its level to nine tenths in eight tenths of its second.
+        const double plateau = media::rms(heard, kSinkRate, 0.05, length);
+        double onset = -1, risen = -1;
+        for (double t = 0; t + 0.05 <= double(fromPlay.size()) / kSinkRate && risen < 0; t += 0.025) {
+            const double here = media::rms(fromPlay, kSinkRate, t, t + 0.05);
+            if (onset < 0 && here > 0.1 * plateau)
+                onset = t;
+            if (onset >= 0 && here > 0.9 * plateau)
+                risen = t;
+        }
+        ASSERT_GE(onset, 0) << "no sound from the viewer after its play button";
+        EXPECT_NEAR(risen - onset, 0.8 * kFadeIn, 0.2) << "the viewer's fade-in from " << onset << " s of the recording";
     }
 
     // The Audio tab's MP3.
