@@ -10,7 +10,9 @@
 // Audio tab writes an MP3 as long as the project whose tone is there too,
 // at the clip's own level (the viewer's volume is a listening level, not
 // the project's), rising from silence over the first second and falling to
-// it over the last three.
+// it over the last three. And the noise removal, on a clip of tone bursts
+// over steady noise: the noise between the bursts gone in the viewer and in
+// the export, the tone kept.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -162,6 +164,7 @@ protected:
     void cutBand();
     void shiftPitch();
     void setProjectVolume();
+    void removeNoise();
 };
 
 void AudioEffects::openSoundTab()
@@ -229,6 +232,20 @@ void AudioEffects::shiftPitch()
     click(QPoint(slider.rect().left() + 10 + int(position * (slider.rect().width() - 20)), slider.rect().center().y()));
     settle(200);
     shot(QStringLiteral("pitch"));
+}
+
+void AudioEffects::removeNoise()
+{
+    click(control(QStringLiteral("the noise removal's switch"), QStringLiteral("Remove background noise"),
+                  QStringLiteral("QPushButton"), true));
+    settle(200);
+    // The level's third step, at the slider's right end.
+    const Widget steps = control(QStringLiteral("the noise removal's level"), QStringLiteral("Denoise"), QStringLiteral("ZStepSlider"), false);
+    click(QPoint(steps.rect().right() - 5, steps.rect().center().y()));
+    waitUntil(QStringLiteral("the noise removal's level to read 3"), [&] {
+        const std::optional<Widget> field = besideLabel(widgets(), QStringLiteral("Denoise"), QStringLiteral("QLineEdit"), false);
+        return field && field->text() == QStringLiteral("3");
+    });
 }
 
 void AudioEffects::setProjectVolume()
@@ -365,4 +382,88 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     }
     EXPECT_LT(media::rms(sound, rate, 0, 0.02), source * kBandCut * 0.1) << "the sound's first moment, faded in";
     EXPECT_LT(media::rms(sound, rate, kLength - 0.03, kLength), source * kBandCut * 0.1) << "the sound's last moment, faded out";
+}
+
+// The noise removal, on its strongest level, on a clip whose 1 kHz tone
+// comes and goes as speech does (0.28 s in every 0.48 s) over steady white
+// noise: in the viewer and in the exported MP3 the noise between the bursts
+// falls to under a third, the tone in them keeps most of its level.
+TEST_F(AudioEffects, NoiseRemovalQuietensTheNoiseBetweenTheTonesInTheExport)
+{
+    constexpr double kPeriod = 0.48, kGap = 0.2, kSeconds = 4.32;
+    mediafixture::Options o;
+    o.width = 640;
+    o.height = 360;
+    o.fps = kClipFps;
+    o.frames = int(kSeconds * kClipFps + 0.5);
+    o.gop = 25;
+    o.sampleRate = 48000;
+    o.toneFrequency = kTone;
+    o.toneAmplitude = kAmplitude;
+    o.noiseAmplitude = 0.1;
+    o.silenceBeforeFlash = kGap;
+    for (int frame = int(kPeriod * kClipFps + 0.5); frame < o.frames; frame += int(kPeriod * kClipFps + 0.5))
+        o.flashFrames.push_back(frame);
+    const QString clip = QDir(scratch()).filePath(QStringLiteral("Noisy.mp4"));
+    ASSERT_TRUE(mediafixture::write(clip, o));
+
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    steps::placeMatchedClip(*this, clip, 0);
+    settle(300);
+    openSoundTab();
+    removeNoise();
+    shot(QStringLiteral("noise-removal"));
+
+    // The viewer plays it with the noise removed: between the bursts the sink
+    // falls far below the noise's own level (0.058 rms), in them it holds the tone.
+    {
+        SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
+        ASSERT_TRUE(sink.start()) << "parec does not record the sink's monitor";
+        waitUntil(QStringLiteral("the sink's monitor recorded"), [&] { return sink.mark() > 0; });
+        const Widget play = waitFor(QStringLiteral("the viewer's play button"), hasToolTip(QStringLiteral("Play/Pause")));
+        click(play);
+        waitClock(true);
+        settle(1500);
+        const size_t from = sink.mark();
+        settle(1200);
+        const std::vector<float> heard = sink.between(from, sink.mark());
+        click(play);
+        waitClock(false);
+        sink.stop();
+        std::vector<double> levels;
+        for (double t = 0; t + 0.02 <= double(heard.size()) / kSinkRate; t += 0.02)
+            levels.push_back(media::rms(heard, kSinkRate, t, t + 0.02));
+        ASSERT_GT(levels.size(), 40u) << "the recording of the sink";
+        std::sort(levels.begin(), levels.end());
+        const double quiet = levels[levels.size() / 10], loud = levels[levels.size() * 9 / 10];
+        EXPECT_LT(quiet, 0.3 * 0.058) << "the viewer's sound between the bursts";
+        EXPECT_GT(loud, 0.7 * kAmplitude / std::sqrt(2.0)) << "the viewer's tone in the bursts";
+    }
+
+    const steps::Exported exported =
+        steps::exportThroughDialog(*this, QStringLiteral("MP3"), QStringLiteral("mp3"), QStringLiteral("Audio"));
+    keep(exported.path);
+    int rate = 0, clipRate = 0;
+    const std::vector<float> sound = media::sound(exported.path, &rate);
+    const std::vector<float> source = media::sound(clip, &clipRate);
+    ASSERT_GT(rate, 0);
+    ASSERT_GT(clipRate, 0);
+    EXPECT_NEAR(double(sound.size()) / rate, kSeconds, 0.03) << "the sound's length";
+    // The second half, once the suppressor has learnt the noise; inside each
+    // burst and each gap, clear of their edges (the removal delays the sound
+    // by 1024 samples, 21 ms).
+    double toneBefore = 0, toneAfter = 0, noiseBefore = 0, noiseAfter = 0;
+    int bursts = 0;
+    // (The last burst runs on to the clip's end, with no gap after it.)
+    for (double at = 4 * kPeriod; at + kPeriod < kSeconds - 0.01; at += kPeriod, ++bursts) {
+        toneBefore += toneLevel(source, clipRate, kTone, at + 0.04, at + 0.24);
+        toneAfter += toneLevel(sound, rate, kTone, at + 0.04, at + 0.24);
+        noiseBefore += media::rms(source, clipRate, at + kPeriod - kGap + 0.04, at + kPeriod - 0.02);
+        noiseAfter += media::rms(sound, rate, at + kPeriod - kGap + 0.04, at + kPeriod - 0.02);
+    }
+    ASSERT_GT(bursts, 2);
+    EXPECT_LT(noiseAfter, 0.3 * noiseBefore) << "the noise between the tones, before and after its removal";
+    EXPECT_GT(toneAfter, 0.7 * toneBefore) << "the tone, before and after the noise's removal";
 }

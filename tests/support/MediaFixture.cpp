@@ -351,6 +351,14 @@ bool write(const QString& path, const Options& o)
                     if (t >= at - o.silenceBeforeFlash && t < at)
                         tone = 0;
                 }
+                if (o.noiseAmplitude > 0) {
+                    // A hash of the sample's index: the same noise on every run.
+                    uint32_t r = uint32_t(index) * 2654435761u;
+                    r ^= r >> 16;
+                    r *= 2246822519u;
+                    r ^= r >> 13;
+                    tone += static_cast<float>(o.noiseAmplitude * (double(r >> 8) / double(1u << 23) - 1));
+                }
                 for (int c = 0; c < o.channels; ++c) {
                     const float here = o.toneChannel < 0 || o.toneChannel == c ? tone : 0.0f;
                     int16_t pcm = static_cast<int16_t>(here * 32767);

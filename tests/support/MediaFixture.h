@@ -65,6 +65,9 @@ struct Options {
     bool movingNoise = false;
     // The tone only in this channel, silence in the others; -1: in every channel.
     int toneChannel = -1;
+    // White noise under the tone (and its silences), its peak as a fraction
+    // of full scale: the same, repeatable noise in every channel.
+    double noiseAmplitude = 0;
 };
 
 // Writes the file (container from the extension: mp4, mov, m4a, avi, mp3,
