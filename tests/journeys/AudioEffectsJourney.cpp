@@ -6,11 +6,10 @@
 // (-20 dB) and the pitch slider set to +7 semitones; the viewer's volume
 // slider at 0.4. The viewer plays the tone moved to 1498 Hz, 20 dB down and
 // at 0.4 of that, rising over the first second, into the sound server's null
-// sink; the export dialog's
-// Audio tab writes an MP3 as long as the project whose tone is there too,
-// at the clip's own level (the viewer's volume is a listening level, not
-// the project's), rising from silence over the first second and falling to
-// it over the last three. And the noise removal, on a clip of tone bursts
+// sink; the export dialog's Audio tab writes an MP3 as long as the project
+// whose tone is there too, at the clip's own level (the viewer's volume is a
+// listening level, not the project's), rising from silence over the first
+// second and falling to it over the last three. And the noise removal, on a clip of tone bursts
 // over steady noise: the noise between the bursts gone in the viewer and in
 // the export, the tone kept.
 
