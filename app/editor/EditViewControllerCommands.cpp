@@ -71,6 +71,8 @@ public:
     explicit KeyMonitor(EditViewController* controller) : QObject(controller), controller_(controller) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            keepModifiers(static_cast<QKeyEvent*>(event));
         switch (event->type()) {
         case QEvent::Shortcut:
             if (qobject_cast<QAction*>(watched)) {
@@ -102,6 +104,26 @@ public:
     }
 
 private:
+    // The timeline's multi-selection reads whether Ctrl (the Command key here) or Shift is held
+    // as a clip is clicked; the flags follow those keys as they go down and up.
+    static void keepModifiers(const QKeyEvent* key)
+    {
+        Qt::KeyboardModifier changed;
+        switch (key->key()) {
+        case Qt::Key_Control: changed = Qt::ControlModifier; break;
+        case Qt::Key_Shift: changed = Qt::ShiftModifier; break;
+        default: return;
+        }
+        Qt::KeyboardModifiers held = key->modifiers();
+        if (key->type() == QEvent::KeyPress)
+            held |= changed;
+        else
+            held &= ~Qt::KeyboardModifiers(changed);
+        VESourceMultiSelectManager& selection = VESourceMultiSelectManager::sourceMultiSelectManager();
+        selection.setHoldCommand(held.testFlag(Qt::ControlModifier));
+        selection.setHoldShift(held.testFlag(Qt::ShiftModifier));
+    }
+
     EditViewController* controller_;
     int shortcutKey_ = 0;
 };

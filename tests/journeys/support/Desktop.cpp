@@ -264,6 +264,36 @@ void Desktop::key(const QString& combination)
     sleepMs(40);
 }
 
+namespace {
+
+KeySym heldKeysymOf(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("ctrl"))
+        return XStringToKeysym("Control_L");
+    if (lower == QLatin1String("shift"))
+        return XStringToKeysym("Shift_L");
+    if (lower == QLatin1String("alt"))
+        return XStringToKeysym("Alt_L");
+    return keysymOf(name);
+}
+
+} // namespace
+
+void Desktop::keyDown(const QString& name)
+{
+    XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, heldKeysymOf(name)), True, CurrentTime);
+    sync();
+    sleepMs(40);
+}
+
+void Desktop::keyUp(const QString& name)
+{
+    XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, heldKeysymOf(name)), False, CurrentTime);
+    sync();
+    sleepMs(40);
+}
+
 void Desktop::type(const QString& text)
 {
     const KeyCode shift = XKeysymToKeycode(m_x, XStringToKeysym("Shift_L"));

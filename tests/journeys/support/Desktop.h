@@ -69,6 +69,10 @@ public:
     void moveAlong(const std::vector<QPoint>& path, int stepsBetween = 12, int stepMs = 25);
     // Key combinations as "ctrl+z", "shift+ctrl+z", "Return", "Escape", "alt+f", "F5".
     void key(const QString& combination);
+    // A key held down ("ctrl", "shift" or a key's name) and let go again, for
+    // clicks with a modifier held.
+    void keyDown(const QString& name);
+    void keyUp(const QString& name);
     // Types text (ASCII) key by key, with Shift where the keyboard needs it.
     void type(const QString& text);
     QPoint pointer() const;
