@@ -82,13 +82,16 @@ protected:
         steps::dismissGuides(*this);
         steps::placeMatchedClip(*this, m_clip, 0);
         settle(500);
+        // Clip views reach past their clips by their trim handles: the width, from the clip at 0.
+        m_margin = steps::timeScale(*this).x(0) - steps::clipViews(*this).front().rect().left();
     }
 
     std::vector<std::pair<double, double>> spans(const QString& kind)
     {
         std::vector<std::pair<double, double>> out;
+        const steps::TimeScale scale = steps::timeScale(*this);
         for (const Widget& clip : steps::clipViews(*this, kind))
-            out.push_back(steps::clipSpan(*this, clip));
+            out.emplace_back(scale.seconds(clip.rect().left() + m_margin), scale.seconds(clip.rect().right() + 1 - m_margin));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -127,6 +130,7 @@ protected:
     double clock() { return steps::timecode(steps::transport(*this).current.text(), kFps); }
 
     QString m_clip;
+    int m_margin = 0;
 };
 
 TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
@@ -194,6 +198,16 @@ TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
     shot(QStringLiteral("pasted"));
     chooseMenu({QStringLiteral("Edit"), QStringLiteral("Undo")});
     expectSpans(video, {{0, 2.5}}, "Edit > Undo of the paste");
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    expectSpans(video, {{0, 2.5}, {3, 5.5}}, "Shift+Ctrl+Z of the paste");
+
+    // Edit > Ripple Delete on the first clip: the copy on the other track closes up by its length.
+    steps::clickClip(*this, steps::clipViews(*this, video).front());
+    chooseMenu({QStringLiteral("Edit"), QStringLiteral("Ripple Delete")});
+    expectSpans(video, {{0.5, 3}}, "Edit > Ripple Delete of the first clip");
+    shot(QStringLiteral("ripple-deleted-across"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpans(video, {{0, 2.5}, {3, 5.5}}, "Ctrl+Z of the ripple delete across the tracks");
 
     // Select All and Deselect All act on the media bin.
     chooseMenu({QStringLiteral("Edit"), QStringLiteral("Select All")});
@@ -218,6 +232,12 @@ TEST_F(TimelineEdits, SeparateTheSoundAndLinkIt)
     shot(QStringLiteral("separated"));
     desktop().key(QStringLiteral("ctrl+z"));
     expectSpans(sound, {}, "Ctrl+Z of the separation");
+    // The undone clip has its own sound again: the tool bar's Separate takes it off once more.
+    steps::clickClip(*this, steps::clipViews(*this, video).front());
+    click(waitFor(QStringLiteral("the Separate button"), named(QStringLiteral("separateBtn")) && [](const Widget& w) { return w.enabled(); }, 3));
+    expectSpans(sound, {{0, 4}}, "the Separate button after the undone separation");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpans(sound, {}, "Ctrl+Z of the second separation");
     desktop().key(QStringLiteral("shift+ctrl+z"));
     expectSpans(sound, {{0, 4}}, "Shift+Ctrl+Z of the separation");
 
@@ -280,15 +300,30 @@ TEST_F(TimelineEdits, SeparateTheSoundAndLinkIt)
     settle(300);
     shot(QStringLiteral("unlinked"));
     // Both stay picked; a click on an empty row lets them go, then the video alone is dragged.
+    QPoint emptyRow;
     for (const steps::Row& row : steps::trackRows(*this)) {
         if (!row.audio && !row.cell.rect().contains(row.cell.rect().center().x(), steps::clipViews(*this, video).front().rect().center().y())) {
-            click(QPoint(scale.x(2), row.cell.rect().center().y()));
+            emptyRow = QPoint(scale.x(2), row.cell.rect().center().y());
             break;
         }
     }
+    ASSERT_FALSE(emptyRow.isNull()) << "no empty video row";
+    click(emptyRow);
     settle(300);
     dragVideo(1);
     expectMoved(video, videoAt, 1, "the unlinked video was dragged 1 s on");
     expectMoved(sound, soundAt, 0, "the unlinked video was dragged 1 s on");
     shot(QStringLiteral("unlinked-moved"));
+
+    // Undone, the move and then the unlink: linked again, the sound follows the video once more.
+    chooseMenu({QStringLiteral("Edit"), QStringLiteral("Undo")});
+    expectSpans(video, {{0, 4}}, "Edit > Undo of the unlinked move");
+    desktop().key(QStringLiteral("ctrl+z"));
+    settle(300);
+    click(emptyRow);
+    settle(300);
+    dragVideo(1);
+    expectMoved(video, videoAt, 1, "the unlink was undone and the video dragged 1 s on");
+    expectMoved(sound, soundAt, 1, "the unlink was undone and the video dragged 1 s on");
+    shot(QStringLiteral("relinked-moved"));
 }
