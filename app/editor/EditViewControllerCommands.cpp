@@ -46,6 +46,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -73,6 +74,11 @@ public:
     {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
             keepModifiers(static_cast<QKeyEvent*>(event));
+        else if (event->type() == QEvent::MouseButtonPress)
+            // A key let go in another program's window is not seen here: a press says what is held.
+            holdModifiers(static_cast<QMouseEvent*>(event)->modifiers());
+        else if (event->type() == QEvent::ApplicationDeactivate)
+            holdModifiers({});
         switch (event->type()) {
         case QEvent::Shortcut:
             if (qobject_cast<QAction*>(watched)) {
@@ -119,6 +125,11 @@ private:
             held |= changed;
         else
             held &= ~Qt::KeyboardModifiers(changed);
+        holdModifiers(held);
+    }
+
+    static void holdModifiers(Qt::KeyboardModifiers held)
+    {
         VESourceMultiSelectManager& selection = VESourceMultiSelectManager::sourceMultiSelectManager();
         selection.setHoldCommand(held.testFlag(Qt::ControlModifier));
         selection.setHoldShift(held.testFlag(Qt::ShiftModifier));
