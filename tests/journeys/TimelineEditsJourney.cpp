@@ -247,10 +247,11 @@ TEST_F(TimelineEdits, SeparateTheSoundAndLinkIt)
     int rate = 0;
     const std::vector<float> samples = media::sound(exported.path, &rate);
     const double level = media::toneLevel(samples, rate, kTone, 0.5, 3.5);
-    // The mix lifts a clip's tone by about a half (as before the separation); the tone
-    // heard twice would be twice that, and none is silence.
-    EXPECT_GT(level, kToneLevel * 0.6) << "the clip's tone in the export after the separation";
-    EXPECT_LT(level, kToneLevel * 1.7) << "the clip's tone in the export after the separation";
+    // As loud as in the clip's own file, measured the same way: heard twice it would be twice that.
+    int clipRate = 0;
+    const double own = media::toneLevel(media::sound(m_clip, &clipRate), clipRate, kTone, 0.5, 3.5);
+    ASSERT_GT(own, kToneLevel * 0.5) << "the clip's own file";
+    EXPECT_NEAR(level, own, own * 0.3) << "the clip's tone in the export after the separation, against its file";
     const QImage picture = media::frameAt(exported.path, 2.0 + 0.001);
     ASSERT_FALSE(picture.isNull());
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
