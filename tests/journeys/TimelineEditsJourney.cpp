@@ -2,17 +2,23 @@
 // 1.5 s: Shift+Delete on its first part ripple-deletes it, the second part
 // closing the gap (it starts at 0, the viewer shows the clip's frame 1.5 s
 // later than the clock); Ctrl+Z brings both parts back where they were,
-// Edit > Redo takes the first away again. Ctrl+C on the clip, the upper video
-// track chosen and the playhead put at 3 s: Ctrl+V lays a copy there, on that
-// track; Edit > Undo takes it away. Edit > Select All selects every item of
-// the media bin, Edit > Deselect All none.
+// Edit > Redo takes the first away again. Ctrl+C on the clip, the other video
+// track chosen by its header and the playhead put at 3 s: Ctrl+V lays a copy
+// there, on that track, and the viewer shows its first picture; Edit > Undo
+// takes it away, Shift+Ctrl+Z brings it back. Edit > Ripple Delete on the
+// first clip closes up the copy on the other track by the clip's length;
+// Ctrl+Z puts it back. Edit > Select All selects the media bin's item, Edit >
+// Deselect All lets it go.
 //
 // Tools > Separate Video and Audio lays the clip's sound on an audio track
-// with the clip's span; Ctrl+Z takes it away and Shift+Ctrl+Z brings it back;
-// the exported file holds the tone once (neither twice nor silent). The video
-// and its sound picked with Ctrl held and linked by Ctrl+L: a drag of the
-// video moves the sound with it; Edit > Undo puts both back; Ctrl+L again
-// unlinks them, and the video then moves alone.
+// with the clip's span; Ctrl+Z takes it away, and the tool bar's Separate
+// (enabled again: the clip has its own sound back) lays it there once more;
+// Ctrl+Z and Shift+Ctrl+Z. The exported file holds the clip's pictures and
+// its tone as loud as in the clip's own file (heard once, not twice, not
+// silent). The video and its sound picked with Ctrl held and linked by
+// Ctrl+L: a drag of the video moves the sound with it; Edit > Undo puts both
+// back; Ctrl+L again unlinks them, and the video then moves alone; the move
+// and the unlink undone, the sound follows the video again.
 
 #include "Journey.h"
 #include "MediaCheck.h"
