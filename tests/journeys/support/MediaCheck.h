@@ -34,7 +34,8 @@ Facts probe(const QString& path, bool countFrames = false);
 // The picture shown at `seconds`, as RGB.
 QImage frameAt(const QString& path, double seconds);
 
-// Mono samples (the mean of the channels), at the file's own rate.
+// Mono samples at the file's own rate, mixed down as FFmpeg's resampler mixes stereo to
+// mono: both channels at 1/sqrt(2), so a tone in both reads about 1.41 times its level.
 std::vector<float> sound(const QString& path, int* sampleRate);
 // The level of a frequency (Goertzel) in a stretch of samples, 0..1 of a full-scale sine.
 double toneLevel(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to);
