@@ -15,19 +15,15 @@
 
 #include "Journey.h"
 #include "MediaCheck.h"
+#include "SinkRecording.h"
 #include "Steps.h"
 
-#include "support/ChildProcess.h"
 #include "support/MediaFixture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace journey;
 
@@ -37,7 +33,7 @@ constexpr double kTone = 1000;
 constexpr double kAmplitude = 0.3;
 constexpr double kLength = 6.4;
 constexpr int kClipFps = 25;
-constexpr int kSinkRate = 44100;
+constexpr int kSinkRate = SinkRecording::kRate;
 constexpr int kFadeIn = 1, kFadeOut = 3;
 constexpr int kSemitones = 7;
 // The 1 kHz band at the bottom of its slider.
@@ -45,41 +41,6 @@ constexpr double kBandCut = 0.1; // -20 dB
 // The project's volume, set on the viewer's volume slider.
 constexpr double kVolume = 0.4;
 const double kShifted = kTone * std::pow(2.0, kSemitones / 12.0);
-
-// What the null sink plays, from its monitor, by the server's own recorder
-// (as the sound journey records it: started before anything plays).
-class SinkRecording {
-public:
-    explicit SinkRecording(QString file) : m_file(std::move(file)) {}
-
-    bool start()
-    {
-        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
-        return !parec.isEmpty() &&
-               m_recorder.start(parec,
-                                {QStringLiteral("--device=tavlo_test.monitor"), QStringLiteral("--raw"),
-                                 QStringLiteral("--format=float32le"), QStringLiteral("--rate=%1").arg(kSinkRate),
-                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), m_file},
-                                m_file + QStringLiteral(".log"));
-    }
-    size_t mark() const { return size_t(QFileInfo(m_file).size()) / sizeof(float); }
-    std::vector<float> between(size_t from, size_t to) const
-    {
-        QFile file(m_file);
-        std::vector<float> samples;
-        if (to <= from || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(from * sizeof(float))))
-            return samples;
-        const QByteArray bytes = file.read(qint64((to - from) * sizeof(float)));
-        samples.resize(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-    void stop() { m_recorder.stop(); }
-
-private:
-    QString m_file;
-    testsupport::ChildProcess m_recorder;
-};
 
 // The level of a frequency as the mean over stretches of a tenth of a
 // second: the pitch shifter splices its output, and a splice turns the

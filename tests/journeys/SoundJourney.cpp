@@ -10,18 +10,14 @@
 
 #include "Journey.h"
 #include "MediaCheck.h"
+#include "SinkRecording.h"
 #include "Steps.h"
 
-#include "support/ChildProcess.h"
 #include "support/MediaFixture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cmath>
-#include <cstring>
 
 using namespace journey;
 
@@ -31,50 +27,7 @@ constexpr double kTone = 1000;
 constexpr double kAmplitude = 0.3;
 constexpr double kLength = 6.72;
 constexpr int kClipFps = 25;
-constexpr int kSinkRate = 44100;
-
-// What the null sink plays, as its monitor gives it (mono, 32-bit float at
-// the sink's rate), from start() on: the server's own recorder writing into
-// a file. The monitor runs on while nothing plays, so the file's length is
-// the time since the recording began. It starts before anything plays: a
-// recorder that joins a sink while it plays gets nothing until the sink's
-// block under way ends, seconds later.
-class SinkRecording {
-public:
-    explicit SinkRecording(QString file) : m_file(std::move(file)) {}
-
-    bool start()
-    {
-        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
-        return !parec.isEmpty() &&
-               m_recorder.start(parec,
-                                {QStringLiteral("--device=tavlo_test.monitor"), QStringLiteral("--raw"),
-                                 QStringLiteral("--format=float32le"), QStringLiteral("--rate=%1").arg(kSinkRate),
-                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), m_file},
-                                m_file + QStringLiteral(".log"));
-    }
-    // The samples recorded so far.
-    size_t mark() const { return size_t(QFileInfo(m_file).size()) / sizeof(float); }
-
-    // The samples from `from` to `to` (marks).
-    std::vector<float> between(size_t from, size_t to) const
-    {
-        QFile file(m_file);
-        std::vector<float> samples;
-        if (to <= from || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(from * sizeof(float))))
-            return samples;
-        const QByteArray bytes = file.read(qint64((to - from) * sizeof(float)));
-        samples.resize(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-    void stop() { m_recorder.stop(); }
-
-private:
-    QString m_file;
-    testsupport::ChildProcess m_recorder;
-};
+constexpr int kSinkRate = SinkRecording::kRate;
 
 double seconds(const std::vector<float>& samples) { return double(samples.size()) / kSinkRate; }
 
