@@ -54,29 +54,6 @@ int knobX(const QImage& shot, const QRect& slider)
     return best;
 }
 
-// The number the clip's pattern carries in the canvas drawn centred in the
-// viewer's picture `view` (the canvas 16:9, the clip filling it): the lower
-// half of the pattern is flat grey, so the grey run through the row just
-// below the middle gives the canvas's width; -1 when no pattern shows.
-int shownFrame(const QImage& shot, const QRect& view)
-{
-    const int y = view.center().y() + 4;
-    const auto grey = [&](int x) { return std::abs(qGray(shot.pixel(x, y)) - 128) <= 40; };
-    int left = view.center().x(), right = left;
-    if (!grey(left))
-        return -1;
-    while (left > view.left() && grey(left - 1))
-        --left;
-    while (right < view.right() && grey(right + 1))
-        ++right;
-    const int width = right - left + 1;
-    const int height = width * 9 / 16;
-    const QRect canvas(left, view.center().y() - height / 2, width, height);
-    const QImage picture = shot.copy(canvas).convertToFormat(QImage::Format_ARGB32);
-    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
-                                           picture.height());
-}
-
 // The fixture's name is the suite's; in here it is not the application's
 // editor window class, which the journeys link too.
 class EditorWindow : public JourneyTest {
@@ -277,9 +254,9 @@ void EditorWindow::frameBack(const QString& zoom)
     // The clip's frame at the clock's time: 25 pictures a second from 0.
     const auto frameAtClock = [&] { return int(std::floor(shownTime(false) * 25 + 1e-6)); };
     const auto expectFrameAtClock = [&](const char* after) {
-        EXPECT_TRUE(eventually([&] { return shownFrame(desktop().grab(), view) == frameAtClock(); }, 5))
+        EXPECT_TRUE(eventually([&] { return steps::shownFrame(desktop().grab(), view) == frameAtClock(); }, 5))
             << "after " << after << " the picture at " << steps::transport(*this).current.text().toStdString()
-            << " shows frame " << shownFrame(desktop().grab(), view) << ", not " << frameAtClock();
+            << " shows frame " << steps::shownFrame(desktop().grab(), view) << ", not " << frameAtClock();
     };
     expectFrameAtClock("the ruler's click");
     // The clock still reads the click's time a second later (a late seek of the viewer to 0 left it).

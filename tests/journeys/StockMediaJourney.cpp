@@ -104,27 +104,6 @@ private:
     StockServerStub* m_stub = nullptr;
 };
 
-// The frame number the fixture's pattern shows in the viewer: the canvas is
-// found by the pattern's grey lower half in the view's middle row.
-int shownFrame(const QImage& shot, const QRect& view)
-{
-    const int y = view.center().y() + 4;
-    const auto grey = [&](int x) { return std::abs(qGray(shot.pixel(x, y)) - 128) <= 40; };
-    int left = view.center().x(), right = left;
-    if (!grey(left))
-        return -1;
-    while (left > view.left() && grey(left - 1))
-        --left;
-    while (right < view.right() && grey(right + 1))
-        ++right;
-    const int width = right - left + 1;
-    const int height = width * 9 / 16;
-    const QRect canvas(left, view.center().y() - height / 2, width, height);
-    const QImage picture = shot.copy(canvas).convertToFormat(QImage::Format_ARGB32);
-    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
-                                           picture.height());
-}
-
 } // namespace
 
 class StockMedia : public JourneyTest {
@@ -367,7 +346,7 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     click(waitFor(QStringLiteral("the viewer's play button"), [](const Widget& w) { return w.toolTip().startsWith(QLatin1String("Play/Pause")); }));
     std::set<int> frames;
     eventually([&] {
-        const int n = shownFrame(desktop().grab(), viewer);
+        const int n = steps::shownFrame(desktop().grab(), viewer);
         if (n > 0)
             frames.insert(n);
         return frames.size() >= 4;

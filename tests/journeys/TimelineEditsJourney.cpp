@@ -36,29 +36,6 @@ constexpr double kFps = 25;
 constexpr double kTone = 523;
 constexpr double kToneLevel = 0.25;
 
-// The number the clip's pattern carries in the canvas drawn centred in the
-// viewer's picture `view` (the canvas 16:9, the clip filling it): the lower
-// half of the pattern is flat grey, so the grey run through the row just
-// below the middle gives the canvas's width; -1 when no pattern shows.
-int shownFrame(const QImage& shot, const QRect& view)
-{
-    const int y = view.center().y() + 4;
-    const auto grey = [&](int x) { return std::abs(qGray(shot.pixel(x, y)) - 128) <= 40; };
-    int left = view.center().x(), right = left;
-    if (!grey(left))
-        return -1;
-    while (left > view.left() && grey(left - 1))
-        --left;
-    while (right < view.right() && grey(right + 1))
-        ++right;
-    const int width = right - left + 1;
-    const int height = width * 9 / 16;
-    const QRect canvas(left, view.center().y() - height / 2, width, height);
-    const QImage picture = shot.copy(canvas).convertToFormat(QImage::Format_ARGB32);
-    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
-                                           picture.height());
-}
-
 } // namespace
 
 class TimelineEdits : public JourneyTest {
@@ -168,9 +145,9 @@ TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
     expectSpans(video, {{0, 2.5}}, "Shift+Delete on the first part");
     const QRect view = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
     const auto frameAtClock = [&](double shift) { return int(std::floor((clock() + shift) * kFps + 1e-6)); };
-    EXPECT_TRUE(eventually([&] { return shownFrame(desktop().grab(), view) == frameAtClock(1.5); }, 5))
+    EXPECT_TRUE(eventually([&] { return steps::shownFrame(desktop().grab(), view) == frameAtClock(1.5); }, 5))
         << "after the ripple delete the viewer at " << steps::transport(*this).current.text().toStdString()
-        << " shows frame " << shownFrame(desktop().grab(), view) << ", not " << frameAtClock(1.5);
+        << " shows frame " << steps::shownFrame(desktop().grab(), view) << ", not " << frameAtClock(1.5);
     shot(QStringLiteral("ripple-deleted"));
 
     desktop().key(QStringLiteral("ctrl+z"));
@@ -194,8 +171,8 @@ TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
     desktop().key(QStringLiteral("ctrl+v"));
     expectSpans(video, {{0, 2.5}, {3, 5.5}}, "Ctrl+V at 3 s");
     // The viewer at 3 s shows the copy's first picture, the clip's at 1.5 s.
-    EXPECT_TRUE(eventually([&] { return shownFrame(desktop().grab(), view) == 37; }, 5))
-        << "after the paste the viewer at 3 s shows frame " << shownFrame(desktop().grab(), view) << ", not 37";
+    EXPECT_TRUE(eventually([&] { return steps::shownFrame(desktop().grab(), view) == 37; }, 5))
+        << "after the paste the viewer at 3 s shows frame " << steps::shownFrame(desktop().grab(), view) << ", not 37";
     for (const Widget& clip : steps::clipViews(*this, video)) {
         if (std::abs(steps::clipSpan(*this, clip).first - 3) < 0.1)
             EXPECT_TRUE(otherRow->contains(otherRow->center().x(), clip.rect().center().y()))

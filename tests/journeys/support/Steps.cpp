@@ -1,5 +1,7 @@
 #include "Steps.h"
 
+#include "support/MediaFixture.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -493,6 +495,29 @@ void quitEditor(JourneyTest& j)
     }
     if (j.waitForEditorExit(20) != 0)
         j.fail(QStringLiteral("the editor did not end well after the quit"));
+}
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+int shownFrame(const QImage& shot, const QRect& view)
+{
+    const int y = view.center().y() + 4;
+    const auto grey = [&](int x) { return std::abs(qGray(shot.pixel(x, y)) - 128) <= 40; };
+    int left = view.center().x(), right = left;
+    if (!grey(left))
+        return -1;
+    while (left > view.left() && grey(left - 1))
+        --left;
+    while (right < view.right() && grey(right + 1))
+        ++right;
+    const int width = right - left + 1;
+    const int height = width * 9 / 16;
+    const QRect canvas(left, view.center().y() - height / 2, width, height);
+    const QImage picture = shot.copy(canvas).convertToFormat(QImage::Format_ARGB32);
+    return mediafixture::frameNumberOfBGRA(picture.constBits(), int(picture.bytesPerLine()), picture.width(),
+                                           picture.height());
 }
 
 } // namespace journey::steps

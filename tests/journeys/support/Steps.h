@@ -127,3 +127,13 @@ void saveAndCloseEditor(JourneyTest& j, const QString& name);
 void quitEditor(JourneyTest& j);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The frame number the media fixture's pattern shows in a grab of the
+// viewer's picture `view` (a 16:9 canvas the clip fills): the canvas is found
+// by the pattern's grey lower half in the view's middle row; -1 when no
+// pattern shows.
+int shownFrame(const QImage& shot, const QRect& view);
+
+} // namespace journey::steps
