@@ -58,8 +58,6 @@ double toneLevel(const std::vector<float>& samples, int rate, double frequency, 
 
 class AudioEffects : public JourneyTest {
 protected:
-    using Finder = std::function<std::optional<Widget>(const Widgets&)>;
-
     QString clock() { return steps::transport(*this).current.text(); }
     void waitClock(bool running)
     {
@@ -68,26 +66,6 @@ protected:
             settle(400);
             return (clock() != before) == running;
         });
-    }
-
-    // Scrolls the inspector with the wheel until what `find` finds lies wholly in its view.
-    Widget scrollInspectorTo(const QString& what, const Finder& find)
-    {
-        for (int turn = 0; turn < 30; ++turn) {
-            const Widgets now = widgets();
-            const std::optional<Widget> pane = now.first(isA(QStringLiteral("VideoEditsView")));
-            if (!pane)
-                fail(QStringLiteral("the inspector is not open"));
-            QRect view = pane->rect();
-            for (const Widget& w : now.inside(*pane, named(QStringLiteral("qt_scrollarea_viewport"))))
-                view = w.rect();
-            const std::optional<Widget> target = find(now);
-            if (target && view.contains(target->rect()))
-                return *target;
-            click(QPoint(view.left() + 4, view.center().y()), !target || target->rect().bottom() > view.bottom() ? 5 : 4);
-            settle(100);
-        }
-        fail(QStringLiteral("the inspector does not scroll to ") + what);
     }
 
     // A widget of `className` on the row of the sound tab's label `caption`,
@@ -116,7 +94,7 @@ protected:
 
     Widget control(const QString& what, const QString& caption, const QString& className, bool left)
     {
-        return scrollInspectorTo(what, [&](const Widgets& now) { return besideLabel(now, caption, className, left); });
+        return steps::scrollInspectorTo(*this, what, [&](const Widgets& now) { return besideLabel(now, caption, className, left); });
     }
 
     void openSoundTab();
@@ -166,7 +144,7 @@ void AudioEffects::setFade(const QString& caption, int seconds)
 
 void AudioEffects::cutBand()
 {
-    const Widget band = scrollInspectorTo(QStringLiteral("the 1 kHz band"), [](const Widgets& now) -> std::optional<Widget> {
+    const Widget band = steps::scrollInspectorTo(*this, QStringLiteral("the 1 kHz band"), [](const Widgets& now) -> std::optional<Widget> {
         const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
         if (!panel)
             return std::nullopt;

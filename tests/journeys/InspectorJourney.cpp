@@ -137,30 +137,6 @@ void expectMosaicCells(const MosaicCells& c, const char* where)
 
 class Inspector : public JourneyTest {
 protected:
-    using Finder = std::function<std::optional<Widget>(const Widgets&)>;
-
-    // Scrolls the inspector with the wheel until what `find` finds lies
-    // wholly in its view.
-    Widget scrollInspectorTo(const QString& what, const Finder& find)
-    {
-        for (int turn = 0; turn < 30; ++turn) {
-            const Widgets now = widgets();
-            const std::optional<Widget> pane = now.first(isA(QStringLiteral("VideoEditsView")));
-            if (!pane)
-                fail(QStringLiteral("the inspector is not open"));
-            QRect view = pane->rect();
-            for (const Widget& w : now.inside(*pane, named(QStringLiteral("qt_scrollarea_viewport"))))
-                view = w.rect();
-            const std::optional<Widget> target = find(now);
-            if (target && view.contains(target->rect()))
-                return *target;
-            // The wheel at the pane's left margin, where no slider or field takes it.
-            click(QPoint(view.left() + 4, view.center().y()), !target || target->rect().bottom() > view.bottom() ? 5 : 4);
-            settle(100);
-        }
-        fail(QStringLiteral("the inspector does not scroll to ") + what);
-    }
-
     // The number field right of a caption of the crop section ("T", "L", ...).
     static std::optional<Widget> marginField(const Widgets& now, const QString& caption)
     {
@@ -179,7 +155,7 @@ protected:
     // The four margins the crop section shows, after scrolling to it.
     Margins shownMargins()
     {
-        scrollInspectorTo(QStringLiteral("the crop"), [](const Widgets& now) { return marginField(now, QStringLiteral("L")); });
+        steps::scrollInspectorTo(*this, QStringLiteral("the crop"), [](const Widgets& now) { return marginField(now, QStringLiteral("L")); });
         const Widgets now = widgets();
         const auto value = [&now](const char* caption) {
             const std::optional<Widget> field = marginField(now, QLatin1String(caption));
@@ -237,7 +213,7 @@ void Inspector::showTheClip()
 
 void Inspector::speedUp()
 {
-    const Widget list = scrollInspectorTo(QStringLiteral("the speed list"), [](const Widgets& now) -> std::optional<Widget> {
+    const Widget list = steps::scrollInspectorTo(*this, QStringLiteral("the speed list"), [](const Widgets& now) -> std::optional<Widget> {
         const std::optional<Widget> section = now.first(isA(QStringLiteral("VideoEdit_SpeedView")));
         if (!section)
             return std::nullopt;
@@ -255,7 +231,7 @@ void Inspector::speedUp()
 
 void Inspector::crop()
 {
-    scrollInspectorTo(QStringLiteral("the crop"), [](const Widgets& now) { return marginField(now, QStringLiteral("L")); });
+    steps::scrollInspectorTo(*this, QStringLiteral("the crop"), [](const Widgets& now) { return marginField(now, QStringLiteral("L")); });
     // The lock between the two rows of margins, opened.
     Widgets now = widgets();
     const Widget t = *marginField(now, QStringLiteral("T")), l = *marginField(now, QStringLiteral("L"));

@@ -14,7 +14,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "support/MediaFixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <chrono>
-
 
 using namespace journey;
 
@@ -163,17 +161,6 @@ TEST_F(MediaBin, TheEffectsTabOpensOnItsTransitions)
 
 namespace {
 
-QByteArray pngOf(QColor colour, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The photo service on 127.0.0.1, answering on a thread of its own (the
 // journey's own thread sleeps between its steps): a trending page of two
 // photos, red and green, that answers only with the key "journey-key".
@@ -188,9 +175,9 @@ public:
             [this] {
                 m_stub = new StockServerStub;
                 const QString base = m_stub->url();
-                m_stub->route("/thumb.png", StockStubReply{200, "image/png", pngOf(QColor(90, 90, 200), QSize(160, 90))});
-                m_stub->route("/harbour.png", StockStubReply{200, "image/png", pngOf(QColor(220, 40, 30), QSize(640, 360))});
-                m_stub->route("/market.png", StockStubReply{200, "image/png", pngOf(QColor(30, 170, 60), QSize(640, 360))});
+                m_stub->route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
+                m_stub->route("/harbour.png", StockStubReply{200, "image/png", stockStubPng(QColor(220, 40, 30), QSize(640, 360))});
+                m_stub->route("/market.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(640, 360))});
                 m_stub->route("/v1/curated", [base](const StockStubRequest& request) {
                     if (request.headers.value("authorization") != "journey-key")
                         return StockStubReply{401, "application/json", R"({"error":"no key"})"};
@@ -288,26 +275,7 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     shot(QStringLiteral("photos"));
 
     // 4. The first downloaded by its button, then added by it.
-    const auto tileButton = [&](const Widget& tile) {
-        desktop().moveTo(tile.center() + QPoint(0, tile.rect().height() / 3));
-        settle(200);
-        desktop().moveTo(tile.center() + QPoint(3, tile.rect().height() / 3));
-        std::optional<Widget> button;
-        waitUntil(QStringLiteral("the tile's button"), [&] {
-            // The tile where it stood: the browser may have made its tiles anew since.
-            const Widgets now = widgets();
-            const std::optional<Widget> there = now.first(isA(QStringLiteral("ThirdSourceItem")) && shown() &&
-                                                          [&](const Widget& w) { return w.rect().contains(tile.center()); });
-            if (!there)
-                return false;
-            const std::vector<Widget> buttons = now.inside(*there, isA(QStringLiteral("QToolButton")) && shown());
-            if (!buttons.empty())
-                button = buttons.front();
-            return button.has_value();
-        });
-        return *button;
-    };
-    click(tileButton(tiles[0]));
+    click(steps::stockTileButton(*this, tiles[0]));
     const QString downloads = home() + QStringLiteral("/.local/share/Tavlo Editor/ThirdSourceDownload/PexelsModel");
     waitUntil(QStringLiteral("the first photo's download"),
               [&] { return QFileInfo::exists(downloads + QStringLiteral("/4101.png")); }, 15);
@@ -318,7 +286,7 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     tiles = widgets().all(isA(QStringLiteral("ThirdSourceItem")) && [](const Widget& w) { return w.visible(); });
     std::sort(tiles.begin(), tiles.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
     ASSERT_EQ(tiles.size(), 2u);
-    click(tileButton(tiles[0]));
+    click(steps::stockTileButton(*this, tiles[0]));
     settle(500);
     shot(QStringLiteral("added"));
 

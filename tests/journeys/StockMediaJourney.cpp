@@ -16,7 +16,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "support/MediaFixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,17 +33,6 @@
 using namespace journey;
 
 namespace {
-
-QByteArray pngOf(QColor colour, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 double share(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test)
 {
@@ -165,26 +153,6 @@ protected:
         desktop().type(word);
     }
 
-    // The tile's button, shown while the pointer is over its picture.
-    Widget tileButton(const Widget& tile)
-    {
-        desktop().moveTo(tile.center() + QPoint(0, tile.rect().height() / 3));
-        settle(200);
-        desktop().moveTo(tile.center() + QPoint(3, tile.rect().height() / 3));
-        std::optional<Widget> button;
-        waitUntil(QStringLiteral("the tile's button"), [&] {
-            const Widgets now = widgets();
-            const std::optional<Widget> there = now.first(isA(QStringLiteral("ThirdSourceItem")) && shown() &&
-                                                          [&](const Widget& w) { return w.rect().contains(tile.center()); });
-            if (!there)
-                return false;
-            const std::vector<Widget> buttons = now.inside(*there, isA(QStringLiteral("QToolButton")) && shown());
-            if (!buttons.empty())
-                button = buttons.front();
-            return button.has_value();
-        });
-        return *button;
-    }
 };
 
 TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
@@ -205,11 +173,11 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     const QByteArray movieBytes = movieFile.readAll();
 
     StockService service([movieBytes](StockServerStub& stub, const QString& base) {
-        stub.route("/thumb.png", StockStubReply{200, "image/png", pngOf(QColor(90, 90, 200), QSize(160, 90))});
-        stub.route("/more.png", StockStubReply{200, "image/png", pngOf(QColor(230, 220, 30), QSize(160, 90))});
-        stub.route("/found.png", StockStubReply{200, "image/png", pngOf(QColor(30, 170, 60), QSize(160, 90))});
-        stub.route("/vthumb.png", StockStubReply{200, "image/png", pngOf(QColor(200, 60, 200), QSize(160, 90))});
-        stub.route("/large.png", StockStubReply{200, "image/png", pngOf(QColor(90, 90, 200), QSize(640, 360))});
+        stub.route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
+        stub.route("/more.png", StockStubReply{200, "image/png", stockStubPng(QColor(230, 220, 30), QSize(160, 90))});
+        stub.route("/found.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(160, 90))});
+        stub.route("/vthumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(200, 60, 200), QSize(160, 90))});
+        stub.route("/large.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(640, 360))});
         stub.route("/clip.mp4", StockStubReply{200, "video/mp4", movieBytes});
         // Trending: a full first page of 24, a second of 3 (yellow), then nothing.
         stub.route("/v1/curated", [base](const StockStubRequest& request) {
@@ -318,14 +286,14 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     click(waitFor(QStringLiteral("the Video tab"), hasText(QStringLiteral("Video")) && shown() &&
                                                       [&](const Widget& w) { return widgets().within(w, browser); }));
     waitTiles(QStringLiteral("the video's tile"), 1);
-    click(tileButton(tiles().front()));
+    click(steps::stockTileButton(*this, tiles().front()));
     const QString downloaded =
         home() + QStringLiteral("/.local/share/Tavlo Editor/ThirdSourceDownload/PexelsModel/8123.mp4");
     waitUntil(QStringLiteral("the video's download"), [&] { return QFileInfo(downloaded).size() == movieBytes.size(); }, 15);
     settle(300);
     desktop().moveTo(QPoint(5, 5));
     settle(300);
-    click(tileButton(tiles().front()));
+    click(steps::stockTileButton(*this, tiles().front()));
     shot(QStringLiteral("video added"));
 
     // 5. The add button puts it on the timeline at the playhead, the project matched to it, and in the bin.
@@ -375,7 +343,7 @@ TEST_F(StockMedia, AServiceThatFailsOrIsSilentIsSaidToHaveFailed)
     setTimeLimit(180);
     std::atomic<int> curatedCalls{0};
     StockService service([&curatedCalls](StockServerStub& stub, const QString& base) {
-        stub.route("/found.png", StockStubReply{200, "image/png", pngOf(QColor(30, 170, 60), QSize(160, 90))});
+        stub.route("/found.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(160, 90))});
         // The first trending request fails on the server's side; the next answers.
         stub.route("/v1/curated", [base, &curatedCalls](const StockStubRequest& request) {
             if (curatedCalls++ == 0)

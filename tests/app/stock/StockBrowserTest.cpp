@@ -22,7 +22,6 @@
 #include "support/TestSupport.h"
 #include "uikit/Localized.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,17 +39,6 @@ namespace {
 using Kind = ThirdSourceModel::Kind;
 using Service = StockServiceSettings::Service;
 
-QByteArray pngBytes(QColor colour)
-{
-    QImage image(48, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class StockBrowser : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,7 +52,7 @@ protected:
         for (Service service : {Service::Giphy, Service::Unsplash, Service::Pexels, Service::Pixabay})
             defaults.setObject(QStringLiteral("k-") + StockServiceSettings::serviceName(service),
                                StockServiceSettings::apiKeyKey(service));
-        stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(200, 60, 30))});
+        stub.route("/pic.png", StockStubReply{200, "image/png", stockStubPng(QColor(200, 60, 30))});
         // Photos: three a page up to page 3, then none.
         stub.route("/v1/curated", [this](const StockStubRequest& request) { return photos("p", request, "photos"); });
         stub.route("/v1/search", [this](const StockStubRequest& request) {
@@ -319,7 +307,7 @@ TEST_F(StockBrowser, HeaderRowsAndOptionsByServiceAndList)
 
 TEST_F(StockBrowser, ATileDownloadsWithProgressAndJoinsTheDownloadList)
 {
-    stub.route("/pic.png", StockStubReply{200, "image/png", pngBytes(QColor(20, 160, 90)) + QByteArray(200000, '\0'), 300});
+    stub.route("/pic.png", StockStubReply{200, "image/png", stockStubPng(QColor(20, 160, 90)) + QByteArray(200000, '\0'), 300});
     browser->setSourceListType(8);
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return pagesAsked("/v1/curated").size() == 4; }, 10));
     // The last page's answer rebuilds the tiles once more.
@@ -529,7 +517,7 @@ TEST_F(StockBrowser, GifTilesAnimateTheirPreviewsAndKeepThoseOfTrendingGifs)
     static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00\x00\x00\x00"
                               ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
     stub.route("/preview.gif", StockStubReply{200, "image/gif", QByteArray(gif, sizeof gif - 1)});
-    stub.route("/still.png", StockStubReply{200, "image/png", pngBytes(QColor(10, 200, 220))});
+    stub.route("/still.png", StockStubReply{200, "image/png", stockStubPng(QColor(10, 200, 220))});
     auto items = [this](const QString& tag) {
         QJsonArray list;
         for (int i = 0; i < 2; ++i)

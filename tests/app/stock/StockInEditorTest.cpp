@@ -23,7 +23,6 @@
 #include "resources/LibrarySourceListView.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -41,17 +40,6 @@
 namespace {
 
 using Service = StockServiceSettings::Service;
-
-QByteArray pngBytes(QColor colour, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void save(QWidget* widget, const QString& name)
 {
@@ -88,11 +76,11 @@ TEST(StockInEditor, TrendingSearchAndADownloadThatLandsInTheMediaBin)
     const QColor colours[] = {QColor(200, 60, 30), QColor(30, 120, 200), QColor(60, 170, 80), QColor(220, 190, 40)};
     for (int i = 0; i < 4; ++i)
         stub.route(QStringLiteral("/pic%1.png").arg(i),
-                   StockStubReply{200, "image/png", pngBytes(colours[i], QSize(320, 180))});
+                   StockStubReply{200, "image/png", stockStubPng(colours[i], QSize(320, 180))});
     // A big picture for the download, so its progress shows.
     // A picture reader stops at the picture's end, so the padding only makes the file long.
     stub.route("/large.png", StockStubReply{200, "image/png",
-                                            pngBytes(QColor(150, 40, 190), QSize(1600, 900)) + QByteArray(24 << 20, '\0'),
+                                            stockStubPng(QColor(150, 40, 190), QSize(1600, 900)) + QByteArray(24 << 20, '\0'),
                                             400});
     auto answer = [&stub](const QString& tag, int page) {
         QJsonArray items;
@@ -203,9 +191,9 @@ TEST(StockInEditor, TheAddButtonAndADropOnTheBinBringAStockItemIntoTheMediaBin)
     auto& defaults = foundation::UserDefaults::standardUserDefaults();
     defaults.setObject(stub.url(), StockServiceSettings::baseURLKey(Service::Pexels));
     defaults.setObject(QStringLiteral("test-key"), StockServiceSettings::apiKeyKey(Service::Pexels));
-    stub.route("/thumb.png", StockStubReply{200, "image/png", pngBytes(QColor(90, 90, 200), QSize(160, 90))});
-    stub.route("/harbour.png", StockStubReply{200, "image/png", pngBytes(QColor(200, 60, 30), QSize(640, 360))});
-    stub.route("/market.png", StockStubReply{200, "image/png", pngBytes(QColor(30, 160, 90), QSize(360, 640))});
+    stub.route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
+    stub.route("/harbour.png", StockStubReply{200, "image/png", stockStubPng(QColor(200, 60, 30), QSize(640, 360))});
+    stub.route("/market.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 160, 90), QSize(360, 640))});
     stub.route("/v1/curated", [&stub](const StockStubRequest& r) {
         QJsonArray items;
         if (r.query("page") == QLatin1String("1"))

@@ -4,11 +4,15 @@
 // left out), with a status, a content type, a body, an optional delay and,
 // for a cut-off download, a promised length longer than the body.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QHostAddress>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSize>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -17,6 +21,18 @@
 
 #include <functional>
 #include <memory>
+
+// A picture the stub serves: one colour over the whole size, as PNG bytes.
+inline QByteArray stockStubPng(QColor colour, QSize size = QSize(48, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 struct StockStubRequest {
     QByteArray target;

@@ -521,3 +521,48 @@ int shownFrame(const QImage& shot, const QRect& view)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+Widget scrollInspectorTo(JourneyTest& j, const QString& what, const Finder& find)
+{
+    for (int turn = 0; turn < 30; ++turn) {
+        const Widgets now = j.widgets();
+        const std::optional<Widget> pane = now.first(isA(QStringLiteral("VideoEditsView")));
+        if (!pane)
+            j.fail(QStringLiteral("the inspector is not open"));
+        QRect view = pane->rect();
+        for (const Widget& w : now.inside(*pane, named(QStringLiteral("qt_scrollarea_viewport"))))
+            view = w.rect();
+        const std::optional<Widget> target = find(now);
+        if (target && view.contains(target->rect()))
+            return *target;
+        // The wheel at the pane's left margin, where no slider or field takes it.
+        j.click(QPoint(view.left() + 4, view.center().y()), !target || target->rect().bottom() > view.bottom() ? 5 : 4);
+        settle(100);
+    }
+    j.fail(QStringLiteral("the inspector does not scroll to ") + what);
+}
+
+Widget stockTileButton(JourneyTest& j, const Widget& tile)
+{
+    j.desktop().moveTo(tile.center() + QPoint(0, tile.rect().height() / 3));
+    settle(200);
+    j.desktop().moveTo(tile.center() + QPoint(3, tile.rect().height() / 3));
+    std::optional<Widget> button;
+    j.waitUntil(QStringLiteral("the tile's button"), [&] {
+        // The tile where it stood: the browser may have made its tiles anew since.
+        const Widgets now = j.widgets();
+        const std::optional<Widget> there = now.first(isA(QStringLiteral("ThirdSourceItem")) && shown() &&
+                                                      [&](const Widget& w) { return w.rect().contains(tile.center()); });
+        if (!there)
+            return false;
+        const std::vector<Widget> buttons = now.inside(*there, isA(QStringLiteral("QToolButton")) && shown());
+        if (!buttons.empty())
+            button = buttons.front();
+        return button.has_value();
+    });
+    return *button;
+}
+
+} // namespace journey::steps

@@ -137,3 +137,16 @@ namespace journey::steps {
 int shownFrame(const QImage& shot, const QRect& view);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// What a finder looks for among the widgets of one moment, when it is there.
+using Finder = std::function<std::optional<Widget>(const Widgets&)>;
+// Scrolls the clip inspector with the wheel until what `find` finds lies
+// wholly in its view.
+Widget scrollInspectorTo(JourneyTest& j, const QString& what, const Finder& find);
+// The button of a stock browser tile, which shows while the pointer is over
+// the tile's picture.
+Widget stockTileButton(JourneyTest& j, const Widget& tile);
+
+} // namespace journey::steps
