@@ -110,15 +110,22 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
     ImportMediaAlertWindow* prompt = ImportMediaAlertWindow::alertWindow(window_);
     importAlertWindow_ = prompt;
     QPointer<EditViewController> self(this);
+    // The prompt is a window of its own: centred on the editor's frame on the
+    // screen. It shows once its texts have reported the height they need, at
+    // its final place, so that a quick click meets the panel the user saw.
     auto place = [self](double extra) {
         if (!self || !self->importAlertWindow_ || !self->window_)
             return;
-        const QRect frame = self->window_->rect();
+        const QRect frame = self->window_->geometry();
         const int height = kPromptHeight + int(extra);
-        self->importAlertWindow_->setGeometry(frame.x() + frame.width() / 2 - kPromptWidth / 2,
-                                              frame.y() + frame.height() / 2 - height / 2, kPromptWidth, height);
+        ImportMediaAlertWindow* prompt = self->importAlertWindow_;
+        prompt->setGeometry(frame.x() + frame.width() / 2 - kPromptWidth / 2,
+                            frame.y() + frame.height() / 2 - height / 2, kPromptWidth, height);
+        if (!prompt->isVisible()) {
+            prompt->show();
+            prompt->raise();
+        }
     };
-    place(0);
     prompt->setHeightHandle(place);
     prompt->setKeepSettingStr(ImportMediaAlertWindow::descriptionOf(project_->videoSize(), project_->fps()));
     auto video = std::dynamic_pointer_cast<VEVideoSource>(source);
@@ -167,6 +174,4 @@ void EditViewController::addSourceFinish(const std::shared_ptr<VESource>& source
         self->editToolBar_->updateUndoRedoStatus();
         self->removeImportAlertWindow();
     });
-    prompt->show();
-    prompt->raise();
 }

@@ -297,9 +297,6 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     shot(QStringLiteral("video added"));
 
     // 5. The add button puts it on the timeline at the playhead, the project matched to it, and in the bin.
-    waitFor(QStringLiteral("the question to match the media"),
-            isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown());
-    settle(800);
     click(waitFor(QStringLiteral("the question to match the media"),
                   isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown()));
     waitGone(QStringLiteral("the question to go"),

@@ -390,8 +390,19 @@ void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
         j.fail(QStringLiteral("the timeline has no video row"));
     const int x = std::max(timeScale(j).x(seconds), videoRow.left() + 12);
     j.desktop().dragAlong({tile, QPoint(x, videoRow.top() - 40), QPoint(x, videoRow.center().y())});
-    j.click(j.waitFor(QStringLiteral("the question to match the media"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    // The question shows where it stays, over the middle of the editor: a
+    // click as soon as it is seen meets what the user saw.
+    const WidgetTest answer = isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"));
+    const QRect seen = j.waitFor(QStringLiteral("the question to match the media"), answer).rect();
+    const QRect question = j.waitFor(QStringLiteral("the question's window"), isA(QStringLiteral("ImportMediaAlertWindow"))).rect();
+    const QPoint middle = editorWindow(j).rect().center();
+    EXPECT_LE((question.center() - middle).manhattanLength(), 4)
+        << "the question stands at " << question.center().x() << "," << question.center().y()
+        << ", the editor's middle is " << middle.x() << "," << middle.y();
+    settle(250);
+    const QRect later = j.waitFor(QStringLiteral("the question to match the media"), answer).rect();
+    EXPECT_EQ(later.topLeft(), seen.topLeft()) << "the question moved after it showed";
+    j.click(seen.center());
     j.waitUntil(QStringLiteral("the clip on the timeline"),
                 [&] { return clipViews(j, QStringLiteral("TrackVideoSourceView")).size() == 1; });
 }
