@@ -17,6 +17,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 // HEIC photos read through every image reader of the program.
 Q_IMPORT_PLUGIN(HeifImagePlugin)
@@ -75,27 +78,12 @@ int main(int argc, char** argv)
     QThread::currentThread();
     std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
-    // on a thread of its own too: the font database, filled while the window
-    // is built, waited for it. Nothing asks for a font before the application
-    // object is made; the thread is joined then, so every later use of
-    // fontconfig, on any thread, comes after the reading.
+    // on a thread of its own too, while the application object is made and
+    // the window goes to the window manager. Nothing asks for a font before
+    // the window's content is laid out; the thread is joined then, so every
+    // later use of fontconfig, on any thread, comes after the reading.
     std::jthread readFontConfiguration([] { FcInit(); });
     ReportExceptionApplication application(argc, argv);
-    readFontConfiguration.join();
-    // Loaded on a thread of their own while the window is built, which
-    // waited on both before it mapped: the image format plugins (the menu
-    // bar's style icon is read through every one of them) and the font
-    // database (the first text fills it). Whichever thread comes first
-    // loads each, once; the thread is joined when main returns.
-    std::jthread preload([] {
-        QByteArray png;
-        QBuffer out(&png);
-        out.open(QIODevice::WriteOnly);
-        QImage(1, 1, QImage::Format_ARGB32).save(&out, "PNG");
-        QBuffer in(&png);
-        QImageReader(&in).format(); // told by its bytes: every plugin is asked
-        QFontDatabase::families();
-    });
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
@@ -119,7 +107,6 @@ int main(int argc, char** argv)
         }
         return pictures;
     });
-    GeneralSettings::defaults().installLanguageTable();
     // Opening or creating a project shows the editor window on it.
     EditViewController::installAsShellEditor();
 
@@ -132,21 +119,45 @@ int main(int argc, char** argv)
     SingleInstance instance;
     if (instance.handToRunningInstance(files))
         return 0;
+
+    // The start window lists, creates and opens projects through the project store.
+    ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    ThemeIconAfterFirstPaint themeIcon;
+    // The window goes to the window manager as a frame, before anything is
+    // laid out or written in it: the mapping overlaps the reading of the
+    // fonts and the building of the content, which is all there before the
+    // event loop reaches the window's first paint.
+    MainWindow window{MainWindow::FrameOnly{}};
+    window.showNormal();
+    if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
     instance.listen([](const QStringList& paths) {
         if (paths.isEmpty())
             AppActions::showMainWindow();
         else
             AppDelegate::shared().openFiles(paths);
     });
-
-    // The start window lists, creates and opens projects through the project store.
-    ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
+    GeneralSettings::defaults().installLanguageTable();
+    readFontConfiguration.join();
+    // Loaded on a thread of their own while the window is built, which
+    // waited on both before it mapped: the image format plugins (the menu
+    // bar's style icon is read through every one of them) and the font
+    // database (the first text fills it). Whichever thread comes first
+    // loads each, once; the thread is joined when main returns.
+    std::jthread preload([] {
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_ARGB32).save(&out, "PNG");
+        QBuffer in(&png);
+        QImageReader(&in).format(); // told by its bytes: every plugin is asked
+        QFontDatabase::families();
+    });
     QIcon ownIcon;
     for (const QImage& picture : ownIconPictures.get())
         ownIcon.addPixmap(QPixmap::fromImage(picture));
     QApplication::setWindowIcon(ownIcon);
-    ThemeIconAfterFirstPaint themeIcon;
-    MainWindow window;
+    window.buildContent();
     ViewController controller(&window);
     AppDelegate& delegate = AppDelegate::shared();
     delegate.setWindow(&window, &controller);

@@ -35,9 +35,30 @@ QPixmap logoPixmap()
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
+    buildFrame();
+    buildContent();
+}
+
+MainWindow::MainWindow(FrameOnly, QWidget* parent) : QMainWindow(parent)
+{
+    buildFrame();
+    prefault_.holdUntilShown();
+}
+
+void MainWindow::buildFrame()
+{
     setWindowTitle(QStringLiteral("Tavlo Editor"));
     resize(1280, 800);
+    setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
+    QMutexLocker lock(&registrationLock);
+    registered = this;
+}
 
+void MainWindow::buildContent()
+{
+    if (appInfoView_)
+        return;
+    prefault_.startShown();
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -88,14 +109,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     columns->addWidget(seplineView_);
     columns->addWidget(right, 1);
     setCentralWidget(central);
-    setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
+    setBackgroundColor(palette().color(QPalette::Window)); // the frame's, on the new panes too
 
     const BundleInfo& bundle = BundleInfo::main();
     appNameLbl_->setText(!bundle.displayName.isEmpty() ? bundle.displayName
                          : !bundle.bundleName.isEmpty() ? bundle.bundleName
                                                         : QStringLiteral("Tavlo Editor"));
-    QMutexLocker lock(&registrationLock);
-    registered = this;
 }
 
 MainWindow::~MainWindow()
@@ -117,6 +136,8 @@ void MainWindow::setBackgroundColor(const QColor& color)
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
     setAutoFillBackground(true);
+    if (!seplineView_)
+        return;
     // The separator is black at 30 % over the window, given as the colour that
     // makes: a translucent fill the window's height is blended in the paint
     // engine's worker threads, and waiting for them holds up the first paint.

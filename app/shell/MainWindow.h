@@ -15,7 +15,12 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    // The frame alone (title, size, background), for a start that maps it
+    // before anything in it is laid out: buildContent() builds the rest, once.
+    struct FrameOnly {};
+    explicit MainWindow(FrameOnly, QWidget* parent = nullptr);
     ~MainWindow() override;
+    void buildContent();
     static const char* backgroundColorName() { return "#181719"; }
     // The registered start window, or null.
     static MainWindow* mainWindow();
@@ -40,6 +45,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildFrame();
     QWidget* appInfoView_ = nullptr;
     QLabel* logoImg_ = nullptr;
     QLabel* appNameLbl_ = nullptr;

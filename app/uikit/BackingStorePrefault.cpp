@@ -173,6 +173,21 @@ BackingStorePrefault::~BackingStorePrefault()
         m_pages->finish(false, true);
 }
 
+void BackingStorePrefault::holdUntilShown()
+{
+    m_window->removeEventFilter(this);
+}
+
+void BackingStorePrefault::startShown()
+{
+    if (!m_window->isVisible())
+        return;
+    start();
+    // As at the show: all of the window to draw, before its children's marks.
+    if (m_storeMade)
+        m_window->repaint();
+}
+
 bool BackingStorePrefault::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::WinIdChange) {

@@ -25,6 +25,12 @@ public:
     // Waits for the pages being put in, leaving the others.
     ~BackingStorePrefault() override;
 
+    // For a window shown before it is laid out: nothing is made when its
+    // window-system window comes, but at startShown(), once it is on its way
+    // to the screen and before its first paint.
+    void holdUntilShown();
+    void startShown();
+
     // Whether the first show made the backing store and its pages ahead.
     bool touchedAhead() const { return m_touchedAhead; }
 
