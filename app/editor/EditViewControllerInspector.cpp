@@ -255,7 +255,9 @@ void EditViewController::videoEditsViewDidUpdateKeyFramesPointLocationInfo(const
             point->transform()->position = location;
             point->setTime(currentTime_ - source->startTime());
         }
-        writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, kTransformKey);
+        // The last step always reaches the keyframe: a typed value ends its
+        // gesture within the throttle's interval of the keystrokes before it.
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindTransform, state == 3 ? QString() : kTransformKey);
     }
     if (state == 3) {
         if (needUndo)
