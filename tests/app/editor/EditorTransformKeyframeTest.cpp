@@ -1,0 +1,59 @@
+// A position typed into the inspector at a transform keyframe, as the editor
+// takes it: the field reports its gesture's start with the value from before
+// and its end with the typed one a few milliseconds later, and the keyframe
+// holds the typed one, for the viewer and the export that read it.
+#include "app/editor/ActionFakePanes.h"
+
+#include "Core/Parameters/KeyValuesModel.h"
+#include "Core/Parameters/VEKeyFramesParameter.h"
+#include "Core/Project/VEKeyFramesPoint.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorTransformKeyframe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editortest::makeActionEditor(QStringLiteral("Transform keyframe"), editor);
+        ASSERT_TRUE(editor.controller);
+    }
+    void TearDown() override
+    {
+        if (editor.controller)
+            editor.controller->close();
+        testsupport::pumpMainFor(0.01);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VEUndoRedoManager::shareInstance().clearActions();
+        VEUndoRedoManager::shareInstance().setGroupBoundary(nullptr);
+    }
+
+    editortest::ActionEditor editor;
+};
+
+} // namespace
+
+TEST_F(EditorTransformKeyframe, TheTypedPositionEndingItsGestureAtOnceReachesTheKeyframe)
+{
+    VESource& clip = *editor.clip;
+    constexpr double kClipTime = 1.4;
+    auto added = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
+    added->setKeyFramesPointType(added->keyFramesPointType() | VEKeyFramesParameter::kPartTransform);
+    added->transform()->position = QPointF(-30, 20);
+    KeyValuesModel::setKeyFrameParameterTime(kClipTime, clip, VEKeyFramesParameter::kKindTransform, added, true);
+    editor.controller->setCurrentTime(clip.startTime() + kClipTime);
+    const auto point = clip.keyFramesParameter()->fetchKeyframePointWithTime(kClipTime, VEKeyFramesParameter::kKindTransform);
+    ASSERT_TRUE(point);
+    // As the inspector hands it over.
+    point->setSource(editor.clip);
+
+    editor.controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 20), true, 1);
+    editor.controller->videoEditsViewDidUpdateKeyFramesPointLocationInfo(point, QPointF(-30, 250), true, 3);
+
+    const auto seen = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
+    EXPECT_EQ(seen->transform()->position, QPointF(-30, 250));
+}
