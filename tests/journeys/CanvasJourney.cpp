@@ -10,10 +10,10 @@
 // follow the picture each time, and Ctrl+Z puts it back where it was.
 // Then two keyframes by the inspector's key-frame button: at 0.6 s with a
 // position typed before it, at 2.4 s with a position typed after it. The
-// viewer at 2.4 s and halfway between the two shows the clip where they put
-// it and between them, and the file exported with the dialog's MP4 defaults
-// shows it held at the first before 0.6 s, halfway at 1.5 s and held at the
-// second after 2.4 s.
+// viewer at 2.4 s and halfway between the two shows the clip, and its
+// handles, where they put it and between them, and the file exported with
+// the dialog's MP4 defaults shows it held at the first before 0.6 s, halfway
+// at 1.5 s and held at the second after 2.4 s.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -432,6 +432,7 @@ TEST_F(Canvas, MoveScaleRotateOnThePictureAndKeyframedMotion)
     Placement p = placementOnceIt([&](const Placement& q) { return QLineF(q.centre, secondSeen).length() < 1.5; });
     shot(QStringLiteral("second-keyframe"));
     EXPECT_LT(QLineF(p.centre, secondSeen).length(), 1.5) << "the viewer at the second keyframe shows " << p;
+    expectHandlesOn(p, "the second keyframe's position");
 
     // Halfway between them, and in the file.
     const double half = seek((kFirstTime + kSecondTime) / 2);
@@ -443,6 +444,7 @@ TEST_F(Canvas, MoveScaleRotateOnThePictureAndKeyframedMotion)
     p = placementOnceIt([&](const Placement& q) { return QLineF(q.centre, halfSeen).length() < 1.5; });
     shot(QStringLiteral("halfway"));
     EXPECT_LT(QLineF(p.centre, halfSeen).length(), 1.5) << "the viewer halfway between the keyframes shows " << p;
+    expectHandlesOn(p, "the seek halfway");
     position = fieldValues(QStringLiteral("Position:"));
     ASSERT_EQ(position.size(), 2u);
     EXPECT_NEAR(position[0], between(half).x(), 2) << "Position X halfway";
