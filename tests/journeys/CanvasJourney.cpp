@@ -362,6 +362,7 @@ TEST_F(Canvas, MoveScaleRotateOnThePictureAndKeyframedMotion)
     EXPECT_NEAR(start.width, kPictureWidth * z.x(), 2) << start;
     int corners = 0;
     EXPECT_EQ(handlesAtCorners(shot(QStringLiteral("not-selected")), start, &corners), 0) << "handles before the clip is selected";
+    EXPECT_EQ(corners, 4) << "the picture's corners in sight over the viewer";
 
     // A click on the picture selects it.
     const QPoint body = ((start.centre + start.corner(-1, 1)) / 2).toPoint();
