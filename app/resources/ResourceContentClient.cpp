@@ -27,7 +27,12 @@ QString& baseOverride()
 
 QString ResourceContentClient::baseAddress()
 {
-    QString base = baseOverride().isEmpty() ? BundleInfo::main().contentServerBase : baseOverride();
+    // The installation's setting, when it has one, stands before the maker's address.
+    QString base = baseOverride();
+    if (base.isEmpty())
+        base = foundation::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("ContentServerBaseURL"));
+    if (base.isEmpty())
+        base = BundleInfo::main().contentServerBase;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;

@@ -32,7 +32,9 @@ public:
     // place only after a complete 2xx answer; the old file stays otherwise.
     static void downloadFile(const QString& address, const QString& filePath, DownloadCompletion completion);
 
-    // The content server's base address, without a trailing slash (a test points it at 127.0.0.1).
+    // The content server's base address, without a trailing slash: the one
+    // set here (a test points it at 127.0.0.1), else the installation's
+    // setting "ContentServerBaseURL", else the maker's.
     static QString baseAddress();
     static void setBaseAddress(const QString& address);
     // The scheme put in front of an address that lacks one: the user default

@@ -224,4 +224,16 @@ TEST(ContentClientTest, SchemesAndSafeNames)
     EXPECT_TRUE(ResourceContentClient::isSafeComponent(QStringLiteral("Fuji 2393_lookup")));
 }
 
+TEST(ContentClientTest, TheServersAddressIsASettingOfTheInstallation)
+{
+    auto& defaults = foundation::UserDefaults::standardUserDefaults();
+    const QString before = ResourceContentClient::baseAddress();
+    ResourceContentClient::setBaseAddress(QString());
+    defaults.setObject(QStringLiteral("http://127.0.0.1:8123/"), QStringLiteral("ContentServerBaseURL"));
+    EXPECT_EQ(ResourceContentClient::baseAddress(), QStringLiteral("http://127.0.0.1:8123"));
+    defaults.removeObject(QStringLiteral("ContentServerBaseURL"));
+    EXPECT_EQ(ResourceContentClient::baseAddress(), QStringLiteral("https://content.tavlo.com"));
+    ResourceContentClient::setBaseAddress(before);
+}
+
 } // namespace
