@@ -417,7 +417,16 @@ void VideoEdit_TextView::refreshWithState()
     auto parameter = textParameter();
     if (!parameter)
         return;
-    parameter->setTextFont(TextFontChoice::fontFor(currentFontName_, currentFontStyle_, curFontSize_));
+    std::optional<QFont> font = TextFontChoice::fontFor(currentFontName_, currentFontStyle_, curFontSize_);
+    // A clip's font that no installed face names (a family the system
+    // substitutes, as a new title's Helvetica) stays as it is, at the new
+    // size: nothing to make would drop the font and draw the words small in
+    // the fallback face.
+    if (!font && parameter->textFont()) {
+        font = *parameter->textFont();
+        font->setPointSizeF(curFontSize_);
+    }
+    parameter->setTextFont(font);
     parameter->setTextAttributed(isUnderline_ ? 2 : 0);
 }
 

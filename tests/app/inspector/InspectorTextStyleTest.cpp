@@ -290,6 +290,24 @@ TEST_F(TextStyleFixture, SizeGesturesWriteTheFontAndCarryTheStyleFromBefore)
     EXPECT_EQ(editor.styleReports[0].value("textFontName").toString(), "DejaVuSans");
 }
 
+TEST_F(TextStyleFixture, ASizeTypedForAFontNoInstalledFaceNamesKeepsTheFont)
+{
+    // A family the system only substitutes, as a new title's font is where Helvetica is not installed.
+    const QString family = QStringLiteral("Tavlo Substituted Sans");
+    ASSERT_FALSE(QFontDatabase::families().contains(family));
+    QFont substituted(family);
+    substituted.setPointSizeF(80);
+    clip->textParameter()->setTextFont(substituted);
+    show();
+    QLineEdit* input = panel->sizeRow().field->inputTF();
+    input->setText(QStringLiteral("150"));
+    emit input->textEdited(input->text());
+    emit input->editingFinished();
+    ASSERT_TRUE(clip->textParameter()->textFont()) << "the size change dropped the clip's font";
+    EXPECT_EQ(clip->textParameter()->textFont()->family(), family);
+    EXPECT_EQ(int(clip->textParameter()->textFont()->pointSizeF()), 150);
+}
+
 TEST_F(TextStyleFixture, HexFieldsCommitValidColoursAndFallBackEachTheirOwnWay)
 {
     auto p = clip->textParameter();
