@@ -49,7 +49,9 @@ bool ImageCache::writeImage(const QImage& image, const QString& name)
 {
     if (image.isNull() || name.isEmpty())
         return false;
-    const auto data = uikit::dataOfJPEGFile(image);
+    // JPEG keeps no alpha: a picture with clear parts (a sticker) is kept as
+    // PNG, or it would come back with a black ground. Readers go by content.
+    const auto data = image.hasAlphaChannel() ? uikit::dataOfImageType(image, "PNG") : uikit::dataOfJPEGFile(image);
     if (!data)
         return false;
     QSaveFile file(imagePathWithAppendName(name));

@@ -17,7 +17,8 @@ public:
     static QString imagePathWithAppendName(const QString& name);
     // The cached image, or nothing for an empty name or a missing or unreadable entry.
     static std::optional<QImage> imageWithAppendName(const QString& name);
-    // Writes the image as JPEG, atomically; says whether the file was written.
+    // Writes the image as JPEG (as PNG when it has an alpha channel, which
+    // JPEG cannot keep), atomically; says whether the file was written.
     static bool writeImage(const QImage& image, const QString& name);
     // The cached image of the URL, else downloaded (http and https only),
     // cached and returned; nothing when it cannot be downloaded or decoded.

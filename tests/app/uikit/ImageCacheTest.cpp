@@ -97,6 +97,22 @@ TEST(ImageCache, NamesStayInsideTheCacheFolder)
     EXPECT_EQ(ImageCache::cacheFileSize(), 0u);
 }
 
+TEST(ImageCache, APictureWithClearPartsComesBackClear)
+{
+    ImageCache::clearCache();
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgba(255, 40, 190, 255));
+    ASSERT_TRUE(ImageCache::writeImage(picture, QStringLiteral("https://cdn.example.org/sticker.png")));
+    const auto back = ImageCache::imageWithAppendName(QStringLiteral("https://cdn.example.org/sticker.png"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(qAlpha(back->pixel(20, 1)), 0) << "the clear ground came back opaque";
+    EXPECT_EQ(back->pixel(20, 10), qRgba(255, 40, 190, 255));
+    ImageCache::clearCache();
+}
+
 TEST(ImageCache, WriteFailureIsReported)
 {
     ImageCache::clearCache();
