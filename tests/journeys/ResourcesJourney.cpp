@@ -94,7 +94,8 @@ private:
     StockServerStub* m_stub = nullptr;
 };
 
-// The sticker: a pink bar, twice as wide as high, on a clear ground.
+// The sticker: a pink bar three times as wide as high, between clear strips
+// a quarter of its height.
 QByteArray stickerPng()
 {
     QImage image(240, 120, QImage::Format_ARGB32);
@@ -201,6 +202,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
             {"languages", QJsonObject{}}}}}};
         stub.route("/api/audios", StockStubReply{200, "application/json", QJsonDocument(audios).toJson()});
     });
+    // The installation's settings: the content server at the stub's address.
     {
         const QString config = home() + QStringLiteral("/.config/Tavlo Editor");
         ASSERT_TRUE(QDir().mkpath(config));
@@ -230,12 +232,12 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     waitUntil(QStringLiteral("the clip on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
-    settle(800);
+    settle(500);
     steps::dismissGuides(*this);
     const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
     steps::TimeScale scale = steps::timeScale(*this);
     click(QPoint(scale.x(kStickerAt), ruler.rect().center().y()));
-    settle(800);
+    settle(500);
 
     const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
     ASSERT_LT(pinkArea(shot(QStringLiteral("clip-alone")), viewer).pixels, 20) << "the clip alone shows the sticker's pink";
@@ -271,8 +273,9 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     click(waitFor(QStringLiteral("the Sound FX row"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Sound FX")) && shown()));
     steps::dismissGuides(*this);
     const Widget sound = waitFor(QStringLiteral("the sound's tile"), isA(QStringLiteral("Resources_SoundItem")) && shown());
-    // Its file comes from the server as the list shows; until then it does not drag.
-    settle(600);
+    // Its file comes from the server as the list shows; until then the tile
+    // is dimmed, offers no buttons and does not drag.
+    addButton(sound);
     scale = steps::timeScale(*this);
     // A hand's drag starts with a few points inside the tile: one that leaves
     // it at once drags nothing.
@@ -287,7 +290,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
         EXPECT_NEAR(span.second - span.first, 2.0, 0.15) << "the sound's length on the timeline";
     }
 
-    // The Fade title onto the upper row at 4.4 s.
+    // The Fade title onto the upper row, after the sticker.
     click(waitFor(QStringLiteral("the Text row"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Text")) && shown()));
     const Widget title = waitFor(QStringLiteral("the Fade title"), isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Fade")));
     scale = steps::timeScale(*this);
@@ -387,7 +390,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
 
     // Played from the start: the sound effect is heard from its place on.
     click(QPoint(scale.x(0) + 1, ruler.rect().center().y()));
-    settle(500);
+    settle(300);
     click(waitFor(QStringLiteral("the viewer's play button"), hasToolTip(QStringLiteral("Play/Pause"))));
     const size_t pressed = sink.mark();
     settle(3400);
@@ -402,7 +405,8 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     }
     EXPECT_GT(loudest, 0.2) << "the sound effect is not heard while the project plays";
     EXPECT_GT(onset, kSoundAt - 0.3) << "the sound effect is heard before its place";
-    EXPECT_LT(onset, kSoundAt + 0.6) << "the sound effect is heard late";
+    // The play button's click to the first sound takes the sink's latency and the start of playback.
+    EXPECT_LT(onset, kSoundAt + 1.0) << "the sound effect is heard late";
 
     // Exported with the dialog's defaults.
     const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
@@ -430,6 +434,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
         const QImage inTitle = pictureAt(kInside);
         EXPECT_GT(countNear(inTitle, inTitle.rect(), kWords), greenAfter) << "the styled words are not in the exported picture";
         EXPECT_GT(countNear(inTitle, inTitle.rect(), kPink), inTitle.width() * inTitle.height() / 40) << "no dragged sticker in the exported picture";
+        EXPECT_LT(blackAbove(inTitle, pinkArea(inTitle, inTitle.rect()).box), 0.1) << "the dragged sticker's clear ground is black in the export";
     }
     int rate = 0;
     const std::vector<float> exportedSound = media::sound(path, &rate);
