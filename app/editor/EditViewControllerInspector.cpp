@@ -439,7 +439,8 @@ void EditViewController::videoEditsViewDidUpdateTailorKeyFramesPoint(const std::
             ClipEditLock write(source, project_);
             point->tailor()->tailor = rect;
         }
-        writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, kTailorKey);
+        // As for the position: the last step always reaches the keyframe.
+        writeKeyframe(point, source, VEKeyFramesParameter::kKindCrop, state == 3 ? QString() : kTailorKey);
     }
     seekState(3);
     if (state == 3) {

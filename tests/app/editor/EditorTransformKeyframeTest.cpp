@@ -1,4 +1,4 @@
-// A position typed into the inspector at a transform keyframe, as the editor
+// A position or a crop typed into the inspector at a keyframe, as the editor
 // takes it: the field reports its gesture's start with the value from before
 // and its end with the typed one a few milliseconds later, and the keyframe
 // holds the typed one, for the viewer and the export that read it.
@@ -56,4 +56,28 @@ TEST_F(EditorTransformKeyframe, TheTypedPositionEndingItsGestureAtOnceReachesThe
 
     const auto seen = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
     EXPECT_EQ(seen->transform()->position, QPointF(-30, 250));
+}
+
+TEST_F(EditorTransformKeyframe, TheTypedCropEndingItsGestureAtOnceReachesTheKeyframe)
+{
+    VESource& clip = *editor.clip;
+    constexpr double kClipTime = 0.9;
+    auto added = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
+    added->setKeyFramesPointType(added->keyFramesPointType() | VEKeyFramesParameter::kPartCrop);
+    if (!added->tailor())
+        added->setTailor(std::make_shared<VEKeyFramesTailor>());
+    added->tailor()->tailor = QRectF(0.1, 0.05, 0.7, 0.9);
+    KeyValuesModel::setKeyFrameParameterTime(kClipTime, clip, VEKeyFramesParameter::kKindCrop, added, true);
+    editor.controller->setCurrentTime(clip.startTime() + kClipTime);
+    const auto point = clip.keyFramesParameter()->fetchKeyframePointWithTime(kClipTime, VEKeyFramesParameter::kKindCrop);
+    ASSERT_TRUE(point && point->tailor());
+    point->setSource(editor.clip);
+
+    const QRectF typed(0.25, 0.05, 0.55, 0.9);
+    editor.controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, QRectF(0.1, 0.05, 0.7, 0.9), 1);
+    editor.controller->videoEditsViewDidUpdateTailorKeyFramesPoint(point, typed, 3);
+
+    const auto seen = KeyValuesModel::fetchKeyFramesWithSource(clip, kClipTime);
+    ASSERT_TRUE(seen->tailor());
+    EXPECT_EQ(seen->tailor()->tailor, typed);
 }
