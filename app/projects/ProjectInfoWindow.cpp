@@ -5,6 +5,7 @@
 #include "shell/GeneralSettings.h"
 #include "projects/ProjectInfoCell.h"
 #include "projects/ProjectsView.h"
+#include "uikit/ControlText.h"
 #include "uikit/Localized.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -239,7 +240,7 @@ void ProjectInfoWindow::setProject_zipModel(const ProjectInfoRecord& record)
     updateLanguage();
     m_nameField->setText(record && !record->projectName.isNull() ? record->projectName + QStringLiteral(".tvpj")
                                                                  : QString::fromLatin1(""));
-    m_filePathBtn->setText(record ? record->zipPath : QString());
+    showPath(record ? record->zipPath : QString());
 }
 
 void ProjectInfoWindow::setMediaSource(const std::shared_ptr<TLMediaSource>& item)
@@ -249,7 +250,13 @@ void ProjectInfoWindow::setMediaSource(const std::shared_ptr<TLMediaSource>& ite
     m_itemTypes = {1, 5, 6, 7, 8, 10, 11, 14};
     updateLanguage();
     m_nameField->setText(item ? item->fileName : QString());
-    m_filePathBtn->setText(item ? item->filePath : QString());
+    showPath(item ? item->filePath : QString());
+}
+
+void ProjectInfoWindow::showPath(const QString& path)
+{
+    // Within its 260 pixels, less the button's own margins.
+    uikit::setPathText(m_filePathBtn, path, m_filePathBtn->width() - 12);
 }
 
 void ProjectInfoWindow::showInWindow(QWidget* parent)

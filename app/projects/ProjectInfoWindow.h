@@ -73,6 +73,7 @@ public:
 
 private:
     ProjectInfoWindow();
+    void showPath(const QString& path);
     void setItemTypes(const std::vector<uint64_t>& types);
 
     ProjectInfoRecord m_record;

@@ -132,12 +132,16 @@ std::optional<AttributedString> attributedValue(const QWidget* control)
     return value.value<AttributedString>();
 }
 
-void setPathText(QLabel* label, const QString& path, int width)
+void setPathText(QWidget* control, const QString& path, int width)
 {
-    if (!label)
+    if (!control)
         return;
-    label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(0, width)));
-    label->setToolTip(path);
+    const QString shown = control->fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(0, width));
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(shown);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(shown);
+    control->setToolTip(path);
 }
 
 } // namespace uikit

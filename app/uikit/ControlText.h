@@ -33,9 +33,9 @@ void updateTitleWithTextColor(QAbstractButton* button, const std::optional<QColo
 void setAttributedValue(QWidget* control, const AttributedString& text);
 std::optional<AttributedString> attributedValue(const QWidget* control);
 
-// Shows a file or folder path in a label `width` pixels wide: a longer path
-// keeps both ends in sight (the folder or file it names is at the end); the
-// whole path is the label's tool tip.
-void setPathText(QLabel* label, const QString& path, int width);
+// Shows a file or folder path in a label or button `width` pixels wide: a
+// longer path keeps both ends in sight (the folder or file it names is at the
+// end); the whole path is its tool tip.
+void setPathText(QWidget* control, const QString& path, int width);
 
 } // namespace uikit

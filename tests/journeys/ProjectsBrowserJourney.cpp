@@ -155,7 +155,11 @@ TEST_F(ProjectsBrowser, RenameDeleteAndAMovedPackageFromTheStartWindow)
     const Widgets inInfo = widgets();
     EXPECT_FALSE(inInfo.inside(info, isA(QStringLiteral("QLineEdit")) && hasText(QStringLiteral("Dock final.tvpj"))).empty())
         << "the info window does not name the package";
-    EXPECT_FALSE(inInfo.inside(info, isA(QStringLiteral("QPushButton")) && textContains(QStringLiteral("/Dock final.tvpj"))).empty())
+    // The place in full as the tool tip; a long one shown by both ends, the package's name in sight.
+    const auto place = [](const Widget& w) {
+        return w.toolTip().endsWith(QLatin1String("/Dock final.tvpj")) && w.text().endsWith(QLatin1String("Dock final.tvpj"));
+    };
+    EXPECT_FALSE(inInfo.inside(info, isA(QStringLiteral("QPushButton")) && place).empty())
         << "the info window does not show where the package is";
     shot(QStringLiteral("info"));
     std::optional<Widget> closeInfo;
