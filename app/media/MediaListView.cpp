@@ -871,6 +871,10 @@ void MediaListView::dragEnterEvent(QDragEnterEvent* event)
     // Files dragged in own the pointer: the tiles forget their hover.
     setHoverRow(-1);
     answerDrag(event);
+    // A refused drag (a bin item on its way to the timeline) never hears that it left: it
+    // must not leave the tiles without their hover behind it.
+    if (!event->isAccepted())
+        TLMediaModel::model().setIsImportingFile(false);
 }
 
 void MediaListView::answerDrag(QDragMoveEvent* event)
