@@ -468,6 +468,9 @@ public:
                                             bool deleteProjectSource) override;
     void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
                                            const Sources& selected, const std::shared_ptr<TLFolder>& folder);
+    // A drop on a folder row: the bin's selection goes with the dropped item.
+    void mediaFolderViewDidDragMediaSource(MediaFolderView* view, const std::shared_ptr<TLMediaSource>& dragged,
+                                           const std::shared_ptr<TLFolder>& folder) override;
     // The folder shown after deleting `folder`.
     std::shared_ptr<TLFolder> folderAfterDeleting(const std::shared_ptr<TLFolder>& folder) const;
     bool mediaListViewCanReloadData(MediaListView* view) override;

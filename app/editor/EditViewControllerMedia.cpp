@@ -242,6 +242,14 @@ void EditViewController::mediaFolderViewDidDragMediaSource(MediaFolderView*, con
         mediaListView_->reloadData();
 }
 
+void EditViewController::mediaFolderViewDidDragMediaSource(MediaFolderView* view,
+                                                           const std::shared_ptr<TLMediaSource>& dragged,
+                                                           const std::shared_ptr<TLFolder>& folder)
+{
+    mediaFolderViewDidDragMediaSource(view, dragged, mediaListView_ ? mediaListView_->selectMediaSources() : Sources(),
+                                      folder);
+}
+
 // ---- Item actions ----------------------------------------------------------------------------
 
 bool EditViewController::mediaListViewCanReloadData(MediaListView*)

@@ -1,8 +1,10 @@
 #include "media/MediaFolderView.h"
 
+#include "media/FileDragModel.h"
 #include "media/MediaText.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projects/ProjectEditorState.h"
 #include "projects/RenameWindow.h"
@@ -10,8 +12,11 @@
 #include "uikit/SystemColorManager.h"
 #include "uikit/SystemFontManager.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -30,6 +35,13 @@ int leadingOffset(const TLFolder& folder)
     if (fixed)
         return int(folder.folderLevel) * 10 + 20;
     return folder.folderLevel == 0 ? 20 : int(folder.folderLevel) * 10 + 10;
+}
+
+// The media id a drag of a bin item carries; empty for any other drag (files, library items, stock files).
+QString draggedMediaSourceID(const QMimeData* data)
+{
+    const auto file = std::dynamic_pointer_cast<FileDragModel>(DragModel::fromMimeData(data));
+    return file && !file->isThirdSource ? file->mediaSourceID : QString();
 }
 
 QString trimSpaces(QString text)
@@ -65,6 +77,10 @@ public:
         if (m_view->selFolder().get() == &folder) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(SystemColorManager::systemColorManager().mainColor());
+            painter->drawRoundedRect(row, 4, 4);
+        } else if (index.row() == m_view->dropRow()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(255, 255, 255, 26));
             painter->drawRoundedRect(row, 4, 4);
         }
         const int x = option.rect.x() + leadingOffset(folder);
@@ -121,6 +137,8 @@ MediaFolderView::MediaFolderView(QWidget* parent)
     m_table->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     m_table->setItemDelegate(new MediaFolderItem(this, m_table));
     m_table->viewport()->installEventFilter(this);
+    // Media items dragged from the bin land on the rows; the filter takes every drag event.
+    m_table->setAcceptDrops(true);
     layout->addWidget(m_table, 1);
 
     QPointer<MediaFolderView> self(this);
@@ -183,6 +201,8 @@ void MediaFolderView::reloadData()
     for (size_t i = 0; i < m_folders.size(); ++i) {
         auto* item = new QListWidgetItem(m_table);
         item->setSizeHint(QSize(0, kRowHeight));
+        // Painted by the row delegate; the text is the row's name for assistive tools.
+        item->setText(displayName(*m_folders[i]));
     }
     m_table->viewport()->update();
 }
@@ -319,8 +339,66 @@ void MediaFolderView::showMenu(QMouseEvent* event, int row)
     menu->popUpWithEvent(event, m_table->viewport());
 }
 
+void MediaFolderView::dropMediaSource(const QString& mediaSourceID, int row)
+{
+    if (mediaSourceID.isEmpty() || row < 0 || row >= int(m_folders.size()) || !m_project)
+        return;
+    const auto& items = ProjectEditorState::of(*m_project).mediaSources;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const auto& item) { return item && item->mediaSourceID == mediaSourceID; });
+    if (found != items.end() && m_delegate)
+        m_delegate->mediaFolderViewDidDragMediaSource(this, *found, m_folders[size_t(row)]);
+}
+
 bool MediaFolderView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_table->viewport()) {
+        const auto setDropRow = [this](int row) {
+            if (row != m_dropRow) {
+                m_dropRow = row;
+                m_table->viewport()->update();
+            }
+        };
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const QModelIndex index = m_table->indexAt(drag->position().toPoint());
+            if (draggedMediaSourceID(drag->mimeData()).isEmpty() || !(drag->possibleActions() & Qt::CopyAction)) {
+                setDropRow(-1);
+                drag->ignore();
+                return true;
+            }
+            // Entering is taken anywhere over the rows, so that the moves over them come.
+            setDropRow(index.isValid() ? index.row() : -1);
+            drag->setDropAction(Qt::CopyAction);
+            if (index.isValid() || event->type() == QEvent::DragEnter)
+                drag->accept();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::DragLeave:
+            setDropRow(-1);
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            setDropRow(-1);
+            const QModelIndex index = m_table->indexAt(drop->position().toPoint());
+            const QString id = draggedMediaSourceID(drop->mimeData());
+            if (id.isEmpty() || !index.isValid()) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            dropMediaSource(id, index.row());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = m_table->indexAt(mouse->position().toPoint());

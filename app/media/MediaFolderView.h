@@ -2,8 +2,9 @@
 // The column left of the media bin: the project's media folders as an
 // indented tree ("Project Media", "Favorite" and the user's folders). A
 // click chooses the folder the bin shows; the arrow expands or collapses a
-// folder; a right click offers "New Folder", "Rename" and "Delete Folder".
-// Main thread only.
+// folder; a right click offers "New Folder", "Rename" and "Delete Folder";
+// a media item dragged from the bin onto a row goes into that folder (or
+// becomes a favourite on "Favorite"). Main thread only.
 #include "uikit/CustomCornerView.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ class QMouseEvent;
 class TLFolder;
 class TLFolderManager;
 class VEProject;
+struct TLMediaSource;
 class MediaFolderView;
 
 class MediaFolderViewDelegate {
@@ -24,6 +26,12 @@ public:
     virtual void mediaFolderViewDidSelectFolder(MediaFolderView*, const std::shared_ptr<TLFolder>&) {}
     // The editor confirms, removes the folder and its media, and chooses the next folder.
     virtual void mediaFolderViewDidDeleteFolder(MediaFolderView*, const std::shared_ptr<TLFolder>&) {}
+    // A media item of the project was dropped on the folder's row: the editor moves the bin's
+    // selection (or the item alone) into the folder, or marks it as favourites.
+    virtual void mediaFolderViewDidDragMediaSource(MediaFolderView*, const std::shared_ptr<TLMediaSource>&,
+                                                   const std::shared_ptr<TLFolder>&)
+    {
+    }
 };
 
 class MediaFolderView : public CustomCornerView {
@@ -62,6 +70,10 @@ public:
     QListWidget* tableView() const { return m_table; }
     // The localized name a row shows for the folder.
     static QString displayName(const TLFolder& folder);
+    // The row an accepted media drag is over (-1: none); it shows a light background.
+    int dropRow() const { return m_dropRow; }
+    // A drop of a bin item's payload (its media id) on the row.
+    void dropMediaSource(const QString& mediaSourceID, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +88,7 @@ private:
     std::shared_ptr<TLFolder> m_shownFolder;
     FolderList m_folders;
     bool m_isEventInRow = false;
+    int m_dropRow = -1;
     QLabel* m_title = nullptr;
     QListWidget* m_table = nullptr;
     std::unique_ptr<CustomMenu> m_menu;
