@@ -321,8 +321,13 @@ void EditViewController::addNotification()
         [self](const foundation::Notification& note) {
             if (!self || !self->project_ || self->closed_)
                 return;
-            if (const auto model = note.objectAs<VEUndoRedoModel>())
+            if (const auto model = note.objectAs<VEUndoRedoModel>()) {
                 self->replayTrackTransitionStep(*model);
+                // Media items put back or taken out again (or renamed) by the history: the bin
+                // shows the media list as it now is.
+                if (model->undoRedoModelType == 3 && model->undoRedoModelProjectHandleType == 2 && self->mediaListView_)
+                    self->mediaListView_->reloadData();
+            }
             self->afterEdit();
             // The replay (observing before this) has changed the project: its working folder is
             // rewritten as after any edit; some steps set the clips' values without the edit service.
