@@ -3,6 +3,7 @@
 #include "media/MediaFolderView.h"
 #include "media/TLFolder.h"
 #include "media/TLFolderManager.h"
+#include "media/TLMediaSource.h"
 #include "projects/ProjectEditorState.h"
 
 #include "Core/Project/VEProject.h"
@@ -35,6 +36,7 @@ void adopt(const std::shared_ptr<TLFolder>& parent, const std::shared_ptr<TLFold
 struct Recorder : MediaFolderViewDelegate {
     QStringList selected;
     QStringList deleted;
+    QStringList dropped; // "item id -> folder name"
     void mediaFolderViewDidSelectFolder(MediaFolderView*, const std::shared_ptr<TLFolder>& f) override
     {
         selected << f->folderName;
@@ -42,6 +44,11 @@ struct Recorder : MediaFolderViewDelegate {
     void mediaFolderViewDidDeleteFolder(MediaFolderView*, const std::shared_ptr<TLFolder>& f) override
     {
         deleted << f->folderName;
+    }
+    void mediaFolderViewDidDragMediaSource(MediaFolderView*, const std::shared_ptr<TLMediaSource>& item,
+                                           const std::shared_ptr<TLFolder>& f) override
+    {
+        dropped << item->mediaSourceID + " -> " + f->folderName;
     }
 };
 
@@ -238,4 +245,23 @@ TEST(FolderTree, TheProjectsMediaFolderAndTheFavouritesStayWhenAskedToGo)
     EXPECT_EQ(tree.allFolders(), (TLFolder::FolderList{media, favourites}));
     EXPECT_EQ(tree.defaultMediaFolder(), media);
     EXPECT_EQ(tree.defaultCollectFolder(), favourites);
+}
+
+TEST_F(Sidebar, ABinItemDroppedOnARowGoesToTheEditorWithThatFolder)
+{
+    auto item = std::make_shared<TLMediaSource>();
+    item->mediaSourceID = "20261218010000001234";
+    item->folderID = TLFolderManager::kProjectMediaFolderID;
+    ProjectEditorState::of(*project).mediaSources.push_back(item);
+
+    view.dropMediaSource(item->mediaSourceID, 3);
+    view.dropMediaSource(item->mediaSourceID, 1);
+    EXPECT_EQ(editor.dropped, (QStringList{"20261218010000001234 -> Media Folder", "20261218010000001234 -> Favorite"}));
+
+    // An id the project does not hold, and a place beside the rows, reach nobody.
+    view.dropMediaSource("20261218010000009999", 3);
+    view.dropMediaSource(item->mediaSourceID, 42);
+    view.dropMediaSource(item->mediaSourceID, -1);
+    EXPECT_EQ(editor.dropped.size(), 2);
+    EXPECT_TRUE(editor.selected.isEmpty()) << "a drop does not choose the folder";
 }
