@@ -9,7 +9,8 @@
 // "Project Media" no longer shows it) and gives it back when it is dragged
 // onto "Project Media". Saved, closed and opened again, the project keeps its
 // folder, the item in it and the favourite. Removing the item whose clip is
-// on the timeline asks first, and Delete takes the clip off the timeline too.
+// on the timeline asks first, and Delete takes the clip off the timeline too;
+// one undo brings both back.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -319,9 +320,15 @@ TEST_F(BinOrganise, FoldersFavouritesSearchAndRemovalKeptOverASave)
     waitUntil(QStringLiteral("Project Media empty"), [&] { return binNames().isEmpty(); });
     waitUntil(QStringLiteral("the clip gone from the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).empty(); });
+    shot(QStringLiteral("removed"));
+    // One undo brings back both the item and its clip.
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil(QStringLiteral("the clip back after the undo"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    waitForBin(QStringLiteral("the item back in Project Media after the undo"), {QStringLiteral("Quay steps.mp4")});
     openFolder(QStringLiteral("Media Folder"));
     waitForBin(QStringLiteral("the other item kept"), {QStringLiteral("Harbour wall.mp4")});
-    shot(QStringLiteral("removed"));
+    shot(QStringLiteral("undone"));
 }
 
 // A project saved with a clip whose file is then moved away behind the
