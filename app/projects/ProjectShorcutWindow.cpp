@@ -2,6 +2,7 @@
 
 #include "shell/GeneralSettings.h"
 #include "uikit/Localized.h"
+#include "uikit/SystemFontManager.h"
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -47,14 +49,6 @@ QString shortcutText(const QString& key)
     return GeneralSettings::defaults().localizedString(key);
 }
 
-QFont fontOf(const QFont& base, int size, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPointSize(size);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 // ---- Row ------------------------------------------------------------------------------------------
@@ -63,7 +57,7 @@ ProjectShortcutItem::ProjectShortcutItem(QWidget* parent)
     : QWidget(parent), m_titleLbl(new QLabel(this)), m_keyInfoLbl(new QLabel(this)), m_keyInfoView(new QWidget(this)),
       m_viewLbl(new QLabel(m_keyInfoView)), m_keyInfoImg(new QLabel(this))
 {
-    const QFont medium = fontOf(font(), 13, QFont::Medium);
+    const QFont medium = uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Medium"), 13, QFont::Medium);
     for (QLabel* label : {m_titleLbl, m_keyInfoLbl, m_viewLbl})
         label->setFont(medium);
     m_titleLbl->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153);"));
@@ -112,15 +106,25 @@ void ProjectShortcutItem::setItemType(uint64_t type)
         m_keyInfoLbl->setText(shortcutStringFromType(type));
         m_keyInfoLbl->show();
     }
+    layoutRow();
 }
 
 void ProjectShortcutItem::resizeEvent(QResizeEvent*)
 {
-    m_titleLbl->setGeometry(30, 0, width() / 2, height());
-    m_keyInfoLbl->setGeometry(width() / 2, 0, width() / 2 - 30, height());
-    m_keyInfoView->setGeometry(width() - 30 - 50, 0, 50, height());
+    layoutRow();
+}
+
+void ProjectShortcutItem::layoutRow()
+{
+    const int right = width() - 30;
+    const int keyWidth = m_keyInfoLbl->sizeHint().width();
+    m_keyInfoLbl->setGeometry(right - keyWidth, 0, keyWidth, height());
+    m_keyInfoView->setGeometry(right - 50, 0, 50, height());
     m_viewLbl->setGeometry(0, 0, 50, height());
-    m_keyInfoImg->setGeometry(width() - 30 - 20, 0, 20, height());
+    m_keyInfoImg->setGeometry(right - 20, 0, 20, height());
+    // The name has the row up to its keys: half the row cuts the longer names off.
+    const int keysLeft = m_itemType == 27 ? right - 50 : (m_itemType == 28 || m_itemType == 29) ? right - 20 : right - keyWidth;
+    m_titleLbl->setGeometry(30, 0, std::max(0, keysLeft - 8 - 30), height());
 }
 
 // ---- Column ---------------------------------------------------------------------------------------
@@ -128,7 +132,7 @@ void ProjectShortcutItem::resizeEvent(QResizeEvent*)
 ProjectShortcutView::ProjectShortcutView(QWidget* parent)
     : QWidget(parent), m_typeLbl(new QLabel(this)), m_contendView(new QWidget(this))
 {
-    m_typeLbl->setFont(fontOf(font(), 13, QFont::Bold));
+    m_typeLbl->setFont(uikit::fontWithNameOrSystem(QStringLiteral("SFProText-Bold"), 13, QFont::Bold));
     m_typeLbl->setStyleSheet(QStringLiteral("color: rgba(255,255,255,222);"));
     m_typeLbl->setParent(m_contendView);
 }

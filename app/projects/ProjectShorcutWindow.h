@@ -31,6 +31,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The keys at the row's right end, the name in the rest.
+    void layoutRow();
+
     uint64_t m_itemType = 0;
     QLabel* m_titleLbl;
     QLabel* m_keyInfoLbl;
