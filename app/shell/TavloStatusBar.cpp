@@ -64,6 +64,16 @@ QIcon trayIcon(bool dark)
     return QIcon(pixmap);
 }
 
+// The recording look stands where a menu bar would, so its ground follows the
+// appearance as the menu bar does: the running time is white on dark, black on light.
+QString controlViewStyle(bool dark)
+{
+    return QStringLiteral("QWidget#TavloStatusBarControl { background: %1; }"
+                          "QPushButton { color: white; background: #444; border-radius: 4px;"
+                          " padding: 2px 8px; }")
+        .arg(dark ? QStringLiteral("#2B2B2B") : QStringLiteral("#ECECEC"));
+}
+
 // Watches the application's palette for a change of appearance.
 class AppearanceWatch : public QObject {
 public:
@@ -142,9 +152,8 @@ TavloStatusBar::TavloStatusBar()
     // The recording look: a small frameless window that stays above the others.
     mainControlView_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     mainControlView_->setObjectName(QStringLiteral("TavloStatusBarControl"));
-    mainControlView_->setStyleSheet(QStringLiteral("QWidget#TavloStatusBarControl { background: #2B2B2B; }"
-                                                   "QPushButton { color: white; background: #444; border-radius: 4px;"
-                                                   " padding: 2px 8px; }"));
+    mainControlView_->setAttribute(Qt::WA_StyledBackground);
+    mainControlView_->setStyleSheet(controlViewStyle(isDarkAppearance()));
     auto* layout = new QHBoxLayout(mainControlView_);
     layout->setContentsMargins(8, 4, 8, 4);
     screenRecordTimeLbl_ = new QLabel(QStringLiteral("00:00:00"), mainControlView_);
@@ -335,6 +344,7 @@ void TavloStatusBar::updateIcon()
         screenRecordPauseBtn_->setText(GeneralSettings::defaults().localizedString(
             screenPausing_ ? QStringLiteral("Resume") : QStringLiteral("Pause")));
         screenRecordTimeLbl_->setStyleSheet(dark ? QStringLiteral("color: white;") : QStringLiteral("color: black;"));
+        mainControlView_->setStyleSheet(controlViewStyle(dark));
         return;
     }
     mainItem_->setIcon(trayIcon(dark));
