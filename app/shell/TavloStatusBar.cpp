@@ -246,7 +246,7 @@ void TavloStatusBar::handle(int kind, int action, const QVariant& object)
 void TavloStatusBar::showNotice(const QString& text)
 {
     lastNotice_ = text;
-    if (mainItem_->isVisible() && QSystemTrayIcon::supportsMessages()) {
+    if (mainItem_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
         mainItem_->showMessage(BundleInfo::main().displayName, text, QSystemTrayIcon::Information, TLAlertView::kLifetimeMs);
         return;
     }
@@ -284,8 +284,9 @@ void TavloStatusBar::setRecordtype(int mask)
     } else {
         mainControlView_->hide();
         rebuildRecorderRows();
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            mainItem_->show();
+        // Shown with its icon also while no tray runs: the icon docks in a tray that comes later.
+        mainItem_->setIcon(trayIcon(isDarkAppearance()));
+        mainItem_->show();
     }
     updateIcon();
     row(QStringLiteral("quitItem"))->setEnabled(mask == 0);
