@@ -243,8 +243,10 @@ void MainMenu::build()
             ActionRouter::send(QStringLiteral("project_changeScaleAction:"), QVariant::fromValue(preset));
         });
     }
+    // The keyboard-shortcut list writes it "⌘ +": the "+" of that key and of the keypad zoom in too.
     addItem(view, QStringLiteral("view_ZoomInItem"), "Zoom In Timeline", QStringLiteral("project_timeLineZoomInAction:"),
-            cmd("Ctrl+="));
+            cmd("Ctrl+="))
+        ->setShortcuts({cmd("Ctrl+="), cmd("Ctrl++")});
     addItem(view, QStringLiteral("view_ZoomOutItem"), "Zoom Out Timeline", QStringLiteral("project_timeLineZoomOutAction:"),
             cmd("Ctrl+-"));
     addItem(view, QStringLiteral("view_ZoomFitItem"), "Zoom to Fit Timeline", QStringLiteral("project_timeLineZoomAutoAction:"),
