@@ -12,13 +12,14 @@
 //
 // The tray item, once a panel with a tray (the journey's own XEmbed tray)
 // comes to a desktop that had none when the editor started: the editor's
-// icon docks in it. The keyboard-shortcut list of
-// the Help menu lists Import (⌘ I), New Audio Recording (⇧ ⌘ N) and New
-// Screen Recording (⌃ ⌘ N), and the editor answers each: the import dialog,
-// the audio recorder, the area picker. The audio recording, started on the
-// recorder's window, shows its running time in the tray item's menu; that
-// row stops it, the recording lands in the bin with the sound server's sine,
-// and the row leaves the menu.
+// icon docks in it. The keyboard-shortcut list of the Help menu shows every
+// action's name whole, and lists Import (⌘ I), New Screen Recording (⌃ ⌘ N),
+// New Audio Recording (⇧ ⌘ N) and Zoom In (⌘ +); the editor answers each:
+// the import dialog, the area picker, the audio recorder, and the timeline
+// zoomed in by Control with the keypad's "+" and with the main row's "+".
+// The audio recording, started on the recorder's window, shows its running
+// time in the tray item's menu; that row stops it, the recording lands in
+// the bin with the sound server's sine, and the row leaves the menu.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -258,6 +259,8 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     EXPECT_EQ(import, QStringLiteral("⌘ I"));
     EXPECT_EQ(audio, QStringLiteral("⇧ ⌘ N"));
     EXPECT_EQ(screen, QStringLiteral("⌃ ⌘ N"));
+    const QString zoomIn = listedKeys(list, QStringLiteral("Zoom In"));
+    EXPECT_EQ(zoomIn, QStringLiteral("⌘ +"));
     steps::closeByWindowManager(*this, list);
     waitGone(QStringLiteral("the list to close"), steps::shownWindow(QStringLiteral("ProjectShorcutWindow")));
     const Widget editor = steps::editorWindow(*this);
@@ -268,6 +271,15 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     waitFor(QStringLiteral("the import dialog after ") + combinationOf(import), steps::shownWindow(QStringLiteral("QFileDialog")));
     desktop().key(QStringLiteral("Escape"));
     waitGone(QStringLiteral("the import dialog to close"), steps::shownWindow(QStringLiteral("QFileDialog")));
+
+    // Zoom In, "⌘ +": Control with the keypad's "+", and with the main row's (Shift and "="), each
+    // zooms the timeline in.
+    for (const QString& plus : {QStringLiteral("ctrl+KP_Add"), QStringLiteral("shift+ctrl+equal")}) {
+        const double before = steps::timeScale(*this).pixelsPerSecond;
+        desktop().key(plus);
+        EXPECT_TRUE(eventually([&] { return steps::timeScale(*this).pixelsPerSecond > 1.5 * before; }, 3))
+            << plus.toStdString() << " does not zoom the timeline in";
+    }
 
     // A new screen recording: the picker, left by a right click with nothing chosen.
     waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
