@@ -19,7 +19,8 @@
 // zoomed in by Control with the keypad's "+" and with the main row's "+".
 // The audio recording, started on the recorder's window, shows its running
 // time in the tray item's menu; that row stops it, the recording lands in
-// the bin with the sound server's sine, and the row leaves the menu.
+// the bin with the sound server's sine, and the row leaves the menu, whose
+// Preferences row opens the preferences.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -345,8 +346,18 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     // The row has left the tray menu.
     settle(300);
     click(icon.center(), 3);
-    waitFor(QStringLiteral("the tray menu"), isA(QStringLiteral("QMenu")) && shown() &&
-                                                 [](const Widget& w) { return w.actions().size() > 3; });
+    const Widget menu = waitFor(QStringLiteral("the tray menu"), isA(QStringLiteral("QMenu")) && shown() &&
+                                                                    [](const Widget& w) { return w.actions().size() > 3; });
     EXPECT_FALSE(audioRow()) << "the stopped recorder's row is still in the tray menu";
-    desktop().key(QStringLiteral("Escape"));
+    // Its Preferences row opens the preferences.
+    std::optional<Entry> preferences;
+    for (const Entry& entry : menu.actions())
+        if (entry.text() == QStringLiteral("Preferences...") && entry.rect().isValid())
+            preferences = entry;
+    ASSERT_TRUE(preferences) << "the tray menu has no Preferences row";
+    click(*preferences);
+    const Widget window = waitFor(QStringLiteral("the preferences from the tray menu"),
+                                  steps::shownWindow(QStringLiteral("GeneralSettingWindow")));
+    waitUntil(QStringLiteral("the preferences on top"), [&] { return onTop(window); });
+    shot(QStringLiteral("preferences"));
 }
