@@ -228,9 +228,9 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     const QRect strip(desktop().size().width() - 240, desktop().size().height() - 40, 240, 40);
     ASSERT_TRUE(tray.start(desktop().display(), strip));
     waitUntil(QStringLiteral("the editor's icon in the tray"), [&] { return !tray.icons().empty(); });
-    const QRect icon = tray.icons().front();
     settle(300);
-    shot(QStringLiteral("tray"));
+    // The icon is drawn there, not the tray's bare ground.
+    EXPECT_GT(contrast(shot(QStringLiteral("tray")), tray.icons().front()), 60) << "the tray shows no icon";
 
     // The list, from the Help menu.
     chooseMenu({QStringLiteral("Help"), QStringLiteral("Keyboard Shortcuts")});
@@ -282,17 +282,47 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
             << plus.toStdString() << " does not zoom the timeline in";
     }
 
-    // A new screen recording: the picker, left by a right click with nothing chosen.
+    // A new screen recording: the picker, an area, Record. While it records the tray item takes its
+    // recording look instead of the icon, and that look's Stop ends the recording.
     waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
     desktop().key(combinationOf(screen));
     const Widget picker = waitFor(QStringLiteral("the area picker after ") + combinationOf(screen),
                                   isA(QStringLiteral("SelectRectView")) && shown());
     waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
     settle(300);
-    click(QPoint(60, 300), 3);
-    waitGone(QStringLiteral("the picker to go"), isA(QStringLiteral("SelectRectView")) && shown());
+    // Not 16:9: such an area is recorded a point narrower.
+    const QRect area(300, 200, 720, 400);
+    desktop().drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
+    waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
+    settle(300);
+    click(waitFor(QStringLiteral("the Record button"), named(QStringLiteral("recordBtn")) && shown()));
+    const Widget look = waitFor(QStringLiteral("the tray item's recording look"), named(QStringLiteral("TavloStatusBarControl")) && shown(), 20);
+    std::optional<Widget> lookStop;
+    waitUntil(QStringLiteral("the recording look's Stop, enabled"), [&] {
+        const std::vector<Widget> found = widgets().inside(
+            look, isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Stop")) && shown() && [](const Widget& w) { return w.enabled(); });
+        if (!found.empty())
+            lookStop = found.front();
+        return lookStop.has_value();
+    }, 20);
+    EXPECT_TRUE(eventually([&] { return tray.icons().empty(); }, 3)) << "the tray icon stays beside the recording look";
+    settle(1200);
+    shot(QStringLiteral("recording-look"));
+    click(*lookStop);
+    const QString movie = steps::waitBinFile(*this, QStringLiteral("the screen recording in the bin after the look's Stop"),
+                                             QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
+    const media::Facts movieFacts = media::probe(movie);
+    ASSERT_TRUE(movieFacts.opened) << movie.toStdString();
+    EXPECT_EQ(movieFacts.width, area.width());
+    EXPECT_EQ(movieFacts.height, area.height());
+    waitUntil(QStringLiteral("the editor's icon back in the tray"), [&] { return !tray.icons().empty(); });
 
-    // A new audio recording, started on its window.
+    // A new audio recording, started on its window, once the screen recorder and the import of its
+    // movie are gone and the user has clicked back into the bin.
+    waitGone(QStringLiteral("the screen recorder to go"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
+    waitGone(QStringLiteral("the import to end"), textContains(QStringLiteral("Importing")) && shown(), 20);
+    const Widget bin = waitFor(QStringLiteral("the media bin"), isA(QStringLiteral("MediaListView")) && shown());
+    click(QPoint(bin.rect().center().x(), bin.rect().bottom() - 30));
     waitUntil(QStringLiteral("the editor with the keyboard"), [&] { return desktop().activeWindow() == editor.xid(); });
     desktop().key(combinationOf(audio));
     const Widget recorder = waitFor(QStringLiteral("the audio recorder after ") + combinationOf(audio),
@@ -324,7 +354,8 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
                     return entry;
         return std::nullopt;
     };
-    click(icon.center(), 3);
+    const QRect docked = tray.icons().front();
+    click(docked.center(), 3);
     std::optional<Entry> row;
     waitUntil(QStringLiteral("the tray menu's audio recording row"), [&] { return (row = audioRow()).has_value(); });
     shot(QStringLiteral("tray-menu"));
@@ -345,7 +376,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
 
     // The row has left the tray menu.
     settle(300);
-    click(icon.center(), 3);
+    click(docked.center(), 3);
     const Widget menu = waitFor(QStringLiteral("the tray menu"), isA(QStringLiteral("QMenu")) && shown() &&
                                                                     [](const Widget& w) { return w.actions().size() > 3; });
     EXPECT_FALSE(audioRow()) << "the stopped recorder's row is still in the tray menu";
