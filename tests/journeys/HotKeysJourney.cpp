@@ -6,21 +6,27 @@
 // While it records, the user clicks a window of another program to give it
 // the keyboard, and the editor holds Ctrl+1 and Ctrl+2 (and their keypad
 // twins) as global grabs of the root window; Ctrl+1 pauses (the control
-// window offers Resume), Ctrl+keypad 1 resumes, Ctrl+2 stops, all pressed
-// while the other program has the keyboard. The movie lands in the bin at the
-// area's size, and the four grabs are let go. Idle, the editor grabs none.
+// window and the tray item's recording look offer Resume, the look's running
+// time readable on its ground), Ctrl+keypad 1 resumes, Ctrl+2 stops, all
+// pressed while the other program has the keyboard. The movie lands in the
+// bin at the area's size, and the four grabs are let go. Idle, and with an
+// area chosen but not yet recording, the editor grabs none. A second
+// recording grabs them again; Ctrl+1 pauses it and Ctrl+keypad 2 stops it
+// while paused; it lands at its area's size and the grabs are let go.
 //
 // The tray item, once a panel with a tray (the journey's own XEmbed tray)
 // comes to a desktop that had none when the editor started: the editor's
-// icon docks in it. The keyboard-shortcut list of the Help menu shows every
-// action's name whole, and lists Import (⌘ I), New Screen Recording (⌃ ⌘ N),
-// New Audio Recording (⇧ ⌘ N) and Zoom In (⌘ +); the editor answers each:
-// the import dialog, the area picker, the audio recorder, and the timeline
-// zoomed in by Control with the keypad's "+" and with the main row's "+".
-// The audio recording, started on the recorder's window, shows its running
-// time in the tray item's menu; that row stops it, the recording lands in
-// the bin with the sound server's sine, and the row leaves the menu, whose
-// Preferences row opens the preferences.
+// icon docks in it, drawn. The keyboard-shortcut list of the Help menu shows
+// every action's name whole, and lists Import (⌘ I), New Screen Recording
+// (⌃ ⌘ N), New Audio Recording (⇧ ⌘ N) and Zoom In (⌘ +); the editor answers
+// each: the import dialog; the timeline zoomed in by Control with the
+// keypad's "+" and with the main row's "+"; the area picker, whose recording
+// replaces the icon by the recording look until that look's Stop ends it and
+// the movie lands in the bin; and the audio recorder. The audio
+// recording, started on the recorder's window, shows its running time in the
+// tray item's menu; that row stops it, the recording lands in the bin with
+// the sound server's sine, and the row leaves the menu, whose Preferences row
+// opens the preferences.
 
 #include "Journey.h"
 #include "MediaCheck.h"
