@@ -315,12 +315,12 @@ void EditViewController::addAnimation(const AnimationDragModel& model, const std
     if (!project_ || !source)
         return;
     trackTool(QStringLiteral("Animation"));
-    auto fresh = std::make_shared<VEAnimation>();
-    std::shared_ptr<VEAnimation> animation = source->animation();
-    if (!animation) {
-        animation = std::make_shared<VEAnimation>();
-        source->setAnimation(animation);
-    }
+    if (!source->animation())
+        source->setAnimation(std::make_shared<VEAnimation>());
+    // The chosen animation goes to the service, which copies it onto the
+    // clip's own: the undo step it records then holds the clip's animation
+    // from before the drop (changed here in place, the step kept the new one).
+    auto animation = std::make_shared<VEAnimation>();
     const VEEffectManager& effects = VEEffectManager::defaultManager();
     if (model.drynamicType == 3) {
         animation->setAnimationType(2);
@@ -337,7 +337,7 @@ void EditViewController::addAnimation(const AnimationDragModel& model, const std
     }
     QPointer<EditViewController> self(this);
     ProjectEditManager::projectEditManager().addAnimationWithSource(
-        source, fresh, true,
+        source, animation, true,
         [self, source](bool, const SourceList& sources, const std::shared_ptr<VETrackItem>&,
                        const std::optional<QVariantMap>&) {
             if (!self)
