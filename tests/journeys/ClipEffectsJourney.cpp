@@ -1,0 +1,388 @@
+// The Effects tab's items on clips, as a new user puts them there: two 16:9
+// pictures of plainly different colours (orange with a blue band, blue with
+// a white band) imported into a new project; the orange one and the blue one
+// side by side on the first video row, the blue one once more on the second
+// row, under the orange. Onto the orange the Circle from the Mask list; onto
+// the seam of the first row the first transition, its time made longer in
+// its inspector tab (and Ctrl+Z and Shift+Ctrl+Z taking the change back and
+// bringing it again); onto the blue of the first row the first filter, its
+// intensity lowered to 30 % in the clip's effects tab of the inspector. The
+// viewer and the file exported with the dialog's MP4 defaults show each:
+// the orange within the circle and the blue of the row below in the
+// corners, outside it; the blend of the two clips of the first row over the
+// transition's new span, where the old one did not reach; and the filter on
+// the blue at its lowered intensity, part of the way from the plain blue to
+// the filter's full change.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <map>
+
+using namespace journey;
+
+namespace {
+
+// A new project's frame rate.
+constexpr double kFps = 30;
+constexpr QRgb kOrange = qRgb(0xe0, 0x80, 0x20);
+constexpr QRgb kBlue = qRgb(0x20, 0x40, 0xd0);
+
+// The mean colour of a part of `area` given in fractions of it.
+QColor meanColour(const QImage& picture, const QRect& area, const QRectF& part)
+{
+    const int x0 = area.left() + int(part.left() * area.width()), x1 = area.left() + int(part.right() * area.width());
+    const int y0 = area.top() + int(part.top() * area.height()), y1 = area.top() + int(part.bottom() * area.height());
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = x0; x < x1; x += 2, ++n) {
+            const QRgb p = picture.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+// How far two colours lie apart (the largest of the channels' differences).
+int distance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+std::string describe(const QColor& c)
+{
+    return c.name().toStdString();
+}
+
+// Parts of the canvas, in fractions: its middle, a corner and the middle of
+// its left side (the mask's circle, drawn over the whole canvas, reaches the
+// sides and leaves the corners).
+const QRectF kMiddle(0.45, 0.42, 0.1, 0.1);
+const QRectF kCorner(0.02, 0.03, 0.06, 0.08);
+const QRectF kLeftEdge(0.02, 0.45, 0.04, 0.1);
+// The blue picture away from its band.
+const QRectF kBlueField(0.3, 0.2, 0.4, 0.3);
+
+const QString kTimeCaption = QStringLiteral("Time:(s)");
+const QString kIntensityCaption = QStringLiteral("Intensity:");
+
+// The times the journey looks at (on the frames of 25 and of 30 a second):
+// the upper clip (0 to 3 s, fading in and out over its first and last
+// second) fading in, standing, fading out; the transition on the seam at
+// 4 s, lengthened from 1 s to 2.4 s, before and after the seam where only
+// the longer one reaches; the blue past it; the filtered blue.
+constexpr double kTransitionTime = 2.4;
+constexpr double kMasked = 1.6, kBlendBefore = 3.2, kBlendAfter = 4.8, kPastTheBlend = 5.4, kFiltered = 6.6;
+
+} // namespace
+
+class ClipEffects : public JourneyTest {
+protected:
+    QString picture(const QString& name, QRgb colour, QRgb band)
+    {
+        QImage image(960, 540, QImage::Format_RGB32);
+        image.fill(colour);
+        for (int y = 380; y < 420; ++y)
+            for (int x = 0; x < 960; ++x)
+                image.setPixel(x, y, band);
+        const QString path = QDir(scratch()).filePath(name);
+        if (!image.save(path))
+            ADD_FAILURE() << "cannot make " << name.toStdString();
+        return path;
+    }
+
+    QRect viewerPicture()
+    {
+        return waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    }
+
+    // Clicks the ruler at a time and waits for the viewer to say it is there.
+    void seek(double seconds)
+    {
+        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
+        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
+        waitUntil(QStringLiteral("the viewer at %1 s").arg(seconds), [&] {
+            return std::abs(steps::timecode(steps::transport(*this).current.text(), kFps) - seconds) < 0.05;
+        }, 3);
+    }
+
+    // The viewer's picture at `seconds`, once it holds still.
+    QImage viewerAt(double seconds, const QString& step)
+    {
+        seek(seconds);
+        const QRect view = viewerPicture();
+        QImage before = desktop().grab();
+        QImage now;
+        eventually([&] {
+            settle(150);
+            now = desktop().grab();
+            const bool still = now.copy(view) == before.copy(view);
+            before = now;
+            return still;
+        }, 3);
+        shot(step);
+        return now;
+    }
+
+    QRect videoRow(int index)
+    {
+        int n = 0;
+        for (const steps::Row& row : steps::trackRows(*this)) {
+            if (!row.audio && n++ == index)
+                return row.cell.rect();
+        }
+        fail(QStringLiteral("the timeline has no video row %1").arg(index));
+    }
+
+    void dropTile(const QString& fileName, int row, double seconds)
+    {
+        const QRect cell = videoRow(row);
+        const QPoint tile = steps::binTile(*this, fileName).center();
+        const int x = std::max(steps::timeScale(*this).x(seconds) + 4, cell.left() + 12);
+        desktop().dragAlong({tile, QPoint(tile.x() + 40, cell.top() - 40), QPoint(x, cell.center().y())});
+    }
+
+    // The clip views of a video row, left to right.
+    std::vector<Widget> clipsOn(int row)
+    {
+        const QRect cell = videoRow(row);
+        std::vector<Widget> out;
+        for (const Widget& clip : steps::clipViews(*this, QStringLiteral("TrackImageSourceView")))
+            if (std::abs(clip.rect().center().y() - cell.center().y()) < cell.height() / 2)
+                out.push_back(clip);
+        return out;
+    }
+
+    // The viewer's picture: the 16:9 canvas, which fills it.
+    QRect canvas() { return viewerPicture().adjusted(1, 1, -1, -1); }
+    void checkPictures(const std::function<QImage(double)>& at, const char* where);
+    static std::optional<Widget> fieldBeside(const Widgets& now, const QString& caption);
+    void typeInto(const QString& caption, const QString& value);
+    void placeClips();
+    void mask();
+    void joinWithATransition();
+    void filterTheBlue();
+    void checkTheViewer();
+    void exportAndCheck();
+
+    QString m_orange, m_blue;
+    double m_seam = 0;
+    QColor m_plainBlue, m_fullFilter, m_lowFilter;
+};
+
+void ClipEffects::placeClips()
+{
+    m_orange = picture(QStringLiteral("Orange.png"), kOrange, kBlue);
+    m_blue = picture(QStringLiteral("Blue.png"), kBlue, qRgb(0xe0, 0xe0, 0xe0));
+    steps::importByDialog(*this, m_orange);
+    steps::importByDialog(*this, m_blue);
+    waitUntil(QStringLiteral("both pictures in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
+    dropTile(QStringLiteral("Orange.png"), 0, 0);
+    waitUntil(QStringLiteral("the orange picture on the timeline"), [&] { return clipsOn(0).size() == 1; });
+    const double end = steps::clipSpan(*this, clipsOn(0).front()).second;
+    dropTile(QStringLiteral("Blue.png"), 0, end);
+    waitUntil(QStringLiteral("the blue picture beside it"), [&] { return clipsOn(0).size() == 2; });
+    // The second row lies under the first.
+    dropTile(QStringLiteral("Blue.png"), 1, 0);
+    waitUntil(QStringLiteral("the blue picture on the second row"), [&] { return clipsOn(1).size() == 1; });
+    // The whole project in sight.
+    click(waitFor(QStringLiteral("the timeline's Fit"), named(QStringLiteral("adaptBtn"))));
+    settle(300);
+    shot(QStringLiteral("placed"));
+}
+
+void ClipEffects::mask()
+{
+    click(steps::topTab(*this, QStringLiteral("Effects")));
+    steps::dismissGuides(*this);
+    click(steps::effectKind(*this, QStringLiteral("Mask")));
+    steps::dismissGuides(*this);
+    // The Circle, the second of the list, onto the orange.
+    std::vector<Widget> items;
+    waitUntil(QStringLiteral("the masks"), [&] {
+        items = widgets().all(isA(QStringLiteral("MasklistItem")) && shown());
+        return items.size() >= 2;
+    });
+    std::sort(items.begin(), items.end(), [](const Widget& a, const Widget& b) {
+        return a.rect().top() != b.rect().top() ? a.rect().top() < b.rect().top() : a.rect().left() < b.rect().left();
+    });
+    seek(kMasked);
+    const Widget orange = clipsOn(0).front();
+    desktop().dragAlong({items[1].center(), QPoint(items[1].center().x(), orange.rect().top() - 30), orange.center()});
+    EXPECT_TRUE(eventually([&] {
+        return distance(meanColour(desktop().grab(), canvas(), kCorner), kBlue) < 30;
+    }, 5)) << "the mask dropped onto the orange clip does not show the blue below it in the viewer";
+    shot(QStringLiteral("masked"));
+}
+
+// The number field right of a caption of the inspector ("Time:(s)", "Intensity:").
+std::optional<Widget> ClipEffects::fieldBeside(const Widgets& now, const QString& caption)
+{
+    const std::optional<Widget> label = now.first(isA(QStringLiteral("QLabel")) && hasText(caption) && shown());
+    if (!label)
+        return std::nullopt;
+    std::optional<Widget> best;
+    for (const Widget& w : now.all(isA(QStringLiteral("QLineEdit")) && shown())) {
+        if (std::abs(w.rect().center().y() - label->rect().center().y()) <= 8 && w.rect().left() > label->rect().left() &&
+            (!best || w.rect().left() < best->rect().left()))
+            best = w;
+    }
+    return best;
+}
+
+void ClipEffects::typeInto(const QString& caption, const QString& value)
+{
+    const Widget field = waitFor(QStringLiteral("the field beside ") + caption, [this, caption](const Widget&) {
+        return fieldBeside(widgets(), caption).has_value();
+    });
+    (void)field;
+    click(*fieldBeside(widgets(), caption));
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(value);
+    desktop().key(QStringLiteral("Return"));
+    settle(300);
+}
+
+void ClipEffects::joinWithATransition()
+{
+    const Widget transition = steps::firstEffect(*this, QStringLiteral("Transitions"), QStringLiteral("TransitionItemView"));
+    const steps::TimeScale scale = steps::timeScale(*this);
+    m_seam = steps::clipSpan(*this, clipsOn(0).front()).second;
+    const QPoint seam(scale.x(m_seam), videoRow(0).center().y());
+    desktop().drag(transition.center(), seam, 30, 25);
+    const Widget badge = waitFor(QStringLiteral("the transition on the seam"), isA(QStringLiteral("TrackTransitionView")));
+    click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
+    settle(500);
+    steps::dismissGuides(*this);
+    click(badge);
+    waitUntil(QStringLiteral("the transition's time in the inspector"),
+              [&] { return fieldBeside(widgets(), kTimeCaption).has_value(); });
+    const double shortTime = fieldBeside(widgets(), kTimeCaption)->text().toDouble();
+    EXPECT_NEAR(shortTime, 1.0, 0.01) << "a new transition's time";
+    // Before the longer time, the orange stands alone where the longer blend will begin.
+    const QColor alone = meanColour(viewerAt(kBlendBefore, QStringLiteral("short-transition")), canvas(), kMiddle);
+    EXPECT_LT(distance(alone, kOrange), 30) << "the orange at " << kBlendBefore << " s, before a transition of " << shortTime
+                                            << " s on the seam at " << m_seam << " s: " << describe(alone);
+    typeInto(kTimeCaption, QString::number(kTransitionTime, 'f', 2));
+    const auto blended = [this](const char* when) {
+        const QColor seen = meanColour(viewerAt(kBlendBefore, QStringLiteral("long-transition")), canvas(), kMiddle);
+        EXPECT_GT(distance(seen, kOrange), 25) << "the viewer at " << kBlendBefore << " s, in a transition of " << kTransitionTime
+                                               << " s on the seam at " << m_seam << " s (" << when << "): " << describe(seen);
+    };
+    blended("its time typed in");
+    // Undone and redone by keyboard.
+    desktop().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> field = fieldBeside(widgets(), kTimeCaption);
+        return field && std::abs(field->text().toDouble() - shortTime) < 0.01;
+    }, 3)) << "Ctrl+Z does not take the transition's time back in the inspector";
+    const QColor undone = meanColour(viewerAt(kBlendBefore, QStringLiteral("transition-undone")), canvas(), kMiddle);
+    EXPECT_LT(distance(undone, kOrange), 30) << "the viewer at " << kBlendBefore << " s after Ctrl+Z: " << describe(undone);
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> field = fieldBeside(widgets(), kTimeCaption);
+        return field && std::abs(field->text().toDouble() - kTransitionTime) < 0.01;
+    }, 3)) << "Shift+Ctrl+Z does not bring the transition's time again in the inspector";
+    blended("after Ctrl+Z and Shift+Ctrl+Z");
+}
+
+void ClipEffects::filterTheBlue()
+{
+    const QRect area = canvas();
+    m_plainBlue = meanColour(viewerAt(kFiltered, QStringLiteral("unfiltered")), area, kBlueField);
+    const Widget filter = steps::firstEffect(*this, QStringLiteral("Filter"), QStringLiteral("FilterItemView"));
+    const Widget blue = clipsOn(0).back();
+    desktop().dragAlong({filter.center(), QPoint(filter.center().x(), blue.rect().top() - 30), blue.center()});
+    EXPECT_TRUE(eventually([&] {
+        m_fullFilter = meanColour(desktop().grab(), area, kBlueField);
+        return distance(m_fullFilter, m_plainBlue) > 15;
+    }, 5)) << "the filter dropped onto the blue clip does not change it in the viewer: " << describe(m_fullFilter);
+    m_fullFilter = meanColour(viewerAt(kFiltered, QStringLiteral("filtered")), canvas(), kBlueField);
+    // Its intensity, in the clip's effects tab of the inspector.
+    desktop().doubleClick(QPoint(blue.rect().center().x(), blue.rect().top() + 12));
+    settle(500);
+    std::vector<Widget> tabs = widgets().all(isA(QStringLiteral("EditTypeItem")));
+    std::sort(tabs.begin(), tabs.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+    bool found = false;
+    for (const Widget& tab : tabs) {
+        click(tab);
+        if ((found = eventually([&] { return fieldBeside(widgets(), kIntensityCaption).has_value(); }, 1.5)))
+            break;
+    }
+    if (!found)
+        fail(QStringLiteral("no inspector tab shows the filter's intensity"));
+    const QString shown = fieldBeside(widgets(), kIntensityCaption)->text();
+    typeInto(kIntensityCaption, shown.contains(QLatin1Char('%')) ? QStringLiteral("30") : QStringLiteral("0.3"));
+    m_lowFilter = meanColour(viewerAt(kFiltered, QStringLiteral("intensity")), canvas(), kBlueField);
+    const double part = double(distance(m_lowFilter, m_plainBlue)) / distance(m_fullFilter, m_plainBlue);
+    EXPECT_GT(part, 0.1) << "the filter at 30 % against at 100 %: " << describe(m_lowFilter) << ", " << describe(m_fullFilter)
+                         << ", unfiltered " << describe(m_plainBlue);
+    EXPECT_LT(part, 0.55) << "the filter at 30 % against at 100 %: " << describe(m_lowFilter) << ", "
+                          << describe(m_fullFilter) << ", unfiltered " << describe(m_plainBlue);
+}
+
+void ClipEffects::checkPictures(const std::function<QImage(double)>& at, const char* where)
+{
+    SCOPED_TRACE(where);
+    // The orange within the mask's circle, which the canvas' sides bound;
+    // the blue of the row below outside it, in the corners.
+    const QImage masked = at(kMasked);
+    const QColor middle = meanColour(masked, masked.rect(), kMiddle), edge = meanColour(masked, masked.rect(), kLeftEdge);
+    const QColor corner = meanColour(masked, masked.rect(), kCorner);
+    EXPECT_LT(distance(middle, kOrange), 30) << "the middle at " << kMasked << " s: " << describe(middle);
+    EXPECT_LT(distance(edge, kOrange), 30) << "the middle of the left side at " << kMasked << " s: " << describe(edge);
+    EXPECT_LT(distance(corner, kBlue), 30) << "the corner at " << kMasked << " s, outside the mask: " << describe(corner);
+    // The transition's blend on both sides of the seam, where only its new span reaches.
+    const QColor before = meanColour(at(kBlendBefore), at(kBlendBefore).rect(), kMiddle);
+    EXPECT_GT(distance(before, kOrange), 25) << "the orange at " << kBlendBefore << " s: " << describe(before);
+    const QColor after = meanColour(at(kBlendAfter), at(kBlendAfter).rect(), kBlueField);
+    EXPECT_GT(distance(after, m_lowFilter), 25) << "the blue at " << kBlendAfter << " s: " << describe(after);
+    // The filtered blue, clear of the transition, as the viewer showed it at 30 %.
+    const QColor clear = meanColour(at(kPastTheBlend), at(kPastTheBlend).rect(), kBlueField);
+    EXPECT_LT(distance(clear, m_lowFilter), 15) << "the blue at " << kPastTheBlend << " s: " << describe(clear);
+    const QColor filtered = meanColour(at(kFiltered), at(kFiltered).rect(), kBlueField);
+    EXPECT_LT(distance(filtered, m_lowFilter), 15) << "the filtered blue: " << describe(filtered);
+}
+
+void ClipEffects::checkTheViewer()
+{
+    checkPictures([this](double t) {
+        return viewerAt(t, QStringLiteral("viewer-%1s").arg(t)).copy(canvas());
+    }, "the viewer");
+}
+
+void ClipEffects::exportAndCheck()
+{
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    const media::Facts facts = media::probe(exported.path);
+    ASSERT_TRUE(facts.opened) << exported.path.toStdString();
+    std::map<double, QImage> frames;
+    checkPictures([&](double t) {
+        QImage& frame = frames[t];
+        if (frame.isNull())
+            frame = media::frameAt(exported.path, t + 0.001);
+        return frame;
+    }, "the exported file");
+}
+
+TEST_F(ClipEffects, MaskTransitionAndFilterShowInTheViewerAndTheFile)
+{
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    placeClips();
+    mask();
+    joinWithATransition();
+    filterTheBlue();
+    checkTheViewer();
+    exportAndCheck();
+}
