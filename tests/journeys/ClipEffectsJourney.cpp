@@ -341,14 +341,16 @@ void ClipEffects::checkPictures(const std::function<QImage(double)>& at, const c
     EXPECT_LT(distance(edge, kOrange), 30) << "the middle of the left side at " << kMasked << " s: " << describe(edge);
     EXPECT_LT(distance(corner, kBlue), 30) << "the corner at " << kMasked << " s, outside the mask: " << describe(corner);
     // The transition's blend on both sides of the seam, where only its new span reaches.
-    const QColor before = meanColour(at(kBlendBefore), at(kBlendBefore).rect(), kMiddle);
+    const QImage blendBefore = at(kBlendBefore), blendAfter = at(kBlendAfter);
+    const QColor before = meanColour(blendBefore, blendBefore.rect(), kMiddle);
     EXPECT_GT(distance(before, kOrange), 25) << "the orange at " << kBlendBefore << " s: " << describe(before);
-    const QColor after = meanColour(at(kBlendAfter), at(kBlendAfter).rect(), kBlueField);
+    const QColor after = meanColour(blendAfter, blendAfter.rect(), kBlueField);
     EXPECT_GT(distance(after, m_lowFilter), 25) << "the blue at " << kBlendAfter << " s: " << describe(after);
     // The filtered blue, clear of the transition, as the viewer showed it at 30 %.
-    const QColor clear = meanColour(at(kPastTheBlend), at(kPastTheBlend).rect(), kBlueField);
+    const QImage past = at(kPastTheBlend), later = at(kFiltered);
+    const QColor clear = meanColour(past, past.rect(), kBlueField);
     EXPECT_LT(distance(clear, m_lowFilter), 15) << "the blue at " << kPastTheBlend << " s: " << describe(clear);
-    const QColor filtered = meanColour(at(kFiltered), at(kFiltered).rect(), kBlueField);
+    const QColor filtered = meanColour(later, later.rect(), kBlueField);
     EXPECT_LT(distance(filtered, m_lowFilter), 15) << "the filtered blue: " << describe(filtered);
 }
 
