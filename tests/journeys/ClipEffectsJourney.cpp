@@ -2,17 +2,20 @@
 // pictures of plainly different colours (orange with a blue band, blue with
 // a white band) imported into a new project; the orange one and the blue one
 // side by side on the first video row, the blue one once more on the second
-// row, under the orange. Onto the orange the Circle from the Mask list; onto
-// the seam of the first row the first transition, its time made longer in
-// its inspector tab (and Ctrl+Z and Shift+Ctrl+Z taking the change back and
-// bringing it again); onto the blue of the first row the first filter, its
-// intensity lowered to 30 % in the clip's effects tab of the inspector. The
-// viewer and the file exported with the dialog's MP4 defaults show each:
-// the orange within the circle and the blue of the row below in the
-// corners, outside it; the blend of the two clips of the first row over the
-// transition's new span, where the old one did not reach; and the filter on
-// the blue at its lowered intensity, part of the way from the plain blue to
-// the filter's full change.
+// row, under the orange, and the Static title from the Resources tab after
+// them on the first row. Onto the orange the Circle from the Mask list; onto
+// the title the Fade of the animations' "in" list and the Fade of their
+// "out" list, the out one undone by Ctrl+Z (the in one stays) and redone by
+// Shift+Ctrl+Z; onto the seam of the first row the first transition, its
+// time made longer in its inspector tab (undone and redone by keyboard as
+// well); onto the blue of the first row the first filter, its intensity
+// lowered to 30 % in the clip's effects tab of the inspector. The viewer and
+// the file exported with the dialog's MP4 defaults show each: the orange
+// within the circle and the blue of the row below in the corners, outside
+// it; the title fading in over its first second and out over its last; the
+// blend of the two clips of the first row over the transition's new span,
+// where the old one did not reach; and the filter on the blue at its lowered
+// intensity, part of the way from the plain blue to the filter's full change.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -55,6 +58,17 @@ QColor meanColour(const QImage& picture, const QRect& area, const QRectF& part)
 int distance(const QColor& a, const QColor& b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The mean grey of an area.
+double meanGrey(const QImage& picture, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2, ++n)
+            sum += qGray(picture.pixel(x, y));
+    return n ? sum / n : 0;
 }
 
 std::string describe(const QColor& c)
@@ -166,7 +180,25 @@ protected:
     void checkPictures(const std::function<QImage(double)>& at, const char* where);
     static std::optional<Widget> fieldBeside(const Widgets& now, const QString& caption);
     void typeInto(const QString& caption, const QString& value);
+    // The item `index` of the effects list's items of a class, in reading order.
+    Widget firstItem(const QString& itemClass, int index)
+    {
+        std::vector<Widget> items;
+        waitUntil(QStringLiteral("the list's ") + itemClass, [&] {
+            items = widgets().all(isA(itemClass) && shown());
+            return int(items.size()) > index;
+        });
+        std::sort(items.begin(), items.end(), [](const Widget& a, const Widget& b) {
+            return a.rect().top() != b.rect().top() ? a.rect().top() < b.rect().top() : a.rect().left() < b.rect().left();
+        });
+        return items[size_t(index)];
+    }
+    // The title's light in a picture: the mean grey of the middle, where its
+    // words stand over black.
+    static double titleLight(const QImage& picture, const QRect& area);
     void placeClips();
+    void placeTheTitle();
+    void animateTheTitle();
     void mask();
     void joinWithATransition();
     void filterTheBlue();
@@ -175,6 +207,7 @@ protected:
 
     QString m_orange, m_blue;
     double m_seam = 0;
+    double m_titleIn = 0, m_titleOut = 0, m_titleMiddle = 0, m_titleLight = 0;
     QColor m_plainBlue, m_fullFilter, m_lowFilter;
 };
 
@@ -199,6 +232,73 @@ void ClipEffects::placeClips()
     shot(QStringLiteral("placed"));
 }
 
+double ClipEffects::titleLight(const QImage& picture, const QRect& area)
+{
+    // The title's words stand in the middle of the canvas.
+    return meanGrey(picture, QRect(area.left() + area.width() * 38 / 100, area.top() + area.height() * 42 / 100,
+                                   area.width() * 24 / 100, area.height() * 16 / 100));
+}
+
+void ClipEffects::placeTheTitle()
+{
+    click(steps::topTab(*this, QStringLiteral("Resources")));
+    steps::dismissGuides(*this);
+    const Widget title = waitFor(QStringLiteral("the Static title"),
+                                 isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
+    // After the blue, on the first row.
+    const QRect row = videoRow(0);
+    const int x = steps::timeScale(*this).x(steps::clipSpan(*this, clipsOn(0).back()).second) + 6;
+    desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, row.top() - 20), QPoint(x, row.center().y())});
+    waitUntil(QStringLiteral("the title on the timeline"),
+              [&] { return !steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).empty(); });
+    click(waitFor(QStringLiteral("the timeline's Fit"), named(QStringLiteral("adaptBtn"))));
+    settle(300);
+    const std::pair<double, double> span =
+        steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
+    // Whole fifths of a second, 0.3 s or more inside the title's first and last seconds.
+    m_titleIn = std::ceil((span.first + 0.3) * 5) / 5;
+    m_titleOut = std::floor((span.second - 0.3) * 5) / 5;
+    m_titleMiddle = std::round((span.first + span.second) * 2.5) / 5;
+    m_titleLight = titleLight(viewerAt(m_titleMiddle, QStringLiteral("title")), canvas());
+    ASSERT_GT(m_titleLight, 4) << "the title shows nothing in the viewer at " << m_titleMiddle << " s";
+    shot(QStringLiteral("title"));
+}
+
+void ClipEffects::animateTheTitle()
+{
+    click(steps::effectKind(*this, QStringLiteral("Animation")));
+    steps::dismissGuides(*this);
+    const auto dropFade = [this] {
+        const Widget fade = firstItem(QStringLiteral("DrynamicItem"), 0);
+        const Widget title = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
+        desktop().dragAlong({fade.center(), QPoint(fade.center().x(), title.rect().top() - 30), title.center()});
+        settle(500);
+    };
+    // The share of the title's light the viewer shows at a time.
+    const auto lightAt = [this](double t, const QString& step) {
+        return titleLight(viewerAt(t, step), canvas()) / m_titleLight;
+    };
+    // Fade, the first "in" animation, then Fade, the first "out" one.
+    dropFade();
+    const double fadedIn = lightAt(m_titleIn, QStringLiteral("title-in"));
+    EXPECT_GT(fadedIn, 0.1) << "the title " << m_titleIn << " s in, fading in";
+    EXPECT_LT(fadedIn, 0.85) << "the title at " << m_titleIn << " s, after an in Fade dropped onto it";
+    click(waitFor(QStringLiteral("the animations' out list"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Appearance"))));
+    settle(300);
+    dropFade();
+    const double fadedOut = lightAt(m_titleOut, QStringLiteral("title-out"));
+    EXPECT_GT(fadedOut, 0.1) << "the title at " << m_titleOut << " s, fading out";
+    EXPECT_LT(fadedOut, 0.85) << "the title at " << m_titleOut << " s, after an out Fade dropped onto it";
+    // Ctrl+Z takes the out Fade away and keeps the in Fade; Shift+Ctrl+Z brings it again.
+    desktop().key(QStringLiteral("ctrl+z"));
+    settle(300);
+    EXPECT_GT(lightAt(m_titleOut, QStringLiteral("title-out-undone")), 0.9) << "Ctrl+Z after the out Fade leaves the title fading out";
+    EXPECT_LT(lightAt(m_titleIn, QStringLiteral("title-in-undone")), 0.85) << "Ctrl+Z after the out Fade takes the in Fade away too";
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    settle(300);
+    EXPECT_LT(lightAt(m_titleOut, QStringLiteral("title-out-redone")), 0.85) << "Shift+Ctrl+Z does not bring the out Fade again";
+}
+
 void ClipEffects::mask()
 {
     click(steps::topTab(*this, QStringLiteral("Effects")));
@@ -206,17 +306,10 @@ void ClipEffects::mask()
     click(steps::effectKind(*this, QStringLiteral("Mask")));
     steps::dismissGuides(*this);
     // The Circle, the second of the list, onto the orange.
-    std::vector<Widget> items;
-    waitUntil(QStringLiteral("the masks"), [&] {
-        items = widgets().all(isA(QStringLiteral("MasklistItem")) && shown());
-        return items.size() >= 2;
-    });
-    std::sort(items.begin(), items.end(), [](const Widget& a, const Widget& b) {
-        return a.rect().top() != b.rect().top() ? a.rect().top() < b.rect().top() : a.rect().left() < b.rect().left();
-    });
+    const Widget circle = firstItem(QStringLiteral("MasklistItem"), 1);
     seek(kMasked);
     const Widget orange = clipsOn(0).front();
-    desktop().dragAlong({items[1].center(), QPoint(items[1].center().x(), orange.rect().top() - 30), orange.center()});
+    desktop().dragAlong({circle.center(), QPoint(circle.center().x(), orange.rect().top() - 30), orange.center()});
     EXPECT_TRUE(eventually([&] {
         return distance(meanColour(desktop().grab(), canvas(), kCorner), kBlue) < 30;
     }, 5)) << "the mask dropped onto the orange clip does not show the blue below it in the viewer";
@@ -314,7 +407,7 @@ void ClipEffects::filterTheBlue()
     bool found = false;
     for (const Widget& tab : tabs) {
         click(tab);
-        if ((found = eventually([&] { return fieldBeside(widgets(), kIntensityCaption).has_value(); }, 1.5)))
+        if ((found = eventually([&] { return fieldBeside(widgets(), kIntensityCaption).has_value(); }, 0.8)))
             break;
     }
     if (!found)
@@ -340,6 +433,15 @@ void ClipEffects::checkPictures(const std::function<QImage(double)>& at, const c
     EXPECT_LT(distance(middle, kOrange), 30) << "the middle at " << kMasked << " s: " << describe(middle);
     EXPECT_LT(distance(edge, kOrange), 30) << "the middle of the left side at " << kMasked << " s: " << describe(edge);
     EXPECT_LT(distance(corner, kBlue), 30) << "the corner at " << kMasked << " s, outside the mask: " << describe(corner);
+    // The title fading in and fading out.
+    const QImage middleOfTitle = at(m_titleMiddle), titleIn = at(m_titleIn), titleOut = at(m_titleOut);
+    const double light = titleLight(middleOfTitle, middleOfTitle.rect());
+    EXPECT_GT(light, 5) << "the title at " << m_titleMiddle << " s";
+    for (const auto& [t, picture] : {std::pair<double, QImage>{m_titleIn, titleIn}, {m_titleOut, titleOut}}) {
+        const double part = titleLight(picture, picture.rect()) / std::max(light, 1.0);
+        EXPECT_GT(part, 0.1) << "the title at " << t << " s, fading";
+        EXPECT_LT(part, 0.85) << "the title at " << t << " s, fading";
+    }
     // The transition's blend on both sides of the seam, where only its new span reaches.
     const QImage blendBefore = at(kBlendBefore), blendAfter = at(kBlendAfter);
     const QColor before = meanColour(blendBefore, blendBefore.rect(), kMiddle);
@@ -376,13 +478,15 @@ void ClipEffects::exportAndCheck()
     }, "the exported file");
 }
 
-TEST_F(ClipEffects, MaskTransitionAndFilterShowInTheViewerAndTheFile)
+TEST_F(ClipEffects, AnimationsMaskTransitionAndFilterShowInTheViewerAndTheFile)
 {
     startEditor();
     steps::createProject(*this, QStringLiteral("16:9"));
     steps::dismissGuides(*this);
     placeClips();
+    placeTheTitle();
     mask();
+    animateTheTitle();
     joinWithATransition();
     filterTheBlue();
     checkTheViewer();
