@@ -1,21 +1,22 @@
 // The Effects tab's items on clips, as a new user puts them there: two 16:9
 // pictures of plainly different colours (orange with a blue band, blue with
-// a white band) imported into a new project; the orange one and the blue one
-// side by side on the first video row, the blue one once more on the second
-// row, under the orange, and the Static title from the Resources tab after
-// them on the first row. Onto the orange the Circle from the Mask list; onto
-// the title the Fade of the animations' "in" list and the Fade of their
-// "out" list, the out one undone by Ctrl+Z (the in one stays) and redone by
-// Shift+Ctrl+Z; onto the seam of the first row the first transition, its
-// time made longer in its inspector tab (undone and redone by keyboard as
-// well); onto the blue of the first row the first filter, its intensity
-// lowered to 30 % in the clip's effects tab of the inspector. The viewer and
-// the file exported with the dialog's MP4 defaults show each: the orange
-// within the circle and the blue of the row below in the corners, outside
-// it; the title fading in over its first second and out over its last; the
-// blend of the two clips of the first row over the transition's new span,
-// where the old one did not reach; and the filter on the blue at its lowered
-// intensity, part of the way from the plain blue to the filter's full change.
+// a white band) imported into a new project together, their folder chosen
+// in the import dialog; the orange one and the blue one side by side on the
+// first video row, the blue one once more on the second row, under the
+// orange, and the Static title from the Resources tab after them on the
+// first row. Onto the orange the Circle from the Mask list; onto the title
+// the Fade of the animations' "in" list and the Fade of their "out" list;
+// onto the seam of the first row the first transition, its time made longer
+// in its inspector tab; onto the blue of the first row the first filter, its
+// intensity lowered to 30 % in the clip's effects tab of the inspector. Each
+// change is undone by Ctrl+Z and redone by Shift+Ctrl+Z (undoing the out
+// Fade keeps the in one). The viewer and the file exported with the dialog's
+// MP4 defaults show each: the orange within the circle and the blue of the
+// row below in the corners, outside it; the title fading in over its first
+// second and out over its last; the blend of the two clips of the first row
+// over the transition's new span, where the old one did not reach; and the
+// filter on the blue at its lowered intensity, part of the way from the
+// plain blue to the filter's full change.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -107,7 +108,9 @@ protected:
         for (int y = 380; y < 420; ++y)
             for (int x = 0; x < 960; ++x)
                 image.setPixel(x, y, band);
-        const QString path = QDir(scratch()).filePath(name);
+        // Both in one folder, which the import dialog takes whole.
+        QDir(scratch()).mkpath(QStringLiteral("Pictures"));
+        const QString path = QDir(scratch()).filePath(QStringLiteral("Pictures/") + name);
         if (!image.save(path))
             ADD_FAILURE() << "cannot make " << name.toStdString();
         return path;
@@ -136,7 +139,7 @@ protected:
         QImage before = desktop().grab();
         QImage now;
         eventually([&] {
-            settle(150);
+            settle(100);
             now = desktop().grab();
             const bool still = now.copy(view) == before.copy(view);
             before = now;
@@ -215,8 +218,7 @@ void ClipEffects::placeClips()
 {
     m_orange = picture(QStringLiteral("Orange.png"), kOrange, kBlue);
     m_blue = picture(QStringLiteral("Blue.png"), kBlue, qRgb(0xe0, 0xe0, 0xe0));
-    steps::importByDialog(*this, m_orange);
-    steps::importByDialog(*this, m_blue);
+    steps::importByDialog(*this, QFileInfo(m_orange).absolutePath());
     waitUntil(QStringLiteral("both pictures in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
     dropTile(QStringLiteral("Orange.png"), 0, 0);
     waitUntil(QStringLiteral("the orange picture on the timeline"), [&] { return clipsOn(0).size() == 1; });
@@ -313,6 +315,13 @@ void ClipEffects::mask()
     EXPECT_TRUE(eventually([&] {
         return distance(meanColour(desktop().grab(), canvas(), kCorner), kBlue) < 30;
     }, 5)) << "the mask dropped onto the orange clip does not show the blue below it in the viewer";
+    // Ctrl+Z takes the mask away, Shift+Ctrl+Z brings it again.
+    desktop().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(eventually([&] { return distance(meanColour(desktop().grab(), canvas(), kCorner), kOrange) < 30; }, 3))
+        << "Ctrl+Z after the mask leaves the orange masked";
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    EXPECT_TRUE(eventually([&] { return distance(meanColour(desktop().grab(), canvas(), kCorner), kBlue) < 30; }, 3))
+        << "Shift+Ctrl+Z does not bring the mask again";
     shot(QStringLiteral("masked"));
 }
 
@@ -420,6 +429,17 @@ void ClipEffects::filterTheBlue()
                          << ", unfiltered " << describe(m_plainBlue);
     EXPECT_LT(part, 0.55) << "the filter at 30 % against at 100 %: " << describe(m_lowFilter) << ", "
                           << describe(m_fullFilter) << ", unfiltered " << describe(m_plainBlue);
+    // Ctrl+Z takes the intensity back to 100 %, Shift+Ctrl+Z brings 30 % again.
+    desktop().key(QStringLiteral("ctrl+z"));
+    settle(300);
+    const QColor undone = meanColour(viewerAt(kFiltered, QStringLiteral("intensity-undone")), canvas(), kBlueField);
+    EXPECT_LT(distance(undone, m_fullFilter), 8) << "the filtered blue after Ctrl+Z: " << describe(undone) << ", at 100 % "
+                                                 << describe(m_fullFilter);
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    settle(300);
+    const QColor redone = meanColour(viewerAt(kFiltered, QStringLiteral("intensity-redone")), canvas(), kBlueField);
+    EXPECT_LT(distance(redone, m_lowFilter), 8) << "the filtered blue after Shift+Ctrl+Z: " << describe(redone) << ", at 30 % "
+                                                << describe(m_lowFilter);
 }
 
 void ClipEffects::checkPictures(const std::function<QImage(double)>& at, const char* where)
