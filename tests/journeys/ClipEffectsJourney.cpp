@@ -90,10 +90,10 @@ const QString kTimeCaption = QStringLiteral("Time:(s)");
 const QString kIntensityCaption = QStringLiteral("Intensity:");
 
 // The times the journey looks at (on the frames of 25 and of 30 a second):
-// the upper clip (0 to 3 s, fading in and out over its first and last
-// second) fading in, standing, fading out; the transition on the seam at
-// 4 s, lengthened from 1 s to 2.4 s, before and after the seam where only
-// the longer one reaches; the blue past it; the filtered blue.
+// the masked orange (0 to 4 s); the transition on the seam at 4 s,
+// lengthened from 1 s to 2.4 s, before and after the seam where only the
+// longer one reaches; the blue (4 to 8 s) past it, and further on. The
+// title's times follow from where it lands.
 constexpr double kTransitionTime = 2.4;
 constexpr double kMasked = 1.6, kBlendBefore = 3.2, kBlendAfter = 4.8, kPastTheBlend = 5.4, kFiltered = 6.6;
 
@@ -184,7 +184,7 @@ protected:
     static std::optional<Widget> fieldBeside(const Widgets& now, const QString& caption);
     void typeInto(const QString& caption, const QString& value);
     // The item `index` of the effects list's items of a class, in reading order.
-    Widget firstItem(const QString& itemClass, int index)
+    Widget effectItem(const QString& itemClass, int index)
     {
         std::vector<Widget> items;
         waitUntil(QStringLiteral("the list's ") + itemClass, [&] {
@@ -263,7 +263,6 @@ void ClipEffects::placeTheTitle()
     m_titleMiddle = std::round((span.first + span.second) * 2.5) / 5;
     m_titleLight = titleLight(viewerAt(m_titleMiddle, QStringLiteral("title")), canvas());
     ASSERT_GT(m_titleLight, 4) << "the title shows nothing in the viewer at " << m_titleMiddle << " s";
-    shot(QStringLiteral("title"));
 }
 
 void ClipEffects::animateTheTitle()
@@ -271,7 +270,7 @@ void ClipEffects::animateTheTitle()
     click(steps::effectKind(*this, QStringLiteral("Animation")));
     steps::dismissGuides(*this);
     const auto dropFade = [this] {
-        const Widget fade = firstItem(QStringLiteral("DrynamicItem"), 0);
+        const Widget fade = effectItem(QStringLiteral("DrynamicItem"), 0);
         const Widget title = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
         desktop().dragAlong({fade.center(), QPoint(fade.center().x(), title.rect().top() - 30), title.center()});
         settle(500);
@@ -308,7 +307,7 @@ void ClipEffects::mask()
     click(steps::effectKind(*this, QStringLiteral("Mask")));
     steps::dismissGuides(*this);
     // The Circle, the second of the list, onto the orange.
-    const Widget circle = firstItem(QStringLiteral("MasklistItem"), 1);
+    const Widget circle = effectItem(QStringLiteral("MasklistItem"), 1);
     seek(kMasked);
     const Widget orange = clipsOn(0).front();
     desktop().dragAlong({circle.center(), QPoint(circle.center().x(), orange.rect().top() - 30), orange.center()});
@@ -342,11 +341,9 @@ std::optional<Widget> ClipEffects::fieldBeside(const Widgets& now, const QString
 
 void ClipEffects::typeInto(const QString& caption, const QString& value)
 {
-    const Widget field = waitFor(QStringLiteral("the field beside ") + caption, [this, caption](const Widget&) {
-        return fieldBeside(widgets(), caption).has_value();
-    });
-    (void)field;
-    click(*fieldBeside(widgets(), caption));
+    std::optional<Widget> field;
+    waitUntil(QStringLiteral("the field beside ") + caption, [&] { return (field = fieldBeside(widgets(), caption)).has_value(); });
+    click(*field);
     desktop().key(QStringLiteral("ctrl+a"));
     desktop().type(value);
     desktop().key(QStringLiteral("Return"));
