@@ -108,7 +108,9 @@ Facts probe(const QString& path, bool countFrames)
     double videoEnd = 0, videoStart = -1, audioEnd = 0, audioStart = -1;
     while (av_read_frame(input.format, packet) >= 0) {
         const AVStream* stream = input.format->streams[packet->stream_index];
-        const double start = seconds(packet->pts, stream->time_base);
+        // An AVI's packets carry no presentation stamp, only the decoding one
+        // (the same for pictures without reordering).
+        const double start = seconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, stream->time_base);
         const double end = start + seconds(packet->duration, stream->time_base);
         if (packet->stream_index == video) {
             videoBytes += packet->size;
