@@ -1,4 +1,4 @@
-// Exports the export journeys before took no road to, as a new user makes
+// Exports the other export journeys take no road to, as a new user makes
 // them: a 3.2 s clip of 960 x 540 at 25 fps whose bars show each picture's
 // number, with a 440 Hz tone, imported through the bin's file dialog, dragged
 // onto the timeline and the project matched to it; then File > Export.
@@ -7,6 +7,16 @@
 // project's size, 30 fps, the project's length, the clip's pictures at their
 // times, the tone), the Audio tab's WAV and M4A (sound alone, the project's
 // length, the tone at the clip's level).
+//
+// Settings: the lowest quality step, 480P and 20 fps in the advanced row: the
+// file is 480 x 270 (the matched project's own ratio), 20 fps, at the rate the
+// dialog then shows; the dialog opened again keeps them, and 2400 kbps picked
+// in its list gives a file at that rate.
+//
+// A taken name and a cancel: a second export under the name of the first
+// writes "-1" beside it and leaves the first as it was; a 4K export
+// cancelled while its progress window counts closes that window and leaves
+// nothing in the folder; the next export writes its file whole.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -15,6 +25,7 @@
 #include "support/MediaFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -35,7 +46,7 @@ protected:
     // The clip, imported and placed, the project matched to it.
     QString clip;
 
-    void placeClip(int width, int height)
+    void placeClip(int width, int height, bool movingNoise = false)
     {
         mediafixture::Options o;
         o.width = width;
@@ -46,6 +57,7 @@ protected:
         o.sampleRate = 48000; // 150 whole blocks of sound: both streams end at 3.2 s
         o.videoCodec = mediafixture::VideoCodec::H264;
         o.toneFrequency = kTone;
+        o.movingNoise = movingNoise;
         clip = QDir(scratch()).filePath(QStringLiteral("Harbour bars.mp4"));
         ASSERT_TRUE(mediafixture::write(clip, o));
         startEditor();
@@ -67,6 +79,95 @@ protected:
                       int(std::floor(shown * kClipFps + 1e-6)))
                 << "the picture at " << at << " s";
         }
+    }
+
+    // The pop-up list under a caption of the open dialog's advanced row (the
+    // video column's: the left one of two of the same caption).
+    Widget choice(const Widget& dialog, const QString& caption)
+    {
+        const Widgets now = widgets();
+        std::optional<Widget> found;
+        for (const Widget& label : now.inside(dialog, isA(QStringLiteral("QLabel")) && hasText(caption)))
+            for (const Widget& w : now.inside(dialog, isA(QStringLiteral("BasePopView"))))
+                if (std::abs(w.rect().left() - label.rect().left()) <= 2 && w.rect().top() > label.rect().top() &&
+                    w.rect().top() < label.rect().bottom() + 20 && (!found || w.rect().left() < found->rect().left()))
+                    found = w;
+        if (!found)
+            fail(QStringLiteral("no list under ") + caption + QStringLiteral("\n") + now.describe());
+        return *found;
+    }
+
+    // Opens the list under `caption` and picks `entry` in it; waits for the list to show it.
+    void pick(const Widget& dialog, const QString& caption, const QString& entry)
+    {
+        const Widget list = choice(dialog, caption);
+        click(list);
+        const Widgets open = widgets();
+        click(waitFor(caption + QStringLiteral(" ") + entry, [&](const Widget& w) {
+            return w.is(QStringLiteral("QLabel")) && w.text() == entry && !open.within(w, list) && !open.within(w, dialog);
+        }));
+        waitUntil(caption + QStringLiteral(" to show ") + entry, [&] {
+            const Widgets now = widgets();
+            for (const Widget& w : now.inside(choice(dialog, caption), isA(QStringLiteral("QLabel"))))
+                if (w.text() == entry)
+                    return true;
+            return false;
+        });
+    }
+
+    // What the list under `caption` shows.
+    QString chosen(const Widget& dialog, const QString& caption)
+    {
+        const Widgets now = widgets();
+        for (const Widget& w : now.inside(choice(dialog, caption), isA(QStringLiteral("QLabel"))))
+            if (!w.text().isEmpty() && w.text() != QStringLiteral("▾"))
+                return w.text();
+        return {};
+    }
+
+    // Opens the advanced row when it is closed.
+    void openAdvanced(const Widget& dialog)
+    {
+        if (!widgets().inside(dialog, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Frame Rate:"))).empty())
+            return;
+        click(waitFor(QStringLiteral("the dialog's advanced settings"), isA(QStringLiteral("QToolButton")) && textContains(QStringLiteral("Advanced"))));
+        waitFor(QStringLiteral("the advanced settings"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Frame Rate:")));
+        settle(300);
+    }
+
+    // Every entry of a folder, hidden ones too.
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // File > Export, the Video tab's MP4 at `resolution`: the dialog, the Export button pressed.
+    Widget startExportAt(const QString& resolution, QString* folder)
+    {
+        const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+        openAdvanced(dialog);
+        pick(dialog, QStringLiteral("Resolution:"), resolution);
+        *folder = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
+        shot(QStringLiteral("export-at-") + resolution);
+        return steps::pressExport(*this, dialog);
+    }
+
+    // An export at `resolution` to its end: the one file it added to the folder.
+    QString exportAt(const QString& resolution)
+    {
+        QString folder;
+        const Widget progress = startExportAt(resolution, &folder);
+        const QStringList was = entries(folder);
+        steps::Exported exported;
+        steps::followExport(*this, progress, exported);
+        QString added;
+        waitUntil(QStringLiteral("the export's file in ") + folder, [&] {
+            for (const QString& name : entries(folder))
+                if (!was.contains(name) && QFileInfo(QDir(folder).filePath(name)).size() > 0)
+                    added = name;
+            return !added.isEmpty();
+        });
+        return QDir(folder).filePath(added);
     }
 
     // The tone throughout, at the clip's own level (both read alike).
@@ -123,4 +224,117 @@ TEST_F(ExportMore, OtherVideoAndAudioFormats)
         EXPECT_NEAR(double(sound.size()) / rate, kLength, 0.03) << "the sound's length";
         expectTone(exported.path);
     }
+}
+
+TEST_F(ExportMore, TheFileFollowsTheChosenSizeRateAndQuality)
+{
+    placeClip(960, 540, true);
+
+    // The lowest quality step, then a smaller size and a rate far from the 30 fps default.
+    Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+    const Widget slider = waitFor(QStringLiteral("the quality steps"), isA(QStringLiteral("ZStepSlider")));
+    click(QPoint(slider.rect().left() + 5, slider.rect().center().y()));
+    settle(300);
+    openAdvanced(dialog);
+    const double lowKbps = chosen(dialog, QStringLiteral("Bit Rate:")).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_GT(lowKbps, 0) << "the dialog shows no bit rate";
+    EXPECT_LT(lowKbps, 12000) << "the lowest quality kept the default's rate";
+    pick(dialog, QStringLiteral("Resolution:"), QStringLiteral("480P"));
+    pick(dialog, QStringLiteral("Frame Rate:"), QStringLiteral("20 fps"));
+    steps::Exported low;
+    low.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp4"));
+    shot(QStringLiteral("low-quality"));
+    steps::followExport(*this, steps::pressExport(*this, dialog), low);
+    waitUntil(QStringLiteral("the file ") + low.path, [&] { return QFileInfo(low.path).size() > 0; });
+    keep(low.path);
+    media::Facts facts = media::probe(low.path, true);
+    ASSERT_TRUE(facts.opened) << low.path.toStdString();
+    // A project matched to its clip has the clip's own ratio: the
+    // resolution's number is its width.
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    EXPECT_NEAR(facts.frameRate, 20, 0.01);
+    EXPECT_EQ(facts.videoFrames, int(kLength * 20 + 0.5));
+    // Never over the rate by more than a coder's margin; the noise under the
+    // bars leaves it no room to stay far under.
+    EXPECT_LE(facts.videoBitRate / 1000, lowKbps * 1.15) << "the dialog showed " << lowKbps << " kbps";
+    EXPECT_GE(facts.videoBitRate / 1000, lowKbps * 0.6) << "the dialog showed " << lowKbps << " kbps";
+    expectPictures(low.path, 20);
+    expectTone(low.path);
+    // The next export writes under the same name.
+    ASSERT_TRUE(QFile::remove(low.path));
+
+    // The dialog keeps the choices; a higher rate of its list.
+    dialog = steps::openExportDialog(*this, QString());
+    openAdvanced(dialog);
+    EXPECT_EQ(chosen(dialog, QStringLiteral("Resolution:")), QStringLiteral("480P"));
+    EXPECT_EQ(chosen(dialog, QStringLiteral("Frame Rate:")), QStringLiteral("20 fps"));
+    pick(dialog, QStringLiteral("Bit Rate:"), QStringLiteral("2400 kbps"));
+    steps::Exported high;
+    high.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp4"));
+    shot(QStringLiteral("higher-rate"));
+    steps::followExport(*this, steps::pressExport(*this, dialog), high);
+    waitUntil(QStringLiteral("the file ") + high.path, [&] { return QFileInfo(high.path).size() > 0; });
+    keep(high.path);
+    facts = media::probe(high.path, true);
+    ASSERT_TRUE(facts.opened) << high.path.toStdString();
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    EXPECT_NEAR(facts.frameRate, 20, 0.01);
+    EXPECT_LE(facts.videoBitRate / 1000, 2400 * 1.15);
+    EXPECT_GE(facts.videoBitRate / 1000, 2400 * 0.6);
+    expectPictures(high.path, 20);
+}
+
+TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
+{
+    placeClip(960, 540);
+
+    const QString first = exportAt(QStringLiteral("480P"));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Untitled 1.mp4"));
+    const QDateTime firstWritten = QFileInfo(first).lastModified();
+    const qint64 firstBytes = QFileInfo(first).size();
+
+    // The same name again, at another size: a new name beside it, the first untouched.
+    const QString second = exportAt(QStringLiteral("Original"));
+    keep(second);
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Untitled 1-1.mp4"));
+    media::Facts facts = media::probe(second);
+    ASSERT_TRUE(facts.opened) << second.toStdString();
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(960, 540));
+    EXPECT_EQ(QFileInfo(first).lastModified(), firstWritten) << "the first file was written again";
+    EXPECT_EQ(QFileInfo(first).size(), firstBytes);
+    facts = media::probe(first);
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270)) << "the first file is not the first export";
+
+    // A long export cancelled while its progress window counts.
+    QString folder;
+    const QStringList before = entries(QFileInfo(first).absolutePath());
+    const Widget progress = startExportAt(QStringLiteral("4K"), &folder);
+    waitUntil(QStringLiteral("the export to be under way"), [&] {
+        const Widgets now = widgets();
+        for (const Widget& label : now.inside(progress, isA(QStringLiteral("QLabel"))))
+            if (label.text().endsWith(QLatin1Char('%')) && label.text().section(QLatin1Char('%'), 0, 0).toDouble() > 0)
+                return true;
+        return false;
+    }, 20);
+    shot(QStringLiteral("exporting"));
+    click(waitFor(QStringLiteral("the progress window's Cancel"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QStringLiteral("Cancel") && widgets().within(w, progress);
+    }));
+    waitGone(QStringLiteral("the progress window"), isA(QStringLiteral("ExportProgressWindow")));
+    shot(QStringLiteral("cancelled"));
+    // Nothing left of it: no file, finished or partial, hidden or not.
+    EXPECT_TRUE(eventually([&] { return entries(folder) == before; }, 5))
+        << "before: " << before.join(QStringLiteral(", ")).toStdString()
+        << "; after: " << entries(folder).join(QStringLiteral(", ")).toStdString();
+
+    // The editor goes on: the next export writes its file whole.
+    const QString third = exportAt(QStringLiteral("480P"));
+    keep(third);
+    EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("Untitled 1-2.mp4"));
+    facts = media::probe(third, true);
+    ASSERT_TRUE(facts.opened) << third.toStdString();
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    EXPECT_NEAR(facts.videoDuration, kLength, 1.5 / 30);
+    expectPictures(third, 30);
+    expectTone(third);
 }

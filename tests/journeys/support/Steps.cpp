@@ -409,57 +409,11 @@ void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
 
 Exported exportThroughDialog(JourneyTest& j, const QString& format, const QString& extension, const QString& target)
 {
-    j.chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
-    const Widget dialog = j.waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
-    if (!target.isEmpty()) {
-        // The tab's label lies over its button and lets the click through.
-        const WidgetTest tab = isA(QStringLiteral("QLabel")) && hasText(target);
-        j.click(j.waitFor(QStringLiteral("the export dialog's tab ") + target,
-                          [&j, &dialog, &tab](const Widget& w) { return tab(w) && j.widgets().within(w, dialog); }));
-        settle();
-    }
-    if (!format.isEmpty()) {
-        const WidgetTest row = isA(QStringLiteral("QLabel")) && hasText(format);
-        j.click(j.waitFor(QStringLiteral("the format ") + format + QStringLiteral(" in the export dialog"),
-                          [&j, &dialog, &row](const Widget& w) { return row(w) && j.widgets().within(w, dialog); }));
-        settle();
-    }
-    Widgets now = j.widgets();
-    // The folder is the label beside "Save to:" (the whole path its tool tip, as far as it fits its text).
-    QString folder;
-    if (const std::optional<Widget> caption = now.first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Save to:")))) {
-        for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel"))))
-            if (std::abs(w.rect().center().y() - caption->rect().center().y()) <= 2 && w.rect().left() > caption->rect().left())
-                folder = w.toolTip().isEmpty() ? w.text() : w.toolTip();
-    }
-    const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
-    if (folder.isEmpty() || !nameField)
-        j.fail(QStringLiteral("the export dialog shows no folder or no name:\n") + now.describe());
+    const Widget dialog = openExportDialog(j, format, target);
     Exported exported;
-    exported.path = QDir(folder).filePath(nameField->text() + QLatin1Char('.') + extension);
+    exported.path = exportPathOf(j, dialog, extension);
     j.shot(QStringLiteral("export-dialog-") + extension);
-    j.click(j.waitFor(QStringLiteral("the dialog's Export button"), [&now, &dialog](const Widget& w) {
-        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog);
-    }));
-    const Widget progress = j.waitFor(QStringLiteral("the export's progress window"), isA(QStringLiteral("ExportProgressWindow")), 20);
-    j.waitUntil(QStringLiteral("the export to end"), [&] {
-        const Widgets seen = j.widgets();
-        const std::optional<Widget> window = seen.byId(progress.id());
-        if (!window || !window->visible())
-            return true;
-        const auto note = [](QStringList& seenTexts, const QString& text) {
-            if (seenTexts.isEmpty() || seenTexts.last() != text)
-                seenTexts.append(text);
-        };
-        for (const Widget& label : seen.inside(*window, isA(QStringLiteral("QLabel")))) {
-            const QString text = label.text();
-            if (text.contains(QLatin1Char('%')))
-                note(exported.percents, text);
-            else if (text.contains(QLatin1String("remaining"), Qt::CaseInsensitive))
-                note(exported.remaining, text);
-        }
-        return false;
-    }, 120);
+    followExport(j, pressExport(j, dialog), exported);
     j.waitUntil(QStringLiteral("the exported file ") + exported.path, [&] { return QFileInfo(exported.path).size() > 0; }, 10);
     return exported;
 }
@@ -574,6 +528,77 @@ Widget stockTileButton(JourneyTest& j, const Widget& tile)
         return button.has_value();
     });
     return *button;
+}
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+Widget openExportDialog(JourneyTest& j, const QString& format, const QString& target)
+{
+    j.chooseMenu({QStringLiteral("File"), QStringLiteral("Export")});
+    const Widget dialog = j.waitFor(QStringLiteral("the export dialog"), isA(QStringLiteral("ExportConfigWindow")));
+    if (!target.isEmpty()) {
+        // The tab's label lies over its button and lets the click through.
+        const WidgetTest tab = isA(QStringLiteral("QLabel")) && hasText(target);
+        j.click(j.waitFor(QStringLiteral("the export dialog's tab ") + target,
+                          [&j, &dialog, &tab](const Widget& w) { return tab(w) && j.widgets().within(w, dialog); }));
+        settle();
+    }
+    if (!format.isEmpty()) {
+        const WidgetTest row = isA(QStringLiteral("QLabel")) && hasText(format);
+        j.click(j.waitFor(QStringLiteral("the format ") + format + QStringLiteral(" in the export dialog"),
+                          [&j, &dialog, &row](const Widget& w) { return row(w) && j.widgets().within(w, dialog); }));
+        settle();
+    }
+    return dialog;
+}
+
+QString exportPathOf(JourneyTest& j, const Widget& dialog, const QString& extension)
+{
+    const Widgets now = j.widgets();
+    // The folder is the label beside "Save to:" (the whole path its tool tip, as far as it fits its text).
+    QString folder;
+    if (const std::optional<Widget> caption = now.first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Save to:")))) {
+        for (const Widget& w : now.inside(dialog, isA(QStringLiteral("QLabel"))))
+            if (std::abs(w.rect().center().y() - caption->rect().center().y()) <= 2 && w.rect().left() > caption->rect().left())
+                folder = w.toolTip().isEmpty() ? w.text() : w.toolTip();
+    }
+    const std::optional<Widget> nameField = now.first([](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); });
+    if (folder.isEmpty() || !nameField)
+        j.fail(QStringLiteral("the export dialog shows no folder or no name:\n") + now.describe());
+    return QDir(folder).filePath(nameField->text() + QLatin1Char('.') + extension);
+}
+
+Widget pressExport(JourneyTest& j, const Widget& dialog)
+{
+    const Widgets now = j.widgets();
+    j.click(j.waitFor(QStringLiteral("the dialog's Export button"), [&now, &dialog](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Export") && now.within(w, dialog);
+    }));
+    return j.waitFor(QStringLiteral("the export's progress window"), isA(QStringLiteral("ExportProgressWindow")), 20);
+}
+
+void followExport(JourneyTest& j, const Widget& progress, Exported& exported)
+{
+    j.waitUntil(QStringLiteral("the export to end"), [&] {
+        const Widgets seen = j.widgets();
+        const std::optional<Widget> window = seen.byId(progress.id());
+        if (!window || !window->visible())
+            return true;
+        const auto note = [](QStringList& seenTexts, const QString& text) {
+            if (seenTexts.isEmpty() || seenTexts.last() != text)
+                seenTexts.append(text);
+        };
+        for (const Widget& label : seen.inside(*window, isA(QStringLiteral("QLabel")))) {
+            const QString text = label.text();
+            if (text.contains(QLatin1Char('%')))
+                note(exported.percents, text);
+            else if (text.contains(QLatin1String("remaining"), Qt::CaseInsensitive))
+                note(exported.remaining, text);
+        }
+        return false;
+    }, 120);
 }
 
 } // namespace journey::steps

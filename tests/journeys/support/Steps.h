@@ -150,3 +150,18 @@ Widget scrollInspectorTo(JourneyTest& j, const QString& what, const Finder& find
 Widget stockTileButton(JourneyTest& j, const Widget& tile);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The parts of exportThroughDialog, for a journey that changes the dialog's
+// settings before it exports or cancels the export while it runs.
+// File > Export, the tab `target` when one is named, `format` in its list when one is named.
+Widget openExportDialog(JourneyTest& j, const QString& format, const QString& target = QString());
+// The file the open dialog will write: its folder and name, `extension` the format's.
+QString exportPathOf(JourneyTest& j, const Widget& dialog, const QString& extension);
+// The dialog's Export button: the export's progress window, waited for.
+Widget pressExport(JourneyTest& j, const Widget& dialog);
+// Follows the progress window until it goes, noting what it showed.
+void followExport(JourneyTest& j, const Widget& progress, Exported& exported);
+
+} // namespace journey::steps
