@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -149,38 +150,51 @@ Facts probe(const QString& path, bool countFrames)
 
 QImage frameAt(const QString& path, double time)
 {
-    Input input;
-    if (!input.open(path))
-        return {};
-    const int video = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    Decoder decoder;
-    if (video < 0 || !decoder.open(input.format->streams[video]))
-        return {};
-    const AVStream* stream = input.format->streams[video];
-    const double firstStamp = stream->start_time == AV_NOPTS_VALUE ? 0 : seconds(stream->start_time, stream->time_base);
-    av_seek_frame(input.format, video, int64_t((firstStamp + time) / av_q2d(stream->time_base)), AVSEEK_FLAG_BACKWARD);
-    QImage out;
-    decodeAll(input, video, decoder, [&](AVFrame* frame) {
-        const double at = seconds(frame->best_effort_timestamp, stream->time_base) - firstStamp;
-        const double length = seconds(frame->pkt_duration, stream->time_base);
-        if (at + std::max(length, 0.001) <= time + 1e-6)
-            return true;
-        out = QImage(frame->width, frame->height, QImage::Format_RGB32);
-        SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                           frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        // The picture's own matrix and range, as a player reads them (the scaler takes BT.601 unless told).
-        if (frame->colorspace != AVCOL_SPC_UNSPECIFIED && frame->colorspace != AVCOL_SPC_RGB) {
-            const int* coefficients = sws_getCoefficients(int(frame->colorspace));
-            sws_setColorspaceDetails(scale, coefficients, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0,
-                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        }
-        uint8_t* planes[1] = {out.bits()};
-        int strides[1] = {int(out.bytesPerLine())};
-        sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        sws_freeContext(scale);
-        return false;
-    });
-    return out;
+    // A seek may land past the time (an MPEG program stream's) or fail (a
+    // Flash file's): then the pictures are decoded from the file's start.
+    for (const bool seek : {true, false}) {
+        Input input;
+        if (!input.open(path))
+            return {};
+        const int video = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        Decoder decoder;
+        if (video < 0 || !decoder.open(input.format->streams[video]))
+            return {};
+        const AVStream* stream = input.format->streams[video];
+        const double firstStamp = stream->start_time == AV_NOPTS_VALUE ? 0 : seconds(stream->start_time, stream->time_base);
+        if (seek && av_seek_frame(input.format, video, int64_t((firstStamp + time) / av_q2d(stream->time_base)),
+                                  AVSEEK_FLAG_BACKWARD) < 0)
+            continue;
+        QImage out;
+        bool first = true, late = false;
+        decodeAll(input, video, decoder, [&](AVFrame* frame) {
+            const double at = seconds(frame->best_effort_timestamp, stream->time_base) - firstStamp;
+            const double length = seconds(frame->pkt_duration, stream->time_base);
+            if (std::exchange(first, false) && seek && at > time + 1e-6) {
+                late = true;
+                return false;
+            }
+            if (at + std::max(length, 0.001) <= time + 1e-6)
+                return true;
+            out = QImage(frame->width, frame->height, QImage::Format_RGB32);
+            SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                               frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            // The picture's own matrix and range, as a player reads them (the scaler takes BT.601 unless told).
+            if (frame->colorspace != AVCOL_SPC_UNSPECIFIED && frame->colorspace != AVCOL_SPC_RGB) {
+                const int* coefficients = sws_getCoefficients(int(frame->colorspace));
+                sws_setColorspaceDetails(scale, coefficients, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                                         sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+            }
+            uint8_t* planes[1] = {out.bits()};
+            int strides[1] = {int(out.bytesPerLine())};
+            sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            sws_freeContext(scale);
+            return false;
+        });
+        if (!late && (!out.isNull() || !seek))
+            return out;
+    }
+    return {};
 }
 
 std::vector<float> sound(const QString& path, int* sampleRate)
