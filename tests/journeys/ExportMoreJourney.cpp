@@ -58,6 +58,8 @@ protected:
         o.videoCodec = mediafixture::VideoCodec::H264;
         o.toneFrequency = kTone;
         o.movingNoise = movingNoise;
+        // Under moving pictures a hiss, which the sound's coder spends its rate on too.
+        o.noiseAmplitude = movingNoise ? 0.05 : 0;
         clip = QDir(scratch()).filePath(QStringLiteral("Harbour bars.mp4"));
         ASSERT_TRUE(mediafixture::write(clip, o));
         startEditor();
@@ -125,13 +127,21 @@ protected:
         return {};
     }
 
-    // Opens the advanced row when it is closed.
-    void openAdvanced(const Widget& dialog)
+    // Opens the advanced row when it is closed: `marker` one of its captions.
+    void openAdvanced(const Widget& dialog, const QString& marker = QStringLiteral("Frame Rate:"))
     {
-        if (!widgets().inside(dialog, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Frame Rate:"))).empty())
+        if (!widgets().inside(dialog, isA(QStringLiteral("QLabel")) && hasText(marker)).empty())
             return;
         click(waitFor(QStringLiteral("the dialog's advanced settings"), isA(QStringLiteral("QToolButton")) && textContains(QStringLiteral("Advanced"))));
-        waitFor(QStringLiteral("the advanced settings"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Frame Rate:")));
+        waitFor(QStringLiteral("the advanced settings"), isA(QStringLiteral("QLabel")) && hasText(marker));
+        settle(300);
+    }
+
+    // The quality slider's lowest step, by a click on its dot.
+    void lowestQuality()
+    {
+        const Widget slider = waitFor(QStringLiteral("the quality steps"), isA(QStringLiteral("ZStepSlider")));
+        click(QPoint(slider.rect().left() + 5, slider.rect().center().y()));
         settle(300);
     }
 
@@ -232,9 +242,7 @@ TEST_F(ExportMore, TheFileFollowsTheChosenSizeRateAndQuality)
 
     // The lowest quality step, then a smaller size and a rate far from the 30 fps default.
     Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
-    const Widget slider = waitFor(QStringLiteral("the quality steps"), isA(QStringLiteral("ZStepSlider")));
-    click(QPoint(slider.rect().left() + 5, slider.rect().center().y()));
-    settle(300);
+    lowestQuality();
     openAdvanced(dialog);
     const double lowKbps = chosen(dialog, QStringLiteral("Bit Rate:")).section(QLatin1Char(' '), 0, 0).toDouble();
     EXPECT_GT(lowKbps, 0) << "the dialog shows no bit rate";
@@ -282,6 +290,28 @@ TEST_F(ExportMore, TheFileFollowsTheChosenSizeRateAndQuality)
     EXPECT_LE(facts.videoBitRate / 1000, 2400 * 1.15);
     EXPECT_GE(facts.videoBitRate / 1000, 2400 * 0.6);
     expectPictures(high.path, 20);
+
+    // The Audio tab's M4A at its lowest quality and another sample rate.
+    dialog = steps::openExportDialog(*this, QStringLiteral("M4A"), QStringLiteral("Audio"));
+    lowestQuality();
+    openAdvanced(dialog, QStringLiteral("Sample Rate:"));
+    const double audioKbps = chosen(dialog, QStringLiteral("Bit Rate:")).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_GT(audioKbps, 0) << "the dialog shows no bit rate";
+    EXPECT_LT(audioKbps, 192) << "the lowest quality kept the default's rate";
+    pick(dialog, QStringLiteral("Sample Rate:"), QStringLiteral("22050"));
+    steps::Exported sound;
+    sound.path = steps::exportPathOf(*this, dialog, QStringLiteral("m4a"));
+    shot(QStringLiteral("low-quality-sound"));
+    steps::followExport(*this, steps::pressExport(*this, dialog), sound);
+    waitUntil(QStringLiteral("the file ") + sound.path, [&] { return QFileInfo(sound.path).size() > 0; });
+    keep(sound.path);
+    facts = media::probe(sound.path);
+    ASSERT_TRUE(facts.opened) << sound.path.toStdString();
+    EXPECT_FALSE(facts.hasVideo);
+    EXPECT_EQ(facts.sampleRate, 22050);
+    EXPECT_LE(facts.audioBitRate / 1000, audioKbps * 1.15) << "the dialog showed " << audioKbps << " kbps";
+    EXPECT_GE(facts.audioBitRate / 1000, audioKbps * 0.6) << "the dialog showed " << audioKbps << " kbps";
+    expectTone(sound.path);
 }
 
 TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)

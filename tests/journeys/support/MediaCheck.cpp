@@ -105,7 +105,7 @@ Facts probe(const QString& path, bool countFrames)
     const bool decoding = countFrames && video >= 0 && decoder.open(input.format->streams[video]);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    int64_t videoBytes = 0;
+    int64_t videoBytes = 0, audioBytes = 0;
     double videoEnd = 0, videoStart = -1, audioEnd = 0, audioStart = -1;
     while (av_read_frame(input.format, packet) >= 0) {
         const AVStream* stream = input.format->streams[packet->stream_index];
@@ -126,6 +126,7 @@ Facts probe(const QString& path, bool countFrames)
                 }
             }
         } else if (packet->stream_index == audio) {
+            audioBytes += packet->size;
             audioEnd = std::max(audioEnd, end);
             audioStart = audioStart < 0 ? start : std::min(audioStart, start);
         }
@@ -144,6 +145,7 @@ Facts probe(const QString& path, bool countFrames)
     out.audioDuration = audioStart < 0 ? 0 : audioEnd - audioStart;
     out.duration = std::max(out.videoDuration, out.audioDuration);
     out.videoBitRate = out.videoDuration > 0 ? videoBytes * 8.0 / out.videoDuration : 0;
+    out.audioBitRate = out.audioDuration > 0 ? audioBytes * 8.0 / out.audioDuration : 0;
     std::sort(out.keyFrameTimes.begin(), out.keyFrameTimes.end());
     return out;
 }

@@ -26,6 +26,7 @@ struct Facts {
     QString audioCodec;
     int sampleRate = 0, channels = 0;
     double audioDuration = 0;
+    double audioBitRate = 0;   // bits a second, from the packets' sizes over the stream's length
 };
 
 // Reads every packet (and decodes the pictures when `countFrames`).
