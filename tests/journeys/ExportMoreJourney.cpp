@@ -61,7 +61,8 @@ protected:
         // Under moving pictures a hiss, which the sound's coder spends its rate on too.
         o.noiseAmplitude = movingNoise ? 0.05 : 0;
         clip = QDir(scratch()).filePath(QStringLiteral("Harbour bars.mp4"));
-        ASSERT_TRUE(mediafixture::write(clip, o));
+        if (!mediafixture::write(clip, o))
+            fail(QStringLiteral("the clip could not be written"));
         startEditor();
         steps::createProject(*this, QStringLiteral("16:9"));
         steps::dismissGuides(*this);
@@ -151,13 +152,15 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // File > Export, the Video tab's MP4 at `resolution`: the dialog, the Export button pressed.
-    Widget startExportAt(const QString& resolution, QString* folder)
+    // File > Export, the Video tab's MP4 at `resolution`, the Export button
+    // pressed: the progress window; the folder and what it held before.
+    Widget startExportAt(const QString& resolution, QString* folder, QStringList* held)
     {
         const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
         openAdvanced(dialog);
         pick(dialog, QStringLiteral("Resolution:"), resolution);
         *folder = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
+        *held = entries(*folder);
         shot(QStringLiteral("export-at-") + resolution);
         return steps::pressExport(*this, dialog);
     }
@@ -166,8 +169,8 @@ protected:
     QString exportAt(const QString& resolution)
     {
         QString folder;
-        const Widget progress = startExportAt(resolution, &folder);
-        const QStringList was = entries(folder);
+        QStringList was;
+        const Widget progress = startExportAt(resolution, &folder, &was);
         steps::Exported exported;
         steps::followExport(*this, progress, exported);
         QString added;
@@ -337,8 +340,8 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
 
     // A long export cancelled while its progress window counts.
     QString folder;
-    const QStringList before = entries(QFileInfo(first).absolutePath());
-    const Widget progress = startExportAt(QStringLiteral("4K"), &folder);
+    QStringList before;
+    const Widget progress = startExportAt(QStringLiteral("4K"), &folder, &before);
     waitUntil(QStringLiteral("the export to be under way"), [&] {
         const Widgets now = widgets();
         for (const Widget& label : now.inside(progress, isA(QStringLiteral("QLabel"))))
@@ -347,8 +350,9 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
         return false;
     }, 20);
     shot(QStringLiteral("exporting"));
+    const Widgets counting = widgets();
     click(waitFor(QStringLiteral("the progress window's Cancel"), [&](const Widget& w) {
-        return w.is(QStringLiteral("QPushButton")) && w.text() == QStringLiteral("Cancel") && widgets().within(w, progress);
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QStringLiteral("Cancel") && counting.within(w, progress);
     }));
     waitGone(QStringLiteral("the progress window"), isA(QStringLiteral("ExportProgressWindow")));
     shot(QStringLiteral("cancelled"));
