@@ -13,10 +13,11 @@
 // dialog then shows; the dialog opened again keeps them, and 2400 kbps picked
 // in its list gives a file at that rate.
 //
-// A taken name and a cancel: a second export under the name of the first
-// writes "-1" beside it and leaves the first as it was; a 4K export
-// cancelled while its progress window counts closes that window and leaves
-// nothing in the folder; the next export writes its file whole.
+// A taken name and a cancel: a name typed into the dialog (and left there
+// for the Export button) names the file; typed again for a second export it
+// gives "-1" beside the first, which stays as it was; a 4K export cancelled
+// while its progress window counts closes that window and leaves nothing in
+// the folder; the next export writes its file whole.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -153,10 +154,21 @@ protected:
     }
 
     // File > Export, the Video tab's MP4 at `resolution`, the Export button
-    // pressed: the progress window; the folder and what it held before.
-    Widget startExportAt(const QString& resolution, QString* folder, QStringList* held)
+    // pressed: the progress window; the folder and what it held before. The
+    // and `name`, when one is given, typed into the name field (Return pressed after it when `enter`).
+    Widget startExportAt(const QString& resolution, QString* folder, QStringList* held, const QString& name = QString(),
+                         bool enter = false)
     {
         const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+        if (!name.isEmpty()) {
+            click(waitFor(QStringLiteral("the dialog's name field"),
+                          [](const Widget& w) { return w.className().endsWith(QLatin1String("NameField")); }));
+            desktop().key(QStringLiteral("ctrl+a"));
+            desktop().type(name);
+            if (enter)
+                desktop().key(QStringLiteral("Return"));
+            settle(200);
+        }
         openAdvanced(dialog);
         pick(dialog, QStringLiteral("Resolution:"), resolution);
         *folder = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
@@ -166,11 +178,11 @@ protected:
     }
 
     // An export at `resolution` to its end: the one file it added to the folder.
-    QString exportAt(const QString& resolution)
+    QString exportAt(const QString& resolution, const QString& name = QString(), bool enter = false)
     {
         QString folder;
         QStringList was;
-        const Widget progress = startExportAt(resolution, &folder, &was);
+        const Widget progress = startExportAt(resolution, &folder, &was, name, enter);
         steps::Exported exported;
         steps::followExport(*this, progress, exported);
         QString added;
@@ -321,15 +333,16 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
 {
     placeClip(960, 540);
 
-    const QString first = exportAt(QStringLiteral("480P"));
-    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Untitled 1.mp4"));
+    // A name of the user's, typed and left as it is for the Export button.
+    const QString first = exportAt(QStringLiteral("480P"), QStringLiteral("Harbour cut"));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Harbour cut.mp4"));
     const QDateTime firstWritten = QFileInfo(first).lastModified();
     const qint64 firstBytes = QFileInfo(first).size();
 
     // The same name again, at another size: a new name beside it, the first untouched.
-    const QString second = exportAt(QStringLiteral("Original"));
+    const QString second = exportAt(QStringLiteral("Original"), QStringLiteral("Harbour cut"), true);
     keep(second);
-    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Untitled 1-1.mp4"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Harbour cut-1.mp4"));
     media::Facts facts = media::probe(second);
     ASSERT_TRUE(facts.opened) << second.toStdString();
     EXPECT_EQ(QSize(facts.width, facts.height), QSize(960, 540));
@@ -364,7 +377,7 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
     // The editor goes on: the next export writes its file whole.
     const QString third = exportAt(QStringLiteral("480P"));
     keep(third);
-    EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("Untitled 1-2.mp4"));
+    EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("Untitled 1.mp4"));
     facts = media::probe(third, true);
     ASSERT_TRUE(facts.opened) << third.toStdString();
     EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
