@@ -9,6 +9,7 @@
 
 #include "Journey.h"
 #include "Steps.h"
+#include "StubService.h"
 
 #include "app/stock/StockServerStub.h"
 #include "platform/foundation/PropertyList.h"
@@ -161,69 +162,36 @@ TEST_F(MediaBin, TheEffectsTabOpensOnItsTransitions)
 
 namespace {
 
-// The photo service on 127.0.0.1, answering on a thread of its own (the
-// journey's own thread sleeps between its steps): a trending page of two
-// photos, red and green, that answers only with the key "journey-key".
-class PhotoService {
-public:
-    PhotoService()
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_stub = new StockServerStub;
-                const QString base = m_stub->url();
-                m_stub->route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
-                m_stub->route("/harbour.png", StockStubReply{200, "image/png", stockStubPng(QColor(220, 40, 30), QSize(640, 360))});
-                m_stub->route("/market.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(640, 360))});
-                m_stub->route("/v1/curated", [base](const StockStubRequest& request) {
-                    if (request.headers.value("authorization") != "journey-key")
-                        return StockStubReply{401, "application/json", R"({"error":"no key"})"};
-                    QJsonArray photos;
-                    if (request.query("page") == QLatin1String("1"))
-                        for (const auto& [id, picture] : {std::pair{4101, "harbour"}, std::pair{4102, "market"}})
-                            photos.append(QJsonObject{{"id", id},
-                                                      {"width", 640},
-                                                      {"height", 360},
-                                                      {"src", QJsonObject{{"small", base + "/thumb.png"},
-                                                                          {"large", base + "/" + picture + ".png"}}}});
-                    StockStubReply reply;
-                    reply.body = QJsonDocument(QJsonObject{{"photos", photos}}).toJson();
-                    return reply;
-                });
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~PhotoService()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_stub; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString url() const { return m_stub->url(); }
-    // How many requests went to `path`.
-    int asked(const QString& path)
-    {
-        int count = 0;
-        QMetaObject::invokeMethod(&m_context, [&] { count = int(m_stub->requestsTo(path).size()); },
-                                  Qt::BlockingQueuedConnection);
-        return count;
-    }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    StockServerStub* m_stub = nullptr;
-};
+// The photo service's routes: a trending page of two photos, red and green,
+// that answers only with the key "journey-key".
+void photoRoutes(StockServerStub& stub, const QString& base)
+{
+    stub.route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
+    stub.route("/harbour.png", StockStubReply{200, "image/png", stockStubPng(QColor(220, 40, 30), QSize(640, 360))});
+    stub.route("/market.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(640, 360))});
+    stub.route("/v1/curated", [base](const StockStubRequest& request) {
+        if (request.headers.value("authorization") != "journey-key")
+            return StockStubReply{401, "application/json", R"({"error":"no key"})"};
+        QJsonArray photos;
+        if (request.query("page") == QLatin1String("1"))
+            for (const auto& [id, picture] : {std::pair{4101, "harbour"}, std::pair{4102, "market"}})
+                photos.append(QJsonObject{{"id", id},
+                                          {"width", 640},
+                                          {"height", 360},
+                                          {"src", QJsonObject{{"small", base + "/thumb.png"},
+                                                              {"large", base + "/" + picture + ".png"}}}});
+        StockStubReply reply;
+        reply.body = QJsonDocument(QJsonObject{{"photos", photos}}).toJson();
+        return reply;
+    });
+}
 
 } // namespace
 
 TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
 {
     setTimeLimit(240);
-    PhotoService service;
+    StubService service(photoRoutes);
     // The installation points the photo service at the local server; no key is set.
     const QString config = home() + QStringLiteral("/.config/Tavlo Editor");
     ASSERT_TRUE(QDir().mkpath(config));
@@ -244,7 +212,7 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
             textContains(QStringLiteral("Pexels needs an API key")) && textContains(QStringLiteral("Preferences")) &&
                 [](const Widget& w) { return w.visible(); });
     shot(QStringLiteral("no key"));
-    EXPECT_EQ(service.asked(QStringLiteral("/v1/curated")), 0);
+    EXPECT_EQ(service.asked(QStringLiteral("/v1/curated")).size(), 0);
 
     // 2. The key, set in the preferences.
     chooseMenu({QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences...")});
@@ -342,5 +310,5 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     }
     EXPECT_GT(reds, 0.2) << "the photo added by its button is not in the bin";
     EXPECT_GT(greens, 0.2) << "the photo dragged onto the bin is not in it";
-    EXPECT_EQ(service.asked(QStringLiteral("/market.png")), 1) << "the dragged photo was not fetched once";
+    EXPECT_EQ(service.asked(QStringLiteral("/market.png")).size(), 1) << "the dragged photo was not fetched once";
 }

@@ -19,6 +19,7 @@
 #include "MediaCheck.h"
 #include "SinkRecording.h"
 #include "Steps.h"
+#include "StubService.h"
 
 #include "app/stock/StockServerStub.h"
 #include "platform/foundation/PropertyList.h"
@@ -63,36 +64,6 @@ int countNear(const QImage& shot, const QRect& area, QRgb colour, int tolerance 
         }
     return n;
 }
-
-// The content server on a thread of its own (the journey's thread sleeps
-// between its steps), its routes set there by `setup` with its address.
-class ContentServer {
-public:
-    explicit ContentServer(std::function<void(StockServerStub&, const QString&)> setup)
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, setup] {
-                m_stub = new StockServerStub;
-                setup(*m_stub, m_stub->url());
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ContentServer()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_stub; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString url() const { return m_stub->url(); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    StockServerStub* m_stub = nullptr;
-};
 
 // The sticker: a pink bar three times as wide as high, between clear strips
 // a quarter of its height.
@@ -189,7 +160,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     ASSERT_TRUE(chimeFile.open(QIODevice::ReadOnly));
     const QByteArray chimeBytes = chimeFile.readAll();
 
-    ContentServer server([chimeBytes](StockServerStub& stub, const QString& base) {
+    StubService server([chimeBytes](StockServerStub& stub, const QString& base) {
         stub.route("/stickers/bar.png", StockStubReply{200, "image/png", stickerPng()});
         stub.route("/sounds/chime.mp3", StockStubReply{200, "audio/mpeg", chimeBytes});
         const QJsonObject pictures{{"data", QJsonObject{{"Static", QJsonArray{QJsonObject{

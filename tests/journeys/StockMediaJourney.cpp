@@ -11,6 +11,7 @@
 #include "Journey.h"
 #include "MediaCheck.h"
 #include "Steps.h"
+#include "StubService.h"
 
 #include "app/stock/StockServerStub.h"
 #include "platform/foundation/PropertyList.h"
@@ -54,43 +55,6 @@ QJsonObject photo(int id, const QString& thumb, const QString& large)
     return QJsonObject{{"id", id}, {"width", 640}, {"height", 360},
                        {"src", QJsonObject{{"small", thumb}, {"large", large}}}};
 }
-
-// The service on a thread of its own (the journey's thread sleeps between
-// its steps), its routes set there by `setup` with the server's address.
-class StockService {
-public:
-    explicit StockService(std::function<void(StockServerStub&, const QString&)> setup)
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, setup] {
-                m_stub = new StockServerStub;
-                setup(*m_stub, m_stub->url());
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~StockService()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_stub; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString url() const { return m_stub->url(); }
-    // The requests to `path` so far.
-    QList<StockStubRequest> asked(const QString& path)
-    {
-        QList<StockStubRequest> found;
-        QMetaObject::invokeMethod(&m_context, [&] { found = m_stub->requestsTo(path); }, Qt::BlockingQueuedConnection);
-        return found;
-    }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    StockServerStub* m_stub = nullptr;
-};
 
 } // namespace
 
@@ -172,7 +136,7 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
     const QByteArray movieBytes = movieFile.readAll();
 
-    StockService service([movieBytes](StockServerStub& stub, const QString& base) {
+    StubService service([movieBytes](StockServerStub& stub, const QString& base) {
         stub.route("/thumb.png", StockStubReply{200, "image/png", stockStubPng(QColor(90, 90, 200), QSize(160, 90))});
         stub.route("/more.png", StockStubReply{200, "image/png", stockStubPng(QColor(230, 220, 30), QSize(160, 90))});
         stub.route("/found.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(160, 90))});
@@ -339,7 +303,7 @@ TEST_F(StockMedia, AServiceThatFailsOrIsSilentIsSaidToHaveFailed)
 {
     setTimeLimit(180);
     std::atomic<int> curatedCalls{0};
-    StockService service([&curatedCalls](StockServerStub& stub, const QString& base) {
+    StubService service([&curatedCalls](StockServerStub& stub, const QString& base) {
         stub.route("/found.png", StockStubReply{200, "image/png", stockStubPng(QColor(30, 170, 60), QSize(160, 90))});
         // The first trending request fails on the server's side; the next answers.
         stub.route("/v1/curated", [base, &curatedCalls](const StockStubRequest& request) {
