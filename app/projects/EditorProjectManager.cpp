@@ -294,8 +294,11 @@ bool EditorProjectManager::isIDTakenElsewhere(const QString& projectID, const QS
     });
 }
 
-void EditorProjectManager::removeFromLists(const ProjectInfoRecord& record)
+void EditorProjectManager::removeFromLists(const ProjectInfoRecord& given)
 {
+    // A copy: the record given is often an element of the index, which the
+    // removal below shifts, and a reference would then name the next record.
+    const ProjectInfoRecord record = given;
     if (!record)
         return;
     m_index.erase(std::remove(m_index.begin(), m_index.end(), record), m_index.end());

@@ -520,6 +520,23 @@ TEST_F(Store, CrashRecoveryPacksLeftFoldersUnderFreeNames)
     EXPECT_EQ(indexNames(), QStringList{"Trip 1 1"});
 }
 
+TEST_F(Store, SavingAgainMovesOnlyThatProjectToTheFrontOfTheRecentList)
+{
+    for (const QString& name : {QStringLiteral("Harbour"), QStringLiteral("Quay"), QStringLiteral("Dock")}) {
+        auto project = keep(store->zip_CreateProjectWithName(name));
+        ASSERT_TRUE(project);
+        ProjectEditorState::of(*project).zip_projectName = name;
+        ASSERT_TRUE(store->zip_SaveProject(project, false));
+    }
+    // The first saved, saved again: its record leads, the others keep their order.
+    ASSERT_TRUE(store->zip_SaveProject(opened.front(), false));
+    QStringList recent;
+    for (const auto& record : store->temp_ProjectsInfo())
+        recent << record->projectName;
+    EXPECT_EQ(recent.join(", ").toStdString(), "Harbour, Dock, Quay");
+    EXPECT_EQ(indexNames().join(", ").toStdString(), "Quay, Dock, Harbour");
+}
+
 TEST_F(Store, ASaveAfterARestartAddsAFrontEntryAndKeepsTheEarlierOne)
 {
     auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
