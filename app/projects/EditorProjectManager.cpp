@@ -127,6 +127,18 @@ bool sameFile(const QString& a, const QString& b)
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// The recent entries of a package whose new record is about to lead the list. After a restart the
+// recent list holds records of its own, which no index record is: left, Open Recent would list the
+// project once for every start it was saved in.
+void dropRecentEntriesOf(ProjectInfoList& recent, const QString& path, const QString& oldPath = {})
+{
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [&](const ProjectInfoRecord& r) {
+                                    return r && (sameFile(r->zipPath, path) || sameFile(r->zipPath, oldPath));
+                                }),
+                 recent.end());
+}
+
 } // namespace
 
 EditorProjectManager& EditorProjectManager::manager()
@@ -467,6 +479,7 @@ bool EditorProjectManager::zip_SaveProject(const std::shared_ptr<VEProject>& pro
     });
     if (earlier != m_index.end())
         removeFromLists(*earlier);
+    dropRecentEntriesOf(m_recent, newPath, oldPath);
     auto record = ProjectInfo_ZipModel::saveInfoWithProject(*project);
     m_index.push_back(record);
     m_recent.insert(m_recent.begin(), record);
@@ -544,6 +557,7 @@ bool EditorProjectManager::addProjectInfo_zipModelWithFilePath(const QString& pa
                                       [&](const ProjectInfoRecord& r) { return sameFile(r->zipPath, packagePath); });
     if (earlier != m_index.end())
         removeFromLists(*earlier);
+    dropRecentEntriesOf(m_recent, packagePath);
     auto record = ProjectInfo_ZipModel::saveInfoWithProject(*project);
     m_index.push_back(record);
     m_recent.insert(m_recent.begin(), record);

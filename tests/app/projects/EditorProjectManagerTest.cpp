@@ -537,20 +537,28 @@ TEST_F(Store, SavingAgainMovesOnlyThatProjectToTheFrontOfTheRecentList)
     EXPECT_EQ(indexNames().join(", ").toStdString(), "Quay, Dock, Harbour");
 }
 
-TEST_F(Store, ASaveAfterARestartAddsAFrontEntryAndKeepsTheEarlierOne)
+TEST_F(Store, ASaveAfterARestartLeavesOneRecentEntryForItsPackage)
 {
     auto project = keep(store->zip_CreateProjectWithName(QStringLiteral("Trip")));
     ASSERT_TRUE(store->zip_SaveProject(project, true));
+    auto other = keep(store->zip_CreateProjectWithName(QStringLiteral("Walk")));
+    ASSERT_TRUE(store->zip_SaveProject(other, true));
     restart();
-    ASSERT_EQ(store->temp_ProjectsInfo().size(), 1u);
-    const auto earlier = store->temp_ProjectsInfo().front();
+    ASSERT_EQ(store->temp_ProjectsInfo().size(), 2u);
+    const auto earlier = store->temp_ProjectsInfo().back();
     EXPECT_NE(earlier, store->N_Version_ProjectsInfo().front());
     auto again = keep(store->projectWithZipFilePath(earlier->zipPath));
     ASSERT_TRUE(again);
     ASSERT_TRUE(store->zip_SaveProject(again, true));
+    // The record of the new save leads; the entry loaded at the start is gone, the other stays.
     ASSERT_EQ(store->temp_ProjectsInfo().size(), 2u);
-    EXPECT_EQ(store->temp_ProjectsInfo()[1], earlier);
-    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 1u);
+    EXPECT_NE(store->temp_ProjectsInfo()[0], earlier);
+    EXPECT_EQ(store->temp_ProjectsInfo()[0]->zipPath, earlier->zipPath);
+    QStringList recent;
+    for (const auto& record : store->temp_ProjectsInfo())
+        recent << record->projectName;
+    EXPECT_EQ(recent.join(", ").toStdString(), "Trip 1, Walk 1");
+    EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 2u);
 }
 
 TEST_F(Store, RenamingAnswersWithItsWords)
