@@ -178,7 +178,9 @@ QImage frameAt(const QString& path, double time)
             }
             if (at + std::max(length, 0.001) <= time + 1e-6)
                 return true;
-            out = QImage(frame->width, frame->height, QImage::Format_RGB32);
+            // The scaler's vector code writes whole blocks of 16 pixels, past the end of a row of
+            // another width (1080 is 67.5 blocks): it writes into a wider picture, cut to size after.
+            QImage wide((frame->width + 15) / 16 * 16, frame->height, QImage::Format_RGB32);
             SwsContext* scale = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                                frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
             // The picture's own matrix and range, as a player reads them (the scaler takes BT.601 unless told).
@@ -187,10 +189,11 @@ QImage frameAt(const QString& path, double time)
                 sws_setColorspaceDetails(scale, coefficients, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0,
                                          sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
             }
-            uint8_t* planes[1] = {out.bits()};
-            int strides[1] = {int(out.bytesPerLine())};
+            uint8_t* planes[1] = {wide.bits()};
+            int strides[1] = {int(wide.bytesPerLine())};
             sws_scale(scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
             sws_freeContext(scale);
+            out = wide.copy(0, 0, frame->width, frame->height);
             return false;
         });
         if (!late && (!out.isNull() || !seek))
