@@ -1,0 +1,466 @@
+// A project's life across starts, as a user lives it.
+//
+// Open Recent: three projects saved one after the other, each with a clip of
+// its own in its bin; after a quit and a new start the File menu's Open Recent
+// lists them newest first, and the oldest chosen there opens that very
+// project (its own clip in the bin, its name in the title). The editor's own
+// Open Recent lists the same; another chosen there opens in its place. Each
+// project packed again as it closes goes to the front, once. A recent project
+// whose package was taken away behind the editor's back says it cannot be
+// found, and opens nothing.
+//
+// Project Settings: a 4:3 clip on the timeline of a 16:9 project stands
+// pillar-boxed in the viewer; the dialog offers the aspect ratios, and with
+// 9:16 saved the viewer's canvas stands upright with the clip fitted to its
+// width and centred; the export is 1080 x 1920 with the clip 810 high in its
+// middle.
+//
+// A kill (SIGKILL) with the work unsaved: a saved project opened again and
+// given a clip on its timeline, and a project never saved, each killed once
+// the editor has written the edit to its working folder. The next start packs
+// the folder left behind into the project's package (the saved one's own, the
+// new one's under the name the editor gave it), the start window lists it
+// once, and opened it holds the clip in its bin and on its timeline.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "platform/foundation/PropertyList.h"
+#include "support/MediaFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+using namespace journey;
+
+namespace {
+
+// The first and last point of the line from `from` to `to` (a row or a column) whose pixel passes
+// `test`, or an empty rectangle when none does.
+QRect span(const QImage& picture, QPoint from, QPoint to, const std::function<bool(QRgb)>& test)
+{
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    std::optional<QPoint> first, last;
+    for (QPoint at = from;; at += step) {
+        if (picture.valid(at) && test(picture.pixel(at))) {
+            if (!first)
+                first = at;
+            last = at;
+        }
+        if (at == to)
+            break;
+    }
+    if (!first)
+        return {};
+    return QRect(*first, *last);
+}
+
+// The media fixture's pattern shows in colour even where its bars are dark; the canvas is black.
+bool pictured(QRgb c)
+{
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) > 40;
+}
+
+// Where the canvas and the clip on it stand in a grab of the viewer `view`: the canvas is what
+// differs from the viewer's own background around it, the clip what shows colour on the canvas.
+struct Framing {
+    QRect canvas, clip;
+};
+
+Framing framing(const QImage& shot, const QRect& view)
+{
+    const QRgb background = shot.pixel(view.left() + 2, view.top() + 2);
+    const auto canvasPixel = [background](QRgb c) {
+        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+                   std::abs(qBlue(c) - qBlue(background)) > 12;
+    };
+    const QPoint middle = view.center();
+    const QRect across = span(shot, QPoint(view.left(), middle.y()), QPoint(view.right(), middle.y()), canvasPixel);
+    const QRect down = span(shot, QPoint(middle.x(), view.top()), QPoint(middle.x(), view.bottom()), canvasPixel);
+    Framing out;
+    out.canvas = QRect(QPoint(across.left(), down.top()), QPoint(across.right(), down.bottom()));
+    const QPoint centre = out.canvas.center();
+    const QRect clipAcross = span(shot, QPoint(out.canvas.left(), centre.y()), QPoint(out.canvas.right(), centre.y()), pictured);
+    const QRect clipDown = span(shot, QPoint(centre.x(), out.canvas.top()), QPoint(centre.x(), out.canvas.bottom()), pictured);
+    out.clip = QRect(QPoint(clipAcross.left(), clipDown.top()), QPoint(clipAcross.right(), clipDown.bottom()));
+    return out;
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
+}
+
+} // namespace
+
+class ProjectLife : public JourneyTest {
+protected:
+    // A clip of its own size, so that each project's bin tells it apart.
+    QString clip(const QString& name, int width, int height, int frames = 40)
+    {
+        mediafixture::Options o;
+        o.width = width;
+        o.height = height;
+        o.fps = 25;
+        o.frames = frames;
+        const QString path = scratch() + QLatin1Char('/') + name;
+        if (!mediafixture::write(path, o))
+            fail(QStringLiteral("could not write the fixture ") + path);
+        return path;
+    }
+
+    // The package of that file name anywhere in the home folder, the Trash's apart.
+    QString packagePath(const QString& fileName) const
+    {
+        for (QDirIterator files(home(), {fileName}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString path = files.next();
+            if (!path.contains(QLatin1String("/Trash/")))
+                return path;
+        }
+        return {};
+    }
+
+    // File > Open Recent opened by pointer: the projects it lists, joined by commas; the menu left open.
+    std::string openRecentMenu()
+    {
+        // The menu bar of the window that has come to the front.
+        std::optional<Entry> file;
+        waitUntil(QStringLiteral("the active window's File menu"), [&] {
+            const Widgets now = widgets();
+            for (const Widget& bar : now.all([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; }))
+                for (const Entry& e : bar.actions())
+                    if (e.text().remove(QLatin1Char('&')) == QLatin1String("File") && e.rect().isValid())
+                        file = e;
+            return file.has_value();
+        });
+        click(*file);
+        std::optional<Entry> recent;
+        waitUntil(QStringLiteral("the File menu's Open Recent"), [&] {
+            for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && shown()))
+                for (const Entry& e : menu.actions())
+                    if (e.text().remove(QLatin1Char('&')) == QLatin1String("Open Recent"))
+                        recent = e;
+            return recent.has_value();
+        });
+        desktop().moveTo(recent->center());
+        QStringList names;
+        waitUntil(QStringLiteral("the Open Recent submenu"), [&] {
+            names.clear();
+            for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && shown())) {
+                if (menu.rect().left() <= recent->rect().right() - 4)
+                    continue;
+                // The projects, down to the separator over "Clear Menu".
+                for (const Entry& e : menu.actions()) {
+                    if (e.text().isEmpty())
+                        break;
+                    names << e.text();
+                }
+            }
+            return !names.isEmpty();
+        });
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
+
+    // The entry `name` of the open Open Recent submenu, by pointer.
+    void chooseRecent(const QString& name)
+    {
+        for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && shown())) {
+            for (const Entry& e : menu.actions()) {
+                if (e.text() == name) {
+                    // Along the submenu's own row first, so the parent menu does not take the pointer back.
+                    desktop().moveTo(QPoint(menu.rect().left() + 8, e.center().y()));
+                    settle(200);
+                    click(e);
+                    return;
+                }
+            }
+        }
+        fail(QStringLiteral("Open Recent has no entry \"%1\"").arg(name));
+    }
+
+    // The clip onto the first video row, the project kept as it is.
+    void putOnTimeline(const QString& fileName)
+    {
+        std::optional<steps::Row> video;
+        for (const steps::Row& row : steps::trackRows(*this)) {
+            if (!row.audio && !video)
+                video = row;
+        }
+        if (!video)
+            fail(QStringLiteral("the timeline has no video row"));
+        desktop().dragAlong({steps::binTile(*this, fileName).center(),
+                             QPoint(video->cell.rect().left() + 150, video->cell.rect().top() - 40),
+                             QPoint(video->cell.rect().left() + 150, video->cell.rect().center().y())});
+        click(waitFor(QStringLiteral("the question to match the media"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Keep Project Settings"))));
+        waitUntil(QStringLiteral("the clip on the timeline"),
+                  [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+        settle(800);
+    }
+
+    // The working folders: one for each project open, or left behind by a kill.
+    QFileInfoList workingFolders() const
+    {
+        return QDir(home() + QStringLiteral("/.local/share/Tavlo Editor/tempProject"))
+            .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    // The project packages in the home folder, by file name.
+    QStringList packages() const
+    {
+        QStringList found;
+        for (QDirIterator files(home(), {QStringLiteral("*.tvpj")}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+            found << QFileInfo(files.next()).fileName();
+        found.sort();
+        return found;
+    }
+
+    // Waits until the open project's own file holds `clips` clips (the editor writes it as the
+    // user works), then ends the editor as a crash does: nothing is saved or closed.
+    void killOnceWritten(int clips)
+    {
+        const QFileInfoList working = workingFolders();
+        if (working.size() != 1)
+            fail(QStringLiteral("%1 working folders while one project is open").arg(working.size()));
+        const QString plist = working.front().filePath() + QStringLiteral("/data.plist");
+        waitUntil(QStringLiteral("the edit in the project's file"), [&] {
+            const auto saved = foundation::PropertyList::readDictionary(plist);
+            return saved && saved->value(QStringLiteral("assets")).toList().size() == clips;
+        });
+        shot(QStringLiteral("before-the-kill"));
+        ASSERT_EQ(::kill(editorPid(), SIGKILL), 0);
+        killEditor();
+    }
+
+    // The project `name` opened from the start window: `binFiles` in its bin, and on its timeline
+    // `fileName`'s clip from the start, `seconds` long.
+    void opensWithItsClip(const QString& name, const QStringList& binFiles, const QString& fileName, double seconds)
+    {
+        desktop().doubleClick(steps::savedProjectTile(*this, name));
+        const Widget editor = steps::editorWindow(*this);
+        steps::dismissGuides(*this);
+        EXPECT_TRUE(editor.title().startsWith(name)) << editor.title().toStdString();
+        for (const QString& file : binFiles)
+            steps::binTile(*this, file);
+        EXPECT_EQ(steps::binTiles(*this).size(), size_t(binFiles.size()));
+        std::pair<double, double> spanned{-1, -1};
+        const bool onTimeline = eventually([&] {
+            const std::vector<Widget> clips = steps::clipViews(*this, QStringLiteral("TrackVideoSourceView"));
+            if (clips.size() != 1u)
+                return false;
+            spanned = steps::clipSpan(*this, clips.front());
+            return true;
+        }, 5);
+        shot(QStringLiteral("recovered-opened"));
+        EXPECT_TRUE(onTimeline) << "the recovered project's timeline does not hold " << fileName.toStdString();
+        EXPECT_NEAR(spanned.first, 0.0, 0.1);
+        EXPECT_NEAR(spanned.second, seconds, 0.1) << "the clip on the timeline is not " << fileName.toStdString();
+    }
+
+    void closeMenus()
+    {
+        for (int i = 0; i < 3 && widgets().first(isA(QStringLiteral("QMenu")) && shown()); ++i) {
+            desktop().key(QStringLiteral("Escape"));
+            settle(200);
+        }
+    }
+};
+
+TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
+{
+    // 4:3 in a 16:9 project: it stands pillar-boxed, and fills the width of a 9:16 canvas.
+    const QString pier = clip(QStringLiteral("Pier.mp4"), 480, 360, 50);
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), pier);
+    putOnTimeline(QStringLiteral("Pier.mp4"));
+    const Widget view = waitFor(QStringLiteral("the viewer"), isA(QStringLiteral("VEPlayerPreviewView")) && shown());
+    Framing wide;
+    const bool pillarBoxed = eventually([&] {
+        wide = framing(shot(QStringLiteral("wide")), view.rect());
+        return wide.clip.height() > 0 && std::abs(wide.clip.height() - wide.canvas.height()) <= 3;
+    }, 5);
+    EXPECT_TRUE(pillarBoxed) << "canvas " << describe(wide.canvas).toStdString() << ", clip " << describe(wide.clip).toStdString();
+    EXPECT_NEAR(double(wide.canvas.width()) / wide.canvas.height(), 16.0 / 9, 0.03) << describe(wide.canvas).toStdString();
+    EXPECT_NEAR(wide.clip.width(), wide.canvas.height() * 4.0 / 3, 3) << describe(wide.clip).toStdString();
+
+    // File > Project Settings: the aspect ratio's choices; 9:16 chosen and saved.
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
+    const Widget settings = waitFor(QStringLiteral("the project settings"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    std::vector<Widget> pops;
+    waitUntil(QStringLiteral("the settings' three choices"), [&] {
+        pops = widgets().inside(settings, isA(QStringLiteral("QComboBox")) && shown());
+        return pops.size() == 3;
+    });
+    std::sort(pops.begin(), pops.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+    EXPECT_EQ(pops[0].text(), QStringLiteral("16:9")) << "the aspect ratio the settings show";
+    click(pops[0]);
+    const Widget list = waitFor(QStringLiteral("the aspect ratios"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
+                                                                   [](const Widget& w) { return w.items().size() >= 5; });
+    QStringList offered;
+    std::optional<Entry> tall;
+    for (const Entry& row : list.items()) {
+        offered << row.text();
+        if (row.text() == QLatin1String("9:16"))
+            tall = row;
+    }
+    shot(QStringLiteral("aspect-ratios"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Custom"), QStringLiteral("16:9"), QStringLiteral("9:16"),
+                                    QStringLiteral("1:1"), QStringLiteral("4:3"), QStringLiteral("21:9")}));
+    ASSERT_TRUE(tall.has_value());
+    click(*tall);
+    waitUntil(QStringLiteral("9:16 chosen"), [&] {
+        const std::optional<Widget> pop = widgets().byId(pops[0].id());
+        return pop && pop->text() == QLatin1String("9:16");
+    });
+    click(waitFor(QStringLiteral("the settings' Save"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Save") && w.visible() &&
+               widgets().within(w, settings);
+    }));
+    waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+
+    // The viewer's canvas stands upright, the clip fitted to its width and centred on it.
+    Framing upright;
+    const bool reshaped = eventually([&] {
+        upright = framing(shot(QStringLiteral("upright")), view.rect());
+        return upright.canvas.width() > 0 && upright.canvas.height() > upright.canvas.width() &&
+               upright.clip.height() > 0 && std::abs(upright.clip.width() - upright.canvas.width()) <= 3;
+    }, 5);
+    EXPECT_TRUE(reshaped) << "canvas " << describe(upright.canvas).toStdString() << ", clip " << describe(upright.clip).toStdString();
+    EXPECT_NEAR(double(upright.canvas.width()) / upright.canvas.height(), 9.0 / 16, 0.03) << describe(upright.canvas).toStdString();
+    EXPECT_NEAR(upright.clip.height(), upright.canvas.width() * 3.0 / 4, 3) << describe(upright.clip).toStdString();
+    EXPECT_NEAR(upright.clip.center().y(), upright.canvas.center().y(), 3) << describe(upright.clip).toStdString();
+
+    // The export takes the upright canvas, the clip as the viewer shows it: 1080 wide, 810 high, in the middle.
+    const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
+    keep(path);
+    const media::Facts facts = media::probe(path);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(1080, 1920));
+    const QImage picture = media::frameAt(path, 1.0);
+    ASSERT_FALSE(picture.isNull());
+    const QRect across = span(picture, QPoint(0, 960), QPoint(picture.width() - 1, 960), pictured);
+    const QRect down = span(picture, QPoint(540, 0), QPoint(540, picture.height() - 1), pictured);
+    EXPECT_EQ(across.width(), picture.width()) << "the clip across the exported picture: " << describe(across).toStdString();
+    EXPECT_NEAR(down.height(), 810, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+    EXPECT_NEAR(down.top(), 555, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+}
+
+TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
+{
+    const QString slipway = clip(QStringLiteral("Slipway.mp4"), 480, 272);
+    const QString jetty = clip(QStringLiteral("Jetty.mp4"), 320, 240);
+    const QString breakwater = clip(QStringLiteral("Breakwater.mp4"), 256, 144);
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), slipway);
+    steps::saveAndCloseEditor(*this, QStringLiteral("Harbour cut"));
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), jetty);
+    steps::saveAndCloseEditor(*this, QStringLiteral("Quay draft"));
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), breakwater);
+    steps::saveAndCloseEditor(*this, QStringLiteral("Dock final"));
+    steps::quitEditor(*this);
+
+    startEditor();
+    steps::savedProjectTile(*this, QStringLiteral("Dock final"));
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay draft, Harbour cut") << "after a new start";
+    shot(QStringLiteral("open-recent"));
+    chooseRecent(QStringLiteral("Harbour cut"));
+    const Widget editor = steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    steps::binTile(*this, QStringLiteral("Slipway.mp4"));
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
+    EXPECT_TRUE(editor.title().startsWith(QStringLiteral("Harbour cut"))) << editor.title().toStdString();
+    shot(QStringLiteral("oldest-reopened"));
+
+    // The editor's own Open Recent: opening changed nothing in it; another chosen there opens in
+    // place of the first, which is packed as it closes, untouched.
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay draft, Harbour cut") << "in the editor";
+    chooseRecent(QStringLiteral("Dock final"));
+    steps::binTile(*this, QStringLiteral("Breakwater.mp4"));
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
+    const Widget other = steps::editorWindow(*this);
+    EXPECT_TRUE(other.title().startsWith(QStringLiteral("Dock final"))) << other.title().toStdString();
+    shot(QStringLiteral("another-opened"));
+
+    // Closed, it leads the list, the one packed before it next, each once.
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
+    steps::savedProjectTile(*this, QStringLiteral("Dock final"));
+    settle(500);
+    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay draft") << "after two projects were packed again";
+    shot(QStringLiteral("open-recent-after-close"));
+
+    // A recent project whose package is gone says so, and opens nothing.
+    const QString package = packagePath(QStringLiteral("Quay draft.tvpj"));
+    ASSERT_FALSE(package.isEmpty());
+    ASSERT_TRUE(QFile::remove(package));
+    chooseRecent(QStringLiteral("Quay draft"));
+    const Widget box = waitFor(QStringLiteral("the missing-package alert"), isA(QStringLiteral("QMessageBox")) && shown());
+    EXPECT_TRUE(widgets().first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Can't Find The Project"))).has_value())
+        << "the alert does not say the project cannot be found";
+    shot(QStringLiteral("missing-package"));
+    click(waitFor(QStringLiteral("the alert's OK"), steps::shownButton(QStringLiteral("OK"))));
+    waitGone(QStringLiteral("the alert to go"), [id = box.id()](const Widget& w) { return w.id() == id; });
+    settle(500);
+    EXPECT_FALSE(widgets().first(steps::shownWindow(QStringLiteral("EditWindow"))).has_value())
+        << "an editor opened on a missing package";
+}
+
+TEST_F(ProjectLife, ASavedProjectKilledWithUnsavedEditsComesBackWithThem)
+{
+    const QString dunes = clip(QStringLiteral("Dunes.mp4"), 400, 224, 50);
+    const QString sandbar = clip(QStringLiteral("Sandbar.mp4"), 368, 208, 75);
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), dunes);
+    steps::saveAndCloseEditor(*this, QStringLiteral("Harbour cut"));
+
+    // Opened again and edited: a second clip imported and put on the timeline (three seconds), and
+    // the editor killed before any save.
+    desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Harbour cut")));
+    steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    steps::importByDialog(*this, sandbar);
+    waitUntil(QStringLiteral("both clips in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
+    putOnTimeline(QStringLiteral("Sandbar.mp4"));
+    killOnceWritten(1);
+
+    // The next start packs what was left into the project's own package and lists it once.
+    startEditor();
+    waitUntil(QStringLiteral("the left working folder packed"), [&] { return workingFolders().isEmpty(); }, 20);
+    steps::savedProjectTile(*this, QStringLiteral("Harbour cut"));
+    settle(500);
+    shot(QStringLiteral("listed-after-the-kill"));
+    EXPECT_EQ(steps::savedProjects(*this), QStringList{QStringLiteral("Harbour cut")});
+    EXPECT_EQ(packages(), QStringList{QStringLiteral("Harbour cut.tvpj")});
+    opensWithItsClip(QStringLiteral("Harbour cut"), {QStringLiteral("Dunes.mp4"), QStringLiteral("Sandbar.mp4")},
+                     QStringLiteral("Sandbar.mp4"), 3.0);
+}
+
+TEST_F(ProjectLife, ANeverSavedProjectKilledIsPackedAndListed)
+{
+    const QString reef = clip(QStringLiteral("Reef.mp4"), 352, 288, 50);
+    startEditor();
+    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), reef);
+    putOnTimeline(QStringLiteral("Reef.mp4"));
+    // The name the editor gave it, which its title shows.
+    QString name = steps::editorWindow(*this).title();
+    name.chop(QStringLiteral(".tvpj").size());
+    killOnceWritten(1);
+
+    startEditor();
+    waitUntil(QStringLiteral("the left working folder packed"), [&] { return workingFolders().isEmpty(); }, 20);
+    const QStringList listed = [&] {
+        QStringList names;
+        waitUntil(QStringLiteral("the start window to list a project"), [&] { return !(names = steps::savedProjects(*this)).isEmpty(); }, 20);
+        return names;
+    }();
+    shot(QStringLiteral("listed-after-the-kill"));
+    ASSERT_EQ(listed.size(), 1) << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(listed.front(), name);
+    EXPECT_EQ(packages(), QStringList{name + QStringLiteral(".tvpj")});
+    opensWithItsClip(listed.front(), {QStringLiteral("Reef.mp4")}, QStringLiteral("Reef.mp4"), 2.0);
+}
