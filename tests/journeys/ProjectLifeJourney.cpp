@@ -11,9 +11,9 @@
 //
 // Project Settings: a 4:3 clip on the timeline of a 16:9 project stands
 // pillar-boxed in the viewer; the dialog offers the aspect ratios, and with
-// 9:16 saved the viewer's canvas stands upright with the clip fitted to its
-// width and centred; the export is 1080 x 1920 with the clip 810 high in its
-// middle.
+// 9:16 at 720P saved the viewer's canvas stands upright with the clip fitted
+// to its width and centred; the export is 720 x 1280 with the clip 540 high in
+// its middle, and the project keeps its shape when it is opened again.
 //
 // A kill (SIGKILL) with the work unsaved: a saved project opened again and
 // given a clip on its timeline, and a project never saved, each killed once
@@ -288,7 +288,7 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_NEAR(double(wide.canvas.width()) / wide.canvas.height(), 16.0 / 9, 0.03) << describe(wide.canvas).toStdString();
     EXPECT_NEAR(wide.clip.width(), wide.canvas.height() * 4.0 / 3, 3) << describe(wide.clip).toStdString();
 
-    // File > Project Settings: the aspect ratio's choices; 9:16 chosen and saved.
+    // File > Project Settings: the aspect ratios it offers; 9:16 at 720P chosen and saved.
     chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
     const Widget settings = waitFor(QStringLiteral("the project settings"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
     std::vector<Widget> pops;
@@ -298,25 +298,31 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     });
     std::sort(pops.begin(), pops.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
     EXPECT_EQ(pops[0].text(), QStringLiteral("16:9")) << "the aspect ratio the settings show";
-    click(pops[0]);
-    const Widget list = waitFor(QStringLiteral("the aspect ratios"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
-                                                                   [](const Widget& w) { return w.items().size() >= 5; });
-    QStringList offered;
-    std::optional<Entry> tall;
-    for (const Entry& row : list.items()) {
-        offered << row.text();
-        if (row.text() == QLatin1String("9:16"))
-            tall = row;
-    }
-    shot(QStringLiteral("aspect-ratios"));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Custom"), QStringLiteral("16:9"), QStringLiteral("9:16"),
-                                    QStringLiteral("1:1"), QStringLiteral("4:3"), QStringLiteral("21:9")}));
-    ASSERT_TRUE(tall.has_value());
-    click(*tall);
-    waitUntil(QStringLiteral("9:16 chosen"), [&] {
-        const std::optional<Widget> pop = widgets().byId(pops[0].id());
-        return pop && pop->text() == QLatin1String("9:16");
-    });
+    EXPECT_EQ(pops[1].text(), QStringLiteral("1080P")) << "the resolution the settings show";
+    // One of a choice's rows, picked from its list: every row's text.
+    const auto pick = [&](const Widget& pop, const QString& text) {
+        click(pop);
+        const Widget list = waitFor(QStringLiteral("the list of ") + pop.text(), isA(QStringLiteral("QAbstractItemView")) && shown() &&
+                                                                                [](const Widget& w) { return w.items().size() >= 5; });
+        QStringList rows;
+        std::optional<Entry> wanted;
+        for (const Entry& row : list.items()) {
+            rows << row.text();
+            if (row.text() == text)
+                wanted = row;
+        }
+        shot(QStringLiteral("choices-") + pop.text().remove(QLatin1Char(':')));
+        if (!wanted)
+            fail(QStringLiteral("no \"%1\" among %2").arg(text, rows.join(QStringLiteral(", "))));
+        click(*wanted);
+        waitUntil(text + QStringLiteral(" chosen"), [&] {
+            const std::optional<Widget> now = widgets().byId(pop.id());
+            return now && now->text() == text;
+        });
+        return rows.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(pick(pops[0], QStringLiteral("9:16")), "Custom, 16:9, 9:16, 1:1, 4:3, 21:9");
+    pick(pops[1], QStringLiteral("720P"));
     click(waitFor(QStringLiteral("the settings' Save"), [&](const Widget& w) {
         return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Save") && w.visible() &&
                widgets().within(w, settings);
@@ -335,19 +341,35 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_NEAR(upright.clip.height(), upright.canvas.width() * 3.0 / 4, 3) << describe(upright.clip).toStdString();
     EXPECT_NEAR(upright.clip.center().y(), upright.canvas.center().y(), 3) << describe(upright.clip).toStdString();
 
-    // The export takes the upright canvas, the clip as the viewer shows it: 1080 wide, 810 high, in the middle.
+    // The export takes the upright canvas at 720P, the clip as the viewer shows it: 720 wide, 540 high, in the middle.
     const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
     keep(path);
     const media::Facts facts = media::probe(path);
     ASSERT_TRUE(facts.opened) << path.toStdString();
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(1080, 1920));
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(720, 1280));
     const QImage picture = media::frameAt(path, 1.0);
     ASSERT_FALSE(picture.isNull());
-    const QRect across = span(picture, QPoint(0, 960), QPoint(picture.width() - 1, 960), pictured);
-    const QRect down = span(picture, QPoint(540, 0), QPoint(540, picture.height() - 1), pictured);
+    const QRect across = span(picture, QPoint(0, picture.height() / 2), QPoint(picture.width() - 1, picture.height() / 2), pictured);
+    const QRect down = span(picture, QPoint(picture.width() / 2, 0), QPoint(picture.width() / 2, picture.height() - 1), pictured);
     EXPECT_EQ(across.width(), picture.width()) << "the clip across the exported picture: " << describe(across).toStdString();
-    EXPECT_NEAR(down.height(), 810, 4) << "the clip down the exported picture: " << describe(down).toStdString();
-    EXPECT_NEAR(down.top(), 555, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+    EXPECT_NEAR(down.height(), 540, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+    EXPECT_NEAR(down.top(), 370, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+
+    // Saved, closed and opened again, the project keeps its upright canvas.
+    steps::saveAndCloseEditor(*this, QStringLiteral("Upright cut"));
+    desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Upright cut")));
+    steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    const Widget reopenedView = waitFor(QStringLiteral("the viewer again"), isA(QStringLiteral("VEPlayerPreviewView")) && shown());
+    Framing reopened;
+    const bool kept = eventually([&] {
+        reopened = framing(shot(QStringLiteral("reopened")), reopenedView.rect());
+        return reopened.canvas.width() > 0 && std::abs(reopened.canvas.width() - upright.canvas.width()) <= 2 &&
+               std::abs(reopened.canvas.height() - upright.canvas.height()) <= 2 &&
+               std::abs(reopened.clip.height() - upright.clip.height()) <= 2;
+    }, 5);
+    EXPECT_TRUE(kept) << "reopened: canvas " << describe(reopened.canvas).toStdString() << ", clip "
+                      << describe(reopened.clip).toStdString();
 }
 
 TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
