@@ -20,7 +20,8 @@
 // the editor has written the edit to its working folder. The next start packs
 // the folder left behind into the project's package (the saved one's own, the
 // new one's under the name the editor gave it), the start window lists it
-// once, and opened it holds the clip in its bin and on its timeline.
+// once, with the length and size of what it holds now, and opened it holds
+// the clip in its bin and on its timeline.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -262,6 +263,31 @@ protected:
         EXPECT_NEAR(spanned.second, seconds, 0.1) << "the clip on the timeline is not " << fileName.toStdString();
     }
 
+    // The start window's list of projects (its list, not its grid): the name, length and size it
+    // gives the project `name`.
+    std::string listedAs(const QString& name)
+    {
+        if (const std::optional<Widget> mode = widgets().first(named(QStringLiteral("ic_fileType_list")) && shown()))
+            click(*mode);
+        QStringList cells;
+        waitUntil(QStringLiteral("the list's row of ") + name, [&] {
+            cells.clear();
+            for (const Widget& list : widgets().all(isA(QStringLiteral("QTableView")) && shown())) {
+                int row = -1;
+                const std::vector<Entry> items = list.items();
+                for (const Entry& e : items)
+                    if (e.json.value(QStringLiteral("column")).toInt() == 0 && e.text() == name)
+                        row = e.json.value(QStringLiteral("row")).toInt();
+                for (const Entry& e : items)
+                    if (row >= 0 && e.json.value(QStringLiteral("row")).toInt() == row && e.json.value(QStringLiteral("column")).toInt() < 3)
+                        cells << e.text();
+            }
+            return cells.size() == 3;
+        });
+        shot(QStringLiteral("listed"));
+        return cells.join(QStringLiteral(", ")).toStdString();
+    }
+
     void closeMenus()
     {
         for (int i = 0; i < 3 && widgets().first(isA(QStringLiteral("QMenu")) && shown()); ++i) {
@@ -458,6 +484,7 @@ TEST_F(ProjectLife, ASavedProjectKilledWithUnsavedEditsComesBackWithThem)
     shot(QStringLiteral("listed-after-the-kill"));
     EXPECT_EQ(steps::savedProjects(*this), QStringList{QStringLiteral("Harbour cut")});
     EXPECT_EQ(packages(), QStringList{QStringLiteral("Harbour cut.tvpj")});
+    EXPECT_EQ(listedAs(QStringLiteral("Harbour cut")), "Harbour cut, 00:00:03, 1920x1080") << "the project's listing";
     opensWithItsClip(QStringLiteral("Harbour cut"), {QStringLiteral("Dunes.mp4"), QStringLiteral("Sandbar.mp4")},
                      QStringLiteral("Sandbar.mp4"), 3.0);
 }
@@ -484,5 +511,6 @@ TEST_F(ProjectLife, ANeverSavedProjectKilledIsPackedAndListed)
     ASSERT_EQ(listed.size(), 1) << listed.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(listed.front(), name);
     EXPECT_EQ(packages(), QStringList{name + QStringLiteral(".tvpj")});
+    EXPECT_EQ(listedAs(name), name.toStdString() + ", 00:00:02, 1920x1080") << "the project's listing";
     opensWithItsClip(listed.front(), {QStringLiteral("Reef.mp4")}, QStringLiteral("Reef.mp4"), 2.0);
 }
