@@ -4,10 +4,10 @@
 // its own in its bin; after a quit and a new start the File menu's Open Recent
 // lists them newest first, and the oldest chosen there opens that very
 // project (its own clip in the bin, its name in the title). The editor's own
-// Open Recent lists the same; another chosen there opens in its place. Each
-// project packed again as it closes goes to the front, once. A recent project
-// whose package was taken away behind the editor's back says it cannot be
-// found, and opens nothing.
+// Open Recent lists the same; another chosen there opens in its place. A
+// recent project whose package was taken away behind the editor's back says
+// it cannot be found, over the editor, and opens nothing. Each project packed
+// again as it closes goes to the front of the list, once.
 //
 // Project Settings: a 4:3 clip on the timeline of a 16:9 project stands
 // pillar-boxed in the viewer; the dialog offers the aspect ratios, and with
@@ -288,6 +288,21 @@ protected:
         return cells.join(QStringLiteral(", ")).toStdString();
     }
 
+    // Another new 16:9 project with `path` in its bin, from the start window that is up: as
+    // steps::createProjectWithMedia, without its wait for the welcome window of a first start.
+    void createAnotherProjectWithMedia(const QString& path)
+    {
+        click(waitFor(QStringLiteral("the start window's 16:9 tile"),
+                      isA(QStringLiteral("CreateProjectItem")) && shown() &&
+                          [](const Widget& w) { return w.toolTip().startsWith(QStringLiteral("Create 16:9 Project")); }));
+        steps::editorWindow(*this);
+        steps::dismissGuides(*this);
+        steps::importByDialog(*this, path);
+        waitUntil(QFileInfo(path).fileName() + QStringLiteral(" in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+        waitUntil(QStringLiteral("the import to end"), [&] { return widgets().modal.isEmpty(); });
+        settle(500);
+    }
+
     void closeMenus()
     {
         for (int i = 0; i < 3 && widgets().first(isA(QStringLiteral("QMenu")) && shown()); ++i) {
@@ -406,9 +421,9 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
     startEditor();
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), slipway);
     steps::saveAndCloseEditor(*this, QStringLiteral("Harbour cut"));
-    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), jetty);
+    createAnotherProjectWithMedia(jetty);
     steps::saveAndCloseEditor(*this, QStringLiteral("Quay draft"));
-    steps::createProjectWithMedia(*this, QStringLiteral("16:9"), breakwater);
+    createAnotherProjectWithMedia(breakwater);
     steps::saveAndCloseEditor(*this, QStringLiteral("Dock final"));
     steps::quitEditor(*this);
 
@@ -434,28 +449,33 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
     EXPECT_TRUE(other.title().startsWith(QStringLiteral("Dock final"))) << other.title().toStdString();
     shot(QStringLiteral("another-opened"));
 
-    // Closed, it leads the list, the one packed before it next, each once.
-    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
-    waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
-    steps::savedProjectTile(*this, QStringLiteral("Dock final"));
-    settle(500);
-    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay draft") << "after two projects were packed again";
-    shot(QStringLiteral("open-recent-after-close"));
-
-    // A recent project whose package is gone says so, and opens nothing.
+    // A recent project whose package was taken away says so, over the editor, and opens nothing:
+    // the editor keeps its project.
     const QString package = packagePath(QStringLiteral("Quay draft.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     ASSERT_TRUE(QFile::remove(package));
+    openRecentMenu();
     chooseRecent(QStringLiteral("Quay draft"));
     const Widget box = waitFor(QStringLiteral("the missing-package alert"), isA(QStringLiteral("QMessageBox")) && shown());
     EXPECT_TRUE(widgets().first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Can't Find The Project"))).has_value())
         << "the alert does not say the project cannot be found";
+    EXPECT_TRUE(eventually([&] { return onTop(box); }, 3)) << "the alert is not in sight";
     shot(QStringLiteral("missing-package"));
     click(waitFor(QStringLiteral("the alert's OK"), steps::shownButton(QStringLiteral("OK"))));
     waitGone(QStringLiteral("the alert to go"), [id = box.id()](const Widget& w) { return w.id() == id; });
     settle(500);
-    EXPECT_FALSE(widgets().first(steps::shownWindow(QStringLiteral("EditWindow"))).has_value())
-        << "an editor opened on a missing package";
+    const std::optional<Widget> still = widgets().first(steps::shownWindow(QStringLiteral("EditWindow")));
+    ASSERT_TRUE(still.has_value()) << "the editor closed for a missing package";
+    EXPECT_TRUE(still->title().startsWith(QStringLiteral("Dock final"))) << still->title().toStdString();
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
+
+    // Closed, it leads the list, the one packed before it next, each once; the missing one stays listed.
+    click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
+    waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
+    steps::savedProjectTile(*this, QStringLiteral("Dock final"));
+    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay draft") << "after two projects were packed again";
+    shot(QStringLiteral("open-recent-after-close"));
+    closeMenus();
 }
 
 TEST_F(ProjectLife, ASavedProjectKilledWithUnsavedEditsComesBackWithThem)
