@@ -13,7 +13,8 @@
 // pillar-boxed in the viewer; the dialog offers the aspect ratios, and with
 // 9:16 at 720P saved the viewer's canvas stands upright with the clip fitted
 // to its width and centred; the export is 720 x 1280 with the clip 540 high in
-// its middle, and the project keeps its shape when it is opened again.
+// its middle, and the project keeps its shape and its settings when it is
+// opened again.
 //
 // A kill (SIGKILL) with the work unsaved: a saved project opened again and
 // given a clip on its timeline, and a project never saved, each killed once
@@ -411,6 +412,22 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     }, 5);
     EXPECT_TRUE(kept) << "reopened: canvas " << describe(reopened.canvas).toStdString() << ", clip "
                       << describe(reopened.clip).toStdString();
+    // Its settings say so, and Cancel leaves them.
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
+    const Widget again = waitFor(QStringLiteral("the project settings again"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    waitUntil(QStringLiteral("the settings' three choices again"), [&] {
+        pops = widgets().inside(again, isA(QStringLiteral("QComboBox")) && shown());
+        return pops.size() == 3;
+    });
+    std::sort(pops.begin(), pops.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+    EXPECT_EQ(pops[0].text(), QStringLiteral("9:16")) << "the aspect ratio the reopened project's settings show";
+    EXPECT_EQ(pops[1].text(), QStringLiteral("720P")) << "the resolution the reopened project's settings show";
+    shot(QStringLiteral("settings-again"));
+    click(waitFor(QStringLiteral("the settings' Cancel"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Cancel") && w.visible() &&
+               widgets().within(w, again);
+    }));
+    waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
 }
 
 TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
