@@ -14,7 +14,8 @@
 // 9:16 at 720P saved the viewer's canvas stands upright with the clip fitted
 // to its width and centred; the export is 720 x 1280 with the clip 540 high in
 // its middle, and the project keeps its shape and its settings when it is
-// opened again.
+// opened again. The top bar's own choice of 1:1 then squares the canvas and
+// the export (720 x 720, the clip 540 high).
 //
 // A kill (SIGKILL) with the work unsaved: a saved project opened again and
 // given a clip on its timeline, and a project never saved, each killed once
@@ -428,6 +429,36 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
                widgets().within(w, again);
     }));
     waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+
+    // The top bar's own aspect choice: 1:1, a square canvas the clip's width fills.
+    {
+        const Widgets now = widgets();
+        const std::optional<Widget> bar = now.first(isA(QStringLiteral("TopBarView")));
+        ASSERT_TRUE(bar.has_value());
+        const std::vector<Widget> choice = now.inside(*bar, isA(QStringLiteral("BasePopView")) && shown());
+        ASSERT_FALSE(choice.empty());
+        click(choice.front());
+    }
+    click(waitFor(QStringLiteral("1:1 among the top bar's aspect ratios"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("1:1")) && shown()));
+    Framing square;
+    const bool squared = eventually([&] {
+        square = framing(shot(QStringLiteral("square")), reopenedView.rect());
+        return square.canvas.width() > 0 && std::abs(square.canvas.width() - square.canvas.height()) <= 2 &&
+               std::abs(square.clip.width() - square.canvas.width()) <= 3;
+    }, 5);
+    EXPECT_TRUE(squared) << "canvas " << describe(square.canvas).toStdString() << ", clip " << describe(square.clip).toStdString();
+    EXPECT_NEAR(square.clip.height(), square.canvas.width() * 3.0 / 4, 3) << describe(square.clip).toStdString();
+    // Its export: 720 x 720, the clip 540 high in the middle.
+    const QString squarePath = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
+    keep(squarePath);
+    const media::Facts squareFacts = media::probe(squarePath);
+    ASSERT_TRUE(squareFacts.opened) << squarePath.toStdString();
+    EXPECT_EQ(QSize(squareFacts.width, squareFacts.height), QSize(720, 720));
+    const QImage squarePicture = media::frameAt(squarePath, 1.0);
+    ASSERT_FALSE(squarePicture.isNull());
+    const QRect squareDown = span(squarePicture, QPoint(360, 0), QPoint(360, squarePicture.height() - 1), pictured);
+    EXPECT_NEAR(squareDown.height(), 540, 4) << describe(squareDown).toStdString();
+    EXPECT_NEAR(squareDown.top(), 90, 4) << describe(squareDown).toStdString();
 }
 
 TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
