@@ -236,7 +236,8 @@ protected:
             return saved && saved->value(QStringLiteral("assets")).toList().size() == clips;
         });
         shot(QStringLiteral("before-the-kill"));
-        ASSERT_EQ(::kill(editorPid(), SIGKILL), 0);
+        if (::kill(editorPid(), SIGKILL) != 0)
+            fail(QStringLiteral("the editor could not be killed"));
         killEditor();
     }
 
@@ -305,6 +306,51 @@ protected:
         settle(500);
     }
 
+    // File > Project Settings: its window and its three choices, top to bottom (aspect ratio,
+    // resolution, frame rate).
+    std::pair<Widget, std::vector<Widget>> openSettings()
+    {
+        chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
+        const Widget window = waitFor(QStringLiteral("the project settings"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+        std::vector<Widget> choices;
+        waitUntil(QStringLiteral("the settings' three choices"), [&] {
+            choices = widgets().inside(window, isA(QStringLiteral("QComboBox")) && shown());
+            return choices.size() == 3;
+        });
+        std::sort(choices.begin(), choices.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+        return {window, choices};
+    }
+
+    // A button of the settings window, and the window gone.
+    void closeSettings(const Widget& window, const QString& button)
+    {
+        click(waitFor(QStringLiteral("the settings' ") + button, [&](const Widget& w) {
+            return w.is(QStringLiteral("QPushButton")) && w.text() == button && w.visible() && widgets().within(w, window);
+        }));
+        waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    }
+
+    // The exported file's size and, in its picture at 1 s, where the clip stands across its middle
+    // row and down its middle column.
+    struct Exported {
+        QSize size;
+        QRect across, down;
+    };
+    Exported exported()
+    {
+        const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
+        keep(path);
+        const media::Facts facts = media::probe(path);
+        if (!facts.opened)
+            fail(QStringLiteral("the export cannot be read: ") + path);
+        const QImage picture = media::frameAt(path, 1.0);
+        if (picture.isNull())
+            fail(QStringLiteral("the export has no picture at 1 s: ") + path);
+        const int w = picture.width(), h = picture.height();
+        return {QSize(facts.width, facts.height), span(picture, QPoint(0, h / 2), QPoint(w - 1, h / 2), pictured),
+                span(picture, QPoint(w / 2, 0), QPoint(w / 2, h - 1), pictured)};
+    }
+
     void closeMenus()
     {
         for (int i = 0; i < 3 && widgets().first(isA(QStringLiteral("QMenu")) && shown()); ++i) {
@@ -332,14 +378,7 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_NEAR(wide.clip.width(), wide.canvas.height() * 4.0 / 3, 3) << describe(wide.clip).toStdString();
 
     // File > Project Settings: the aspect ratios it offers; 9:16 at 720P chosen and saved.
-    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
-    const Widget settings = waitFor(QStringLiteral("the project settings"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
-    std::vector<Widget> pops;
-    waitUntil(QStringLiteral("the settings' three choices"), [&] {
-        pops = widgets().inside(settings, isA(QStringLiteral("QComboBox")) && shown());
-        return pops.size() == 3;
-    });
-    std::sort(pops.begin(), pops.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
+    auto [settings, pops] = openSettings();
     EXPECT_EQ(pops[0].text(), QStringLiteral("16:9")) << "the aspect ratio the settings show";
     EXPECT_EQ(pops[1].text(), QStringLiteral("1080P")) << "the resolution the settings show";
     // One of a choice's rows, picked from its list: every row's text.
@@ -366,11 +405,7 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     };
     EXPECT_EQ(pick(pops[0], QStringLiteral("9:16")), "Custom, 16:9, 9:16, 1:1, 4:3, 21:9");
     pick(pops[1], QStringLiteral("720P"));
-    click(waitFor(QStringLiteral("the settings' Save"), [&](const Widget& w) {
-        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Save") && w.visible() &&
-               widgets().within(w, settings);
-    }));
-    waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    closeSettings(settings, QStringLiteral("Save"));
 
     // The viewer's canvas stands upright, the clip fitted to its width and centred on it.
     Framing upright;
@@ -385,18 +420,11 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_NEAR(upright.clip.center().y(), upright.canvas.center().y(), 3) << describe(upright.clip).toStdString();
 
     // The export takes the upright canvas at 720P, the clip as the viewer shows it: 720 wide, 540 high, in the middle.
-    const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
-    keep(path);
-    const media::Facts facts = media::probe(path);
-    ASSERT_TRUE(facts.opened) << path.toStdString();
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(720, 1280));
-    const QImage picture = media::frameAt(path, 1.0);
-    ASSERT_FALSE(picture.isNull());
-    const QRect across = span(picture, QPoint(0, picture.height() / 2), QPoint(picture.width() - 1, picture.height() / 2), pictured);
-    const QRect down = span(picture, QPoint(picture.width() / 2, 0), QPoint(picture.width() / 2, picture.height() - 1), pictured);
-    EXPECT_EQ(across.width(), picture.width()) << "the clip across the exported picture: " << describe(across).toStdString();
-    EXPECT_NEAR(down.height(), 540, 4) << "the clip down the exported picture: " << describe(down).toStdString();
-    EXPECT_NEAR(down.top(), 370, 4) << "the clip down the exported picture: " << describe(down).toStdString();
+    const Exported tall = exported();
+    EXPECT_EQ(tall.size, QSize(720, 1280));
+    EXPECT_EQ(tall.across.width(), 720) << "the clip across the exported picture: " << describe(tall.across).toStdString();
+    EXPECT_NEAR(tall.down.height(), 540, 4) << "the clip down the exported picture: " << describe(tall.down).toStdString();
+    EXPECT_NEAR(tall.down.top(), 370, 4) << "the clip down the exported picture: " << describe(tall.down).toStdString();
 
     // Saved, closed and opened again, the project keeps its upright canvas.
     steps::saveAndCloseEditor(*this, QStringLiteral("Upright cut"));
@@ -414,21 +442,11 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_TRUE(kept) << "reopened: canvas " << describe(reopened.canvas).toStdString() << ", clip "
                       << describe(reopened.clip).toStdString();
     // Its settings say so, and Cancel leaves them.
-    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Settings")});
-    const Widget again = waitFor(QStringLiteral("the project settings again"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
-    waitUntil(QStringLiteral("the settings' three choices again"), [&] {
-        pops = widgets().inside(again, isA(QStringLiteral("QComboBox")) && shown());
-        return pops.size() == 3;
-    });
-    std::sort(pops.begin(), pops.end(), [](const Widget& a, const Widget& b) { return a.rect().top() < b.rect().top(); });
-    EXPECT_EQ(pops[0].text(), QStringLiteral("9:16")) << "the aspect ratio the reopened project's settings show";
-    EXPECT_EQ(pops[1].text(), QStringLiteral("720P")) << "the resolution the reopened project's settings show";
+    auto [again, choices] = openSettings();
+    EXPECT_EQ(choices[0].text(), QStringLiteral("9:16")) << "the aspect ratio the reopened project's settings show";
+    EXPECT_EQ(choices[1].text(), QStringLiteral("720P")) << "the resolution the reopened project's settings show";
     shot(QStringLiteral("settings-again"));
-    click(waitFor(QStringLiteral("the settings' Cancel"), [&](const Widget& w) {
-        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Cancel") && w.visible() &&
-               widgets().within(w, again);
-    }));
-    waitGone(QStringLiteral("the settings to close"), steps::shownWindow(QStringLiteral("ProjectSettingWindow")));
+    closeSettings(again, QStringLiteral("Cancel"));
 
     // The top bar's own aspect choice: 1:1, a square canvas the clip's width fills.
     {
@@ -449,16 +467,11 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     EXPECT_TRUE(squared) << "canvas " << describe(square.canvas).toStdString() << ", clip " << describe(square.clip).toStdString();
     EXPECT_NEAR(square.clip.height(), square.canvas.width() * 3.0 / 4, 3) << describe(square.clip).toStdString();
     // Its export: 720 x 720, the clip 540 high in the middle.
-    const QString squarePath = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
-    keep(squarePath);
-    const media::Facts squareFacts = media::probe(squarePath);
-    ASSERT_TRUE(squareFacts.opened) << squarePath.toStdString();
-    EXPECT_EQ(QSize(squareFacts.width, squareFacts.height), QSize(720, 720));
-    const QImage squarePicture = media::frameAt(squarePath, 1.0);
-    ASSERT_FALSE(squarePicture.isNull());
-    const QRect squareDown = span(squarePicture, QPoint(360, 0), QPoint(360, squarePicture.height() - 1), pictured);
-    EXPECT_NEAR(squareDown.height(), 540, 4) << describe(squareDown).toStdString();
-    EXPECT_NEAR(squareDown.top(), 90, 4) << describe(squareDown).toStdString();
+    const Exported even = exported();
+    EXPECT_EQ(even.size, QSize(720, 720));
+    EXPECT_EQ(even.across.width(), 720) << describe(even.across).toStdString();
+    EXPECT_NEAR(even.down.height(), 540, 4) << describe(even.down).toStdString();
+    EXPECT_NEAR(even.down.top(), 90, 4) << describe(even.down).toStdString();
 }
 
 TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
