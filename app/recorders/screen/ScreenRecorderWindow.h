@@ -262,7 +262,6 @@ private:
     QTimer* m_clock = nullptr;
     bool m_limitArmed = false; // a timer waits for the length limit's moment
 
-    QWidget* m_qualityRow = nullptr;
     SizeInputView* m_widthInput = nullptr;
     SizeInputView* m_heightInput = nullptr;
     QWidget* m_controlWindow = nullptr;
