@@ -15,6 +15,7 @@
 
 #include "Core/Parameters/VEAnimation.h"
 #include "Core/Parameters/VEAudioRenderParameter.h"
+#include "Core/Parameters/VEEffectManager.h"
 #include "Core/Parameters/VEFilterSource.h"
 #include "Core/Parameters/VERenderParameter.h"
 #include "Core/Project/VEAudioSource.h"
@@ -1015,7 +1016,8 @@ TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTex
     EXPECT_DOUBLE_EQ(project->filterSources().back()->startTime(), 2.5);
     EXPECT_TRUE(!video->renderParameter() || video->renderParameter()->filters().empty()) << "not onto the clip";
 
-    const ResourceDragModel fadeIn = ResourceDragModel::animation(1, QStringLiteral("Fade"));
+    // The Fade row's own animation name, as its item hands it on.
+    const ResourceDragModel fadeIn = ResourceDragModel::animation(1, QStringLiteral("BaseTypeAlpha"));
     list->addDynamicHandle(fadeIn);
     closeGroup();
     EXPECT_TRUE(!video->animation() || video->animation()->animationType() == 0) << "no animation on a video";
@@ -1024,6 +1026,7 @@ TEST_F(EditTimelineWiring, EffectListAddButtonsPlaceAFilterClipAndAnimateOnlyTex
     closeGroup();
     ASSERT_TRUE(text->animation());
     EXPECT_EQ(text->animation()->animationType(), 1);
+    EXPECT_EQ(text->animation()->inAnimationTypeBaseType(), VEEffectManager::defaultManager().basicTypeWithName(QStringLiteral("BaseTypeAlpha")));
     EXPECT_EQ(history().undoCount(), 2);
 }
 
