@@ -307,6 +307,10 @@ QSizeF ExportParamsManager::fetchVideoSizeWithWidth(double x, qint64 ratioType, 
         QSizeF shape = project.aspectRatio() ? project.aspectRatio()->customVideoSize() : QSizeF();
         if (!(shape.width() > 0) || !(shape.height() > 0))
             shape = project.videoSize();
+        // The resolution is the short side here too: "1080P" of a project
+        // matched to a 1920 x 1080 clip is 1920 x 1080, not 1080 x 607.5.
+        if (shape.width() >= shape.height())
+            return QSizeF(x * shape.width() / shape.height(), x);
         return QSizeF(x, x * shape.height() / shape.width());
     }
     case 2: return QSizeF(x / 9 * 16, x);

@@ -272,9 +272,10 @@ TEST_F(ExportMore, TheFileFollowsTheChosenSizeRateAndQuality)
     keep(low.path);
     media::Facts facts = media::probe(low.path, true);
     ASSERT_TRUE(facts.opened) << low.path.toStdString();
-    // A project matched to its clip has the clip's own ratio: the
-    // resolution's number is its width.
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    // A project matched to its clip has the clip's own ratio, and the
+    // resolution's number is its short side, as for the fixed ratios (the
+    // width of 853 1/3 made even).
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(854, 480));
     EXPECT_NEAR(facts.frameRate, 20, 0.01);
     EXPECT_EQ(facts.videoFrames, int(kLength * 20 + 0.5));
     // Never over the rate by more than a coder's margin; the noise under the
@@ -300,7 +301,7 @@ TEST_F(ExportMore, TheFileFollowsTheChosenSizeRateAndQuality)
     keep(high.path);
     facts = media::probe(high.path, true);
     ASSERT_TRUE(facts.opened) << high.path.toStdString();
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(854, 480));
     EXPECT_NEAR(facts.frameRate, 20, 0.01);
     EXPECT_LE(facts.videoBitRate / 1000, 2400 * 1.15);
     EXPECT_GE(facts.videoBitRate / 1000, 2400 * 0.6);
@@ -349,7 +350,7 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
     EXPECT_EQ(QFileInfo(first).lastModified(), firstWritten) << "the first file was written again";
     EXPECT_EQ(QFileInfo(first).size(), firstBytes);
     facts = media::probe(first);
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270)) << "the first file is not the first export";
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(854, 480)) << "the first file is not the first export";
 
     // A long export cancelled while its progress window counts.
     QString folder;
@@ -380,7 +381,7 @@ TEST_F(ExportMore, ATakenNameIsKeptAndACancelledExportLeavesNothing)
     EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("Untitled 1.mp4"));
     facts = media::probe(third, true);
     ASSERT_TRUE(facts.opened) << third.toStdString();
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(480, 270));
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(854, 480));
     EXPECT_NEAR(facts.videoDuration, kLength, 1.5 / 30);
     expectPictures(third, 30);
     expectTone(third);

@@ -175,7 +175,9 @@ TEST_F(PresetsStore, OutputSizeFollowsTheResolutionTheRatioAndTheTarget)
     } cases[] = {
         {"Video", "720P", "", projectWithRatio(2), {1280, 720}},
         {"Video", "720P", "", projectWithRatio(3), {720, 1280}},
-        {"Video", "720P", "", projectWithRatio(0, {1000, 500}), {720, 360}},
+        {"Video", "720P", "", projectWithRatio(0, {1000, 500}), {1440, 720}},
+        {"Video", "1080P", "", projectWithRatio(12, {1920, 1080}), {1920, 1080}},
+        {"Video", "480P", "", projectWithRatio(12, {400, 1000}), {480, 1200}},
         {"Video", "480P", "", projectWithRatio(2), {480.0 / 9 * 16, 480}},
         {"Device", "{1920, 1080}", "", projectWithRatio(3), {1920, 1080}},
         {"Video", "unreadable", "", projectWithRatio(2), {0, 0}},
@@ -187,7 +189,7 @@ TEST_F(PresetsStore, OutputSizeFollowsTheResolutionTheRatioAndTheTarget)
         {"Video", "1080P", "", projectWithRatio(8), {1080, 1350}},
         {"Video", "1080P", "", projectWithRatio(10), {2520, 1080}},
         {"Video", "1080P", "", projectWithRatio(11), {1080, 2520}},
-        {"Video", "1080P", "", projectWithRatio(12, {1000, 400}), {1080, 432}},
+        {"Video", "1080P", "", projectWithRatio(12, {1000, 400}), {2700, 1080}},
         // A custom ratio without its size follows the canvas: here 4 : 5 (1080 x 1350).
         {"Video", "720P", "", projectWithRatio(12, {0, 500}, 0.8), {720, 900}},
         {"Video", "720P", "", projectWithRatio(0, {0, 0}, 0.8), {720, 900}},
