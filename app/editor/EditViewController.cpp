@@ -327,6 +327,13 @@ void EditViewController::addNotification()
                 // shows the media list as it now is.
                 if (model->undoRedoModelType == 3 && model->undoRedoModelProjectHandleType == 2 && self->mediaListView_)
                     self->mediaListView_->reloadData();
+                // A folder put back or taken away again: the folder column and the bin as they now are.
+                if (model->undoRedoModelType == 3 && model->undoRedoModelProjectHandleType == 8) {
+                    if (self->mediaFolderView_)
+                        self->mediaFolderView_->reloadData();
+                    if (self->mediaListView_)
+                        self->mediaListView_->reloadData();
+                }
             }
             self->afterEdit();
             // The replay (observing before this) has changed the project: its working folder is

@@ -114,8 +114,11 @@ std::shared_ptr<TLFolder> EditViewController::folderAfterDeleting(const std::sha
     return *(at - 1);
 }
 
-void EditViewController::mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& folder)
+void EditViewController::mediaFolderViewDidDeleteFolder(MediaFolderView* view, const std::shared_ptr<TLFolder>& chosen)
 {
+    // Held here: `chosen` may be the view's own selection, which moves on to
+    // the next folder as this one goes, and the undo step must keep this one.
+    const std::shared_ptr<TLFolder> folder = chosen;
     if (!project_ || !folder)
         return;
     ProjectEditorState& state = ProjectEditorState::of(*project_);
