@@ -329,6 +329,30 @@ TEST_F(BinOrganise, FoldersFavouritesSearchAndRemovalKeptOverASave)
     openFolder(QStringLiteral("Media Folder"));
     waitForBin(QStringLiteral("the other item kept"), {QStringLiteral("Harbour wall.mp4")});
     shot(QStringLiteral("undone"));
+
+    // 7. The folder deleted from its row's menu, its item with it once asked; one undo brings back both.
+    click(folderRow(QStringLiteral("Media Folder")).center(), 3);
+    chooseFromMenu(QStringLiteral("Delete Folder"));
+    {
+        const Widget sure = waitFor(QStringLiteral("the question before deleting a folder with an item"),
+                                    isA(QStringLiteral("QMessageBox")) && shown());
+        const std::vector<Widget> remove = widgets().inside(sure, steps::shownButton(QStringLiteral("Delete")));
+        ASSERT_FALSE(remove.empty());
+        click(remove.front());
+        waitGone(QStringLiteral("the question to go"), [id = sure.id()](const Widget& w) { return w.id() == id; });
+    }
+    const auto hasFolder = [&] {
+        for (const Entry& row : folderRows())
+            if (row.text() == QLatin1String("Media Folder"))
+                return true;
+        return false;
+    };
+    waitUntil(QStringLiteral("the folder's row gone"), [&] { return !hasFolder(); });
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil(QStringLiteral("the folder's row back after the undo"), hasFolder);
+    openFolder(QStringLiteral("Media Folder"));
+    waitForBin(QStringLiteral("the folder's item back after the undo"), {QStringLiteral("Harbour wall.mp4")});
+    shot(QStringLiteral("folder-undone"));
 }
 
 // A project saved with a clip whose file is then moved away behind the
