@@ -4,6 +4,7 @@
 #include "editor/EditToolRules.h"
 #include "editing/VEUndoRedoManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "preview/VESmallAuidoTableView.h"
 #include "uikit/Localized.h"
 #include "uikit/ProgressView.h"
 
@@ -108,6 +109,8 @@ EditToolBar::EditToolBar(QWidget* parent) : QWidget(parent)
     seplineView_->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 51);"));
     smallAudioContentView_ = new QWidget(this);
     smallAudioContentView_->setObjectName(QStringLiteral("smallAudioContentView"));
+    smallAudioContentView_->setAttribute(Qt::WA_StyledBackground, true);
+    audioDBView_ = new VESmallAuidoTableView(smallAudioContentView_);
     slider_ = new ProgressView(this);
     QPointer<EditToolBar> self(this);
     slider_->setValueHander([self](int state, float value) {
@@ -314,8 +317,10 @@ void EditToolBar::buttonClicked(int number)
         break;
     case 16:
         isShowAudio_ = !isShowAudio_;
-        smallAudioContentView_->setStyleSheet(isShowAudio_ ? QStringLiteral("background: rgba(255, 255, 255, 51);")
-                                                           : QString());
+        // Only the frame: the meter and its bars inside keep their own looks.
+        smallAudioContentView_->setStyleSheet(
+            isShowAudio_ ? QStringLiteral("#smallAudioContentView { background: rgba(255, 255, 255, 51); border-radius: 4px; }")
+                         : QString());
         command = isShowAudio_ ? 16 : 0;
         setOperation(16, isShowAudio_ ? 1 : 0);
         break;
@@ -324,6 +329,11 @@ void EditToolBar::buttonClicked(int number)
     }
     if (clickHandle)
         clickHandle(command);
+}
+
+void EditToolBar::resetDBValue()
+{
+    audioDBView_->resetDBValue();
 }
 
 void EditToolBar::sliderChanged(double value, int state)
@@ -369,6 +379,7 @@ void EditToolBar::layoutButtons()
     }
     right -= 44;
     smallAudioContentView_->setGeometry(right, y + 4, 40, h - 8);
+    audioDBView_->setGeometry(smallAudioContentView_->rect());
     right -= kButtonGap + widthOf(buttons_[15]);
     buttons_[15]->setGeometry(right, y, widthOf(buttons_[15]), h);
     right -= kSliderWidth + 2;

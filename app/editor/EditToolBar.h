@@ -16,6 +16,7 @@
 class ProgressView;
 class QToolButton;
 class VEProject;
+class VESmallAuidoTableView;
 class VESource;
 
 class EditToolBar : public QWidget {
@@ -64,7 +65,9 @@ public:
     void projectSourcesUpdated();
     // Undo and redo from the history, leaving the stored flags alone.
     void updateUndoRedoStatus();
-    void resetDBValue() {}
+    // The small level meter drops to silence.
+    void resetDBValue();
+    VESmallAuidoTableView* audioDBView() const { return audioDBView_; }
     void updateLanguage();
 
     // A click on an operation's button (what the buttons call).
@@ -84,6 +87,7 @@ private:
     ProgressView* slider_ = nullptr;
     QWidget* seplineView_ = nullptr;
     QWidget* smallAudioContentView_ = nullptr;
+    VESmallAuidoTableView* audioDBView_ = nullptr;
     double timeSliderValue_ = 0.5;
     double startSliderValue_ = 0;
     bool undoEnabled_ = false;

@@ -7,7 +7,12 @@
 #include "Core/Project/VEVideoSource.h"
 #include "Core/Project/VETrackItem.h"
 
+#include "Core/Audio/VEAudioOutput.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "preview/VESmallAuidoTableView.h"
 #include "uikit/ProgressView.h"
+
+#include "support/TestSupport.h"
 
 #include <QToolButton>
 
@@ -129,6 +134,22 @@ TEST_F(EditToolBarTest, SliderReportsTheValueAtMouseDown)
     bar.sliderChanged(0.6, 2);
     EXPECT_DOUBLE_EQ(bar.timeSliderValue(), 0.6);
     EXPECT_EQ(reports, (std::vector<std::tuple<double, double, int>>{{0.3, 0.3, 0}, {0.45, 0.3, 1}, {0.6, 0.3, 2}}));
+}
+
+// The small meter in its frame beside the buttons follows the level reports;
+// a reset empties it.
+TEST_F(EditToolBarTest, TheSmallMeterFollowsTheLevelAndResets)
+{
+    bar.resize(1200, EditToolBar::kHeight);
+    VESmallAuidoTableView* meter = bar.audioDBView();
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(meter->parentWidget(), nullptr);
+    EXPECT_EQ(meter->geometry(), meter->parentWidget()->rect()) << "the meter fills its frame";
+    foundation::NotificationCenter::defaultCenter().post(
+        QString(kDBDataNotification), {}, QVariantMap{{QStringLiteral("channel"), QStringLiteral("left")}, {QStringLiteral("dbvalue"), -20.0f}});
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return meter->rightDBView()->height() > 0; }, 2));
+    bar.resetDBValue();
+    EXPECT_EQ(meter->rightDBView()->height(), 0);
 }
 
 } // namespace
