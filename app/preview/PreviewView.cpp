@@ -380,12 +380,14 @@ void PreviewView::play()
 
 void PreviewView::pause()
 {
-    if (playerState() == 2)
-        return;
-    m_previewPlayerView->pause();
-    m_temporaryPreviewPlayerView->pause();
-    if (m_editModelType == ProjectModel && m_playActionHandle)
-        m_playActionHandle(2);
+    if (playerState() != 2) {
+        m_previewPlayerView->pause();
+        m_temporaryPreviewPlayerView->pause();
+        if (m_editModelType == ProjectModel && m_playActionHandle)
+            m_playActionHandle(2);
+    }
+    // Also when the player stopped by itself at the end: the play button
+    // shows Play again.
     m_previewToolBar->setPlayerState(playerState());
 }
 

@@ -183,6 +183,25 @@ TEST(PreviewViewPlayback, PlaysPausesAndScrubsToTheFrameAtTheTime)
     EXPECT_FALSE(v.view.isPlaying()) << "a scrub that began paused leaves it paused";
 }
 
+// Playback that reaches the project's end stops there, and the play button
+// shows Play again: a press on it plays again from the start.
+TEST(PreviewViewPlayback, ReachingTheEndShowsPlayAndPlayStartsAgain)
+{
+    Viewer v;
+    const double end = v.f.project->duration();
+    v.view.seekToTime(end - 0.2, 3);
+    v.view.play();
+    ASSERT_TRUE(v.view.previewToolBar()->playButton()->isSelected());
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !v.view.isPlaying(); }, 5)) << "playback runs past the end";
+    EXPECT_DOUBLE_EQ(v.view.currentTime(), end);
+    EXPECT_FALSE(v.view.previewToolBar()->playButton()->isSelected()) << "the play button still shows Pause";
+    EXPECT_EQ(v.view.previewToolBar()->playerState(), 2);
+    v.view.play();
+    EXPECT_TRUE(v.view.isPlaying());
+    EXPECT_TRUE(testsupport::pumpMainUntil([&] { return v.view.currentTime() < end - 0.3; }, 2)) << "Play at the end";
+    v.view.pause();
+}
+
 TEST(PreviewViewPlayback, ATrialItemPlaysInTheSecondPlayer)
 {
     Viewer v;
