@@ -1,0 +1,384 @@
+// The screen recorder's options, as a user meets them. A window of two
+// colours of the user's own (green on the left, purple on the right) is on
+// the desktop and an area inside it is dragged out in the picker; the
+// computer plays a 1000 Hz tone (the sound server's own player, into the
+// null sink) while the microphone is the sound server's 440 Hz sine.
+//
+// "System Sound" with a length limit of 4 s set in the schedule panel
+// (its length switch, "Custom", "4 Seconds", Done), and the countdown on: the
+// countdown comes after Record and the control window's Stop only after it;
+// the recording stops by itself and lands in the bin, 4 s long, its first
+// picture the window's two colours (no countdown in it), its sound the tone
+// and not the microphone's sine.
+//
+// "System Sound & Microphone" with the countdown switched off and clicks
+// drawn (the user's stored settings): no countdown comes; the pointer held
+// down in the area for a while; Stop. The movie has both the tone and the
+// sine, and its pictures mark the pointer while it was held down.
+//
+// "Microphone" with the clicks not drawn: the sine and not the tone, and no
+// mark where the pointer was held down.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "platform/foundation/PropertyList.h"
+#include "support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <vector>
+
+using namespace journey;
+
+namespace {
+
+const QRgb kLeft = qRgb(0x20, 0xc0, 0x40);
+const QRgb kRight = qRgb(0xa0, 0x30, 0xe0);
+constexpr double kTone = 1000; // what the computer plays
+constexpr double kSine = 440;  // the microphone
+
+// The mean colour of an area of an image.
+QRgb meanColour(const QImage& image, const QRect& area)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x, ++n) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+std::string describe(QRgb c)
+{
+    return QStringLiteral("#%1").arg(c & 0xffffffu, 6, 16, QLatin1Char('0')).toStdString();
+}
+
+const QRegularExpression kMovieName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$"));
+
+} // namespace
+
+class RecordingOptions : public JourneyTest {
+protected:
+    ~RecordingOptions() override { m_player.stop(); }
+
+    // The user's stored recording settings, as an earlier session left them: the countdown and the
+    // drawing of clicks as given, the rest as a first start stores them.
+    void storeSettings(bool countdown, bool clicks)
+    {
+        const QVariantMap values{
+            {QStringLiteral("kGeneralSettingsInfoKey"),
+             QVariantMap{{QStringLiteral("kGeneralSettingsVersionKey"), 1},
+                         {QStringLiteral("kGeneralSettingsShowTimerAnimatedKey"), countdown},
+                         {QStringLiteral("kGeneralSettingsCaptureMouseClickKey"), clicks},
+                         {QStringLiteral("kGeneralSettingsEnabledRecordShortCutKey"), true},
+                         {QStringLiteral("kGeneralSettingsRecordPauseCutsKey"), QVariantList{QStringLiteral("⌘"), QStringLiteral("1")}},
+                         {QStringLiteral("kGeneralSettingsRecordStopCutsKey"), QVariantList{QStringLiteral("⌘"), QStringLiteral("2")}},
+                         {QStringLiteral("kGeneralSettingsRecordFileTypeKey"), 0},
+                         {QStringLiteral("kGeneralSettingsRecordQualityKey"), 1},
+                         {QStringLiteral("kGeneralSettingsRecordAudioTypeKey"), 0}}}};
+        const QString config = home() + QStringLiteral("/.config/Tavlo Editor");
+        ASSERT_TRUE(QDir().mkpath(config));
+        ASSERT_TRUE(foundation::PropertyList::writeFile(values, config + QStringLiteral("/defaults.plist")));
+    }
+
+    // The computer plays the tone into the sound server's sink, on and on.
+    void playTone()
+    {
+        const QString raw = scratch() + QStringLiteral("/tone.raw");
+        QFile file(raw);
+        if (!file.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("no tone file"));
+        std::vector<float> samples(44100 * 60);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(0.5 * std::sin(2 * M_PI * kTone * double(i) / 44100));
+        file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
+        file.close();
+        const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
+        if (paplay.isEmpty())
+            fail(QStringLiteral("the sound server's player is not installed"));
+        if (!m_player.start(paplay,
+                                   {QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"),
+                                    QStringLiteral("--device=tavlo_test"), raw},
+                                   scratch() + QStringLiteral("/paplay.log")))
+            fail(QStringLiteral("the sound server's player does not start"));
+    }
+
+    // The editor on a new project, the two-colour window beside it, the picker, and an area inside
+    // the window dragged out: the settings window.
+    Widget openRecorder()
+    {
+        startEditor();
+        steps::createProject(*this, QStringLiteral("16:9"));
+        steps::dismissGuides(*this);
+        const unsigned long window =
+            desktop().showWindow(QRect(1180, 560, 560, 340), kLeft, kRight, QStringLiteral("Two Colours"));
+        if (!window)
+            fail(QStringLiteral("the two-colour window is refused"));
+        ManagedWindow placed;
+        waitUntil(QStringLiteral("the two-colour window on the screen"), [&] {
+            placed = desktop().window(window);
+            return placed.mapped && placed.frameTop > 0;
+        });
+        settle(300);
+        click(waitFor(QStringLiteral("the media bin's Screen tile"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Screen")) && shown()));
+        const Widget picker =
+            waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
+        waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
+        settle(400);
+        // 500 x 270, well inside the window, its halves' border in the middle.
+        m_area = QRect(placed.frame.x() + 30, placed.frame.y() + 30, 500, 270);
+        desktop().drag(m_area.topLeft(), m_area.bottomRight() + QPoint(1, 1));
+        const Widget settings =
+            waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
+        waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
+        settle(400);
+        return settings;
+    }
+
+    // The sound source picked from the settings' list.
+    void chooseSound(const Widget& settings, const QString& source)
+    {
+        std::optional<Widget> list;
+        for (const Widget& box : widgets().inside(settings, isA(QStringLiteral("QComboBox")) && shown()))
+            if (box.text() == QStringLiteral("None") || box.text().contains(QStringLiteral("Microphone")) ||
+                box.text().contains(QStringLiteral("System Sound")))
+                list = box;
+        if (!list)
+            fail(QStringLiteral("no sound source list in the settings"));
+        click(*list);
+        const Widget rows = waitFor(QStringLiteral("the sound sources"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
+                                                                             [](const Widget& w) {
+                                                                                 const std::vector<Entry> items = w.items();
+                                                                                 return items.size() == 4 && items.front().text() == QStringLiteral("None");
+                                                                             });
+        settle(300);
+        for (const Entry& row : rows.items()) {
+            if (row.text() == source) {
+                click(row);
+                waitGone(QStringLiteral("the sound sources"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
+                                                                  [](const Widget& w) {
+                                                                      const std::vector<Entry> items = w.items();
+                                                                      return !items.empty() && items.front().text() == QStringLiteral("None");
+                                                                  });
+                waitUntil(QStringLiteral("the list to show ") + source, [&] {
+                    return !widgets().inside(settings, isA(QStringLiteral("QComboBox")) && hasText(source)).empty();
+                });
+                settle(300);
+                return;
+            }
+        }
+        QStringList texts;
+        for (const Entry& row : rows.items())
+            texts << row.text();
+        fail(QStringLiteral("no sound source \"%1\" in: %2").arg(source, texts.join(QStringLiteral(" | "))));
+    }
+
+    // The length limit set in the schedule panel: its switch, "Custom" and the seconds.
+    void limitLength(int seconds)
+    {
+        click(waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
+        const Widget panel =
+            waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
+        const Widget title = waitFor(QStringLiteral("the length section"),
+                                     hasText(QStringLiteral("Screen Recording Length")) && shown());
+        std::optional<Widget> lengthSwitch;
+        for (const Widget& button : widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
+            if (button.text().isEmpty() && std::abs(button.center().y() - title.center().y()) <= 12)
+                lengthSwitch = button;
+        if (!lengthSwitch)
+            fail(QStringLiteral("no switch on the length section's row"));
+        click(*lengthSwitch);
+        click(waitFor(QStringLiteral("Custom"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Custom")) && shown()));
+        // The third of the three lists (hours, minutes, seconds).
+        std::vector<Widget> lists;
+        waitUntil(QStringLiteral("the custom length's lists"), [&] {
+            lists = widgets().inside(panel, isA(QStringLiteral("BasePopView")) && shown());
+            return lists.size() == 3;
+        });
+        std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+        const Widget secondsList = lists[2];
+        click(secondsList);
+        const QString entry = QStringLiteral("%1 Seconds").arg(seconds);
+        const Widgets open = widgets();
+        click(waitFor(entry, [&](const Widget& w) {
+            return w.is(QStringLiteral("QLabel")) && w.text() == entry && w.visible() && !open.within(w, panel);
+        }));
+        waitUntil(QStringLiteral("the seconds list to show ") + entry, [&] {
+            return !widgets().inside(secondsList, isA(QStringLiteral("QLabel")) && hasText(entry)).empty();
+        });
+        click(waitFor(QStringLiteral("Done"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Done")) && shown()));
+        waitGone(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
+        settle(300);
+    }
+
+    Widget recordButton()
+    {
+        return waitFor(QStringLiteral("the Record button"), named(QStringLiteral("recordBtn")) && shown());
+    }
+
+    // The control window's Stop, once it can be pressed; whether a countdown showed before it.
+    Widget waitStop(bool* countedDown)
+    {
+        *countedDown = false;
+        std::optional<Widget> stop;
+        waitUntil(QStringLiteral("the control window's Stop"), [&] {
+            const Widgets now = widgets();
+            if (now.first(isA(QStringLiteral("TimerView")) && shown()))
+                *countedDown = true;
+            stop = now.first(named(QStringLiteral("rcStartBtn")) && shown() && [](const Widget& w) { return w.enabled(); });
+            return stop.has_value();
+        }, 20);
+        return *stop;
+    }
+
+    // The pointer held down in the area's left half for a while.
+    QPoint holdInArea()
+    {
+        const QPoint at = m_area.topLeft() + QPoint(120, 135);
+        desktop().moveTo(at);
+        settle(300);
+        desktop().press();
+        settle(1200);
+        shot(QStringLiteral("held"));
+        desktop().release();
+        return at - m_area.topLeft();
+    }
+
+    // Whether some picture of the movie darkens the green around `at` (the mark of a held
+    // button), the pointer's own drawing aside.
+    static bool marked(const QString& path, double length, QPoint at)
+    {
+        for (double t = 0.1; t < length; t += 0.2) {
+            const QImage picture = media::frameAt(path, t);
+            if (picture.isNull())
+                continue;
+            const QRgb west = meanColour(picture, QRect(at + QPoint(-15, -1), QSize(3, 3)));
+            const QRgb north = meanColour(picture, QRect(at + QPoint(-1, -15), QSize(3, 3)));
+            if (qGreen(west) < 150 && qGreen(north) < 150)
+                return true;
+        }
+        return false;
+    }
+
+    QRect m_area;
+    testsupport::ChildProcess m_player;
+};
+
+TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdown)
+{
+    setTimeLimit(120);
+    const Widget settings = openRecorder();
+    chooseSound(settings, QStringLiteral("System Sound"));
+    limitLength(4);
+    playTone();
+    shot(QStringLiteral("limited"));
+    click(recordButton());
+    bool countedDown = false;
+    waitStop(&countedDown);
+    EXPECT_TRUE(countedDown) << "no countdown before the recording";
+    // The control window's clock gives the time left: 3 s, then 1 s.
+    const auto clockReads = [&](const QString& time) {
+        const Widgets now = widgets();
+        const std::optional<Widget> control = now.first(named(QStringLiteral("recordControlWindow")) && shown());
+        return control && !now.inside(*control, isA(QStringLiteral("QLabel")) && hasText(time)).empty();
+    };
+    waitUntil(QStringLiteral("the clock at 3 s left"), [&] { return clockReads(QStringLiteral("00:00:03")); }, 10);
+    shot(QStringLiteral("recording"));
+    waitUntil(QStringLiteral("the clock at 1 s left"), [&] { return clockReads(QStringLiteral("00:00:01")); }, 10);
+    // Nobody presses Stop.
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
+    shot(QStringLiteral("landed"));
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_EQ(facts.width, m_area.width());
+    EXPECT_EQ(facts.height, m_area.height());
+    EXPECT_GT(facts.videoDuration, 3.6);
+    EXPECT_LT(facts.videoDuration, 4.5);
+    // The first picture is the window, not the countdown over it.
+    const QImage first = media::frameAt(path, 0.02);
+    ASSERT_FALSE(first.isNull());
+    const int w = first.width(), h = first.height();
+    const QRgb left = meanColour(first, QRect(w / 16, h / 4, w / 4, h / 2));
+    const QRgb right = meanColour(first, QRect(w * 11 / 16, h / 4, w / 4, h / 2));
+    EXPECT_LT(distance(left, kLeft), 16) << "the first picture's left: " << describe(left);
+    EXPECT_LT(distance(right, kRight), 16) << "the first picture's right: " << describe(right);
+    ASSERT_TRUE(facts.hasAudio);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    const double end = facts.audioDuration - 0.3;
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_LT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.01) << "the microphone is in a system-sound recording";
+}
+
+TEST_F(RecordingOptions, BothSoundsWithoutACountdownAndTheHeldPointerMarked)
+{
+    setTimeLimit(120);
+    storeSettings(false, true);
+    const Widget settings = openRecorder();
+    chooseSound(settings, QStringLiteral("System Sound & Microphone"));
+    playTone();
+    click(recordButton());
+    bool countedDown = false;
+    const Widget stop = waitStop(&countedDown);
+    EXPECT_FALSE(countedDown) << "a countdown with the countdown switched off";
+    settle(1500);
+    const QPoint at = holdInArea();
+    settle(1000);
+    click(stop);
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
+    shot(QStringLiteral("landed"));
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_GT(facts.videoDuration, 2.0);
+    EXPECT_TRUE(marked(path, facts.videoDuration, at)) << "no picture marks the held pointer";
+    ASSERT_TRUE(facts.hasAudio);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    const double end = facts.audioDuration - 0.3;
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.05) << "the microphone is not in the recording";
+}
+
+TEST_F(RecordingOptions, TheMicrophoneAloneAndNoMarkWhenClicksAreNotDrawn)
+{
+    setTimeLimit(120);
+    storeSettings(false, false);
+    const Widget settings = openRecorder();
+    chooseSound(settings, QStringLiteral("Microphone"));
+    playTone();
+    click(recordButton());
+    bool countedDown = false;
+    const Widget stop = waitStop(&countedDown);
+    settle(1500);
+    const QPoint at = holdInArea();
+    settle(1000);
+    click(stop);
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
+    const media::Facts facts = media::probe(path, true);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_FALSE(marked(path, facts.videoDuration, at)) << "a mark of the held pointer with clicks not drawn";
+    ASSERT_TRUE(facts.hasAudio);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    const double end = facts.audioDuration - 0.3;
+    EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.05) << "the microphone is not in the recording";
+    EXPECT_LT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.01) << "what the computer plays is in a microphone recording";
+}
