@@ -288,7 +288,6 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
     const Widget settings = openRecorder();
     chooseSound(settings, QStringLiteral("System Sound"));
     limitLength(4);
-    playTone();
     shot(QStringLiteral("limited"));
     click(recordButton());
     bool countedDown = false;
@@ -301,6 +300,8 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
         return control && !now.inside(*control, isA(QStringLiteral("QLabel")) && hasText(time)).empty();
     };
     waitUntil(QStringLiteral("the clock at 3 s left"), [&] { return clockReads(QStringLiteral("00:00:03")); }, 10);
+    // The computer plays from a second into the recording on.
+    playTone();
     shot(QStringLiteral("recording"));
     waitUntil(QStringLiteral("the clock at 1 s left"), [&] { return clockReads(QStringLiteral("00:00:01")); }, 10);
     // Nobody presses Stop.
@@ -324,7 +325,8 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);
     const double end = facts.audioDuration - 0.3;
-    EXPECT_GT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_LT(media::rms(sound, rate, 0.1, 0.7), 0.01) << "sound before the computer played any";
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 2.0, end), 0.05) << "what the computer plays is not in the recording";
     EXPECT_LT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.01) << "the microphone is in a system-sound recording";
 }
 
