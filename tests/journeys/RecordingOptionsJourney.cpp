@@ -7,9 +7,14 @@
 // "System Sound" with a length limit of 4 s set in the schedule panel
 // (its length switch, "Custom", "4 Seconds", Done), and the countdown on: the
 // countdown comes after Record and the control window's Stop only after it;
-// the recording stops by itself and lands in the bin, 4 s long, its first
-// picture the window's two colours (no countdown in it), its sound the tone
-// and not the microphone's sine.
+// its clock counts the time left down; the computer plays from 1 s to 2 s
+// into the recording; the recording stops by itself and lands in the bin,
+// 4 s long, its first picture the window's two colours (no countdown in
+// it), its sound the tone where it was played, silence before and after it,
+// and never the microphone's sine.
+//
+// The countdown and the drawing of clicks have no control in the editor:
+// they are the user's stored settings, written before the editor starts.
 //
 // "System Sound & Microphone" with the countdown switched off and clicks
 // drawn (the user's stored settings): no countdown comes; the pointer held
@@ -300,9 +305,12 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
         return control && !now.inside(*control, isA(QStringLiteral("QLabel")) && hasText(time)).empty();
     };
     waitUntil(QStringLiteral("the clock at 3 s left"), [&] { return clockReads(QStringLiteral("00:00:03")); }, 10);
-    // The computer plays from a second into the recording on.
+    // The computer plays from a second into the recording,
     playTone();
     shot(QStringLiteral("recording"));
+    // And stops a second later.
+    waitUntil(QStringLiteral("the clock at 2 s left"), [&] { return clockReads(QStringLiteral("00:00:02")); }, 10);
+    m_player.stop();
     waitUntil(QStringLiteral("the clock at 1 s left"), [&] { return clockReads(QStringLiteral("00:00:01")); }, 10);
     // Nobody presses Stop.
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
@@ -325,8 +333,10 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);
     const double end = facts.audioDuration - 0.3;
+    // The tone where the computer played it (from 1 s to 2 s or a little later), silence around it.
     EXPECT_LT(media::rms(sound, rate, 0.1, 0.7), 0.01) << "sound before the computer played any";
-    EXPECT_GT(media::toneLevel(sound, rate, kTone, 2.0, end), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 1.2, 2.0), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_LT(media::rms(sound, rate, 3.3, end), 0.01) << "sound after the computer stopped playing";
     EXPECT_LT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.01) << "the microphone is in a system-sound recording";
 }
 
