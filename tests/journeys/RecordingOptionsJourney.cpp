@@ -21,8 +21,10 @@
 // down in the area for a while; Stop. The movie has both the tone and the
 // sine, and its pictures mark the pointer while it was held down.
 //
-// "Microphone" with the clicks not drawn: the sine and not the tone, and no
-// mark where the pointer was held down.
+// "Microphone" with the clicks not drawn and a limit of 5 s: the pointer
+// held down, then Pause, 2 s, Resume; the recording stops by itself, 5 s
+// long (the pause left out), with the sine and not the tone, and no mark
+// where the pointer was held down.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -369,23 +371,29 @@ TEST_F(RecordingOptions, BothSoundsWithoutACountdownAndTheHeldPointerMarked)
     EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.05) << "the microphone is not in the recording";
 }
 
-TEST_F(RecordingOptions, TheMicrophoneAloneAndNoMarkWhenClicksAreNotDrawn)
+TEST_F(RecordingOptions, TheMicrophoneAloneThroughAPauseToItsLimitAndNoMarkWhenClicksAreNotDrawn)
 {
     setTimeLimit(120);
     storeSettings(false, false);
     const Widget settings = openRecorder();
     chooseSound(settings, QStringLiteral("Microphone"));
+    limitLength(5);
     playTone();
     click(recordButton());
     bool countedDown = false;
-    const Widget stop = waitStop(&countedDown);
-    settle(1500);
-    const QPoint at = holdInArea();
+    waitStop(&countedDown);
     settle(1000);
-    click(stop);
+    const QPoint at = holdInArea();
+    // A pause of 2 s on the way: the limit counts what is recorded.
+    click(waitFor(QStringLiteral("Pause"), named(QStringLiteral("rcPauseBtn")) && hasText(QStringLiteral("Pause")) && shown()));
+    waitFor(QStringLiteral("Resume"), named(QStringLiteral("rcPauseBtn")) && hasText(QStringLiteral("Resume")) && shown());
+    settle(2000);
+    click(waitFor(QStringLiteral("Resume"), named(QStringLiteral("rcPauseBtn")) && hasText(QStringLiteral("Resume")) && shown()));
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kMovieName, 30);
     const media::Facts facts = media::probe(path, true);
     ASSERT_TRUE(facts.opened) << path.toStdString();
+    EXPECT_GT(facts.videoDuration, 4.6);
+    EXPECT_LT(facts.videoDuration, 5.5);
     EXPECT_FALSE(marked(path, facts.videoDuration, at)) << "a mark of the held pointer with clicks not drawn";
     ASSERT_TRUE(facts.hasAudio);
     int rate = 0;
