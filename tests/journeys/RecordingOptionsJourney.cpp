@@ -17,9 +17,10 @@
 // they are the user's stored settings, written before the editor starts.
 //
 // "System Sound & Microphone" with the countdown switched off and clicks
-// drawn (the user's stored settings): no countdown comes; the pointer held
-// down in the area for a while; Stop. The movie has both the tone and the
-// sine, and its pictures mark the pointer while it was held down.
+// drawn: no countdown comes; the computer plays from 1.5 s on; the pointer
+// held down in the area for a while; Stop. The movie has the sine from its
+// start and the tone mixed in from where it was played, and its pictures
+// mark the pointer while it was held down.
 //
 // "Microphone" with the clicks not drawn and a limit of 5 s: the pointer
 // held down, then Pause, 2 s, Resume; the recording stops by itself, 5 s
@@ -348,12 +349,12 @@ TEST_F(RecordingOptions, BothSoundsWithoutACountdownAndTheHeldPointerMarked)
     storeSettings(false, true);
     const Widget settings = openRecorder();
     chooseSound(settings, QStringLiteral("System Sound & Microphone"));
-    playTone();
     click(recordButton());
     bool countedDown = false;
     const Widget stop = waitStop(&countedDown);
     EXPECT_FALSE(countedDown) << "a countdown with the countdown switched off";
     settle(1500);
+    playTone();
     const QPoint at = holdInArea();
     settle(1000);
     click(stop);
@@ -367,8 +368,11 @@ TEST_F(RecordingOptions, BothSoundsWithoutACountdownAndTheHeldPointerMarked)
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);
     const double end = facts.audioDuration - 0.3;
-    EXPECT_GT(media::toneLevel(sound, rate, kTone, 0.5, end), 0.05) << "what the computer plays is not in the recording";
-    EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.05) << "the microphone is not in the recording";
+    // The sine from the start, the tone joining it where the computer began to play.
+    EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.2, 1.2), 0.05) << "the microphone is not in the recording's start";
+    EXPECT_LT(media::toneLevel(sound, rate, kTone, 0.2, 1.2), 0.01) << "the tone before the computer played it";
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 2.0, end), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_GT(media::toneLevel(sound, rate, kSine, 2.0, end), 0.05) << "the microphone is not mixed with the tone";
 }
 
 TEST_F(RecordingOptions, TheMicrophoneAloneThroughAPauseToItsLimitAndNoMarkWhenClicksAreNotDrawn)
