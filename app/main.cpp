@@ -88,6 +88,23 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
     QApplication::setDesktopFileName(QStringLiteral("tavlo-editor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Opening or creating a project shows the editor window on it.
+    EditViewController::installAsShellEditor();
+
+    // Project packages given on the command line (the desktop entry's %F).
+    QStringList files;
+    for (const QString& argument : application.arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            files.append(argument);
+    }
+    SingleInstance instance;
+    if (instance.handToRunningInstance(files)) {
+        // Joined before the application object goes, whose font database
+        // cleans up what the reading made.
+        readFontConfiguration.join();
+        return 0;
+    }
+
     // Every window carries the icon the desktop entry names: our own drawing
     // from the start, and the theme's once the first window has painted. Our
     // drawing is drawn on a thread of its own at the sizes the window system
@@ -107,19 +124,6 @@ int main(int argc, char** argv)
         }
         return pictures;
     });
-    // Opening or creating a project shows the editor window on it.
-    EditViewController::installAsShellEditor();
-
-    // Project packages given on the command line (the desktop entry's %F).
-    QStringList files;
-    for (const QString& argument : application.arguments().mid(1)) {
-        if (!argument.startsWith(QLatin1Char('-')))
-            files.append(argument);
-    }
-    SingleInstance instance;
-    if (instance.handToRunningInstance(files))
-        return 0;
-
     // The start window lists, creates and opens projects through the project store.
     ProjectStoreLink::install(std::make_unique<EditorProjectStoreLink>());
     ThemeIconAfterFirstPaint themeIcon;
