@@ -141,8 +141,8 @@ void CustomMenu::popUpWithEvent(QMouseEvent* event, QWidget* view)
     if (!view)
         return;
     addBottomSpacer();
-    const QPoint local = event ? event->position().toPoint() : QPoint();
-    fileRightMenu_->popup(view->mapToGlobal(local));
+    // At the pointer: the event's own position is in the widget that took the press, not in `view`.
+    fileRightMenu_->popup(event ? event->globalPosition().toPoint() : view->mapToGlobal(QPoint()));
 }
 
 void CustomMenu::showWithRect(const QRectF& rect, QWidget* view)
