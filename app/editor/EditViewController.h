@@ -803,7 +803,9 @@ private:
     void applyCanvasState(const CanvasState& state);
     void recordCanvasStep(const CanvasState& before, const CanvasState& after);
     void sourceViewMenuWithSource(const std::shared_ptr<VESource>& source, int action);
-    void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action);
+    // `pasteTime`: where the track-row menu's Paste lays the clips (the time under the pointer).
+    void trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track, const SourceList& sources, int action,
+                                    double pasteTime);
     // Shows a clip operation's change set ("addSources", "changeSources", "removeSources") in the panes.
     void changeSourceState(const std::shared_ptr<VESource>& source, const std::optional<QVariantMap>& changes,
                            bool isRefreshPreview);

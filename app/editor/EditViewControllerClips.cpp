@@ -825,7 +825,7 @@ void EditViewController::changeSourcesVisible(const std::shared_ptr<VESource>& c
 }
 
 void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrackItem>& track,
-                                                    const SourceList& sources, int action)
+                                                    const SourceList& sources, int action, double pasteTime)
 {
     switch (action) {
     case 1:
@@ -853,8 +853,8 @@ void EditViewController::trackViewMenuWithTrackItem(const std::shared_ptr<VETrac
         removeEmptyTrack();
         break;
     case 10:
-        // The time and the row under the pointer arrive with the menu's own event.
-        shortcutsPaste(sources, currentTime_, track ? track->trackIndex() : -1);
+        // At the time under the pointer, on the row the menu was opened on.
+        shortcutsPaste(sources, pasteTime, track ? track->trackIndex() : -1);
         break;
     default:
         break;

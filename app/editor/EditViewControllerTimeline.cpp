@@ -217,12 +217,13 @@ void EditViewController::installTimelineHandlers()
         if (self && self->viewerPane_)
             self->viewerPane_->pause();
     };
-    h.trackViewMenuHandle = [self](TrackManagerView*, const std::shared_ptr<VETrackItem>& track,
+    h.trackViewMenuHandle = [self](TrackManagerView* view, const std::shared_ptr<VETrackItem>& track,
                                    const SourceList* paste, int action, QEvent*) {
         if (!self)
             return;
         self->restorePreviewEditModel();
-        self->trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action);
+        self->trackViewMenuWithTrackItem(track, paste ? *paste : SourceList{}, action,
+                                         view ? view->trackMenuTime() : self->currentTime_);
     };
     h.trackExchangeHandle = [self](TrackIndexView*, int64_t from, int64_t to, int64_t state) {
         if (!self || state != 3)

@@ -117,6 +117,8 @@ public:
     const PointList& currentKeyframePoints() const { return m_currentKeyframePoints; }
     const SourceList& pasteSources() const { return m_pasteSources; }
     void setPasteSources(SourceList sources) { m_pasteSources = std::move(sources); }
+    // The time under the pointer where the last track-row menu was opened: where its Paste lays the clips.
+    double trackMenuTime() const { return m_trackMenuTime; }
     const std::shared_ptr<VESource>& shiftSource() const { return m_shiftSource; }
 
     void updateTimeCursorViewWithTime(double time);
@@ -215,6 +217,7 @@ private:
     std::shared_ptr<VETrackItem> m_currentTrackItem;
     PointList m_currentKeyframePoints;
     SourceList m_pasteSources;
+    double m_trackMenuTime = 0;
     std::shared_ptr<VESource> m_shiftSource;
     bool m_shiftReported = false;
     bool m_syncingScroll = false;

@@ -248,6 +248,11 @@ void TrackManagerView::installRowHandlers()
             handlers.effectBtnDoubleClicked(view, s);
     });
     rows->setTrackRightMouseDown([this](TrackView*, const std::shared_ptr<VETrackItem>& track, QMouseEvent* event) {
+        if (event && widthOfSeconds() > 0) {
+            const QScrollArea* scroll = m_trackView->scrollView();
+            const double x = scroll->viewport()->mapFromGlobal(event->globalPosition()).x() + ui::documentVisibleRect(scroll).x();
+            m_trackMenuTime = std::max(0.0, x / widthOfSeconds());
+        }
         cancelAllSelectedSourceView();
         if (handlers.sourceViewDidSelected)
             handlers.sourceViewDidSelected(this, nullptr, false);
