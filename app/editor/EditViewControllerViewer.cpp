@@ -58,7 +58,8 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
                 changes = replaceInPlace(*project_, clip);
         }
         if (changed) {
-            changeSourceState(nullptr, changes, false);
+            // The clip itself is redrawn at its new length with the clips it displaced.
+            changeSourceState(clip, changes, false);
             undo.changeSpeed(clip, gestureBeginValue_, changes);
             viewerPane_->updateSources({clip});
         }
