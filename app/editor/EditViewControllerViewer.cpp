@@ -61,7 +61,6 @@ void EditViewController::sourceInfoChange(const std::shared_ptr<VESource>& sourc
             // The clip itself is redrawn at its new length with the clips it displaced.
             changeSourceState(clip, changes, false);
             undo.changeSpeed(clip, gestureBeginValue_, changes);
-            viewerPane_->updateSources({clip});
         }
         if (inspectorPane_)
             inspectorPane_->updateSourceState(3);

@@ -173,9 +173,16 @@ void PreviewView::showTrackPopView(BaseButton* button, int64_t tag)
     QPointer<PreviewView> self(this);
     pop->setUpdateHandle([self](TrackPopView*, const std::shared_ptr<VESource>& source, unsigned popType,
                                 unsigned state, double value) {
-        if (self && self->m_sourceInfoChange)
+        if (!self)
+            return;
+        if (self->m_sourceInfoChange)
             self->m_sourceInfoChange(self, source, popType == TrackPopView::kPopSpeed ? 512 : 1024, int64_t(state),
                                      value, 0);
+        // The player takes the clip at its new speed; the pop-over stays open for the next step.
+        if (popType == TrackPopView::kPopSpeed && source) {
+            self->updateProjectInfo();
+            self->m_previewPlayerView->updateSources({source});
+        }
     });
     pop->setKeyframeHandle([self](TrackPopView*, const std::shared_ptr<VESource>& source,
                                   const std::shared_ptr<VEKeyFramesPoint>& point) {
