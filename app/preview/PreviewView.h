@@ -239,6 +239,9 @@ private:
     double m_duration = 0;
     QPointer<QWidget> m_trackPopView;
     QPointer<BaseButton> m_beforeButton;
+    // The button whose own press just closed its pop-over (a press outside a
+    // pop-up closes it before the button's click arrives): that click only closes.
+    QPointer<BaseButton> m_closedByOpenerPress;
     std::shared_ptr<VESource> m_beginSource;
     VEPlayerPreviewView* m_temporaryPreviewPlayerView = nullptr;
     std::shared_ptr<VEProject> m_temporaryProject;

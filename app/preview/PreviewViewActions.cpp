@@ -17,6 +17,8 @@
 #include "uikit/BaseButton.h"
 #include "uikit/Localized.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 
 void PreviewView::addToolBar()
@@ -81,7 +83,10 @@ void PreviewView::toolBarButtonAction(BaseButton* button, int64_t tag)
             trackTool("Speed Control");
         pause();
         // The viewer keeps which button opened the pop-over, so a second click closes it.
-        if (button == m_beforeButton && !selected) {
+        if (button && button == m_closedByOpenerPress) {
+            m_closedByOpenerPress = nullptr;
+            button->setIsSelected(false);
+        } else if (button == m_beforeButton && !selected) {
             m_beforeButton = nullptr;
             button->setIsSelected(false);
             removetrackPopView();
@@ -196,6 +201,11 @@ void PreviewView::showTrackPopView(BaseButton* button, int64_t tag)
             opener->setIsSelected(false);
         if (self && self->m_beforeButton == opener)
             self->m_beforeButton = nullptr;
+        // Closed by a press on its own button: the click that follows must not open it again.
+        const bool pressedOnOpener = opener && (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            && opener->rect().contains(opener->mapFromGlobal(QCursor::pos()));
+        if (self)
+            self->m_closedByOpenerPress = pressedOnOpener ? opener : nullptr;
     });
     m_trackPopView = pop;
     if (button && window()) {
