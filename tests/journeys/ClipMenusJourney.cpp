@@ -234,6 +234,17 @@ protected:
             << frameShown() << ", not " << expected();
     }
 
+    // A click into the editor away from the pop-over closes it, when it is still open.
+    void closePopOver(const QString& popOver)
+    {
+        if (!widgets().first(isA(popOver) && shown()))
+            return;
+        const Widget bin = steps::binGrid(*this);
+        click(QPoint(bin.rect().right() - 20, bin.rect().bottom() - 20));
+        waitGone(QStringLiteral("the pop-over"), isA(popOver) && shown());
+        settle(300);
+    }
+
     QString m_clip;
     int m_margin = 0;
 };
@@ -442,4 +453,66 @@ TEST_F(ClipMenus, ClipMenuSeparatesEditsInformsAndMarks)
     waitFor(QStringLiteral("the viewer's Mark In"), hasToolTip(QStringLiteral("Mark In (I)")) && shown() && [](const Widget& w) { return w.enabled(); });
     waitFor(QStringLiteral("the viewer's Mark Out"), hasToolTip(QStringLiteral("Mark Out (O)")) && shown() && [](const Widget& w) { return w.enabled(); });
     shot(QStringLiteral("marks"));
+}
+
+TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
+{
+    projectWithClip();
+    steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
+    click(waitFor(QStringLiteral("the viewer's Speed"), hasToolTip(QStringLiteral("Speed")) && shown() && [](const Widget& w) { return w.enabled(); }));
+    const Widget slower = waitFor(QStringLiteral("the pop-over's slower step"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("\u2212")) && shown());
+    click(slower);
+    shot(QStringLiteral("half-speed"));
+    expectSpans(kVideo, {{0, 8}}, "the pop-over's 0.5x");
+    closePopOver(QStringLiteral("Track_SpeedPopView"));
+
+    // The viewer at 3 s: the clip's picture of 1.5 s.
+    clickRuler(3);
+    expectFrame(0, 0, "the clip at half speed", 0.5);
+
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    const media::Facts facts = media::probe(exported.path);
+    EXPECT_NEAR(facts.videoDuration, 8, 0.2) << "the exported clip at half speed";
+    for (const double at : {1.0, 6.0}) {
+        const QImage picture = media::frameAt(exported.path, at + 0.001);
+        ASSERT_FALSE(picture.isNull()) << at;
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_NEAR(mediafixture::frameNumberOf(grey.constBits(), int(grey.bytesPerLine()), grey.width(), grey.height()),
+                    int(at * 0.5 * kFps), 1)
+            << "the exported picture at " << at << " s";
+    }
+}
+
+TEST_F(ClipMenus, VolumePopOverQuietensTheFile)
+{
+    projectWithClip();
+    steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
+    clickRuler(2);
+    steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
+    click(waitFor(QStringLiteral("the viewer's Volume"), hasToolTip(QStringLiteral("Volume")) && shown() && [](const Widget& w) { return w.enabled(); }));
+    const Widget pop = waitFor(QStringLiteral("the volume pop-over"), isA(QStringLiteral("Track_VolumnPopView")) && shown());
+    const Widget bar = waitFor(QStringLiteral("the volume bar"), [&](const Widget& w) {
+        return w.is(QStringLiteral("ProgressView")) && w.visible() && widgets().within(w, pop);
+    });
+    // A quarter along the bar, whose ends keep 5 pixels each.
+    const QRect r = bar.rect();
+    click(QPoint(r.left() + 5 + (r.width() - 10) / 4, r.center().y()));
+    EXPECT_TRUE(eventually([&] {
+        const Widgets now = widgets();
+        for (const Widget& w : now.all(isA(QStringLiteral("QLabel")) && shown()))
+            if (now.within(w, pop) && w.text().trimmed().toInt() >= 22 && w.text().trimmed().toInt() <= 28)
+                return true;
+        return false;
+    }, 3)) << "the pop-over does not show a quarter of the volume";
+    shot(QStringLiteral("quarter-volume"));
+    closePopOver(QStringLiteral("Track_VolumnPopView"));
+
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    int rate = 0, clipRate = 0;
+    const double level = media::toneLevel(media::sound(exported.path, &rate), rate, kTone, 0.5, 3.5);
+    const double own = media::toneLevel(media::sound(m_clip, &clipRate), clipRate, kTone, 0.5, 3.5);
+    ASSERT_GT(own, kToneLevel * 0.5) << "the clip's own file";
+    EXPECT_NEAR(level, own * 0.25, own * 0.08) << "the tone in the export after the pop-over's quarter volume, against the clip's file";
 }
