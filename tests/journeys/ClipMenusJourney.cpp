@@ -385,6 +385,8 @@ TEST_F(ClipMenus, ClipMenuSplitsHidesDeletesCutsAndCopies)
     choose(QStringLiteral("Copy"));
     expectSpans(kVideo, {{0, 4}}, "the menu's Copy");
     rowMenu(QPoint(steps::timeScale(*this).x(2.5), other->center().y()));
+    // Two video rows are the fewest there are: neither may be deleted.
+    EXPECT_FALSE(lit(entry(QStringLiteral("Delete Track")))) << "Delete Track is offered with two video rows";
     choose(QStringLiteral("Paste"));
     expectSpans(kVideo, {{0, 4}, {2.5, 6.5}}, "a row's Paste of the copied clip at 2.5 s");
     const auto onOther = [&] {
@@ -482,6 +484,12 @@ TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
                     int(at * 0.5 * kFps), 1)
             << "the exported picture at " << at << " s";
     }
+
+    // Ctrl+Z: the clip at its own speed again.
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpans(kVideo, {{0, 4}}, "Ctrl+Z of the pop-over's 0.5x");
+    clickRuler(3);
+    expectFrame(0, 0, "the clip back at its own speed");
 }
 
 TEST_F(ClipMenus, VolumePopOverQuietensTheFile)
