@@ -464,6 +464,17 @@ TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
     click(waitFor(QStringLiteral("the viewer's Speed"), hasToolTip(QStringLiteral("Speed")) && shown() && [](const Widget& w) { return w.enabled(); }));
     const Widget slower = waitFor(QStringLiteral("the pop-over's slower step"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("\u2212")) && shown());
     click(slower);
+    // The pop-over stays open for the next step, and shows the speed chosen.
+    EXPECT_TRUE(eventually([&] {
+        const Widgets now = widgets();
+        const std::optional<Widget> pop = now.first(isA(QStringLiteral("Track_SpeedPopView")) && shown());
+        if (!pop)
+            return false;
+        for (const Widget& w : now.all(isA(QStringLiteral("QLabel")) && shown()))
+            if (now.within(w, *pop) && w.text() == QStringLiteral("0.5x"))
+                return true;
+        return false;
+    }, 3)) << "the speed pop-over does not stay open showing 0.5x after its slower step";
     shot(QStringLiteral("half-speed"));
     expectSpans(kVideo, {{0, 8}}, "the pop-over's 0.5x");
     closePopOver(QStringLiteral("Track_SpeedPopView"));
