@@ -234,15 +234,13 @@ protected:
             << frameShown() << ", not " << expected();
     }
 
-    // A click into the editor away from the pop-over closes it, when it is still open.
-    void closePopOver(const QString& popOver)
+    // A second click on the viewer's button that opened it closes its pop-over, for good.
+    void closePopOver(const QString& button, const QString& popOver)
     {
-        if (!widgets().first(isA(popOver) && shown()))
-            return;
-        const Widget bin = steps::binGrid(*this);
-        click(QPoint(bin.rect().right() - 20, bin.rect().bottom() - 20));
+        click(waitFor(QStringLiteral("the viewer's ") + button, hasToolTip(button) && shown()));
         waitGone(QStringLiteral("the pop-over"), isA(popOver) && shown());
-        settle(300);
+        settle(600);
+        EXPECT_FALSE(widgets().first(isA(popOver) && shown())) << "the pop-over opens again after its button's second click";
     }
 
     QString m_clip;
@@ -477,7 +475,7 @@ TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
     }, 3)) << "the speed pop-over does not stay open showing 0.5x after its slower step";
     shot(QStringLiteral("half-speed"));
     expectSpans(kVideo, {{0, 8}}, "the pop-over's 0.5x");
-    closePopOver(QStringLiteral("Track_SpeedPopView"));
+    closePopOver(QStringLiteral("Speed"), QStringLiteral("Track_SpeedPopView"));
 
     // The viewer at 3 s: the clip's picture of 1.5 s.
     clickRuler(3);
@@ -525,7 +523,7 @@ TEST_F(ClipMenus, VolumePopOverQuietensTheFile)
         return false;
     }, 3)) << "the pop-over does not show a quarter of the volume";
     shot(QStringLiteral("quarter-volume"));
-    closePopOver(QStringLiteral("Track_VolumnPopView"));
+    closePopOver(QStringLiteral("Volume"), QStringLiteral("Track_VolumnPopView"));
 
     const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
     keep(exported.path);
