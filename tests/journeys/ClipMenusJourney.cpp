@@ -4,13 +4,16 @@
 // rows up to ten; at each limit its entry shows dimmed and a click on it adds
 // nothing. A track header's menu deletes an empty row and the clip's own row
 // (the clip goes with it, and the viewer shows it no more); Ctrl+Z brings each
-// back, the clip with its row. The clip's own menu lists the commands of a
-// video clip; Split, Ripple Delete, Hide Clip and Show Clip, Delete Clip, Cut,
-// Copy and a row's Paste, Separate Video and Audio, Edit Clip, Clip Info and
-// Mark In & Out each do what they say. The viewer's Speed pop-over at 0.5x
-// makes the clip 8 s long on the timeline, in the viewer and in the exported
-// file; its Volume pop-over at a quarter makes the file's tone that much
-// quieter.
+// back, the clip with its row; with two video rows neither may be deleted.
+// Every menu opens at the pointer. The clip's own menu lists the commands of
+// a video clip; Split, Ripple Delete, Hide Clip and Show Clip, Delete Clip,
+// Cut, Copy and a row's Paste (at the time under the pointer, on that row),
+// Separate Video and Audio, Edit Clip (dimmed while the inspector is open),
+// Clip Info and Mark In & Out each do what they say. The viewer's Speed
+// pop-over at 0.5x stays open showing it and makes the clip 8 s long on the
+// timeline, in the viewer and in the exported file, and Ctrl+Z takes it back;
+// its Volume pop-over at a quarter makes the file's tone that much quieter. A
+// second click on either button closes its pop-over.
 
 #include "Journey.h"
 #include "MediaCheck.h"
