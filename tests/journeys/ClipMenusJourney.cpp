@@ -184,45 +184,12 @@ protected:
         settle(200);
     }
 
-    std::vector<std::pair<double, double>> spans(const QString& kind)
-    {
-        std::vector<std::pair<double, double>> out;
-        const steps::TimeScale scale = steps::timeScale(*this);
-        for (const Widget& clip : steps::clipViews(*this, kind))
-            out.emplace_back(scale.seconds(clip.rect().left() + m_margin), scale.seconds(clip.rect().right() + 1 - m_margin));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    static std::string describe(const std::vector<std::pair<double, double>>& spans)
-    {
-        std::string out;
-        for (const auto& [from, to] : spans)
-            out += "(" + std::to_string(from) + ", " + std::to_string(to) + ") ";
-        return out.empty() ? "none" : out;
-    }
-
+    std::vector<std::pair<double, double>> spans(const QString& kind) { return steps::clipSpans(*this, kind, m_margin); }
     void expectSpans(const QString& kind, const std::vector<std::pair<double, double>>& expected, const char* after)
     {
-        const auto same = [&] {
-            const auto now = spans(kind);
-            if (now.size() != expected.size())
-                return false;
-            for (size_t i = 0; i < now.size(); ++i)
-                if (std::abs(now[i].first - expected[i].first) > 0.08 || std::abs(now[i].second - expected[i].second) > 0.08)
-                    return false;
-            return true;
-        };
-        EXPECT_TRUE(eventually(same, 5)) << "after " << after << " the clips lie at " << describe(spans(kind))
-                                         << ", not " << describe(expected);
+        steps::expectClipSpans(*this, kind, m_margin, expected, after, 0.08);
     }
-
-    void clickRuler(double seconds)
-    {
-        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
-        settle(300);
-    }
+    void clickRuler(double seconds) { steps::clickRuler(*this, seconds); }
 
     QRect view() { return waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect(); }
     int frameShown() { return steps::shownFrame(desktop().grab(), view()); }

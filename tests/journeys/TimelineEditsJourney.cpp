@@ -69,46 +69,12 @@ protected:
         m_margin = steps::timeScale(*this).x(0) - steps::clipViews(*this).front().rect().left();
     }
 
-    std::vector<std::pair<double, double>> spans(const QString& kind)
-    {
-        std::vector<std::pair<double, double>> out;
-        const steps::TimeScale scale = steps::timeScale(*this);
-        for (const Widget& clip : steps::clipViews(*this, kind))
-            out.emplace_back(scale.seconds(clip.rect().left() + m_margin), scale.seconds(clip.rect().right() + 1 - m_margin));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    static std::string describe(const std::vector<std::pair<double, double>>& spans)
-    {
-        std::string out;
-        for (const auto& [from, to] : spans)
-            out += "(" + std::to_string(from) + ", " + std::to_string(to) + ") ";
-        return out.empty() ? "none" : out;
-    }
-
-    // Waits for the clips of `kind` to lie at `expected` (to a twentieth of a second).
+    std::vector<std::pair<double, double>> spans(const QString& kind) { return steps::clipSpans(*this, kind, m_margin); }
     void expectSpans(const QString& kind, const std::vector<std::pair<double, double>>& expected, const char* after)
     {
-        const auto same = [&] {
-            const auto now = spans(kind);
-            if (now.size() != expected.size())
-                return false;
-            for (size_t i = 0; i < now.size(); ++i)
-                if (std::abs(now[i].first - expected[i].first) > 0.06 || std::abs(now[i].second - expected[i].second) > 0.06)
-                    return false;
-            return true;
-        };
-        EXPECT_TRUE(eventually(same, 5)) << "after " << after << " the clips lie at " << describe(spans(kind))
-                                         << ", not " << describe(expected);
+        steps::expectClipSpans(*this, kind, m_margin, expected, after, 0.06);
     }
-
-    void clickRuler(double seconds)
-    {
-        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
-        settle(300);
-    }
+    void clickRuler(double seconds) { steps::clickRuler(*this, seconds); }
 
     double clock() { return steps::timecode(steps::transport(*this).current.text(), kFps); }
 

@@ -6,6 +6,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace journey::steps {
 
 namespace {
@@ -599,6 +602,53 @@ void followExport(JourneyTest& j, const Widget& progress, Exported& exported)
         }
         return false;
     }, 120);
+}
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+Spans clipSpans(JourneyTest& j, const QString& kind, int margin)
+{
+    Spans out;
+    const TimeScale scale = timeScale(j);
+    for (const Widget& clip : clipViews(j, kind))
+        out.emplace_back(scale.seconds(clip.rect().left() + margin), scale.seconds(clip.rect().right() + 1 - margin));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string describeSpans(const Spans& spans)
+{
+    std::string out;
+    for (const auto& [from, to] : spans)
+        out += "(" + std::to_string(from) + ", " + std::to_string(to) + ") ";
+    return out.empty() ? "none" : out;
+}
+
+void expectClipSpans(JourneyTest& j, const QString& kind, int margin, const Spans& expected, const char* after,
+                     double tolerance)
+{
+    const auto same = [&] {
+        const Spans now = clipSpans(j, kind, margin);
+        if (now.size() != expected.size())
+            return false;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::abs(now[i].first - expected[i].first) > tolerance ||
+                std::abs(now[i].second - expected[i].second) > tolerance)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(j.eventually(same, 5)) << "after " << after << " the clips lie at "
+                                       << describeSpans(clipSpans(j, kind, margin)) << ", not "
+                                       << describeSpans(expected);
+}
+
+void clickRuler(JourneyTest& j, double seconds)
+{
+    const Widget ruler = j.waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
+    j.click(QPoint(timeScale(j).x(seconds), ruler.rect().center().y()));
+    settle(300);
 }
 
 } // namespace journey::steps

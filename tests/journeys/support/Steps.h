@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace journey::steps {
 
 // A window of that class, shown.
@@ -163,5 +167,22 @@ QString exportPathOf(JourneyTest& j, const Widget& dialog, const QString& extens
 Widget pressExport(JourneyTest& j, const Widget& dialog);
 // Follows the progress window until it goes, noting what it showed.
 void followExport(JourneyTest& j, const Widget& progress, Exported& exported);
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+// The timeline's clips of `kind` as (start, end) in seconds, earliest first.
+// A clip's view reaches past its clip by its trim handles, `margin` pixels
+// on each side (a journey measures it once, from a clip at 0).
+using Spans = std::vector<std::pair<double, double>>;
+Spans clipSpans(JourneyTest& j, const QString& kind, int margin);
+std::string describeSpans(const Spans& spans);
+// Expects the clips of `kind` to come to lie at `expected`, each edge within
+// `tolerance` seconds, within 5 s; `after` names the step for the message.
+void expectClipSpans(JourneyTest& j, const QString& kind, int margin, const Spans& expected, const char* after,
+                     double tolerance);
+// A click on the ruler at `seconds`, the playhead put there.
+void clickRuler(JourneyTest& j, double seconds);
 
 } // namespace journey::steps
