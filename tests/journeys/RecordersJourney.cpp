@@ -41,33 +41,6 @@ const QRgb kLeft = qRgb(0x20, 0xc0, 0x40);
 const QRgb kRight = qRgb(0xa0, 0x30, 0xe0);
 const QRgb kCover = qRgb(0xe0, 0x40, 0x20);
 
-// The mean colour of an area of an image.
-QRgb meanColour(const QImage& image, const QRect& area)
-{
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); y += 2)
-        for (int x = inside.left(); x <= inside.right(); x += 2, ++n) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-        }
-    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
-}
-
-// How far apart two colours are: the largest difference of a component.
-int distance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-std::string describe(QRgb c)
-{
-    return QStringLiteral("#%1").arg(c & 0xffffffu, 6, 16, QLatin1Char('0')).toStdString();
-}
-
 } // namespace
 
 class Recorders : public JourneyTest {
@@ -124,8 +97,8 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     const QImage hovering = shot(QStringLiteral("hover"));
     const QRect leftHalf(placed.frame.x() + 20, placed.frame.y() + 20, placed.frame.width() / 2 - 40, placed.frame.height() - 40);
     const QRect away(20, 20, 200, 150); // the bare desktop, above the editor
-    EXPECT_LT(distance(meanColour(hovering, leftHalf), kLeft), 16) << "the window under the pointer is not lit";
-    EXPECT_GT(distance(meanColour(hovering, away), meanColour(before, away)), 10) << "the screen around it is not dimmed";
+    EXPECT_LT(media::colourDistance(media::meanColour(hovering, leftHalf, 2), kLeft), 16) << "the window under the pointer is not lit";
+    EXPECT_GT(media::colourDistance(media::meanColour(hovering, away, 2), media::meanColour(before, away, 2)), 10) << "the screen around it is not dimmed";
     click(placed.frame.center());
     const Widget settings =
         waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
@@ -159,7 +132,7 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     settle(300);
     const QImage coveredShot = shot(QStringLiteral("covered"));
     const Widget stopNow = waitFor(QStringLiteral("the control window's Stop"), named(QStringLiteral("rcStartBtn")) && shown());
-    EXPECT_GT(distance(meanColour(coveredShot, stopNow.rect().adjusted(3, 3, -3, -3)), kCover), 60)
+    EXPECT_GT(media::colourDistance(media::meanColour(coveredShot, stopNow.rect().adjusted(3, 3, -3, -3), 2), kCover), 60)
         << "the control window's Stop is under the other window";
     settle(1500);
     const double coveredFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - covered).count();
@@ -180,10 +153,10 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
         const QImage picture = media::frameAt(path, at);
         ASSERT_FALSE(picture.isNull());
         const int w = picture.width(), h = picture.height();
-        const QRgb left = meanColour(picture, QRect(w / 8, h / 4, w / 4, h / 2));
-        const QRgb right = meanColour(picture, QRect(w * 5 / 8, h / 4, w / 4, h / 2));
-        EXPECT_LT(distance(left, kLeft), 16) << "left half at " << at << " s: " << describe(left);
-        EXPECT_LT(distance(right, kRight), 16) << "right half at " << at << " s: " << describe(right);
+        const QRgb left = media::meanColour(picture, QRect(w / 8, h / 4, w / 4, h / 2), 2);
+        const QRgb right = media::meanColour(picture, QRect(w * 5 / 8, h / 4, w / 4, h / 2), 2);
+        EXPECT_LT(media::colourDistance(left, kLeft), 16) << "left half at " << at << " s: " << media::describeColour(left);
+        EXPECT_LT(media::colourDistance(right, kRight), 16) << "right half at " << at << " s: " << media::describeColour(right);
     }
     ASSERT_TRUE(facts.hasAudio);
     int rate = 0;
@@ -212,8 +185,8 @@ TEST_F(Recorders, TheCameraRecorderWithNoCameraSaysSoAndClosesAndTheEditorGoesOn
         const QImage seen = shot(QStringLiteral("no-camera-%1").arg(round + 1));
         // The notice is seen: its grey, not the black of a picture that never comes.
         const QRect area = told.rect().adjusted(-40, -40, 40, 40).intersected(window.rect());
-        EXPECT_LT(distance(meanColour(seen, area), qRgb(0x33, 0x33, 0x33)), 24)
-            << "the notice is not on the screen: " << describe(meanColour(seen, area));
+        EXPECT_LT(media::colourDistance(media::meanColour(seen, area, 2), qRgb(0x33, 0x33, 0x33)), 24)
+            << "the notice is not on the screen: " << media::describeColour(media::meanColour(seen, area, 2));
         steps::closeByWindowManager(*this, window);
         waitGone(QStringLiteral("the camera recorder"), recorder);
         waitUntil(QStringLiteral("the editor back"), [&] {
@@ -241,8 +214,8 @@ TEST_F(Recorders, TheIOSDeviceRecorderWithNoDeviceSaysSoAndTheEditorGoesOn)
         waitUntil(QStringLiteral("the message on top"), [&] { return onTop(*window); });
         settle(300);
         const QImage seen = shot(QStringLiteral("no-device-%1").arg(round + 1));
-        EXPECT_LT(distance(meanColour(seen, window->rect()), qRgb(0x2e, 0x2e, 0x2e)), 30)
-            << "the message is not on the screen: " << describe(meanColour(seen, window->rect()));
+        EXPECT_LT(media::colourDistance(media::meanColour(seen, window->rect(), 2), qRgb(0x2e, 0x2e, 0x2e)), 30)
+            << "the message is not on the screen: " << media::describeColour(media::meanColour(seen, window->rect(), 2));
         const std::vector<Widget> ok =
             widgets().inside(*window, isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("OK")) && shown());
         ASSERT_EQ(ok.size(), 1u);

@@ -51,32 +51,6 @@ const QRgb kRight = qRgb(0xa0, 0x30, 0xe0);
 constexpr double kTone = 1000; // what the computer plays
 constexpr double kSine = 440;  // the microphone
 
-// The mean colour of an area of an image.
-QRgb meanColour(const QImage& image, const QRect& area)
-{
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x, ++n) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-        }
-    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
-}
-
-int distance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-std::string describe(QRgb c)
-{
-    return QStringLiteral("#%1").arg(c & 0xffffffu, 6, 16, QLatin1Char('0')).toStdString();
-}
-
 const QRegularExpression kMovieName(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$"));
 
 } // namespace
@@ -278,8 +252,8 @@ protected:
             const QImage picture = media::frameAt(path, t);
             if (picture.isNull())
                 continue;
-            const QRgb west = meanColour(picture, QRect(at + QPoint(-15, -1), QSize(3, 3)));
-            const QRgb north = meanColour(picture, QRect(at + QPoint(-1, -15), QSize(3, 3)));
+            const QRgb west = media::meanColour(picture, QRect(at + QPoint(-15, -1), QSize(3, 3)));
+            const QRgb north = media::meanColour(picture, QRect(at + QPoint(-1, -15), QSize(3, 3)));
             if (qGreen(west) < 150 && qGreen(north) < 150)
                 return true;
         }
@@ -328,10 +302,10 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
     const QImage first = media::frameAt(path, 0.02);
     ASSERT_FALSE(first.isNull());
     const int w = first.width(), h = first.height();
-    const QRgb left = meanColour(first, QRect(w / 16, h / 4, w / 4, h / 2));
-    const QRgb right = meanColour(first, QRect(w * 11 / 16, h / 4, w / 4, h / 2));
-    EXPECT_LT(distance(left, kLeft), 16) << "the first picture's left: " << describe(left);
-    EXPECT_LT(distance(right, kRight), 16) << "the first picture's right: " << describe(right);
+    const QRgb left = media::meanColour(first, QRect(w / 16, h / 4, w / 4, h / 2));
+    const QRgb right = media::meanColour(first, QRect(w * 11 / 16, h / 4, w / 4, h / 2));
+    EXPECT_LT(media::colourDistance(left, kLeft), 16) << "the first picture's left: " << media::describeColour(left);
+    EXPECT_LT(media::colourDistance(right, kRight), 16) << "the first picture's right: " << media::describeColour(right);
     ASSERT_TRUE(facts.hasAudio);
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);

@@ -325,4 +325,29 @@ std::vector<double> beepTimes(const std::vector<float>& samples, int sampleRate)
     return out;
 }
 
+QRgb meanColour(const QImage& image, const QRect& area, int step)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += step)
+        for (int x = inside.left(); x <= inside.right(); x += step, ++n) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
+}
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+std::string describeColour(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xffffffu, 6, 16, QLatin1Char('0')).toStdString();
+}
+
 } // namespace journey::media

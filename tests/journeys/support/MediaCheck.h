@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace journey::media {
@@ -47,5 +48,12 @@ double rms(const std::vector<float>& samples, int sampleRate, double from, doubl
 // being below), for flash-and-beep sync checks.
 std::vector<double> flashTimes(const QString& path, double step);
 std::vector<double> beepTimes(const std::vector<float>& samples, int sampleRate);
+
+// The mean colour of an area of a picture, from every `step`-th pixel of
+// every `step`-th row; how far apart two colours are (the largest difference
+// of a component); a colour as "#rrggbb", for messages.
+QRgb meanColour(const QImage& image, const QRect& area, int step = 1);
+int colourDistance(QRgb a, QRgb b);
+std::string describeColour(QRgb colour);
 
 } // namespace journey::media
