@@ -56,15 +56,8 @@ protected:
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
     }
 
-    void projectWithClip()
-    {
-        startEditor();
-        steps::createProject(*this, QStringLiteral("16:9"));
-        steps::dismissGuides(*this);
-        steps::placeMatchedClip(*this, m_clip, 0);
-        settle(500);
-        m_margin = steps::timeScale(*this).x(0) - steps::clipViews(*this).front().rect().left();
-    }
+    // A new project matched to the clip, the clip at 0 on the lower video row.
+    void projectWithClip() { m_margin = steps::projectWithMatchedClip(*this, m_clip); }
 
     int rowsOf(bool audio)
     {

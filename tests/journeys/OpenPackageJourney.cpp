@@ -13,20 +13,11 @@
 #include "support/MediaFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 using namespace journey;
 
-class OpenPackage : public JourneyTest {
-protected:
-    QString packagePath(const QString& fileName) const
-    {
-        for (QDirIterator files(home(), {fileName}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
-            return files.next();
-        return {};
-    }
-};
+class OpenPackage : public JourneyTest {};
 
 TEST_F(OpenPackage, APackageGivenToTheEditorOpensWhetherItRunsOrNot)
 {
@@ -41,7 +32,7 @@ TEST_F(OpenPackage, APackageGivenToTheEditorOpensWhetherItRunsOrNot)
     startEditor();
     steps::createProjectWithMedia(*this, QStringLiteral("16:9"), clipPath);
     steps::saveAndCloseEditor(*this, QStringLiteral("Pier night"));
-    const QString package = packagePath(QStringLiteral("Pier night.tvpj"));
+    const QString package = steps::packagePath(*this, QStringLiteral("Pier night.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     steps::quitEditor(*this);
 

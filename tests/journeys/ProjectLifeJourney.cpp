@@ -117,16 +117,6 @@ protected:
         return path;
     }
 
-    // The package of that file name anywhere in the home folder, the Trash's apart.
-    QString packagePath(const QString& fileName) const
-    {
-        for (QDirIterator files(home(), {fileName}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-            const QString path = files.next();
-            if (!path.contains(QLatin1String("/Trash/")))
-                return path;
-        }
-        return {};
-    }
 
     // File > Open Recent opened by pointer: the projects it lists, joined by commas; the menu left open.
     std::string openRecentMenu()
@@ -512,7 +502,7 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     // A recent project whose package was taken away says so, over the editor, and opens nothing:
     // the editor keeps its project.
-    const QString package = packagePath(QStringLiteral("Quay draft.tvpj"));
+    const QString package = steps::packagePath(*this, QStringLiteral("Quay draft.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     ASSERT_TRUE(QFile::remove(package));
     openRecentMenu();

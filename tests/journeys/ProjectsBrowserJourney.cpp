@@ -56,15 +56,6 @@ protected:
         return found;
     }
 
-    QString packagePath(const QString& fileName) const
-    {
-        for (QDirIterator files(home(), {fileName}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-            const QString path = files.next();
-            if (!path.contains(QLatin1String("/Trash/")))
-                return path;
-        }
-        return {};
-    }
 
     // The start window's list, waited for until it reads `names` (in any order).
     void waitForList(const QString& what, QStringList names)
@@ -191,7 +182,7 @@ TEST_F(ProjectsBrowser, RenameDeleteAndAMovedPackageFromTheStartWindow)
     EXPECT_EQ(packages(true), QStringList{QStringLiteral("Harbour cut.tvpj")}) << "the deleted package is not in the Trash";
 
     // A package moved away cannot be opened: the user is told, and the project stays listed.
-    const QString package = packagePath(QStringLiteral("Dock final.tvpj"));
+    const QString package = steps::packagePath(*this, QStringLiteral("Dock final.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     const QString away = scratch() + QStringLiteral("/away.bin");
     ASSERT_TRUE(QFile::rename(package, away));

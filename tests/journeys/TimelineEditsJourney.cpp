@@ -58,16 +58,7 @@ protected:
     }
 
     // A new project matched to the clip, the clip at 0 on the lower video row.
-    void projectWithClip()
-    {
-        startEditor();
-        steps::createProject(*this, QStringLiteral("16:9"));
-        steps::dismissGuides(*this);
-        steps::placeMatchedClip(*this, m_clip, 0);
-        settle(500);
-        // Clip views reach past their clips by their trim handles: the width, from the clip at 0.
-        m_margin = steps::timeScale(*this).x(0) - steps::clipViews(*this).front().rect().left();
-    }
+    void projectWithClip() { m_margin = steps::projectWithMatchedClip(*this, m_clip); }
 
     std::vector<std::pair<double, double>> spans(const QString& kind) { return steps::clipSpans(*this, kind, m_margin); }
     void expectSpans(const QString& kind, const std::vector<std::pair<double, double>>& expected, const char* after)

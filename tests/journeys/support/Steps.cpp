@@ -652,3 +652,27 @@ void clickRuler(JourneyTest& j, double seconds)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+int projectWithMatchedClip(JourneyTest& j, const QString& clip)
+{
+    j.startEditor();
+    createProject(j, QStringLiteral("16:9"));
+    dismissGuides(j);
+    placeMatchedClip(j, clip, 0);
+    settle(500);
+    return timeScale(j).x(0) - clipViews(j).front().rect().left();
+}
+
+QString packagePath(const JourneyTest& j, const QString& fileName)
+{
+    for (QDirIterator files(j.home(), {fileName}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString path = files.next();
+        if (!path.contains(QLatin1String("/Trash/")))
+            return path;
+    }
+    return {};
+}
+
+} // namespace journey::steps

@@ -186,3 +186,14 @@ void expectClipSpans(JourneyTest& j, const QString& kind, int margin, const Span
 void clickRuler(JourneyTest& j, double seconds);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// A new 16:9 project from the start window, `clip` placed at 0 on its video
+// row and the project matched to it. Gives the pixels by which the clip's
+// view reaches past its clip on each side (its trim handles).
+int projectWithMatchedClip(JourneyTest& j, const QString& clip);
+// The package of that file name anywhere in the home folder, the Trash's apart.
+QString packagePath(const JourneyTest& j, const QString& fileName);
+
+} // namespace journey::steps
