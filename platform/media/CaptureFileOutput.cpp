@@ -269,31 +269,16 @@ private:
     // time). A source that falls five seconds behind counts as silent for
     // what it owes, so one stalled source cannot hold the others' sound back
     // without bound.
-    //
-    // A source that gave nothing for a while and then sounds again (the
-    // monitor of a sink that idled or was suspended while nothing played)
-    // was silent in between: that silence is put before its block, so what
-    // it gives lands at the recorded time it was heard, not earlier.
     void takeSound(size_t index, const float* samples, uint32_t frames)
     {
         std::lock_guard lock(m_soundMutex);
         if (!m_soundOpen)
             return;
-        uint64_t gap = 0;
         {
             // After the stop request the sources' late blocks still belong to the recording.
             std::lock_guard state(m_mutex);
             if (m_paused)
                 return;
-            const double recorded = recordedSeconds(m_recording ? Clock::now() : m_stoppedAt);
-            const auto due = uint64_t(std::max(0.0, recorded) * m_settings.audio.sampleRate);
-            const uint64_t reached = m_soundFrames + m_fifos[index].size() / size_t(m_channels) + frames;
-            if (due > reached + uint64_t(kSilentGap * m_settings.audio.sampleRate))
-                gap = due - reached;
-        }
-        if (gap) {
-            m_fifos[index].insert(m_fifos[index].end(), size_t(gap) * size_t(m_channels), 0.0f);
-            m_delivered[index] += gap;
         }
         m_fifos[index].insert(m_fifos[index].end(), samples, samples + size_t(frames) * size_t(m_channels));
         m_delivered[index] += frames;
@@ -409,10 +394,6 @@ private:
         if (m_finished)
             m_finished(m_path, error);
     }
-
-    // How far a source may fall behind the recorded time before what it
-    // missed counts as silence: more than a server's block delay.
-    static constexpr double kSilentGap = 0.5;
 
     CaptureSettings m_settings;
     std::unique_ptr<ScreenCapture> m_capture;
