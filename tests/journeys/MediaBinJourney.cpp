@@ -8,6 +8,7 @@
 // time shows its transitions, their row chosen and every kind's label lit.
 
 #include "Journey.h"
+#include "MediaCheck.h"
 #include "Steps.h"
 #include "StubService.h"
 
@@ -28,23 +29,6 @@
 #include <chrono>
 
 using namespace journey;
-
-namespace {
-
-// The share of a rectangle's pixels for which `test` holds.
-double share(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test)
-{
-    const QRect inside = area.intersected(shot.rect());
-    if (inside.isEmpty())
-        return 0;
-    int hits = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            hits += test(QColor(shot.pixel(x, y))) ? 1 : 0;
-    return double(hits) / (inside.width() * inside.height());
-}
-
-} // namespace
 
 class MediaBin : public JourneyTest {
 protected:
@@ -121,7 +105,7 @@ TEST_F(MediaBin, AnImportedVideoShowsItsThumbnailWithinFiveSeconds)
     const bool shown = eventually(
         [&] {
             const QImage now = shot(QStringLiteral("tile"));
-            return share(now, left, orange) > 0.5 && share(now, right, violet) > 0.5;
+            return media::share(now, left, orange) > 0.5 && media::share(now, right, violet) > 0.5;
         },
         std::max(0.0, left5));
     EXPECT_TRUE(shown) << "the tile does not show the video's picture 5 s after the import";
@@ -144,18 +128,18 @@ TEST_F(MediaBin, TheEffectsTabOpensOnItsTransitions)
     // The chosen row is the transitions', in the accent colour.
     const Widget transitions = steps::effectKind(*this, QStringLiteral("Transitions"));
     const auto accent = [](QColor c) { return std::abs(c.red() - 0xC0) < 24 && std::abs(c.green() - 0x4C) < 24 && std::abs(c.blue() - 0xF8) < 24; };
-    EXPECT_GT(share(seen, transitions.rect(), accent), 0.3) << "the Transitions row is not chosen";
+    EXPECT_GT(media::share(seen, transitions.rect(), accent), 0.3) << "the Transitions row is not chosen";
     // Every kind's label is light on the dark column.
     for (const QString& name : {QStringLiteral("Animation"), QStringLiteral("Filter"), QStringLiteral("Special Effects"),
                                 QStringLiteral("Mask")}) {
         const Widget row = steps::effectKind(*this, name);
-        EXPECT_GT(share(seen, row.rect(), [](QColor c) { return qGray(c.rgb()) > 170; }), 0.01)
+        EXPECT_GT(media::share(seen, row.rect(), [](QColor c) { return qGray(c.rgb()) > 170; }), 0.01)
             << "the label of " << name.toStdString() << " is not light";
     }
     // The list shows the transitions' tiles, their white pictures on black.
     EXPECT_GE(widgets().inside(list, isA(QStringLiteral("TransitionItemView")) && [](const Widget& w) { return w.visible(); }).size(),
               6u);
-    EXPECT_GT(share(seen, list.rect(), [](QColor c) { return qGray(c.rgb()) > 200; }), 0.03)
+    EXPECT_GT(media::share(seen, list.rect(), [](QColor c) { return qGray(c.rgb()) > 200; }), 0.03)
         << "the transitions' list shows no pictures";
     (void)kinds;
 }
@@ -305,8 +289,8 @@ TEST_F(MediaBin, AStockPhotoComesInByItsButtonAndByADragOnceItsKeyIsSet)
     const auto green = [](QColor c) { return c.green() > 130 && c.red() < 90 && c.blue() < 110; };
     double reds = 0, greens = 0;
     for (const Entry& tile : shown) {
-        reds = std::max(reds, share(seen, tile.rect(), red));
-        greens = std::max(greens, share(seen, tile.rect(), green));
+        reds = std::max(reds, media::share(seen, tile.rect(), red));
+        greens = std::max(greens, media::share(seen, tile.rect(), green));
     }
     EXPECT_GT(reds, 0.2) << "the photo added by its button is not in the bin";
     EXPECT_GT(greens, 0.2) << "the photo dragged onto the bin is not in it";

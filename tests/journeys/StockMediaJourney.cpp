@@ -35,18 +35,6 @@ using namespace journey;
 
 namespace {
 
-double share(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test)
-{
-    const QRect inside = area.intersected(shot.rect());
-    if (inside.isEmpty())
-        return 0;
-    int hits = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            hits += test(QColor(shot.pixel(x, y))) ? 1 : 0;
-    return double(hits) / (inside.width() * inside.height());
-}
-
 const auto yellow = [](QColor c) { return c.red() > 180 && c.green() > 180 && c.blue() < 80; };
 const auto green = [](QColor c) { return c.green() > 130 && c.red() < 90 && c.blue() < 110; };
 
@@ -207,7 +195,7 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     {
         const QImage seen = shot(QStringLiteral("second page"));
         const std::vector<Widget> now = tiles();
-        EXPECT_GT(share(seen, now.back().rect(), yellow), 0.2) << "the second page's last photo does not show";
+        EXPECT_GT(media::share(seen, now.back().rect(), yellow), 0.2) << "the second page's last photo does not show";
     }
 
     // 2. A search replaces the list with what was found.
@@ -217,7 +205,7 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     {
         const QImage seen = shot(QStringLiteral("found"));
         for (const Widget& tile : tiles())
-            EXPECT_GT(share(seen, tile.rect(), green), 0.2) << "a found photo's tile does not show its picture";
+            EXPECT_GT(media::share(seen, tile.rect(), green), 0.2) << "a found photo's tile does not show its picture";
     }
     // Typing a word sends one search for its first page (a second page may follow, the list not filling the view).
     const auto firstPages = [&] {

@@ -340,6 +340,18 @@ QRgb meanColour(const QImage& image, const QRect& area, int step)
     return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
 }
 
+double share(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return 0;
+    int hits = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            hits += test(QColor(image.pixel(x, y))) ? 1 : 0;
+    return double(hits) / (inside.width() * inside.height());
+}
+
 int colourDistance(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});

@@ -2,9 +2,11 @@
 // What a journey asks of a file the editor wrote, through FFmpeg: its
 // streams, its pictures at given times, and its sound.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,8 @@ std::vector<double> beepTimes(const std::vector<float>& samples, int sampleRate)
 // every `step`-th row; how far apart two colours are (the largest difference
 // of a component); a colour as "#rrggbb", for messages.
 QRgb meanColour(const QImage& image, const QRect& area, int step = 1);
+// The share of an area's pixels for which `test` holds, 0..1.
+double share(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test);
 int colourDistance(QRgb a, QRgb b);
 std::string describeColour(QRgb colour);
 
