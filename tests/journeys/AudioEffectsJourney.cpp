@@ -226,10 +226,7 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     const QString clip = QDir(scratch()).filePath(QStringLiteral("Tone.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, o));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clip, 0);
+    steps::projectWithMatchedClip(*this, clip);
     settle(300);
 
     openSoundTab();
@@ -345,10 +342,7 @@ TEST_F(AudioEffects, NoiseRemovalQuietensTheNoiseBetweenTheTonesInTheExport)
     const QString clip = QDir(scratch()).filePath(QStringLiteral("Noisy.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, o));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clip, 0);
+    steps::projectWithMatchedClip(*this, clip);
     settle(300);
     openSoundTab();
     removeNoise();

@@ -364,10 +364,7 @@ TEST_F(BinOrganise, FoldersFavouritesSearchAndRemovalKeptOverASave)
 TEST_F(BinOrganise, AMovedFileIsFoundAgainThroughTheRelocateSheet)
 {
     constexpr double kFps = 25;
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, m_harbour, 0);
+    steps::projectWithMatchedClip(*this, m_harbour);
     settle(800);
     const auto clipArea = [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front().rect(); };
     const auto tilePicture = [&] {

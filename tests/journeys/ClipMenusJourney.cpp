@@ -57,7 +57,12 @@ protected:
     }
 
     // A new project matched to the clip, the clip at 0 on the lower video row.
-    void projectWithClip() { m_margin = steps::projectWithMatchedClip(*this, m_clip); }
+    void projectWithClip()
+    {
+        steps::projectWithMatchedClip(*this, m_clip);
+        settle(500);
+        m_margin = steps::clipEdgeMargin(*this);
+    }
 
     int rowsOf(bool audio)
     {

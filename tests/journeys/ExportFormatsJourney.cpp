@@ -49,10 +49,7 @@ TEST_F(ExportFormats, EachFormatKeepsTheFlashWithItsBeep)
     const QString clip = QDir(scratch()).filePath(QStringLiteral("Sync marks.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, o));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clip, 0);
+    steps::projectWithMatchedClip(*this, clip);
 
     const struct {
         const char* format;

@@ -64,10 +64,7 @@ protected:
         clip = QDir(scratch()).filePath(QStringLiteral("Harbour bars.mp4"));
         if (!mediafixture::write(clip, o))
             fail(QStringLiteral("the clip could not be written"));
-        startEditor();
-        steps::createProject(*this, QStringLiteral("16:9"));
-        steps::dismissGuides(*this);
-        steps::placeMatchedClip(*this, clip, 0);
+        steps::projectWithMatchedClip(*this, clip);
     }
 
     // The clip's pictures at their times: the file's picture shown at a time

@@ -29,10 +29,7 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
     const QString clipPath = scratch() + QStringLiteral("/Slipway at dusk.mp4");
     ASSERT_TRUE(mediafixture::write(clipPath, clip));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clipPath, 0);
+    steps::projectWithMatchedClip(*this, clipPath);
 
     struct Target {
         const char* tab;

@@ -410,10 +410,7 @@ TEST_F(Inspector, SpeedCropAndMosaicReachTheViewerTheSavedProjectAndTheFile)
     m_clip = QDir(scratch()).filePath(QStringLiteral("Counter.mp4"));
     ASSERT_TRUE(mediafixture::write(m_clip, o));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, m_clip, 0);
+    steps::projectWithMatchedClip(*this, m_clip);
     openInspectorOnTheClip();
     speedUp();
     crop();

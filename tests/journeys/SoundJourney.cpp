@@ -111,10 +111,7 @@ TEST_F(Sound, PlaybackIsHeardUntilPausedOrMutedAndTheAudioExportHoldsTheTone)
     const QString clip = QDir(scratch()).filePath(QStringLiteral("Tone.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, o));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clip, 0);
+    steps::projectWithMatchedClip(*this, clip);
     settle(500);
 
     SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));

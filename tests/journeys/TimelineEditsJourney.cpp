@@ -58,7 +58,12 @@ protected:
     }
 
     // A new project matched to the clip, the clip at 0 on the lower video row.
-    void projectWithClip() { m_margin = steps::projectWithMatchedClip(*this, m_clip); }
+    void projectWithClip()
+    {
+        steps::projectWithMatchedClip(*this, m_clip);
+        settle(500);
+        m_margin = steps::clipEdgeMargin(*this);
+    }
 
     std::vector<std::pair<double, double>> spans(const QString& kind) { return steps::clipSpans(*this, kind, m_margin); }
     void expectSpans(const QString& kind, const std::vector<std::pair<double, double>>& expected, const char* after)

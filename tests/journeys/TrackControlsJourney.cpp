@@ -87,10 +87,7 @@ TEST_F(TrackControls, HideShowsTheRowBelowAndLockKeepsTheClipInPlace)
     red.fill(qRgb(220, 20, 20));
     ASSERT_TRUE(red.save(picturePath));
 
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, clipPath, 0);
+    steps::projectWithMatchedClip(*this, clipPath);
     steps::importByDialog(*this, picturePath);
     waitUntil(QStringLiteral("the picture in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
 

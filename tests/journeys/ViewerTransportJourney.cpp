@@ -193,10 +193,7 @@ protected:
 
 TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
 {
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    steps::placeMatchedClip(*this, m_clip, 0);
+    steps::projectWithMatchedClip(*this, m_clip);
     waitUntil(QStringLiteral("the project's length on the clock"), [&] { return std::abs(duration() - 4.0) < 0.5 / kFps; });
     const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
 

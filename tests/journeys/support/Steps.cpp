@@ -655,13 +655,16 @@ void clickRuler(JourneyTest& j, double seconds)
 
 namespace journey::steps {
 
-int projectWithMatchedClip(JourneyTest& j, const QString& clip)
+void projectWithMatchedClip(JourneyTest& j, const QString& clip)
 {
     j.startEditor();
     createProject(j, QStringLiteral("16:9"));
     dismissGuides(j);
     placeMatchedClip(j, clip, 0);
-    settle(500);
+}
+
+int clipEdgeMargin(JourneyTest& j)
+{
     return timeScale(j).x(0) - clipViews(j).front().rect().left();
 }
 

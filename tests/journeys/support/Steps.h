@@ -189,10 +189,12 @@ void clickRuler(JourneyTest& j, double seconds);
 
 namespace journey::steps {
 
-// A new 16:9 project from the start window, `clip` placed at 0 on its video
-// row and the project matched to it. Gives the pixels by which the clip's
-// view reaches past its clip on each side (its trim handles).
-int projectWithMatchedClip(JourneyTest& j, const QString& clip);
+// The editor started, a new 16:9 project from the start window, `clip`
+// placed at 0 on its video row and the project matched to it.
+void projectWithMatchedClip(JourneyTest& j, const QString& clip);
+// The pixels by which a clip's view reaches past its clip on each side (its
+// trim handles), from the timeline's first clip, one that starts at 0.
+int clipEdgeMargin(JourneyTest& j);
 // The package of that file name anywhere in the home folder, the Trash's apart.
 QString packagePath(const JourneyTest& j, const QString& fileName);
 
