@@ -10,6 +10,23 @@
 
 namespace audio {
 
+namespace {
+
+// A first block that comes later than this after the stream began is a late
+// start, not the ordinary wait for one block of a source that sends on time.
+constexpr int64_t kLateStartUsec = 60000;
+// Beyond this the server's count is not believed.
+constexpr int64_t kLongestLateStartUsec = 10000000;
+// What is held back while the server's answer is awaited, at most.
+constexpr int kLongestWaitSeconds = 1;
+
+int64_t microsecondsBetween(const timeval& from, const timeval& to)
+{
+    return (int64_t(to.tv_sec) - int64_t(from.tv_sec)) * 1000000 + (int64_t(to.tv_usec) - int64_t(from.tv_usec));
+}
+
+} // namespace
+
 AudioCaptureStream::AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback, Lost lost)
     : m_source(std::move(source)), m_sampleRate(sampleRate), m_channels(channels), m_callback(std::move(callback)),
       m_lost(std::move(lost))
@@ -83,6 +100,11 @@ void AudioCaptureStream::close()
         return;
     {
         PulseConnection::Lock lock(*m_connection);
+        if (m_timing) {
+            pa_operation_cancel(m_timing);
+            pa_operation_unref(m_timing);
+            m_timing = nullptr;
+        }
         if (m_stream) {
             pa_stream_set_read_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -107,6 +129,8 @@ void AudioCaptureStream::onState(pa_stream* stream, void* self)
 {
     auto* s = static_cast<AudioCaptureStream*>(self);
     pa_threaded_mainloop_signal(s->m_connection->mainloop(), 0);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY && s->m_start == Start::Waiting)
+        pa_gettimeofday(&s->m_readyAt);
     // A stream that was running and is not any more: the server died or the source went.
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (!s->m_ready || PA_STREAM_IS_GOOD(state))
@@ -148,12 +172,75 @@ void AudioCaptureStream::onRead(pa_stream* stream, size_t, void* self)
             std::fill(out, out + count, 0.0f);
         }
         pa_stream_drop(stream);
-        if (frames) {
-            s->m_frames.fetch_add(frames);
-            if (s->m_callback)
-                s->m_callback(out, uint32_t(frames));
+        if (frames)
+            s->deliver(out, frames);
+    }
+}
+
+void AudioCaptureStream::deliver(const float* samples, size_t frames)
+{
+    if (m_start == Start::Running) {
+        m_frames.fetch_add(frames);
+        if (m_callback)
+            m_callback(samples, uint32_t(frames));
+        return;
+    }
+    m_held.insert(m_held.end(), samples, samples + frames * size_t(m_channels));
+    if (m_start == Start::Waiting) {
+        // The first block: the server says how much it has taken in since the stream began.
+        m_timing = pa_stream_update_timing_info(m_stream, onTiming, this);
+        if (m_timing) {
+            m_start = Start::Asking;
+            return;
+        }
+    } else if (m_held.size() < size_t(kLongestWaitSeconds) * size_t(m_sampleRate) * size_t(m_channels)) {
+        return;
+    }
+    // No answer to wait for, or none in time: the blocks go on as they came.
+    if (m_timing) {
+        pa_operation_cancel(m_timing);
+        pa_operation_unref(m_timing);
+        m_timing = nullptr;
+    }
+    startRunning(nullptr);
+}
+
+void AudioCaptureStream::onTiming(pa_stream* stream, int success, void* self)
+{
+    auto* s = static_cast<AudioCaptureStream*>(self);
+    if (s->m_timing) {
+        pa_operation_unref(s->m_timing);
+        s->m_timing = nullptr;
+    }
+    if (s->m_start == Start::Asking)
+        s->startRunning(success ? pa_stream_get_timing_info(stream) : nullptr);
+}
+
+void AudioCaptureStream::startRunning(const pa_timing_info* info)
+{
+    m_start = Start::Running;
+    // What the server took in reached it from the source's latency ago back
+    // over its own length: where that begins after the stream did, the
+    // source sent nothing for that long.
+    if (info && m_readyAt.tv_sec) {
+        const int64_t taken = int64_t(pa_bytes_to_usec(uint64_t(std::max<int64_t>(0, info->write_index)),
+                                                       pa_stream_get_sample_spec(m_stream))) +
+                              int64_t(info->source_usec);
+        const int64_t late = microsecondsBetween(m_readyAt, info->timestamp) - taken;
+        if (late > kLateStartUsec && late < kLongestLateStartUsec) {
+            const size_t block = size_t(m_sampleRate / 50);
+            const std::vector<float> silence(block * size_t(m_channels), 0.0f);
+            for (int64_t owed = late * m_sampleRate / 1000000; owed > 0;) {
+                const size_t frames = size_t(std::min<int64_t>(owed, int64_t(block)));
+                deliver(silence.data(), frames);
+                owed -= int64_t(frames);
+            }
         }
     }
+    std::vector<float> held;
+    held.swap(m_held);
+    if (!held.empty())
+        deliver(held.data(), held.size() / size_t(m_channels));
 }
 
 } // namespace audio

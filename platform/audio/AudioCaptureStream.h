@@ -3,18 +3,28 @@
 // source, or the default sink's monitor (the sound the machine plays).
 // Blocks of interleaved 32-bit float samples arrive on the sound server's
 // thread as the server delivers them; gaps the server reports come as
-// silence, so the count of frames follows the stream's own clock. The
+// silence, so the count of frames follows the stream's own clock. A source
+// that starts sending only some time after the stream began (a sink's
+// monitor while nothing plays waits for the sink's next block, up to two
+// seconds) has that time as silence in front, by the server's own count of
+// what it took in: frame 0 stands for the moment the stream began, and a
+// source that sends on time but is read late gets nothing added. The
 // stream's gain is applied here, in the process: nothing on the server
 // (a source's own volume, the default devices) is changed.
 
 #include <QString>
 
+#include <sys/time.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pa_stream;
+struct pa_operation;
+struct pa_timing_info;
 
 namespace audio {
 
@@ -59,6 +69,9 @@ private:
     AudioCaptureStream(QString source, int sampleRate, int channels, Callback callback, Lost lost);
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onState(pa_stream* stream, void* self);
+    static void onTiming(pa_stream* stream, int success, void* self);
+    void deliver(const float* samples, size_t frames);
+    void startRunning(const pa_timing_info* info);
 
     QString m_source;
     int m_sampleRate;
@@ -72,6 +85,13 @@ private:
     std::atomic<uint64_t> m_frames{0};
     std::unique_ptr<float[]> m_scratch;
     size_t m_scratchFrames = 0;
+    // Until the server says when the first block was taken in, the blocks
+    // are held back, so that a late start's silence can go before them.
+    enum class Start { Waiting, Asking, Running };
+    Start m_start = Start::Waiting;
+    timeval m_readyAt{};
+    pa_operation* m_timing = nullptr;
+    std::vector<float> m_held;
 };
 
 } // namespace audio
