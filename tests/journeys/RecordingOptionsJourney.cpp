@@ -10,9 +10,8 @@
 // its clock counts the time left down; the computer plays from 1 s to 2 s
 // into the recording; the recording stops by itself and lands in the bin,
 // 4 s long, its first picture the window's two colours (no countdown in
-// it), its sound the tone and never the microphone's sine. Where the tone
-// lands is not checked: the sink's monitor sends nothing while the computer
-// is silent, and what it sends after such a stretch lands too early.
+// it), its sound the tone where it was played, silence before and after it,
+// and never the microphone's sine.
 //
 // The countdown and the drawing of clicks have no control in the editor:
 // they are the user's stored settings, written before the editor starts.
@@ -20,8 +19,8 @@
 // "System Sound & Microphone" with the countdown switched off and clicks
 // drawn: no countdown comes; the computer plays from 1.5 s on; the pointer
 // held down in the area for a while; Stop. The movie has the sine from its
-// start and the tone mixed in (where, not checked, as above), and its
-// pictures mark the pointer while it was held down.
+// start and the tone mixed in from where it was played, and its pictures
+// mark the pointer while it was held down.
 //
 // "Microphone" with the clicks not drawn and a limit of 5 s: the pointer
 // held down, then Pause, 2 s, Resume; the recording stops by itself, 5 s
@@ -311,8 +310,10 @@ TEST_F(RecordingOptions, SystemSoundWithALengthLimitStopsByItselfAfterTheCountdo
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);
     const double end = facts.audioDuration - 0.3;
-    // The tone the computer played, somewhere in it (where, see the first comment).
-    EXPECT_GT(media::toneLevel(sound, rate, kTone, 0.1, end), 0.05) << "what the computer plays is not in the recording";
+    // The tone where the computer played it (from 1 s to 2 s or a little later), silence around it.
+    EXPECT_LT(media::rms(sound, rate, 0.1, 0.7), 0.01) << "sound before the computer played any";
+    EXPECT_GT(media::toneLevel(sound, rate, kTone, 1.2, 2.0), 0.05) << "what the computer plays is not in the recording";
+    EXPECT_LT(media::rms(sound, rate, 3.3, end), 0.01) << "sound after the computer stopped playing";
     EXPECT_LT(media::toneLevel(sound, rate, kSine, 0.5, end), 0.01) << "the microphone is in a system-sound recording";
 }
 
@@ -341,8 +342,9 @@ TEST_F(RecordingOptions, BothSoundsWithoutACountdownAndTheHeldPointerMarked)
     int rate = 0;
     const std::vector<float> sound = media::sound(path, &rate);
     const double end = facts.audioDuration - 0.3;
-    // The sine from the start, the tone mixed in.
+    // The sine from the start, the tone joining it where the computer began to play.
     EXPECT_GT(media::toneLevel(sound, rate, kSine, 0.2, 1.2), 0.05) << "the microphone is not in the recording's start";
+    EXPECT_LT(media::toneLevel(sound, rate, kTone, 0.2, 1.2), 0.01) << "the tone before the computer played it";
     EXPECT_GT(media::toneLevel(sound, rate, kTone, 2.0, end), 0.05) << "what the computer plays is not in the recording";
     EXPECT_GT(media::toneLevel(sound, rate, kSine, 2.0, end), 0.05) << "the microphone is not mixed with the tone";
 }
