@@ -591,6 +591,13 @@ std::optional<ProjectStoreError> EditorProjectManager::renameProjectInfo_ZipMode
     QFile file(from);
     if (!file.rename(target))
         return error(file.errorString());
+    // After a restart the recent list's records are its own: each names the package anew.
+    for (const ProjectInfoRecord& recent : m_recent) {
+        if (recent && recent != record && sameFile(recent->zipPath, from)) {
+            recent->zipPath = target;
+            recent->projectName = name;
+        }
+    }
     record->zipPath = target;
     record->projectName = name;
     save();
@@ -606,7 +613,7 @@ void EditorProjectManager::deleteProjectInfo_ZipModel(const ProjectInfoRecord& r
     if (match != m_index.end()) {
         const ProjectInfoRecord found = *match;
         m_index.erase(match);
-        m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), found), m_recent.end());
+        dropRecentEntriesOf(m_recent, found->zipPath);
         if (QFileInfo::exists(found->zipPath))
             QFile::moveToTrash(found->zipPath);
         const QString base = baseName(found->zipPath);

@@ -561,6 +561,30 @@ TEST_F(Store, ASaveAfterARestartLeavesOneRecentEntryForItsPackage)
     EXPECT_EQ(store->N_Version_ProjectsInfo().size(), 2u);
 }
 
+// After a restart the recent list's records are its own: a rename in the
+// start window names the recent entry anew, and a deletion takes it away.
+TEST_F(Store, ARenameOrDeletionAfterARestartReachesTheRecentList)
+{
+    for (const QString& name : {QStringLiteral("Harbour"), QStringLiteral("Quay"), QStringLiteral("Dock")}) {
+        auto project = keep(store->zip_CreateProjectWithName(name));
+        ProjectEditorState::of(*project).zip_projectName = name;
+        ASSERT_TRUE(store->zip_SaveProject(project, false));
+    }
+    restart();
+    auto recentNames = [&] {
+        QStringList names;
+        for (const auto& record : store->temp_ProjectsInfo())
+            names << record->projectName + QLatin1Char('@') + QFileInfo(record->zipPath).fileName();
+        return names.join(", ").toStdString();
+    };
+    ASSERT_FALSE(store->renameProjectInfo_ZipModel(indexRecord(QStringLiteral("Quay")), QStringLiteral("Quay final")));
+    EXPECT_EQ(recentNames(), "Dock@Dock.tvpj, Quay final@Quay final.tvpj, Harbour@Harbour.tvpj");
+    store->deleteProjectInfo_ZipModel(indexRecord(QStringLiteral("Harbour")));
+    EXPECT_EQ(recentNames(), "Dock@Dock.tvpj, Quay final@Quay final.tvpj");
+    restart();
+    EXPECT_EQ(recentNames(), "Dock@Dock.tvpj, Quay final@Quay final.tvpj");
+}
+
 TEST_F(Store, RenamingAnswersWithItsWords)
 {
     const QString folder = root + QStringLiteral("/r");
