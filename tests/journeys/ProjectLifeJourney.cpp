@@ -1,8 +1,9 @@
 // A project's life across starts, as a user lives it.
 //
 // Open Recent: three projects saved one after the other, each with a clip of
-// its own in its bin; after a quit and a new start the File menu's Open Recent
-// lists them newest first, and the oldest chosen there opens that very
+// its own in its bin; after a quit and a new start, with one renamed in the
+// start window, the File menu's Open Recent lists them newest first by their
+// names of now, and the oldest chosen there opens that very
 // project (its own clip in the bin, its name in the title). The editor's own
 // Open Recent lists the same; another chosen there opens in its place. A
 // recent project whose package was taken away behind the editor's back says
@@ -480,7 +481,16 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     startEditor();
     steps::savedProjectTile(*this, QStringLiteral("Dock final"));
-    EXPECT_EQ(openRecentMenu(), "Dock final, Quay draft, Harbour cut") << "after a new start";
+    // Renamed in the start window, typed in place.
+    click(steps::savedProjectTile(*this, QStringLiteral("Quay draft")));
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("the name field of the rename"), isA(QStringLiteral("QLineEdit")) && shown() &&
+                                                                [](const Widget& w) { return w.text() == QLatin1String("Quay draft"); });
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Quay final"));
+    desktop().key(QStringLiteral("Return"));
+    steps::savedProjectTile(*this, QStringLiteral("Quay final"));
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay final, Harbour cut") << "after a new start and a rename";
     shot(QStringLiteral("open-recent"));
     chooseRecent(QStringLiteral("Harbour cut"));
     const Widget editor = steps::editorWindow(*this);
@@ -492,7 +502,7 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     // The editor's own Open Recent: opening changed nothing in it; another chosen there opens in
     // place of the first, which is packed as it closes, untouched.
-    EXPECT_EQ(openRecentMenu(), "Dock final, Quay draft, Harbour cut") << "in the editor";
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay final, Harbour cut") << "in the editor";
     chooseRecent(QStringLiteral("Dock final"));
     steps::binTile(*this, QStringLiteral("Breakwater.mp4"));
     EXPECT_EQ(steps::binTiles(*this).size(), 1u);
@@ -502,11 +512,11 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     // A recent project whose package was taken away says so, over the editor, and opens nothing:
     // the editor keeps its project.
-    const QString package = steps::packagePath(*this, QStringLiteral("Quay draft.tvpj"));
+    const QString package = steps::packagePath(*this, QStringLiteral("Quay final.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     ASSERT_TRUE(QFile::remove(package));
     openRecentMenu();
-    chooseRecent(QStringLiteral("Quay draft"));
+    chooseRecent(QStringLiteral("Quay final"));
     const Widget box = waitFor(QStringLiteral("the missing-package alert"), isA(QStringLiteral("QMessageBox")) && shown());
     EXPECT_TRUE(widgets().first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Can't Find The Project"))).has_value())
         << "the alert does not say the project cannot be found";
@@ -524,7 +534,7 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
     click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
     waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
     steps::savedProjectTile(*this, QStringLiteral("Dock final"));
-    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay draft") << "after two projects were packed again";
+    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay final") << "after two projects were packed again";
     shot(QStringLiteral("open-recent-after-close"));
     closeMenus();
 }
