@@ -47,6 +47,7 @@
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
 #include "uikit/APPGuideTypeView.h"
+#include "uikit/AdjustLineView.h"
 #include "uikit/SystemColorManager.h"
 #include "shell/APPGuideWindow.h"
 #include "shell/AppActions.h"
@@ -132,6 +133,24 @@ public:
 private:
     std::function<void()> resized_;
 };
+
+// Calls `moved` whenever a watched view moves or changes size.
+class GeometryFilter : public QObject {
+public:
+    GeometryFilter(QObject* owner, std::function<void()> moved) : QObject(owner), moved_(std::move(moved)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            moved_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
+// How far a timeline line reaches on each side of the edge it stands on.
+constexpr int kAdjustLineReach = 3;
 
 // The newsletter prompt shown once at quit time; the quit after it is answered at once.
 void showVEConnectWindow()
@@ -275,6 +294,7 @@ void EditViewController::buildViews()
     addTrackMamagerView();
     loadEditViews();
     addBottomSliderView();
+    addAdjustLineView();
     setSourceType(sourceType_);
     addNotification();
     initAirplay();
@@ -830,6 +850,39 @@ void EditViewController::refreshContendViewUI()
 int EditViewController::timelineHeight() const
 {
     return timeline_->minimumHeight();
+}
+
+void EditViewController::addAdjustLineView()
+{
+    QWidget* central = timeline_->parentWidget();
+    topAdjustLineView_ = new AdjustLineView(central);
+    topAdjustLineView_->setObjectName(QStringLiteral("topAdjustLineView"));
+    bottomAdjustLineView_ = new AdjustLineView(central);
+    bottomAdjustLineView_->setObjectName(QStringLiteral("bottomAdjustLineView"));
+    QPointer<EditViewController> self(this);
+    for (AdjustLineView* line : {topAdjustLineView_.data(), bottomAdjustLineView_.data()}) {
+        line->setDraggedHandle([self](int state, double dx, double dy) {
+            if (self)
+                self->updateTrackManagerViewHeightConstraint(QPointF(dx, dy), state);
+        });
+    }
+    // Over the top edges of the edit tool bar and of the timeline, wherever the layout puts them.
+    auto place = [self] {
+        if (!self || !self->topAdjustLineView_ || !self->bottomAdjustLineView_)
+            return;
+        const int width = self->timeline_->parentWidget()->width();
+        self->topAdjustLineView_->setGeometry(0, self->editToolBarContentView_->y() - kAdjustLineReach, width,
+                                              2 * kAdjustLineReach);
+        self->bottomAdjustLineView_->setGeometry(0, self->timeline_->y() - kAdjustLineReach, width,
+                                                 2 * kAdjustLineReach);
+        self->topAdjustLineView_->raise();
+        self->bottomAdjustLineView_->raise();
+    };
+    auto* follow = new GeometryFilter(this, place);
+    editToolBarContentView_->installEventFilter(follow);
+    timeline_->installEventFilter(follow);
+    central->installEventFilter(follow);
+    place();
 }
 
 void EditViewController::updateTrackManagerViewHeightConstraint(QPointF offset, int state)

@@ -78,6 +78,7 @@ class TrackMarkEditWindow;
 class ImportBigImagesController;
 class MediaThumbnailPass;
 class PercentageSliderView;
+class AdjustLineView;
 class QColor;
 class QImage;
 class QKeyEvent;
@@ -761,6 +762,8 @@ private:
     static int& openEditors();
     void loadEditViews();
     void addBottomSliderView();
+    // The two lines above the edit tool bar and above the timeline that change its height.
+    void addAdjustLineView();
     void openSidePanel(int type, bool clicked);
     void changeAspect(qint64 type);
     void switchInspector(bool open);
@@ -838,6 +841,8 @@ private:
     QWidget* editToolBarContentView_ = nullptr;
     QPointer<EditToolBar> editToolBar_;
     QWidget* timeline_ = nullptr;
+    QPointer<AdjustLineView> topAdjustLineView_;
+    QPointer<AdjustLineView> bottomAdjustLineView_;
     PercentageSliderView* scrollBar_ = nullptr;
     std::unique_ptr<EditTimelinePane> timelinePane_;
     std::unique_ptr<EditViewerPane> viewerPane_;
