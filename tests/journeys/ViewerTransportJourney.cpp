@@ -36,32 +36,6 @@ WidgetTest toolTipStarts(const QString& start)
     return [start](const Widget& w) { return w.visible() && w.toolTip().startsWith(start); };
 }
 
-bool isPatternGrey(QRgb p)
-{
-    return std::abs(qGray(p) - 128) <= 40;
-}
-
-// The canvas on the screen, found by the pattern's lower half (a flat grey of
-// luma 128, whatever its chroma) about the view's middle: its width is that
-// half's width, its height twice that half's height.
-QSize shownCanvas(const QImage& shot, const QRect& view)
-{
-    // The lower half of a canvas centred in the view begins just below the middle.
-    const QPoint probe(view.center().x(), view.center().y() + 4);
-    if (!view.contains(probe) || !isPatternGrey(shot.pixel(probe)))
-        return QSize();
-    int left = probe.x(), right = probe.x(), top = probe.y(), bottom = probe.y();
-    while (left > view.left() && isPatternGrey(shot.pixel(left - 1, probe.y())))
-        --left;
-    while (right < view.right() && isPatternGrey(shot.pixel(right + 1, probe.y())))
-        ++right;
-    while (top > view.top() && isPatternGrey(shot.pixel(probe.x(), top - 1)))
-        --top;
-    while (bottom < view.bottom() && isPatternGrey(shot.pixel(probe.x(), bottom + 1)))
-        ++bottom;
-    return QSize(right - left + 1, 2 * (bottom - top + 1));
-}
-
 // The green of the level meter's bars on the screen, in a grab of its area.
 int meterPixels(const QImage& shot, const QRect& meter)
 {
@@ -236,7 +210,7 @@ TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
 
     // The zoom presets: the canvas at its share of 640 x 360, 16:9 still; Fit fits it again.
     const QRect view = picture();
-    const QSize fitted = shownCanvas(desktop().grab(), view);
+    const QSize fitted = steps::shownCanvas(desktop().grab(), view);
     ASSERT_TRUE(fitted.isValid()) << "no canvas in the viewer";
     QString current = QStringLiteral("Fit");
     for (const auto& [preset, scale] : {std::pair{QStringLiteral("50%"), 0.5}, std::pair{QStringLiteral("25%"), 0.25},
@@ -245,17 +219,17 @@ TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
         current = preset;
         const QSize want(int(kCanvas.width() * scale), int(kCanvas.height() * scale));
         EXPECT_TRUE(eventually([&] {
-            const QSize seen = shownCanvas(desktop().grab(), view);
+            const QSize seen = steps::shownCanvas(desktop().grab(), view);
             return std::abs(seen.width() - want.width()) <= 3 && std::abs(seen.height() - want.height()) <= 4;
-        }, 3)) << "at " << preset.toStdString() << " the canvas shows " << shownCanvas(desktop().grab(), view).width()
-               << "x" << shownCanvas(desktop().grab(), view).height() << ", not " << want.width() << "x" << want.height();
+        }, 3)) << "at " << preset.toStdString() << " the canvas shows " << steps::shownCanvas(desktop().grab(), view).width()
+               << "x" << steps::shownCanvas(desktop().grab(), view).height() << ", not " << want.width() << "x" << want.height();
         expectFrame(kFrames - 1, QStringLiteral("the zoom ") + preset);
         shot(QStringLiteral("zoom-") + QString(preset).remove(QLatin1Char('%')));
     }
     chooseZoom(current, QStringLiteral("Fit"));
-    EXPECT_TRUE(eventually([&] { return shownCanvas(desktop().grab(), view) == fitted; }, 3))
-        << "Fit shows the canvas at " << shownCanvas(desktop().grab(), view).width() << "x"
-        << shownCanvas(desktop().grab(), view).height() << ", not " << fitted.width() << "x" << fitted.height();
+    EXPECT_TRUE(eventually([&] { return steps::shownCanvas(desktop().grab(), view) == fitted; }, 3))
+        << "Fit shows the canvas at " << steps::shownCanvas(desktop().grab(), view).width() << "x"
+        << steps::shownCanvas(desktop().grab(), view).height() << ", not " << fitted.width() << "x" << fitted.height();
 
     // Played from 2.2 s on the ruler: the meter moves while the tone plays
     // (each start mutes it for a second); the project stops at its end, with

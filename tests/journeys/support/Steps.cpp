@@ -679,3 +679,34 @@ QString packagePath(const JourneyTest& j, const QString& fileName)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+namespace {
+
+bool isPatternGrey(QRgb p)
+{
+    return std::abs(qGray(p) - 128) <= 40;
+}
+
+} // namespace
+
+QSize shownCanvas(const QImage& shot, const QRect& view)
+{
+    // The lower half of a canvas centred in the view begins just below the middle.
+    const QPoint probe(view.center().x(), view.center().y() + 4);
+    if (!view.contains(probe) || !isPatternGrey(shot.pixel(probe)))
+        return QSize();
+    int left = probe.x(), right = probe.x(), top = probe.y(), bottom = probe.y();
+    while (left > view.left() && isPatternGrey(shot.pixel(left - 1, probe.y())))
+        --left;
+    while (right < view.right() && isPatternGrey(shot.pixel(right + 1, probe.y())))
+        ++right;
+    while (top > view.top() && isPatternGrey(shot.pixel(probe.x(), top - 1)))
+        --top;
+    while (bottom < view.bottom() && isPatternGrey(shot.pixel(probe.x(), bottom + 1)))
+        ++bottom;
+    return QSize(right - left + 1, 2 * (bottom - top + 1));
+}
+
+} // namespace journey::steps

@@ -199,3 +199,13 @@ int clipEdgeMargin(JourneyTest& j);
 QString packagePath(const JourneyTest& j, const QString& fileName);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The canvas a grab of the viewer's picture view `view` shows, found by the
+// media fixture's pattern's lower half (a flat grey of luma 128, whatever its
+// chroma) about the view's middle: its width is that half's width, its height
+// twice that half's height; empty when no pattern shows there.
+QSize shownCanvas(const QImage& shot, const QRect& view);
+
+} // namespace journey::steps
