@@ -7,6 +7,7 @@
 #include "Core/Metal/VEMetalImageLookupFilter.h"
 #include "Core/Metal/VEMetalImageMosaicFilter.h"
 #include "Core/Metal/VEMetalImageOpening02.h"
+#include "Core/Metal/VEMetalImageProgressEffectFilter.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
 #include "Core/Metal/VEMetalImageVerticleOpeningFilter.h"
 #include "Core/Metal/VEMetalImageWhiteBalanceFilter.h"
@@ -37,13 +38,12 @@ namespace {
 // The coordinate space of an image clip on a project whose canvas is not set yet.
 const QSizeF kUnsetCanvasSize(1280, 720);
 
-// Gives a video effect's node its progress through the clip.
+// Gives a video effect's node its progress through the clip: every timed
+// effect (wipe down, wipe right, closing, vertical open, shaking) reads it.
 void setEffectProgress(const std::shared_ptr<VEMetalImageOutput>& node, float progress)
 {
-    if (auto opening = std::dynamic_pointer_cast<VEMetalImageOpening02>(node))
-        opening->setAspectRatio(progress);
-    else if (auto vertical = std::dynamic_pointer_cast<VEMetalImageVerticleOpeningFilter>(node))
-        vertical->setAspectRatio(progress);
+    if (auto effect = std::dynamic_pointer_cast<VEMetalImageProgressEffectFilter>(node))
+        effect->setAspectRatio(progress);
 }
 
 template <class Node>

@@ -4,6 +4,7 @@
 #include "Core/Metal/VEMetalImageCanvasFilter.h"
 #include "Core/Metal/VEMetalImageGaussianBlurFilter2.h"
 #include "Core/Metal/VEMetalImageOpening02.h"
+#include "Core/Metal/VEMetalImageProgressEffectFilter.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
 #include "Core/Metal/VEMetalImageWhiteBalanceFilter.h"
 #include "Core/Parameters/VEBackgroundFilter.h"
@@ -244,6 +245,25 @@ TEST_F(FiltersManagerTest, AFilterClipFiltersThePictureBelowAndTimeIsClamped)
     EXPECT_EQ(chain->currentTime(), 0);
     chain->setCurrentTime(7);
     EXPECT_EQ(chain->currentTime(), 4);
+}
+
+TEST_F(FiltersManagerTest, EveryTimedEffectClipGetsItsProgress)
+{
+    // Wipe down, wipe right, closing, vertical open and shaking, each as a
+    // filter clip of 4 s, 1 s into it.
+    for (const int32_t type : {47, 48, 49, 50, 51}) {
+        SCOPED_TRACE(type);
+        auto effect = VEFilterSource::filterWithType(type);
+        ASSERT_TRUE(effect);
+        effect->setDuration(4);
+        auto chain = chainFor(effect, 1);
+        chain->appendRenderPipelForInput(picture);
+        ASSERT_EQ(chain->filters().size(), 1u);
+        const auto node = std::dynamic_pointer_cast<VEMetalImageProgressEffectFilter>(chain->filters()[0]);
+        ASSERT_TRUE(node);
+        EXPECT_FLOAT_EQ(node->aspectRatio(), 0.25f);
+        EXPECT_FLOAT_EQ(effect->aspectRatio(), 0.0f);
+    }
 }
 
 } // namespace
