@@ -6,8 +6,11 @@
 #include "Core/Metal/VEMetalImageInput.h"
 #include "Core/Metal/VEMetalImageLookupFilter.h"
 #include "Core/Metal/VEMetalImageMosaicFilter.h"
+#include "Core/Metal/VEMetalImageHorizontalClosing.h"
+#include "Core/Metal/VEMetalImageOpening01.h"
 #include "Core/Metal/VEMetalImageOpening02.h"
 #include "Core/Metal/VEMetalImageProgressEffectFilter.h"
+#include "Core/Metal/VEMetalImageShakeFilter.h"
 #include "Core/Metal/VEMetalImageTailoringFilter.h"
 #include "Core/Metal/VEMetalImageVerticleOpeningFilter.h"
 #include "Core/Metal/VEMetalImageWhiteBalanceFilter.h"
@@ -428,10 +431,16 @@ std::shared_ptr<VEMetalImageOutput> VEFiltersManager::animationVideoEffectWithAs
     m_videoEffectProgress.insert(filterType, progress);
     auto& node = m_videoEffects[filterType];
     if (!node) {
-        if (filterType == 48)
+        if (filterType == 47)
+            node = VEMetalImageOutput::create<VEMetalImageOpening01>();
+        else if (filterType == 48)
             node = VEMetalImageOutput::create<VEMetalImageOpening02>();
+        else if (filterType == 49)
+            node = VEMetalImageOutput::create<VEMetalImageHorizontalClosing>();
         else if (filterType == 50)
             node = VEMetalImageOutput::create<VEMetalImageVerticleOpeningFilter>();
+        else if (filterType == 51) // shaking along x, the node's own default
+            node = VEMetalImageOutput::create<VEMetalImageShakeFilter>();
     }
     if (!node)
         return VEFilterNodeKinds::makePassThrough();

@@ -2,6 +2,8 @@
 
 #include "Core/Metal/VEMetalImageCustomFilter01.h"
 #include "Core/Metal/VEMetalImageMosaicFilter.h"
+#include "Core/Metal/VEMetalImageProgressEffectFilter.h"
+#include "Core/Metal/VEMetalImageShakeFilter.h"
 #include "Core/Render/VEFiltersManager.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,22 @@ TEST(FilterPreviewTest, VideoEffectsTakeTheirProgress)
     }
     // The manager keeps one node per effect.
     EXPECT_EQ(manager.animationVideoEffectWithAspect(0.3f, 48), manager.animationVideoEffectWithAspect(0.6f, 48));
+}
+
+TEST(FilterPreviewTest, EveryVideoEffectPreviewsItsOwnNode)
+{
+    // Wipe down, wipe right, closing, vertical open and shaking: each plays
+    // its own node with the preview's progress, never a pass-through.
+    VEFiltersManager manager;
+    for (const int32_t type : {47, 48, 49, 50, 51}) {
+        SCOPED_TRACE(type);
+        const auto node = std::dynamic_pointer_cast<VEMetalImageProgressEffectFilter>(manager.animationVideoEffectWithAspect(0.3f, type));
+        ASSERT_TRUE(node);
+        EXPECT_FLOAT_EQ(node->aspectRatio(), 0.3f);
+        EXPECT_EQ(manager.animationVideoEffectWithAspect(0.6f, type), node);
+        EXPECT_FLOAT_EQ(node->aspectRatio(), 0.6f);
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<VEMetalImageShakeFilter>(manager.animationVideoEffectWithAspect(0.5f, 51))->isHorizental());
 }
 
 } // namespace
