@@ -2,9 +2,10 @@
 // there. The editor offers no particle overlay of its own (no list, menu or
 // button shows one), so the timed special effects stand where a user looks
 // for moving pictures over a clip. A flat dark picture (a deep blue, 960 x
-// 540) lies on a video row of a new 16:9 project. "Wipe Down" comes by its
-// tile's add button at the playhead (0.8 s), as a clip of its own on a row
-// over the picture; its end is dragged from 4.8 s to 3.2 s. Played, the
+// 540) lies on a video row of a new 16:9 project. "Wipe Down", its tile's
+// picture playing the effect under the pointer, comes by the tile's add
+// button at the playhead (0.8 s), as a clip of its own on a row over the
+// picture; its end is dragged from 4.8 s to 3.2 s. Played, the
 // viewer shows the picture wiped in from the top, its line further down at
 // a later grab; Delete takes the effect away and Ctrl+Z brings it back with
 // its span; the exported file shows it over exactly that span and the
@@ -317,7 +318,14 @@ TEST_F(Particles, WipeDownByItsButtonPlaysOverItsSpanAndComesBackByUndo)
 {
     placePicture(0);
     steps::clickRuler(*this, 0.8);
-    click(addButton(specialEffect(QStringLiteral("Wipe Down"))));
+    const Widget tile = specialEffect(QStringLiteral("Wipe Down"));
+    const Widget add = addButton(tile);
+    // While the pointer rests on the tile, its picture plays the effect.
+    const QRect sample = tile.rect().adjusted(4, 4, -4, -tile.rect().height() / 3);
+    const QImage still = desktop().grab().copy(sample);
+    EXPECT_TRUE(eventually([&] { return desktop().grab().copy(sample) != still; }, 3))
+        << "the Wipe Down tile's picture stands still under the pointer";
+    click(add);
     waitUntil(QStringLiteral("the effect on the timeline"), [&] { return effectClips().size() == 1; });
     shot(QStringLiteral("added"));
     const std::pair<double, double> added = effectSpans().front();
