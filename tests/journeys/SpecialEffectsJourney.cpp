@@ -1,7 +1,5 @@
 // The Effects tab's special effects over a clip, as a new user puts them
-// there. The editor offers no particle overlay of its own (no list, menu or
-// button shows one), so the timed special effects stand where a user looks
-// for moving pictures over a clip. A flat dark picture (a deep blue, 960 x
+// there. A flat dark picture (a deep blue, 960 x
 // 540) lies on a video row of a new 16:9 project. "Wipe Down", its tile's
 // picture playing the effect under the pointer, comes by the tile's add
 // button at the playhead (0.8 s), as a clip of its own on a row over the
@@ -67,7 +65,7 @@ QRect columns(const QRect& area, double from, double to)
 
 } // namespace
 
-class Particles : public JourneyTest {
+class SpecialEffects : public JourneyTest {
 protected:
     QString picture()
     {
@@ -287,7 +285,7 @@ protected:
     static double progressKept(Seen (*look)(const QImage&, double), const std::pair<double, double>& span, double t)
     {
         const double p = progress(span, t);
-        return look == &Particles::wipe ? p : 1 - p;
+        return look == &SpecialEffects::wipe ? p : 1 - p;
     }
 
     // Deletes the effect's clip (by the Delete key or the tool bar's
@@ -314,7 +312,7 @@ protected:
     int m_margin = 0;
 };
 
-TEST_F(Particles, WipeDownByItsButtonPlaysOverItsSpanAndComesBackByUndo)
+TEST_F(SpecialEffects, WipeDownByItsButtonPlaysOverItsSpanAndComesBackByUndo)
 {
     placePicture(0);
     steps::clickRuler(*this, 0.8);
@@ -349,12 +347,12 @@ TEST_F(Particles, WipeDownByItsButtonPlaysOverItsSpanAndComesBackByUndo)
     EXPECT_GT(early.kept, 0.95) << "the picture's top while the project plays";
     EXPECT_GT(later.kept, 0.95) << "the picture's top while the project plays";
 
-    deleteAndUndo(true, 2.0, span, &Particles::wipe);
+    deleteAndUndo(true, 2.0, span, &SpecialEffects::wipe);
     checkTheFile(span, {0.5, span.first - 0.15, span.first + 0.15, 1.6, 2.4, span.second - 0.15, span.second + 0.15, 3.8},
-                 &Particles::wipe);
+                 &SpecialEffects::wipe);
 }
 
-TEST_F(Particles, ClosingDraggedOntoTheTimelineShowsOverItsSpan)
+TEST_F(SpecialEffects, ClosingDraggedOntoTheTimelineShowsOverItsSpan)
 {
     // The picture on the lower row, the upper one free for the effect.
     placePicture(1);
@@ -374,14 +372,14 @@ TEST_F(Particles, ClosingDraggedOntoTheTimelineShowsOverItsSpan)
     const std::pair<double, double> span = effectSpans().front();
 
     const double middle = 2.5;
-    const double kept = progressKept(&Particles::closing, span, middle);
+    const double kept = progressKept(&SpecialEffects::closing, span, middle);
     expectShown(closing(viewerAt(middle, QStringLiteral("closing")), kept), kept, middle, "the viewer");
     expectShown(closing(viewerAt(1.2, QStringLiteral("before")), 1), 1, 1.2, "the viewer");
-    deleteAndUndo(false, middle, span, &Particles::closing);
-    checkTheFile(span, {1.2, span.first - 0.15, span.first + 0.15, middle, span.second - 0.15, span.second + 0.15}, &Particles::closing);
+    deleteAndUndo(false, middle, span, &SpecialEffects::closing);
+    checkTheFile(span, {1.2, span.first - 0.15, span.first + 0.15, middle, span.second - 0.15, span.second + 0.15}, &SpecialEffects::closing);
 }
 
-TEST_F(Particles, ReliefDraggedOntoThePictureShowsInTheViewerAndTheFile)
+TEST_F(SpecialEffects, ReliefDraggedOntoThePictureShowsInTheViewerAndTheFile)
 {
     placePicture(0);
     const Widget tile = specialEffect(QStringLiteral("Relief"));
