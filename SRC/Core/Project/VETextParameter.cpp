@@ -181,6 +181,14 @@ std::shared_ptr<VETextParameter> VETextParameter::initWithParameterDictionary(
     const QString fontName = stringValue(d.value(QStringLiteral("textFontName")));
     const double fontSize = floatValue(d.value(QStringLiteral("textFontSize")));
     parameter->m_textFont = fontWithName(fontName, fontSize);
+    // The default face is a font wherever the editor runs: a new style holds
+    // it whether the machine has it or only substitutes another face for it,
+    // so a title made with it draws the same, at its size, once read back.
+    if (!parameter->m_textFont && fontName == kDefaultFontName && fontSize > 0) {
+        QFont font(kDefaultFontName);
+        font.setPointSizeF(fontSize);
+        parameter->m_textFont = font;
+    }
     if (!parameter->m_textFont && !fontName.isEmpty()) {
         parameter->m_missingFontName = fontName;
         parameter->m_missingFontSize = fontSize;

@@ -83,14 +83,28 @@ TEST(VETextParameter, AFontThatIsNotInstalledReadsAsNone)
 {
     EXPECT_FALSE(VETextParameter::fontWithName("NoSuchFont-Regular", 18).has_value());
     const auto style = VETextParameter::initWithParameterDictionary(
-        only({{"textFontName", "Helvetica"}, {"textFontSize", 18}}));
+        only({{"textFontName", "NoSuchFont-Regular"}, {"textFontSize", 18}}));
     EXPECT_FALSE(style->textFont().has_value());
     // The face it was made with is written back, not lost.
     const QVariantMap again = style->dictionaryOfParameter();
-    EXPECT_EQ(again.value("textFontName").toString(), "Helvetica");
+    EXPECT_EQ(again.value("textFontName").toString(), "NoSuchFont-Regular");
     EXPECT_EQ(again.value("textFontSize").toDouble(), 18.0);
     style->setTextFont(std::nullopt);
     EXPECT_FALSE(style->dictionaryOfParameter().contains("textFontName"));
+}
+
+TEST(VETextParameter, TheDefaultFaceReadsBackAtItsSizeWhereverItIsInstalledOrNot)
+{
+    VETextParameter style;
+    std::optional<QFont> larger = style.textFont();
+    ASSERT_TRUE(larger.has_value());
+    larger->setPointSizeF(80);
+    style.setTextFont(larger);
+    const auto back = VETextParameter::initWithParameterDictionary(style.dictionaryOfParameter());
+    ASSERT_TRUE(back->textFont().has_value()) << "a new title's face read back as none";
+    EXPECT_EQ(back->textFont()->family(), style.textFont()->family());
+    EXPECT_EQ(back->textFont()->pointSizeF(), 80.0);
+    EXPECT_EQ(back->dictionaryOfParameter().value("textFontName").toString(), "Helvetica");
 }
 
 TEST(VETextParameter, CopiesAreIndependentAndLeaveTheAnimationFlag)
