@@ -2,8 +2,9 @@
 // editor's only road in for files is the media bin, and the bin takes
 // videos, sounds and pictures: a project keeps no subtitle file of its own
 // and the movie draws none. So a user who chooses, in one go in the bin's
-// import dialog, a clip together with an SRT file (UTF-8, "Grüße — 字幕", a
-// line ending at an exact half second), an ASS script, an LRC lyric file and
+// import dialog, a clip together with an SRT file (UTF-8, "Grüße — 字幕" in
+// its name and its first line, which ends at an exact half second), an ASS
+// script, an LRC lyric file and
 // a broken SRT file gets the clip in the bin and one message that names each
 // of the four other files as no video, sound or picture file; none of them
 // comes into the bin, not even in part.
@@ -47,7 +48,8 @@ TEST_F(SubtitleFiles, ChosenWithAClipOnlyTheClipComesInAndEachFileIsNamed)
     const QString clip = folder.filePath(QStringLiteral("Harbour.mp4"));
     ASSERT_TRUE(mediafixture::write(clip, o));
     // Files as subtitle editors write them: CR LF line ends, UTF-8 text.
-    const QString srt = folder.filePath(QStringLiteral("Harbour lines.srt"));
+    // Named as its line reads, typed so into the dialog.
+    const QString srt = folder.filePath(QStringLiteral("Gr\u00fc\u00dfe \u2014 \u5b57\u5e55.srt"));
     ASSERT_TRUE(writeFile(srt, QStringLiteral("1\r\n00:00:01,250 --> 00:00:02,500\r\nGr\u00fc\u00dfe \u2014 \u5b57\u5e55\r\n\r\n"
                                               "2\r\n00:00:02,500 --> 00:00:04,000\r\nSecond line\r\nits second row\r\n\r\n")
                                    .toUtf8()));
@@ -105,4 +107,262 @@ TEST_F(SubtitleFiles, ChosenWithAClipOnlyTheClipComesInAndEachFileIsNamed)
     EXPECT_EQ(tiles.size(), 1u) << "what the bin holds after the choice";
     steps::binTile(*this, QFileInfo(clip).fileName());
     shot(QStringLiteral("bin-with-the-clip"));
+}
+
+namespace {
+
+// The clip's frame rate: every half second falls on a frame.
+constexpr int kFps = 24;
+// The line's span once its ends are cut.
+constexpr double kLineFrom = 2.0;
+constexpr double kLineTo = 4.5;
+const QString kLine = QStringLiteral("Gr\u00fc\u00dfe \u2014 \u5b57\u5e55");
+
+// Pixels of the line's colour (a green the clip's pattern has none of) in an area.
+int greenIn(const QImage& picture, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qGreen(p) > 170 && qRed(p) < 110 && qBlue(p) < 120)
+                ++n;
+        }
+    return n;
+}
+
+// The rows from the first to the last that hold the line's colour, -1s when none.
+std::pair<int, int> greenRows(const QImage& picture, const QRect& area)
+{
+    int first = -1, last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        if (greenIn(picture, QRect(area.left(), y, area.width(), 1)) > 1) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+} // namespace
+
+class SubtitleLines : public JourneyTest {
+protected:
+    // The playhead put on `seconds` exactly: a click on the ruler there, then
+    // frame steps until the clock reads it.
+    void playheadAt(double seconds)
+    {
+        steps::clickRuler(*this, seconds);
+        for (int turn = 0; turn < 12; ++turn) {
+            const double now = steps::timecode(steps::transport(*this).current.text(), kFps);
+            if (std::abs(now - seconds) < 0.5 / kFps)
+                return;
+            desktop().key(now < seconds ? QStringLiteral("Right") : QStringLiteral("Left"));
+            settle(120);
+        }
+        fail(QStringLiteral("the clock does not come to %1 s").arg(seconds));
+    }
+
+    // The first widget that passes `test` in the inspector, scrolled into its
+    // view by the wheel (the text box's own view scrolls apart from it).
+    Widget inspectorField(const QString& what, const WidgetTest& test)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            const Widgets now = widgets();
+            const std::optional<Widget> pane = now.first(isA(QStringLiteral("VideoEditsView")));
+            if (!pane)
+                fail(QStringLiteral("the inspector is not open"));
+            QRect view = pane->rect();
+            for (const Widget& w : now.inside(*pane, named(QStringLiteral("qt_scrollarea_viewport"))))
+                if (w.rect().height() > view.height() / 2)
+                    view = w.rect();
+            const std::optional<Widget> target = now.first(test && shown());
+            if (target && view.contains(target->rect()))
+                return *target;
+            click(QPoint(view.left() + 4, view.center().y()), !target || target->rect().bottom() > view.bottom() ? 5 : 4);
+            settle(100);
+        }
+        fail(QStringLiteral("the inspector does not show ") + what);
+    }
+
+    // The title split where the playhead stands, and the part on `side` of
+    // the cut deleted by the tool bar's Delete.
+    void cutTitleAt(double seconds, bool dropLeft)
+    {
+        playheadAt(seconds);
+        steps::clickClip(*this, steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
+        click(waitFor(QStringLiteral("the Split button"), named(QStringLiteral("cutBtn")) && [](const Widget& w) { return w.enabled(); }));
+        waitUntil(QStringLiteral("the title split in two"),
+                  [&] { return steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).size() == 2; });
+        const std::vector<Widget> parts = steps::clipViews(*this, QStringLiteral("TrackTextSourceView"));
+        steps::clickClip(*this, dropLeft ? parts.front() : parts.back());
+        settle(200);
+        click(waitFor(QStringLiteral("the Delete button"), named(QStringLiteral("deleteBtn")) && [](const Widget& w) { return w.enabled(); }));
+        waitUntil(QStringLiteral("the cut-off part gone"),
+                  [&] { return steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).size() == 1; });
+    }
+};
+
+TEST_F(SubtitleLines, ALineTypedStyledAndCutShowsOnlyWithinItsSpan)
+{
+    mediafixture::Options o;
+    o.width = 448;
+    o.height = 252;
+    o.fps = kFps;
+    o.frames = 7 * kFps;
+    o.gop = kFps;
+    const QString movie = QDir(scratch()).filePath(QStringLiteral("Quay.mp4"));
+    ASSERT_TRUE(mediafixture::write(movie, o));
+    startEditor();
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    // The clip onto the lower video row (the upper one's clips lie over it),
+    // the project matched to it.
+    steps::importByDialog(*this, movie);
+    waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+    const QPoint tile = steps::binTile(*this, QFileInfo(movie).fileName()).center();
+    std::vector<QRect> videoRows;
+    for (const steps::Row& row : steps::trackRows(*this))
+        if (!row.audio)
+            videoRows.push_back(row.cell.rect());
+    ASSERT_GE(videoRows.size(), 2u);
+    desktop().dragAlong({tile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
+                         QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
+    click(waitFor(QStringLiteral("the question to match the media"),
+                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    waitUntil(QStringLiteral("the clip on the timeline"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+    // The inspector beside the viewer, so that the viewer keeps its size.
+    click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
+    settle(800);
+    steps::dismissGuides(*this);
+
+    // A title onto the upper video row, over 2 s and 4.5 s.
+    click(steps::topTab(*this, QStringLiteral("Resources")));
+    steps::dismissGuides(*this);
+    const Widget title = waitFor(QStringLiteral("the Static title"),
+                                 isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
+    steps::TimeScale scale = steps::timeScale(*this);
+    desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, videoRows[0].top() - 20),
+                         QPoint(scale.x(1.3), videoRows[0].center().y())});
+    waitUntil(QStringLiteral("the title on the timeline"),
+              [&] { return !steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).empty(); });
+    shot(QStringLiteral("title-dropped"));
+
+    // The line typed into the inspector's text box.
+    const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
+    desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
+    const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
+    click(box);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(kLine);
+    settle(300);
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> now = widgets().first(isA(QStringLiteral("QPlainTextEdit")));
+        return now && now->text() == kLine;
+    }, 3)) << "the box holds " << widgets().first(isA(QStringLiteral("QPlainTextEdit")))->text().toStdString();
+    shot(QStringLiteral("line-typed"));
+
+    // The viewer inside the line; its colour typed into the Settings' colour field.
+    playheadAt(3.0);
+    const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    const Widget colour = inspectorField(QStringLiteral("the text's colour"),
+                                         isA(QStringLiteral("CustomTextField")) && hasText(QStringLiteral("#FFFFFF")));
+    click(colour);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("#30E040"));
+    desktop().key(QStringLiteral("Return"));
+    std::pair<int, int> rows{-1, -1};
+    EXPECT_TRUE(eventually([&] {
+        rows = greenRows(desktop().grab(), viewer);
+        return rows.first >= 0 && rows.second - rows.first > 4;
+    }, 5)) << "the viewer does not show the line in its new colour";
+    shot(QStringLiteral("line-green"));
+    const int larger = rows.second - rows.first;
+
+    // Its size: the field beside "Size", typed.
+    // (The Stroke's own Size row lies further down.)
+    const Widgets now = widgets();
+    std::optional<Widget> sizeLabel;
+    for (const Widget& w : now.all(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Size")) && shown()))
+        if (w.rect().top() > colour.rect().top() && (!sizeLabel || w.rect().top() < sizeLabel->rect().top()))
+            sizeLabel = w;
+    ASSERT_TRUE(sizeLabel) << now.describe(200).toStdString();
+    std::optional<Widget> sizeField;
+    for (const Widget& w : now.all(isA(QStringLiteral("QLineEdit")) && shown()))
+        if (std::abs(w.center().y() - sizeLabel->center().y()) < 12 && w.rect().left() > sizeLabel->rect().right() &&
+            !w.is(QStringLiteral("CustomTextField")))
+            sizeField = w;
+    ASSERT_TRUE(sizeField) << now.describe(200).toStdString();
+    click(*sizeField);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("40"));
+    desktop().key(QStringLiteral("Return"));
+    EXPECT_TRUE(eventually([&] {
+        rows = greenRows(desktop().grab(), viewer);
+        return rows.first >= 0 && rows.second - rows.first < larger * 0.7 && rows.second - rows.first > larger * 0.3;
+    }, 5)) << "the line in the viewer is " << rows.second - rows.first << " rows high at size 40, "
+           << larger << " at 80";
+    shot(QStringLiteral("line-smaller"));
+
+    // Its place: the Transform tab's position, the second field (up the
+    // canvas) typed 60 points less: the line lower down.
+    click(waitFor(QStringLiteral("the Transform tab"), hasText(QStringLiteral("Transform")) && shown()));
+    const Widget positionLabel = waitFor(QStringLiteral("the Position label"), hasText(QStringLiteral("Position:")) && shown());
+    std::vector<Widget> position;
+    waitUntil(QStringLiteral("the position's two fields"), [&] {
+        position.clear();
+        for (const Widget& w : widgets().all(isA(QStringLiteral("QLineEdit")) && shown()))
+            if (std::abs(w.center().y() - positionLabel.center().y()) < 10 && w.rect().left() > positionLabel.rect().left())
+                position.push_back(w);
+        std::sort(position.begin(), position.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        return position.size() == 2;
+    });
+    const double y0 = position[1].text().toDouble();
+    const std::pair<int, int> before = rows;
+    click(position[1]);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QString::number(y0 - 60, 'f', 2));
+    desktop().key(QStringLiteral("Return"));
+    // The canvas within the viewer (448 x 252, fitted and centred).
+    const double fit = std::min(viewer.width() / 448.0, viewer.height() / 252.0);
+    const QRectF canvas(viewer.center().x() + 0.5 - 224 * fit, viewer.center().y() + 0.5 - 126 * fit, 448 * fit, 252 * fit);
+    EXPECT_TRUE(eventually([&] {
+        rows = greenRows(desktop().grab(), viewer);
+        return rows.first >= 0 && std::abs(rows.first - before.first - 60 * fit) < 4;
+    }, 5)) << "the line in the viewer stands on rows " << rows.first << " to " << rows.second << ", before on "
+           << before.first << " to " << before.second << ": not 60 points lower";
+    shot(QStringLiteral("line-moved"));
+    // Where the movie's picture will have it, as the viewer shows it.
+    const double shownTop = (rows.first - canvas.top()) / fit, shownBottom = (rows.second - canvas.top()) / fit;
+
+    // The line's ends cut at 2 s and 4.5 s on the clock, the parts beyond deleted.
+    cutTitleAt(kLineFrom, true);
+    cutTitleAt(kLineTo, false);
+    shot(QStringLiteral("line-cut"));
+
+    const QString path = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4")).path;
+    keep(path);
+    const QImage sample = mediafixture::decodedPictureAt(path, 3.0);
+    ASSERT_EQ(sample.size(), QSize(o.width, o.height)) << "the matched project's size";
+    // A frame just inside and just outside each end, on the clip's 24 fps
+    // and the export's rate alike.
+    const struct {
+        double seconds;
+        bool line;
+    } checks[] = {{kLineFrom - 0.05, false}, {kLineFrom + 0.02, true}, {3.2, true},
+                  {kLineTo - 0.05, true},    {kLineTo + 0.02, false}, {kLineTo + 0.5, false}};
+    for (const auto& c : checks) {
+        const QImage picture = mediafixture::decodedPictureAt(path, c.seconds);
+        ASSERT_FALSE(picture.isNull()) << "the export at " << c.seconds << " s";
+        const int green = greenIn(picture, picture.rect());
+        if (!c.line) {
+            EXPECT_LT(green, 20) << "the line shows at " << c.seconds << " s, outside its span";
+            continue;
+        }
+        EXPECT_GT(green, 150) << "no line in the movie at " << c.seconds << " s";
+        const std::pair<int, int> at = greenRows(picture, picture.rect());
+        EXPECT_NEAR(at.first, shownTop, 6) << "the line's top at " << c.seconds << " s, where the viewer had it";
+        EXPECT_NEAR(at.second, shownBottom, 6) << "the line's bottom at " << c.seconds << " s, where the viewer had it";
+    }
 }

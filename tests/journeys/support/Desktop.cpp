@@ -10,8 +10,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace journey {
 
@@ -297,12 +299,51 @@ void Desktop::keyUp(const QString& name)
 void Desktop::type(const QString& text)
 {
     const KeyCode shift = XKeysymToKeycode(m_x, XStringToKeysym("Shift_L"));
+    // A character the keyboard has no key for ("ü", "—", "字") is
+    // given a key of its own for this typing, on a key code the keyboard
+    // leaves empty, as an input method's key would send it; the keyboard is
+    // given back afterwards. The editor is let take in the new keyboard first.
+    std::vector<std::pair<KeySym, KeyCode>> lent;
+    auto symOf = [](QChar c) {
+        if (c == QLatin1Char('\n'))
+            return XStringToKeysym("Return");
+        return c.unicode() < 0x100 ? KeySym(c.unicode()) : KeySym(0x01000000 | c.unicode());
+    };
     for (const QChar c : text) {
-        const KeySym sym = c == QLatin1Char('\n') ? XStringToKeysym("Return") : KeySym(c.unicode());
-        const KeyCode code = XKeysymToKeycode(m_x, sym);
+        const KeySym sym = symOf(c);
+        if (XKeysymToKeycode(m_x, sym) ||
+            std::any_of(lent.begin(), lent.end(), [sym](const auto& key) { return key.first == sym; }))
+            continue;
+        int low = 0, high = 0, perCode = 0;
+        XDisplayKeycodes(m_x, &low, &high);
+        KeySym* map = XGetKeyboardMapping(m_x, KeyCode(low), high - low + 1, &perCode);
+        for (int code = high; code >= low && map; --code) {
+            const bool empty = std::all_of(map + (code - low) * perCode, map + (code - low + 1) * perCode,
+                                           [](KeySym s) { return s == NoSymbol; });
+            const bool taken = std::any_of(lent.begin(), lent.end(), [code](const auto& key) { return key.second == code; });
+            if (empty && !taken) {
+                KeySym one = sym;
+                XChangeKeyboardMapping(m_x, code, 1, &one, 1);
+                XSync(m_x, False);
+                lent.emplace_back(sym, KeyCode(code));
+                break;
+            }
+        }
+        if (map)
+            XFree(map);
+    }
+    if (!lent.empty()) {
+        sync();
+        sleepMs(300);
+    }
+    for (const QChar c : text) {
+        const KeySym sym = symOf(c);
+        const auto own = std::find_if(lent.begin(), lent.end(), [sym](const auto& key) { return key.first == sym; });
+        const KeyCode code = own != lent.end() ? own->second : XKeysymToKeycode(m_x, sym);
         if (!code)
             continue;
-        const bool shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != sym && XkbKeycodeToKeysym(m_x, code, 0, 1) == sym;
+        const bool shifted = own == lent.end() && XkbKeycodeToKeysym(m_x, code, 0, 0) != sym &&
+                             XkbKeycodeToKeysym(m_x, code, 0, 1) == sym;
         if (shifted)
             XTestFakeKeyEvent(m_x, shift, True, CurrentTime);
         XTestFakeKeyEvent(m_x, code, True, CurrentTime);
@@ -311,6 +352,15 @@ void Desktop::type(const QString& text)
             XTestFakeKeyEvent(m_x, shift, False, CurrentTime);
             sync();
         sleepMs(8);
+    }
+    if (!lent.empty()) {
+        sleepMs(300);
+        for (const auto& key : lent) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(m_x, key.second, 1, &none, 1);
+        }
+        sync();
+        sleepMs(100);
     }
 }
 

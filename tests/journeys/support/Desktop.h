@@ -73,7 +73,8 @@ public:
     // clicks with a modifier held.
     void keyDown(const QString& name);
     void keyUp(const QString& name);
-    // Types text (ASCII) key by key, with Shift where the keyboard needs it.
+    // Types text key by key, with Shift where the keyboard needs it; a
+    // character it has no key for on a key lent to it for the typing.
     void type(const QString& text);
     QPoint pointer() const;
 
