@@ -201,83 +201,104 @@ protected:
         waitUntil(QStringLiteral("the cut-off part gone"),
                   [&] { return steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).size() == 1; });
     }
+
+    // A new 16:9 project with a 448 x 252 clip of 7 s at 24 fps on its lower
+    // video row, matched to it; the Static title over it on the upper row
+    // from about 1.3 s, the line typed into it and its colour into the
+    // colour field; the viewer at 3 s, inside the line.
+    void lineOverTheClip()
+    {
+        m_options.width = 448;
+        m_options.height = 252;
+        m_options.fps = kFps;
+        m_options.frames = 7 * kFps;
+        m_options.gop = kFps;
+        const QString movie = QDir(scratch()).filePath(QStringLiteral("Quay.mp4"));
+        if (!mediafixture::write(movie, m_options))
+            fail(QStringLiteral("the clip could not be made"));
+        startEditor();
+        steps::createProject(*this, QStringLiteral("16:9"));
+        steps::dismissGuides(*this);
+        // The clip onto the lower video row (the upper one's clips lie over it),
+        // the project matched to it.
+        steps::importByDialog(*this, movie);
+        waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+        const QPoint tile = steps::binTile(*this, QFileInfo(movie).fileName()).center();
+        std::vector<QRect> videoRows;
+        for (const steps::Row& row : steps::trackRows(*this))
+            if (!row.audio)
+                videoRows.push_back(row.cell.rect());
+        if (videoRows.size() < 2)
+            fail(QStringLiteral("the timeline has fewer than two video rows"));
+        desktop().dragAlong({tile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
+                             QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
+        click(waitFor(QStringLiteral("the question to match the media"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+        waitUntil(QStringLiteral("the clip on the timeline"),
+                  [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
+        // The inspector beside the viewer, so that the viewer keeps its size.
+        click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
+        settle(800);
+        steps::dismissGuides(*this);
+
+        // A title onto the upper video row, over 2 s and 4.5 s.
+        click(steps::topTab(*this, QStringLiteral("Resources")));
+        steps::dismissGuides(*this);
+        const Widget title = waitFor(QStringLiteral("the Static title"),
+                                     isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
+        steps::TimeScale scale = steps::timeScale(*this);
+        desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, videoRows[0].top() - 20),
+                             QPoint(scale.x(1.3), videoRows[0].center().y())});
+        waitUntil(QStringLiteral("the title on the timeline"),
+                  [&] { return !steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).empty(); });
+        shot(QStringLiteral("title-dropped"));
+
+        // The line typed into the inspector's text box.
+        const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
+        desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
+        const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
+        click(box);
+        desktop().key(QStringLiteral("ctrl+a"));
+        desktop().type(kLine);
+        settle(300);
+        EXPECT_TRUE(eventually([&] {
+            const std::optional<Widget> now = widgets().first(isA(QStringLiteral("QPlainTextEdit")));
+            return now && now->text() == kLine;
+        }, 3)) << "the box holds " << widgets().first(isA(QStringLiteral("QPlainTextEdit")))->text().toStdString();
+        shot(QStringLiteral("line-typed"));
+
+        // The viewer inside the line; its colour typed into the Settings' colour field.
+        playheadAt(3.0);
+        m_viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+        const Widget colour = inspectorField(QStringLiteral("the text's colour"),
+                                             isA(QStringLiteral("CustomTextField")) && hasText(QStringLiteral("#FFFFFF")));
+        m_colour = colour;
+        click(colour);
+        desktop().key(QStringLiteral("ctrl+a"));
+        desktop().type(QStringLiteral("#30E040"));
+        desktop().key(QStringLiteral("Return"));
+        EXPECT_TRUE(eventually([&] {
+            m_rows = greenRows(desktop().grab(), m_viewer);
+            return m_rows.first >= 0 && m_rows.second - m_rows.first > 4;
+        }, 5)) << "the viewer does not show the line in its new colour";
+        shot(QStringLiteral("line-green"));
+    }
+
+    mediafixture::Options m_options;
+    // The viewer's picture, and the rows the line's colour stands on in it.
+    QRect m_viewer;
+    std::pair<int, int> m_rows{-1, -1};
+    // The text's colour field.
+    Widget m_colour;
 };
 
 TEST_F(SubtitleLines, ALineTypedStyledAndCutShowsOnlyWithinItsSpan)
 {
-    mediafixture::Options o;
-    o.width = 448;
-    o.height = 252;
-    o.fps = kFps;
-    o.frames = 7 * kFps;
-    o.gop = kFps;
-    const QString movie = QDir(scratch()).filePath(QStringLiteral("Quay.mp4"));
-    ASSERT_TRUE(mediafixture::write(movie, o));
-    startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    // The clip onto the lower video row (the upper one's clips lie over it),
-    // the project matched to it.
-    steps::importByDialog(*this, movie);
-    waitUntil(QStringLiteral("the clip in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
-    const QPoint tile = steps::binTile(*this, QFileInfo(movie).fileName()).center();
-    std::vector<QRect> videoRows;
-    for (const steps::Row& row : steps::trackRows(*this))
-        if (!row.audio)
-            videoRows.push_back(row.cell.rect());
-    ASSERT_GE(videoRows.size(), 2u);
-    desktop().dragAlong({tile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
-                         QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
-    waitUntil(QStringLiteral("the clip on the timeline"),
-              [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
-    // The inspector beside the viewer, so that the viewer keeps its size.
-    click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
-    settle(800);
-    steps::dismissGuides(*this);
-
-    // A title onto the upper video row, over 2 s and 4.5 s.
-    click(steps::topTab(*this, QStringLiteral("Resources")));
-    steps::dismissGuides(*this);
-    const Widget title = waitFor(QStringLiteral("the Static title"),
-                                 isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
-    steps::TimeScale scale = steps::timeScale(*this);
-    desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, videoRows[0].top() - 20),
-                         QPoint(scale.x(1.3), videoRows[0].center().y())});
-    waitUntil(QStringLiteral("the title on the timeline"),
-              [&] { return !steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).empty(); });
-    shot(QStringLiteral("title-dropped"));
-
-    // The line typed into the inspector's text box.
-    const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
-    desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
-    const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
-    click(box);
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(kLine);
-    settle(300);
-    EXPECT_TRUE(eventually([&] {
-        const std::optional<Widget> now = widgets().first(isA(QStringLiteral("QPlainTextEdit")));
-        return now && now->text() == kLine;
-    }, 3)) << "the box holds " << widgets().first(isA(QStringLiteral("QPlainTextEdit")))->text().toStdString();
-    shot(QStringLiteral("line-typed"));
-
-    // The viewer inside the line; its colour typed into the Settings' colour field.
-    playheadAt(3.0);
-    const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
-    const Widget colour = inspectorField(QStringLiteral("the text's colour"),
-                                         isA(QStringLiteral("CustomTextField")) && hasText(QStringLiteral("#FFFFFF")));
-    click(colour);
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(QStringLiteral("#30E040"));
-    desktop().key(QStringLiteral("Return"));
-    std::pair<int, int> rows{-1, -1};
-    EXPECT_TRUE(eventually([&] {
-        rows = greenRows(desktop().grab(), viewer);
-        return rows.first >= 0 && rows.second - rows.first > 4;
-    }, 5)) << "the viewer does not show the line in its new colour";
-    shot(QStringLiteral("line-green"));
+    lineOverTheClip();
+    const mediafixture::Options& o = m_options;
+    const QRect viewer = m_viewer;
+    std::pair<int, int> rows = m_rows;
+    const Widget colour = m_colour;
     const int larger = rows.second - rows.first;
 
     // Its size: the field beside "Size", typed.
@@ -365,4 +386,64 @@ TEST_F(SubtitleLines, ALineTypedStyledAndCutShowsOnlyWithinItsSpan)
         EXPECT_NEAR(at.first, shownTop, 6) << "the line's top at " << c.seconds << " s, where the viewer had it";
         EXPECT_NEAR(at.second, shownBottom, 6) << "the line's bottom at " << c.seconds << " s, where the viewer had it";
     }
+}
+
+TEST_F(SubtitleLines, ALineKeepsItsWordsStyleAndEndThroughASaveAndReopening)
+{
+    lineOverTheClip();
+    cutTitleAt(kLineTo, false);
+    playheadAt(3.0);
+    std::pair<int, int> before{-1, -1};
+    ASSERT_TRUE(eventually([&] {
+        before = greenRows(desktop().grab(), m_viewer);
+        return before.first >= 0;
+    }, 5)) << "the viewer does not show the line at 3 s";
+    const double end = steps::clipSpan(*this, steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front()).second;
+    shot(QStringLiteral("before-the-save"));
+
+    // Saved under a name of the line's own letters, closed, and opened from the start window.
+    const QString name = QStringLiteral("Hafen Gr\u00fc\u00dfe");
+    steps::saveAndCloseEditor(*this, name);
+    desktop().doubleClick(steps::savedProjectTile(*this, name));
+    steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    waitUntil(QStringLiteral("the title on the timeline again"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).size() == 1; });
+    const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
+    EXPECT_NEAR(steps::clipSpan(*this, titleClip).second, end, 0.05) << "the line's end after the reopening";
+    EXPECT_NEAR(end, kLineTo, 0.05) << "the line's end before the save";
+
+    // The viewer where it was: the line at 3 s on the same rows, in its colour;
+    // a frame before its end still there, at its end gone.
+    const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    playheadAt(3.0);
+    // Rows of the canvas (the viewer may stand elsewhere, at another size, now).
+    const auto onCanvas = [&](const QRect& view, std::pair<int, int> rows) {
+        const double fit = std::min(view.width() / 448.0, view.height() / 252.0);
+        const double top = view.center().y() + 0.5 - 126 * fit;
+        return std::pair<double, double>((rows.first - top) / fit, (rows.second - top) / fit);
+    };
+    const std::pair<double, double> was = onCanvas(m_viewer, before);
+    std::pair<double, double> now{-1, -1};
+    EXPECT_TRUE(eventually([&] {
+        const std::pair<int, int> after = greenRows(desktop().grab(), viewer);
+        now = onCanvas(viewer, after);
+        return after.first >= 0 && std::abs(now.first - was.first) <= 3 && std::abs(now.second - was.second) <= 3;
+    }, 5)) << "the line stands on the canvas's rows " << now.first << " to " << now.second << " after the reopening, on "
+           << was.first << " to " << was.second << " before";
+    shot(QStringLiteral("reopened"));
+    playheadAt(kLineTo - 1.0 / kFps);
+    EXPECT_TRUE(eventually([&] { return greenIn(desktop().grab(), viewer) > 100; }, 5))
+        << "the line is gone a frame before its end";
+    playheadAt(kLineTo);
+    EXPECT_TRUE(eventually([&] { return greenIn(desktop().grab(), viewer) < 10; }, 5))
+        << "the line still shows at its end";
+
+    // Its words in the inspector's text box.
+    desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> box = widgets().first(isA(QStringLiteral("QPlainTextEdit")) && shown());
+        return box && box->text() == kLine;
+    }, 5)) << "the text box after the reopening holds "
+           << widgets().first(isA(QStringLiteral("QPlainTextEdit")))->text().toStdString();
 }
