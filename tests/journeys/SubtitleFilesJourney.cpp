@@ -1,13 +1,24 @@
-// Subtitle and lyric files as a new user brings them to the editor. The
-// editor's only road in for files is the media bin, and the bin takes
-// videos, sounds and pictures: a project keeps no subtitle file of its own
-// and the movie draws none. So a user who chooses, in one go in the bin's
-// import dialog, a clip together with an SRT file (UTF-8, "Grüße — 字幕" in
-// its name and its first line, which ends at an exact half second), an ASS
-// script, an LRC lyric file and
-// a broken SRT file gets the clip in the bin and one message that names each
-// of the four other files as no video, sound or picture file; none of them
-// comes into the bin, not even in part.
+// Subtitle and lyric files as a new user brings them to the editor, and
+// the timed lines the editor makes in their place. The editor's only road in
+// for files is the media bin, which takes videos, sounds and pictures: a
+// project keeps no subtitle file of its own, the movie draws none and no
+// export writes one. So a user who chooses, in one go in the bin's import
+// dialog, a clip together with an SRT file (UTF-8, "Grüße — 字幕" in its name
+// and its first line, which ends at an exact half second), an ASS script, an
+// LRC lyric file and a broken SRT file gets the clip in the bin and one
+// message that names each of the four other files as no video, sound or
+// picture file; none of them comes into the bin, not even in part.
+//
+// A line is a title: the Resources tab's Static title dropped over a 24 fps
+// clip (448 x 252, the project matched to it), "Grüße — 字幕" typed into the
+// inspector's text box, its colour typed as #30E040, its size 80 made 40 and
+// its place 60 points lower in the Transform tab, each seen in the viewer;
+// its ends cut at 2 s and 4.5 s on the clock (the playhead on the frame, the
+// title split there, the part beyond deleted). The exported movie shows the
+// line in its colour a frame inside each end and on the rows the viewer had
+// it, and nothing of it a frame outside. Saved under "Hafen Grüße", closed
+// and opened from the start window, the line keeps its words, its colour,
+// its size and place on the canvas, and its end at 4.5 s.
 
 #include "Journey.h"
 #include "Steps.h"
