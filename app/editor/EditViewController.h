@@ -890,6 +890,8 @@ private:
     int savedHandleMode_ = 0;
     double audioStartTime_ = 0;
     double audioStartVolume_ = 1;
+    // The project's volume when the viewer's volume gesture under way began.
+    std::optional<double> volumeBeforeGesture_;
     bool audioRecordingStarted_ = false;
     // The file the viewer previews from the media bin.
     QString previewedPath_;

@@ -177,8 +177,15 @@ void EditViewController::projectVolumeChange(double beginValue, double value, in
 {
     if (!project_)
         return;
-    if (state == 3)
-        VEUndoRedoManager::shareInstance().changeProjectVolume(project_, float(beginValue));
+    // The viewer's slider reports as its begin value where its press put
+    // the thumb, not the volume from before: the step keeps the project's
+    // own volume from the press.
+    if (state == 1)
+        volumeBeforeGesture_ = project_->volume();
+    if (state == 3) {
+        VEUndoRedoManager::shareInstance().changeProjectVolume(project_, float(volumeBeforeGesture_.value_or(beginValue)));
+        volumeBeforeGesture_.reset();
+    }
     project_->setVolume(float(value));
     voiceOverVolumeDidChange(value);
 }

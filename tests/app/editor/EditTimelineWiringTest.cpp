@@ -634,6 +634,14 @@ TEST_F(EditTimelineWiring, ViewerPopOversApplyLiveAndRecordOneStepFromTheirStart
     EXPECT_FLOAT_EQ(project->volume(), 0.3f);
     history().undo();
     EXPECT_FLOAT_EQ(project->volume(), 1);
+    // The viewer's slider begins its gesture where the press put the thumb:
+    // the step still holds the volume from before the press.
+    controller->projectVolumeChange(0.45, 0.45, 1);
+    controller->projectVolumeChange(0.45, 0.45, 3);
+    closeGroup();
+    EXPECT_FLOAT_EQ(project->volume(), 0.45f);
+    history().undo();
+    EXPECT_FLOAT_EQ(project->volume(), 1) << "undoing a click on the viewer's volume slider";
 }
 
 TEST_F(EditTimelineWiring, ClipInfoAndEditClipShowThePageOfTheCurrentClip)
