@@ -1,21 +1,26 @@
 // Mixing sound, as a new user does it with sound files of their own: WAV
 // tones of different pitches dropped from the bin onto the audio rows.
 //
-// A 5.4 s tone at 660 Hz gets three volume keyframes in the inspector's
-// sound tab, typed into its level field with the playhead at 0.9 s (25 %,
-// by the key-frame button), 2.5 s (100 %) and 4.1 s (40 %): the level rises
-// and falls between them, held before the first and after the last, in the
-// null sink while the project plays and in the exported MP3; Ctrl+Z takes
-// the last keyframe away and the level after 2.5 s stays at its full one.
+// A 5.4 s tone at 660 Hz, moved 0.8 s on, gets three volume keyframes in
+// the inspector's sound tab, typed into its level field with the playhead
+// 0.9 s into the clip (25 %, by the key-frame button), 2.5 s (100 %) and
+// 4.1 s (40 %); the middle one typed down to 70 % and that taken back by
+// Ctrl+Z. The level rises and falls between them, held before the first and
+// after the last, in the null sink while the project plays and in the
+// exported MP3; Ctrl+Z takes the last keyframe away and the level after the
+// middle one stays full.
 //
 // Two tones on two audio rows overlap, the upper at half its own volume by
 // its level field: both are heard together, each at its level; the lower
 // row's Mute leaves the upper one alone in the sink and in the MP3; Ctrl+Z
-// unmutes it.
+// unmutes it and Ctrl+Z again gives the upper tone its full volume, the two
+// summed at their own levels.
 //
 // A tone with a short silence in it, its left edge dragged 1.2 s on: its
-// sound starts later, and from later in the file (its silence comes 1.2 s
-// sooner after the new start) in the MP3; Ctrl+Z gives the edge back.
+// sound starts there, and plays on from as far into the file (the silence
+// stays where it was) in the MP3. The viewer's volume at 0.4 is what the
+// sink plays at, while the MP3 keeps the full level; Ctrl+Z gives the
+// viewer's volume back, and Ctrl+Z again the edge.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -217,7 +222,6 @@ protected:
         desktop().key(QStringLiteral("ctrl+a"));
         desktop().type(QString::number(percent));
         desktop().key(QStringLiteral("Return"));
-        settle(300);
         EXPECT_TRUE(eventually([&] { return levelShown() == QString::number(percent); }, 3))
             << "the level field reads " << levelShown().toStdString() << " once " << percent << " was typed";
     }
@@ -254,7 +258,6 @@ protected:
     std::vector<float> play(SinkRecording& sink, double from, double length)
     {
         steps::clickRuler(*this, from);
-        settle(300);
         const Widget button = waitFor(QStringLiteral("the viewer's play button"), hasToolTip(QStringLiteral("Play/Pause")));
         const size_t start = sink.mark();
         click(button);
@@ -320,42 +323,62 @@ protected:
 
 TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
 {
-    constexpr double kLength = 5.4;
+    constexpr double kLength = 5.4, kMove = 0.8;
     const QString low = tone(QStringLiteral("Harbour bell.wav"), kLow, kLength);
     projectWith({low});
-    const Widget clip = placeSound(low, audioRows(1).front(), 0);
-    openSoundTab(clip);
+    const QRect row = audioRows(1).front();
+    const Widget placed = placeSound(low, row, 0);
+    m_margin = steps::clipEdgeMargin(*this);
+    // Moved on by its body, so that clip and project times differ.
+    {
+        const QPoint grip(placed.rect().center().x(), placed.rect().top() + 8);
+        desktop().drag(grip, grip + QPoint(int(kMove * steps::timeScale(*this).pixelsPerSecond + 0.5), 0), 20, 30);
+        EXPECT_TRUE(eventually([&] { return std::abs(span(row).first - kMove) < 0.1; }, 3))
+            << "the moved clip starts at " << span(row).first << " s";
+    }
+    const double at = span(row).first;
+    openSoundTab(clipOn(row));
 
-    // 25 % at 0.9 s, set by the key-frame button; 100 % at 2.5 s and 40 % at
-    // 4.1 s, each typed where no keyframe was yet.
-    steps::clickRuler(*this, 0.9);
+    // 25 % at 0.9 s into the clip, set by the key-frame button; 100 % at 2.5 s
+    // and 40 % at 4.1 s, each typed where no keyframe was yet.
+    steps::clickRuler(*this, at + 0.9);
     typeLevel(25);
     click(keyFrameButton());
     settle(300);
-    steps::clickRuler(*this, 2.5);
+    steps::clickRuler(*this, at + 2.5);
     typeLevel(100);
-    steps::clickRuler(*this, 4.1);
+    steps::clickRuler(*this, at + 4.1);
     typeLevel(40);
+    // The 100 % keyframe typed down to 70 %, and Ctrl+Z: 100 % again.
+    steps::clickRuler(*this, at + 2.5);
+    typeLevel(70);
+    steps::clickRuler(*this, at + 2.5);
+    desktop().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(eventually([&] { return levelShown() == QStringLiteral("100"); }, 3))
+        << "the level field at the 100 % keyframe reads " << levelShown().toStdString() << " once its change to 70 % was undone";
     // Half-way between the first two, the field shows the level there.
-    steps::clickRuler(*this, 1.7);
+    steps::clickRuler(*this, at + 1.7);
     EXPECT_TRUE(eventually([&] { const int v = levelShown().toInt(); return v >= 60 && v <= 65; }, 3))
-        << "the level field at 1.7 s, half-way from 25 % to 100 %, reads " << levelShown().toStdString();
+        << "the level field half-way from 25 % to 100 % reads " << levelShown().toStdString();
     shot(QStringLiteral("keyframes"));
 
-    // The level as the keyframes give it, at times of the project.
+    // The level as the keyframes give it, in times of the clip.
     const struct {
         double from, to, level;
-    } expected[] = {{0.2, 0.7, 0.25}, {1.6, 1.8, 0.625}, {2.4, 2.6, 0.98}, {3.2, 3.4, 0.7}, {4.3, 4.7, 0.4}};
+    } expected[] = {{0.3, 0.7, 0.25}, {1.6, 1.8, 0.625}, {2.4, 2.6, 0.98}, {3.2, 3.4, 0.7}, {4.3, 4.7, 0.4}};
 
+    // Played from 0.2 s into the clip, over the rise and the fall (the
+    // level held after them is the file's to show).
     SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
     startSink(sink);
-    const std::vector<float> heard = play(sink, 0, 5.0);
-    const double start = onset(heard);
-    ASSERT_GE(start, 0) << "nothing in the sink after the play button";
-    for (const auto& e : expected) {
+    const std::vector<float> heard = play(sink, at + 0.2, 3.7);
+    const double start = onset(heard) - 0.2;
+    ASSERT_GE(start, -0.2) << "nothing in the sink after the play button";
+    ASSERT_GT(seconds(heard), start + expected[3].to) << "the recording of the sink";
+    for (const auto& e : {expected[0], expected[1], expected[2], expected[3]}) {
         const double level = media::toneLevel(heard, kSinkRate, kLow, start + e.from, start + e.to);
-        EXPECT_GT(level, kAmplitude * e.level * 0.8) << "the sink from " << e.from << " s to " << e.to << " s";
-        EXPECT_LT(level, kAmplitude * e.level * 1.15) << "the sink from " << e.from << " s to " << e.to << " s";
+        EXPECT_GT(level, kAmplitude * e.level * 0.8) << "the sink from " << e.from << " s to " << e.to << " s into the clip";
+        EXPECT_LT(level, kAmplitude * e.level * 1.15) << "the sink from " << e.from << " s to " << e.to << " s into the clip";
     }
 
     // The MP3: the same rise and fall at the same times.
@@ -366,25 +389,23 @@ TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
         int rate = 0;
         const std::vector<float> sound = media::sound(exported.path, &rate);
         ASSERT_GT(rate, 0);
-        EXPECT_NEAR(double(sound.size()) / rate, kLength, 0.03) << "the sound's length";
+        EXPECT_NEAR(double(sound.size()) / rate, at + kLength, 0.03) << "the sound's length";
+        EXPECT_LT(media::rms(sound, rate, 0.05, at - 0.05), 0.005) << "sound before the clip";
         const double full = sourceLevel(low, kLow, 0.2, kLength - 0.2);
         for (const auto& e : expected) {
-            const double level = media::toneLevel(sound, rate, kLow, e.from, e.to);
-            EXPECT_NEAR(level / full, e.level, 0.06) << "the exported level from " << e.from << " s to " << e.to << " s";
+            const double level = media::toneLevel(sound, rate, kLow, at + e.from, at + e.to);
+            EXPECT_NEAR(level / full, e.level, 0.06) << "the exported level from " << e.from << " s to " << e.to << " s into the clip";
         }
     }
 
     // Ctrl+Z: the 40 % keyframe goes; after 2.5 s the level stays full.
-    steps::clickRuler(*this, 4.5);
+    steps::clickRuler(*this, at + 4.5);
     desktop().key(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(eventually([&] { return levelShown() == QStringLiteral("100"); }, 3))
-        << "the level field at 4.5 s reads " << levelShown().toStdString() << " once the last keyframe was undone";
-    const std::vector<float> after = play(sink, 4.2, 0.9);
+        << "the level field 4.5 s into the clip reads " << levelShown().toStdString() << " once the last keyframe was undone";
+    const std::vector<float> after = play(sink, at + 4.2, 0.9);
     sink.stop();
-    const double later = onset(after);
-    ASSERT_GE(later, 0) << "nothing in the sink after the play button, once undone";
-    const double level = media::toneLevel(after, kSinkRate, kLow, later + 0.1, std::min(later + 0.7, seconds(after)));
-    EXPECT_GT(level, kAmplitude * 0.8) << "the sink after 4.2 s once the last keyframe was undone";
+    EXPECT_GT(heardLevel(after, kLow), kAmplitude * 0.8) << "the sink after 4.2 s into the clip once the last keyframe was undone";
 }
 
 TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
