@@ -4,7 +4,7 @@
 // A 5.4 s tone at 660 Hz, moved 0.8 s on, gets three volume keyframes in
 // the inspector's sound tab, typed into its level field with the playhead
 // 0.9 s into the clip (25 %, by the key-frame button), 2.5 s (100 %) and
-// 4.1 s (40 %); the middle one typed down to 70 % and that taken back by
+// 4.1 s (40 %, by the slider); the middle one typed down to 70 % and that taken back by
 // Ctrl+Z. The level rises and falls between them, held before the first and
 // after the last, in the null sink while the project plays and in the
 // exported MP3; Ctrl+Z takes the last keyframe away and the level after the
@@ -186,8 +186,8 @@ protected:
         settle(300);
     }
 
-    // The sound tab's level field (right of its "Level" label).
-    std::optional<Widget> levelField(const Widgets& now)
+    // The sound tab's level field (right of its "Level" label), or its slider.
+    std::optional<Widget> levelField(const Widgets& now, const QString& className = QStringLiteral("QLineEdit"))
     {
         const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
         if (!panel)
@@ -197,7 +197,7 @@ protected:
             label = w;
         if (!label)
             return std::nullopt;
-        for (const Widget& w : now.inside(*panel, isA(QStringLiteral("QLineEdit"))))
+        for (const Widget& w : now.inside(*panel, isA(className)))
             if (std::abs(w.rect().center().y() - label->rect().center().y()) <= 8 && w.rect().left() > label->rect().right())
                 return w;
         return std::nullopt;
@@ -224,6 +224,19 @@ protected:
         desktop().key(QStringLiteral("Return"));
         EXPECT_TRUE(eventually([&] { return levelShown() == QString::number(percent); }, 3))
             << "the level field reads " << levelShown().toStdString() << " once " << percent << " was typed";
+    }
+
+    // The level set by a click on its slider, whose thumb travels over its
+    // width less 10 at each end.
+    void clickLevel(int percent)
+    {
+        const Widget slider = steps::scrollInspectorTo(*this, QStringLiteral("the sound tab's level slider"), [&](const Widgets& now) {
+            return levelField(now, QStringLiteral("ProgressView"));
+        });
+        const QRect r = slider.rect();
+        click(QPoint(r.left() + 10 + int(percent / 100.0 * (r.width() - 20) + 0.5), r.center().y()));
+        EXPECT_TRUE(eventually([&] { return std::abs(levelShown().toInt() - percent) <= 1; }, 3))
+            << "the level field reads " << levelShown().toStdString() << " once the slider was clicked at " << percent << " %";
     }
 
     Widget keyFrameButton()
@@ -340,7 +353,7 @@ TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
     openSoundTab(clipOn(row));
 
     // 25 % at 0.9 s into the clip, set by the key-frame button; 100 % at 2.5 s
-    // and 40 % at 4.1 s, each typed where no keyframe was yet.
+    // typed and 40 % at 4.1 s by the slider, each where no keyframe was yet.
     steps::clickRuler(*this, at + 0.9);
     typeLevel(25);
     click(keyFrameButton());
@@ -348,7 +361,7 @@ TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
     steps::clickRuler(*this, at + 2.5);
     typeLevel(100);
     steps::clickRuler(*this, at + 4.1);
-    typeLevel(40);
+    clickLevel(40);
     // The 100 % keyframe typed down to 70 %, and Ctrl+Z: 100 % again.
     steps::clickRuler(*this, at + 2.5);
     typeLevel(70);
