@@ -568,11 +568,19 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
         EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the sink once Ctrl+Z took the viewer's volume back";
     }
 
-    // Ctrl+Z again: the edge back at 0, the sound heard from there.
+    // Ctrl+Z again: the edge back at 0, and the file played from its start
+    // there: its silence where the file has it, at 2.7 s.
     desktop().key(QStringLiteral("ctrl+z"));
     EXPECT_TRUE(eventually([&] { return std::abs(span(row).first) < 0.06; }, 3))
         << "the clip starts at " << span(row).first << " s once its trim was undone";
-    const std::vector<float> heard = play(sink, 0.2, 0.9);
+    const std::vector<float> heard = play(sink, 0.4, 0.8);
+    const std::vector<float> around = play(sink, kGapFrom - 0.4, 1.2);
     sink.stop();
-    EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the tone at 0.2 s once the trim was undone";
+    EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the tone at 0.4 s once the trim was undone";
+    const double from = onset(around) - (kGapFrom - 0.4);
+    ASSERT_GT(from, -kGapFrom) << "nothing in the sink from " << kGapFrom - 0.4 << " s once the trim was undone";
+    EXPECT_GT(media::toneLevel(around, kSinkRate, kHigh, from + kGapFrom - 0.35, from + kGapFrom - 0.05), kAmplitude * 0.8)
+        << "the tone before the file's silence once the trim was undone";
+    EXPECT_LT(media::rms(around, kSinkRate, from + kGapFrom + 0.05, from + kGapTo - 0.05), 0.01)
+        << "the file's silence at " << kGapFrom << " s once the trim was undone";
 }
