@@ -11,10 +11,10 @@
 // middle one stays full.
 //
 // Two tones on two audio rows overlap, the upper at half its own volume by
-// its level field: both are heard together, each at its level; the lower
-// row's Mute leaves the upper one alone in the sink and in the MP3; Ctrl+Z
-// unmutes it and Ctrl+Z again gives the upper tone its full volume, the two
-// summed at their own levels.
+// its level field: the MP3 holds both where they overlap, each at its level;
+// the lower row's Mute leaves the upper one alone in the sink and in a
+// second MP3; Ctrl+Z unmutes it and Ctrl+Z again gives the upper tone its
+// full volume: the sink plays both, summed at their own levels.
 //
 // A tone with a short silence in it, its left edge dragged 1.2 s on: its
 // sound starts there, and plays on from as far into the file (the silence
@@ -299,6 +299,28 @@ protected:
         return media::toneLevel(samples, rate, frequency, from, to);
     }
 
+    // An MP3 through the export dialog's Audio tab, under a name typed into
+    // its name field (a second export beside the first).
+    QString exportNamed(const QString& name)
+    {
+        const Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP3"), QStringLiteral("Audio"));
+        const Widget field = waitFor(QStringLiteral("the export dialog's name field"),
+                                     [](const Widget& w) { return w.visible() && w.className().endsWith(QLatin1String("NameField")); });
+        click(field);
+        desktop().key(QStringLiteral("ctrl+a"));
+        desktop().type(name);
+        waitUntil(QStringLiteral("the name typed"), [&] {
+            const std::optional<Widget> now = widgets().byId(field.id());
+            return now && now->text() == name;
+        });
+        steps::Exported exported;
+        exported.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp3"));
+        steps::followExport(*this, steps::pressExport(*this, dialog), exported);
+        waitUntil(QStringLiteral("the exported file ") + exported.path, [&] { return QFileInfo(exported.path).size() > 0; }, 10);
+        keep(exported.path);
+        return exported.path;
+    }
+
     // The viewer's volume, by its button's pop-over slider; Escape closes it.
     void setViewerVolume(double volume)
     {
@@ -440,22 +462,30 @@ TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
     typeLevel(50);
     shot(QStringLiteral("two-rows"));
 
-    // Both tones together, each at its own level: summed, not lowered.
-    SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
-    startSink(sink);
+    // The MP3: both tones where they overlap, each at its own level, summed
+    // and not lowered; the lower one alone before.
+    const double end = highAt + kHighLength;
+    const double lowFull = sourceLevel(low, kLow, 0.2, kLowLength - 0.2), highFull = sourceLevel(high, kHigh, 0.2, kHighLength - 0.2);
     {
-        const std::vector<float> heard = play(sink, highAt + 0.5, 1.3);
-        const double start = onset(heard);
-        ASSERT_GE(start, 0) << "nothing in the sink after the play button";
-        const double to = seconds(heard);
-        const double lowLevel = media::toneLevel(heard, kSinkRate, kLow, start + 0.1, to);
-        const double highLevel = media::toneLevel(heard, kSinkRate, kHigh, start + 0.1, to);
-        EXPECT_GT(lowLevel, kAmplitude * 0.8) << "the lower row's tone with the upper one";
-        EXPECT_LT(lowLevel, kAmplitude * 1.15) << "the lower row's tone with the upper one";
-        EXPECT_GT(highLevel, kAmplitude * 0.5 * 0.8) << "the upper row's tone at half its volume";
-        EXPECT_LT(highLevel, kAmplitude * 0.5 * 1.15) << "the upper row's tone at half its volume";
+        const steps::Exported exported =
+            steps::exportThroughDialog(*this, QStringLiteral("MP3"), QStringLiteral("mp3"), QStringLiteral("Audio"));
+        keep(exported.path);
+        int rate = 0;
+        const std::vector<float> sound = media::sound(exported.path, &rate);
+        ASSERT_GT(rate, 0);
+        EXPECT_NEAR(double(sound.size()) / rate, end, 0.05) << "the sound's length";
+        EXPECT_NEAR(media::toneLevel(sound, rate, kLow, 0.2, highAt - 0.1) / lowFull, 1, 0.06) << "the lower tone alone";
+        EXPECT_LT(media::toneLevel(sound, rate, kHigh, 0.2, highAt - 0.1), 0.01 * highFull) << "the upper tone before its clip";
+        EXPECT_NEAR(media::toneLevel(sound, rate, kLow, highAt + 0.2, kLowLength - 0.2) / lowFull, 1, 0.06)
+            << "the lower tone with the upper one";
+        EXPECT_NEAR(media::toneLevel(sound, rate, kHigh, highAt + 0.2, kLowLength - 0.2) / highFull, 0.5, 0.04)
+            << "the upper tone, at half its volume, with the lower one";
+        EXPECT_NEAR(media::toneLevel(sound, rate, kHigh, kLowLength + 0.1, end - 0.1) / highFull, 0.5, 0.04)
+            << "the upper tone, at half its volume, alone after the lower one";
     }
 
+    SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
+    startSink(sink);
     // The lower row muted: only the upper tone.
     click(headerButton(lowRow, QStringLiteral("Mute")));
     headerButton(lowRow, QStringLiteral("Unmute"));
@@ -470,15 +500,11 @@ TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
     }
     shot(QStringLiteral("muted"));
     {
-        const steps::Exported exported =
-            steps::exportThroughDialog(*this, QStringLiteral("MP3"), QStringLiteral("mp3"), QStringLiteral("Audio"));
-        keep(exported.path);
         int rate = 0;
-        const std::vector<float> sound = media::sound(exported.path, &rate);
+        const std::vector<float> sound = media::sound(exportNamed(QStringLiteral("Gull alone")), &rate);
         ASSERT_GT(rate, 0);
-        const double end = highAt + kHighLength;
         EXPECT_NEAR(double(sound.size()) / rate, end, 0.05) << "the sound's length";
-        const double full = sourceLevel(high, kHigh, 0.2, kHighLength - 0.2);
+        const double full = highFull;
         EXPECT_LT(media::rms(sound, rate, 0.1, highAt - 0.1), 0.005) << "sound before the upper tone, the lower row muted";
         EXPECT_LT(media::toneLevel(sound, rate, kLow, 0.1, end - 0.1), 0.01 * full) << "the muted row's tone in the file";
         EXPECT_NEAR(media::toneLevel(sound, rate, kHigh, highAt + 0.2, end - 0.2) / full, 0.5, 0.05)
