@@ -321,8 +321,8 @@ protected:
         return exported.path;
     }
 
-    // The viewer's volume, by its button's pop-over slider; Escape closes it.
-    void setViewerVolume(double volume)
+    // The viewer's volume pop-over, by its button: its slider.
+    Widget viewerVolumeSlider()
     {
         const Widget bar = waitFor(QStringLiteral("the viewer's time bar"), isA(QStringLiteral("PreviewProgressView")));
         const std::vector<Widget> buttons = widgets().inside(bar, isA(QStringLiteral("QPushButton")));
@@ -334,13 +334,38 @@ protected:
             slider = widgets().first(isA(QStringLiteral("VerticalProgressView")) && shown());
             return slider.has_value();
         });
+        settle(200);
+        return *slider;
+    }
+
+    void closeViewerVolume()
+    {
+        desktop().key(QStringLiteral("Escape"));
+        settle(200);
+    }
+
+    // The viewer's volume set by its pop-over slider; Escape closes it.
+    void setViewerVolume(double volume)
+    {
         // The thumb's middle stands 5 above the value's point on a travel of the height less 10.
-        const QRect r = slider->rect();
+        const QRect r = viewerVolumeSlider().rect();
         click(QPoint(r.center().x(), r.bottom() + 1 - int(5 + volume * (r.height() - 10) + 0.5)));
         settle(200);
         shot(QStringLiteral("viewer-volume"));
-        desktop().key(QStringLiteral("Escape"));
-        settle(200);
+        closeViewerVolume();
+    }
+
+    // The volume the viewer's pop-over slider shows: its thumb (10 by 10)
+    // stands the value's share of the height less 10 above the bottom.
+    double viewerVolumeShown()
+    {
+        const Widget slider = viewerVolumeSlider();
+        const QRect r = slider.rect();
+        double shownValue = -1;
+        for (const Widget& w : widgets().inside(slider, [](const Widget& w) { return w.rect().size() == QSize(10, 10); }))
+            shownValue = double(r.bottom() - w.rect().bottom()) / (r.height() - 10);
+        closeViewerVolume();
+        return shownValue;
     }
 
     // The tone's level in what the sink got, from where its sound starts.
@@ -589,6 +614,9 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
 
     // Ctrl+Z: the viewer's volume back to its full level.
     desktop().key(QStringLiteral("ctrl+z"));
+    settle(300);
+    const double shownVolume = viewerVolumeShown();
+    EXPECT_NEAR(shownVolume, 1, 0.05) << "the viewer's volume slider once Ctrl+Z took its change back";
     {
         const std::vector<float> heard = play(sink, 1.5, 0.9);
         EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the sink once Ctrl+Z took the viewer's volume back";
