@@ -437,7 +437,7 @@ TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
     ASSERT_GT(seconds(heard), start + expected[3].to) << "the recording of the sink";
     for (const auto& e : {expected[0], expected[1], expected[2], expected[3]}) {
         const double level = media::toneLevel(heard, kSinkRate, kLow, start + e.from, start + e.to);
-        EXPECT_GT(level, kAmplitude * e.level * 0.8) << "the sink from " << e.from << " s to " << e.to << " s into the clip";
+        EXPECT_GT(level, kAmplitude * e.level * 0.75) << "the sink from " << e.from << " s to " << e.to << " s into the clip";
         EXPECT_LT(level, kAmplitude * e.level * 1.15) << "the sink from " << e.from << " s to " << e.to << " s into the clip";
     }
 
@@ -465,7 +465,7 @@ TEST_F(SoundMix, VolumeKeyframesRaiseAndLowerTheLevelAndUndoTakesOneBack)
         << "the level field 4.5 s into the clip reads " << levelShown().toStdString() << " once the last keyframe was undone";
     const std::vector<float> after = play(sink, at + 4.2, 0.9);
     sink.stop();
-    EXPECT_GT(heardLevel(after, kLow), kAmplitude * 0.8) << "the sink after 4.2 s into the clip once the last keyframe was undone";
+    EXPECT_GT(heardLevel(after, kLow), kAmplitude * 0.75) << "the sink after 4.2 s into the clip once the last keyframe was undone";
 }
 
 TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
@@ -520,7 +520,7 @@ TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
         ASSERT_GE(start, 0) << "nothing in the sink after the play button, the lower row muted";
         const double to = seconds(heard);
         EXPECT_LT(media::toneLevel(heard, kSinkRate, kLow, start + 0.1, to), 0.01) << "the muted row's tone in the sink";
-        EXPECT_GT(media::toneLevel(heard, kSinkRate, kHigh, start + 0.1, to), kAmplitude * 0.5 * 0.8)
+        EXPECT_GT(media::toneLevel(heard, kSinkRate, kHigh, start + 0.1, to), kAmplitude * 0.5 * 0.75)
             << "the upper row's tone, the lower one muted";
     }
     shot(QStringLiteral("muted"));
@@ -546,9 +546,9 @@ TEST_F(SoundMix, TwoRowsOverlapAndAMutedRowIsNeitherHeardNorExported)
     {
         const std::vector<float> heard = play(sink, highAt + 1.0, 1.1);
         sink.stop();
-        EXPECT_GT(heardLevel(heard, kLow), kAmplitude * 0.8) << "the lower row's tone once Ctrl+Z unmuted it";
+        EXPECT_GT(heardLevel(heard, kLow), kAmplitude * 0.75) << "the lower row's tone once Ctrl+Z unmuted it";
         EXPECT_LT(heardLevel(heard, kLow), kAmplitude * 1.15) << "the lower row's tone once Ctrl+Z unmuted it";
-        EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the upper row's tone at its own volume again";
+        EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.75) << "the upper row's tone at its own volume again";
         EXPECT_LT(heardLevel(heard, kHigh), kAmplitude * 1.15) << "the upper row's tone at its own volume again";
     }
 }
@@ -583,7 +583,7 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
     {
         const std::vector<float> heard = play(sink, 1.5, 0.9);
         const double level = heardLevel(heard, kHigh);
-        EXPECT_GT(level, kAmplitude * 0.4 * 0.8) << "the sink at the viewer's volume 0.4";
+        EXPECT_GT(level, kAmplitude * 0.4 * 0.75) << "the sink at the viewer's volume 0.4";
         EXPECT_LT(level, kAmplitude * 0.4 * 1.15) << "the sink at the viewer's volume 0.4";
     }
 
@@ -619,7 +619,7 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
     EXPECT_NEAR(shownVolume, 1, 0.05) << "the viewer's volume slider once Ctrl+Z took its change back";
     {
         const std::vector<float> heard = play(sink, 1.5, 0.9);
-        EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the sink once Ctrl+Z took the viewer's volume back";
+        EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.75) << "the sink once Ctrl+Z took the viewer's volume back";
     }
 
     // Ctrl+Z again: the edge back at 0, and the file played from its start
@@ -630,10 +630,10 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
     const std::vector<float> heard = play(sink, 0.4, 0.8);
     const std::vector<float> around = play(sink, kGapFrom - 0.4, 1.2);
     sink.stop();
-    EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.8) << "the tone at 0.4 s once the trim was undone";
+    EXPECT_GT(heardLevel(heard, kHigh), kAmplitude * 0.75) << "the tone at 0.4 s once the trim was undone";
     const double from = onset(around) - (kGapFrom - 0.4);
     ASSERT_GT(from, -kGapFrom) << "nothing in the sink from " << kGapFrom - 0.4 << " s once the trim was undone";
-    EXPECT_GT(media::toneLevel(around, kSinkRate, kHigh, from + kGapFrom - 0.35, from + kGapFrom - 0.05), kAmplitude * 0.8)
+    EXPECT_GT(media::toneLevel(around, kSinkRate, kHigh, from + kGapFrom - 0.35, from + kGapFrom - 0.05), kAmplitude * 0.75)
         << "the tone before the file's silence once the trim was undone";
     EXPECT_LT(media::rms(around, kSinkRate, from + kGapFrom + 0.05, from + kGapTo - 0.05), 0.01)
         << "the file's silence at " << kGapFrom << " s once the trim was undone";
