@@ -206,6 +206,25 @@ void AVEncoder::encodeFrameWithBuffer(const std::shared_ptr<BufferObject>& objec
 {
     if (!object)
         return;
+    // The writer stretches a picture of another shape to the frame (a phone
+    // turned in the middle of a recording); a fitting encoder redraws it inside
+    // the frame with black bars instead, on the pool as an image is.
+    const media::PixelBufferPtr& buffer = object->pixBuffer();
+    if (m_scaleType == 1 && buffer && buffer->pixelFormatType() == media::PixelFormatType::BGRA32) {
+        const QSizeF size(buffer->width(), buffer->height());
+        const QSizeF drawn = drawnRect(size, m_videoSize, m_scaleType).size();
+        if (size != m_videoSize && (std::abs(drawn.width() - m_videoSize.width()) >= 1
+                                    || std::abs(drawn.height() - m_videoSize.height()) >= 1)) {
+            std::weak_ptr<AVEncoder> weak = weak_from_this();
+            convert(
+                [weak, buffer]() -> media::PixelBufferPtr {
+                    auto self = weak.lock();
+                    return self ? self->redraw(imageOver(buffer)) : nullptr;
+                },
+                time);
+            return;
+        }
+    }
     const int64_t index = acceptFrame(false);
     if (index < 0)
         return;

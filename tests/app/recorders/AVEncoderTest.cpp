@@ -33,6 +33,7 @@ public:
         bool failFinish = false;
         std::vector<int> marks;     // blue value of each appended picture's first pixel
         std::vector<int64_t> times; // in 1/300 s
+        std::vector<media::PixelBufferPtr> buffers;
         bool finished = false;
     };
     explicit FakeWriter(std::shared_ptr<State> s) : m_s(std::move(s)) {}
@@ -48,6 +49,7 @@ public:
         const int n = int(m_s->marks.size());
         m_s->marks.push_back(buffer->baseAddress()[0]);
         m_s->times.push_back(time.convertScale(300).value);
+        m_s->buffers.push_back(buffer);
         return m_s->failFrom < 0 || n < m_s->failFrom;
     }
     bool finishWriting() override
@@ -229,6 +231,40 @@ TEST(AVEncoderOrder, AFullPoolDropsWithoutBlockingAndLaterFramesFollow)
     const Result result = finish(encoder);
     EXPECT_TRUE(result.error.isEmpty());
     EXPECT_EQ(state->marks, (std::vector<int>{21}));
+}
+
+TEST(AVEncoderOrder, APictureOfAnotherShapeIsFittedIntoTheFrameAndOneOfTheSameShapeGoesAsItIs)
+{
+    auto state = std::make_shared<FakeWriter::State>();
+    YVThreadManager pool(2);
+    auto encoder = fakeEncoder(state, 30, &pool);
+    encoder->startSession();
+    auto filled = [](int blue, QSize size) {
+        auto buffer = media::PixelBuffer::create(size.width(), size.height(), media::PixelFormatType::BGRA32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                uint8_t* pixel = buffer->baseAddress() + size_t(y) * buffer->bytesPerRow() + size_t(x) * 4;
+                pixel[0] = uint8_t(blue);
+                pixel[1] = pixel[2] = 0;
+                pixel[3] = 255;
+            }
+        return BufferObject::objectForPixbuffer(buffer);
+    };
+    // Turned on its side: 18 x 32 into 64 x 36 is drawn 20 x 36 at x 22.
+    encoder->encodeFrameWithBuffer(filled(200, QSize(18, 32)), Time::make(0, 30));
+    // Twice the frame, the same shape: the writer scales it.
+    encoder->encodeFrameWithBuffer(filled(120, QSize(128, 72)), Time::make(1, 30));
+    const Result result = finish(encoder);
+    EXPECT_TRUE(result.error.isEmpty());
+    ASSERT_EQ(state->buffers.size(), 2u);
+    const media::PixelBufferPtr fitted = state->buffers[0];
+    ASSERT_EQ(QSize(fitted->width(), fitted->height()), QSize(64, 36));
+    auto at = [&](int x, int y) { return fitted->baseAddress()[size_t(y) * fitted->bytesPerRow() + size_t(x) * 4]; };
+    EXPECT_EQ(at(4, 18), 0);
+    EXPECT_EQ(at(32, 18), 200);
+    EXPECT_EQ(at(32, 1), 200);
+    EXPECT_EQ(at(60, 18), 0);
+    EXPECT_EQ(QSize(state->buffers[1]->width(), state->buffers[1]->height()), QSize(128, 72));
 }
 
 TEST(AVEncoderOrder, AFailingWriterFailsTheRecording)
