@@ -583,15 +583,20 @@ void AirDeviceRecorderWindow::resetSize()
     setDidConnect(true);
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? (isFullScreen() ? screen->geometry() : screen->availableGeometry()) : QRect();
+    // The window manager draws its title bar and borders around the picture: the
+    // window with them is what fits the screen, or a phone held upright on a screen
+    // no taller than its picture would lose its bottom, and the controls there.
+    const QSize decorations = isFullScreen() ? QSize() : frameGeometry().size() - geometry().size();
+    const QSizeF room = QSizeF(area.size() - decorations);
     QSizeF size = m_videoSize;
-    if (!area.isEmpty() && (size.width() > area.width() || size.height() > area.height())) {
-        const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+    if (!area.isEmpty() && (size.width() > room.width() || size.height() > room.height())) {
+        const double scale = std::min(room.width() / size.width(), room.height() / size.height());
         size = QSizeF(std::round(size.width() * scale), std::round(size.height() * scale));
     }
     if (!isFullScreen()) {
         resize(size.toSize());
         if (!area.isEmpty())
-            move(area.x() + (area.width() - width()) / 2, area.y());
+            move(area.x() + (area.width() - width() - decorations.width()) / 2, area.y());
     }
     updateRecordButtons();
 }
