@@ -213,8 +213,7 @@ void AVEncoder::encodeFrameWithBuffer(const std::shared_ptr<BufferObject>& objec
     if (m_scaleType == 1 && buffer && buffer->pixelFormatType() == media::PixelFormatType::BGRA32) {
         const QSizeF size(buffer->width(), buffer->height());
         const QSizeF drawn = drawnRect(size, m_videoSize, m_scaleType).size();
-        if (size != m_videoSize && (std::abs(drawn.width() - m_videoSize.width()) >= 1
-                                    || std::abs(drawn.height() - m_videoSize.height()) >= 1)) {
+        if (std::abs(drawn.width() - m_videoSize.width()) >= 1 || std::abs(drawn.height() - m_videoSize.height()) >= 1) {
             std::weak_ptr<AVEncoder> weak = weak_from_this();
             convert(
                 [weak, buffer]() -> media::PixelBufferPtr {

@@ -84,6 +84,9 @@ public:
     void encodeFrameWithImage(const QImage& image, const Time& time);
     void encodeFrameWithImage(const QImage& image, const media::PixelBufferPtr& camera, const QRectF& renderRect,
                               const Time& time);
+    // A buffer goes to the writer as it is, unless the encoder fits (scale type 1)
+    // and the buffer is of another shape than the frame: it is then redrawn into
+    // the frame between black bars, on the pool.
     void encodeFrameWithBuffer(const std::shared_ptr<BufferObject>& object, const Time& time);
     void encodeFrameWithARGBData(const QByteArray& data, const QSizeF& size, const Time& time);
     // Frames offered from now on are ignored; those accepted, converting ones included, are written.
