@@ -1,0 +1,470 @@
+// Mirroring a phone's screen where the first mirroring journey does not go,
+// with the suite's own test sender over loopback and the sound server running:
+// - the sender stops in the middle of a recording: the window says the
+//   recording was interrupted, Save keeps what was recorded, the movie lands
+//   in the bin (as long as was recorded, with the sender's tone) and the
+//   editor goes on;
+// - the window closed by its close button while the sender streams is gone
+//   and its sound with it; the bin's tile opens it again and the pictures and
+//   the sound come again; a sender that stops then closes it, and one that
+//   connects again is named on the tile and mirrored once more;
+// - a sender that turns from landscape to portrait while it is only watched
+//   resizes the window to the picture; turned back while it records, the
+//   window and the recording keep the portrait size, the landscape picture
+//   fitted into the recording.
+
+#include "Journey.h"
+#include "MediaCheck.h"
+#include "Steps.h"
+
+#include "AirTestSender.h"
+#include "H264TestStream.h"
+#include "SinkListener.h"
+#include "SoundTestFrames.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+using namespace journey;
+using testsupport::AirTestSender;
+using testsupport::H264TestStream;
+
+namespace {
+
+constexpr int kSoundFrames = 352;
+const QString kSenderName = QStringLiteral("Test Sender (loopback)");
+const QString kWindowName = QStringLiteral("AirDeviceRecorderWindow");
+
+// The test sender, mirroring from a thread of its own in real time: 30
+// pictures a second and the 1 kHz tone, a control request every second. It
+// can turn its picture to another stream (a new codec packet, then that
+// stream's pictures) and stop as a phone stops: its connections just close.
+class MirroringSender {
+public:
+    ~MirroringSender() { disconnect(); }
+
+    QString connect(quint16 port)
+    {
+        if (!m_sender.connectTo(port) || !m_sender.pairSetup() || !m_sender.pairVerify() || !m_sender.setupSession())
+            return QStringLiteral("the sender could not pair with the receiver on port %1").arg(port);
+        return {};
+    }
+
+    QString start(const H264TestStream& stream)
+    {
+        m_stream = stream;
+        const qint64 connectionID = 0x51de5110;
+        const auto mirroring = m_sender.setupMirroring(connectionID);
+        if (!mirroring || !mirroring->ok())
+            return QStringLiteral("the mirroring SETUP was refused");
+        m_control = AirTestSender::udpSocket();
+        const auto sound = m_sender.setupSound(0x40000, AirTestSender::localPort(m_control));
+        if (!sound || !sound->ok() || sound->dataPort() == 0)
+            return QStringLiteral("the sound SETUP was refused");
+        const auto keys = m_sender.mirrorKeys(connectionID, 356.19);
+        m_cipher.setKey(keys.first, keys.second);
+        m_picture = AirTestSender::connectStream(mirroring->dataPort());
+        if (m_picture < 0
+            || !AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(1, m_stream.codecPayload())))
+            return QStringLiteral("the mirroring stream could not be opened");
+        m_soundPort = sound->dataPort();
+        m_thread = std::thread([this] { run(); });
+        return {};
+    }
+
+    // From the next picture on, the other stream, announced by its codec packet.
+    void turnTo(const H264TestStream& stream)
+    {
+        std::lock_guard guard(m_lock);
+        m_next = stream;
+        m_turn = true;
+    }
+
+    // Every connection of the sender closes, the control connection last.
+    void disconnect()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int* fd : {&m_picture, &m_control}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+        m_sender.disconnect();
+    }
+
+    bool served() const { return m_served; }
+
+private:
+    void run()
+    {
+        const int data = AirTestSender::udpSocket();
+        const airplay::Block16 key = m_sender.audioKey(356.19);
+        const auto begin = std::chrono::steady_clock::now();
+        int pictures = 0, sent = 0, packets = 0, requests = 0;
+        while (!m_stop && m_served) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            for (; pictures <= t * 30 && m_served; ++pictures, ++sent) {
+                {
+                    std::lock_guard guard(m_lock);
+                    if (m_turn) {
+                        m_turn = false;
+                        m_stream = m_next;
+                        sent = 0;
+                        m_served = AirTestSender::sendAll(m_picture,
+                                                          AirTestSender::mirrorPacket(1, m_stream.codecPayload()));
+                    }
+                }
+                QByteArray unit = m_stream.accessUnits.at(sent % m_stream.accessUnits.size());
+                m_cipher.apply(reinterpret_cast<uint8_t*>(unit.data()), size_t(unit.size()));
+                m_served = m_served && AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(0, unit));
+            }
+            for (; packets <= t * 44100 / kSoundFrames; ++packets) {
+                const std::vector<int16_t> samples =
+                    testsupport::toneSamples(int64_t(packets) * kSoundFrames, kSoundFrames);
+                AirTestSender::sendTo(data, m_soundPort,
+                                      AirTestSender::soundDatagram(uint16_t(packets),
+                                                                   testsupport::alacFrame(samples.data(), kSoundFrames),
+                                                                   key, m_sender.eiv()));
+            }
+            if (requests < int(t)) {
+                ++requests;
+                const auto answer = m_sender.request("POST /feedback RTSP/1.0");
+                m_served = m_served && answer && answer->ok();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        ::close(data);
+    }
+
+    AirTestSender m_sender;
+    H264TestStream m_stream;
+    std::mutex m_lock;
+    H264TestStream m_next;
+    bool m_turn = false;
+    airplay::AesCtrStream m_cipher;
+    int m_picture = -1;
+    int m_control = -1;
+    quint16 m_soundPort = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_served{true};
+};
+
+// The share of an area's pixels that are not black.
+double litShare(const QImage& image, const QRect& area)
+{
+    return media::share(image, area, [](QColor c) { return qGray(c.rgb()) > 24; });
+}
+
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        for (int x = area.left(); x <= area.right(); x += 3, ++n)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class MirroringMore : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        landscape = H264TestStream::make(640, 360, 30, 9);
+        portrait = H264TestStream::make(360, 640, 30, 5);
+        ASSERT_EQ(landscape.accessUnits.size(), 30) << "libx264 is missing";
+        ASSERT_EQ(portrait.accessUnits.size(), 30) << "libx264 is missing";
+    }
+
+    // The editor with a project, its receiver listening, the sink listened to.
+    void openEditor()
+    {
+        startEditor();
+        steps::createProject(*this, QStringLiteral("16:9"));
+        steps::dismissGuides(*this);
+        ASSERT_TRUE(sink.start()) << "the sound server's sink cannot be listened to";
+        waitUntil(QStringLiteral("the editor's receiver to listen"), [&] {
+            for (const quint16 candidate : testsupport::listeningPorts(editorPid()))
+                if (candidate >= 5001 && port == 0)
+                    port = candidate;
+            return port != 0;
+        }, 20);
+    }
+
+    // The sender connects and starts mirroring once the bin's iOS tile names it; a
+    // click on the tile's button opens the mirroring window, which is returned
+    // once it has the picture's size.
+    Widget mirrorFromTheTile(MirroringSender& sender, const H264TestStream& stream, const QString& when)
+    {
+        const QString refused = sender.connect(port);
+        if (!refused.isEmpty())
+            fail(refused);
+        const std::optional<Widget> button = tileButton(when);
+        const QString started = sender.start(stream);
+        if (!started.isEmpty())
+            fail(started);
+        click(*button);
+        return windowOfSize(QSize(stream.pictures.front().size()), when);
+    }
+
+    // The button of the bin's iOS tile once the tile names the sender.
+    std::optional<Widget> tileButton(const QString& when)
+    {
+        std::optional<Widget> button;
+        waitUntil(QStringLiteral("the bin's iOS tile naming the sender %1").arg(when), [&] {
+            const Widgets now = widgets();
+            const std::optional<Widget> title = now.first(isA(QStringLiteral("QLabel")) && hasText(kSenderName));
+            const std::optional<Widget> tile = title ? now.byId(title->parent()) : std::nullopt;
+            const std::vector<Widget> buttons =
+                tile ? now.inside(*tile, isA(QStringLiteral("QPushButton"))) : std::vector<Widget>();
+            if (!buttons.empty())
+                button = buttons.front();
+            return button.has_value();
+        }, 15);
+        return button;
+    }
+
+    // The shown mirroring window once it is of that size.
+    Widget windowOfSize(const QSize& size, const QString& when)
+    {
+        std::optional<Widget> window;
+        waitUntil(QStringLiteral("the mirroring window of %1 x %2 %3").arg(size.width()).arg(size.height()).arg(when),
+                  [&] {
+                      window = widgets().first(named(kWindowName) && [](const Widget& w) { return w.visible(); });
+                      return window && window->rect().size() == size;
+                  }, 20);
+        return *window;
+    }
+
+    std::optional<Widget> shownWindow()
+    {
+        return widgets().first(named(kWindowName) && [](const Widget& w) { return w.visible(); });
+    }
+
+    // Whether the window's picture is lit and moving, from two grabs of the screen.
+    bool showsMovingPicture(const QRect& window)
+    {
+        const QRect picture = window.adjusted(30, 40, -30, -60);
+        return eventually([&] {
+            const QImage a = desktop().grab();
+            settle(300);
+            const QImage b = desktop().grab();
+            return litShare(b, picture) > 0.5 && meanDifference(a, b, picture) > 2;
+        }, 10);
+    }
+
+    bool hearsTone() { return eventually([&] { return sink.toneShare(1000, 1.0) > 0.5; }, 10); }
+
+    Widget buttonOf(const Widget& window, const QString& text)
+    {
+        return waitFor(QStringLiteral("the mirroring window's %1 button").arg(text), [&](const Widget& w) {
+            return w.window() == window.id() && w.is(QStringLiteral("QPushButton")) && w.text() == text && w.visible()
+                   && w.enabled();
+        });
+    }
+
+    // Record, from the window's own controls (they show while the pointer is over it).
+    void record(const Widget& window)
+    {
+        desktop().moveTo(window.rect().center());
+        click(buttonOf(window, QStringLiteral("Record")));
+        waitFor(QStringLiteral("the recording to run"),
+                [&](const Widget& w) { return w.window() == window.id() && w.is(QStringLiteral("QPushButton"))
+                                              && w.text() == QStringLiteral("Stop"); });
+    }
+
+    // Waits until the window's recording clock reads that many seconds.
+    void recordedFor(const Widget& window, int seconds)
+    {
+        const QString clock = QStringLiteral("00:00:%1").arg(seconds, 2, 10, QLatin1Char('0'));
+        waitUntil(QStringLiteral("the recording's clock to reach %1").arg(clock), [&] {
+            const Widgets now = widgets(true);
+            return !now.inside(window, isA(QStringLiteral("QLabel")) && hasText(clock)).empty();
+        }, seconds + 15);
+    }
+
+    size_t binItems()
+    {
+        const Widgets now = widgets();
+        const std::optional<Widget> list = now.first(isA(QStringLiteral("MediaListView")));
+        const std::vector<Widget> grids =
+            list ? now.inside(*list, isA(QStringLiteral("QListWidget"))) : std::vector<Widget>();
+        return grids.empty() ? 0 : grids.front().items().size();
+    }
+
+    // The movie file of the bin's item, found under the editor's home by its name.
+    QString binMovie()
+    {
+        const Widgets all = widgets(true);
+        const std::optional<Widget> list = all.first(isA(QStringLiteral("MediaListView")));
+        if (!list)
+            return {};
+        const QRegularExpression movie(QStringLiteral("\\.(mp4|mov)$"));
+        for (const Widget& table : all.inside(*list, isA(QStringLiteral("QTableWidget")))) {
+            for (const Entry& cell : table.items()) {
+                if (!movie.match(cell.text()).hasMatch())
+                    continue;
+                QDirIterator found(home(), {cell.text()}, QDir::Files, QDirIterator::Subdirectories);
+                if (found.hasNext())
+                    return found.next();
+            }
+        }
+        return {};
+    }
+
+    H264TestStream landscape;
+    H264TestStream portrait;
+    testsupport::SinkListener sink;
+    quint16 port = 0;
+};
+
+TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
+{
+    openEditor();
+    MirroringSender sender;
+    const Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
+    ASSERT_TRUE(showsMovingPicture(window.rect())) << "the window does not show the sender's moving picture";
+    record(window);
+    recordedFor(window, 4);
+    shot(QStringLiteral("recording"));
+
+    // The phone stops mirroring: the window says so and offers to keep the clips.
+    sender.disconnect();
+    const Widget save = waitFor(QStringLiteral("the interrupted recording's Save button"), [&](const Widget& w) {
+        return w.window() == window.id() && w.is(QStringLiteral("QPushButton")) && w.text() == QStringLiteral("Save")
+               && w.visible() && w.enabled();
+    }, 20);
+    EXPECT_TRUE(widgets().first(isA(QStringLiteral("QLabel")) && [](const Widget& w) {
+        return w.text().startsWith(QStringLiteral("Recording interrupted."));
+    }))
+        << "the window does not say that the recording was interrupted";
+    shot(QStringLiteral("interrupted"));
+    click(save);
+
+    waitUntil(QStringLiteral("the interrupted recording in the bin"), [&] { return binItems() == 1; }, 60);
+    waitGone(QStringLiteral("the mirroring window"), named(kWindowName) && [](const Widget& w) { return w.visible(); });
+    shot(QStringLiteral("in-the-bin"));
+    // The editor goes on: its import ends and its window is shown and answers.
+    waitUntil(QStringLiteral("the import to end"), [&] { return widgets().modal.isEmpty(); }, 20);
+    steps::editorWindow(*this);
+    ASSERT_TRUE(editorRunning());
+
+    const QString movie = binMovie();
+    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
+    const media::Facts facts = media::probe(movie);
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(640, 360));
+    EXPECT_GT(facts.duration, 3.5);
+    EXPECT_LT(facts.duration, 7.0);
+    EXPECT_TRUE(facts.hasAudio) << "the interrupted recording lost its sound";
+    int rate = 0;
+    const std::vector<float> recorded = media::sound(movie, &rate);
+    EXPECT_GT(media::toneLevel(recorded, rate, 1000, 0.5, 3.0), 0.05) << "the movie's sound is not the sender's tone";
+
+    // The phone connects again; with the bin no longer empty it is recorded from the File menu.
+    MirroringSender back;
+    const QString refused = back.connect(port);
+    ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
+    const QString started = back.start(portrait);
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Record"), QStringLiteral("Record iOS"),
+                QStringLiteral("[Airplay]%1").arg(kSenderName)});
+    const Widget again = windowOfSize(QSize(360, 640), QStringLiteral("for the sender that connected again"));
+    EXPECT_TRUE(showsMovingPicture(again.rect())) << "the sender that connected again is not shown";
+    shot(QStringLiteral("connected-again"));
+}
+
+TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBackIsMirroredAgain)
+{
+    openEditor();
+    MirroringSender sender;
+    Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
+    ASSERT_TRUE(showsMovingPicture(window.rect())) << "the window does not show the sender's moving picture";
+    ASSERT_TRUE(hearsTone()) << "the sender's tone is not played";
+
+    // Closed by its close button while the sender streams: gone, and silent.
+    steps::closeByWindowManager(*this, window);
+    EXPECT_FALSE(shownWindow()) << "the mirroring window is still shown after its close button";
+    EXPECT_TRUE(eventually([&] { return sink.toneShare(1000, 1.0) < 0.1; }, 5))
+        << "the sender's tone goes on after the window closed: " << sink.toneShare(1000, 1.0);
+    shot(QStringLiteral("closed"));
+
+    // The tile opens it again on the same sender: pictures and sound come again.
+    const std::optional<Widget> again = tileButton(QStringLiteral("after the window closed"));
+    click(*again);
+    window = windowOfSize(QSize(640, 360), QStringLiteral("opened again"));
+    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the window opened again shows no moving picture";
+    EXPECT_TRUE(hearsTone()) << "the window opened again plays no sound";
+    shot(QStringLiteral("opened-again"));
+
+    // The sender stops: the window closes itself; it connects again and is mirrored again.
+    sender.disconnect();
+    waitGone(QStringLiteral("the mirroring window after the sender stopped"),
+             named(kWindowName) && [](const Widget& w) { return w.visible(); });
+    EXPECT_TRUE(sender.served());
+    waitFor(QStringLiteral("the bin's iOS tile without a sender"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("iOS")));
+    MirroringSender back;
+    window = mirrorFromTheTile(back, portrait, QStringLiteral("once it connects again"));
+    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the sender that came back is not shown";
+    EXPECT_TRUE(hearsTone()) << "the sender that came back is not heard";
+    shot(QStringLiteral("back"));
+    EXPECT_TRUE(back.served()) << "the sender that came back was not served";
+}
+
+TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowButNotTheRecording)
+{
+    openEditor();
+    MirroringSender sender;
+    Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
+
+    // Only watched, the window follows the picture that turns.
+    sender.turnTo(portrait);
+    window = windowOfSize(QSize(360, 640), QStringLiteral("after the picture turned"));
+    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the turned picture is not shown";
+    shot(QStringLiteral("portrait"));
+
+    // Recording, it keeps its size when the picture turns back.
+    record(window);
+    recordedFor(window, 2);
+    sender.turnTo(landscape);
+    settle(1500);
+    recordedFor(window, 4);
+    const std::optional<Widget> during = shownWindow();
+    ASSERT_TRUE(during) << "the mirroring window went when the picture turned while it recorded";
+    EXPECT_EQ(during->rect().size(), QSize(360, 640)) << "the window changed its size while it recorded";
+    shot(QStringLiteral("turned-back"));
+    desktop().moveTo(window.rect().center());
+    click(buttonOf(window, QStringLiteral("Stop")));
+    waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 60);
+    sender.disconnect();
+    EXPECT_TRUE(sender.served());
+
+    const QString movie = binMovie();
+    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
+    const media::Facts facts = media::probe(movie);
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(360, 640)) << "the recording does not keep the portrait size";
+    EXPECT_GT(facts.duration, 3.5);
+    // Early on the portrait picture fills it; at the end the landscape one lies
+    // across its middle, black above and below.
+    const QImage early = media::frameAt(movie, 1.0);
+    const QImage late = media::frameAt(movie, facts.duration - 0.3);
+    ASSERT_EQ(early.size(), QSize(360, 640));
+    ASSERT_EQ(late.size(), QSize(360, 640));
+    EXPECT_GT(litShare(early, QRect(0, 0, 360, 160)), 0.5) << "the portrait picture does not fill the recording";
+    EXPECT_LT(litShare(late, QRect(0, 0, 360, 160)), 0.05) << "the landscape picture is not fitted into the recording";
+    EXPECT_GT(litShare(late, QRect(0, 260, 360, 120)), 0.5) << "the landscape picture is missing from the recording";
+}
