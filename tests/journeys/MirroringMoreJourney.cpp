@@ -434,6 +434,8 @@ TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowButNotTheRecording)
     // Only watched, the window follows the picture that turns.
     sender.turnTo(portrait);
     window = windowOfSize(QSize(360, 640), QStringLiteral("after the picture turned"));
+    EXPECT_NEAR(window.rect().center().x(), desktop().size().width() / 2, 2)
+        << "the turned window is not centred on the screen";
     EXPECT_TRUE(showsMovingPicture(window.rect())) << "the turned picture is not shown";
     shot(QStringLiteral("portrait"));
 
