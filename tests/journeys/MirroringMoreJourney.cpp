@@ -7,11 +7,13 @@
 // - the window closed by its close button while the sender streams is gone
 //   and its sound with it; the bin's tile opens it again and the pictures and
 //   the sound come again; a sender that stops then closes it, and one that
-//   connects again is named on the tile and mirrored once more;
-// - a sender that turns from landscape to portrait while it is only watched
-//   resizes the window to the picture; turned back while it records, the
-//   window and the recording keep the portrait size, the landscape picture
-//   fitted into the recording.
+//   connects again is named on the tile and mirrored once more (and, after
+//   the interrupted recording, from the File menu);
+// - a sender that turns upright, its picture taller than the screen, while it
+//   is only watched resizes the window to the picture, fitted with its title
+//   bar into the screen at its top and centred; turned back while it records,
+//   the window and the recording keep the upright size, the landscape picture
+//   fitted into the recording between black bars.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -186,7 +188,7 @@ protected:
     {
         JourneyTest::SetUp();
         landscape = H264TestStream::make(640, 360, 30, 9);
-        portrait = H264TestStream::make(360, 640, 30, 5);
+        portrait = H264TestStream::make(360, 640, 30, 7);
         ASSERT_EQ(landscape.accessUnits.size(), 30) << "libx264 is missing";
         ASSERT_EQ(portrait.accessUnits.size(), 30) << "libx264 is missing";
     }
@@ -425,48 +427,65 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     EXPECT_TRUE(back.served()) << "the sender that came back was not served";
 }
 
-TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowButNotTheRecording)
+TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowToTheScreenButNotTheRecording)
 {
     openEditor();
     MirroringSender sender;
-    Widget window = mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
+    mirrorFromTheTile(sender, landscape, QStringLiteral("once it connects"));
 
-    // Only watched, the window follows the picture that turns.
-    sender.turnTo(portrait);
-    window = windowOfSize(QSize(360, 640), QStringLiteral("after the picture turned"));
-    EXPECT_NEAR(window.rect().center().x(), desktop().size().width() / 2, 2)
-        << "the turned window is not centred on the screen";
-    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the turned picture is not shown";
-    shot(QStringLiteral("portrait"));
+    // Only watched, the window follows the picture that turns upright, taller than
+    // the screen: fitted with its title bar into the screen, at its top, centred.
+    const H264TestStream upright = H264TestStream::make(540, 1200, 30, 5);
+    ASSERT_EQ(upright.accessUnits.size(), 30);
+    sender.turnTo(upright);
+    const QRect screen(QPoint(0, 0), desktop().size());
+    std::optional<Widget> window;
+    std::optional<ManagedWindow> seen;
+    const bool fitted = eventually([&] {
+        window = shownWindow();
+        seen = window ? managed(*window) : std::nullopt;
+        const QSize size = window ? window->rect().size() : QSize();
+        return seen && size.height() > 900 && std::abs(double(size.width()) / size.height() - 540.0 / 1200) < 0.01
+               && screen.contains(seen->outer()) && seen->outer().top() == screen.top()
+               && std::abs(seen->outer().center().x() - screen.center().x()) <= 2;
+    }, 15);
+    shot(QStringLiteral("upright"));
+    ASSERT_TRUE(window && seen) << "the mirroring window went when the picture turned";
+    ASSERT_TRUE(fitted) << "the window of the upright picture is not fitted into the screen at its top: the window "
+                        << window->rect().width() << " x " << window->rect().height() << ", with its frame at ("
+                        << seen->outer().x() << ", " << seen->outer().y() << ") " << seen->outer().width() << " x "
+                        << seen->outer().height();
+    EXPECT_TRUE(showsMovingPicture(window->rect())) << "the upright picture is not shown";
 
     // Recording, it keeps its size when the picture turns back.
-    record(window);
-    recordedFor(window, 2);
+    const QSize kept = window->rect().size();
+    record(*window);
+    recordedFor(*window, 2);
     sender.turnTo(landscape);
     settle(1500);
-    recordedFor(window, 4);
+    recordedFor(*window, 4);
     const std::optional<Widget> during = shownWindow();
     ASSERT_TRUE(during) << "the mirroring window went when the picture turned while it recorded";
-    EXPECT_EQ(during->rect().size(), QSize(360, 640)) << "the window changed its size while it recorded";
+    EXPECT_EQ(during->rect().size(), kept) << "the window changed its size while it recorded";
     shot(QStringLiteral("turned-back"));
-    desktop().moveTo(window.rect().center());
-    click(buttonOf(window, QStringLiteral("Stop")));
+    desktop().moveTo(during->rect().center());
+    click(buttonOf(*during, QStringLiteral("Stop")));
     waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 60);
     sender.disconnect();
     EXPECT_TRUE(sender.served());
 
+    // The recording keeps the upright picture's size; at the end the landscape
+    // picture lies across its middle, black above and below.
     const QString movie = binMovie();
     ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
     const media::Facts facts = media::probe(movie);
-    EXPECT_EQ(QSize(facts.width, facts.height), QSize(360, 640)) << "the recording does not keep the portrait size";
+    ASSERT_EQ(QSize(facts.width, facts.height), QSize(540, 1200)) << "the recording does not keep the upright size";
     EXPECT_GT(facts.duration, 3.5);
-    // Early on the portrait picture fills it; at the end the landscape one lies
-    // across its middle, black above and below.
     const QImage early = media::frameAt(movie, 1.0);
     const QImage late = media::frameAt(movie, facts.duration - 0.3);
-    ASSERT_EQ(early.size(), QSize(360, 640));
-    ASSERT_EQ(late.size(), QSize(360, 640));
-    EXPECT_GT(litShare(early, QRect(0, 0, 360, 160)), 0.5) << "the portrait picture does not fill the recording";
-    EXPECT_LT(litShare(late, QRect(0, 0, 360, 160)), 0.05) << "the landscape picture is not fitted into the recording";
-    EXPECT_GT(litShare(late, QRect(0, 260, 360, 120)), 0.5) << "the landscape picture is missing from the recording";
+    ASSERT_EQ(early.size(), QSize(540, 1200));
+    ASSERT_EQ(late.size(), QSize(540, 1200));
+    EXPECT_GT(litShare(early, QRect(0, 0, 540, 400)), 0.5) << "the upright picture does not fill the recording";
+    EXPECT_LT(litShare(late, QRect(0, 0, 540, 400)), 0.05) << "the landscape picture is not fitted into the recording";
+    EXPECT_GT(litShare(late, QRect(0, 480, 540, 240)), 0.5) << "the landscape picture is missing from the recording";
 }
