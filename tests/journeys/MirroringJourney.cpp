@@ -12,10 +12,9 @@
 #include "MediaCheck.h"
 #include "Steps.h"
 
-#include "AirTestSender.h"
 #include "H264TestStream.h"
+#include "MirroringSender.h"
 #include "SinkListener.h"
-#include "SoundTestFrames.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -25,119 +24,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <mutex>
-#include <thread>
-#include <unistd.h>
 
 using namespace journey;
-using testsupport::AirTestSender;
 
 namespace {
 
-constexpr int kSoundFrames = 352;
 const QString kSenderName = QStringLiteral("Test Sender (loopback)");
-
-// The test sender mirroring, from a thread of its own and in real time, 30
-// pictures a second (the stream over and over) and the tone, with a control
-// request every second as real senders send, until it is stopped.
-class MirroringSender {
-public:
-    ~MirroringSender() { stop(); }
-
-    // Pairs and sets up the session; the reason when it cannot.
-    QString connect(quint16 port)
-    {
-        m_stream = testsupport::H264TestStream::make(640, 360, 60, 9);
-        if (m_stream.accessUnits.size() != 60)
-            return QStringLiteral("libx264 is missing");
-        if (!m_sender.connectTo(port) || !m_sender.pairSetup() || !m_sender.pairVerify() || !m_sender.setupSession())
-            return QStringLiteral("the sender could not pair with the receiver on port %1").arg(port);
-        return {};
-    }
-
-    // Sets up the picture and the sound and starts sending them.
-    QString start()
-    {
-        const qint64 connectionID = 0x51de5110;
-        const auto mirroring = m_sender.setupMirroring(connectionID);
-        if (!mirroring || !mirroring->ok())
-            return QStringLiteral("the mirroring SETUP was refused");
-        m_control = AirTestSender::udpSocket();
-        const auto sound = m_sender.setupSound(0x40000, AirTestSender::localPort(m_control));
-        if (!sound || !sound->ok() || sound->dataPort() == 0)
-            return QStringLiteral("the sound SETUP was refused");
-        const auto keys = m_sender.mirrorKeys(connectionID, 356.19);
-        m_cipher.setKey(keys.first, keys.second);
-        m_picture = AirTestSender::connectStream(mirroring->dataPort());
-        if (m_picture < 0
-            || !AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(1, m_stream.codecPayload())))
-            return QStringLiteral("the mirroring stream could not be opened");
-        m_soundPort = sound->dataPort();
-        m_thread = std::thread([this] { run(); });
-        return {};
-    }
-
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        for (int* fd : {&m_picture, &m_control}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-    }
-
-    // Whether every picture went out and every control request was answered.
-    bool served() const { return m_served; }
-
-private:
-    void run()
-    {
-        const int data = AirTestSender::udpSocket();
-        const Block16 key = m_sender.audioKey(356.19);
-        const auto begin = std::chrono::steady_clock::now();
-        int pictures = 0, packets = 0, requests = 0;
-        while (!m_stop && m_served) {
-            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            for (; pictures <= t * 30 && m_served; ++pictures) {
-                QByteArray unit = m_stream.accessUnits.at(pictures % m_stream.accessUnits.size());
-                m_cipher.apply(reinterpret_cast<uint8_t*>(unit.data()), size_t(unit.size()));
-                m_served = AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(0, unit));
-            }
-            for (; packets <= t * 44100 / kSoundFrames; ++packets) {
-                const std::vector<int16_t> samples =
-                    testsupport::toneSamples(int64_t(packets) * kSoundFrames, kSoundFrames);
-                AirTestSender::sendTo(data, m_soundPort,
-                                      AirTestSender::soundDatagram(uint16_t(packets),
-                                                                   testsupport::alacFrame(samples.data(), kSoundFrames),
-                                                                   key, m_sender.eiv()));
-            }
-            if (requests < int(t)) {
-                ++requests;
-                const auto answer = m_sender.request("POST /feedback RTSP/1.0");
-                m_served = m_served && answer && answer->ok();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        }
-        ::close(data);
-    }
-
-    using Block16 = airplay::Block16;
-    AirTestSender m_sender;
-    testsupport::H264TestStream m_stream;
-    airplay::AesCtrStream m_cipher;
-    int m_picture = -1;
-    int m_control = -1;
-    quint16 m_soundPort = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_served{true};
-};
 
 // The share of an area's pixels that are not black.
 double litShare(const QImage& shot, const QRect& area)
@@ -243,6 +137,7 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
     testsupport::SinkListener sink;
     ASSERT_TRUE(sink.start()) << "the sound server's sink cannot be listened to";
 
+    const testsupport::H264TestStream stream = testsupport::H264TestStream::make(640, 360, 60, 9);
     MirroringSender sender;
     const QString refused = sender.connect(receiverPort());
     ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
@@ -255,7 +150,7 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
     ASSERT_TRUE(tile);
     const std::vector<Widget> buttons = bin.inside(*tile, isA(QStringLiteral("QPushButton")));
     ASSERT_FALSE(buttons.empty());
-    const QString started = sender.start();
+    const QString started = sender.start(stream);
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     click(buttons.front());
 
@@ -310,7 +205,7 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
     waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 120);
     waitGone(QStringLiteral("the mirroring window"), named(QStringLiteral("AirDeviceRecorderWindow")) && shown);
     shot(QStringLiteral("in-the-bin"));
-    sender.stop();
+    sender.disconnect();
     EXPECT_TRUE(sender.served()) << "the sender's pictures or requests were not taken while it mirrored";
 
     const QString movie = binMovie();

@@ -19,149 +19,24 @@
 #include "MediaCheck.h"
 #include "Steps.h"
 
-#include "AirTestSender.h"
 #include "H264TestStream.h"
+#include "MirroringSender.h"
 #include "SinkListener.h"
-#include "SoundTestFrames.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <mutex>
-#include <thread>
-#include <unistd.h>
 
 using namespace journey;
-using testsupport::AirTestSender;
 using testsupport::H264TestStream;
 
 namespace {
 
-constexpr int kSoundFrames = 352;
 const QString kSenderName = QStringLiteral("Test Sender (loopback)");
 const QString kWindowName = QStringLiteral("AirDeviceRecorderWindow");
-
-// The test sender, mirroring from a thread of its own in real time: 30
-// pictures a second and the 1 kHz tone, a control request every second. It
-// can turn its picture to another stream (a new codec packet, then that
-// stream's pictures) and stop as a phone stops: its connections just close.
-class MirroringSender {
-public:
-    ~MirroringSender() { disconnect(); }
-
-    QString connect(quint16 port)
-    {
-        if (!m_sender.connectTo(port) || !m_sender.pairSetup() || !m_sender.pairVerify() || !m_sender.setupSession())
-            return QStringLiteral("the sender could not pair with the receiver on port %1").arg(port);
-        return {};
-    }
-
-    QString start(const H264TestStream& stream)
-    {
-        m_stream = stream;
-        const qint64 connectionID = 0x51de5110;
-        const auto mirroring = m_sender.setupMirroring(connectionID);
-        if (!mirroring || !mirroring->ok())
-            return QStringLiteral("the mirroring SETUP was refused");
-        m_control = AirTestSender::udpSocket();
-        const auto sound = m_sender.setupSound(0x40000, AirTestSender::localPort(m_control));
-        if (!sound || !sound->ok() || sound->dataPort() == 0)
-            return QStringLiteral("the sound SETUP was refused");
-        const auto keys = m_sender.mirrorKeys(connectionID, 356.19);
-        m_cipher.setKey(keys.first, keys.second);
-        m_picture = AirTestSender::connectStream(mirroring->dataPort());
-        if (m_picture < 0
-            || !AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(1, m_stream.codecPayload())))
-            return QStringLiteral("the mirroring stream could not be opened");
-        m_soundPort = sound->dataPort();
-        m_thread = std::thread([this] { run(); });
-        return {};
-    }
-
-    // From the next picture on, the other stream, announced by its codec packet.
-    void turnTo(const H264TestStream& stream)
-    {
-        std::lock_guard guard(m_lock);
-        m_next = stream;
-        m_turn = true;
-    }
-
-    // Every connection of the sender closes, the control connection last.
-    void disconnect()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        for (int* fd : {&m_picture, &m_control}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-        m_sender.disconnect();
-    }
-
-    bool served() const { return m_served; }
-
-private:
-    void run()
-    {
-        const int data = AirTestSender::udpSocket();
-        const airplay::Block16 key = m_sender.audioKey(356.19);
-        const auto begin = std::chrono::steady_clock::now();
-        int pictures = 0, sent = 0, packets = 0, requests = 0;
-        while (!m_stop && m_served) {
-            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            for (; pictures <= t * 30 && m_served; ++pictures, ++sent) {
-                {
-                    std::lock_guard guard(m_lock);
-                    if (m_turn) {
-                        m_turn = false;
-                        m_stream = m_next;
-                        sent = 0;
-                        m_served = AirTestSender::sendAll(m_picture,
-                                                          AirTestSender::mirrorPacket(1, m_stream.codecPayload()));
-                    }
-                }
-                QByteArray unit = m_stream.accessUnits.at(sent % m_stream.accessUnits.size());
-                m_cipher.apply(reinterpret_cast<uint8_t*>(unit.data()), size_t(unit.size()));
-                m_served = m_served && AirTestSender::sendAll(m_picture, AirTestSender::mirrorPacket(0, unit));
-            }
-            for (; packets <= t * 44100 / kSoundFrames; ++packets) {
-                const std::vector<int16_t> samples =
-                    testsupport::toneSamples(int64_t(packets) * kSoundFrames, kSoundFrames);
-                AirTestSender::sendTo(data, m_soundPort,
-                                      AirTestSender::soundDatagram(uint16_t(packets),
-                                                                   testsupport::alacFrame(samples.data(), kSoundFrames),
-                                                                   key, m_sender.eiv()));
-            }
-            if (requests < int(t)) {
-                ++requests;
-                const auto answer = m_sender.request("POST /feedback RTSP/1.0");
-                m_served = m_served && answer && answer->ok();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        }
-        ::close(data);
-    }
-
-    AirTestSender m_sender;
-    H264TestStream m_stream;
-    std::mutex m_lock;
-    H264TestStream m_next;
-    bool m_turn = false;
-    airplay::AesCtrStream m_cipher;
-    int m_picture = -1;
-    int m_control = -1;
-    quint16 m_soundPort = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_served{true};
-};
 
 // The share of an area's pixels that are not black.
 double litShare(const QImage& image, const QRect& area)
