@@ -91,16 +91,16 @@ protected:
         const QString refused = sender.connect(port);
         if (!refused.isEmpty())
             fail(refused);
-        const std::optional<Widget> button = tileButton(when);
+        const Widget button = tileButton(when);
         const QString started = sender.start(stream);
         if (!started.isEmpty())
             fail(started);
-        click(*button);
+        click(button);
         return windowOfSize(QSize(stream.pictures.front().size()), when);
     }
 
     // The button of the bin's iOS tile once the tile names the sender.
-    std::optional<Widget> tileButton(const QString& when)
+    Widget tileButton(const QString& when)
     {
         std::optional<Widget> button;
         waitUntil(QStringLiteral("the bin's iOS tile naming the sender %1").arg(when), [&] {
@@ -113,7 +113,7 @@ protected:
                 button = buttons.front();
             return button.has_value();
         }, 15);
-        return button;
+        return *button;
     }
 
     // The shown mirroring window once it is of that size.
@@ -221,7 +221,8 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     shot(QStringLiteral("recording"));
 
     // The phone stops mirroring: the window says so and offers to keep the clips.
-    sender.disconnect();
+    sender.stopMirroring();
+    EXPECT_TRUE(sender.served()) << "the sender's pictures, requests or TEARDOWN were not taken";
     const Widget save = waitFor(QStringLiteral("the interrupted recording's Save button"), [&](const Widget& w) {
         return w.window() == window.id() && w.is(QStringLiteral("QPushButton")) && w.text() == QStringLiteral("Save")
                && w.visible() && w.enabled();
@@ -281,8 +282,7 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     shot(QStringLiteral("closed"));
 
     // The tile opens it again on the same sender: pictures and sound come again.
-    const std::optional<Widget> again = tileButton(QStringLiteral("after the window closed"));
-    click(*again);
+    click(tileButton(QStringLiteral("after the window closed")));
     window = windowOfSize(QSize(640, 360), QStringLiteral("opened again"));
     EXPECT_TRUE(showsMovingPicture(window.rect())) << "the window opened again shows no moving picture";
     EXPECT_TRUE(hearsTone()) << "the window opened again plays no sound";

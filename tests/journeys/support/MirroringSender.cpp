@@ -2,6 +2,8 @@
 
 #include "SoundTestFrames.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include <chrono>
 #include <unistd.h>
 
@@ -64,6 +66,21 @@ void MirroringSender::disconnect()
         *fd = -1;
     }
     m_sender.disconnect();
+}
+
+void MirroringSender::stopMirroring()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    for (const qint64 type : {96, 110}) {
+        const QVariantMap streams{{QStringLiteral("streams"), QVariantList{QVariantMap{{QStringLiteral("type"), type}}}}};
+        const auto answer = m_sender.request("TEARDOWN rtsp://127.0.0.1/4101 RTSP/1.0",
+                                             {{"Content-Type", "application/x-apple-binary-plist"}},
+                                             foundation::PropertyList::toData(streams, foundation::PlistFormat::Binary));
+        m_served = m_served && answer && answer->ok();
+    }
+    disconnect();
 }
 
 void MirroringSender::run()

@@ -30,8 +30,12 @@ public:
     QString start(const testsupport::H264TestStream& stream);
     // From the next picture on, the other stream, announced by its codec packet.
     void turnTo(const testsupport::H264TestStream& stream);
-    // Stops sending; every connection closes, the control connection last.
+    // Stops sending; every connection closes, the control connection last: the
+    // phone went out of reach.
     void disconnect();
+    // Stops as the phone's own Stop Mirroring does: the sound's and the picture's
+    // TEARDOWN, then every connection closes.
+    void stopMirroring();
     // Whether every picture went out and every control request was answered.
     bool served() const { return m_served; }
 
