@@ -89,36 +89,6 @@ protected:
         });
     }
 
-    // The items of the media bin's grid; none while the bin is empty (its tiles show then).
-    size_t binItems()
-    {
-        const Widgets now = widgets();
-        const std::optional<Widget> list = now.first(isA(QStringLiteral("MediaListView")));
-        const std::vector<Widget> grids =
-            list ? now.inside(*list, isA(QStringLiteral("QListWidget"))) : std::vector<Widget>();
-        return grids.empty() ? 0 : grids.front().items().size();
-    }
-
-    // The movie file of a bin item, found under the editor's home by its name.
-    QString binMovie()
-    {
-        const Widgets all = widgets(true);
-        const std::optional<Widget> list = all.first(isA(QStringLiteral("MediaListView")));
-        if (!list)
-            return {};
-        const QRegularExpression movie(QStringLiteral("\\.(mp4|mov)$"));
-        for (const Widget& table : all.inside(*list, isA(QStringLiteral("QTableWidget")))) {
-            for (const Entry& cell : table.items()) {
-                if (!movie.match(cell.text()).hasMatch())
-                    continue;
-                QDirIterator found(home(), {cell.text()}, QDir::Files, QDirIterator::Subdirectories);
-                if (found.hasNext())
-                    return found.next();
-            }
-        }
-        return {};
-    }
-
     // A widget of the window, shown or not.
     std::optional<Widget> inWindow(const Widget& window, const WidgetTest& test)
     {
@@ -202,14 +172,13 @@ TEST_F(Mirroring, FromTheBinsTileTheSendersScreenAndSoundAreRecordedIntoTheBin)
     shot(QStringLiteral("stopped"));
 
     // The movie is finished, handed to the bin, and the window closes itself.
-    waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 120);
+    const QString movie = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), QRegularExpression(QStringLiteral("\\.(mp4|mov)$")), 120);
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
     waitGone(QStringLiteral("the mirroring window"), named(QStringLiteral("AirDeviceRecorderWindow")) && shown);
     shot(QStringLiteral("in-the-bin"));
     sender.disconnect();
     EXPECT_TRUE(sender.served()) << "the sender's pictures or requests were not taken while it mirrored";
 
-    const QString movie = binMovie();
-    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
     const media::Facts facts = media::probe(movie);
     EXPECT_TRUE(facts.hasVideo);
     EXPECT_EQ(QSize(facts.width, facts.height), QSize(640, 360));

@@ -175,35 +175,6 @@ protected:
         }, seconds + 15);
     }
 
-    size_t binItems()
-    {
-        const Widgets now = widgets();
-        const std::optional<Widget> list = now.first(isA(QStringLiteral("MediaListView")));
-        const std::vector<Widget> grids =
-            list ? now.inside(*list, isA(QStringLiteral("QListWidget"))) : std::vector<Widget>();
-        return grids.empty() ? 0 : grids.front().items().size();
-    }
-
-    // The movie file of the bin's item, found under the editor's home by its name.
-    QString binMovie()
-    {
-        const Widgets all = widgets(true);
-        const std::optional<Widget> list = all.first(isA(QStringLiteral("MediaListView")));
-        if (!list)
-            return {};
-        const QRegularExpression movie(QStringLiteral("\\.(mp4|mov)$"));
-        for (const Widget& table : all.inside(*list, isA(QStringLiteral("QTableWidget")))) {
-            for (const Entry& cell : table.items()) {
-                if (!movie.match(cell.text()).hasMatch())
-                    continue;
-                QDirIterator found(home(), {cell.text()}, QDir::Files, QDirIterator::Subdirectories);
-                if (found.hasNext())
-                    return found.next();
-            }
-        }
-        return {};
-    }
-
     H264TestStream landscape;
     H264TestStream portrait;
     testsupport::SinkListener sink;
@@ -234,7 +205,8 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     shot(QStringLiteral("interrupted"));
     click(save);
 
-    waitUntil(QStringLiteral("the interrupted recording in the bin"), [&] { return binItems() == 1; }, 60);
+    const QString movie = steps::waitBinFile(*this, QStringLiteral("the interrupted recording in the bin"), QRegularExpression(QStringLiteral("\\.(mp4|mov)$")), 60);
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
     waitGone(QStringLiteral("the mirroring window"), named(kWindowName) && [](const Widget& w) { return w.visible(); });
     shot(QStringLiteral("in-the-bin"));
     // The editor goes on: its import ends and its window is shown and answers.
@@ -242,8 +214,6 @@ TEST_F(MirroringMore, ASenderThatStopsMidRecordingLeavesWhatWasRecordedInTheBin)
     steps::editorWindow(*this);
     ASSERT_TRUE(editorRunning());
 
-    const QString movie = binMovie();
-    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
     const media::Facts facts = media::probe(movie);
     EXPECT_EQ(QSize(facts.width, facts.height), QSize(640, 360));
     EXPECT_GT(facts.duration, 3.5);
@@ -345,14 +315,13 @@ TEST_F(MirroringMore, APictureThatTurnsResizesTheWindowToTheScreenButNotTheRecor
     shot(QStringLiteral("turned-back"));
     desktop().moveTo(during->rect().center());
     click(buttonOf(*during, QStringLiteral("Stop")));
-    waitUntil(QStringLiteral("the recording in the bin"), [&] { return binItems() == 1; }, 60);
+    const QString movie = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), QRegularExpression(QStringLiteral("\\.(mp4|mov)$")), 60);
+    EXPECT_EQ(steps::binTiles(*this).size(), 1u);
     sender.disconnect();
     EXPECT_TRUE(sender.served());
 
     // The recording keeps the upright picture's size; at the end the landscape
     // picture lies across its middle, black above and below.
-    const QString movie = binMovie();
-    ASSERT_FALSE(movie.isEmpty()) << "the bin's item is no movie file under the editor's home";
     const media::Facts facts = media::probe(movie);
     ASSERT_EQ(QSize(facts.width, facts.height), QSize(540, 1200)) << "the recording does not keep the upright size";
     EXPECT_GT(facts.duration, 3.5);
