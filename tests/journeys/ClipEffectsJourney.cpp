@@ -149,19 +149,9 @@ protected:
         return now;
     }
 
-    QRect videoRow(int index)
-    {
-        int n = 0;
-        for (const steps::Row& row : steps::trackRows(*this)) {
-            if (!row.audio && n++ == index)
-                return row.cell.rect();
-        }
-        fail(QStringLiteral("the timeline has no video row %1").arg(index));
-    }
-
     void dropTile(const QString& fileName, int row, double seconds)
     {
-        const QRect cell = videoRow(row);
+        const QRect cell = steps::videoRow(*this, row);
         const QPoint tile = steps::binTile(*this, fileName).center();
         const int x = std::max(steps::timeScale(*this).x(seconds) + 4, cell.left() + 12);
         desktop().dragAlong({tile, QPoint(tile.x() + 40, cell.top() - 40), QPoint(x, cell.center().y())});
@@ -170,7 +160,7 @@ protected:
     // The clip views of a video row, left to right.
     std::vector<Widget> clipsOn(int row)
     {
-        const QRect cell = videoRow(row);
+        const QRect cell = steps::videoRow(*this, row);
         std::vector<Widget> out;
         for (const Widget& clip : steps::clipViews(*this, QStringLiteral("TrackImageSourceView")))
             if (std::abs(clip.rect().center().y() - cell.center().y()) < cell.height() / 2)
@@ -248,7 +238,7 @@ void ClipEffects::placeTheTitle()
     const Widget title = waitFor(QStringLiteral("the Static title"),
                                  isA(QStringLiteral("Resources_TextItem")) && hasToolTip(QStringLiteral("Static")));
     // After the blue, on the first row.
-    const QRect row = videoRow(0);
+    const QRect row = steps::videoRow(*this, 0);
     const int x = steps::timeScale(*this).x(steps::clipSpan(*this, clipsOn(0).back()).second) + 6;
     desktop().dragAlong({title.center(), QPoint(title.center().x() + 60, row.top() - 20), QPoint(x, row.center().y())});
     waitUntil(QStringLiteral("the title on the timeline"),
@@ -355,7 +345,7 @@ void ClipEffects::joinWithATransition()
     const Widget transition = steps::firstEffect(*this, QStringLiteral("Transitions"), QStringLiteral("TransitionItemView"));
     const steps::TimeScale scale = steps::timeScale(*this);
     m_seam = steps::clipSpan(*this, clipsOn(0).front()).second;
-    const QPoint seam(scale.x(m_seam), videoRow(0).center().y());
+    const QPoint seam(scale.x(m_seam), steps::videoRow(*this, 0).center().y());
     desktop().drag(transition.center(), seam, 30, 25);
     const Widget badge = waitFor(QStringLiteral("the transition on the seam"), isA(QStringLiteral("TrackTransitionView")));
     click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));

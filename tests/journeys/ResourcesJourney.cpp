@@ -121,23 +121,6 @@ double blackAbove(const QImage& shot, const QRect& bar)
 
 class Resources : public JourneyTest {
 protected:
-    // A resource tile's add button, which shows while the pointer is over the
-    // tile: the lower of its two (the star is at its top).
-    Widget addButton(const Widget& tile)
-    {
-        desktop().moveTo(tile.center());
-        settle(200);
-        desktop().moveTo(tile.center() + QPoint(3, 2));
-        std::optional<Widget> button;
-        waitUntil(QStringLiteral("the tile's add button"), [&] {
-            const Widgets now = widgets();
-            for (const Widget& b : now.inside(tile, isA(QStringLiteral("QToolButton")) && shown()))
-                if (!button || b.rect().top() > button->rect().top())
-                    button = b;
-            return button && button->rect().center().y() > tile.rect().center().y() - 10;
-        });
-        return *button;
-    }
 };
 
 TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
@@ -219,7 +202,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     click(waitFor(QStringLiteral("the Stickers row"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Stickers")) && shown()));
     steps::dismissGuides(*this);
     const Widget sticker = waitFor(QStringLiteral("the sticker's tile"), isA(QStringLiteral("Sources_TextureItem")) && shown());
-    click(addButton(sticker));
+    click(steps::tileAddButton(*this, sticker));
     const bool added = eventually([&] { return !steps::clipViews(*this, QStringLiteral("TrackStickerSourceView")).empty(); }, 5);
     shot(QStringLiteral("sticker-added"));
     ASSERT_TRUE(added);
@@ -246,7 +229,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     const Widget sound = waitFor(QStringLiteral("the sound's tile"), isA(QStringLiteral("Resources_SoundItem")) && shown());
     // Its file comes from the server as the list shows; until then the tile
     // is dimmed, offers no buttons and does not drag.
-    addButton(sound);
+    steps::tileAddButton(*this, sound);
     scale = steps::timeScale(*this);
     // A hand's drag starts with a few points inside the tile: one that leaves
     // it at once drags nothing.

@@ -77,16 +77,6 @@ protected:
         return path;
     }
 
-    QRect videoRow(int index)
-    {
-        int n = 0;
-        for (const steps::Row& row : steps::trackRows(*this)) {
-            if (!row.audio && n++ == index)
-                return row.cell.rect();
-        }
-        fail(QStringLiteral("the timeline has no video row %1").arg(index));
-    }
-
     // The editor with a new 16:9 project and the picture at 0 on its video
     // row `row`.
     void placePicture(int row)
@@ -97,7 +87,7 @@ protected:
         const QString path = picture();
         steps::importByDialog(*this, path);
         waitUntil(QStringLiteral("the picture in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
-        const QRect cell = videoRow(row);
+        const QRect cell = steps::videoRow(*this, row);
         const QPoint tile = steps::binTile(*this, QFileInfo(path).fileName()).center();
         const int x = std::max(steps::timeScale(*this).x(0) + 4, cell.left() + 12);
         desktop().dragAlong({tile, QPoint(tile.x() + 40, cell.top() - 40), QPoint(x, cell.center().y())});
@@ -142,23 +132,6 @@ protected:
         fail(QStringLiteral("the list does not scroll to ") + name);
     }
 
-    // A tile's add button, which shows while the pointer is over the tile:
-    // the lower of its two (the star is at its top).
-    Widget addButton(const Widget& tile)
-    {
-        desktop().moveTo(tile.center());
-        settle(200);
-        desktop().moveTo(tile.center() + QPoint(3, 2));
-        std::optional<Widget> button;
-        waitUntil(QStringLiteral("the tile's add button"), [&] {
-            const Widgets now = widgets();
-            for (const Widget& b : now.inside(tile, isA(QStringLiteral("QToolButton")) && shown()))
-                if (!button || b.rect().top() > button->rect().top())
-                    button = b;
-            return button && button->rect().center().y() > tile.rect().center().y() - 10;
-        });
-        return *button;
-    }
 
     std::vector<Widget> effectClips() { return steps::clipViews(*this, QStringLiteral("TrackFilterSourceView")); }
     steps::Spans effectSpans() { return steps::clipSpans(*this, QStringLiteral("TrackFilterSourceView"), m_margin); }
@@ -317,7 +290,7 @@ TEST_F(SpecialEffects, WipeDownByItsButtonPlaysOverItsSpanAndComesBackByUndo)
     placePicture(0);
     steps::clickRuler(*this, 0.8);
     const Widget tile = specialEffect(QStringLiteral("Wipe Down"));
-    const Widget add = addButton(tile);
+    const Widget add = steps::tileAddButton(*this, tile);
     // While the pointer rests on the tile, its picture plays the effect.
     const QRect sample = tile.rect().adjusted(4, 4, -4, -tile.rect().height() / 3);
     const QImage still = desktop().grab().copy(sample);
@@ -357,7 +330,7 @@ TEST_F(SpecialEffects, ClosingDraggedOntoTheTimelineShowsOverItsSpan)
     // The picture on the lower row, the upper one free for the effect.
     placePicture(1);
     const Widget tile = specialEffect(QStringLiteral("Closing"));
-    const QRect row = videoRow(0);
+    const QRect row = steps::videoRow(*this, 0);
     const int x = steps::timeScale(*this).x(1.6);
     desktop().dragAlong({tile.center(), tile.center() + QPoint(12, 6), QPoint(tile.center().x() + 60, row.top() - 30),
                          QPoint(x, row.center().y())});

@@ -265,13 +265,7 @@ protected:
         shot(QStringLiteral("title-dropped"));
 
         // The line typed into the inspector's text box.
-        const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
-        desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
-        const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
-        click(box);
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(kLine);
-        settle(300);
+        steps::typeTitleLine(*this, kLine);
         EXPECT_TRUE(eventually([&] {
             const std::optional<Widget> now = widgets().first(isA(QStringLiteral("QPlainTextEdit")));
             return now && now->text() == kLine;

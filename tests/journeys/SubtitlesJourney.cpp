@@ -195,13 +195,7 @@ TEST_F(Subtitles, ALineOverTheClipIsInThePicturesWhileItLasts)
     shot(QStringLiteral("viewer-preset-title"));
 
     // The line typed into the inspector's text box, in place of the preset's.
-    const Widget titleClip = steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front();
-    desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
-    const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
-    click(box);
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(QStringLiteral("ON AIR"));
-    settle(300);
+    steps::typeTitleLine(*this, QStringLiteral("ON AIR"));
     QImage typed;
     EXPECT_TRUE(eventually([&] {
         typed = desktop().grab();

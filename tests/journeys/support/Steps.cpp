@@ -710,3 +710,43 @@ QSize shownCanvas(const QImage& shot, const QRect& view)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+QRect videoRow(JourneyTest& j, int index)
+{
+    int n = 0;
+    for (const Row& row : trackRows(j)) {
+        if (!row.audio && n++ == index)
+            return row.cell.rect();
+    }
+    j.fail(QStringLiteral("the timeline has no video row %1").arg(index));
+}
+
+Widget tileAddButton(JourneyTest& j, const Widget& tile)
+{
+    j.desktop().moveTo(tile.center());
+    settle(200);
+    j.desktop().moveTo(tile.center() + QPoint(3, 2));
+    std::optional<Widget> button;
+    j.waitUntil(QStringLiteral("the tile's add button"), [&] {
+        const Widgets now = j.widgets();
+        for (const Widget& b : now.inside(tile, isA(QStringLiteral("QToolButton")) && shown()))
+            if (!button || b.rect().top() > button->rect().top())
+                button = b;
+        return button && button->rect().center().y() > tile.rect().center().y() - 10;
+    });
+    return *button;
+}
+
+void typeTitleLine(JourneyTest& j, const QString& line)
+{
+    const Widget title = clipViews(j, QStringLiteral("TrackTextSourceView")).front();
+    j.desktop().doubleClick(QPoint(title.rect().center().x(), title.rect().top() + 12));
+    j.click(j.waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit"))));
+    j.desktop().key(QStringLiteral("ctrl+a"));
+    j.desktop().type(line);
+    settle(300);
+}
+
+} // namespace journey::steps

@@ -209,3 +209,16 @@ namespace journey::steps {
 QSize shownCanvas(const QImage& shot, const QRect& view);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The timeline's video row `index` (0 the first), as its cell stands.
+QRect videoRow(JourneyTest& j, int index);
+// A library tile's add button, which shows while the pointer is over the
+// tile: the lower of its two (the star is at its top).
+Widget tileAddButton(JourneyTest& j, const Widget& tile);
+// The timeline's first title opened in the inspector by a double click, and
+// `line` typed into its text box in place of all it held.
+void typeTitleLine(JourneyTest& j, const QString& line);
+
+} // namespace journey::steps
