@@ -101,7 +101,6 @@ protected:
     void setFade(const QString& caption, int seconds);
     void cutBand();
     void shiftPitch();
-    void setProjectVolume();
     void removeNoise();
 };
 
@@ -186,32 +185,6 @@ void AudioEffects::removeNoise()
     });
 }
 
-void AudioEffects::setProjectVolume()
-{
-    const Widget bar = waitFor(QStringLiteral("the viewer's time bar"), isA(QStringLiteral("PreviewProgressView")));
-    const std::vector<Widget> buttons = widgets().inside(bar, isA(QStringLiteral("QPushButton")));
-    if (buttons.empty())
-        fail(QStringLiteral("the viewer's time bar has no volume button"));
-    click(buttons.back());
-    // The pop-over's vertical slider, beside the sound tab's ten.
-    std::optional<Widget> slider;
-    waitUntil(QStringLiteral("the viewer's volume slider"), [&] {
-        const Widgets now = widgets();
-        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
-        for (const Widget& w : now.all(isA(QStringLiteral("VerticalProgressView"))))
-            if (!panel || !panel->rect().contains(w.rect()))
-                slider = w;
-        return slider.has_value();
-    });
-    // The thumb's middle stands 5 above the value's point on a travel of the height less 10.
-    const QRect r = slider->rect();
-    click(QPoint(r.center().x(), r.bottom() + 1 - int(5 + kVolume * (r.height() - 10) + 0.5)));
-    settle(200);
-    shot(QStringLiteral("project-volume"));
-    desktop().key(QStringLiteral("Escape"));
-    settle(200);
-}
-
 TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
 {
     mediafixture::Options o;
@@ -235,7 +208,8 @@ TEST_F(AudioEffects, FadesEqualiserAndPitchAreHeardAndExported)
     setFade(QStringLiteral("Fade Out"), kFadeOut);
     shiftPitch();
     shot(QStringLiteral("sound-tab"));
-    setProjectVolume();
+    steps::setViewerVolume(*this, kVolume);
+    shot(QStringLiteral("project-volume"));
 
     // The viewer plays the moved tone, cut, past the fade-in.
     SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));

@@ -321,50 +321,17 @@ protected:
         return exported.path;
     }
 
-    // The viewer's volume pop-over, by its button: its slider.
-    Widget viewerVolumeSlider()
-    {
-        const Widget bar = waitFor(QStringLiteral("the viewer's time bar"), isA(QStringLiteral("PreviewProgressView")));
-        const std::vector<Widget> buttons = widgets().inside(bar, isA(QStringLiteral("QPushButton")));
-        if (buttons.empty())
-            fail(QStringLiteral("the viewer's time bar has no volume button"));
-        click(buttons.back());
-        std::optional<Widget> slider;
-        waitUntil(QStringLiteral("the viewer's volume slider"), [&] {
-            slider = widgets().first(isA(QStringLiteral("VerticalProgressView")) && shown());
-            return slider.has_value();
-        });
-        settle(200);
-        return *slider;
-    }
-
-    void closeViewerVolume()
-    {
-        desktop().key(QStringLiteral("Escape"));
-        settle(200);
-    }
-
-    // The viewer's volume set by its pop-over slider; Escape closes it.
-    void setViewerVolume(double volume)
-    {
-        // The thumb's middle stands 5 above the value's point on a travel of the height less 10.
-        const QRect r = viewerVolumeSlider().rect();
-        click(QPoint(r.center().x(), r.bottom() + 1 - int(5 + volume * (r.height() - 10) + 0.5)));
-        settle(200);
-        shot(QStringLiteral("viewer-volume"));
-        closeViewerVolume();
-    }
-
     // The volume the viewer's pop-over slider shows: its thumb (10 by 10)
     // stands the value's share of the height less 10 above the bottom.
     double viewerVolumeShown()
     {
-        const Widget slider = viewerVolumeSlider();
+        const Widget slider = steps::viewerVolumeSlider(*this);
         const QRect r = slider.rect();
         double shownValue = -1;
         for (const Widget& w : widgets().inside(slider, [](const Widget& w) { return w.rect().size() == QSize(10, 10); }))
             shownValue = double(r.bottom() - w.rect().bottom()) / (r.height() - 10);
-        closeViewerVolume();
+        desktop().key(QStringLiteral("Escape"));
+        settle(200);
         return shownValue;
     }
 
@@ -577,7 +544,8 @@ TEST_F(SoundMix, ATrimmedLeftEdgeStartsTheSoundLaterFromLaterInTheFile)
     shot(QStringLiteral("trimmed"));
 
     // The viewer's volume at 0.4: the project is heard at that level.
-    setViewerVolume(0.4);
+    steps::setViewerVolume(*this, 0.4);
+    shot(QStringLiteral("viewer-volume"));
     SinkRecording sink(QDir(scratch()).filePath(QStringLiteral("sink.f32")));
     startSink(sink);
     {

@@ -749,4 +749,34 @@ void typeTitleLine(JourneyTest& j, const QString& line)
     settle(300);
 }
 
+Widget viewerVolumeSlider(JourneyTest& j)
+{
+    const Widget bar = j.waitFor(QStringLiteral("the viewer's time bar"), isA(QStringLiteral("PreviewProgressView")));
+    const std::vector<Widget> buttons = j.widgets().inside(bar, isA(QStringLiteral("QPushButton")));
+    if (buttons.empty())
+        j.fail(QStringLiteral("the viewer's time bar has no volume button"));
+    j.click(buttons.back());
+    std::optional<Widget> slider;
+    j.waitUntil(QStringLiteral("the viewer's volume slider"), [&] {
+        const Widgets now = j.widgets();
+        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_AudioEditView")));
+        for (const Widget& w : now.all(isA(QStringLiteral("VerticalProgressView")) && shown()))
+            if (!panel || !panel->rect().contains(w.rect()))
+                slider = w;
+        return slider.has_value();
+    });
+    settle(200);
+    return *slider;
+}
+
+void setViewerVolume(JourneyTest& j, double volume)
+{
+    // The thumb's middle stands 5 above the value's point on a travel of the height less 10.
+    const QRect r = viewerVolumeSlider(j).rect();
+    j.click(QPoint(r.center().x(), r.bottom() + 1 - int(5 + volume * (r.height() - 10) + 0.5)));
+    settle(200);
+    j.desktop().key(QStringLiteral("Escape"));
+    settle(200);
+}
+
 } // namespace journey::steps

@@ -220,5 +220,11 @@ Widget tileAddButton(JourneyTest& j, const Widget& tile);
 // The timeline's first title opened in the inspector by a double click, and
 // `line` typed into its text box in place of all it held.
 void typeTitleLine(JourneyTest& j, const QString& line);
+// The viewer's volume pop-over opened by its button: its slider (not one of
+// the sound tab's, which are of the same kind).
+Widget viewerVolumeSlider(JourneyTest& j);
+// The viewer's volume set to `volume` (0 to 1) by a click on that slider,
+// the pop-over closed by Escape.
+void setViewerVolume(JourneyTest& j, double volume);
 
 } // namespace journey::steps
