@@ -1480,7 +1480,12 @@ void VEVideoSourceReader::imageGeneratorStep(const std::shared_ptr<Generation>& 
 void VEVideoSourceReader::deliverPicture(const QImage& picture, float t, const std::shared_ptr<Generation>& generation)
 {
     QImage image = picture;
-    const QSize size = m_renderSize.toSize();
+    // The render size is the upright picture's; the decoded picture still
+    // lies as it was stored, so a quarter turn is scaled to the size turned
+    // back, and the rotation below brings it upright at the render size.
+    QSize size = m_renderSize.toSize();
+    if (m_orientation == 3 || m_orientation == 4)
+        size.transpose();
     if (!image.isNull() && !size.isEmpty() && image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!image.isNull())

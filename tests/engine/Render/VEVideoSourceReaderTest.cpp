@@ -320,7 +320,9 @@ TEST(VEVideoSourceReader, RotatedClipsGiveTurnedThumbnails)
 {
     const auto clip = clipOf(clipFile("turned", 96, 48, 90));
     ASSERT_TRUE(clip);
-    const auto reader = readerOf(clip, QSizeF(96, 48));
+    // Asked for at the upright size, as the bin and the clip's own picture ask.
+    EXPECT_EQ(clip->originalSize(), QSizeF(48, 96));
+    const auto reader = readerOf(clip, QSizeF(48, 96));
     EXPECT_EQ(reader->orientation(), 3);
     std::mutex mutex;
     QImage picture;
