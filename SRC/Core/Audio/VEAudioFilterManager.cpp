@@ -485,10 +485,14 @@ void VEAudioFilterManager::resampleFloatSamples(const float* samples, int64_t fr
     if (!samples || !outSamples || frames <= 0 || outFrames <= 0 || outChannels <= 0 || outSampleRate <= 0 ||
         m_channels <= 0 || !m_resampleFilter)
         return;
-    // A block far longer than the one before is refused rather than stretched.
-    if (m_lastPacktLength != 0 && frames > 20 * int64_t(m_lastPacktLength))
+    // A block far longer than the one before is refused rather than stretched,
+    // and it is the one the next block is measured by: the short head of a
+    // clip that starts just before a block ends must not refuse every full
+    // block after it, which left the whole clip silent.
+    const bool refused = m_lastPacktLength != 0 && frames > 20 * int64_t(m_lastPacktLength);
+    m_lastPacktLength = int32_t(std::min<int64_t>(frames, INT32_MAX));
+    if (refused)
         return;
-    m_lastPacktLength = int32_t(frames);
     convert(samples, frames, outSamples, outFrames, outChannels, outSampleRate,
             [this](const float* i, int64_t n, float* o, int64_t m, int32_t rate) {
                 m_resampleFilter->resampleFloatSamples(i, n, o, m, rate);

@@ -182,16 +182,31 @@ TEST(AudioFilterManager, ConversionRules)
     fx.chain->resampleFloatSamples(in.data(), 512, in.data(), 512, 2, 48000);
     EXPECT_EQ(in[0], 0.5f);
 
-    // After a 512-frame block, 10240 frames still convert; 10241 are refused; 512 convert again.
+    // After a 512-frame block, 10240 frames still convert; 10241 are refused, once: the
+    // refused length is what the next block is measured by.
     std::vector<float> big(10241 * 2, 0.25f), bigOut(10241 * 2, 9.0f);
     fx.chain->resampleFloatSamples(in.data(), 512, out.data(), 512, 2, 48000);
     EXPECT_EQ(fx.chain->lastPacktLength(), 512);
     fx.chain->resampleFloatSamples(big.data(), 10241, bigOut.data(), 10241, 2, 48000);
     EXPECT_EQ(bigOut[0], 9.0f);
-    EXPECT_EQ(fx.chain->lastPacktLength(), 512);
-    fx.chain->resampleFloatSamples(big.data(), 10240, bigOut.data(), 10240, 2, 48000);
+    EXPECT_EQ(fx.chain->lastPacktLength(), 10241);
+    fx.chain->resampleFloatSamples(big.data(), 10241, bigOut.data(), 10241, 2, 48000);
     EXPECT_EQ(bigOut[0], 0.25f);
+    fx.chain->resampleFloatSamples(in.data(), 512, out.data(), 512, 2, 48000);
+    fx.chain->resampleFloatSamples(big.data(), 10240, bigOut.data(), 10240, 2, 48000);
     EXPECT_EQ(fx.chain->lastPacktLength(), 10240);
+
+    // The short head of a clip (23 frames before the block ends) and then full blocks:
+    // only the first full block after it is refused, the clip sounds from the next on.
+    Fixture head(2, 48000);
+    std::vector<float> headOut(512 * 2, 0.0f);
+    head.chain->resampleFloatSamples(in.data(), 23, headOut.data(), 23, 2, 48000);
+    EXPECT_EQ(headOut[0], 0.5f);
+    for (int block = 0; block < 3; ++block) {
+        std::fill(headOut.begin(), headOut.end(), 0.0f);
+        head.chain->resampleFloatSamples(in.data(), 512, headOut.data(), 512, 2, 48000);
+        EXPECT_EQ(headOut[0], block == 0 ? 0.0f : 0.5f) << "full block " << block << " after a short head";
+    }
 
     // Mono to stereo at another length: stretched in mono, then mapped to both outputs.
     Fixture mono(1, 48000);
