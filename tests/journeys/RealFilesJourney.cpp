@@ -398,6 +398,12 @@ TEST_F(RealFiles, PicturesComeInAtTheirLengthsOverAVideoWithoutSound)
     ASSERT_TRUE(facts.opened);
     ASSERT_EQ(facts.width, 640);
     ASSERT_EQ(facts.height, 360);
+    EXPECT_NEAR(facts.duration, 8.0, 0.1) << "the export's length";
+    if (facts.hasAudio) {
+        int rate = 0;
+        const std::vector<float> sound = media::sound(exported.path, &rate);
+        EXPECT_LT(media::rms(sound, rate, 0.2, 7.5), 0.001) << "sound in the export of a video without sound";
+    }
     const auto gifRed = [](QColor c) { return c.red() > 170 && c.green() < 80 && c.blue() < 80; };
     const auto gifBlue = [](QColor c) { return c.blue() > 170 && c.red() < 80 && c.green() < 80; };
     const QImage still = media::frameAt(exported.path, pictures[0].first + 1.0);
