@@ -423,8 +423,7 @@ TEST_F(BinOrganise, AMovedFileIsFoundAgainThroughTheRelocateSheet)
 
     // The viewer, the playhead put at 1.6 s on the ruler, shows the clip's frame there.
     steps::clickClip(*this, steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front());
-    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(steps::timeScale(*this).x(1.6), ruler.rect().center().y()));
+    steps::clickRuler(*this, 1.6);
     settle(300);
     const QRect view = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
     const auto clockFrame = [&] {

@@ -311,8 +311,7 @@ Widget Canvas::keyFrameButton()
 
 double Canvas::seek(double seconds)
 {
-    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
+    steps::clickRuler(*this, seconds);
     // The viewer's time reads frames of the project's 30 a second.
     double shown = -1;
     const bool there = eventually([&] {

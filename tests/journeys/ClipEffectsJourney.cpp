@@ -124,8 +124,7 @@ protected:
     // Clicks the ruler at a time and waits for the viewer to say it is there.
     void seek(double seconds)
     {
-        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
+        steps::clickRuler(*this, seconds);
         waitUntil(QStringLiteral("the viewer at %1 s").arg(seconds), [&] {
             return std::abs(steps::timecode(steps::transport(*this).current.text(), kFps) - seconds) < 0.05;
         }, 3);

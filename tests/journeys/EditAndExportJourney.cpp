@@ -162,8 +162,7 @@ void EditAndExport::editOnTheTimeline()
     const std::pair<double, double> whole = steps::clipSpan(*this, clip);
     steps::clickClip(*this, clip);
     steps::TimeScale scale = steps::timeScale(*this);
-    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(scale.x(2.5), ruler.rect().center().y()));
+    steps::clickRuler(*this, 2.5);
     settle(300);
     const Widget playhead = waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView")));
     EXPECT_NEAR(scale.seconds(playhead.rect().center().x()), 2.5, 0.1) << "the playhead after a click on the ruler at 2.5 s";
@@ -222,7 +221,7 @@ void EditAndExport::editOnTheTimeline()
     // A filter dropped on a clip changes that clip: the viewer, standing in
     // it, shows the filtered picture.
     scale = steps::timeScale(*this);
-    click(QPoint(scale.x(0.8), ruler.rect().center().y()));
+    steps::clickRuler(*this, 0.8);
     settle(1000);
     const QRect viewerPicture = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
     const QImage unfiltered = shot(QStringLiteral("before-filter"));

@@ -246,8 +246,7 @@ void EditorWindow::frameBack(const QString& zoom)
 {
     projectWithClipInBin();
     dropClip();
-    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(steps::timeScale(*this).x(2.5), ruler.rect().center().y()));
+    steps::clickRuler(*this, 2.5);
     waitUntil(QStringLiteral("the clock at the ruler's click"), [&] { return std::abs(shownTime(false) - 2.5) < 0.1; }, 5);
     shot(QStringLiteral("playhead-on-the-ruler"));
     const QRect view = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();

@@ -172,8 +172,7 @@ protected:
     // Clicks the ruler at a time and waits for the viewer to show it.
     void seek(double seconds)
     {
-        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
+        steps::clickRuler(*this, seconds);
         const bool there = eventually([&] {
             return std::abs(steps::timecode(steps::transport(*this).current.text(), kFps) - seconds) < 1.5 / kFps;
         }, 3);

@@ -190,7 +190,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     steps::dismissGuides(*this);
     const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
     steps::TimeScale scale = steps::timeScale(*this);
-    click(QPoint(scale.x(kStickerAt), ruler.rect().center().y()));
+    steps::clickRuler(*this, kStickerAt);
     settle(500);
 
     const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
@@ -262,7 +262,7 @@ TEST_F(Resources, AStickerAStyledTitleAndASoundEffectOverAClip)
     // Styled in the inspector, the viewer standing inside the title: the
     // words' colour typed into its field, then a larger size.
     scale = steps::timeScale(*this);
-    click(QPoint(scale.x(kInside), ruler.rect().center().y()));
+    steps::clickRuler(*this, kInside);
     desktop().doubleClick(QPoint(titleClip.rect().center().x(), titleClip.rect().top() + 12));
     waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")));
     settle(500);

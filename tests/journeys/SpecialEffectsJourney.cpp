@@ -156,8 +156,7 @@ protected:
     // The viewer's picture at `seconds`, once it holds still.
     QImage viewerAt(double seconds, const QString& step)
     {
-        const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-        click(QPoint(steps::timeScale(*this).x(seconds), ruler.rect().center().y()));
+        steps::clickRuler(*this, seconds);
         waitUntil(QStringLiteral("the viewer at %1 s").arg(seconds), [&] {
             return std::abs(steps::timecode(steps::transport(*this).current.text(), kFps) - seconds) < 0.1;
         }, 3);

@@ -165,9 +165,8 @@ TEST_F(Subtitles, ALineOverTheClipIsInThePicturesWhileItLasts)
     click(waitFor(QStringLiteral("the inspector's switch"), named(QStringLiteral("checkBtn"))));
     settle(800);
     steps::dismissGuides(*this);
-    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
     steps::TimeScale scale = steps::timeScale(*this);
-    click(QPoint(scale.x(kInside), ruler.rect().center().y()));
+    steps::clickRuler(*this, kInside);
     settle(1000);
     const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
     const QImage clipAlone = shot(QStringLiteral("viewer-clip-alone"));

@@ -185,15 +185,14 @@ TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
 
     // A marker at 1.5 s: a click on the ruler puts the playhead there, the Mark button sets it.
     const steps::TimeScale scale = steps::timeScale(*this);
-    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(scale.x(1.5), ruler.rect().center().y()));
+    steps::clickRuler(*this, 1.5);
     settle(300);
     click(waitFor(QStringLiteral("the Mark button"), named(QStringLiteral("markBtn")) && [](const Widget& w) { return w.enabled(); }));
     waitUntil(QStringLiteral("the marker's flag"), [&] { return flag().has_value(); });
     EXPECT_NEAR(scale.seconds(flag()->rect().center().x()), 1.5, 0.1);
     const QColor first(0xF5, 0x89, 0x29);
     // The playhead stands over the new flag: it goes elsewhere first.
-    click(QPoint(scale.x(3), ruler.rect().center().y()));
+    steps::clickRuler(*this, 3);
     settle(300);
     EXPECT_GT(shareNear(shot(QStringLiteral("marker")), flag()->rect(), first), 0.2) << "the new flag is not orange";
 
@@ -302,8 +301,7 @@ TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)
     // Split at 2 s from the tool bar, where the playhead then stands.
     steps::clickClip(*this, steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).front());
     steps::TimeScale scale = steps::timeScale(*this);
-    const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(scale.x(2), ruler.rect().center().y()));
+    steps::clickRuler(*this, 2);
     settle(300);
     click(waitFor(QStringLiteral("the Split button"), named(QStringLiteral("cutBtn")) && [](const Widget& w) { return w.enabled(); }));
     waitUntil(QStringLiteral("the clip split in two"),

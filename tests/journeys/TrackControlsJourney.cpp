@@ -108,7 +108,7 @@ TEST_F(TrackControls, HideShowsTheRowBelowAndLockKeepsTheClipInPlace)
 
     // The viewer at 1 s: the clip covers the picture.
     const Widget ruler = waitFor(QStringLiteral("the ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(steps::timeScale(*this).x(1), ruler.rect().center().y()));
+    steps::clickRuler(*this, 1);
     settle(800);
     EXPECT_LT(redShare(shot(QStringLiteral("clip-on-top")), pictureMiddle()), 0.05) << "the picture shows through the clip";
 

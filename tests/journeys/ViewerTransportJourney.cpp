@@ -169,10 +169,9 @@ TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
 {
     steps::projectWithMatchedClip(*this, m_clip);
     waitUntil(QStringLiteral("the project's length on the clock"), [&] { return std::abs(duration() - 4.0) < 0.5 / kFps; });
-    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
 
     // The playhead at frame 38 by the ruler.
-    click(QPoint(steps::timeScale(*this).x(1.53), ruler.rect().center().y()));
+    steps::clickRuler(*this, 1.53);
     waitUntil(QStringLiteral("the clock at the ruler's click"), [&] { return std::abs(clock() - 1.53) < 0.1; });
     settle(300);
     expectFrame(clockFrame(), QStringLiteral("the ruler's click"));
@@ -236,7 +235,7 @@ TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
     // the clock and the timeline's playhead there; the meter empties.
     const QRect meter = waitFor(QStringLiteral("the edit tool bar's level meter"), isA(QStringLiteral("VESmallAuidoTableView")) && shown()).rect();
     EXPECT_EQ(meterPixels(desktop().grab(), meter), 0) << "the level meter shows a level before anything plays";
-    click(QPoint(steps::timeScale(*this).x(2.2), ruler.rect().center().y()));
+    steps::clickRuler(*this, 2.2);
     waitUntil(QStringLiteral("the clock at 2.2 s"), [&] { return std::abs(clock() - 2.2) < 0.1; });
     settle(300);
     const Widget play = waitFor(QStringLiteral("the viewer's play button"), toolTipStarts(QStringLiteral("Play/Pause")));

@@ -134,9 +134,7 @@ TEST_F(VoiceOver, RecordedFromTheBinLandsOnAnAudioTrackAtThePlayheadOfItsStart)
     putClipOnTimeline();
 
     // The playhead to 2.5 s, by a click on the ruler.
-    const steps::TimeScale scale = steps::timeScale(*this);
-    const Widget ruler = waitFor(QStringLiteral("the timeline's ruler"), isA(QStringLiteral("EditorTimeLineView")));
-    click(QPoint(scale.x(kStartAt), ruler.rect().center().y()));
+    steps::clickRuler(*this, kStartAt);
     waitUntil(QStringLiteral("the clock at 2.5 s"), [&] { return std::abs(clock() - kStartAt) < 1.5 / kClockFps; });
     const double startAt = clock();
     shot(QStringLiteral("playhead-set"));
