@@ -103,7 +103,9 @@ Edit_RenderItem::Edit_RenderItem(QWidget* parent)
         report(phase);
     });
     sizeInputView_->setValueHandle([this](SizeInputView* field, unsigned phase) {
-        if (field->size() > -1 && field->size() < 1)
+        // A value that rounds to nothing is shown as 0; a field already at 0 is
+        // left alone, since rewriting it would wipe out what is being typed.
+        if (field->size() != 0 && field->size() > -1 && field->size() < 1)
             field->setSize(0);
         const double span = maxValue() - minValue();
         progressView_->setCurrentValue(span > 0 ? float((field->size() - minValue()) / span) : 0.f);

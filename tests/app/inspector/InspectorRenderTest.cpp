@@ -117,3 +117,19 @@ TEST_F(RenderFixture, ReportsCarryTheRowsTypeStateAndFractionAndResetsTheirType)
     row(9)->rebackBtn()->click();
     EXPECT_EQ(resets, (std::vector<unsigned>{1, 9}));
 }
+
+TEST_F(RenderFixture, DigitsTypedIntoAFieldAtZeroAreKept)
+{
+    show();
+    QLineEdit* input = row(2)->sizeInputView()->inputTF();
+    for (const QString typed : {QStringLiteral("2"), QStringLiteral("25")}) {
+        input->setText(typed);
+        emit input->textEdited(typed);
+        EXPECT_EQ(input->text(), typed) << "the field rewrote what is being typed";
+    }
+    emit input->editingFinished();
+    EXPECT_DOUBLE_EQ(row(2)->sizeInputView()->size(), 25);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().state, 3);
+    EXPECT_NEAR(reports.back().fraction, 0.75, 1e-6);
+}
