@@ -275,6 +275,30 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
 
 // ---- Dictionaries, rectangles, value lists ------------------------------------------------
 
+namespace {
+
+// A text clip's style put back from its dictionary form. The form names the
+// font only; a family the machine lacks and only substitutes when drawing (a
+// new title's Helvetica where it is not installed) reads back as missing,
+// and would redraw the words in the small fallback font. The clip drew them
+// in that family, so it gets it again: its own font when that is the one
+// named, else the family by its name, at the size put back.
+std::shared_ptr<VETextParameter> restoredTextStyle(const VETextParameter* present, const QVariantMap& dict)
+{
+    auto style = VETextParameter::initWithParameterDictionary(dict);
+    const QString name = dict.value(QStringLiteral("textFontName")).toString();
+    const double size = dict.value(QStringLiteral("textFontSize")).toDouble();
+    if (style->textFont() || name.isEmpty() || !(size > 0))
+        return style;
+    const std::optional<QFont> own = present ? present->textFont() : std::nullopt;
+    QFont font = own && VETextParameter::postScriptNameOfFont(*own) == name ? *own : QFont(name);
+    font.setPointSizeF(size);
+    style->setTextFont(font);
+    return style;
+}
+
+} // namespace
+
 void VEUndoRedoManager::updateSource(const std::shared_ptr<VESource>& source, int64_t type, const QVariantMap& oldDict)
 {
     registerUndo([=] { shareInstance().backUpdateSource(source, type, oldDict); });
@@ -299,7 +323,7 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
             // no frame or buffer is being read.
             ClipEditLock edit(source);
             if (type == 1 && text)
-                text->setTextParameter(VETextParameter::initWithParameterDictionary(oldDict));
+                text->setTextParameter(restoredTextStyle(text->textParameter().get(), oldDict));
             else if (type == 11 && playback)
                 playback->setAudioRenderParameter(VEAudioRenderParameter::initWithParameterDictionary(oldDict));
         }

@@ -1,10 +1,14 @@
 #include "editing/VEUndoRedoManager.h"
 
 #include "Core/Project/VEProject.h"
+#include "Core/Project/VETextParameter.h"
+#include "Core/Project/VETextSource.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontDatabase>
 
 namespace {
 
@@ -149,4 +153,32 @@ TEST_F(History, ZoomNeverEntersTheHistory)
     history.changeTrackTimeLineWithTime(3.5, 0.75, 0.5);
     endPass();
     EXPECT_FALSE(history.canUndo());
+}
+
+TEST_F(History, AnUndoneTextStyleKeepsAFamilyTheMachineOnlySubstitutes)
+{
+    // A new title's font where Helvetica is not installed: drawn in the family
+    // the system puts in its place, named in the style's dictionary only.
+    const QString family = QStringLiteral("Helvetica");
+    if (QFontDatabase::families().contains(family))
+        GTEST_SKIP() << "Helvetica is installed here";
+    auto title = std::make_shared<VETextSource>();
+    QFont font(family);
+    font.setPointSizeF(80);
+    title->textParameter()->setTextFont(font);
+    title->textParameter()->setTextAligment(1);
+    const QVariantMap before = title->textParameter()->dictionaryOfParameter();
+    history.updateSource(title, 1, before);
+    title->textParameter()->setTextAligment(0);
+    endPass();
+
+    history.undo();
+    ASSERT_TRUE(title->textParameter()->textFont()) << "the undone step left the words without their font";
+    EXPECT_EQ(title->textParameter()->textFont()->family(), family);
+    EXPECT_EQ(title->textParameter()->textFont()->pointSizeF(), 80);
+    EXPECT_EQ(title->textParameter()->textAligment(), 1);
+    history.redo();
+    ASSERT_TRUE(title->textParameter()->textFont()) << "the redone step left the words without their font";
+    EXPECT_EQ(title->textParameter()->textFont()->pointSizeF(), 80);
+    EXPECT_EQ(title->textParameter()->textAligment(), 0);
 }
