@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QRawFont>
 #include <QThread>
@@ -98,6 +100,35 @@ QString postScriptNameOfFace(const QFont& font)
     return name;
 }
 
+// Whether the font system draws `family`, which is not installed, in a
+// family it has chosen for that name (its aliases: Helvetica in Nimbus Sans
+// where the URW fonts stand in for it), rather than in the default it gives
+// every name it does not know. Such a family is what the words were drawn
+// in when the name was written, so it reads back as that family. Asked once
+// per name.
+bool familyTheSystemSubstitutes(const QString& family)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    static std::mutex mutex;
+    static QHash<QString, bool> answers;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = answers.constFind(family);
+        if (it != answers.constEnd())
+            return *it;
+    }
+    bool substituted = false;
+    withOwnFontCache([&] {
+        const QString drawn = QFontInfo(QFont(family)).family();
+        const QString fallback = QFontInfo(QFont(QStringLiteral("Tavlo Unknown Family"))).family();
+        substituted = !drawn.isEmpty() && drawn != fallback;
+    });
+    std::lock_guard lock(mutex);
+    answers.insert(family, substituted);
+    return substituted;
+}
+
 // PostScript name → (family, style) of every installed face, gathered once.
 // The font list does not change while the process runs.
 const QHash<QString, std::pair<QString, QString>>& installedFaces()
@@ -152,7 +183,7 @@ std::optional<QFont> VETextParameter::fontWithName(const QString& name, double p
     QFont font;
     if (it != faces.constEnd()) {
         font = QFontDatabase::font(it->first, it->second, 12);
-    } else if (QFontDatabase::families().contains(name)) {
+    } else if (QFontDatabase::families().contains(name) || familyTheSystemSubstitutes(name)) {
         font = QFont(name);
     } else {
         return std::nullopt;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+
 namespace {
 
 QVariantMap only(std::initializer_list<std::pair<QString, QVariant>> entries)
@@ -123,4 +127,22 @@ TEST(VETextParameter, CopiesAreIndependentAndLeaveTheAnimationFlag)
     target.replaceParameterInfo(*copy);
     EXPECT_TRUE(target.isSupportAnimationText());
     EXPECT_EQ(target.textColor(), QColor(Qt::green));
+}
+
+TEST(VETextParameter, AFamilyTheSystemDrawsInAnotherReadsBackAsThatFamily)
+{
+    // A new style's Helvetica where it is not installed: the font system
+    // draws it in a family it aliases to it, as it did before the style was
+    // written, so the style reads back with it at its size.
+    if (QFontDatabase::families().contains("Helvetica"))
+        GTEST_SKIP() << "Helvetica is installed here";
+    if (QFontInfo(QFont("Helvetica")).family() == QFontInfo(QFont("Tavlo Unknown Family")).family())
+        GTEST_SKIP() << "no family stands in for Helvetica here";
+    const QVariantMap written = VETextParameter().dictionaryOfParameter();
+    const auto style = VETextParameter::initWithParameterDictionary(
+        only({{"textFontName", written.value("textFontName")}, {"textFontSize", 80}}));
+    ASSERT_TRUE(style->textFont().has_value());
+    EXPECT_EQ(style->textFont()->family(), "Helvetica");
+    EXPECT_EQ(style->textFont()->pointSizeF(), 80);
+    EXPECT_EQ(style->dictionaryOfParameter().value("textFontName").toString(), "Helvetica");
 }
