@@ -10,17 +10,20 @@
 //
 // Text: the Static title over a flat dark picture, its words typed anew as
 // two lines (a long one over a short one), their colour typed into the
-// colour field, Right chosen for the alignment and the stroke switched on in
-// a colour of its own, typed. The viewer and the exported file show words in
-// the typed colour, the short line's right end under the long one's, and
-// the stroke's colour along them.
+// colour field, Right chosen for the alignment and the stroke switched on
+// in a colour and a width of its own, typed. The viewer and the exported
+// file show words in the typed colour, the short line's right end under the
+// long one's, and the stroke's colour along them; the title shown again in
+// the inspector after the picture keeps its words, colour and alignment.
 //
-// Background: a flat portrait picture (it fills the 16:9 canvas's height
-// and leaves bars on both sides); the tool bar's background button, a blue
-// typed into its colour tab's field: the bars turn that blue in the viewer
-// and in the exported file, the picture keeps its colour. Its Fuzzy tab,
-// Blurriness typed to 100: the bars show the picture's colour blurred out
-// over them; Ctrl+Z takes the blur away and the blue shows again.
+// Background: a portrait picture, amber over teal (it fills the 16:9
+// canvas's height and leaves bars on both sides); the tool bar's background
+// button, a blue typed into its colour tab's field: the bars turn that blue
+// in the viewer and in the exported file, the picture keeps its colours.
+// Its Fuzzy tab, Blurriness typed to 100: the bars show the picture blurred
+// behind it, amber above, teal below, blended between, in the viewer and in
+// a second file, the picture's own edge sharp; the tool bar's Undo brings
+// the blue back, and the colour tab's reset black.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -138,10 +141,12 @@ protected:
         steps::dismissGuides(*this);
     }
 
-    // A double click on a clip's title band shows it in the inspector.
+    // A double click on a clip's title band shows it in the inspector: a
+    // quarter of the way along, away from the playhead's line where it
+    // stands in the clip's middle.
     void showInInspector(const Widget& clip)
     {
-        desktop().doubleClick(QPoint(clip.rect().center().x(), clip.rect().top() + 12));
+        desktop().doubleClick(QPoint(clip.rect().left() + clip.rect().width() / 4, clip.rect().top() + 12));
         settle(400);
     }
 
@@ -440,6 +445,19 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
     EXPECT_TRUE(rightAligned(lines, 3)) << "the viewer's words with their stroke: " << describeLines(lines);
     EXPECT_EQ(widgets().byId(box.id())->text(), kTyped) << "the text box after the stroke";
 
+    // The picture chosen, then the title again: the tab shows what was made.
+    showInInspector(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front());
+    waitGone(QStringLiteral("the title's text tab"), isA(QStringLiteral("QPlainTextEdit")) && shown());
+    showInInspector(steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> again = widgets().first(isA(QStringLiteral("QPlainTextEdit")) && shown());
+        return again && again->text() == kTyped;
+    }, 3)) << "the title's text box, the title shown again";
+    EXPECT_EQ(fieldOf(QStringLiteral("Color"), QStringLiteral("CustomTextField")).text(), QStringLiteral("#20E040"))
+        << "the words' colour, the title shown again";
+    EXPECT_TRUE(waitFor(QStringLiteral("the alignment's Right"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Right")) && shown()).checked())
+        << "the alignment, the title shown again";
+
     // The file.
     const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
     keep(exported.path);
@@ -454,19 +472,68 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
 namespace {
 
 constexpr QRgb kAmber = qRgb(200, 120, 40);
+constexpr QRgb kTeal = qRgb(40, 150, 140);
 constexpr QRgb kBlueGround = qRgb(0x30, 0x60, 0xC0);
 
-// The canvas's bars beside the portrait picture (which covers its middle
-// 810 of 1920), and the picture's own middle, in fractions.
-const QRectF kLeftBar(0.03, 0.3, 0.12, 0.4);
-const QRectF kRightBar(0.85, 0.3, 0.12, 0.4);
-const QRectF kPictureMiddle(0.42, 0.3, 0.16, 0.4);
+// A portrait picture, amber over teal.
+QString bandedPicture(const QString& folder)
+{
+    QImage image(480, 640, QImage::Format_RGB32);
+    image.fill(kAmber);
+    for (int y = 320; y < 640; ++y)
+        for (int x = 0; x < 480; ++x)
+            image.setPixel(x, y, kTeal);
+    const QString path = QDir(folder).filePath(QStringLiteral("Portrait.png"));
+    if (!image.save(path))
+        ADD_FAILURE() << "cannot make the portrait picture";
+    return path;
+}
+
+// On the 16:9 canvas the picture covers the middle 810 of 1920: the bars
+// beside it, the picture's amber and teal away from their edge, and the
+// band across the middle of the left bar where a blurred copy of the
+// picture behind it blends the two (in fractions of the canvas).
+const QRectF kLeftBar(0.03, 0.15, 0.12, 0.7);
+const QRectF kRightBar(0.85, 0.15, 0.12, 0.7);
+const QRectF kPictureAmber(0.42, 0.15, 0.16, 0.25);
+const QRectF kPictureTeal(0.42, 0.6, 0.16, 0.25);
+const QRectF kBarAmber(0.03, 0.05, 0.12, 0.15);
+const QRectF kBarTeal(0.03, 0.8, 0.12, 0.15);
+const QRectF kBarBlend(0.03, 0.49, 0.12, 0.02);
+
+// The picture in its place, its two colours kept and their edge sharp.
+void expectPictureKept(const QImage& image, const QRect& canvas, const char* where)
+{
+    const QRgb amber = media::meanColour(image, part(canvas, kPictureAmber), 2);
+    const QRgb teal = media::meanColour(image, part(canvas, kPictureTeal), 2);
+    EXPECT_LT(media::colourDistance(amber, kAmber), 12) << where << ": the picture's upper half shows " << media::describeColour(amber);
+    EXPECT_LT(media::colourDistance(teal, kTeal), 12) << where << ": the picture's lower half shows " << media::describeColour(teal);
+    const int x = canvas.left() + canvas.width() / 2, y = canvas.top() + canvas.height() / 2;
+    const int step = std::max(3, canvas.height() / 60);
+    EXPECT_LT(media::colourDistance(image.pixel(x, y - step), kAmber), 20) << where << ": above the picture's edge";
+    EXPECT_LT(media::colourDistance(image.pixel(x, y + step), kTeal), 20) << where << ": below the picture's edge";
+}
+
+// The bars: the picture blurred behind it, amber above, teal below and
+// blended between them.
+void expectBlurredBars(const QImage& image, const QRect& canvas, const char* where)
+{
+    const QRgb amber = media::meanColour(image, part(canvas, kBarAmber), 2);
+    const QRgb teal = media::meanColour(image, part(canvas, kBarTeal), 2);
+    const QRgb blend = media::meanColour(image, part(canvas, kBarBlend), 1);
+    EXPECT_LT(media::colourDistance(amber, kAmber), 30) << where << ": the bar's top shows " << media::describeColour(amber);
+    EXPECT_LT(media::colourDistance(teal, kTeal), 30) << where << ": the bar's foot shows " << media::describeColour(teal);
+    EXPECT_GT(media::colourDistance(blend, kAmber), 40) << where << ": the bar's middle shows " << media::describeColour(blend)
+                                                        << ", no blend of the picture's colours";
+    EXPECT_GT(media::colourDistance(blend, kTeal), 40) << where << ": the bar's middle shows " << media::describeColour(blend)
+                                                       << ", no blend of the picture's colours";
+}
 
 } // namespace
 
 TEST_F(InspectorLooks, TheBackgroundsColourAndBlurShowAroundAPortraitPicture)
 {
-    m_picture = flatPicture(scratch(), QStringLiteral("Portrait.png"), QSize(480, 640), kAmber);
+    m_picture = bandedPicture(scratch());
     // On the lower row: the project's first video track.
     placePicture(m_picture, 1);
     // The bars beside the picture are black on a new project.
@@ -493,30 +560,53 @@ TEST_F(InspectorLooks, TheBackgroundsColourAndBlurShowAroundAPortraitPicture)
     const QRgb blueBar = viewerColourOnce([](QRgb c) { return media::colourDistance(c, kBlueGround) < 12; }, kLeftBar);
     shot(QStringLiteral("blue-ground"));
     EXPECT_LT(media::colourDistance(blueBar, kBlueGround), 12) << "the left bar shows " << media::describeColour(blueBar);
-    EXPECT_LT(media::colourDistance(media::meanColour(stillViewer(), part(viewer(), kRightBar), 2), kBlueGround), 12) << "the right bar";
-    EXPECT_LT(media::colourDistance(media::meanColour(stillViewer(), part(viewer(), kPictureMiddle), 2), kAmber), 12) << "the picture";
-
-    // The file.
     {
-        const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+        const QImage seen = stillViewer();
+        const QRgb right = media::meanColour(seen, part(viewer(), kRightBar), 2);
+        EXPECT_LT(media::colourDistance(right, kBlueGround), 12) << "the right bar shows " << media::describeColour(right);
+        expectPictureKept(seen, viewer(), "the viewer over the blue");
+    }
+    // Each export under a name of its own.
+    const auto exportedFrame = [this](const QString& name) {
+        const Widget dialog = steps::openExportDialog(*this, QString());
+        typeInto(waitFor(QStringLiteral("the export dialog's file name"), [&](const Widget& w) {
+            const std::optional<Widget> caption = label(widgets(), QStringLiteral("File Name:"));
+            return caption && w.is(QStringLiteral("QLineEdit")) && w.visible() &&
+                   std::abs(w.rect().center().y() - caption->rect().center().y()) <= 8 && w.rect().left() > caption->rect().left();
+        }), name);
+        steps::Exported exported;
+        exported.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp4"));
+        steps::followExport(*this, steps::pressExport(*this, dialog), exported);
+        waitUntil(QStringLiteral("the exported file ") + exported.path, [&] { return QFileInfo(exported.path).size() > 0; });
         keep(exported.path);
         const QImage frame = media::frameAt(exported.path, 1.0);
-        ASSERT_FALSE(frame.isNull()) << exported.path.toStdString();
+        if (frame.isNull())
+            fail(QStringLiteral("the exported file %1 shows no picture at 1 s").arg(exported.path));
+        return frame;
+    };
+    {
+        const QImage frame = exportedFrame(QStringLiteral("Blue ground"));
         for (const QRectF& bar : {kLeftBar, kRightBar}) {
             const QRgb c = media::meanColour(frame, part(frame.rect(), bar), 4);
             EXPECT_LT(media::colourDistance(c, kBlueGround), 12) << "the file's bar at " << bar.left() << " shows " << media::describeColour(c);
         }
-        const QRgb middle = media::meanColour(frame, part(frame.rect(), kPictureMiddle), 4);
-        EXPECT_LT(media::colourDistance(middle, kAmber), 12) << "the file's picture shows " << media::describeColour(middle);
+        expectPictureKept(frame, frame.rect(), "the file over the blue");
     }
 
-    // Fuzzy: Blurriness 100 spreads the picture's colour over the bars.
+    // Fuzzy: Blurriness 100 puts the picture, blurred, behind it.
     click(tab(QStringLiteral("Fuzzy")));
     typeInto(fieldOf(QStringLiteral("Blurriness")), QStringLiteral("100"));
-    const QRgb blurred = viewerColourOnce([](QRgb c) { return media::colourDistance(c, kAmber) < 40; }, kLeftBar);
-    shot(QStringLiteral("blurred"));
-    EXPECT_LT(media::colourDistance(blurred, kAmber), 40) << "the left bar with the blur shows " << media::describeColour(blurred);
-    EXPECT_LT(media::colourDistance(media::meanColour(stillViewer(), part(viewer(), kPictureMiddle), 2), kAmber), 12) << "the picture";
+    viewerColourOnce([](QRgb c) { return media::colourDistance(c, kAmber) < 30; }, kBarAmber);
+    {
+        const QImage seen = shot(QStringLiteral("blurred"));
+        expectBlurredBars(seen, viewer(), "the viewer with the blur");
+        expectPictureKept(seen, viewer(), "the viewer with the blur");
+    }
+    {
+        const QImage frame = exportedFrame(QStringLiteral("Blurred ground"));
+        expectBlurredBars(frame, frame.rect(), "the file with the blur");
+        expectPictureKept(frame, frame.rect(), "the file with the blur");
+    }
 
     // The tool bar's Undo takes the blur away: the blue again. (Ctrl+Z
     // would go to the Blurriness field, which holds the keys while it has
