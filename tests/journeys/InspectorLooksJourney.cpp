@@ -458,6 +458,20 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
     EXPECT_TRUE(waitFor(QStringLiteral("the alignment's Right"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Right")) && shown()).checked())
         << "the alignment, the title shown again";
 
+    // Ctrl+Z takes the stroke's width back and Shift+Ctrl+Z gives it again:
+    // the words keep their size and place meanwhile.
+    const std::vector<QRect> styled = linesOf(stillViewer(), view, kWords, 2);
+    for (const char* keys : {"ctrl+z", "shift+ctrl+z"}) {
+        desktop().key(QLatin1String(keys));
+        settle(300);
+        const bool kept = eventually([&] {
+            lines = linesOf(desktop().grab(), view, kWords, 2);
+            return rightAligned(lines, 3) && styled.size() == 2 && std::abs(lines[0].width() - styled[0].width()) <= styled[0].width() / 10;
+        }, 4);
+        shot(QString::fromLatin1(keys).replace(QLatin1Char('+'), QLatin1Char('-')));
+        EXPECT_TRUE(kept) << keys << " after the stroke's width: the words " << describeLines(lines) << ", before " << describeLines(styled);
+    }
+
     // The file.
     const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
     keep(exported.path);
