@@ -445,19 +445,6 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
     EXPECT_TRUE(rightAligned(lines, 3)) << "the viewer's words with their stroke: " << describeLines(lines);
     EXPECT_EQ(widgets().byId(box.id())->text(), kTyped) << "the text box after the stroke";
 
-    // The picture chosen, then the title again: the tab shows what was made.
-    showInInspector(steps::clipViews(*this, QStringLiteral("TrackImageSourceView")).front());
-    waitGone(QStringLiteral("the title's text tab"), isA(QStringLiteral("QPlainTextEdit")) && shown());
-    showInInspector(steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
-    EXPECT_TRUE(eventually([&] {
-        const std::optional<Widget> again = widgets().first(isA(QStringLiteral("QPlainTextEdit")) && shown());
-        return again && again->text() == kTyped;
-    }, 3)) << "the title's text box, the title shown again";
-    EXPECT_EQ(fieldOf(QStringLiteral("Color"), QStringLiteral("CustomTextField")).text(), QStringLiteral("#20E040"))
-        << "the words' colour, the title shown again";
-    EXPECT_TRUE(waitFor(QStringLiteral("the alignment's Right"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Right")) && shown()).checked())
-        << "the alignment, the title shown again";
-
     // Ctrl+Z takes the stroke's width back and Shift+Ctrl+Z gives it again:
     // the words keep their size and place meanwhile.
     const std::vector<QRect> styled = linesOf(stillViewer(), view, kWords, 2);
@@ -470,6 +457,35 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
         }, 4);
         shot(QString::fromLatin1(keys).replace(QLatin1Char('+'), QLatin1Char('-')));
         EXPECT_TRUE(kept) << keys << " after the stroke's width: the words " << describeLines(lines) << ", before " << describeLines(styled);
+    }
+
+    // Saved, closed and opened again from the start window: the title in
+    // the inspector keeps its words, colour and alignment, and the viewer
+    // shows the words as they were.
+    steps::saveAndCloseEditor(*this, QStringLiteral("Titled"));
+    desktop().doubleClick(steps::savedProjectTile(*this, QStringLiteral("Titled")));
+    waitFor(QStringLiteral("the editor on the project"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
+    steps::dismissGuides(*this);
+    waitUntil(QStringLiteral("the opened project's clips"), [&] { return steps::clipViews(*this).size() >= 2; }, 20);
+    steps::clickRuler(*this, inside);
+    showInInspector(steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<Widget> again = widgets().first(isA(QStringLiteral("QPlainTextEdit")) && shown());
+        return again && again->text() == kTyped;
+    }, 5)) << "the title's text box in the project opened again";
+    EXPECT_EQ(fieldOf(QStringLiteral("Color"), QStringLiteral("CustomTextField")).text(), QStringLiteral("#20E040"))
+        << "the words' colour in the project opened again";
+    EXPECT_TRUE(waitFor(QStringLiteral("the alignment's Right"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Right")) && shown()).checked())
+        << "the alignment in the project opened again";
+    {
+        const QRect reopened = viewer().adjusted(2, 2, -2, -2);
+        const bool same = eventually([&] {
+            lines = linesOf(desktop().grab(), reopened, kWords, 2);
+            return lines.size() == 2 && styled.size() == 2 && rightAligned(lines, 3) &&
+                   std::abs(lines[0].width() - styled[0].width() * reopened.width() / view.width()) <= styled[0].width() / 10;
+        }, 5);
+        shot(QStringLiteral("opened-again"));
+        EXPECT_TRUE(same) << "the words in the project opened again: " << describeLines(lines) << ", before " << describeLines(styled);
     }
 
     // The file.
