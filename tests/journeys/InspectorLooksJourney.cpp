@@ -13,8 +13,11 @@
 // colour field, Right chosen for the alignment and the stroke switched on
 // in a colour and a width of its own, typed. The viewer and the exported
 // file show words in the typed colour, the short line's right end under the
-// long one's, and the stroke's colour along them; the title shown again in
-// the inspector after the picture keeps its words, colour and alignment.
+// long one's, and the stroke's colour along them; Ctrl+Z and Shift+Ctrl+Z
+// of the stroke's width leave the words' size and place alone; the project
+// saved, closed and opened again from the start window keeps the title's
+// words, colour and alignment in the inspector and shows the words as they
+// were, in the viewer and in the file exported then.
 //
 // Background: a portrait picture, amber over teal (it fills the 16:9
 // canvas's height and leaves bars on both sides); the tool bar's background
