@@ -122,7 +122,7 @@ TEST_F(RenderFixture, DigitsTypedIntoAFieldAtZeroAreKept)
 {
     show();
     QLineEdit* input = row(2)->sizeInputView()->inputTF();
-    for (const QString typed : {QStringLiteral("2"), QStringLiteral("25")}) {
+    for (const QString& typed : {QStringLiteral("2"), QStringLiteral("25")}) {
         input->setText(typed);
         emit input->textEdited(typed);
         EXPECT_EQ(input->text(), typed) << "the field rewrote what is being typed";
