@@ -35,6 +35,8 @@ public:
     virtual double trackAutoFit() = 0;
     virtual double trackDetailed() = 0;
     virtual double trackViewDuration() const = 0;
+    // The length in seconds the timeline's scrollable rows are sized for.
+    virtual void updateTrackViewDuration(double duration) { (void)duration; }
     virtual void updateTimeLineView() = 0;
     virtual void pause() = 0;
     virtual void projectFPSDidChanged() = 0;

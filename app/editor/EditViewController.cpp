@@ -905,6 +905,8 @@ void EditViewController::updateProjectTotalTime()
         if (length.pageFraction == 1)
             self->scrollBar_->setProgress(0);
         self->timelineLength_ = length.total;
+        // The rows' document is as long as that, so a zoom can scroll to the playhead.
+        self->timelinePane_->updateTrackViewDuration(length.total);
         // Every change of the project's length comes here: the viewer's clock and seek range
         // follow, unless it shows a clip or a library item of its own length.
         if (self->viewerPane_ && self->viewerPane_->editModelType() == 0)

@@ -70,6 +70,12 @@ double TrackManagerPane::trackViewDuration() const
     return m_view ? m_view->trackViewDuration() : 0;
 }
 
+void TrackManagerPane::updateTrackViewDuration(double duration)
+{
+    if (m_view)
+        m_view->updateTrackViewDuration(duration);
+}
+
 void TrackManagerPane::updateTimeLineView()
 {
     if (m_view)

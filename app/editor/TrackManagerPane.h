@@ -23,6 +23,7 @@ public:
     double trackAutoFit() override;
     double trackDetailed() override;
     double trackViewDuration() const override;
+    void updateTrackViewDuration(double duration) override;
     void updateTimeLineView() override;
     void pause() override;
     void projectFPSDidChanged() override;
