@@ -37,6 +37,8 @@ public:
     virtual double trackViewDuration() const = 0;
     // The length in seconds the timeline's scrollable rows are sized for.
     virtual void updateTrackViewDuration(double duration) { (void)duration; }
+    // Where the rows are scrolled to: the x of their visible part over their whole width.
+    virtual double visibleOriginFraction() const { return 0; }
     virtual void updateTimeLineView() = 0;
     virtual void pause() = 0;
     virtual void projectFPSDidChanged() = 0;

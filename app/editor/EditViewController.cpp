@@ -901,9 +901,8 @@ void EditViewController::updateProjectTotalTime()
             return;
         const EditLayout::Length length =
             EditLayout::timelineLength(self->timelinePane_->trackViewDuration(), self->project_->duration());
+        self->updateBottomSliderProgress();
         self->scrollBar_->setPercentOfPage(length.pageFraction);
-        if (length.pageFraction == 1)
-            self->scrollBar_->setProgress(0);
         self->timelineLength_ = length.total;
         // The rows' document is as long as that, so a zoom can scroll to the playhead.
         self->timelinePane_->updateTrackViewDuration(length.total);
@@ -911,6 +910,16 @@ void EditViewController::updateProjectTotalTime()
         // follow, unless it shows a clip or a library item of its own length.
         if (self->viewerPane_ && self->viewerPane_->editModelType() == 0)
             self->viewerPane_->updateProjectDuration(self->project_->duration());
+    });
+}
+
+void EditViewController::updateBottomSliderProgress()
+{
+    QPointer<EditViewController> self(this);
+    QTimer::singleShot(100, this, [self] {
+        if (!self || !self->timelinePane_)
+            return;
+        self->scrollBar_->setProgress(self->scrollBar_->percentOfPage() == 1 ? 0 : self->timelinePane_->visibleOriginFraction());
     });
 }
 

@@ -164,6 +164,8 @@ public:
     int timelineHeight() const;
     // The timeline's length and the scroll bar's page from the project's duration.
     void updateProjectTotalTime();
+    // The scroll bar under the timeline put where the rows are scrolled to, a moment later.
+    void updateBottomSliderProgress();
     double timelineLength() const { return timelineLength_; }
 
     // The edit tool bar's commands (0-17) and its zoom.

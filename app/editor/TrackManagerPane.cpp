@@ -1,6 +1,11 @@
 #include "editor/TrackManagerPane.h"
 
+#include "timeline/TrackView.h"
+
 #include "Core/Project/VETrackItem.h"
+#include "platform/ui/BottomLeftFrame.h"
+
+#include <QScrollArea>
 
 TrackManagerPane::TrackManagerPane(QWidget* parent) : m_view(new TrackManagerView(parent)) {}
 
@@ -74,6 +79,15 @@ void TrackManagerPane::updateTrackViewDuration(double duration)
 {
     if (m_view)
         m_view->updateTrackViewDuration(duration);
+}
+
+double TrackManagerPane::visibleOriginFraction() const
+{
+    if (!m_view)
+        return 0;
+    const QScrollArea* rows = m_view->trackView()->scrollView();
+    const QWidget* document = rows->widget();
+    return document && document->width() > 0 ? ui::documentVisibleRect(rows).x() / document->width() : 0;
 }
 
 void TrackManagerPane::updateTimeLineView()

@@ -24,6 +24,7 @@ public:
     double trackDetailed() override;
     double trackViewDuration() const override;
     void updateTrackViewDuration(double duration) override;
+    double visibleOriginFraction() const override;
     void updateTimeLineView() override;
     void pause() override;
     void projectFPSDidChanged() override;
