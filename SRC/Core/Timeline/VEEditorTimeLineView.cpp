@@ -316,8 +316,10 @@ void VEEditorTimeLineView::updateShowViewWithState(int64_t state)
             known = m_labelWidths.insert(text, metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).width());
         const int width = *known;
         widest = std::max(widest, width);
-        // Time zero's label starts at the ruler's edge instead of 3 points before it, where it would be cut.
-        ui::setBottomLeftFrame(label, QRectF(first + i == 0 ? std::max(0.0f, x - 3) : x - 3, 22, width, 17));
+        // Time zero's label starts at the ruler's edge instead of 3 points before it, where it would be
+        // cut; the edge of the ruler, not of its visible part, which a scrolled ruler has moved on.
+        const float edge = float(-visible.x());
+        ui::setBottomLeftFrame(label, QRectF(first + i == 0 ? std::max(edge, x - 3) : x - 3, 22, width, 17));
     }
     // A label on every big tick that leaves room for one; counted from time
     // zero, so the labelled ticks stay put while the ruler scrolls.
