@@ -172,3 +172,24 @@ TEST(VEEditorTimeLineView, LabelsNeverOverlapAtAnyZoom)
         }
     }
 }
+
+TEST(VEEditorTimeLineView, ARulerScrolledOnKeepsTimeZerosLabelAtItsOwnStart)
+{
+    // 150 points of the ruler scrolled out of sight on the left: time zero's
+    // label stays at the ruler's start, out of sight, clear of the next one.
+    QWidget window;
+    window.resize(600, 50);
+    auto* ruler = new VEEditorTimeLineView(QRectF(0, 0, 2600, 50), &window);
+    ruler->move(-150, 0);
+    window.show();
+    ruler->setFps(30);
+    ruler->setZoom(1); // 5-frame steps of 180 points
+    ASSERT_GE(ruler->textViews().size(), 2u);
+    const QLabel* zero = ruler->textViews()[0];
+    const QLabel* next = ruler->textViews()[1];
+    EXPECT_EQ(zero->text(), QStringLiteral("00:00:00:00"));
+    // In the label layer, which stands over the part in sight.
+    EXPECT_EQ(zero->geometry().x(), -150);
+    EXPECT_EQ(next->geometry().x(), 180 - 150 - 3);
+    EXPECT_FALSE(zero->geometry().intersects(next->geometry()));
+}
