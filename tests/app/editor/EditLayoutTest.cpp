@@ -168,6 +168,8 @@ TEST(EditWindowLayout, PanesFollowTheSwitchesAndTheDrag)
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return controller->timelineLength() > 0; }));
     EXPECT_DOUBLE_EQ(controller->timelineLength(), std::max(visible, 10.0) + visible);
     EXPECT_DOUBLE_EQ(controller->scrollBar()->percentOfPage(), std::min(visible / controller->timelineLength(), 1.0));
+    // The timeline's rows are sized for that length, so that they scroll.
+    EXPECT_DOUBLE_EQ(controller->trackManagerView()->totalDuration(), controller->timelineLength());
 
     controller->close();
     testsupport::pumpMainFor(0.01);
