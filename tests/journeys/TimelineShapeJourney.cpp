@@ -169,6 +169,39 @@ protected:
                                          << steps::describeSpans(spansOn(row)) << ", not " << steps::describeSpans(expected);
     }
 
+    // The frame numbers the first pictures of a clip's strip show, left to
+    // right: 16:9 pictures as high as the strip, from its left end (the
+    // clip's start), read from their tops, clear of the clip's title.
+    std::vector<int> stripFrames(double start, int count = 3)
+    {
+        const Widget clip = clipAt(start);
+        const std::vector<Widget> strips = widgets().inside(clip, isA(QStringLiteral("VEThumbView")));
+        if (strips.empty())
+            fail(QStringLiteral("the clip shows no picture strip"));
+        const QRect strip = strips.front().rect();
+        const QImage grab = desktop().grab();
+        const double width = strip.height() * 16.0 / 9.0;
+        std::vector<int> out;
+        for (int t = 0; t < count; ++t) {
+            const int left = strip.left() + int(t * width);
+            const int w = int(width);
+            int n = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = left + (bit * w / 8 + (bit + 1) * w / 8) / 2;
+                n = (n << 1) | (qGray(grab.pixel(x, strip.top() + strip.height() / 8)) >= 128 ? 1 : 0);
+            }
+            out.push_back(n);
+        }
+        return out;
+    }
+    static std::string describe(const std::vector<int>& frames)
+    {
+        std::string out;
+        for (int f : frames)
+            out += std::to_string(f) + " ";
+        return out;
+    }
+
     QString m_clip;
     int m_margin = 0;
 };
@@ -188,6 +221,12 @@ TEST_F(TimelineShape, TrimBothEdgesAndExport)
     dragEdge(0, true, int(std::lround(1.02 * scale.pixelsPerSecond)));
     expectSpans({{1.02, 4}}, "the left edge was dragged 1.02 s on", 0.03);
     EXPECT_GT(spans().front().first, 1.01) << "the left edge dropped 5 pixels past the playhead snapped to it";
+    // Its picture strip starts with the trim's first frame.
+    EXPECT_TRUE(eventually([&] { return stripFrames(1.02).front() == 25; }, 3))
+        << "the left-trimmed clip's strip shows frames " << describe(stripFrames(1.02));
+    // The playhead now stands just before the clip: the viewer shows none of it.
+    EXPECT_TRUE(eventually([&] { return frameShown() < 0; }, 5))
+        << "at 1 s, just before the trimmed clip's start, the viewer shows frame " << frameShown();
     shot(QStringLiteral("left-trimmed"));
     // The right edge a second back.
     dragEdge(1.02, false, -second);
@@ -217,6 +256,8 @@ TEST_F(TimelineShape, TrimBothEdgesAndExport)
     expectSpans({{trim, 4}}, "the right edge was dragged 2 s out", 0.03);
     dragEdge(trim, true, -2 * second);
     expectSpans({{0, 4}}, "the left edge was dragged 2 s out", 0.03);
+    EXPECT_TRUE(eventually([&] { return stripFrames(0).front() == 0; }, 3))
+        << "the strip of the clip dragged out to its file's start shows frames " << describe(stripFrames(0));
     shot(QStringLiteral("dragged-out"));
     desktop().key(QStringLiteral("ctrl+z"));
     desktop().key(QStringLiteral("ctrl+z"));
@@ -389,6 +430,20 @@ TEST_F(TimelineShape, MovesSnapAndChangeRows)
     expectSpansOn(lower, {{4 + 16 / pps, 8 + 16 / pps}}, "lower", "the copy was dropped 16 pixels after the clip's end");
     desktop().key(QStringLiteral("ctrl+z"));
     expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move that did not snap");
+
+    // Dragged on over the sound row, it stays on its video row and follows the pointer in time.
+    dragClip(3, px(2), lower.height());
+    expectSpansOn(lower, {{5, 9}}, "lower", "the copy was dragged 2 s on over the sound row");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move over the sound row");
+
+    // Onto the upper row where it is free, at 10 s: it lands there.
+    dragClip(3, px(7), upper.center().y() - lower.center().y());
+    expectSpansOn(upper, {{0, 4}, {10, 14}}, "upper", "the copy was dragged onto the upper row at 10 s");
+    expectSpansOn(lower, {}, "lower", "the copy was dragged onto the upper row at 10 s");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move onto the upper row at 10 s");
+    expectSpansOn(upper, {{0, 4}}, "upper", "Ctrl+Z of the move onto the upper row at 10 s");
 
     // Its end dropped 6 pixels before the playhead at 9 s: it ends there.
     steps::clickRuler(*this, 9);
