@@ -346,6 +346,22 @@ TEST_F(TimelineShape, ZoomBySliderAndKeys)
     EXPECT_NEAR(waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect().center().x(),
                 shown.center().x(), 30)
         << "the playhead is not brought to the middle of the rows after Ctrl+=";
+    // The scroll bar under the timeline shows where the rows now start, in
+    // a length one view wider than the project.
+    {
+        const Widget bottom = waitFor(QStringLiteral("the timeline's scroll bar"), isA(QStringLiteral("PercentageSliderView")));
+        const auto barLeft = [&] {
+            for (const Widget& w : widgets().inside(bottom, [](const Widget& w) { return w.rect().height() == 4; }))
+                return double(w.rect().left() - bottom.rect().left()) / bottom.rect().width();
+            return -1.0;
+        };
+        const steps::TimeScale scale = steps::timeScale(*this);
+        const double from = scale.seconds(shown.left()), seen = shown.width() / scale.pixelsPerSecond;
+        const double length = std::max(seen, 4.0) + seen;
+        EXPECT_TRUE(eventually([&] { return std::abs(barLeft() - from / length) < 0.03; }, 3))
+            << "the scroll bar's knob starts " << barLeft() << " along, not " << from / length
+            << " (the rows start at " << from << " s of " << length << " s)";
+    }
 
     // Ctrl+-: back out.
     desktop().key(QStringLiteral("ctrl+minus"));
