@@ -202,8 +202,15 @@ protected:
         return out;
     }
 
+    void clipAndCopyBelow();
+    void zoomAround(double projectLength);
+    int px(double seconds) const { return int(std::lround(seconds * m_pps)); }
+
     QString m_clip;
     int m_margin = 0;
+    // Set by clipAndCopyBelow: the scale, the clip's row and the copy's.
+    double m_pps = 0;
+    QRect m_upper, m_lower;
 };
 
 TEST_F(TimelineShape, TrimBothEdgesAndExport)
@@ -286,9 +293,62 @@ TEST_F(TimelineShape, TrimBothEdgesAndExport)
         << "the export's first picture, of a clip trimmed " << trim << " s in";
 }
 
-TEST_F(TimelineShape, ZoomBySliderAndKeys)
+// The clip with a copy at 3 s on the lower video row, the timeline zoomed
+// out twice by Ctrl+- so that 20 s and more are in sight; where the two
+// overlap the upper row's picture shows.
+void TimelineShape::clipAndCopyBelow()
 {
     projectWithClip();
+    // Zoomed out twice by Ctrl+-, so that 20 s and more are in sight.
+    desktop().key(QStringLiteral("ctrl+minus"));
+    settle(300);
+    desktop().key(QStringLiteral("ctrl+minus"));
+    waitUntil(QStringLiteral("the timeline zoomed out"), [&] { return steps::timeScale(*this).pixelsPerSecond < 60; });
+    settle(300);
+    m_pps = steps::timeScale(*this).pixelsPerSecond;
+
+    // The clip's row (the upper video row) and the other video row.
+    QRect& upper = m_upper;
+    QRect& lower = m_lower;
+    const QRect clipRect = steps::clipViews(*this, kVideo).front().rect();
+    for (const steps::Row& row : steps::trackRows(*this)) {
+        if (row.audio)
+            continue;
+        const QRect r(row.cell.rect().left(), row.cell.rect().top(), 1, row.cell.rect().height());
+        if (clipRect.center().y() >= r.top() && clipRect.center().y() <= r.bottom())
+            upper = row.cell.rect();
+        else if (lower.isNull())
+            lower = row.cell.rect();
+    }
+    ASSERT_FALSE(upper.isNull());
+    ASSERT_FALSE(lower.isNull());
+    ASSERT_LT(upper.top(), lower.top()) << "the clip is not on the upper video row";
+
+    // A copy at 3 s on the lower row: Ctrl+C, the row's header, the playhead, Ctrl+V.
+    steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
+    desktop().key(QStringLiteral("ctrl+c"));
+    settle(200);
+    const std::optional<Widget> header = widgets().first([&](const Widget& w) {
+        return w.is(QStringLiteral("TrackIndexViewCell")) && w.rect().top() == lower.top();
+    });
+    ASSERT_TRUE(header) << "no header beside the lower video row";
+    click(QPoint(header->rect().right() - 8, header->rect().center().y()));
+    settle(300);
+    steps::clickRuler(*this, 3);
+    desktop().key(QStringLiteral("ctrl+v"));
+    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+V at 3 s");
+    expectSpansOn(upper, {{0, 4}}, "upper", "Ctrl+V at 3 s");
+    // Where the two overlap the upper row's picture shows: the clip's
+    // frame 90 at 3.6 s, not the copy's frame 15.
+    steps::clickRuler(*this, 3.6);
+    expectFrame(90, "at 3.6 s, the clip on the upper row over its copy on the lower");
+}
+
+// Zooms by Ctrl+=, Ctrl+-, the tool bar's slider and a drag along the
+// ruler, the playhead at 3.2 s, the project `projectLength` long; the
+// timeline's first clip 4 s long.
+void TimelineShape::zoomAround(double projectLength)
+{
     steps::clickRuler(*this, 3.2);
     const Widget bar = waitFor(QStringLiteral("the edit tool bar"), named(QStringLiteral("EditToolBar")));
     const Widget slider = waitFor(QStringLiteral("the tool bar's zoom slider"), [&](const Widget& w) {
@@ -331,6 +391,19 @@ TEST_F(TimelineShape, ZoomBySliderAndKeys)
         EXPECT_TRUE(!clips.empty() && std::abs(clips.front().rect().width() - (4 * scale.pixelsPerSecond + 2 * m_margin)) <= 3)
             << "after " << after << " the 4 s clip is " << (clips.empty() ? 0 : clips.front().rect().width())
             << " pixels wide at " << scale.pixelsPerSecond << " pixels a second";
+        // The clip's strip is filled with its pictures, in sight, not left bare.
+        const auto bare = [&] {
+            const Widget clip = steps::clipViews(*this, kVideo).front();
+            const std::vector<Widget> strips = widgets().inside(clip, isA(QStringLiteral("VEThumbView")));
+            if (strips.empty())
+                return 1.0;
+            const QRect area = strips.front().rect().intersected(shown.adjusted(0, -1000, 0, 1000));
+            return media::share(desktop().grab(), area, [](QColor c) {
+                return std::abs(c.red() - 0x94) < 12 && std::abs(c.green() - 0x4C) < 12 && std::abs(c.blue() - 0xF8) < 12;
+            });
+        };
+        EXPECT_TRUE(eventually([&] { return bare() < 0.05; }, 3))
+            << "after " << after << " " << int(bare() * 100) << "% of the clip's strip in sight shows no picture";
         EXPECT_NEAR(clock(), 3.2, 0.001) << "the clock after " << after;
         EXPECT_NEAR(playheadOnRuler(), 3.2, std::max(0.04, 2 / scale.pixelsPerSecond)) << "the playhead after " << after;
         return scale.pixelsPerSecond;
@@ -357,7 +430,7 @@ TEST_F(TimelineShape, ZoomBySliderAndKeys)
         };
         const steps::TimeScale scale = steps::timeScale(*this);
         const double from = scale.seconds(shown.left()), seen = shown.width() / scale.pixelsPerSecond;
-        const double length = std::max(seen, 4.0) + seen;
+        const double length = std::max(seen, projectLength) + seen;
         EXPECT_TRUE(eventually([&] { return std::abs(barLeft() - from / length) < 0.03; }, 3))
             << "the scroll bar's knob starts " << barLeft() << " along, not " << from / length
             << " (the rows start at " << from << " s of " << length << " s)";
@@ -378,57 +451,29 @@ TEST_F(TimelineShape, ZoomBySliderAndKeys)
         << "the slider dragged left leaves the ruler at " << steps::timeScale(*this).pixelsPerSecond
         << " pixels a second, from " << out;
     settle(300);
-    expectScale("the slider dragged left");
+    const double slid = expectScale("the slider dragged left");
     EXPECT_LT(knobX(slider), knob - 6) << "the knob did not stay where it was dragged";
+
+    // A slow drag along the ruler, a fifth of its width to the right, zooms
+    // in (it is no click: the playhead stays), and the slider's knob follows.
+    const int sliderAt = knobX(slider);
+    const QPoint onRuler(shown.left() + shown.width() / 4, shown.center().y());
+    desktop().drag(onRuler, onRuler + QPoint(shown.width() / 5, 0), 24, 30);
+    EXPECT_TRUE(eventually([&] { return steps::timeScale(*this).pixelsPerSecond > slid * 1.5; }, 3))
+        << "a drag along the ruler leaves it at " << steps::timeScale(*this).pixelsPerSecond
+        << " pixels a second, from " << slid;
+    settle(300);
+    expectScale("a drag along the ruler");
+    EXPECT_GT(knobX(slider), sliderAt + 6) << "the slider's knob did not follow the zoom on the ruler";
 }
 
-TEST_F(TimelineShape, MovesSnapAndChangeRows)
+TEST_F(TimelineShape, MovesAlongARowSnapAndZoomsKeepTimes)
 {
-    projectWithClip();
-    // Zoomed out twice by Ctrl+-, so that 20 s and more are in sight.
-    desktop().key(QStringLiteral("ctrl+minus"));
-    settle(300);
-    desktop().key(QStringLiteral("ctrl+minus"));
-    waitUntil(QStringLiteral("the timeline zoomed out"), [&] { return steps::timeScale(*this).pixelsPerSecond < 60; });
-    settle(300);
-    const steps::TimeScale scale = steps::timeScale(*this);
-    const double pps = scale.pixelsPerSecond;
-    const auto px = [&](double seconds) { return int(std::lround(seconds * pps)); };
-
-    // The clip's row (the upper video row) and the other video row.
-    QRect upper, lower;
-    const QRect clipRect = steps::clipViews(*this, kVideo).front().rect();
-    for (const steps::Row& row : steps::trackRows(*this)) {
-        if (row.audio)
-            continue;
-        const QRect r(row.cell.rect().left(), row.cell.rect().top(), 1, row.cell.rect().height());
-        if (clipRect.center().y() >= r.top() && clipRect.center().y() <= r.bottom())
-            upper = row.cell.rect();
-        else if (lower.isNull())
-            lower = row.cell.rect();
-    }
-    ASSERT_FALSE(upper.isNull());
-    ASSERT_FALSE(lower.isNull());
-    ASSERT_LT(upper.top(), lower.top()) << "the clip is not on the upper video row";
-
-    // A copy at 3 s on the lower row: Ctrl+C, the row's header, the playhead, Ctrl+V.
-    steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
-    desktop().key(QStringLiteral("ctrl+c"));
-    settle(200);
-    const std::optional<Widget> header = widgets().first([&](const Widget& w) {
-        return w.is(QStringLiteral("TrackIndexViewCell")) && w.rect().top() == lower.top();
-    });
-    ASSERT_TRUE(header) << "no header beside the lower video row";
-    click(QPoint(header->rect().right() - 8, header->rect().center().y()));
-    settle(300);
-    steps::clickRuler(*this, 3);
-    desktop().key(QStringLiteral("ctrl+v"));
-    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+V at 3 s");
-    expectSpansOn(upper, {{0, 4}}, "upper", "Ctrl+V at 3 s");
-    // Where the two overlap the upper row's picture shows: the clip's
-    // frame 90 at 3.6 s, not the copy's frame 15.
-    steps::clickRuler(*this, 3.6);
-    expectFrame(90, "at 3.6 s, the clip on the upper row over its copy on the lower");
+    clipAndCopyBelow();
+    if (HasFatalFailure())
+        return;
+    const double pps = m_pps;
+    const QRect lower = m_lower;
 
     // The copy dropped with its start 5 pixels after the clip's end: it snaps there.
     dragClip(3, px(1) + 5);
@@ -447,6 +492,23 @@ TEST_F(TimelineShape, MovesSnapAndChangeRows)
     desktop().key(QStringLiteral("ctrl+z"));
     expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move that did not snap");
 
+    // 8 pixels on: its own old place does not hold it back.
+    dragClip(3, 8);
+    expectSpansOn(lower, {{3 + 8 / pps, 7 + 8 / pps}}, "lower", "the copy was dragged 8 pixels on");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move by 8 pixels");
+
+
+    // Zoomed, the clips and the playhead keep their times.
+    zoomAround(7);
+}
+
+TEST_F(TimelineShape, MovesOntoAnotherRowAndATrimOverANeighbour)
+{
+    clipAndCopyBelow();
+    if (HasFatalFailure())
+        return;
+    const QRect upper = m_upper, lower = m_lower;
     // Dragged on over the sound row, it stays on its video row and follows the pointer in time.
     dragClip(3, px(2), lower.height());
     expectSpansOn(lower, {{5, 9}}, "lower", "the copy was dragged 2 s on over the sound row");
@@ -488,6 +550,26 @@ TEST_F(TimelineShape, MovesSnapAndChangeRows)
     expectSpansOn(upper, {{0, 3.6}, {3.6, 7.6}}, "upper", "Shift+Ctrl+Z of the move onto the upper row");
     expectSpansOn(lower, {}, "lower", "Shift+Ctrl+Z of the move onto the upper row");
 
+    // The clip's right edge dragged out over the copy, to the end of its
+    // file: the clip shows at 3.8 s, and the copy gives way, starting later
+    // and 0.4 s into its file (at 4.4 s its frame 20; moved whole it would
+    // show frame 10).
+    // The playhead off the seam, and the clip clicked to the front first:
+    // at the seam the copy's view, on top, holds its own left edge there.
+    steps::clickRuler(*this, 6);
+    steps::clickClip(*this, clipAt(0));
+    settle(200);
+    dragEdge(0, false, px(1));
+    expectSpansOn(upper, {{0, 4}, {4, 7.6}}, "upper", "the clip's right edge was dragged out over the copy");
+    steps::clickRuler(*this, 3.8);
+    expectFrame(95, "at 3.8 s, in the clip trimmed out over the copy");
+    steps::clickRuler(*this, 4.4);
+    expectFrame(20, "at 4.4 s, in the copy that gave way to the clip's trim");
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpansOn(upper, {{0, 3.6}, {3.6, 7.6}}, "upper", "Ctrl+Z of the trim over the copy");
+    steps::clickRuler(*this, 3.8);
+    expectFrame(5, "at 3.8 s, in the copy, after the trim over it was undone");
+
     // Zooms are not edits: the undos left the scale as it was.
-    EXPECT_NEAR(steps::timeScale(*this).pixelsPerSecond, pps, pps * 0.01);
+    EXPECT_NEAR(steps::timeScale(*this).pixelsPerSecond, m_pps, m_pps * 0.01);
 }
