@@ -385,6 +385,16 @@ void TimelineShape::zoomAround(double projectLength)
             ticked += tick;
         }
         EXPECT_GE(labels, 2) << after;
+        // The labels in sight stand apart, each after the one before.
+        std::vector<Widget> shownLabels;
+        for (const Widget& label : widgets().inside(ruler, isA(QStringLiteral("QLabel")) && journey::shown()))
+            if (label.rect().right() > shown.left() && label.rect().left() < shown.right() && !label.text().isEmpty())
+                shownLabels.push_back(label);
+        std::sort(shownLabels.begin(), shownLabels.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        for (size_t i = 1; i < shownLabels.size(); ++i)
+            EXPECT_GT(shownLabels[i].rect().left(), shownLabels[i - 1].rect().right())
+                << "after " << after << " the ruler's " << shownLabels[i - 1].text().toStdString() << " and "
+                << shownLabels[i].text().toStdString() << " overlap";
         EXPECT_EQ(ticked, labels) << "after " << after << " only " << ticked << " of the ruler's " << labels
                                   << " labels have their tick";
         const std::vector<Widget> clips = steps::clipViews(*this, kVideo);
