@@ -3,26 +3,33 @@
 //
 // Its left edge dragged a little over a second on: the clip starts there,
 // and stays where it is dropped, 5 pixels past the playhead (trims do not
-// snap); its right edge dragged a second back: the clip ends sooner and the
-// viewer past the new end shows none of it. Each trim is undone by Ctrl+Z and
-// redone by Shift+Ctrl+Z. Dragged out past the file's ends the edges stop
-// where its pictures do. Moved back along its row to 6 pixels after 0, the
-// trimmed clip snaps to 0; the viewer then shows the frames from the trim's
-// first one, and the export is as long as the trimmed clip and starts on
-// that frame.
+// snap); its picture strip starts with its new first frame, and the viewer
+// just before it shows none of it. Its right edge dragged a second back: the
+// clip ends sooner and the viewer past the new end shows none of it. Each
+// trim is undone by Ctrl+Z and redone by Shift+Ctrl+Z. Dragged out past the
+// file's ends the edges stop where its pictures do. Moved back along its row
+// to 6 pixels after 0, the trimmed clip snaps to 0; the viewer then shows the
+// frames from the trim's first one, and the export is as long as the trimmed
+// clip and starts on that frame.
 //
-// Ctrl+= zooms in and brings the playhead to the middle of the rows, Ctrl+-
-// zooms out again, the tool bar's zoom slider dragged left further out: each
-// time the ruler's ticks stand at its labels, the clip is as wide as 4 s of
-// the new scale, and the playhead stays on its time.
+// With a copy of the clip on the lower video row, under the clip, and the
+// timeline zoomed out: the upper row's picture shows where they overlap.
+// Moved along its row, the copy snaps by its start to the clip's end when
+// dropped 5 pixels off, and lands where it is dropped 16 pixels off or 8
+// pixels from where it was. Then Ctrl+= zooms in and brings the playhead to
+// the middle of the rows, the scroll bar under them following; Ctrl+- zooms
+// out again, the tool bar's zoom slider dragged left further out, a slow drag
+// along the ruler in again: each time the ruler's ticks stand at its labels,
+// which stand apart, the clip is as wide as 4 s of the new scale with its
+// strip filled, and the playhead stays on its time.
 //
-// A copy of the clip on the lower video row, under the clip: the upper row's
-// picture shows where they overlap. Moved along its row, the copy snaps by
-// its start to the clip's end and by its end to the playhead when dropped
-// within the snap distance, and lands where it is dropped 16 pixels off.
-// Dragged onto the upper row over the clip, it lands there, snapped to the
-// playhead, and the clip it covers ends where it starts; the viewer shows
-// it. Each move is undone and redone; the zoom stays through the undos.
+// The copy dragged on over the sound row stays on its video row; onto the
+// upper row where it is free it lands where dropped; onto the upper row over
+// the clip, dropped 5 pixels before the playhead, it lands at the playhead
+// and the clip it covers ends there, the viewer showing the copy. Its end
+// dropped 6 pixels before the playhead snaps to it. The clip's right edge
+// dragged out over the copy cuts the copy's head. Each is undone (the upper
+// row's picture over the lower again) and redone; zooms are no undo steps.
 
 #include "Journey.h"
 #include "MediaCheck.h"
