@@ -19,7 +19,7 @@
 // pixels from where it was. Then Ctrl+= zooms in and brings the playhead to
 // the middle of the rows, the scroll bar under them following; Ctrl+- zooms
 // out again, the tool bar's zoom slider dragged left further out, a slow drag
-// along the ruler in again: each time the ruler's ticks stand at its labels,
+// along the ruler in again, Shift+Z to the whole project from 0: each time the ruler's ticks stand at its labels,
 // which stand apart, the clip is as wide as 4 s of the new scale with its
 // strip filled, and the playhead stays on its time.
 //
@@ -482,6 +482,19 @@ void TimelineShape::zoomAround(double projectLength)
     settle(300);
     expectScale("a drag along the ruler");
     EXPECT_GT(knobX(slider), sliderAt + 6) << "the slider's knob did not follow the zoom on the ruler";
+
+    // Shift+Z fits the whole project into the rows in sight, from 0.
+    desktop().key(QStringLiteral("shift+z"));
+    const auto fits = [&] {
+        const steps::TimeScale scale = steps::timeScale(*this);
+        return std::abs(scale.seconds(shown.left())) < 0.05 && scale.x(projectLength) <= shown.right() &&
+               projectLength * scale.pixelsPerSecond > 0.8 * shown.width();
+    };
+    EXPECT_TRUE(eventually(fits, 3)) << "after Shift+Z the rows show from " << steps::timeScale(*this).seconds(shown.left())
+                                     << " s at " << steps::timeScale(*this).pixelsPerSecond << " pixels a second, "
+                                     << projectLength << " s being " << shown.width() << " pixels";
+    settle(300);
+    expectScale("Shift+Z");
 }
 
 TEST_F(TimelineShape, MovesAlongARowSnapAndZoomsKeepTimes)
