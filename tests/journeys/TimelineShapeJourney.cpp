@@ -21,7 +21,8 @@
 // out again, the tool bar's zoom slider dragged left further out, a slow drag
 // along the ruler in again, Shift+Z to the whole project from 0: each time the ruler's ticks stand at its labels,
 // which stand apart, the clip is as wide as 4 s of the new scale with its
-// strip filled, and the playhead stays on its time.
+// strip filled, and the playhead stays on its time. Zoomed in again, the
+// rows scrolled on, the copy still snaps to the clip's end.
 //
 // The copy dragged on over the sound row stays on its video row; onto the
 // upper row where it is free it lands where dropped; onto the upper row over
@@ -111,7 +112,11 @@ protected:
     void dragClip(double start, int dx, int dy = 0)
     {
         const QRect r = clipAt(start).rect();
-        const QPoint from(r.left() + m_margin + std::min(40, r.width() / 3), r.top() + 12);
+        QPoint from(r.left() + m_margin + std::min(40, r.width() / 3), r.top() + 12);
+        // Clear of the playhead, which takes the presses over it.
+        const QRect playhead = waitFor(QStringLiteral("the playhead"), isA(QStringLiteral("TimeCursorLineView"))).rect();
+        if (std::abs(from.x() - playhead.center().x()) < 12)
+            from.rx() += 30;
         desktop().drag(from, from + QPoint(dx, dy), 24, 30);
         settle(300);
     }
@@ -531,6 +536,17 @@ TEST_F(TimelineShape, MovesAlongARowSnapAndZoomsKeepTimes)
 
     // Zoomed, the clips and the playhead keep their times.
     zoomAround(7);
+
+    // Zoomed in, the rows scrolled on: the copy still snaps to the clip's end.
+    desktop().key(QStringLiteral("ctrl+equal"));
+    waitUntil(QStringLiteral("the rows scrolled on"), [&] { return steps::timeScale(*this).seconds(lower.left()) > 0.1; });
+    settle(300);
+    m_pps = steps::timeScale(*this).pixelsPerSecond;
+    dragClip(3, px(1) + 5);
+    expectSpansOn(lower, {{4, 8}}, "lower", "the copy was dropped 5 pixels after the clip's end on rows scrolled on");
+    shot(QStringLiteral("snapped-scrolled"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    expectSpansOn(lower, {{3, 7}}, "lower", "Ctrl+Z of the move on rows scrolled on");
 }
 
 TEST_F(TimelineShape, MovesOntoAnotherRowAndATrimOverANeighbour)
