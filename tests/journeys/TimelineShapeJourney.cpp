@@ -7,7 +7,8 @@
 // just before it shows none of it. Its right edge dragged a second back: the
 // clip ends sooner and the viewer past the new end shows none of it. Each
 // trim is undone by Ctrl+Z and redone by Shift+Ctrl+Z. Dragged out past the
-// file's ends the edges stop where its pictures do. Moved back along its row
+// file's ends the edges stop where its pictures do; while one is held a
+// white frame shows the file's whole extent. Moved back along its row
 // to 6 pixels after 0, the trimmed clip snaps to 0; the viewer then shows the
 // frames from the trim's first one, and the export is as long as the trimmed
 // clip and starts on that frame.
@@ -271,7 +272,30 @@ TEST_F(TimelineShape, TrimBothEdgesAndExport)
     const double length = spans().front().second - trim;
 
     // Dragged out past the file's ends, the edges stop where its pictures do.
-    dragEdge(trim, false, 2 * second);
+    // While the right edge is held a white frame shows the whole file's
+    // extent, from 0 to 4 s.
+    {
+        const QRect r = clipAt(trim).rect();
+        const QPoint from(r.right() - m_margin - 2, r.top() + 40);
+        desktop().pressAlong({from, from + QPoint(2 * second, 0)}, 20, 30);
+        const auto whiteColumn = [&](int x) {
+            const QImage grab = desktop().grab();
+            for (int cx = x - 3; cx <= x + 3; ++cx) {
+                int white = 0;
+                for (int y = r.top() + 4; y < r.bottom() - 4; ++y)
+                    white += qGray(grab.pixel(cx, y)) > 235;
+                if (white > (r.height() - 8) * 0.8)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(eventually([&] { return whiteColumn(steps::timeScale(*this).x(4)); }, 3))
+            << "no frame of the file's extent at 4 s while the right edge is held";
+        shot(QStringLiteral("extent"));
+        desktop().release();
+        settle(300);
+        EXPECT_FALSE(whiteColumn(steps::timeScale(*this).x(4) + 12)) << "a frame stays after the release";
+    }
     expectSpans({{trim, 4}}, "the right edge was dragged 2 s out", 0.03);
     dragEdge(trim, true, -2 * second);
     expectSpans({{0, 4}}, "the left edge was dragged 2 s out", 0.03);
