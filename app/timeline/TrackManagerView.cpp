@@ -78,7 +78,8 @@ TrackManagerView::TrackManagerView(QWidget* parent) : BottomLeftView(parent)
     m_rulerDocument->setAutoFillBackground(false);
     m_trackIndexView = new TrackIndexView(m_contentView);
     m_trackView = new TrackView(m_contentView);
-    m_trackView->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The editor's own scroll bar under the timeline scrolls the rows, and the wheel does.
+    m_trackView->scrollView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lineView = new ui::BottomLeftView(m_contentView);
     m_lineView->setBackgroundColor(colors.lineColor13());
     m_addTrackButton = new QPushButton(QStringLiteral("+"), m_contentView);
