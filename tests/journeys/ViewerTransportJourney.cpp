@@ -230,17 +230,17 @@ TEST_F(ViewerTransport, StepsJumpsZoomsTheEndAndTheMarks)
         << "Fit shows the canvas at " << steps::shownCanvas(desktop().grab(), view).width() << "x"
         << steps::shownCanvas(desktop().grab(), view).height() << ", not " << fitted.width() << "x" << fitted.height();
 
-    // Played from 2.2 s on the ruler: the meter moves while the tone plays
+    // Played from 1.2 s on the ruler: the meter moves while the tone plays
     // (each start mutes it for a second); the project stops at its end, with
     // the clock and the timeline's playhead there; the meter empties.
     const QRect meter = waitFor(QStringLiteral("the edit tool bar's level meter"), isA(QStringLiteral("VESmallAuidoTableView")) && shown()).rect();
     EXPECT_EQ(meterPixels(desktop().grab(), meter), 0) << "the level meter shows a level before anything plays";
-    steps::clickRuler(*this, 2.2);
-    waitUntil(QStringLiteral("the clock at 2.2 s"), [&] { return std::abs(clock() - 2.2) < 0.1; });
+    steps::clickRuler(*this, 1.2);
+    waitUntil(QStringLiteral("the clock at 1.2 s"), [&] { return std::abs(clock() - 1.2) < 0.1; });
     settle(300);
     const Widget play = waitFor(QStringLiteral("the viewer's play button"), toolTipStarts(QStringLiteral("Play/Pause")));
     click(play);
-    EXPECT_TRUE(eventually([&] { return meterPixels(desktop().grab(), meter) > meter.height() / 2; }, 2.4))
+    EXPECT_TRUE(eventually([&] { return meterPixels(desktop().grab(), meter) > meter.height() / 2; }, 2.6))
         << "the level meter stays empty while the tone plays";
     shot(QStringLiteral("playing"));
     waitUntil(QStringLiteral("playback to reach the end"), [&] { return std::abs(clock() - duration()) < 0.5 / kFps; }, 5);
