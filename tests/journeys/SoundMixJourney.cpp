@@ -90,14 +90,15 @@ protected:
         }
     }
 
-    // The audio rows wholly in the timeline's view.
+    // The audio rows wholly in the timeline's view from top to bottom (the
+    // rows reach on past its right edge: they are as long as the timeline).
     std::vector<QRect> audioRows()
     {
         const QRect view = waitFor(QStringLiteral("the timeline's rows"), isA(QStringLiteral("TrackView"))).rect();
         std::vector<QRect> rows;
         for (const steps::Row& row : steps::trackRows(*this))
-            if (row.audio && view.contains(row.cell.rect()))
-                rows.push_back(row.cell.rect());
+            if (row.audio && row.cell.rect().top() >= view.top() && row.cell.rect().bottom() <= view.bottom())
+                rows.push_back(row.cell.rect().intersected(view));
         return rows;
     }
 
