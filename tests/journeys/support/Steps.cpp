@@ -415,6 +415,10 @@ Exported exportThroughDialog(JourneyTest& j, const QString& format, const QStrin
     const Widget dialog = openExportDialog(j, format, target);
     Exported exported;
     exported.path = exportPathOf(j, dialog, extension);
+    // The editor gives an export to a taken name a name of its own: a journey
+    // would check the earlier file in place of the new one.
+    if (QFileInfo::exists(exported.path))
+        j.fail(QStringLiteral("%1 exists already: type another name for this export").arg(exported.path));
     j.shot(QStringLiteral("export-dialog-") + extension);
     followExport(j, pressExport(j, dialog), exported);
     j.waitUntil(QStringLiteral("the exported file ") + exported.path, [&] { return QFileInfo(exported.path).size() > 0; }, 10);
