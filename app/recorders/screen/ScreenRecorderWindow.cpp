@@ -390,6 +390,7 @@ void ScreenRecorderWindow::setStartSeconds(qint64 seconds)
     }
     m_startDate = startDateForSeconds(QDateTime::currentDateTime(), seconds);
     m_startTimer = new QTimer(this);
+    m_startTimer->setTimerType(Qt::PreciseTimer);
     m_startTimer->setInterval(300);
     connect(m_startTimer, &QTimer::timeout, this, [this] { updateStartTime(); });
     m_startTimer->start();
@@ -403,8 +404,9 @@ QString ScreenRecorderWindow::waitText() const
 
 void ScreenRecorderWindow::updateStartTime()
 {
-    const qint64 secs = QDateTime::currentDateTime().secsTo(m_startDate);
-    m_waitLabel->setVisible(secs >= 0 && m_startSeconds >= 0);
+    const qint64 msecs = QDateTime::currentDateTime().msecsTo(m_startDate);
+    const qint64 secs = msecs / 1000;
+    m_waitLabel->setVisible(msecs >= 0 && m_startSeconds >= 0);
     const qint64 shown = std::max<qint64>(secs, 0);
     QString text = uikit::localizedString(QStringLiteral("Start after \n%02lu:%02lu:%02lu"));
     for (const qint64 part : {shown / 3600, (shown % 3600) / 60, shown % 60}) {
@@ -414,13 +416,20 @@ void ScreenRecorderWindow::updateStartTime()
         text.replace(at, 5, QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')));
     }
     m_waitLabel->setText(text);
-    if ((GeneralSettings::defaults().showTimerAnimated() && secs < 4) || secs <= 0) {
-        m_startTimer->stop();
-        m_startTimer->deleteLater();
-        m_startTimer = nullptr;
-        m_waitLabel->hide();
-        recordAction();
+    // The recording begins at the start time itself: the record action runs the countdown's
+    // 3 s before it, or at it without a countdown (whole seconds left would start it up to a
+    // second early), and the last tick before it is shortened to meet it.
+    const qint64 left = msecs - (GeneralSettings::defaults().showTimerAnimated() ? 3000 : 0);
+    if (left > 0) {
+        if (left < m_startTimer->interval())
+            m_startTimer->start(int(left));
+        return;
     }
+    m_startTimer->stop();
+    m_startTimer->deleteLater();
+    m_startTimer = nullptr;
+    m_waitLabel->hide();
+    recordAction();
 }
 
 QUrl ScreenRecorderWindow::helpAddress()

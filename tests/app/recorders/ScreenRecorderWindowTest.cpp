@@ -558,7 +558,11 @@ TEST_F(ScreenRecorderWindowTest, AScheduledStartRunsTheRecordAction)
     EXPECT_TRUE(window->waitText().endsWith(QStringLiteral("00:00:10")) ||
                 window->waitText().endsWith(QStringLiteral("00:00:09")))
         << window->waitText().toStdString();
-    // With the countdown on, the record action runs under 4 s before the start.
+    // With the countdown on, the record action runs the countdown's 3 s before the start, so
+    // that the recording begins at it: not while more is left.
+    const QDateTime later = QDateTime::currentDateTime().addMSecs(4500);
+    window->setStartSeconds(later.time().msecsSinceStartOfDay() / 1000 + (later.time().msec() >= 500 ? 1 : 0));
+    EXPECT_FALSE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 0.9));
     window->setStartSeconds(now.msecsSinceStartOfDay() / 1000 + 3);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 2));
     EXPECT_TRUE(window->waitText().isEmpty());
