@@ -155,6 +155,8 @@ void ScreenRecorderWindow::buildInterface()
     m_controlWindow->setFixedSize(220, 36);
     connect(m_rcPauseBtn, &QPushButton::clicked, this, [this] { pauseAction(); });
     connect(m_rcStartBtn, &QPushButton::clicked, this, [this] { recordAction(); });
+    // Closed by the window manager (its close key), it ends the recording as the close box does.
+    m_controlWindow->installEventFilter(this);
 
     // The camera window of the picture-in-picture, moved and resized inside the area.
     m_preWindow = new YVMoveWindow;
@@ -1067,6 +1069,17 @@ void ScreenRecorderWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+bool ScreenRecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_controlWindow && event->type() == QEvent::Close && m_controlWindow->isVisible()) {
+        // The recording is kept: the window stays until the stop has handed it over.
+        event->ignore();
+        exit();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- what follows the area
