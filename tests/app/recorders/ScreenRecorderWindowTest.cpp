@@ -558,14 +558,19 @@ TEST_F(ScreenRecorderWindowTest, AScheduledStartRunsTheRecordAction)
     EXPECT_TRUE(window->waitText().endsWith(QStringLiteral("00:00:10")) ||
                 window->waitText().endsWith(QStringLiteral("00:00:09")))
         << window->waitText().toStdString();
-    // With the countdown on, the record action runs the countdown's 3 s before the start, so
-    // that the recording begins at it: not while more is left.
-    const QDateTime later = QDateTime::currentDateTime().addMSecs(4500);
-    window->setStartSeconds(later.time().msecsSinceStartOfDay() / 1000 + (later.time().msec() >= 500 ? 1 : 0));
-    EXPECT_FALSE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 0.9));
+    // With the countdown on, a start closer than the countdown's 3 s counts down at once.
     window->setStartSeconds(now.msecsSinceStartOfDay() / 1000 + 3);
     EXPECT_TRUE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 2));
     EXPECT_TRUE(window->waitText().isEmpty());
+    window->finishWithComplention({});
+    // Exactly the countdown's 3 s before the start, so that the recording begins at it.
+    const qint64 inFive = QTime::currentTime().msecsSinceStartOfDay() / 1000 + 5;
+    const QDateTime startsAt = ScreenRecorderWindow::startDateForSeconds(QDateTime::currentDateTime(), inFive);
+    window->setStartSeconds(inFive);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return window->isCountingDown(); }, 5));
+    const qint64 left = QDateTime::currentDateTime().msecsTo(startsAt);
+    EXPECT_LE(left, 3000);
+    EXPECT_GT(left, 2500);
     window->finishWithComplention({});
 }
 
