@@ -129,10 +129,10 @@ void AudioCaptureStream::onState(pa_stream* stream, void* self)
 {
     auto* s = static_cast<AudioCaptureStream*>(self);
     pa_threaded_mainloop_signal(s->m_connection->mainloop(), 0);
-    if (pa_stream_get_state(stream) == PA_STREAM_READY && s->m_start == Start::Waiting)
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY && s->m_start == Start::Waiting)
         pa_gettimeofday(&s->m_readyAt);
     // A stream that was running and is not any more: the server died or the source went.
-    const pa_stream_state_t state = pa_stream_get_state(stream);
     if (!s->m_ready || PA_STREAM_IS_GOOD(state))
         return;
     s->m_ready = false;
