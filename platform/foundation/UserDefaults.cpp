@@ -154,11 +154,21 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 
 bool UserDefaults::writeLocked()
 {
+    // The settings hold the user's own service keys: the file is the user's
+    // alone. A file already so keeps that mode through the replacing write.
+    const auto keepToOwner = [this] {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (QFileInfo::exists(path_) && (QFile::permissions(path_) & others))
+            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    keepToOwner();
     QString error;
     if (!PropertyList::writeFile(values_, path_, PlistFormat::Xml, &error)) {
         log("defaults", QStringLiteral("cannot save defaults: %1").arg(error), LogLevel::Error);
         return false;
     }
+    keepToOwner();
     dirty_ = false;
     return true;
 }

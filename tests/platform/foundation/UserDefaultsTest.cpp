@@ -51,6 +51,27 @@ TEST(UserDefaults, TypedValuesAndRemoval)
     EXPECT_EQ(onDisk->value("lang").toString(), QStringLiteral("English"));
 }
 
+// The settings hold the user's service keys: their file is the user's alone,
+// written anew or one left readable to others by an earlier version.
+TEST(UserDefaults, TheFileIsReadableByItsOwnerOnly)
+{
+    const QString path = QDir(testsupport::makeTempFolder()).filePath(QStringLiteral("d.plist"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    {
+        UserDefaults defaults(path);
+        defaults.setObject(QStringLiteral("a key of the user's"), QStringLiteral("StockPexelsAPIKey"));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    UserDefaults again(path);
+    EXPECT_EQ(again.stringForKey(QStringLiteral("StockPexelsAPIKey")), QStringLiteral("a key of the user's"));
+    again.setInteger(2, QStringLiteral("count"));
+    ASSERT_TRUE(again.synchronize());
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+}
+
 TEST(UserDefaults, SettingTheValueAKeyHoldsLeavesTheFileAlone)
 {
     struct Case {
