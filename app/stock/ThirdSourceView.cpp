@@ -187,8 +187,15 @@ QList<ThirdSourceItem*> ThirdSourceView::tiles() const
 
 void ThirdSourceView::setSourceListType(quint64 type)
 {
-    if (type == sourceListType_)
+    if (type == sourceListType_) {
+        // Chosen again while its list holds nothing (its key entered since it said it needs one, or the
+        // service back after a failure): the service is asked again.
+        StockServiceClient* shown = client();
+        if (showAllData_ && !isLoading_ && shown && shown->trendingList(asksSecond()).isEmpty() &&
+            searchField_->text().isEmpty())
+            refreshData(false);
         return;
+    }
     sourceListType_ = type;
     isLoadingMore_ = false;
     listEnded_ = false;

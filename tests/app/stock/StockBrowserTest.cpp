@@ -252,6 +252,12 @@ TEST_F(StockBrowser, AServiceWithoutItsKeyAsksNothingAndSaysWhereToSetIt)
     // With the key set, the same list comes.
     defaults.setObject(QStringLiteral("8a1b-77"), StockServiceSettings::apiKeyKey(Service::Pixabay));
     stub.route("/api/", StockStubReply{200, "application/json", R"({"hits":[{"id":501,"imageWidth":640}]})"});
+    // The service chosen again in the list of services asks it, as its refresh button does.
+    browser->setSourceListType(9);
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !stub.requestsTo("/api/").isEmpty(); }, 5));
+    EXPECT_EQ(stub.requestsTo("/api/").first().query("key"), QStringLiteral("8a1b-77"));
+    ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !browser->isLoading(); }, 5));
+    stub.clearRequests();
     browser->headerView()->refreshBtnClicked();
     ASSERT_TRUE(testsupport::pumpMainUntil([&] { return !stub.requestsTo("/api/").isEmpty(); }, 5));
     EXPECT_EQ(stub.requestsTo("/api/").first().query("key"), QStringLiteral("8a1b-77"));
