@@ -73,14 +73,7 @@ TEST_F(Recorders, OneWindowChosenInThePickerLandsInTheBinAtItsSizeWithItsPicture
     openEditor();
     // The window is asked for in the lower right, away from where the settings go beside it.
     const QRect asked(1180, 560, 560, 340);
-    const unsigned long window = desktop().showWindow(asked, kLeft, kRight, QStringLiteral("Two Colours"));
-    ASSERT_NE(window, 0u);
-    ManagedWindow placed;
-    waitUntil(QStringLiteral("the two-colour window on the screen"), [&] {
-        placed = desktop().window(window);
-        return placed.mapped && placed.frameTop > 0;
-    });
-    settle(300);
+    const ManagedWindow placed = steps::showPlacedWindow(*this, asked, kLeft, kRight, QStringLiteral("Two Colours"));
     const QImage before = shot(QStringLiteral("window"));
 
     click(binTile(QStringLiteral("Screen")));

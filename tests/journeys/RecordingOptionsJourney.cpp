@@ -109,30 +109,13 @@ protected:
         startEditor();
         steps::createProject(*this, QStringLiteral("16:9"));
         steps::dismissGuides(*this);
-        const unsigned long window =
-            desktop().showWindow(QRect(1180, 560, 560, 340), kLeft, kRight, QStringLiteral("Two Colours"));
-        if (!window)
-            fail(QStringLiteral("the two-colour window is refused"));
-        ManagedWindow placed;
-        waitUntil(QStringLiteral("the two-colour window on the screen"), [&] {
-            placed = desktop().window(window);
-            return placed.mapped && placed.frameTop > 0;
-        });
-        settle(300);
-        click(waitFor(QStringLiteral("the media bin's Screen tile"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Screen")) && shown()));
-        const Widget picker =
-            waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
-        waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
-        settle(400);
+        const ManagedWindow placed =
+            steps::showPlacedWindow(*this, QRect(1180, 560, 560, 340), kLeft, kRight, QStringLiteral("Two Colours"));
+        steps::openScreenPicker(*this);
         // 500 x 270, well inside the window, its halves' border in the middle.
         m_area = QRect(placed.frame.x() + 30, placed.frame.y() + 30, 500, 270);
         desktop().drag(m_area.topLeft(), m_area.bottomRight() + QPoint(1, 1));
-        const Widget settings =
-            waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
-        waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
-        settle(400);
-        return settings;
+        return steps::recorderSettings(*this);
     }
 
     // The sound source picked from the settings' list.

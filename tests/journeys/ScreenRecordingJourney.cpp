@@ -58,22 +58,14 @@ protected:
         const QImage editor = shot(QStringLiteral("editor"));
         if (before)
             *before = editor;
-        click(waitFor(QStringLiteral("the media bin's Screen tile"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Screen")) && shown()));
-        const Widget picker =
-            waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
-        waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
-        settle(500);
-        return picker;
+        return steps::openScreenPicker(*this);
     }
 
     // An area dragged out in the picker: the settings window beside it, above the picker, with the keyboard.
     Widget dragArea(const QRect& area)
     {
         desktop().drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-        const Widget settings =
-            waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
-        waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
+        const Widget settings = steps::recorderSettings(*this);
         waitUntil(QStringLiteral("the settings window with the keyboard"),
                   [&] { return desktop().activeWindow() == settings.xid(); });
         settle(500);

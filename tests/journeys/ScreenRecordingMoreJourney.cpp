@@ -69,42 +69,13 @@ protected:
         startEditor();
         steps::createProject(*this, QStringLiteral("16:9"));
         steps::dismissGuides(*this);
-        const unsigned long window = desktop().showWindow(asked, kLeft, kRight, QStringLiteral("Two Colours"));
-        if (!window)
-            fail(QStringLiteral("the two-colour window is refused"));
-        ManagedWindow placed;
-        waitUntil(QStringLiteral("the two-colour window on the screen"), [&] {
-            placed = desktop().window(window);
-            return placed.mapped && placed.frameTop > 0;
-        });
-        settle(300);
-        return placed;
-    }
-
-    Widget openPicker()
-    {
-        click(waitFor(QStringLiteral("the media bin's Screen tile"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Screen")) && shown()));
-        const Widget picker =
-            waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
-        waitUntil(QStringLiteral("the picker on top"), [&] { return onTop(picker); });
-        settle(400);
-        return picker;
-    }
-
-    Widget settingsWindow()
-    {
-        const Widget settings =
-            waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
-        waitUntil(QStringLiteral("the settings window above the picker"), [&] { return onTop(settings); });
-        settle(400);
-        return settings;
+        return steps::showPlacedWindow(*this, asked, kLeft, kRight, QStringLiteral("Two Colours"));
     }
 
     Widget dragArea(const QRect& area)
     {
         desktop().drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
-        return settingsWindow();
+        return steps::recorderSettings(*this);
     }
 
     // The schedule panel's start switched on and set to `at` by typing its hours, minutes and
@@ -190,10 +161,10 @@ TEST_F(ScreenRecordingMore, TheWholeScreenChosenByAClickOnTheDesktopShowsAWindow
 {
     setTimeLimit(120);
     const ManagedWindow placed = openEditorBesideWindow(QRect(240, 160, 520, 300));
-    openPicker();
+    steps::openScreenPicker(*this);
     // The bare desktop, right of the window and above where the control window goes.
     click(QPoint(1500, 260));
-    const Widget settings = settingsWindow();
+    const Widget settings = steps::recorderSettings(*this);
     shot(QStringLiteral("whole-screen"));
     QStringList sizes;
     for (const Widget& field : widgets().inside(settings, isA(QStringLiteral("QLineEdit")) && shown()))
@@ -246,7 +217,7 @@ TEST_F(ScreenRecordingMore, AScheduledStartCancelledBeforeItsTimeRecordsNothing)
 {
     setTimeLimit(120);
     const ManagedWindow placed = openEditorBesideWindow(QRect(1180, 560, 560, 340));
-    openPicker();
+    steps::openScreenPicker(*this);
     const Widget settings = dragArea(QRect(placed.frame.x() + 30, placed.frame.y() + 30, 500, 270));
     QTime at;
     const Clock::time_point start = startAhead(9, &at);
@@ -286,7 +257,7 @@ TEST_F(ScreenRecordingMore, AScheduledStartRecordsFromItsTimeAndClosingTheContro
 {
     setTimeLimit(120);
     const ManagedWindow placed = openEditorBesideWindow(QRect(1180, 560, 560, 340));
-    openPicker();
+    steps::openScreenPicker(*this);
     const QRect area(placed.frame.x() + 30, placed.frame.y() + 30, 500, 270);
     dragArea(area);
     QTime at;

@@ -784,3 +784,40 @@ void setViewerVolume(JourneyTest& j, double volume)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+ManagedWindow showPlacedWindow(JourneyTest& j, const QRect& frame, QRgb left, QRgb right, const QString& title)
+{
+    const unsigned long window = j.desktop().showWindow(frame, left, right, title);
+    if (!window)
+        j.fail(QStringLiteral("the window \"%1\" is refused").arg(title));
+    ManagedWindow placed;
+    j.waitUntil(QStringLiteral("the window \"%1\" on the screen").arg(title), [&] {
+        placed = j.desktop().window(window);
+        return placed.mapped && placed.frameTop > 0;
+    });
+    settle(300);
+    return placed;
+}
+
+Widget openScreenPicker(JourneyTest& j)
+{
+    j.click(j.waitFor(QStringLiteral("the media bin's Screen tile"),
+                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Screen")) && shown()));
+    const Widget picker = j.waitFor(QStringLiteral("the area picker"), isA(QStringLiteral("SelectRectView")) && shown());
+    j.waitUntil(QStringLiteral("the picker on top"), [&] { return j.onTop(picker); });
+    settle(500);
+    return picker;
+}
+
+Widget recorderSettings(JourneyTest& j)
+{
+    const Widget settings =
+        j.waitFor(QStringLiteral("the settings window"), isA(QStringLiteral("ScreenRecorderWindow")) && shown());
+    j.waitUntil(QStringLiteral("the settings window above the picker"), [&] { return j.onTop(settings); });
+    settle(400);
+    return settings;
+}
+
+} // namespace journey::steps

@@ -228,3 +228,15 @@ Widget viewerVolumeSlider(JourneyTest& j);
 void setViewerVolume(JourneyTest& j, double volume);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// A window of two colours (`left`, `right`) asked for at `frame`: where the
+// window manager placed it, once mapped with its frame.
+ManagedWindow showPlacedWindow(JourneyTest& j, const QRect& frame, QRgb left, QRgb right, const QString& title);
+// The media bin's Screen tile clicked: the area picker, on top.
+Widget openScreenPicker(JourneyTest& j);
+// The screen recorder's settings window once it shows above the picker.
+Widget recorderSettings(JourneyTest& j);
+
+} // namespace journey::steps
