@@ -30,11 +30,19 @@ ResourceSearchBar::ResourceSearchBar(QWidget* parent) : QWidget(parent)
                               .arg(SystemColorManager::systemColorManager().mainColor().name()));
     connect(field_, &QLineEdit::textChanged, this, [this] {
         searching_ = field_->hasFocus() || !field_->text().isEmpty();
+        reported_ = field_->text();
         if (searchChanged)
             searchChanged();
     });
+    // The end of editing reloads the list only for a text it has not shown
+    // yet: the click that takes the focus away is on its way to a tile or
+    // its star, and a reload would put new tiles in the place of that one
+    // first, so that the click chose nothing and starred nothing.
     connect(field_, &QLineEdit::editingFinished, this, [this] {
         searching_ = false;
+        if (field_->text() == reported_)
+            return;
+        reported_ = field_->text();
         if (searchChanged)
             searchChanged();
     });

@@ -36,4 +36,6 @@ private:
     QPushButton* favourite_;
     QLineEdit* field_;
     bool searching_ = false;
+    // The text the list was last reloaded for.
+    QString reported_;
 };
