@@ -140,6 +140,8 @@ std::shared_ptr<VESource> textPreview(const TextDragModel& preset)
     const double scale = project && project->scale() > 0 ? project->scale() : 1.0;
     const QSizeF size = text->textSizeWithScale(scale) / scale;
     text->setBaseFrame(QRectF(QPointF((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2), size));
+    // The viewer sizes its trial canvas by the clip's own size.
+    text->setOriginalSize(size);
     if (const auto info = text->info())
         info->setOriginalSize(size);
     return text;
