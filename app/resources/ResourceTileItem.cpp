@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -28,6 +29,29 @@ QToolButton* makeButton(QWidget* parent, const QString& image)
     return button;
 }
 
+// The frame of a selected or highlighted tile, over its picture: the
+// picture fills the tile's top, so a frame the tile drew itself would lie
+// under it.
+class TileFrame : public QWidget {
+public:
+    TileFrame(QWidget* parent, std::function<void(QPainter&, const QRect&)> paint)
+        : QWidget(parent), paint_(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paint_(painter, rect());
+    }
+
+private:
+    std::function<void(QPainter&, const QRect&)> paint_;
+};
+
 } // namespace
 
 ResourceTileItem::ResourceTileItem(QWidget* parent) : QWidget(parent)
@@ -39,6 +63,15 @@ ResourceTileItem::ResourceTileItem(QWidget* parent) : QWidget(parent)
     picture_->setScaledContents(true);
     picture_->setStyleSheet(QStringLiteral("background: black; border-radius: 4px;"));
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Over the whole tile, above the picture, under the name and the buttons.
+    frame_ = new TileFrame(this, [this](QPainter& painter, const QRect&) {
+        if (!selected_ && !(highlight_ && hoverBorder_))
+            return;
+        QPen pen(SystemColorManager::systemColorManager().mainColor());
+        pen.setWidth(borderWidth_);
+        painter.setPen(pen);
+        painter.drawRoundedRect(picture_->geometry().adjusted(1, 1, -1, -1), 4, 4);
+    });
     name_ = new QLabel(this);
     name_->setAlignment(Qt::AlignCenter);
     QFont font = name_->font();
@@ -58,6 +91,7 @@ ResourceTileItem::~ResourceTileItem() = default;
 void ResourceTileItem::resizeEvent(QResizeEvent*)
 {
     picture_->setGeometry(0, 0, width(), height() - kNameHeight);
+    frame_->setGeometry(rect());
     name_->setGeometry(0, height() - kNameHeight, width(), kNameHeight);
     collectBtn_->move(width() - collectBtn_->width() - 3, 3);
     addBtn_->move(width() - addBtn_->width() - 3, height() - kNameHeight - addBtn_->height() - 3);
@@ -67,6 +101,7 @@ void ResourceTileItem::setSelected(bool selected)
 {
     selected_ = selected;
     update();
+    frame_->update();
 }
 
 void ResourceTileItem::setIsCollected(bool collected)
@@ -95,18 +130,12 @@ void ResourceTileItem::applyHighlight(bool highlight, std::optional<bool> showAd
     else if (showAdd)
         addBtn_->setVisible(*showAdd);
     update();
+    frame_->update();
 }
 
 void ResourceTileItem::paintEvent(QPaintEvent*)
 {
-    if (!selected_ && !(highlight_ && hoverBorder_))
-        return;
-    QPainter painter(this);
-    QPen pen(SystemColorManager::systemColorManager().mainColor());
-    pen.setWidth(borderWidth_);
-    painter.setPen(pen);
-    const QRect frame = picture_->geometry().adjusted(1, 1, -1, -1);
-    painter.drawRoundedRect(frame, 4, 4);
+    // Nothing of the tile's own: its frame paints itself over the picture.
 }
 
 void ResourceTileItem::enterEvent(QEnterEvent*)

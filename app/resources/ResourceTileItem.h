@@ -93,6 +93,7 @@ private:
     bool tryDrag(QPointF point, bool runPlatformDrag);
 
     QLabel* picture_;
+    QWidget* frame_;
     QLabel* name_;
     QToolButton* collectBtn_;
     QToolButton* addBtn_;
