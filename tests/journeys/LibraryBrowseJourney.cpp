@@ -36,6 +36,17 @@ bool magenta(QColor c)
            std::abs(c.blue() - qBlue(kMagenta)) < 40;
 }
 
+// The bounds of the light pixels in an area.
+QRect lightBox(const QImage& shot, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) > 200)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
 std::string listed(const QStringList& names)
 {
     return names.join(QStringLiteral(", ")).toStdString();
@@ -207,6 +218,14 @@ TEST_F(LibraryBrowse, TextPresetsSearchStarAndPreviewAndTheirFavouritesOutliveAR
     click(tileNamed(text, QStringLiteral("Static")));
     EXPECT_TRUE(showsSomethingElse()) << "the chosen Static preset is not in the viewer: " << magentaShare()
                                       << " of it magenta";
+    // The preset's words, light, in the middle of the viewer, a fair part of its width.
+    QRect words;
+    EXPECT_TRUE(eventually([&] {
+        words = lightBox(desktop().grab(), viewer());
+        return words.width() > viewer().width() / 10;
+    }, 5)) << "the viewer shows the preset's words " << words.width() << " pixels wide";
+    EXPECT_NEAR(words.center().x(), viewer().center().x(), viewer().width() / 16) << "the preset's words off the viewer's middle";
+    EXPECT_NEAR(words.center().y(), viewer().center().y(), viewer().height() / 10) << "the preset's words off the viewer's middle";
     shot(QStringLiteral("text-preview"));
     // Past the time of a double click, which would play the preview.
     settle(700);
