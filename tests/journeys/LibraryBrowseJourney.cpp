@@ -47,6 +47,16 @@ QRect lightBox(const QImage& shot, const QRect& area)
     return box;
 }
 
+// The share of a strip three pixels wide along a tile's left edge (its picture's, clear of the
+// corners) in the accent "#C04CF8": a third or more where a frame of one pixel runs.
+double framed(const QImage& shot, const QRect& tile)
+{
+    const QRect edge(tile.left(), tile.top() + 12, 3, tile.height() - 44);
+    return media::share(shot, edge, [](QColor c) {
+        return std::abs(c.red() - 0xC0) < 40 && std::abs(c.green() - 0x4C) < 40 && std::abs(c.blue() - 0xF8) < 40;
+    });
+}
+
 std::string listed(const QStringList& names)
 {
     return names.join(QStringLiteral(", ")).toStdString();
@@ -227,15 +237,20 @@ TEST_F(LibraryBrowse, TextPresetsSearchStarAndPreviewAndTheirFavouritesOutliveAR
     EXPECT_NEAR(words.center().x(), viewer().center().x(), viewer().width() / 16) << "the preset's words off the viewer's middle";
     EXPECT_NEAR(words.center().y(), viewer().center().y(), viewer().height() / 10) << "the preset's words off the viewer's middle";
     shot(QStringLiteral("text-preview"));
+    // The chosen tile is framed in the accent, also with the pointer away from it.
+    const Widget chosen = tileNamed(text, QStringLiteral("Static"));
+    desktop().moveTo(chosen.center() + QPoint(0, 160));
+    EXPECT_TRUE(eventually([&] { return framed(desktop().grab(), chosen.rect()) > 0.25; }, 3))
+        << "the chosen tile shows no frame: " << framed(desktop().grab(), chosen.rect()) << " of its left edge in the accent";
     // Past the time of a double click, which would play the preview.
-    settle(700);
-    {
-        const Widget chosen = tileNamed(text, QStringLiteral("Static"));
-        desktop().keyDown(QStringLiteral("ctrl"));
-        click(chosen);
-        desktop().keyUp(QStringLiteral("ctrl"));
-    }
+    settle(500);
+    desktop().keyDown(QStringLiteral("ctrl"));
+    click(chosen);
+    desktop().keyUp(QStringLiteral("ctrl"));
     EXPECT_TRUE(showsTheProject()) << "the viewer keeps the preset once none is chosen";
+    desktop().moveTo(chosen.center() + QPoint(0, 160));
+    EXPECT_TRUE(eventually([&] { return framed(desktop().grab(), chosen.rect()) < 0.05; }, 3))
+        << "the tile no longer chosen keeps its frame";
     shot(QStringLiteral("text-unchosen"));
 
     // Two stars, the Favorite list, one star taken back there.
