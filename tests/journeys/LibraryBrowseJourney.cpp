@@ -8,10 +8,11 @@
 // "Blur" keeps the two Blur transitions and "blur" none. The stars of two
 // items make them, and them alone, the Favorite list; unstarring one there
 // takes it away. A click on a text preset, a transition or a filter shows it
-// in the viewer in place of the project, and the viewer shows the project
-// again once the item is no longer chosen (a Ctrl+click on it, another kind
-// of effect). The text favourites are still the list's after a quit and a
-// new start.
+// in the viewer in place of the project (the preset's words light in the
+// viewer's middle) and frames its tile in the accent; the viewer shows the
+// project again once the item is no longer chosen (a Ctrl+click on it,
+// another kind of effect). The text favourites are still the list's after a
+// quit and a new start.
 
 #include "Journey.h"
 #include "MediaCheck.h"
