@@ -69,8 +69,14 @@ std::unique_ptr<AudioCaptureStream> AudioCaptureStream::open(const QString& sour
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(pa_usec_to_bytes(20000, &spec));
     const QByteArray name = source.toUtf8();
-    if (pa_stream_connect_record(s->m_stream, name.isEmpty() ? nullptr : name.constData(), &attr,
-                                 PA_STREAM_ADJUST_LATENCY) < 0)
+    // A stream of one named input stays on it: when that input goes, the
+    // server would move it to another source (the sink's monitor, as often
+    // as not), and the recording would go on with what the machine plays.
+    // It ends as lost instead. The default input and the default monitor
+    // follow the defaults, as they are asked to.
+    const bool followsDefault = name.isEmpty() || name.startsWith("@DEFAULT_");
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (followsDefault ? 0 : PA_STREAM_DONT_MOVE));
+    if (pa_stream_connect_record(s->m_stream, name.isEmpty() ? nullptr : name.constData(), &attr, flags) < 0)
         return fail(QString::fromUtf8(pa_strerror(pa_context_errno(s->m_connection->context()))));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (;;) {
