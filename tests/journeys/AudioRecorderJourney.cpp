@@ -404,3 +404,29 @@ TEST_F(AudioRecorder, APauseIsLeftOutAndAWindowClosedWhileRecordingKeepsItsRecor
     const std::vector<float> closedSamples = media::sound(closed, &rate);
     EXPECT_GT(media::toneLevel(closedSamples, rate, 440, 0.2, 1.8), 0.5 * kFullLevel);
 }
+
+TEST_F(AudioRecorder, AMicrophoneUnpluggedWhileRecordingEndsTheRecordingWithWhatItHad)
+{
+    setTimeLimit(120);
+    openEditor();
+    click(openFromTile());
+    waitClock(QStringLiteral("00:00:02"));
+    // The microphone goes from the sound server, as an unplugged one does.
+    soundServer({QStringLiteral("unload-module"), QStringLiteral("module-pipe-source")});
+    // The recording ends there: no other source takes its place, and the editor says why.
+    const Widget told = waitFor(QStringLiteral("the editor's word that the recording ended"),
+                                textContains(QStringLiteral("The recording could not be finished")) && shown(), 10);
+    shot(QStringLiteral("told"));
+    waitGone(QStringLiteral("the recorder window to go"), steps::shownWindow(QStringLiteral("AudioRecorderWindow")));
+    const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kRecordingName, 10);
+    keep(path);
+    const media::Facts facts = media::probe(path);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    ASSERT_TRUE(facts.hasAudio);
+    EXPECT_GT(facts.audioDuration, 1.9) << "what was recorded before the microphone went is lost";
+    EXPECT_LT(facts.audioDuration, 3.5) << "the recording went on without its microphone";
+    int rate = 0;
+    const std::vector<float> samples = media::sound(path, &rate);
+    EXPECT_GT(media::toneLevel(samples, rate, 440, 0.2, 1.8), 0.5 * kFullLevel);
+    (void)told;
+}
