@@ -22,6 +22,10 @@
 // recording, started from the bin's Record menu, has its window closed by
 // the window manager's close button at 2 s: the window goes, and what it had
 // recorded lands in the bin and on the timeline all the same.
+//
+// A microphone unplugged at 2 s (its source gone from the sound server):
+// the recording ends there, on no other source, and the editor says so; the
+// two seconds recorded land in the bin.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -417,6 +421,7 @@ TEST_F(AudioRecorder, AMicrophoneUnpluggedWhileRecordingEndsTheRecordingWithWhat
     const Widget told = waitFor(QStringLiteral("the editor's word that the recording ended"),
                                 textContains(QStringLiteral("The recording could not be finished")) && shown(), 10);
     shot(QStringLiteral("told"));
+    EXPECT_TRUE(told.text().contains(QStringLiteral("lost"))) << told.text().toStdString();
     waitGone(QStringLiteral("the recorder window to go"), steps::shownWindow(QStringLiteral("AudioRecorderWindow")));
     const QString path = steps::waitBinFile(*this, QStringLiteral("the recording in the bin"), kRecordingName, 10);
     keep(path);
@@ -428,5 +433,4 @@ TEST_F(AudioRecorder, AMicrophoneUnpluggedWhileRecordingEndsTheRecordingWithWhat
     int rate = 0;
     const std::vector<float> samples = media::sound(path, &rate);
     EXPECT_GT(media::toneLevel(samples, rate, 440, 0.2, 1.8), 0.5 * kFullLevel);
-    (void)told;
 }
