@@ -500,7 +500,6 @@ void MediaListView::refreshDisplay()
     m_table->clearContents();
     m_table->setRowCount(int(m_sources.size()));
     for (size_t row = 0; row < m_sources.size(); ++row) {
-        const TLMediaSource& item = *m_sources[row];
         auto* tile = new QListWidgetItem(m_grid);
         tile->setSizeHint(QSize(MediaThumbItem::kWidth, MediaThumbItem::kHeight));
         if (m_isThumbnailMode)
