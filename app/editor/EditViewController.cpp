@@ -813,6 +813,8 @@ void EditViewController::setSourceType(int type)
 void EditViewController::setIsExpand(bool expand)
 {
     isExpand_ = expand;
+    // View > Show/Hide Viewer is ticked while the inspector shows, the top bar's switch too.
+    MainMenu::menu().setIsViewerExpand(expand);
     if (expand && !inspectorPane_) {
         videoEditsPane_ = std::make_unique<VideoEditsPane>(inspector_, this);
         videoEditsPane_->view()->setGeometry(inspector_->rect());

@@ -21,6 +21,7 @@
 #include "resources/LibrarySourceView.h"
 #include "resources/ResourceDragModel.h"
 #include "shell/APPGuideManager.h"
+#include "shell/MainMenu.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -191,6 +192,9 @@ void EditViewController::addAudioTableView()
     meter->show();
     meter->raise();
     audioTableView_ = meter;
+    // View > Audio Table is ticked while the meter shows, whichever way it came and went.
+    MainMenu::menu().setIsShowAudioList(true);
+    connect(meter, &QObject::destroyed, &MainMenu::menu(), [] { MainMenu::menu().setIsShowAudioList(false); });
 }
 
 void EditViewController::removeAudioTableView()
