@@ -9,6 +9,7 @@
 #include "shell/ProjectStoreLink.h"
 #include "shell/TavloStatusBar.h"
 #include "platform/foundation/TextHelpers.h"
+#include "platform/media/DesktopWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
+
+#include <set>
 
 void AppActions::prefrenceAction()
 {
@@ -116,7 +119,17 @@ void AppActions::hideApplication()
     }
 }
 
-void AppActions::hideOthers() {}
+void AppActions::hideOthers()
+{
+    // Every other program's window in sight is minimised; the application's own stay.
+    std::set<unsigned long> own;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
+            own.insert(window->winId());
+    for (const media::DesktopWindow& other : media::DesktopWindows::list())
+        if (!own.count(other.id) && other.viewable && !other.minimized)
+            media::DesktopWindows::minimize(other.id);
+}
 
 void AppActions::showAll()
 {

@@ -155,6 +155,27 @@ bool DesktopWindows::isMinimized(unsigned long window)
     return result;
 }
 
+void DesktopWindows::minimize(unsigned long window)
+{
+    if (!window)
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    // The ICCCM's iconify request, which the window manager answers for a client of any program.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+}
+
 PointerState DesktopWindows::pointer()
 {
     // Opened once and left to the process's end, like the toolkit's own connection.

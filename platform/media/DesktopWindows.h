@@ -38,6 +38,8 @@ public:
     static std::vector<DesktopWindow> list();
     // Whether the window is minimised; false when no X server answers or the window is gone.
     static bool isMinimized(unsigned long window);
+    // Asks the window manager to minimise the window, whichever program it belongs to.
+    static void minimize(unsigned long window);
     // The pointer, through a connection of its own that is opened on first
     // use and kept (a poll several times a second must not reconnect). Main thread only.
     static PointerState pointer();
