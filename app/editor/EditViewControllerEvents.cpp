@@ -19,7 +19,9 @@
 #include "shell/ShellServices.h"
 #include "uikit/APPGuideTypeView.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -200,4 +202,14 @@ void EditViewController::installWindowEvents()
     if (window_)
         window_->installEventFilter(new WindowEventFilter(this));
     installKeyMonitor();
+    // View's Lock Track and Hide/Show Track say what they will do to the chosen track: they
+    // are titled for it as the menu opens over this editor.
+    if (QMenu* view = MainMenu::menu().submenu(QStringLiteral("viewItem")))
+        connect(view, &QMenu::aboutToShow, this, [this] {
+            if (!window_ || QApplication::activeWindow() != window_)
+                return;
+            const std::shared_ptr<VETrackItem> track = selectedTrack();
+            MainMenu::menu().setIsTrackLock(track && track->isLock());
+            MainMenu::menu().setIsTrackShow(!track || track->isVisible());
+        });
 }
