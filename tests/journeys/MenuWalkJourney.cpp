@@ -1,0 +1,403 @@
+// The editor window's menu bar and its edit tool bar, walked as a new user
+// walks them: a 4 s 640 x 360 clip matched into a new project. Each menu of
+// the bar opens by the pointer and closes by Escape. With nothing picked the
+// clip commands (Cut, Copy, Delete, Ripple Delete, Split, Separate) show
+// dimmed; with the clip picked and the playhead inside it they are lit, and
+// Redo is dimmed until an edit is undone. Tools > Split splits the clip and
+// Edit > Undo joins it again, Redo then lit; Tools > Add Mark sets a flag on
+// the ruler and lights Remove All Marks, which takes it away. View's timeline
+// zooms change the ruler's scale; View > Audio Table and Show/Hide Viewer show
+// the meter and the inspector and their check marks follow each time. Edit >
+// Delete takes the clip away, the clip commands then dimmed; Undo brings it.
+// Windows from the menus (About, Rename Project, Keyboard Shortcuts, Quick
+// Start) open once however often they are chosen, and close; Hide Others
+// minimises another program's window; Window > Zoom fills the screen and gives
+// the editor its size back. The tool bar's zoom in and out, Fit, Locate,
+// Meter (View's Audio Table ticked while it shows), Mark, Split, Separate and
+// Link each do what they say, and the top bar's Viewer switch moves Show/Hide
+// Viewer's tick.
+
+#include "Journey.h"
+#include "Steps.h"
+
+#include "support/MediaFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace journey;
+
+namespace {
+
+const QString kVideo = QStringLiteral("TrackVideoSourceView");
+
+// One menu of the bar as it showed: each entry's title, lit or dimmed, ticked or not.
+struct Shown {
+    std::map<QString, Entry> entries;
+    bool has(const QString& title) const { return entries.count(title) > 0; }
+    bool enabled(const QString& title) const { return has(title) && entries.at(title).enabled(); }
+    bool checked(const QString& title) const { return has(title) && entries.at(title).checked(); }
+};
+
+} // namespace
+
+class MenuWalk : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        mediafixture::Options clip;
+        clip.width = 640;
+        clip.height = 360;
+        clip.fps = 25;
+        clip.frames = 100;
+        clip.gop = 25;
+        clip.toneFrequency = 523;
+        clip.toneAmplitude = 0.25;
+        m_clip = scratch() + QStringLiteral("/Lighthouse.mp4");
+        ASSERT_TRUE(mediafixture::write(m_clip, clip));
+    }
+
+    void projectWithClip()
+    {
+        steps::projectWithMatchedClip(*this, m_clip);
+        settle(500);
+        m_margin = steps::clipEdgeMargin(*this);
+    }
+
+    // The menu of the bar titled `title`, opened by the pointer: its entries once it shows.
+    Shown openMenu(const QString& title)
+    {
+        steps::dismissGuides(*this);
+        std::optional<Widget> bar;
+        waitUntil(QStringLiteral("the active window's menu bar"), [&] {
+            const Widgets now = widgets();
+            bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
+            return bar.has_value();
+        }, 5);
+        std::optional<Entry> top;
+        for (const Entry& e : bar->actions())
+            if (e.text().remove(QLatin1Char('&')) == title && e.rect().isValid())
+                top = e;
+        if (!top)
+            fail(QStringLiteral("the menu bar has no \"%1\"").arg(title));
+        click(*top);
+        Shown shown;
+        waitUntil(QStringLiteral("the menu \"%1\" to open").arg(title), [&] {
+            for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && journey::shown())) {
+                if (menu.actions().empty())
+                    continue;
+                shown.entries.clear();
+                for (const Entry& e : menu.actions())
+                    if (!e.text().isEmpty() && e.rect().isValid())
+                        shown.entries.emplace(e.text().remove(QLatin1Char('&')), e);
+                return !shown.entries.empty();
+            }
+            return false;
+        }, 5);
+        return shown;
+    }
+
+    void closeMenu()
+    {
+        desktop().key(QStringLiteral("Escape"));
+        waitGone(QStringLiteral("the menu to close"), isA(QStringLiteral("QMenu")) && journey::shown(), 5);
+        settle(150);
+    }
+
+    // Opens a menu, reads it and closes it again.
+    Shown look(const QString& title)
+    {
+        Shown shown = openMenu(title);
+        closeMenu();
+        return shown;
+    }
+
+    // Where an entry is lit or dimmed as it should be, and the failures as one message.
+    void expectStates(const Shown& menu, const QString& which, const std::map<QString, bool>& expected)
+    {
+        for (const auto& [title, lit] : expected) {
+            EXPECT_TRUE(menu.has(title)) << which.toStdString() << " has no \"" << title.toStdString() << "\"";
+            if (menu.has(title))
+                EXPECT_EQ(menu.enabled(title), lit)
+                    << which.toStdString() << ": \"" << title.toStdString() << "\" is " << (lit ? "dimmed" : "lit");
+        }
+    }
+
+    std::vector<Widget> clips() { return steps::clipViews(*this, kVideo); }
+    double pixelsPerSecond() { return steps::timeScale(*this).pixelsPerSecond; }
+
+    std::vector<Widget> windowsOf(const QString& className)
+    {
+        return widgets().all(steps::shownWindow(className));
+    }
+
+    // A window chosen from a menu twice: shown once, in front, then closed by its frame.
+    void opensOnceAndCloses(const QStringList& path, const QString& className)
+    {
+        chooseMenu(path);
+        const Widget window = waitFor(path.join(QStringLiteral(" > ")), steps::shownWindow(className));
+        waitUntil(path.join(QStringLiteral(" > ")) + QStringLiteral(" in front"), [&] { return onTop(window); });
+        settle(300);
+        // The window has no menu bar of its own: back in the editor, the same entry once more.
+        const Widget editor = steps::editorWindow(*this);
+        click(QPoint(editor.rect().left() + 300, editor.rect().top() + 8));
+        waitUntil(QStringLiteral("the editor active"), [&] { return desktop().activeWindow() == editor.xid(); });
+        chooseMenu(path);
+        settle(800);
+        EXPECT_EQ(windowsOf(className).size(), 1u) << path.join(QStringLiteral(" > ")).toStdString() << " chosen twice";
+        shot(className);
+        steps::closeByWindowManager(*this, windowsOf(className).front());
+        waitGone(path.join(QStringLiteral(" > ")) + QStringLiteral(" to close"), steps::shownWindow(className));
+        waitUntil(QStringLiteral("the editor active again"), [&] { return desktop().activeWindow() == editor.xid(); });
+    }
+
+    QString m_clip;
+    int m_margin = 0;
+};
+
+TEST_F(MenuWalk, EntriesFollowTheProjectAndDoWhatTheySay)
+{
+    projectWithClip();
+    shot(QStringLiteral("placed"));
+
+    // Every menu of the bar opens by the pointer and closes by Escape.
+    for (const QString& title : {QStringLiteral("Tavlo Editor"), QStringLiteral("Window"), QStringLiteral("Help")}) {
+        const Shown menu = look(title);
+        EXPECT_GE(menu.entries.size(), 3u) << title.toStdString() << " shows " << menu.entries.size() << " entries";
+    }
+    expectStates(look(QStringLiteral("File")), QStringLiteral("File, a clip in place"),
+                 {{QStringLiteral("Import"), true}, {QStringLiteral("Export"), true}, {QStringLiteral("Save"), true},
+                  {QStringLiteral("Rename Project"), true}, {QStringLiteral("Show in Folder"), false}});
+    const Shown view = look(QStringLiteral("View"));
+    expectStates(view, QStringLiteral("View, a clip in place"),
+                 {{QStringLiteral("Play/Pause"), true}, {QStringLiteral("Snapshot"), true},
+                  {QStringLiteral("Zoom In Timeline"), true}, {QStringLiteral("Zoom Out Timeline"), true},
+                  {QStringLiteral("Zoom to Fit Timeline"), true}});
+    EXPECT_FALSE(view.checked(QStringLiteral("Audio Table"))) << "Audio Table is ticked with no meter in sight";
+
+    // The clip picked, the playhead at its start: its commands lit but Split; the match is an
+    // edit, so Undo is lit and Redo dimmed.
+    steps::clickClip(*this, clips().front());
+    expectStates(look(QStringLiteral("Edit")), QStringLiteral("Edit, the clip picked"),
+                 {{QStringLiteral("Undo"), true}, {QStringLiteral("Redo"), false}, {QStringLiteral("Cut"), true},
+                  {QStringLiteral("Copy"), true}, {QStringLiteral("Paste"), false}, {QStringLiteral("Delete"), true},
+                  {QStringLiteral("Ripple Delete"), true}, {QStringLiteral("Select All"), true}});
+    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, the clip picked at its start"),
+                 {{QStringLiteral("Split"), false}, {QStringLiteral("Separate Video and Audio"), true},
+                  {QStringLiteral("Add Mark"), true}, {QStringLiteral("Remove Mark"), false},
+                  {QStringLiteral("Remove All Marks"), false}, {QStringLiteral("Remove Key Frame"), false},
+                  {QStringLiteral("Remove All Key Frames"), false}});
+    // The playhead inside it: Split lit.
+    steps::clickRuler(*this, 1.5);
+    shot(QStringLiteral("clip-picked"));
+    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, the playhead inside the clip"), {{QStringLiteral("Split"), true}});
+
+    // Tools > Split: two clips; Edit > Undo: one again, and Redo lit.
+    chooseMenu({QStringLiteral("Tools"), QStringLiteral("Split")});
+    steps::expectClipSpans(*this, kVideo, m_margin, {{0, 1.5}, {1.5, 4}}, "Tools > Split", 0.06);
+    chooseMenu({QStringLiteral("Edit"), QStringLiteral("Undo")});
+    steps::expectClipSpans(*this, kVideo, m_margin, {{0, 4}}, "Edit > Undo of the split", 0.06);
+    expectStates(look(QStringLiteral("Edit")), QStringLiteral("Edit, the split undone"), {{QStringLiteral("Redo"), true}});
+
+    // Edit > Delete: no clip, nothing picked, so the clip commands are dimmed; Undo brings it back.
+    steps::clickClip(*this, clips().front());
+    chooseMenu({QStringLiteral("Edit"), QStringLiteral("Delete")});
+    waitUntil(QStringLiteral("Edit > Delete to take the clip away"), [&] { return clips().empty(); }, 5);
+    expectStates(look(QStringLiteral("Edit")), QStringLiteral("Edit, the clip deleted"),
+                 {{QStringLiteral("Undo"), true}, {QStringLiteral("Cut"), false}, {QStringLiteral("Copy"), false},
+                  {QStringLiteral("Ripple Delete"), false}});
+    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, the clip deleted"),
+                 {{QStringLiteral("Split"), false}, {QStringLiteral("Separate Video and Audio"), false}});
+    chooseMenu({QStringLiteral("Edit"), QStringLiteral("Undo")});
+    steps::expectClipSpans(*this, kVideo, m_margin, {{0, 4}}, "Edit > Undo of the delete", 0.06);
+
+    // Tools > Add Mark: a flag at the playhead; Remove All Marks lit, and it takes the flag away.
+    steps::clickRuler(*this, 2.2);
+    chooseMenu({QStringLiteral("Tools"), QStringLiteral("Add Mark")});
+    const Widget flag = waitFor(QStringLiteral("the mark's flag after Tools > Add Mark"), isA(QStringLiteral("TrackMarkItemView")) && shown(), 5);
+    EXPECT_NEAR(steps::timeScale(*this).seconds(flag.rect().center().x()), 2.2, 0.1) << "the flag is not at the playhead";
+    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, a mark set"), {{QStringLiteral("Remove All Marks"), true}});
+    shot(QStringLiteral("marked"));
+    chooseMenu({QStringLiteral("Tools"), QStringLiteral("Remove All Marks")});
+    waitGone(QStringLiteral("Tools > Remove All Marks to take the flag away"), isA(QStringLiteral("TrackMarkItemView")) && shown(), 5);
+    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, the marks removed"), {{QStringLiteral("Remove All Marks"), false}});
+
+    // View's zooms of the timeline.
+    double before = pixelsPerSecond();
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom In Timeline")});
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() > before * 1.2; }, 3)) << "View > Zoom In Timeline";
+    before = pixelsPerSecond();
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom Out Timeline")});
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() < before / 1.2; }, 3)) << "View > Zoom Out Timeline";
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom In Timeline")});
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom In Timeline")});
+    settle(300);
+    before = pixelsPerSecond();
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom to Fit Timeline")});
+    EXPECT_TRUE(eventually([&] { return std::abs(pixelsPerSecond() - before) > before * 0.1; }, 3)) << "View > Zoom to Fit Timeline";
+
+    // The meter and the inspector from View, their check marks following, twice over.
+    for (int round = 0; round < 2; ++round) {
+        chooseMenu({QStringLiteral("View"), QStringLiteral("Audio Table")});
+        waitFor(QStringLiteral("the meter after View > Audio Table"), isA(QStringLiteral("VEBigAudioTableView")) && shown(), 5);
+        EXPECT_TRUE(look(QStringLiteral("View")).checked(QStringLiteral("Audio Table"))) << "the meter shows, Audio Table is not ticked";
+        chooseMenu({QStringLiteral("View"), QStringLiteral("Audio Table")});
+        waitGone(QStringLiteral("the meter to go after View > Audio Table"), isA(QStringLiteral("VEBigAudioTableView")) && shown(), 5);
+        EXPECT_FALSE(look(QStringLiteral("View")).checked(QStringLiteral("Audio Table"))) << "the meter is gone, Audio Table is ticked";
+    }
+    const auto inspectorShown = [&] {
+        const std::optional<Widget> top = widgets().first(named(QStringLiteral("checkBtn")) && shown());
+        return top && top->checked();
+    };
+    const bool open = inspectorShown();
+    for (int round = 0; round < 2; ++round) {
+        chooseMenu({QStringLiteral("View"), QStringLiteral("Show/Hide Viewer")});
+        settle(500);
+        const bool now = look(QStringLiteral("View")).checked(QStringLiteral("Show/Hide Viewer"));
+        EXPECT_EQ(now, (round == 0) != open) << "Show/Hide Viewer's tick after it was chosen " << round + 1 << " times";
+    }
+    shot(QStringLiteral("walked"));
+}
+
+TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
+{
+    projectWithClip();
+    opensOnceAndCloses({QStringLiteral("Help"), QStringLiteral("Keyboard Shortcuts")}, QStringLiteral("ProjectShorcutWindow"));
+    opensOnceAndCloses({QStringLiteral("Help"), QStringLiteral("Quick Start")}, QStringLiteral("HelpWindow"));
+
+    // About: a box with its OK; chosen once it closes by OK.
+    chooseMenu({QStringLiteral("Tavlo Editor"), QStringLiteral("About Tavlo Editor")});
+    const Widget about = waitFor(QStringLiteral("the About box"), steps::shownWindow(QStringLiteral("QMessageBox")));
+    shot(QStringLiteral("about"));
+    click(waitFor(QStringLiteral("the About box's OK"), steps::shownButton(QStringLiteral("OK"))));
+    waitGone(QStringLiteral("the About box to close"), steps::shownWindow(QStringLiteral("QMessageBox")));
+    (void)about;
+
+    // Rename Project: its window, left by its Cancel or frame.
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Rename Project")});
+    const Widget rename = waitFor(QStringLiteral("the rename window"), steps::shownWindow(QStringLiteral("RenameWindow")));
+    shot(QStringLiteral("rename"));
+    const std::vector<Widget> cancel = widgets().inside(rename, steps::shownButton(QStringLiteral("Cancel")));
+    if (!cancel.empty())
+        click(cancel.front());
+    else
+        steps::closeByWindowManager(*this, rename);
+    waitGone(QStringLiteral("the rename window to close"), steps::shownWindow(QStringLiteral("RenameWindow")));
+
+    // Hide Others minimises another program's window and leaves the editor in sight.
+    const unsigned long other = desktop().showWindow(QRect(1300, 100, 500, 300), qRgb(40, 90, 200), qRgb(200, 90, 40), QStringLiteral("Other program"));
+    ASSERT_NE(other, 0ul);
+    waitUntil(QStringLiteral("the other program's window mapped"), [&] { return desktop().window(other).mapped && !desktop().window(other).hidden; });
+    click(QPoint(steps::editorWindow(*this).rect().left() + 300, steps::editorWindow(*this).rect().top() + 8));
+    waitUntil(QStringLiteral("the editor active"), [&] { return desktop().activeWindow() == steps::editorWindow(*this).xid(); });
+    chooseMenu({QStringLiteral("Tavlo Editor"), QStringLiteral("Hide Others")});
+    EXPECT_TRUE(eventually([&] { return desktop().window(other).hidden; }, 5)) << "Hide Others leaves the other program's window in sight";
+    EXPECT_FALSE(desktop().window(steps::editorWindow(*this).xid()).hidden) << "Hide Others hid the editor";
+    shot(QStringLiteral("others-hidden"));
+    desktop().closeWindow(other);
+
+    // Window > Zoom fills the screen and gives the editor back its size the second time.
+    const Widget editor = steps::editorWindow(*this);
+    const QRect normal = editor.rect();
+    chooseMenu({QStringLiteral("Window"), QStringLiteral("Zoom")});
+    EXPECT_TRUE(eventually([&] { return steps::editorWindow(*this).rect().width() >= desktop().size().width() - 4; }, 5))
+        << "Window > Zoom leaves the editor " << steps::editorWindow(*this).rect().width() << " wide";
+    chooseMenu({QStringLiteral("Window"), QStringLiteral("Zoom")});
+    EXPECT_TRUE(eventually([&] { return steps::editorWindow(*this).rect().size() == normal.size(); }, 5))
+        << "Window > Zoom twice does not give the editor its size back";
+    shot(QStringLiteral("zoomed-back"));
+}
+
+TEST_F(MenuWalk, ToolBarButtonsActOnTheClip)
+{
+    projectWithClip();
+    const auto button = [&](const QString& name) {
+        return waitFor(QStringLiteral("the tool bar's ") + name, named(name) && shown() && [](const Widget& w) { return w.enabled(); }, 5);
+    };
+
+    // Zoom in and out by the tool bar.
+    double before = pixelsPerSecond();
+    click(button(QStringLiteral("increaseBtn")));
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() > before * 1.2; }, 3)) << "the zoom-in button";
+    before = pixelsPerSecond();
+    click(button(QStringLiteral("decreaseBtn")));
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() < before / 1.2; }, 3)) << "the zoom-out button";
+    // Fit: zoomed in past the rows' width, the whole clip back in them.
+    for (int step = 0; step < 3; ++step) {
+        click(button(QStringLiteral("increaseBtn")));
+        settle(200);
+    }
+    before = pixelsPerSecond();
+    const QRect rows = waitFor(QStringLiteral("the timeline"), named(QStringLiteral("Timeline")) && shown()).rect();
+    click(button(QStringLiteral("adaptBtn")));
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() < before / 1.2 && clips().front().rect().right() < rows.right(); }, 3))
+        << "the Fit button leaves " << pixelsPerSecond() << " pixels a second, zoomed in " << before << ", the clip ending at x "
+        << clips().front().rect().right() << " of " << rows.right();
+    // Locate: the frame-by-frame zoom about the playhead.
+    steps::clickRuler(*this, 2.0);
+    before = pixelsPerSecond();
+    click(button(QStringLiteral("detailZoomBtn")));
+    EXPECT_TRUE(eventually([&] { return pixelsPerSecond() > before * 1.2; }, 3)) << "the Locate button";
+    shot(QStringLiteral("located"));
+    click(button(QStringLiteral("adaptBtn")));
+    settle(300);
+
+    // Meter: the level meter shows, and goes at the second press.
+    click(button(QStringLiteral("audioBtn")));
+    waitFor(QStringLiteral("the meter after the Meter button"), isA(QStringLiteral("VEBigAudioTableView")) && shown(), 5);
+    EXPECT_TRUE(look(QStringLiteral("View")).checked(QStringLiteral("Audio Table"))) << "the meter shows, Audio Table is not ticked";
+    click(button(QStringLiteral("audioBtn")));
+    waitGone(QStringLiteral("the meter to go at the second press"), isA(QStringLiteral("VEBigAudioTableView")) && shown(), 5);
+    EXPECT_FALSE(look(QStringLiteral("View")).checked(QStringLiteral("Audio Table"))) << "the meter is gone, Audio Table is ticked";
+
+    // The top bar's Viewer switch: View > Show/Hide Viewer's tick follows it.
+    const Widget viewer = waitFor(QStringLiteral("the top bar's Viewer switch"), named(QStringLiteral("checkBtn")) && shown());
+    const bool wasOpen = viewer.checked();
+    for (int round = 1; round <= 2; ++round) {
+        click(viewer);
+        settle(400);
+        steps::dismissGuides(*this);
+        EXPECT_EQ(look(QStringLiteral("View")).checked(QStringLiteral("Show/Hide Viewer")), (round == 1) != wasOpen)
+            << "Show/Hide Viewer's tick after the Viewer switch was pressed " << round << " times";
+    }
+
+    // Mark: a flag at the playhead.
+    steps::clickRuler(*this, 1.2);
+    click(button(QStringLiteral("markBtn")));
+    const Widget flag = waitFor(QStringLiteral("the flag after the Mark button"), isA(QStringLiteral("TrackMarkItemView")) && shown(), 5);
+    EXPECT_NEAR(steps::timeScale(*this).seconds(flag.rect().center().x()), 1.2, 0.1);
+
+    // Split and Separate on the picked clip; Link then joins the video and its sound.
+    steps::clickClip(*this, clips().front());
+    steps::clickRuler(*this, 2.5);
+    click(button(QStringLiteral("cutBtn")));
+    steps::expectClipSpans(*this, kVideo, m_margin, {{0, 2.5}, {2.5, 4}}, "the Split button", 0.06);
+    desktop().key(QStringLiteral("ctrl+z"));
+    steps::expectClipSpans(*this, kVideo, m_margin, {{0, 4}}, "Ctrl+Z of the split", 0.06);
+    steps::clickClip(*this, clips().front());
+    click(button(QStringLiteral("separateBtn")));
+    steps::expectClipSpans(*this, QStringLiteral("TrackAudioSourceView"), m_margin, {{0, 4}}, "the Separate button", 0.06);
+    steps::clickClip(*this, clips().front());
+    desktop().keyDown(QStringLiteral("ctrl"));
+    steps::clickClip(*this, steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front());
+    desktop().keyUp(QStringLiteral("ctrl"));
+    settle(300);
+    const Widget link = button(QStringLiteral("linkSourceBtn"));
+    const QString unlinked = link.toolTip();
+    click(link);
+    EXPECT_TRUE(eventually([&] { return widgets().first(named(QStringLiteral("linkSourceBtn")))->toolTip() != unlinked; }, 3))
+        << "the Link button's tip stays \"" << unlinked.toStdString() << "\" after it linked the clips";
+    // Linked, a drag of the video takes its sound along.
+    const steps::TimeScale scale = steps::timeScale(*this);
+    const int soundAt = steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front().rect().left();
+    const Widget clip = clips().front();
+    const QPoint from(clip.rect().center().x(), clip.rect().top() + 12);
+    desktop().drag(from, from + QPoint(int(scale.pixelsPerSecond * 1), 0), 20, 30);
+    EXPECT_TRUE(eventually([&] {
+        return std::abs(steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).front().rect().left() - soundAt -
+                        scale.pixelsPerSecond) < scale.pixelsPerSecond * 0.15;
+    }, 4)) << "the linked sound did not move with its video";
+    shot(QStringLiteral("linked-moved"));
+}
