@@ -10,7 +10,9 @@
 // the meter and the inspector and their check marks follow each time. Edit >
 // Delete takes the clip away, the clip commands then dimmed; Undo brings it.
 // Windows from the menus (About, Rename Project, Keyboard Shortcuts, Quick
-// Start) open once however often they are chosen, and close; Hide Others
+// Start) open once however often they are chosen, and close; View > Zoom
+// Level sets the viewer's zoom; File > Project Management brings the start
+// window in front of the editor, which stays; Hide Others
 // minimises another program's window; Window > Zoom fills the screen and gives
 // the editor its size back. The tool bar's zoom in and out, Fit, Locate,
 // Meter (View's Audio Table ticked while it shows), Mark, Split, Separate and
@@ -286,6 +288,10 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
         steps::closeByWindowManager(*this, rename);
     waitGone(QStringLiteral("the rename window to close"), steps::shownWindow(QStringLiteral("RenameWindow")));
 
+    // View > Zoom Level > 50%: the viewer's zoom choice reads it.
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Zoom Level"), QStringLiteral("50%")});
+    waitFor(QStringLiteral("the viewer's zoom choice at 50%"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("50%")) && shown(), 5);
+
     // Hide Others minimises another program's window and leaves the editor in sight.
     const unsigned long other = desktop().showWindow(QRect(1300, 100, 500, 300), qRgb(40, 90, 200), qRgb(200, 90, 40), QStringLiteral("Other program"));
     ASSERT_NE(other, 0ul);
@@ -308,6 +314,14 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
     EXPECT_TRUE(eventually([&] { return steps::editorWindow(*this).rect().size() == normal.size(); }, 5))
         << "Window > Zoom twice does not give the editor its size back";
     shot(QStringLiteral("zoomed-back"));
+
+    // File > Project Management: the start window in front, the editor still open.
+    chooseMenu({QStringLiteral("File"), QStringLiteral("Project Management")});
+    const Widget start = waitFor(QStringLiteral("the start window"), steps::shownWindow(QStringLiteral("MainWindow")), 5);
+    waitUntil(QStringLiteral("the start window in front"), [&] { return onTop(start); });
+    EXPECT_EQ(windowsOf(QStringLiteral("MainWindow")).size(), 1u);
+    EXPECT_EQ(windowsOf(QStringLiteral("EditWindow")).size(), 1u) << "the editor went with Project Management";
+    shot(QStringLiteral("project-management"));
 }
 
 TEST_F(MenuWalk, ToolBarButtonsActOnTheClip)
