@@ -17,7 +17,8 @@
 // the editor its size back. The tool bar's zoom in and out, Fit, Locate,
 // Meter (View's Audio Table ticked while it shows), Mark, Split, Separate and
 // Link each do what they say, and the top bar's Viewer switch moves Show/Hide
-// Viewer's tick.
+// Viewer's tick. A track chosen by its header, View offers to lock and hide
+// it (not to show a track in sight), and its Lock Track locks it.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -376,6 +377,33 @@ TEST_F(MenuWalk, ToolBarButtonsActOnTheClip)
         EXPECT_EQ(look(QStringLiteral("View")).checked(QStringLiteral("Show/Hide Viewer")), (round == 1) != wasOpen)
             << "Show/Hide Viewer's tick after the Viewer switch was pressed " << round << " times";
     }
+
+    // The clip's row chosen by its header: View's track entries say what they will do to it,
+    // and Lock Track locks it (its header's lock then offers to unlock it) and is Unlock Track then.
+    const QRect clipRow = clips().front().rect();
+    const Widget header = waitFor(QStringLiteral("the clip's row's header"), [&](const Widget& w) {
+        return w.visible() && w.is(QStringLiteral("TrackIndexViewCell")) && w.rect().contains(w.rect().center().x(), clipRow.center().y());
+    });
+    click(QPoint(header.rect().right() - 8, header.rect().center().y()));
+    settle(300);
+    Shown view = look(QStringLiteral("View"));
+    EXPECT_TRUE(view.enabled(QStringLiteral("Lock Track"))) << "a track chosen, View has no lit Lock Track";
+    EXPECT_TRUE(view.enabled(QStringLiteral("Hide Track"))) << "a shown track chosen, View has no lit Hide Track";
+    const auto lockTip = [&] {
+        const std::vector<Widget> locks = widgets().inside(header, [](const Widget& w) {
+            return w.visible() && (w.toolTip() == QStringLiteral("Lock Track") || w.toolTip() == QStringLiteral("Unlock Track"));
+        });
+        return locks.empty() ? QString() : locks.front().toolTip();
+    };
+    chooseMenu({QStringLiteral("View"), QStringLiteral("Lock Track")});
+    EXPECT_TRUE(eventually([&] { return lockTip() == QStringLiteral("Unlock Track"); }, 3))
+        << "after View > Lock Track the header's lock offers \"" << lockTip().toStdString() << "\"";
+    // Locked, the track is let go (nothing on it stays chosen); its header's lock unlocks it.
+    const std::vector<Widget> lock = widgets().inside(header, hasToolTip(QStringLiteral("Unlock Track")) && shown());
+    ASSERT_FALSE(lock.empty());
+    click(lock.front());
+    EXPECT_TRUE(eventually([&] { return lockTip() == QStringLiteral("Lock Track"); }, 3))
+        << "after the header's lock the header offers \"" << lockTip().toStdString() << "\"";
 
     // Mark: a flag at the playhead.
     steps::clickRuler(*this, 1.2);
