@@ -278,20 +278,19 @@ void VEUndoRedoManager::backUpdateSource(const std::shared_ptr<VESource>& source
 namespace {
 
 // A text clip's style put back from its dictionary form. The form names the
-// font only; a family the machine lacks and only substitutes when drawing (a
-// new title's Helvetica where it is not installed) reads back as missing,
-// and would redraw the words in the small fallback font. The clip drew them
-// in that family, so it gets it again: its own font when that is the one
-// named, else the family by its name, at the size put back.
+// font only; a family the machine lacks and only draws through another can
+// read back as missing, and would redraw the words in the small fallback
+// font. Where the clip drew them in that very font, it gets it again, at the
+// size put back; a font that was missing already stays missing.
 std::shared_ptr<VETextParameter> restoredTextStyle(const VETextParameter* present, const QVariantMap& dict)
 {
     auto style = VETextParameter::initWithParameterDictionary(dict);
     const QString name = dict.value(QStringLiteral("textFontName")).toString();
     const double size = dict.value(QStringLiteral("textFontSize")).toDouble();
-    if (style->textFont() || name.isEmpty() || !(size > 0))
-        return style;
     const std::optional<QFont> own = present ? present->textFont() : std::nullopt;
-    QFont font = own && VETextParameter::postScriptNameOfFont(*own) == name ? *own : QFont(name);
+    if (style->textFont() || !own || name.isEmpty() || !(size > 0) || VETextParameter::postScriptNameOfFont(*own) != name)
+        return style;
+    QFont font = *own;
     font.setPointSizeF(size);
     style->setTextFont(font);
     return style;
