@@ -196,8 +196,7 @@ TEST_F(BinOrganise, FoldersFavouritesSearchAndRemovalKeptOverASave)
         const QPoint tile = steps::binTile(*this, QStringLiteral("Quay steps.mp4")).center();
         const int x = std::max(steps::timeScale(*this).x(0), videoRow.left() + 12);
         desktop().dragAlong({tile, QPoint(x, videoRow.top() - 40), QPoint(x, videoRow.center().y())});
-        click(waitFor(QStringLiteral("the question to match the media"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+        steps::answerMatchQuestion(*this);
         waitUntil(QStringLiteral("the clip on the timeline"),
                   [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     }

@@ -638,8 +638,7 @@ TEST_F(EditAndExport, FromNewProjectToTheExportedFile)
     desktop().dragAlong({clipTile, QPoint(clipTile.x() + 40, videoRow.top() - 40),
                          QPoint(videoRow.left() + 12, videoRow.center().y())});
     // A clip whose size or rate differs from the project's asks which to keep.
-    const Widget match = waitFor(QStringLiteral("the question to match the media"), isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")));
-    click(match);
+    steps::answerMatchQuestion(*this);
     waitUntil(QStringLiteral("the clip on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     shot(QStringLiteral("clip-dropped"));

@@ -337,8 +337,7 @@ TEST_F(RealFiles, PicturesComeInAtTheirLengthsOverAVideoWithoutSound)
     const QPoint silentTile = steps::binTile(*this, QFileInfo(silent).fileName()).center();
     desktop().dragAlong({silentTile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
                          QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    steps::answerMatchQuestion(*this);
     waitUntil(QStringLiteral("the video on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     settle(500);

@@ -249,14 +249,7 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
     shot(QStringLiteral("video added"));
 
     // 5. The add button puts it on the timeline at the playhead, the project matched to it, and in the bin.
-    // The question is answered once it is in sight, on top, as the user sees it.
-    const Widget question = waitFor(QStringLiteral("the question's window"), isA(QStringLiteral("ImportMediaAlertWindow")) && shown());
-    waitUntil(QStringLiteral("the question on top"), [&] { return onTop(question); });
-    settle(250);
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown()));
-    waitGone(QStringLiteral("the question to go"),
-             isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown());
+    steps::answerMatchQuestion(*this);
     waitUntil(QStringLiteral("the clip on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     click(steps::topTab(*this, QStringLiteral("Media")));

@@ -243,8 +243,7 @@ protected:
             fail(QStringLiteral("the timeline has fewer than two video rows"));
         desktop().dragAlong({tile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
                              QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
-        click(waitFor(QStringLiteral("the question to match the media"),
-                      isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+        steps::answerMatchQuestion(*this);
         waitUntil(QStringLiteral("the clip on the timeline"),
                   [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
         // The inspector beside the viewer, so that the viewer keeps its size.

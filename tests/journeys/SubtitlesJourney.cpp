@@ -154,8 +154,7 @@ TEST_F(Subtitles, ALineOverTheClipIsInThePicturesWhileItLasts)
     ASSERT_GE(videoRows.size(), 2u);
     desktop().dragAlong({tile, QPoint(videoRows[1].left() + 12, videoRows[0].top() - 40),
                          QPoint(videoRows[1].left() + 12, videoRows[1].center().y())});
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    steps::answerMatchQuestion(*this);
     waitUntil(QStringLiteral("the clip on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     shot(QStringLiteral("clip"));

@@ -292,8 +292,7 @@ TEST_F(Timeline, LibraryDragsDecideWhereTheyLandAsTheyGo)
     desktop().moveAlong({further, onPlayhead});
     settle(250);
     desktop().release();
-    click(waitFor(QStringLiteral("the question to match the media"),
-                  isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"))));
+    steps::answerMatchQuestion(*this);
     waitUntil(QStringLiteral("the clip on the timeline"),
               [&] { return steps::clipViews(*this, QStringLiteral("TrackVideoSourceView")).size() == 1; });
     EXPECT_LT(whiteColumnNear(desktop().grab(), allRows, further), 0) << "the snap line stays after the drop";

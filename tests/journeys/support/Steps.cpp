@@ -397,7 +397,8 @@ void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
     // click as soon as it is seen meets what the user saw.
     const WidgetTest answer = isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media"));
     const QRect seen = j.waitFor(QStringLiteral("the question to match the media"), answer).rect();
-    const QRect question = j.waitFor(QStringLiteral("the question's window"), isA(QStringLiteral("ImportMediaAlertWindow"))).rect();
+    const Widget window = j.waitFor(QStringLiteral("the question's window"), isA(QStringLiteral("ImportMediaAlertWindow")));
+    const QRect question = window.rect();
     const QPoint middle = editorWindow(j).rect().center();
     EXPECT_LE((question.center() - middle).manhattanLength(), 4)
         << "the question stands at " << question.center().x() << "," << question.center().y()
@@ -405,7 +406,10 @@ void placeMatchedClip(JourneyTest& j, const QString& path, double seconds)
     settle(250);
     const QRect later = j.waitFor(QStringLiteral("the question to match the media"), answer).rect();
     EXPECT_EQ(later.topLeft(), seen.topLeft()) << "the question moved after it showed";
+    // A click that comes before the window manager shows the window is lost.
+    j.waitUntil(QStringLiteral("the question on top"), [&] { return j.onTop(window); });
     j.click(seen.center());
+    j.waitGone(QStringLiteral("the question to go"), answer);
     j.waitUntil(QStringLiteral("the clip on the timeline"),
                 [&] { return clipViews(j, QStringLiteral("TrackVideoSourceView")).size() == 1; });
 }
@@ -818,6 +822,22 @@ Widget recorderSettings(JourneyTest& j)
     j.waitUntil(QStringLiteral("the settings window above the picker"), [&] { return j.onTop(settings); });
     settle(400);
     return settings;
+}
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+void answerMatchQuestion(JourneyTest& j)
+{
+    // A click that comes before the window manager shows the window is lost.
+    const Widget question =
+        j.waitFor(QStringLiteral("the question's window"), isA(QStringLiteral("ImportMediaAlertWindow")) && shown());
+    j.waitUntil(QStringLiteral("the question on top"), [&] { return j.onTop(question); });
+    settle(250);
+    const WidgetTest answer = isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown();
+    j.click(j.waitFor(QStringLiteral("the question to match the media"), answer));
+    j.waitGone(QStringLiteral("the question to go"), answer);
 }
 
 } // namespace journey::steps

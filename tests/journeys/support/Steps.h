@@ -240,3 +240,11 @@ Widget openScreenPicker(JourneyTest& j);
 Widget recorderSettings(JourneyTest& j);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The question whether the project should match a clip, answered "Match to
+// Media" once its window is on top, as the user sees it; until it is gone.
+void answerMatchQuestion(JourneyTest& j);
+
+} // namespace journey::steps
