@@ -174,12 +174,13 @@ TEST_F(Recorders, TheCameraRecorderWithNoCameraSaysSoAndClosesAndTheEditorGoesOn
         // Only the screen recorder takes the editor out of sight.
         const std::optional<ManagedWindow> besideIt = managed(editor);
         EXPECT_TRUE(besideIt && besideIt->mapped && !besideIt->hidden) << "the editor went out of sight for the camera";
-        settle(300);
-        const QImage seen = shot(QStringLiteral("no-camera-%1").arg(round + 1));
-        // The notice is seen: its grey, not the black of a picture that never comes.
+        // The notice is seen: its grey, not the black of a picture that never comes. A loaded machine can take a
+        // moment to paint it after the window manager shows the window.
         const QRect area = told.rect().adjusted(-40, -40, 40, 40).intersected(window.rect());
-        EXPECT_LT(media::colourDistance(media::meanColour(seen, area, 2), qRgb(0x33, 0x33, 0x33)), 24)
-            << "the notice is not on the screen: " << media::describeColour(media::meanColour(seen, area, 2));
+        const auto noticeGrey = [&] { return media::meanColour(desktop().grab(), area, 2); };
+        EXPECT_TRUE(eventually([&] { return media::colourDistance(noticeGrey(), qRgb(0x33, 0x33, 0x33)) < 24; }, 5))
+            << "the notice is not on the screen: " << media::describeColour(noticeGrey());
+        shot(QStringLiteral("no-camera-%1").arg(round + 1));
         steps::closeByWindowManager(*this, window);
         waitGone(QStringLiteral("the camera recorder"), recorder);
         waitUntil(QStringLiteral("the editor back"), [&] {
