@@ -315,9 +315,16 @@ void JourneyTest::chooseMenu(const QStringList& path)
 {
     if (path.isEmpty())
         return;
-    const Widgets now = widgets();
-    // The menu bar of the active window.
-    std::optional<Widget> bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
+    // The menu bar of the active window, once there is one: a window that comes back as another goes (the start
+    // window after the editor closes) is active a moment later, and the user waits for it.
+    std::optional<Widget> bar;
+    eventually(
+        [&] {
+            const Widgets now = widgets();
+            bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
+            return bar.has_value();
+        },
+        5);
     if (!bar)
         fail(QStringLiteral("the active window has no menu bar (to choose %1)").arg(path.join(QStringLiteral(" > "))));
     const auto entryNamed = [](const std::vector<Entry>& entries, const QString& text) -> std::optional<Entry> {
