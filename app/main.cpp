@@ -77,12 +77,6 @@ int main(int argc, char** argv)
     // one, and reading the file makes objects: this thread asks first.
     QThread::currentThread();
     std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
-    // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
-    // on a thread of its own too, while the application object is made and
-    // the window goes to the window manager. Nothing asks for a font before
-    // the window's content is laid out; the thread is joined then, so every
-    // later use of fontconfig, on any thread, comes after the reading.
-    std::jthread readFontConfiguration([] { FcInit(); });
     ReportExceptionApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
@@ -98,12 +92,16 @@ int main(int argc, char** argv)
             files.append(argument);
     }
     SingleInstance instance;
-    if (instance.handToRunningInstance(files)) {
-        // Joined before the application object goes, whose font database
-        // cleans up what the reading made.
-        readFontConfiguration.join();
+    if (instance.handToRunningInstance(files))
         return 0;
-    }
+    // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
+    // on a thread of its own, while the window goes to the window manager.
+    // Nothing asks for a font before the window's content is laid out; the
+    // thread is joined then, so every later use of fontconfig, on any thread,
+    // comes after the reading. Begun beside the application object's making,
+    // it slowed that by 2-3 ms, longer than the window then waited for it;
+    // a start that hands its packages on reads no fonts at all.
+    std::jthread readFontConfiguration([] { FcInit(); });
 
     // Every window carries the icon the desktop entry names: our own drawing
     // from the start, and the theme's once the first window has painted. Our
