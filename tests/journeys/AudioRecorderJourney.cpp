@@ -130,17 +130,7 @@ protected:
     // The recorder from the bin's Record menu: Record Audio.
     Widget openFromMenu()
     {
-        const Widgets now = widgets();
-        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
-        if (!bin)
-            fail(QStringLiteral("no media bin"));
-        const std::vector<Widget> menu = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
-        if (menu.empty())
-            fail(QStringLiteral("the bin has no Record button"));
-        click(menu.front());
-        click(waitFor(QStringLiteral("the menu's Record Audio"),
-                      (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
-                          hasText(QStringLiteral("Record Audio")) && shown()));
+        steps::chooseBinRecordEntry(*this, QStringLiteral("Record Audio"));
         const Widget record = waitRecordable();
         settle(300);
         return record;

@@ -43,25 +43,12 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        mediafixture::Options clip;
-        clip.width = 640;
-        clip.height = 360;
-        clip.fps = 25;
-        clip.frames = 100;
-        clip.gop = 25;
+        mediafixture::Options clip = steps::fourSecondClip();
         clip.videoCodec = mediafixture::VideoCodec::H264;
         clip.toneFrequency = kTone;
         clip.toneAmplitude = kToneLevel;
         m_clip = scratch() + QStringLiteral("/Breakwater.mp4");
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
-    }
-
-    // A new project matched to the clip, the clip at 0 on the lower video row.
-    void projectWithClip()
-    {
-        steps::projectWithMatchedClip(*this, m_clip);
-        settle(500);
-        m_margin = steps::clipEdgeMargin(*this);
     }
 
     int rowsOf(bool audio)
@@ -217,7 +204,7 @@ protected:
 
 TEST_F(ClipMenus, TracksAddedToTheLimitsAndDeleted)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     const int video = rowsOf(false), audio = rowsOf(true);
     ASSERT_GE(video, 2);
     ASSERT_GE(audio, 1);
@@ -286,7 +273,7 @@ TEST_F(ClipMenus, TracksAddedToTheLimitsAndDeleted)
 
 TEST_F(ClipMenus, ClipMenuSplitsHidesDeletesCutsAndCopies)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     clickRuler(1.5);
     expectFrame(0, 0, "the clip at 1.5 s");
 
@@ -382,7 +369,7 @@ TEST_F(ClipMenus, ClipMenuSplitsHidesDeletesCutsAndCopies)
 
 TEST_F(ClipMenus, ClipMenuSeparatesEditsInformsAndMarks)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     clickRuler(1.5);
 
     // Separate Video and Audio: the clip's sound on an audio row; offered no more.
@@ -425,7 +412,7 @@ TEST_F(ClipMenus, ClipMenuSeparatesEditsInformsAndMarks)
 
 TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
     click(waitFor(QStringLiteral("the viewer's Speed"), hasToolTip(QStringLiteral("Speed")) && shown() && [](const Widget& w) { return w.enabled(); }));
     const Widget slower = waitFor(QStringLiteral("the pop-over's slower step"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("\u2212")) && shown());
@@ -471,7 +458,7 @@ TEST_F(ClipMenus, SpeedPopOverHalvesTheClipInTheViewerAndTheFile)
 
 TEST_F(ClipMenus, VolumePopOverQuietensTheFile)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     steps::clickClip(*this, steps::clipViews(*this, kVideo).front());
     clickRuler(2);
     steps::clickClip(*this, steps::clipViews(*this, kVideo).front());

@@ -61,12 +61,7 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        mediafixture::Options clip;
-        clip.width = 640;
-        clip.height = 360;
-        clip.fps = 25;
-        clip.frames = 100; // 4 s
-        clip.gop = 25;
+        mediafixture::Options clip = steps::fourSecondClip();
         m_clip = scratch() + QStringLiteral("/Quay.mp4");
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
     }

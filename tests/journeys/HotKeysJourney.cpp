@@ -372,13 +372,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
                                             QRegularExpression(QStringLiteral("^\\d{14}(-\\d+)?\\.m4a$")), 30);
     waitGone(QStringLiteral("the recorder window to go"), steps::shownWindow(QStringLiteral("AudioRecorderWindow")));
     shot(QStringLiteral("audio-landed"));
-    const media::Facts facts = media::probe(path);
-    ASSERT_TRUE(facts.opened) << path.toStdString();
-    ASSERT_TRUE(facts.hasAudio);
-    EXPECT_GT(facts.audioDuration, 1.5);
-    int rate = 0;
-    const std::vector<float> sound = media::sound(path, &rate);
-    EXPECT_GT(media::toneLevel(sound, rate, 440, 0.3, 1.2), 0.05) << "the sound server's sine is not in the recording";
+    steps::expectServerSine(path);
 
     // The row has left the tray menu.
     settle(300);

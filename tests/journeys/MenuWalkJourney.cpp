@@ -50,23 +50,11 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        mediafixture::Options clip;
-        clip.width = 640;
-        clip.height = 360;
-        clip.fps = 25;
-        clip.frames = 100;
-        clip.gop = 25;
+        mediafixture::Options clip = steps::fourSecondClip();
         clip.toneFrequency = 523;
         clip.toneAmplitude = 0.25;
         m_clip = scratch() + QStringLiteral("/Lighthouse.mp4");
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
-    }
-
-    void projectWithClip()
-    {
-        steps::projectWithMatchedClip(*this, m_clip);
-        settle(500);
-        m_margin = steps::clipEdgeMargin(*this);
     }
 
     // The menu of the bar titled `title`, opened by the pointer: its entries once it shows.
@@ -162,7 +150,7 @@ protected:
 
 TEST_F(MenuWalk, EntriesFollowTheProjectAndDoWhatTheySay)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     shot(QStringLiteral("placed"));
 
     // Every menu of the bar opens by the pointer and closes by Escape.
@@ -266,7 +254,7 @@ TEST_F(MenuWalk, EntriesFollowTheProjectAndDoWhatTheySay)
 
 TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     opensOnceAndCloses({QStringLiteral("Help"), QStringLiteral("Keyboard Shortcuts")}, QStringLiteral("ProjectShorcutWindow"));
     opensOnceAndCloses({QStringLiteral("Help"), QStringLiteral("Quick Start")}, QStringLiteral("HelpWindow"));
 
@@ -327,7 +315,7 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
 
 TEST_F(MenuWalk, ToolBarButtonsActOnTheClip)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     const auto button = [&](const QString& name) {
         return waitFor(QStringLiteral("the tool bar's ") + name, named(name) && shown() && [](const Widget& w) { return w.enabled(); }, 5);
     };

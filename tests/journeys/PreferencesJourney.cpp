@@ -21,10 +21,7 @@ protected:
     void startWindow()
     {
         waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
-        std::optional<Widget> welcome;
-        eventually([&] { return (welcome = widgets().first(steps::shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
-        if (welcome)
-            steps::closeByWindowManager(*this, *welcome);
+        steps::closeWelcomeWindow(*this);
     }
 
     // The preferences window, opened from the application menu (its title in the current language).
@@ -74,17 +71,6 @@ protected:
         return rows;
     }
 
-    // A folder typed into the folder dialog that the choose button opened, and confirmed.
-    void chooseFolder(const Widget& button, const QString& folder)
-    {
-        click(button);
-        const Widget dialog = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
-        click(waitFor(QStringLiteral("the folder dialog's name field"), named(QStringLiteral("fileNameEdit"))));
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(folder);
-        desktop().key(QStringLiteral("Return"));
-        waitGone(QStringLiteral("the folder dialog to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
-    }
 
     void press(const Widget& window, const QString& text)
     {
@@ -154,7 +140,7 @@ TEST_F(Preferences, FoldersAndTheInterfaceLanguage)
     const QString videoBefore = rows[3].path;
 
     // A snapshot folder chosen and saved; the row shows it before the save.
-    chooseFolder(rows[1].choose, stills);
+    steps::chooseFolder(*this, rows[1].choose, stills);
     EXPECT_TRUE(eventually([&] { return locationRows(window).size() == 4 && locationRows(window)[1].path == stills; }))
         << "the snapshot row holds " << locationRows(window)[1].path.toStdString();
     EXPECT_TRUE(locationRows(window)[1].shown.endsWith(QStringLiteral("/Stills of the quay")))
@@ -165,7 +151,7 @@ TEST_F(Preferences, FoldersAndTheInterfaceLanguage)
     // A video folder chosen, then Cancel: the next opening shows the folder of before, and the saved snapshot folder.
     window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
     page(window, QStringLiteral("File Location"));
-    chooseFolder(locationRows(window)[3].choose, films);
+    steps::chooseFolder(*this, locationRows(window)[3].choose, films);
     EXPECT_TRUE(eventually([&] { return locationRows(window)[3].path == films; }));
     press(window, QStringLiteral("Cancel"));
     window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));

@@ -21,7 +21,6 @@
 // dialog puts a new project saved by name.
 
 #include "Journey.h"
-#include "MediaCheck.h"
 #include "Steps.h"
 #include "StubService.h"
 
@@ -135,17 +134,6 @@ protected:
         return *below;
     }
 
-    // A folder typed into the folder dialog that the choose button opened, and confirmed.
-    void chooseFolder(const Widget& button, const QString& folder)
-    {
-        click(button);
-        const Widget dialog = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
-        click(waitFor(QStringLiteral("the folder dialog's name field"), named(QStringLiteral("fileNameEdit"))));
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(folder);
-        desktop().key(QStringLiteral("Return"));
-        waitGone(QStringLiteral("the folder dialog to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
-    }
 
     // The Resources tab's Pexels row: the stock browser.
     Widget openBrowser()
@@ -247,13 +235,11 @@ TEST_F(PreferencesMore, RecordingFoldersKeptAndTheRecordingLandsThere)
 
     startEditor();
     waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
-    std::optional<Widget> welcome;
-    if (eventually([&] { return (welcome = widgets().first(steps::shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2))
-        steps::closeByWindowManager(*this, *welcome);
+    steps::closeWelcomeWindow(*this);
     Widget window = open();
     page(window, QStringLiteral("File Location"));
-    chooseFolder(chooseButton(window, QStringLiteral("Audio Recording")), takes);
-    chooseFolder(chooseButton(window, QStringLiteral("Video Recording")), films);
+    steps::chooseFolder(*this, chooseButton(window, QStringLiteral("Audio Recording")), takes);
+    steps::chooseFolder(*this, chooseButton(window, QStringLiteral("Video Recording")), films);
     waitUntil(QStringLiteral("the two rows showing the chosen folders"), [&] {
         return shownFolder(window, QStringLiteral("Audio Recording")) == takes && shownFolder(window, QStringLiteral("Video Recording")) == films;
     });
@@ -306,13 +292,7 @@ TEST_F(PreferencesMore, RecordingFoldersKeptAndTheRecordingLandsThere)
                                             QRegularExpression(QStringLiteral("^\\d{14}(-\\d+)?\\.m4a$")), 30);
     shot(QStringLiteral("recorded"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), takes);
-    const media::Facts facts = media::probe(path);
-    ASSERT_TRUE(facts.opened) << path.toStdString();
-    ASSERT_TRUE(facts.hasAudio);
-    EXPECT_GT(facts.audioDuration, 1.5);
-    int rate = 0;
-    const std::vector<float> sound = media::sound(path, &rate);
-    EXPECT_GT(media::toneLevel(sound, rate, 440, 0.3, 1.2), 0.05) << "the sound server's sine is not in the recording";
+    steps::expectServerSine(path);
 }
 
 TEST_F(PreferencesMore, AProjectFolderClosedAwayThenSavedTakesTheSavedProject)
@@ -323,15 +303,13 @@ TEST_F(PreferencesMore, AProjectFolderClosedAwayThenSavedTakesTheSavedProject)
 
     startEditor();
     waitFor(QStringLiteral("the start window"), isA(QStringLiteral("CreateProjectItem")));
-    std::optional<Widget> welcome;
-    if (eventually([&] { return (welcome = widgets().first(steps::shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2))
-        steps::closeByWindowManager(*this, *welcome);
+    steps::closeWelcomeWindow(*this);
 
     // A folder chosen, then the window closed by its title bar's close button: the next opening shows the folder of before.
     Widget window = open();
     page(window, QStringLiteral("File Location"));
     const QString before = shownFolder(window, QStringLiteral("Project"));
-    chooseFolder(chooseButton(window, QStringLiteral("Project")), elsewhere);
+    steps::chooseFolder(*this, chooseButton(window, QStringLiteral("Project")), elsewhere);
     waitUntil(QStringLiteral("the project row showing the chosen folder"), [&] { return shownFolder(window, QStringLiteral("Project")) == elsewhere; });
     {
         const Widget bar = waitFor(QStringLiteral("the preferences' title bar"), [&] {
@@ -348,7 +326,7 @@ TEST_F(PreferencesMore, AProjectFolderClosedAwayThenSavedTakesTheSavedProject)
     EXPECT_EQ(shownFolder(window, QStringLiteral("Project")), before) << "the folder of a window closed away was kept";
 
     // Another chosen and saved: a new project's save lands there.
-    chooseFolder(chooseButton(window, QStringLiteral("Project")), projects);
+    steps::chooseFolder(*this, chooseButton(window, QStringLiteral("Project")), projects);
     waitUntil(QStringLiteral("the project row showing the chosen folder"), [&] { return shownFolder(window, QStringLiteral("Project")) == projects; });
     press(window, QStringLiteral("Save"));
     mediafixture::Options clip;

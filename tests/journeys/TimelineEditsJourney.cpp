@@ -43,26 +43,13 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        // 4 s of a 640 x 360 clip with a tone.
-        mediafixture::Options clip;
-        clip.width = 640;
-        clip.height = 360;
-        clip.fps = 25;
-        clip.frames = 100;
-        clip.gop = 25;
+        // The four seconds with a tone.
+        mediafixture::Options clip = steps::fourSecondClip();
         clip.videoCodec = mediafixture::VideoCodec::H264;
         clip.toneFrequency = kTone;
         clip.toneAmplitude = kToneLevel;
         m_clip = scratch() + QStringLiteral("/Harbour.mp4");
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
-    }
-
-    // A new project matched to the clip, the clip at 0 on the lower video row.
-    void projectWithClip()
-    {
-        steps::projectWithMatchedClip(*this, m_clip);
-        settle(500);
-        m_margin = steps::clipEdgeMargin(*this);
     }
 
     std::vector<std::pair<double, double>> spans(const QString& kind) { return steps::clipSpans(*this, kind, m_margin); }
@@ -80,7 +67,7 @@ protected:
 
 TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     const QString video = QStringLiteral("TrackVideoSourceView");
     const std::vector<steps::Row> rows = steps::trackRows(*this);
     std::vector<QRect> videoRows;
@@ -166,7 +153,7 @@ TEST_F(TimelineEdits, RippleDeleteCopyPasteOntoAnotherTrackAndSelectAll)
 
 TEST_F(TimelineEdits, SeparateTheSoundAndLinkIt)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     const QString video = QStringLiteral("TrackVideoSourceView");
     const QString sound = QStringLiteral("TrackAudioSourceView");
     ASSERT_TRUE(steps::clipViews(*this, sound).empty());

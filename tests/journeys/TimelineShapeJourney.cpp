@@ -58,23 +58,11 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        mediafixture::Options clip;
-        clip.width = 640;
-        clip.height = 360;
-        clip.fps = 25;
-        clip.frames = 100;
-        clip.gop = 25;
+        mediafixture::Options clip = steps::fourSecondClip();
         clip.videoCodec = mediafixture::VideoCodec::H264;
         clip.audio = false;
         m_clip = scratch() + QStringLiteral("/Jetty.mp4");
         ASSERT_TRUE(mediafixture::write(m_clip, clip));
-    }
-
-    void projectWithClip()
-    {
-        steps::projectWithMatchedClip(*this, m_clip);
-        settle(500);
-        m_margin = steps::clipEdgeMargin(*this);
     }
 
     steps::Spans spans() { return steps::clipSpans(*this, kVideo, m_margin); }
@@ -228,7 +216,7 @@ protected:
 
 TEST_F(TimelineShape, TrimBothEdgesAndExport)
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     const steps::TimeScale scale = steps::timeScale(*this);
     const int second = int(std::lround(scale.pixelsPerSecond));
     expectSpans({{0, 4}}, "the clip was placed");
@@ -334,7 +322,7 @@ TEST_F(TimelineShape, TrimBothEdgesAndExport)
 // overlap the upper row's picture shows.
 void TimelineShape::clipAndCopyBelow()
 {
-    projectWithClip();
+    m_margin = steps::projectWithClipAtZero(*this, m_clip);
     // Zoomed out twice by Ctrl+-, so that 20 s and more are in sight.
     desktop().key(QStringLiteral("ctrl+minus"));
     settle(300);

@@ -104,18 +104,7 @@ protected:
     // The audio recorder, from the bin's Record menu: its Record button, once the sine's level has enabled it.
     Widget openRecorder()
     {
-        // The bin's Record menu: Record Audio.
-        const Widgets now = widgets();
-        const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
-        if (!bin)
-            fail(QStringLiteral("no media bin"));
-        const std::vector<Widget> menu = now.inside(*bin, steps::shownButton(QStringLiteral("Record")));
-        if (menu.empty())
-            fail(QStringLiteral("the bin has no Record button"));
-        click(menu.front());
-        click(waitFor(QStringLiteral("the menu's Record Audio"),
-                      (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) &&
-                          hasText(QStringLiteral("Record Audio")) && shown()));
+        steps::chooseBinRecordEntry(*this, QStringLiteral("Record Audio"));
 
         // The recorder: Record is offered once the sine's level arrives.
         const Widget record = waitInRecorder(QStringLiteral("the recorder's Record button, enabled"),

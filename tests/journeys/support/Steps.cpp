@@ -1,5 +1,6 @@
 #include "Steps.h"
 
+#include "MediaCheck.h"
 #include "support/MediaFixture.h"
 
 #include <QDir>
@@ -62,10 +63,7 @@ void createProject(JourneyTest& j, const QString& ratio)
                                   isA(QStringLiteral("CreateProjectItem")) &&
                                       [tip](const Widget& w) { return w.toolTip().startsWith(tip); });
     // The welcome window of a first start comes over the tiles a moment after the start window.
-    std::optional<Widget> welcome;
-    j.eventually([&] { return (welcome = j.widgets().first(shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2);
-    if (welcome)
-        closeByWindowManager(j, *welcome);
+    closeWelcomeWindow(j);
     j.click(tile);
     editorWindow(j);
 }
@@ -838,6 +836,72 @@ void answerMatchQuestion(JourneyTest& j)
     const WidgetTest answer = isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Match to Media")) && shown();
     j.click(j.waitFor(QStringLiteral("the question to match the media"), answer));
     j.waitGone(QStringLiteral("the question to go"), answer);
+}
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+void closeWelcomeWindow(JourneyTest& j)
+{
+    std::optional<Widget> welcome;
+    if (j.eventually([&] { return (welcome = j.widgets().first(shownWindow(QStringLiteral("ProjectsGuideWindow")))).has_value(); }, 2))
+        closeByWindowManager(j, *welcome);
+}
+
+void chooseFolder(JourneyTest& j, const Widget& button, const QString& folder)
+{
+    j.click(button);
+    const Widget dialog = j.waitFor(QStringLiteral("the folder dialog"), shownWindow(QStringLiteral("QFileDialog")));
+    j.click(j.waitFor(QStringLiteral("the folder dialog's name field"), named(QStringLiteral("fileNameEdit"))));
+    j.desktop().key(QStringLiteral("ctrl+a"));
+    j.desktop().type(folder);
+    j.desktop().key(QStringLiteral("Return"));
+    j.waitGone(QStringLiteral("the folder dialog to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
+}
+
+void chooseBinRecordEntry(JourneyTest& j, const QString& entry)
+{
+    const Widgets now = j.widgets();
+    const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
+    if (!bin)
+        j.fail(QStringLiteral("no media bin"));
+    const std::vector<Widget> menu = now.inside(*bin, shownButton(QStringLiteral("Record")));
+    if (menu.empty())
+        j.fail(QStringLiteral("the bin has no Record button"));
+    j.click(menu.front());
+    j.click(j.waitFor(QStringLiteral("the menu's %1").arg(entry),
+                      (isA(QStringLiteral("QLabel")) || isA(QStringLiteral("QAbstractButton"))) && hasText(entry) &&
+                          shown()));
+}
+
+void expectServerSine(const QString& path)
+{
+    const media::Facts facts = media::probe(path);
+    ASSERT_TRUE(facts.opened) << path.toStdString();
+    ASSERT_TRUE(facts.hasAudio);
+    EXPECT_GT(facts.audioDuration, 1.5);
+    int rate = 0;
+    const std::vector<float> sound = media::sound(path, &rate);
+    EXPECT_GT(media::toneLevel(sound, rate, 440, 0.3, 1.2), 0.05) << "the sound server's sine is not in the recording";
+}
+
+mediafixture::Options fourSecondClip()
+{
+    mediafixture::Options clip;
+    clip.width = 640;
+    clip.height = 360;
+    clip.fps = 25;
+    clip.frames = 100;
+    clip.gop = 25;
+    return clip;
+}
+
+int projectWithClipAtZero(JourneyTest& j, const QString& clip)
+{
+    projectWithMatchedClip(j, clip);
+    settle(500);
+    return clipEdgeMargin(j);
 }
 
 } // namespace journey::steps

@@ -3,6 +3,7 @@
 // keys at the places the probe reports.
 
 #include "Journey.h"
+#include "support/MediaFixture.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -246,5 +247,22 @@ namespace journey::steps {
 // The question whether the project should match a clip, answered "Match to
 // Media" once its window is on top, as the user sees it; until it is gone.
 void answerMatchQuestion(JourneyTest& j);
+
+} // namespace journey::steps
+
+namespace journey::steps {
+
+// The welcome window that comes over the start window on a first start, closed when it shows within 2 s.
+void closeWelcomeWindow(JourneyTest& j);
+// A folder typed into the folder dialog that `button` opens, and confirmed; until the dialog is gone.
+void chooseFolder(JourneyTest& j, const Widget& button, const QString& folder);
+// The media bin's Record menu opened by its button, and its entry `entry` ("Record Audio") chosen.
+void chooseBinRecordEntry(JourneyTest& j, const QString& entry);
+// The sound server's 440 Hz sine in the audio recording at `path`, at least 1.5 s of it.
+void expectServerSine(const QString& path);
+// 4 s of a 640 x 360 clip at 25 pictures a second, a key picture every second (with the fixture's default sound).
+mediafixture::Options fourSecondClip();
+// A new project matched to `clip`, the clip at 0 on the lower video row: the clips' edge margin (clipEdgeMargin).
+int projectWithClipAtZero(JourneyTest& j, const QString& clip);
 
 } // namespace journey::steps
