@@ -165,11 +165,7 @@ TEST_F(PreferencesMore, AStockServiceKeySavedCancelledAndKept)
     ASSERT_TRUE(foundation::PropertyList::writeFile(QVariantMap{{QStringLiteral("StockPexelsBaseURL"), service.url()}}, settingsFile()));
 
     startEditor();
-    steps::createProject(*this, QStringLiteral("16:9"));
-    steps::dismissGuides(*this);
-    click(steps::topTab(*this, QStringLiteral("Resources")));
-    settle(500);
-    steps::dismissGuides(*this);
+    steps::newProjectOnResourcesTab(*this);
     openBrowser();
     waitFor(QStringLiteral("the browser's word on the missing key"), textContains(QStringLiteral("Enter it in Preferences, under Stock Services")) && shown());
     EXPECT_TRUE(service.asked(QStringLiteral("/v1/curated")).isEmpty()) << "asked without a key";

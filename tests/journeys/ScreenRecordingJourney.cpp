@@ -154,23 +154,9 @@ TEST_F(ScreenRecording, EscapeInThePickerAsksBeforeItDropsAScheduledStart)
     const WidgetTest settingsShown = isA(QStringLiteral("ScreenRecorderWindow")) && shown();
 
     // The schedule panel: the start switched on and set two hours ahead by typing the hour.
-    click(waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
-    const Widget panel =
-        waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
-    const Widget startTitle =
-        waitFor(QStringLiteral("the start section"), hasText(QStringLiteral("Start Recording Time")) && shown());
-    std::optional<Widget> startSwitch;
-    for (const Widget& button : widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
-        if (button.text().isEmpty() && std::abs(button.center().y() - startTitle.center().y()) <= 12)
-            startSwitch = button;
-    ASSERT_TRUE(startSwitch) << "no switch on the start section's row";
-    click(*startSwitch);
-    const Widget startTime =
-        waitFor(QStringLiteral("the start time"), isA(QStringLiteral("TimerInputView")) && shown());
-    std::vector<Widget> fields = widgets().inside(startTime, isA(QStringLiteral("QLineEdit")) && shown());
-    ASSERT_EQ(fields.size(), 3u);
-    std::sort(fields.begin(), fields.end(),
-              [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+    const steps::ScheduledStart start = steps::switchOnScheduledStart(*this);
+    const Widget& startTime = start.time;
+    const std::vector<Widget>& fields = start.fields;
     const QString hour = QStringLiteral("%1").arg((fields[0].text().toInt() + 2) % 24, 2, 10, QLatin1Char('0'));
     click(fields[0]);
     desktop().key(QStringLiteral("ctrl+a"));

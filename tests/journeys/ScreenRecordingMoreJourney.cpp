@@ -82,25 +82,7 @@ protected:
     // seconds; Done. The wait for the start shows.
     void scheduleStart(const QTime& at)
     {
-        click(waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
-        const Widget panel =
-            waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
-        const Widget startTitle =
-            waitFor(QStringLiteral("the start section"), hasText(QStringLiteral("Start Recording Time")) && shown());
-        std::optional<Widget> startSwitch;
-        for (const Widget& button : widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
-            if (button.text().isEmpty() && std::abs(button.center().y() - startTitle.center().y()) <= 12)
-                startSwitch = button;
-        if (!startSwitch)
-            fail(QStringLiteral("no switch on the start section's row"));
-        click(*startSwitch);
-        const Widget startTime =
-            waitFor(QStringLiteral("the start time"), isA(QStringLiteral("TimerInputView")) && shown());
-        std::vector<Widget> fields = widgets().inside(startTime, isA(QStringLiteral("QLineEdit")) && shown());
-        if (fields.size() != 3)
-            fail(QStringLiteral("the start time has not three fields"));
-        std::sort(fields.begin(), fields.end(),
-                  [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+        const std::vector<Widget> fields = steps::switchOnScheduledStart(*this).fields;
         const int parts[3] = {at.hour(), at.minute(), at.second()};
         for (int i = 0; i < 3; ++i) {
             const QString digits = QStringLiteral("%1").arg(parts[i], 2, 10, QLatin1Char('0'));

@@ -65,11 +65,7 @@ protected:
     Widget openBrowser()
     {
         startEditor();
-        steps::createProject(*this, QStringLiteral("16:9"));
-        steps::dismissGuides(*this);
-        click(steps::topTab(*this, QStringLiteral("Resources")));
-        settle(500);
-        steps::dismissGuides(*this);
+        steps::newProjectOnResourcesTab(*this);
         click(waitFor(QStringLiteral("the Pexels row"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Pexels")) && shown()));
         return waitFor(QStringLiteral("the stock browser"), isA(QStringLiteral("ThirdSourceView")) && shown());
     }

@@ -905,3 +905,39 @@ int projectWithClipAtZero(JourneyTest& j, const QString& clip)
 }
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+ScheduledStart switchOnScheduledStart(JourneyTest& j)
+{
+    j.click(j.waitFor(QStringLiteral("the schedule button"), named(QStringLiteral("timeSettingBtn")) && shown()));
+    const Widget panel =
+        j.waitFor(QStringLiteral("the schedule panel"), isA(QStringLiteral("RecordTimerWindow")) && shown());
+    const Widget startTitle =
+        j.waitFor(QStringLiteral("the start section"), hasText(QStringLiteral("Start Recording Time")) && shown());
+    std::optional<Widget> startSwitch;
+    for (const Widget& button : j.widgets().inside(panel, isA(QStringLiteral("QPushButton")) && shown()))
+        if (button.text().isEmpty() && std::abs(button.center().y() - startTitle.center().y()) <= 12)
+            startSwitch = button;
+    if (!startSwitch)
+        j.fail(QStringLiteral("no switch on the start section's row"));
+    j.click(*startSwitch);
+    ScheduledStart start{j.waitFor(QStringLiteral("the start time"), isA(QStringLiteral("TimerInputView")) && shown()), {}};
+    start.fields = j.widgets().inside(start.time, isA(QStringLiteral("QLineEdit")) && shown());
+    if (start.fields.size() != 3)
+        j.fail(QStringLiteral("the start time has not three fields"));
+    std::sort(start.fields.begin(), start.fields.end(),
+              [](const Widget& a, const Widget& b) { return a.rect().x() < b.rect().x(); });
+    return start;
+}
+
+void newProjectOnResourcesTab(JourneyTest& j)
+{
+    createProject(j, QStringLiteral("16:9"));
+    dismissGuides(j);
+    j.click(topTab(j, QStringLiteral("Resources")));
+    settle(500);
+    dismissGuides(j);
+}
+
+} // namespace journey::steps

@@ -266,3 +266,17 @@ mediafixture::Options fourSecondClip();
 int projectWithClipAtZero(JourneyTest& j, const QString& clip);
 
 } // namespace journey::steps
+
+namespace journey::steps {
+
+// The screen recorder's schedule panel opened and its start switched on: the start time's view and its hour,
+// minute and second fields, left to right.
+struct ScheduledStart {
+    Widget time;
+    std::vector<Widget> fields;
+};
+ScheduledStart switchOnScheduledStart(JourneyTest& j);
+// A new 16:9 project on the Resources tab, the guides that come on the way closed.
+void newProjectOnResourcesTab(JourneyTest& j);
+
+} // namespace journey::steps
