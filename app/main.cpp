@@ -28,7 +28,6 @@
 #include <QSvgRenderer>
 #include <QtPlugin>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QTimer>
 
 #include <future>
@@ -69,14 +68,6 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The settings file is read on a thread of its own while the application
-    // object is made: with a thousand projects in its index it is half a
-    // megabyte, which the window waited for. Its first use waits until it is
-    // read, and it is read once; the thread is joined when main returns.
-    // Qt takes the first thread that asks for its thread data for the main
-    // one, and reading the file makes objects: this thread asks first.
-    QThread::currentThread();
-    std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     ReportExceptionApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo Editor"));
     QApplication::setOrganizationName(QStringLiteral("Tavlo"));
@@ -94,6 +85,15 @@ int main(int argc, char** argv)
     SingleInstance instance;
     if (instance.handToRunningInstance(files))
         return 0;
+    // The settings file is read on a thread of its own while the window is
+    // made and goes to the window manager: with a thousand projects in its
+    // index it is half a megabyte. Nothing asks for a setting before the
+    // window is mapped; the first use (the language table, just after) waits
+    // until it is read, and it is read once. Begun beside the making of the
+    // application object, the reading slowed that by 1.5-2.5 ms, and the
+    // window mapped that much later; a start that hands its packages on
+    // reads no settings. The thread is joined when main returns.
+    std::jthread readSettings([] { foundation::UserDefaults::standardUserDefaults(); });
     // Fontconfig's configuration (the files under /etc/fonts, 8-9 ms) is read
     // on a thread of its own, while the window goes to the window manager.
     // Nothing asks for a font before the window's content is laid out; the
