@@ -89,8 +89,7 @@ TEST_F(CloseFlows, SaveFromTheCloseQuestionPacksTheProjectIntoTheStartWindowsLis
     click(waitFor(QStringLiteral("the save question"), steps::shownButton(QStringLiteral("Save"))));
     const Widget dialog = waitFor(QStringLiteral("the save dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
     shot(QStringLiteral("save-dialog"));
-    desktop().key(QStringLiteral("Escape"));
-    waitGone(QStringLiteral("the save dialog to go"), [id = dialog.id()](const Widget& w) { return w.id() == id; });
+    steps::leaveByEscape(*this, dialog, QStringLiteral("the save dialog"));
     settle(800);
     EXPECT_TRUE(widgets().byId(editor.id()).has_value()) << "the cancelled save dialog closed the editor";
     EXPECT_EQ(steps::binTiles(*this).size(), 1u);

@@ -275,9 +275,10 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
 
     // Import: the file dialog, left by Escape.
     desktop().key(combinationOf(import));
-    waitFor(QStringLiteral("the import dialog after ") + combinationOf(import), steps::shownWindow(QStringLiteral("QFileDialog")));
-    desktop().key(QStringLiteral("Escape"));
-    waitGone(QStringLiteral("the import dialog to close"), steps::shownWindow(QStringLiteral("QFileDialog")));
+    steps::leaveByEscape(*this,
+                         waitFor(QStringLiteral("the import dialog after ") + combinationOf(import),
+                                 steps::shownWindow(QStringLiteral("QFileDialog"))),
+                         QStringLiteral("the import dialog"));
 
     // Zoom In, "⌘ +": Control with the keypad's "+", and with the main row's (Shift and "="), each
     // zooms the timeline in.

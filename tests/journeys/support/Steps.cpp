@@ -940,4 +940,11 @@ void newProjectOnResourcesTab(JourneyTest& j)
     dismissGuides(j);
 }
 
+void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what)
+{
+    j.waitUntil(what + QStringLiteral(" with the keyboard"), [&] { return j.desktop().activeWindow() == window.xid(); });
+    j.desktop().key(QStringLiteral("Escape"));
+    j.waitGone(what + QStringLiteral(" to close"), [id = window.id()](const Widget& w) { return w.id() == id; });
+}
+
 } // namespace journey::steps

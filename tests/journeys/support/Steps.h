@@ -278,5 +278,8 @@ struct ScheduledStart {
 ScheduledStart switchOnScheduledStart(JourneyTest& j);
 // A new 16:9 project on the Resources tab, the guides that come on the way closed.
 void newProjectOnResourcesTab(JourneyTest& j);
+// The window `window` (`what`: "the save dialog") left by Escape once it has the keyboard; until it is gone. A key
+// sent as the window maps goes to the window under it.
+void leaveByEscape(JourneyTest& j, const Widget& window, const QString& what);
 
 } // namespace journey::steps
