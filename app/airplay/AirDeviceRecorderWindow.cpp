@@ -227,6 +227,20 @@ void AirDeviceRecorderWindow::resizeEvent(QResizeEvent* event)
     m_resizeRedrawTimer->start();
     if (isFullScreen() || m_videoSize.isEmpty())
         return;
+    // The window's first size, that the window manager gave it as it was shown,
+    // reported after the first picture had set the window's size: not a resize
+    // of the user's, but the answer to an earlier request. The picture's size is
+    // asked for again, once: a window manager that keeps the window at that size
+    // has it put to the picture's aspect below when it reports it again.
+    if (event->size() == m_sizeBeforePicture && event->size() != m_pictureWindowSize) {
+        m_sizeBeforePicture = QSize();
+        QPointer<AirDeviceRecorderWindow> weak(this);
+        QTimer::singleShot(0, this, [weak, asked = m_pictureWindowSize] {
+            if (weak)
+                weak->resize(asked);
+        });
+        return;
+    }
     // X11 asks nothing before a resize: a size off the picture's aspect is put right after it.
     const QSize kept = windowWillResize(QSizeF(event->size())).toSize();
     if (std::abs(kept.width() - width()) > 1 || std::abs(kept.height() - height()) > 1) {
@@ -594,7 +608,9 @@ void AirDeviceRecorderWindow::resetSize()
         size = QSizeF(std::round(size.width() * scale), std::round(size.height() * scale));
     }
     if (!isFullScreen()) {
-        resize(size.toSize());
+        m_sizeBeforePicture = this->size();
+        m_pictureWindowSize = size.toSize();
+        resize(m_pictureWindowSize);
         if (!area.isEmpty())
             move(area.x() + (area.width() - width() - decorations.width()) / 2, area.y());
     }

@@ -190,6 +190,10 @@ private:
     std::atomic<bool> m_enableAudioPlay{true};
     double m_lastRenderTimeInterval = 0;
     QSizeF m_videoSize;
+    // The size the picture's size asked the window for, and the window's size
+    // before it: the window manager may report that one after the picture came.
+    QSize m_pictureWindowSize;
+    QSize m_sizeBeforePicture;
     bool m_didConnect = false;
     bool m_isProcessing = false;
     bool m_finished = false;

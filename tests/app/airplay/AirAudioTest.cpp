@@ -22,8 +22,10 @@
 #include "support/PulseTestServer.h"
 #include "uikit/PopMenu.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QResizeEvent>
 #include <QStandardPaths>
 
 #include <QThread>
@@ -415,6 +417,13 @@ TEST_F(AirRecording, RecordsAMirroredSessionIntoAMovieOfItsLength)
 {
     ASSERT_NO_FATAL_FAILURE(openSession());
     EXPECT_EQ(window->videoSize(), QSizeF(336, 190));
+    EXPECT_EQ(window->size(), QSize(336, 190));
+    // The window manager's report of the window's first size, come after the
+    // picture set the size (as on a busy machine): not taken for the user's
+    // resize, whose aspect fix from that width would have made it 640 x 362.
+    QResizeEvent late(QSize(640, 400), window->size());
+    QCoreApplication::sendEvent(window.get(), &late);
+    testsupport::pumpMainUntil([] { return false; }, 0.3);
     EXPECT_EQ(window->size(), QSize(336, 190));
     // A resize keeps the picture's aspect from its width.
     EXPECT_EQ(window->windowWillResize(QSizeF(700, 100)), QSizeF(700, 396));
