@@ -370,9 +370,10 @@ TEST_F(AudioRecorder, APauseIsLeftOutAndAWindowClosedWhileRecordingKeepsItsRecor
     EXPECT_LT(facts.audioDuration, 4.8) << "the pause is in the recording";
     int rate = 0;
     const std::vector<float> samples = media::sound(path, &rate);
-    // The sine throughout: no stretch of silence where it was paused.
+    // The sine throughout: no stretch of silence where it was paused. Read in 50 ms parts: at the join the sine's
+    // phase jumps, which alone can cancel half a quarter second's tone read whole.
     for (double at = 0.2; at + 0.25 < facts.audioDuration - 0.1; at += 0.25)
-        EXPECT_GT(media::toneLevel(samples, rate, 440, at, at + 0.25), 0.5 * kFullLevel) << "at " << at << " s";
+        EXPECT_GT(media::toneLevelInParts(samples, rate, 440, at, at + 0.25, 0.05), 0.5 * kFullLevel) << "at " << at << " s";
 
     // A second recording, its window closed while it records.
     const Widget again = openFromMenu();

@@ -315,7 +315,11 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     EXPECT_TRUE(eventually([&] { return tray.icons().empty(); }, 3)) << "the tray icon stays beside the recording look";
     settle(1200);
     shot(QStringLiteral("recording-look"));
-    click(*lookStop);
+    // Clicked where the look stands on the screen, as the user sees it: on a busy machine the toolkit's own idea of
+    // the look's place lagged behind the window manager's placing (0, 0 while it stood at the top right).
+    const std::optional<ManagedWindow> placed = managed(look);
+    ASSERT_TRUE(placed) << "the recording look is not on the screen";
+    click(placed->frame.topLeft() + (lookStop->rect().center() - look.rect().topLeft()));
     const QString movie = steps::waitBinFile(*this, QStringLiteral("the screen recording in the bin after the look's Stop"),
                                              QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.mp4$")), 60);
     const media::Facts movieFacts = media::probe(movie);

@@ -258,6 +258,18 @@ double toneLevel(const std::vector<float>& samples, int sampleRate, double frequ
     return 2 * std::sqrt(std::max(0.0, power)) / double(b - a);
 }
 
+double toneLevelInParts(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to,
+                        double part)
+{
+    double sum = 0;
+    int parts = 0;
+    for (double at = from; at + part <= to + 1e-9; at += part, ++parts) {
+        const double level = toneLevel(samples, sampleRate, frequency, at, at + part);
+        sum += level * level;
+    }
+    return parts ? std::sqrt(sum / parts) : 0;
+}
+
 double rms(const std::vector<float>& samples, int sampleRate, double from, double to)
 {
     const size_t a = size_t(std::max(0.0, from) * sampleRate);

@@ -43,6 +43,10 @@ QImage frameAt(const QString& path, double seconds);
 std::vector<float> sound(const QString& path, int* sampleRate);
 // The level of a frequency (Goertzel) in a stretch of samples, 0..1 of a full-scale sine.
 double toneLevel(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to);
+// The same read in parts of `part` seconds (the root mean square of their levels): where two recorded stretches
+// join and the sine's phase jumps, only the part holding the join reads low.
+double toneLevelInParts(const std::vector<float>& samples, int sampleRate, double frequency, double from, double to,
+                        double part);
 double rms(const std::vector<float>& samples, int sampleRate, double from, double to);
 
 // Times at which the picture turns bright (its mean luma 50 or more over the
