@@ -5,6 +5,7 @@
 #include "airplay/AirReceiverIdentity.h"
 #include "airplay/DeviceControl.h"
 #include "platform/foundation/Log.h"
+#include "shell/SignalByName.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -93,7 +94,7 @@ bool AKAirplayManager::startAirPlayForSize(QSizeF size, const QString& name)
         originRPSocket = nullptr;
         return false;
     }
-    connect(originRPSocket, &QTcpServer::newConnection, this, &AKAirplayManager::acceptConnections);
+    shell::connectByName(originRPSocket, SIGNAL(newConnection()), this, [this] { acceptConnections(); });
 
     const QByteArray pk = publicKeyHex(identity->publicKey());
     m_publisher = std::make_unique<AirServicePublisher>();

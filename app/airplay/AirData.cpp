@@ -45,6 +45,7 @@ AirData AirData::okResponse(const QVariantMap& headers, const QByteArray& body)
 
 const QString AirData::kBadRequest = QStringLiteral("RTSP/1.0 400 Bad Request");
 const QString AirData::kAuthorizationRequired = QStringLiteral("RTSP/1.0 470 Connection Authorization Required");
+const QString AirData::kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 
 AirData AirData::errorResponse(const QString& statusLine, const AirRequest& request, bool closing)
 {

@@ -40,4 +40,6 @@ public:
     // The refusals of the receiver.
     static const QString kBadRequest;
     static const QString kAuthorizationRequired;
+    // The content type of a binary property list body.
+    static const QString kBinaryPlist;
 };

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "shell/SignalByName.h"
 
 #include <QStringList>
 #include <QTcpSocket>
@@ -23,7 +24,6 @@ const QString kPublicMethods = QStringLiteral(
     "SET_PARAMETER, POST, GET");
 
 const QString kOctetStream = QStringLiteral("application/octet-stream");
-const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 
 QString macColonText()
 {
@@ -57,9 +57,9 @@ AirDevice::AirDevice(QTcpSocket* socket, QSizeF videoSize, AKAirplayManager* man
     });
     m_pairingTimeout.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &AirDevice::readRequests);
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] { socketClosing({}); });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
+    shell::connectByName(m_socket, SIGNAL(disconnected()), this, [this] { socketClosing({}); });
+    shell::connectByName(m_socket, SIGNAL(errorOccurred(QAbstractSocket::SocketError)), this, [this] {
+        if (m_socket->error() != QAbstractSocket::RemoteHostClosedError)
             socketClosing(m_socket->errorString());
     });
 }
@@ -159,7 +159,7 @@ void AirDevice::handleRequest(const AirRequest& request)
         const QByteArray body
             = foundation::PropertyList::toData(informationPlist(m_videoSize), foundation::PlistFormat::Binary);
         sendData(AirData::okResponse(
-            AirData::withHeaders(AirData::commonHeaders(request, body.size()), {{"Content-Type", kBinaryPlist}}), body));
+            AirData::withHeaders(AirData::commonHeaders(request, body.size()), {{"Content-Type", AirData::kBinaryPlist}}), body));
     } else if (head.contains(QStringLiteral(" v"))) {
         sendData(AirData::okResponse(common));
     } else if (head.contains(QStringLiteral("feedback"))) {

@@ -10,17 +10,22 @@
 #include "airplay/raop_rtp.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "shell/SignalByName.h"
 
 #include <QDateTime>
 #include <QNetworkDatagram>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QUuid>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +34,6 @@ namespace airplay {
 namespace {
 
 const char* const kControlLog = "airplay";
-const QString kBinaryPlist = QStringLiteral("application/x-apple-binary-plist");
 const QString kJackStatus = QStringLiteral("connected; type=analog");
 
 std::atomic<int> nextStreamPort{DeviceControl::kFirstStreamPort};
@@ -100,16 +104,87 @@ bool AirStreamServer::sameHost(const QHostAddress& a, const QHostAddress& b)
     return !a.isNull() && a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4);
 }
 
-void AirStreamServer::incomingConnection(qintptr descriptor)
+AirStreamServer::~AirStreamServer()
 {
-    // Stream sockets listen on every address, so anyone could connect; only the
-    // sender that paired on the control connection is served.
-    if (!sameHost(peerOf(descriptor), m_allowedPeer)) {
-        foundation::log(kControlLog, QStringLiteral("stream connection from another address refused"));
-        ::close(int(descriptor));
-        return;
+    delete m_notifier;
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+bool AirStreamServer::listen(quint16 port)
+{
+    if (m_socket >= 0)
+        return false;
+    // One IPv6 socket takes IPv4 connections too; a host without IPv6 gets an IPv4 one.
+    int family = AF_INET6;
+    int socket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0 && (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT)) {
+        family = AF_INET;
+        socket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     }
-    emit accepted(descriptor);
+    if (socket < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int on = 1, off = 0;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+        ::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_addr = in6addr_any;
+        v6->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        v4->sin_family = AF_INET;
+        v4->sin_addr.s_addr = htonl(INADDR_ANY);
+        v4->sin_port = htons(port);
+        length = sizeof(sockaddr_in);
+    }
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(socket, 50) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(socket);
+        return false;
+    }
+    m_socket = socket;
+    m_notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &AirStreamServer::acceptPending);
+    return true;
+}
+
+quint16 AirStreamServer::serverPort() const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (m_socket < 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port
+                                               : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
+void AirStreamServer::acceptPending()
+{
+    // A slot of its own, so that the listener may be deleted by a handler of `accepted`.
+    QPointer<AirStreamServer> self(this);
+    while (self && m_socket >= 0) {
+        const int descriptor = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        // Stream sockets listen on every address, so anyone could connect; only the
+        // sender that paired on the control connection is served.
+        if (!sameHost(peerOf(descriptor), m_allowedPeer)) {
+            foundation::log(kControlLog, QStringLiteral("stream connection from another address refused"));
+            ::close(descriptor);
+            continue;
+        }
+        emit accepted(descriptor);
+    }
 }
 
 DeviceControl* DeviceControl::deviceControlWithDevice(AirDevice* device)
@@ -262,7 +337,7 @@ void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request
         const QByteArray plist = head.contains(QStringLiteral("setProperty"))
             ? binaryPlist(accessLog(m_contentLocation))
             : binaryPlist({{QStringLiteral("errorCode"), qint64(0)}});
-        answer(AirData::withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", kBinaryPlist}}), plist);
+        answer(AirData::withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", AirData::kBinaryPlist}}), plist);
     } else {
         answer(common);
     }
@@ -342,7 +417,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
 
     ensureStreamSockets();
     const QString transport = headers.value(QStringLiteral("Transport"));
-    if (headers.value(QStringLiteral("Content-Type")) != kBinaryPlist) {
+    if (headers.value(QStringLiteral("Content-Type")) != AirData::kBinaryPlist) {
         // The classic transport request of sound-only senders.
         setupTimingSocket(transportPort(transport, QStringLiteral("timing_port")));
         const int controlPort = transportPort(transport, QStringLiteral("control_port"));
@@ -412,7 +487,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
             {QStringLiteral("timingPort"), qint64(timingPort())},
         };
         const QByteArray answerBody = binaryPlist(answerPlist);
-        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", kBinaryPlist}}),
+        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", AirData::kBinaryPlist}}),
             answerBody);
         return;
     }
@@ -428,7 +503,7 @@ void DeviceControl::handleSetup(const AirRequest& request)
             answerPlist.insert(QStringLiteral("eventPort"), qint64(eventPort()));
         const QByteArray answerBody = binaryPlist(answerPlist);
         answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()),
-                   {{"Session", QStringLiteral("1")}, {"Content-Type", kBinaryPlist}, {"Audio-Jack-Status", kJackStatus}}),
+                   {{"Session", QStringLiteral("1")}, {"Content-Type", AirData::kBinaryPlist}, {"Audio-Jack-Status", kJackStatus}}),
             answerBody);
         return;
     }
@@ -493,7 +568,7 @@ AirStreamServer* DeviceControl::createTCPSocket()
 {
     auto* server = new AirStreamServer(this);
     server->setAllowedPeer(m_peer);
-    if (bindFromCounter([server](quint16 port) { return server->listen(QHostAddress::Any, port); }) == 0) {
+    if (bindFromCounter([server](quint16 port) { return server->listen(port); }) == 0) {
         std::printf("\nBind TCP Port Fail:%s", qPrintable(server->errorString()));
         std::fflush(stdout);
         delete server;
@@ -678,7 +753,7 @@ QTcpSocket* DeviceControl::drainedSocket(qintptr descriptor)
 void DeviceControl::acceptDrainedConnection(qintptr descriptor)
 {
     if (QTcpSocket* socket = drainedSocket(descriptor))
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        shell::connectByName(socket, SIGNAL(disconnected()), socket, [socket] { socket->deleteLater(); });
 }
 
 void DeviceControl::acceptEventConnection(qintptr descriptor)

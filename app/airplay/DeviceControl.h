@@ -11,7 +11,6 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
-#include <QTcpServer>
 #include <QVariantMap>
 
 #include <functional>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QSocketNotifier;
 class QTcpSocket;
 class QUdpSocket;
 
@@ -33,24 +33,33 @@ struct AirSetupRequest;
 class AirMirrorStream;
 class AirStreamKeyUnwrap;
 
-// A listening stream socket that takes connections only from the paired sender's
-// address; it hands the accepted descriptor on.
-class AirStreamServer : public QTcpServer
+// A listening stream socket on every address (IPv6 and IPv4) that takes
+// connections only from the paired sender's address; it hands the accepted
+// descriptor on. Its own socket, not a QTcpServer's: one would have to be
+// derived from to see the descriptor, and a class derived from one of Qt
+// Network's needs that library before main (the editor loads it on first use).
+class AirStreamServer : public QObject
 {
     Q_OBJECT
 public:
-    using QTcpServer::QTcpServer;
+    using QObject::QObject;
+    ~AirStreamServer() override;
     void setAllowedPeer(const QHostAddress& address) { m_allowedPeer = address; }
     static bool sameHost(const QHostAddress& a, const QHostAddress& b);
+    bool listen(quint16 port);
+    quint16 serverPort() const;
+    QString errorString() const { return m_error; }
 
 signals:
     void accepted(qintptr descriptor);
 
-protected:
-    void incomingConnection(qintptr descriptor) override;
-
 private:
+    void acceptPending();
+
+    int m_socket = -1;
+    QSocketNotifier* m_notifier = nullptr;
     QHostAddress m_allowedPeer;
+    QString m_error;
 };
 
 // One parameter change of SET_PARAMETER.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kTick = 1.0 / 12.0;
+constexpr double kFilterTick = 1.0 / 12.0;
 
 } // namespace
 
@@ -106,7 +106,7 @@ void FilterItemView::startTimer()
     stopTimer();
     currentTime_ = 0;
     timer_ = new QTimer(this);
-    timer_->setInterval(int(kTick * 1000));
+    timer_->setInterval(int(kFilterTick * 1000));
     connect(timer_, &QTimer::timeout, this, [this] { timerAction(); });
     timer_->start();
 }
@@ -119,7 +119,7 @@ void FilterItemView::stopTimer()
 
 void FilterItemView::timerAction()
 {
-    currentTime_ += kTick;
+    currentTime_ += kFilterTick;
     if (currentTime_ > 4)
         currentTime_ = 0;
     if (!VEVideoGeneral::isSupportMetal())

@@ -1,5 +1,7 @@
 #include "shell/RequestServerNet.h"
 
+#include "shell/SignalByName.h"
+
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QCoreApplication>
@@ -321,19 +323,19 @@ void RequestServerNet::issue(const std::shared_ptr<Pending>& pending)
         reply->abort();
         return true;
     };
-    connect(reply, &QNetworkReply::metaDataChanged, context_, [reply, refuseIfLarge] {
+    shell::connectByName(reply, SIGNAL(metaDataChanged()), context_, [reply, refuseIfLarge] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid())
             refuseIfLarge(length.toLongLong());
     });
-    connect(reply, &QNetworkReply::readyRead, context_, [reply, pending, refuseIfLarge] {
+    shell::connectByName(reply, SIGNAL(readyRead()), context_, [reply, pending, refuseIfLarge] {
         if (pending->tooLarge)
             return;
         const QByteArray chunk = reply->readAll();
         if (!refuseIfLarge(pending->body.size() + chunk.size()))
             pending->body += chunk;
     });
-    connect(reply, &QNetworkReply::finished, context_, [this, reply, pending] {
+    shell::connectByName(reply, SIGNAL(finished()), context_, [this, reply, pending] {
         reply->deleteLater();
         const RequestTask task = taskOf(pending->url, pending->method, reply);
         auto finish = [pending, task](const QVariant& response, const std::optional<RequestError>& error) {
@@ -437,17 +439,17 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
             request.setTransferTimeout(int(timeoutSeconds * 1000));
         QNetworkReply* reply = session_->get(request);
         std::weak_ptr<DownloadProgress> watched = progress;
-        connect(reply, &QNetworkReply::downloadProgress, context_, [watched](qint64 received, qint64 total) {
+        shell::connectByName(reply, SIGNAL(downloadProgress(qint64,qint64)), context_, [watched](qint64 received, qint64 total) {
             onMain([watched, received, total] {
                 if (const auto shown = watched.lock())
                     shown->update(received, total);
             });
         });
-        connect(reply, &QNetworkReply::readyRead, context_, [reply, file] {
+        shell::connectByName(reply, SIGNAL(readyRead()), context_, [reply, file] {
             if (file->isOpen())
                 file->write(reply->readAll());
         });
-        connect(reply, &QNetworkReply::finished, context_, [reply, file, opened, address, finish] {
+        shell::connectByName(reply, SIGNAL(finished()), context_, [reply, file, opened, address, finish] {
             reply->deleteLater();
             const RequestTask task = taskOf(address, QStringLiteral("GET"), reply);
             std::optional<RequestError> error;
@@ -482,7 +484,7 @@ void RequestServerNet::watchReachability()
     static bool watching = false;
     if (QNetworkInformation* info = QNetworkInformation::instance(); info && !watching) {
         watching = true;
-        connect(info, &QNetworkInformation::reachabilityChanged, this, [this] {
+        shell::connectByName(info, SIGNAL(reachabilityChanged(QNetworkInformation::Reachability)), this, [this] {
             const int status = reachabilityStatus();
             if (reachability_)
                 reachability_(status);

@@ -1,15 +1,73 @@
 #include "shell/SingleInstance.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+
+// A message of file paths is bounded; a connection that sends more is dropped.
+constexpr qsizetype kMessageLimit = 1 << 20;
+
+// The socket file of a name: a full path as it stands, a bare name in the temporary folder.
+QByteArray socketPath(const QString& name)
+{
+    const QString path = QFileInfo(name).isAbsolute() ? name : QDir::tempPath() + QLatin1Char('/') + name;
+    return QFile::encodeName(path);
+}
+
+bool addressOf(const QByteArray& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits up to the deadline for the socket to be ready for `events`.
+bool waitFor(int socket, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{socket, events, 0};
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    for (auto& [socket, connection] : connections_) {
+        delete connection.notifier;
+        ::close(socket);
+    }
+    delete serverNotifier_;
+    if (server_ >= 0) {
+        ::close(server_);
+        ::unlink(socketPath(name_).constData());
+    }
+}
 
 QString SingleInstance::nameFor(unsigned userID, const QString& runtimeFolder, const QString& display)
 {
@@ -21,7 +79,7 @@ QString SingleInstance::nameFor(unsigned userID, const QString& runtimeFolder, c
     }
     const QString name = QStringLiteral("tavlo-editor-%1-%2").arg(userID).arg(session.left(40));
     // The runtime folder is the user's own, made per login: a full path there.
-    // Without one, Qt's name in the temporary folder keeps the user and display apart.
+    // Without one, the name in the temporary folder keeps the user and display apart.
     const QFileInfo folder(runtimeFolder);
     if (!runtimeFolder.isEmpty() && folder.isAbsolute() && folder.isDir())
         return folder.absoluteFilePath() + QLatin1Char('/') + name;
@@ -38,50 +96,149 @@ QString SingleInstance::defaultName()
 
 bool SingleInstance::handToRunningInstance(const QStringList& paths)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(500))
+    sockaddr_un address;
+    if (!addressOf(socketPath(name_), address))
         return false;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // A socket file that nobody listens on (an editor that was killed) refuses at
+    // once; an editor whose queue of connections is full is not waited for long.
+    const timeval patience{0, 500 * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(socket);
+        return false;
+    }
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     QStringList absolute;
     for (const QString& path : paths)
         absolute.append(QFileInfo(path).absoluteFilePath());
     out << absolute;
-    socket.write(message);
-    socket.flush();
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
+    // The running editor reads the message to its end, the closing of this side.
+    const QDeadlineTimer deadline(1000);
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t written = ::send(socket, message.constData() + sent, size_t(message.size() - sent),
+                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written > 0) {
+            sent += written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(socket, POLLOUT, deadline)) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    ::close(socket);
+    // It answered: the files are its, even if it could not read them all.
     return true;
 }
 
 bool SingleInstance::listen(std::function<void(const QStringList&)> received)
 {
-    server_ = new QLocalServer(this);
-    // Only this user may hand files over.
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        QLocalServer::removeServer(name_);
-        if (!server_->listen(name_))
-            return false;
+    if (server_ >= 0)
+        return false;
+    const QByteArray path = socketPath(name_);
+    sockaddr_un address;
+    if (!addressOf(path, address))
+        return false;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // Only this user may hand files over: the socket is made in a folder only
+    // the user may enter, given the user's access alone, and then moved into
+    // place, so that it is never open to others, whatever the file mode mask.
+    // A socket file left by an editor that is gone is replaced.
+    QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()) + "/.tavlo-editor-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        ::close(socket);
+        return false;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this, received] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] { buffer->append(socket->readAll()); });
-            connect(socket, &QLocalSocket::disconnected, this, [socket, buffer, received] {
-                buffer->append(socket->readAll());
-                socket->deleteLater();
-                // A bounded message of file paths; anything else is dropped.
-                if (buffer->size() > (1 << 20))
-                    return;
-                QDataStream in(*buffer);
-                QStringList paths;
-                in >> paths;
-                if (in.status() == QDataStream::Ok && received)
-                    received(paths);
-            });
-        }
-    });
+    const QByteArray made = folder + "/socket";
+    sockaddr_un madeAddress;
+    const bool placed = addressOf(made, madeAddress) &&
+                        ::bind(socket, reinterpret_cast<const sockaddr*>(&madeAddress), sizeof(madeAddress)) == 0 &&
+                        ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(socket, 16) == 0 &&
+                        ::rename(made.constData(), path.constData()) == 0;
+    ::unlink(made.constData());
+    ::rmdir(folder.constData());
+    if (!placed) {
+        ::close(socket);
+        return false;
+    }
+    server_ = socket;
+    received_ = std::move(received);
+    serverNotifier_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
+    connect(serverNotifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
     return true;
+}
+
+void SingleInstance::acceptPending()
+{
+    for (;;) {
+        const int socket = ::accept4(server_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        // The file mode keeps others out; the peer's own user is checked as well.
+        ucred peer{};
+        socklen_t length = sizeof(peer);
+        if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+            ::close(socket);
+            continue;
+        }
+        Connection& connection = connections_[socket];
+        connection.notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(connection.notifier, &QSocketNotifier::activated, this, [this, socket] { readFrom(socket); });
+    }
+}
+
+void SingleInstance::readFrom(int socket)
+{
+    const auto found = connections_.find(socket);
+    if (found == connections_.end())
+        return;
+    QByteArray& message = found->second.message;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::recv(socket, chunk, sizeof(chunk), 0);
+        if (got > 0) {
+            message.append(chunk, got);
+            if (message.size() > kMessageLimit) {
+                closeConnection(socket);
+                return;
+            }
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        break; // the other start is done (or gone)
+    }
+    const QByteArray whole = std::move(message);
+    closeConnection(socket);
+    QDataStream in(whole);
+    QStringList paths;
+    in >> paths;
+    if (in.status() == QDataStream::Ok && received_)
+        received_(paths);
+}
+
+void SingleInstance::closeConnection(int socket)
+{
+    const auto found = connections_.find(socket);
+    if (found == connections_.end())
+        return;
+    // It may be the notifier whose signal is being handled: it goes once that is done, and
+    // watches no more (the descriptor's number may come back with the next connection).
+    found->second.notifier->setEnabled(false);
+    found->second.notifier->deleteLater();
+    connections_.erase(found);
+    ::close(socket);
 }

@@ -106,7 +106,9 @@ QImage VEImageCache::download(const QString& url)
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // By name: the editor loads Qt Network at its first call, and a member pointer
+    // would refer to the reply class's meta-object from before main.
+    QObject::connect(reply, SIGNAL(finished()), &loop, SLOT(quit()));
     QTimer::singleShot(kDownloadTimeoutMs, &loop, [reply] { reply->abort(); });
     if (!reply->isFinished())
         loop.exec();

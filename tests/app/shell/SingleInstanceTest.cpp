@@ -6,8 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 TEST(SingleInstance, TheSocketIsKeyedByUserRuntimeFolderAndDisplay)
@@ -50,4 +57,60 @@ TEST(SingleInstance, TwoSessionsKeepTheirFilesApart)
     while (received.isEmpty() && !deadline.hasExpired())
         testsupport::pumpMainOnce();
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/mine.tvpj")});
+}
+
+TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
+{
+    const auto addressOf = [](const QString& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = QFile::encodeName(path);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        return address;
+    };
+    const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime"));
+    const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":7"));
+    // A killed editor leaves its socket file, which nobody listens on.
+    {
+        const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(name);
+        ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(stale);
+    }
+    SingleInstance second(name);
+    EXPECT_FALSE(second.handToRunningInstance({QStringLiteral("/tmp/a.tvpj")}));
+
+    QStringList received;
+    ASSERT_TRUE(second.listen([&received](const QStringList& paths) { received = paths; }));
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Nothing but the socket is left beside it.
+    EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(name).fileName()});
+
+    // A message past its bound is dropped; the next start is heard all the same.
+    {
+        const int flood = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(name);
+        ASSERT_EQ(::connect(flood, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        const QByteArray junk((1 << 20) + 4096, 'x');
+        qsizetype sent = 0;
+        QDeadlineTimer deadline(5000);
+        while (sent < junk.size() && !deadline.hasExpired()) {
+            const ssize_t n = ::send(flood, junk.constData() + sent, size_t(junk.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else
+                testsupport::pumpMainOnce();
+        }
+        ::close(flood);
+    }
+    SingleInstance third(name);
+    EXPECT_TRUE(third.handToRunningInstance({QStringLiteral("/tmp/b.tvpj")}));
+    QDeadlineTimer deadline(5000);
+    while (received.isEmpty() && !deadline.hasExpired())
+        testsupport::pumpMainOnce();
+    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/b.tvpj")});
 }
