@@ -167,7 +167,8 @@ quint16 AirStreamServer::serverPort() const
 
 void AirStreamServer::acceptPending()
 {
-    // A slot of its own, so that the listener may be deleted by a handler of `accepted`.
+    // A handler of `accepted` may delete the listener (the event connection takes its
+    // place): nothing of it is touched after that.
     QPointer<AirStreamServer> self(this);
     while (self && m_socket >= 0) {
         const int descriptor = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
