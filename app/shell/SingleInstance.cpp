@@ -39,6 +39,16 @@ bool addressOf(const QByteArray& path, sockaddr_un& address)
     return true;
 }
 
+// Whether the process at the other end of a connected socket is this user's: a
+// socket of another user's at the name (the temporary folder is everyone's) is
+// neither handed files nor heard.
+bool ownUserAtOtherEnd(int socket)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+}
+
 // Waits up to the deadline for the socket to be ready for `events`.
 bool waitFor(int socket, short events, const QDeadlineTimer& deadline)
 {
@@ -106,7 +116,8 @@ bool SingleInstance::handToRunningInstance(const QStringList& paths)
     // once; an editor whose queue of connections is full is not waited for long.
     const timeval patience{0, 500 * 1000};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        !ownUserAtOtherEnd(socket)) {
         ::close(socket);
         return false;
     }
@@ -186,9 +197,7 @@ void SingleInstance::acceptPending()
             return;
         }
         // The file mode keeps others out; the peer's own user is checked as well.
-        ucred peer{};
-        socklen_t length = sizeof(peer);
-        if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+        if (!ownUserAtOtherEnd(socket)) {
             ::close(socket);
             continue;
         }

@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <csignal>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(SingleInstance, TheSocketIsKeyedByUserRuntimeFolderAndDisplay)
@@ -113,4 +116,49 @@ TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
     while (received.isEmpty() && !deadline.hasExpired())
         testsupport::pumpMainOnce();
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/b.tvpj")});
+}
+
+TEST(SingleInstance, AnotherUsersSocketAtTheNameIsHandedNothing)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs to start a process as another user";
+    // A folder anyone may write in, as the temporary folder is (the test's own
+    // folders are closed to other users).
+    QByteArray folder = "/tmp/tavlo-shared-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const QString shared = QFile::decodeName(folder);
+    const auto removeShared = qScopeGuard([shared] { QDir(shared).removeRecursively(); });
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    const QString name = shared + QStringLiteral("/tavlo-editor-0-_9");
+    const QByteArray path = QFile::encodeName(name);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // Another user listens at this user's name, open to all.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(1);
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::chmod(path.constData(), 0777) != 0 || ::listen(socket, 4) != 0)
+            ::_exit(2);
+        (void)!::write(ready[1], "r", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool listening = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (listening) {
+        SingleInstance second(name);
+        EXPECT_FALSE(second.handToRunningInstance({QStringLiteral("/tmp/private.tvpj")}));
+    }
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ASSERT_TRUE(listening);
 }
