@@ -62,5 +62,10 @@ int main(int argc, char** argv)
     // As the application does before its application object goes: blocks a
     // test left on the global queue finish first.
     foundation::waitForGlobalQueue(std::chrono::seconds(5));
+    // Objects let go on other threads were handed to deleteLater (a preview's
+    // image view whose last holder was a render block), which the tests'
+    // pumping, outside any event loop, never carries out: they go now, while
+    // the application object is there, as the editor's own loop lets them go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return result;
 }
