@@ -20,6 +20,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+sockaddr_un addressOf(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    return address;
+}
+
+// The files the running editor was handed, once it has any (or after 5 s).
+QStringList heard(const QStringList& received)
+{
+    QDeadlineTimer deadline(5000);
+    while (received.isEmpty() && !deadline.hasExpired())
+        testsupport::pumpMainOnce();
+    return received;
+}
+
+} // namespace
+
 TEST(SingleInstance, TheSocketIsKeyedByUserRuntimeFolderAndDisplay)
 {
     const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime"));
@@ -56,21 +78,11 @@ TEST(SingleInstance, TwoSessionsKeepTheirFilesApart)
     EXPECT_FALSE(otherDisplay.handToRunningInstance({QStringLiteral("/tmp/other.tvpj")}));
     SingleInstance sameSession(SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":5")));
     EXPECT_TRUE(sameSession.handToRunningInstance({QStringLiteral("/tmp/mine.tvpj")}));
-    QDeadlineTimer deadline(5000);
-    while (received.isEmpty() && !deadline.hasExpired())
-        testsupport::pumpMainOnce();
-    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/mine.tvpj")});
+    EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/mine.tvpj")});
 }
 
 TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
 {
-    const auto addressOf = [](const QString& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray bytes = QFile::encodeName(path);
-        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-        return address;
-    };
     const QString runtime = testsupport::makeTempFolder(QStringLiteral("runtime"));
     const QString name = SingleInstance::nameFor(getuid(), runtime, QStringLiteral(":7"));
     // A killed editor leaves its socket file, which nobody listens on.
@@ -112,10 +124,7 @@ TEST(SingleInstance, ASocketLeftByAKilledEditorIsTakenOverForTheUserAlone)
     }
     SingleInstance third(name);
     EXPECT_TRUE(third.handToRunningInstance({QStringLiteral("/tmp/b.tvpj")}));
-    QDeadlineTimer deadline(5000);
-    while (received.isEmpty() && !deadline.hasExpired())
-        testsupport::pumpMainOnce();
-    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/b.tvpj")});
+    EXPECT_EQ(heard(received), QStringList{QStringLiteral("/tmp/b.tvpj")});
 }
 
 TEST(SingleInstance, AnotherUsersSocketAtTheNameIsHandedNothing)
@@ -131,6 +140,7 @@ TEST(SingleInstance, AnotherUsersSocketAtTheNameIsHandedNothing)
     ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
     const QString name = shared + QStringLiteral("/tavlo-editor-0-_9");
     const QByteArray path = QFile::encodeName(name);
+    const sockaddr_un address = addressOf(name);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t other = ::fork();
@@ -140,9 +150,6 @@ TEST(SingleInstance, AnotherUsersSocketAtTheNameIsHandedNothing)
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(1);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
             ::chmod(path.constData(), 0777) != 0 || ::listen(socket, 4) != 0)
             ::_exit(2);
