@@ -158,8 +158,9 @@ void AirDevice::handleRequest(const AirRequest& request)
     } else if (head.contains(QStringLiteral("GET /info RTSP/1.0"))) {
         const QByteArray body
             = foundation::PropertyList::toData(informationPlist(m_videoSize), foundation::PlistFormat::Binary);
-        sendData(AirData::okResponse(
-            AirData::withHeaders(AirData::commonHeaders(request, body.size()), {{"Content-Type", AirData::kBinaryPlist}}), body));
+        sendData(AirData::okResponse(AirData::withHeaders(AirData::commonHeaders(request, body.size()),
+                                                          {{"Content-Type", AirData::kBinaryPlist}}),
+                                     body));
     } else if (head.contains(QStringLiteral(" v"))) {
         sendData(AirData::okResponse(common));
     } else if (head.contains(QStringLiteral("feedback"))) {

@@ -338,7 +338,9 @@ void DeviceControl::didReceivedData(AirDevice* device, const AirRequest& request
         const QByteArray plist = head.contains(QStringLiteral("setProperty"))
             ? binaryPlist(accessLog(m_contentLocation))
             : binaryPlist({{QStringLiteral("errorCode"), qint64(0)}});
-        answer(AirData::withHeaders(AirData::commonHeaders(request, plist.size()), {{"Content-Type", AirData::kBinaryPlist}}), plist);
+        answer(AirData::withHeaders(AirData::commonHeaders(request, plist.size()),
+                   {{"Content-Type", AirData::kBinaryPlist}}),
+            plist);
     } else {
         answer(common);
     }
@@ -488,7 +490,8 @@ void DeviceControl::handleSetup(const AirRequest& request)
             {QStringLiteral("timingPort"), qint64(timingPort())},
         };
         const QByteArray answerBody = binaryPlist(answerPlist);
-        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()), {{"Content-Type", AirData::kBinaryPlist}}),
+        answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()),
+                   {{"Content-Type", AirData::kBinaryPlist}}),
             answerBody);
         return;
     }
@@ -504,7 +507,8 @@ void DeviceControl::handleSetup(const AirRequest& request)
             answerPlist.insert(QStringLiteral("eventPort"), qint64(eventPort()));
         const QByteArray answerBody = binaryPlist(answerPlist);
         answer(AirData::withHeaders(AirData::commonHeaders(request, answerBody.size()),
-                   {{"Session", QStringLiteral("1")}, {"Content-Type", AirData::kBinaryPlist}, {"Audio-Jack-Status", kJackStatus}}),
+                   {{"Session", QStringLiteral("1")}, {"Content-Type", AirData::kBinaryPlist},
+                       {"Audio-Jack-Status", kJackStatus}}),
             answerBody);
         return;
     }

@@ -439,12 +439,13 @@ void RequestServerNet::downLoadWithURL(const QString& url, const QString& filePa
             request.setTransferTimeout(int(timeoutSeconds * 1000));
         QNetworkReply* reply = session_->get(request);
         std::weak_ptr<DownloadProgress> watched = progress;
-        shell::connectByName(reply, SIGNAL(downloadProgress(qint64,qint64)), context_, [watched](qint64 received, qint64 total) {
+        auto showProgress = [watched](qint64 received, qint64 total) {
             onMain([watched, received, total] {
                 if (const auto shown = watched.lock())
                     shown->update(received, total);
             });
-        });
+        };
+        shell::connectByName(reply, SIGNAL(downloadProgress(qint64,qint64)), context_, showProgress);
         shell::connectByName(reply, SIGNAL(readyRead()), context_, [reply, file] {
             if (file->isOpen())
                 file->write(reply->readAll());
