@@ -22,7 +22,8 @@ namespace {
 // A message of file paths is bounded; a connection that sends more is dropped.
 constexpr qsizetype kMessageLimit = 1 << 20;
 
-// The socket file of a name: a full path as it stands, a bare name in the temporary folder.
+// The socket file of a name, always a full path: a full path as it stands, a
+// bare name in the temporary folder.
 QByteArray socketPath(const QString& name)
 {
     const QString path = QFileInfo(name).isAbsolute() ? name : QDir::tempPath() + QLatin1Char('/') + name;
@@ -163,7 +164,7 @@ bool SingleInstance::listen(std::function<void(const QStringList&)> received)
     // the user may enter, given the user's access alone, and then moved into
     // place, so that it is never open to others, whatever the file mode mask.
     // A socket file left by an editor that is gone is replaced.
-    QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()) + "/.tavlo-editor-XXXXXX";
+    QByteArray folder = path.left(path.lastIndexOf('/')) + "/.tavlo-editor-XXXXXX";
     if (!::mkdtemp(folder.data())) {
         ::close(socket);
         return false;
