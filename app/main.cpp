@@ -131,7 +131,8 @@ int main(int argc, char** argv)
     // event loop reaches the window's first paint.
     MainWindow window{MainWindow::FrameOnly{}};
     window.showNormal();
-    if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>())
+    // A platform may offer the X11 interface with no connection behind it (offscreen without a display).
+    if (auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
         xcb_flush(x11->connection());
     instance.listen([](const QStringList& paths) {
         if (paths.isEmpty())

@@ -133,3 +133,15 @@ TEST(DesktopIntegration, ASecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(received, QStringList{QDir(dir.path()).absoluteFilePath(QStringLiteral("x.tvpj"))});
     EXPECT_EQ(second.wait(5), 0) << second.output().toStdString();
 }
+
+TEST(DesktopIntegration, TheEditorStartsOnAPlatformWithoutAnXConnection)
+{
+    // The offscreen platform with no display: nothing for the start to flush its window to.
+    QTemporaryDir dir;
+    testsupport::ChildProcess editor;
+    ASSERT_TRUE(editor.start(QStringLiteral(TAVLO_EDITOR_PATH), {}, dir.path() + QStringLiteral("/editor.log"),
+                             {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("DISPLAY="),
+                              QStringLiteral("ASAN_OPTIONS=detect_leaks=0")}));
+    waitFor([&] { return !editor.running(); }, 4000);
+    EXPECT_TRUE(editor.running()) << editor.output().toStdString();
+}
