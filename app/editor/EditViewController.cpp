@@ -239,8 +239,6 @@ void EditViewController::buildViews()
     menuBar_ = MainMenu::menu().makeMenuBar(window_);
     QPalette look = menuBar_->palette();
     look.setColor(QPalette::Window, SystemColorManager::systemColorManager().mainBackgroundColor());
-    look.setColor(QPalette::ButtonText, QColor(255, 255, 255, int(0.87 * 255)));
-    look.setColor(QPalette::WindowText, QColor(255, 255, 255, int(0.87 * 255)));
     menuBar_->setPalette(look);
     outer->addWidget(menuBar_);
     outer->addWidget(central);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -300,6 +301,13 @@ QMenuBar* MainMenu::makeMenuBar(QWidget* parent)
     // for the ones that do not fit, only to drop it at the real width.
     if (parent)
         bar->resize(std::max(bar->width(), parent->width()), bar->height());
+    // The bar sits on its window's dark background, which it takes over: its
+    // titles are light, as the rest of the window's text.
+    QPalette look = bar->palette();
+    const QColor title(255, 255, 255, int(0.87 * 255));
+    look.setColor(QPalette::ButtonText, title);
+    look.setColor(QPalette::WindowText, title);
+    bar->setPalette(look);
     return bar;
 }
 

@@ -10,7 +10,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace journey;
 
@@ -42,6 +44,21 @@ double pixelShare(const QImage& image, const std::function<bool(QRgb)>& test)
     return image.isNull() ? 0 : double(passed) / (image.width() * image.height());
 }
 
+// How far the brightest pixels of `area` stand out from its usual shade: low
+// where a title is drawn in, or near, the colour it stands on.
+int standsOut(const QImage& image, const QRect& area)
+{
+    std::vector<int> grey;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            grey.push_back(qGray(image.pixel(x, y)));
+    if (grey.empty())
+        return 0;
+    std::sort(grey.begin(), grey.end());
+    return grey[grey.size() * 49 / 50] - grey[grey.size() / 2];
+}
+
 bool opaque(QRgb p)
 {
     return qAlpha(p) > 200;
@@ -57,6 +74,27 @@ bool magenta(QRgb p)
 
 class FirstStart : public JourneyTest {
 protected:
+    // Every title of the active window's menu bar reads on the screen.
+    void expectMenuTitlesRead(const QString& which)
+    {
+        std::optional<Widget> bar;
+        waitUntil(which + QStringLiteral("'s menu bar"), [&] {
+            const Widgets now = widgets();
+            bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
+            return bar.has_value();
+        }, 5);
+        const QImage seen = shot(which + QStringLiteral("-menu-bar"));
+        int titles = 0;
+        for (const Entry& title : bar->actions()) {
+            if (title.text().isEmpty() || !title.rect().isValid())
+                continue;
+            ++titles;
+            EXPECT_GT(standsOut(seen, title.rect()), 100) << "on " << which.toStdString() << " the menu title \""
+                                                          << title.text().toStdString() << "\" does not stand out";
+        }
+        EXPECT_GE(titles, 5) << which.toStdString() << "'s menu bar shows too few titles";
+    }
+
     // Opens one guide by a click on `opener`, checks what it covers, and clicks it away.
     void meetGuide(const QString& name, const Widget& opener)
     {
@@ -95,9 +133,11 @@ TEST_F(FirstStart, WelcomeWindowAndEveryGuideGoWithAClick)
     waitUntil(QStringLiteral("the welcome window in front"), [&] { return onTop(welcome); });
     shot(QStringLiteral("welcome"));
     steps::closeByWindowManager(*this, welcome);
+    expectMenuTitlesRead(QStringLiteral("the start window"));
 
     steps::createProject(*this, QStringLiteral("16:9"));
     shot(QStringLiteral("editor"));
+    expectMenuTitlesRead(QStringLiteral("the editor window"));
 
     meetGuide(QStringLiteral("the Resources tab"), steps::topTab(*this, QStringLiteral("Resources")));
     // The Effects tab opens on its transitions, whose guide shows at once.
