@@ -23,7 +23,7 @@
 namespace {
 QString menuText(const QString& key)
 {
-    return GeneralSettings::defaults().localizedString(key);
+    return uikit::menuLabel(GeneralSettings::defaults().localizedString(key));
 }
 } // namespace
 
@@ -348,7 +348,7 @@ void MainMenu::setAspectItemNames(const QStringList& names)
     connect(custom, &QAction::triggered, this, [this] { file_newCustom(); });
     menu->addSeparator();
     for (const QString& name : names) {
-        QAction* added = menu->addAction(name.isNull() ? QString(QLatin1String("")) : name);
+        QAction* added = menu->addAction(uikit::menuLabel(name.isNull() ? QString(QLatin1String("")) : name));
         connect(added, &QAction::triggered, this, [this, added] { file_newAspectType(added); });
     }
 }
@@ -387,9 +387,10 @@ void MainMenu::setProjectNames(const QStringList& names)
     menu->clear();
     const QList<ProjectIndexRecord> recent = ProjectStoreLink::current().recentProjects();
     for (int i = 0; i < names.size(); ++i) {
-        QAction* added = menu->addAction(names[i]);
+        QAction* added = menu->addAction(uikit::menuLabel(names[i]));
         // The position names the record: two projects may share a name.
         added->setData(i);
+        added->setProperty("projectName", names[i]);
         connect(added, &QAction::triggered, this, [this, added] { file_openRecent(added); });
     }
     if (!names.isEmpty()) {
@@ -407,7 +408,7 @@ void MainMenu::file_openRecent(QAction* chosen)
     // The recent entry names its project by id; the index record of that id opens.
     const QList<ProjectIndexRecord> recent = ProjectStoreLink::current().recentProjects();
     const int position = chosen->data().toInt();
-    const QString title = chosen->text();
+    const QString title = chosen->property("projectName").toString();
     QString projectID;
     if (position >= 0 && position < recent.size() && recent[position].projectName == title)
         projectID = recent[position].projectID;
@@ -459,7 +460,7 @@ void MainMenu::updateDevicesMenu()
     QMenu* menu = submenu(QStringLiteral("file_iOSItems"));
     menu->clear();
     auto addDevice = [this, menu](const QString& title) {
-        QAction* added = menu->addAction(title);
+        QAction* added = menu->addAction(uikit::menuLabel(title));
         added->setProperty("routedAction", QStringLiteral("project_recordiOSAction:"));
         connect(added, &QAction::triggered, this,
                 [added] { ActionRouter::send(QStringLiteral("project_recordiOSAction:"), QVariant::fromValue(added)); });

@@ -427,7 +427,7 @@ void TavloStatusBar::setProjects(const QStringList& paths)
     projects_ = paths;
     editRecentMenu_->clear();
     for (int i = 0; i < paths.size(); ++i) {
-        QAction* added = editRecentMenu_->addAction(QFileInfo(paths[i]).fileName());
+        QAction* added = editRecentMenu_->addAction(uikit::menuLabel(QFileInfo(paths[i]).fileName()));
         connect(added, &QAction::triggered, this, [this, i] { ri_editItemAction(i); });
     }
     if (!paths.isEmpty()) {
@@ -441,7 +441,7 @@ void TavloStatusBar::setFiles(const QStringList& paths)
     files_ = paths;
     openRecentMenu_->clear();
     for (const QString& path : paths)
-        openRecentMenu_->addAction(QFileInfo(path).fileName());
+        openRecentMenu_->addAction(uikit::menuLabel(QFileInfo(path).fileName()));
     if (!paths.isEmpty()) {
         openRecentMenu_->addSeparator();
         openRecentMenu_->addAction(bundleText("Clear Menu"));

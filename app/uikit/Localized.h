@@ -17,6 +17,13 @@ using LocalizedStringProvider = std::function<QString(const QString& key, const 
 QString localizedString(const QString& key, const QString& desc = {});
 void setLocalizedStringProvider(LocalizedStringProvider provider);
 
+// `text` as a menu entry takes it: an "&" in a name or a translation shows as
+// itself instead of marking the next letter as the entry's keyboard mnemonic.
+inline QString menuLabel(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 // A warning whose one button reads "OK" in the interface language (Qt's own
 // standard buttons are not in the string tables); it deletes itself when closed.
 QMessageBox* warningBox(const QString& title, const QString& text, QWidget* parent);

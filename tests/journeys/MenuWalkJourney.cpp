@@ -69,7 +69,7 @@ protected:
         }, 5);
         std::optional<Entry> top;
         for (const Entry& e : bar->actions())
-            if (e.text().remove(QLatin1Char('&')) == title && e.rect().isValid())
+            if (e.text() == title && e.rect().isValid())
                 top = e;
         if (!top)
             fail(QStringLiteral("the menu bar has no \"%1\"").arg(title));
@@ -82,7 +82,7 @@ protected:
                 shown.entries.clear();
                 for (const Entry& e : menu.actions())
                     if (!e.text().isEmpty() && e.rect().isValid())
-                        shown.entries.emplace(e.text().remove(QLatin1Char('&')), e);
+                        shown.entries.emplace(e.text(), e);
                 return !shown.entries.empty();
             }
             return false;
@@ -175,11 +175,14 @@ TEST_F(MenuWalk, EntriesFollowTheProjectAndDoWhatTheySay)
                  {{QStringLiteral("Undo"), true}, {QStringLiteral("Redo"), false}, {QStringLiteral("Cut"), true},
                   {QStringLiteral("Copy"), true}, {QStringLiteral("Paste"), false}, {QStringLiteral("Delete"), true},
                   {QStringLiteral("Ripple Delete"), true}, {QStringLiteral("Select All"), true}});
-    expectStates(look(QStringLiteral("Tools")), QStringLiteral("Tools, the clip picked at its start"),
+    const Shown tools = look(QStringLiteral("Tools"));
+    expectStates(tools, QStringLiteral("Tools, the clip picked at its start"),
                  {{QStringLiteral("Split"), false}, {QStringLiteral("Separate Video and Audio"), true},
                   {QStringLiteral("Add Mark"), true}, {QStringLiteral("Remove Mark"), false},
                   {QStringLiteral("Remove All Marks"), false}, {QStringLiteral("Remove Key Frame"), false},
                   {QStringLiteral("Remove All Key Frames"), false}});
+    // An "&" in a title shows as itself.
+    EXPECT_TRUE(tools.has(QStringLiteral("Clear In & Out"))) << "Tools shows no \"Clear In & Out\"";
     // The playhead inside it: Split lit.
     steps::clickRuler(*this, 1.5);
     shot(QStringLiteral("clip-picked"));

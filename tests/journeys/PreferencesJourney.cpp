@@ -108,7 +108,7 @@ protected:
                     return true;
                 for (const Widget& bar : now.all(isA(QStringLiteral("QMenuBar")) && shown())) {
                     for (const Entry& entry : bar.actions()) {
-                        if (entry.text().remove(QLatin1Char('&')) == text)
+                        if (entry.text() == text)
                             return true;
                     }
                 }

@@ -128,7 +128,7 @@ protected:
             const Widgets now = widgets();
             for (const Widget& bar : now.all([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; }))
                 for (const Entry& e : bar.actions())
-                    if (e.text().remove(QLatin1Char('&')) == QLatin1String("File") && e.rect().isValid())
+                    if (e.text() == QLatin1String("File") && e.rect().isValid())
                         file = e;
             return file.has_value();
         });
@@ -137,7 +137,7 @@ protected:
         waitUntil(QStringLiteral("the File menu's Open Recent"), [&] {
             for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && shown()))
                 for (const Entry& e : menu.actions())
-                    if (e.text().remove(QLatin1Char('&')) == QLatin1String("Open Recent"))
+                    if (e.text() == QLatin1String("Open Recent"))
                         recent = e;
             return recent.has_value();
         });
@@ -487,10 +487,10 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
     waitFor(QStringLiteral("the name field of the rename"), isA(QStringLiteral("QLineEdit")) && shown() &&
                                                                 [](const Widget& w) { return w.text() == QLatin1String("Quay draft"); });
     desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(QStringLiteral("Quay final"));
+    desktop().type(QStringLiteral("Quay & final"));
     desktop().key(QStringLiteral("Return"));
-    steps::savedProjectTile(*this, QStringLiteral("Quay final"));
-    EXPECT_EQ(openRecentMenu(), "Dock final, Quay final, Harbour cut") << "after a new start and a rename";
+    steps::savedProjectTile(*this, QStringLiteral("Quay & final"));
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay & final, Harbour cut") << "after a new start and a rename";
     shot(QStringLiteral("open-recent"));
     chooseRecent(QStringLiteral("Harbour cut"));
     const Widget editor = steps::editorWindow(*this);
@@ -502,7 +502,7 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     // The editor's own Open Recent: opening changed nothing in it; another chosen there opens in
     // place of the first, which is packed as it closes, untouched.
-    EXPECT_EQ(openRecentMenu(), "Dock final, Quay final, Harbour cut") << "in the editor";
+    EXPECT_EQ(openRecentMenu(), "Dock final, Quay & final, Harbour cut") << "in the editor";
     chooseRecent(QStringLiteral("Dock final"));
     steps::binTile(*this, QStringLiteral("Breakwater.mp4"));
     EXPECT_EQ(steps::binTiles(*this).size(), 1u);
@@ -512,11 +512,11 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
 
     // A recent project whose package was taken away says so, over the editor, and opens nothing:
     // the editor keeps its project.
-    const QString package = steps::packagePath(*this, QStringLiteral("Quay final.tvpj"));
+    const QString package = steps::packagePath(*this, QStringLiteral("Quay & final.tvpj"));
     ASSERT_FALSE(package.isEmpty());
     ASSERT_TRUE(QFile::remove(package));
     openRecentMenu();
-    chooseRecent(QStringLiteral("Quay final"));
+    chooseRecent(QStringLiteral("Quay & final"));
     const Widget box = waitFor(QStringLiteral("the missing-package alert"), isA(QStringLiteral("QMessageBox")) && shown());
     EXPECT_TRUE(widgets().first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Can't Find The Project"))).has_value())
         << "the alert does not say the project cannot be found";
@@ -534,7 +534,7 @@ TEST_F(ProjectLife, OpenRecentReopensTheLastSavedNewestFirst)
     click(waitFor(QStringLiteral("the editor's close button"), named(QStringLiteral("VEWindowCloseButton"))));
     waitGone(QStringLiteral("the editor to close"), steps::shownWindow(QStringLiteral("EditWindow")), 20);
     steps::savedProjectTile(*this, QStringLiteral("Dock final"));
-    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay final") << "after two projects were packed again";
+    EXPECT_EQ(openRecentMenu(), "Dock final, Harbour cut, Quay & final") << "after two projects were packed again";
     shot(QStringLiteral("open-recent-after-close"));
     closeMenus();
 }

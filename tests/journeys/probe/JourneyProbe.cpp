@@ -63,9 +63,16 @@ QRect globalRect(const QWidget* widget, const QRect& local)
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-QString plainText(QString text)
+// The text as it shows: a single "&" marks a mnemonic and is not drawn, "&&" draws one.
+QString plainText(const QString& text)
 {
-    return text.remove(QLatin1Char('&'));
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
 }
 
 void addItems(QJsonArray& out, const QAbstractItemView* view, const QModelIndex& parent, int depth)
