@@ -35,6 +35,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QAbstractItemView>
 #include <QDrag>
@@ -101,9 +102,9 @@ QColor white(double alpha)
 
 // An open panel that chooses several files and folders at once. Qt's
 // panels choose either files or one folder, so this one is the folder kind
-// (which lists files too) with a selection of many, and its Open takes
+// (which lists files too) with a selection of many, and its Import takes
 // whatever is chosen when it all exists. A double click on a folder still
-// opens it; Open with a folder chosen imports the folder.
+// opens it; Import with a folder chosen imports the folder.
 class FilesAndFoldersDialog : public QFileDialog {
 public:
     FilesAndFoldersDialog(QWidget* parent, const QString& title, const QString& start)
@@ -112,22 +113,57 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, false);
-        for (auto* view : findChildren<QAbstractItemView*>())
-            if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
-                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         setLabelText(QFileDialog::Accept, mediaText(QStringLiteral("Import")));
         // Qt's own words of the file kind, not the folder kind's "Directory:".
         setLabelText(QFileDialog::FileName, QCoreApplication::translate("QFileDialog", "File &name:"));
+        // The folder kind dims its button whenever a file is chosen; lit
+        // again once Qt has had its say, whenever all that is chosen exists.
+        const auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        m_import = box ? box->button(QDialogButtonBox::Open) : nullptr;
+        const auto lightLater = [this] { QMetaObject::invokeMethod(this, [this] { lightImport(); }, Qt::QueuedConnection); };
+        std::set<QItemSelectionModel*> selections;
+        for (auto* view : findChildren<QAbstractItemView*>()) {
+            if (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView"))
+                continue;
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            if (selections.insert(view->selectionModel()).second)
+                connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, lightLater);
+        }
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, lightLater);
+        if (m_import)
+            m_import->installEventFilter(this);
     }
 
     void accept() override
     {
-        const QStringList chosen = selectedFiles();
-        if (chosen.isEmpty() ||
-            !std::all_of(chosen.begin(), chosen.end(), [](const QString& path) { return QFileInfo::exists(path); }))
-            return;
-        QDialog::accept();
+        if (chosenExists())
+            QDialog::accept();
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_import && event->type() == QEvent::EnabledChange && !m_import->isEnabled())
+            QMetaObject::invokeMethod(this, [this] { lightImport(); }, Qt::QueuedConnection);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    bool chosenExists() const
+    {
+        const QStringList chosen = selectedFiles();
+        return !chosen.isEmpty() &&
+               std::all_of(chosen.begin(), chosen.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    }
+
+    void lightImport()
+    {
+        if (m_import && !m_import->isEnabled() && chosenExists())
+            m_import->setEnabled(true);
+    }
+
+    QPushButton* m_import = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The media bin as a user fills it: a video imported through the bin's
 // Import button and the file dialog shows its own thumbnail in its tile
-// within 5 s; a stock photo service without its key says where to set it,
+// within 5 s; two files picked in the panel's list by the pointer come in
+// by its Import button; a stock photo service without its key says where to set it,
 // the key goes in through the preferences, and two photos of the service (on
 // 127.0.0.1) come into the bin, one by its tile's button after its
 // download, one dragged from the browser over the Media tab and onto the
@@ -109,6 +110,50 @@ TEST_F(MediaBin, AnImportedVideoShowsItsThumbnailWithinFiveSeconds)
         },
         std::max(0.0, left5));
     EXPECT_TRUE(shown) << "the tile does not show the video's picture 5 s after the import";
+}
+
+TEST_F(MediaBin, FilesPickedInTheImportPanelComeInByItsButton)
+{
+    mediafixture::Options small = steps::fourSecondClip();
+    small.width = 320;
+    small.height = 176;
+    const QStringList names{QStringLiteral("Pier.mp4"), QStringLiteral("Jetty.mp4"), QStringLiteral("Slip.mp4")};
+    for (const QString& name : names)
+        ASSERT_TRUE(mediafixture::write(QDir(scratch()).filePath(name), small));
+    openEditorOnTheBin();
+    // The first by its name typed: the panel opens in its folder from then on.
+    steps::importByDialog(*this, QDir(scratch()).filePath(names[0]));
+    waitUntil(QStringLiteral("the first file in the bin"), [&] { return steps::binTiles(*this).size() == 1; }, 20);
+
+    // The two others picked in the panel's list, the second with Ctrl held, and taken by Import.
+    const Widget dialog = steps::openImportDialog(*this);
+    const auto row = [&](const QString& name) {
+        std::optional<Entry> found;
+        waitUntil(QStringLiteral("the panel's row of ") + name, [&] {
+            for (const Widget& view : widgets().inside(dialog, isA(QStringLiteral("QAbstractItemView")) && shown()))
+                for (const Entry& e : view.items())
+                    if (e.text() == name && e.rect().isValid())
+                        found = e;
+            return found.has_value();
+        });
+        return *found;
+    };
+    click(row(names[1]));
+    desktop().keyDown(QStringLiteral("ctrl"));
+    click(row(names[2]));
+    desktop().keyUp(QStringLiteral("ctrl"));
+    shot(QStringLiteral("two files picked"));
+    const auto import = isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Import")) && shown();
+    const bool lit = eventually([&] {
+        const std::vector<Widget> buttons = widgets().inside(dialog, import);
+        return !buttons.empty() && buttons.front().enabled();
+    }, 3);
+    ASSERT_TRUE(lit) << "with two files picked the panel's Import is dimmed";
+    click(widgets().inside(dialog, import).front());
+    waitGone(QStringLiteral("the import panel to close"), [id = dialog.id()](const Widget& w) { return w.id() == id; }, 15);
+    waitUntil(QStringLiteral("the three files in the bin"), [&] { return steps::binTiles(*this).size() == 3; }, 20);
+    for (const QString& name : names)
+        steps::binTile(*this, name);
 }
 
 TEST_F(MediaBin, TheEffectsTabOpensOnItsTransitions)

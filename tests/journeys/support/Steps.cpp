@@ -164,7 +164,7 @@ QPoint savedProjectTile(JourneyTest& j, const QString& name)
 
 namespace journey::steps {
 
-void importByDialog(JourneyTest& j, const QString& path)
+Widget openImportDialog(JourneyTest& j)
 {
     settle(1500);
     const Widgets now = j.widgets();
@@ -179,8 +179,13 @@ void importByDialog(JourneyTest& j, const QString& path)
     if (!button)
         j.fail(QStringLiteral("the media bin has no import button"));
     j.click(*button);
-    const Widget dialog = j.waitFor(QStringLiteral("the import dialog"),
-                                    isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
+    return j.waitFor(QStringLiteral("the import dialog"),
+                     isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
+}
+
+void importByDialog(JourneyTest& j, const QString& path)
+{
+    const Widget dialog = openImportDialog(j);
     const Widget name = j.waitFor(QStringLiteral("the dialog's file name field"), named(QStringLiteral("fileNameEdit")));
     j.click(name);
     j.desktop().key(QStringLiteral("ctrl+a"));

@@ -47,6 +47,8 @@ QPoint savedProjectTile(JourneyTest& j, const QString& name);
 
 namespace journey::steps {
 
+// The media bin's import dialog, opened by a click on the bin's import button.
+Widget openImportDialog(JourneyTest& j);
 // Imports one file through the media bin's import button and its file
 // dialog, the path typed into the dialog's name field.
 void importByDialog(JourneyTest& j, const QString& path);
