@@ -46,6 +46,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "projects/ProjectEditorState.h"
 #include "shell/APPGuideManager.h"
+#include "uikit/AutoResize.h"
 #include "uikit/APPGuideTypeView.h"
 #include "uikit/AdjustLineView.h"
 #include "uikit/SystemColorManager.h"
@@ -286,7 +287,8 @@ void EditViewController::buildViews()
     window_->setMinimumSize(EditLayout::kMinimumBandWidth + 100,
                             TopBarView::kHeight + EditToolBar::kHeight + EditLayout::kMaximumTimelineHeight +
                                 kScrollBarHeight + 200);
-    window_->resize(1280, 860);
+    // Frameless: the whole window is its own, title bar included.
+    uikit::placeOnScreen(window_, QSize(1280, 860));
 
     loadTopViews();
     addTrackMamagerView();

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "shell/BundleInfo.h"
+#include "uikit/AutoResize.h"
 #include "uikit/FlatPanels.h"
 #include "uikit/PlainTextLabel.h"
 
@@ -48,7 +49,8 @@ MainWindow::MainWindow(FrameOnly, QWidget* parent) : QMainWindow(parent)
 void MainWindow::buildFrame()
 {
     setWindowTitle(QStringLiteral("Tavlo Editor"));
-    resize(1280, 800);
+    // Room for the window manager's title bar, which is not known before the window maps.
+    uikit::placeOnScreen(this, QSize(1280, 800), 40);
     setBackgroundColor(QColor(QString::fromLatin1(backgroundColorName())));
     QMutexLocker lock(&registrationLock);
     registered = this;

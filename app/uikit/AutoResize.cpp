@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -162,6 +163,19 @@ void autoSizeFit(QWidget* control)
         top = midY + h / 2;
     }
     ui::setFrame(control, QRectF(left, bottom, right - left, top - bottom));
+}
+
+void placeOnScreen(QWidget* window, const QSize& wanted, int frameHeight)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = wanted.boundedTo(area.size() - QSize(0, frameHeight)).expandedTo(window->minimumSize());
+    window->resize(size);
+    window->move(area.center() - QRect(QPoint(0, 0), size + QSize(0, frameHeight)).center());
 }
 
 } // namespace uikit

@@ -5,6 +5,7 @@
 // control's content needs and resize it, keeping the edges that its
 // autoresizing mask pins.
 
+#include <QSize>
 #include <QSizeF>
 
 class QTextEdit;
@@ -46,5 +47,10 @@ QSizeF aspectFitSizeInWidth(const QWidget* control, float width);
 QSizeF aspectFitSizeInHeight(const QWidget* control, float height);
 QSizeF aspectFitSizeInSize(const QWidget* control, const QSizeF& size);
 void autoSizeFit(QWidget* control);
+
+// A main window's first size and place: `wanted`, cut to the free area of the
+// screen it opens on (less `frameHeight`, the window manager's title bar),
+// never below the window's minimum size, and centred in that area.
+void placeOnScreen(QWidget* window, const QSize& wanted, int frameHeight = 0);
 
 } // namespace uikit

@@ -7,6 +7,9 @@
 // at each end, 16 between the columns. Maximised by a double click on its
 // title bar, the window lays the band out anew for its new width, the
 // picture grows, and a second double click puts the window back as it was.
+// On a laptop's 1366 x 768 screen the start window and the editor window
+// open whole within the screen, the editor's timeline with its sound row and
+// its scroll bar in sight.
 
 #include "Journey.h"
 #include "Steps.h"
@@ -143,4 +146,41 @@ TEST_F(EditorLayout, TheTimelineLinesThePanelsAndAMaximisedWindowShareTheSpace)
     expectColumns(QStringLiteral("Effects"), true, "back to its size");
     EXPECT_EQ(fittedCanvas(QStringLiteral("back to its size")), narrow);
     expectTimelineHeight(280, "after the window was maximised and back");
+}
+
+class SmallScreen : public JourneyTest {
+protected:
+    SmallScreen() { setScreenSize(QSize(1366, 768)); }
+};
+
+TEST_F(SmallScreen, TheStartAndEditorWindowsOpenWithinIt)
+{
+    const QRect screen(QPoint(0, 0), QSize(1366, 768));
+    startEditor();
+    const Widget welcome = waitFor(QStringLiteral("the welcome window"),
+                                   isA(QStringLiteral("ProjectsGuideWindow")) && [](const Widget& w) { return w.isWindow(); });
+    steps::closeByWindowManager(*this, welcome);
+    const Widget start = waitFor(QStringLiteral("the start window"),
+                                 isA(QStringLiteral("MainWindow")) && [](const Widget& w) { return w.isWindow(); });
+    std::optional<ManagedWindow> frame;
+    waitUntil(QStringLiteral("the start window placed"), [&] { return (frame = managed(start)).has_value() && frame->mapped; });
+    shot(QStringLiteral("start window"));
+    EXPECT_TRUE(screen.contains(frame->outer())) << "the start window stands at " << frame->outer().x() << ","
+                                                 << frame->outer().y() << " " << frame->outer().width() << " x "
+                                                 << frame->outer().height();
+
+    steps::createProject(*this, QStringLiteral("16:9"));
+    steps::dismissGuides(*this);
+    const Widget editor = steps::editorWindow(*this);
+    waitUntil(QStringLiteral("the editor window placed"), [&] { return (frame = managed(editor)).has_value() && frame->mapped; });
+    shot(QStringLiteral("editor window"));
+    EXPECT_TRUE(screen.contains(frame->outer())) << "the editor window stands at " << frame->outer().x() << ","
+                                                 << frame->outer().y() << " " << frame->outer().width() << " x "
+                                                 << frame->outer().height();
+    // The last of the timeline: the sound row's header and the scroll bar under the tracks.
+    const Widgets now = widgets();
+    const std::optional<Widget> scrollBar = now.first(isA(QStringLiteral("PercentageSliderView")) && shown());
+    ASSERT_TRUE(scrollBar.has_value()) << now.describe().toStdString();
+    EXPECT_TRUE(screen.contains(scrollBar->rect())) << "the timeline's scroll bar is off the screen, its top at "
+                                                    << scrollBar->rect().top();
 }

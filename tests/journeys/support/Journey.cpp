@@ -80,7 +80,7 @@ void JourneyTest::SetUp()
     m_scratch = m_folder + QStringLiteral("/scratch");
     QDir().mkpath(m_home);
     QDir().mkpath(m_scratch);
-    if (!m_desktop.start(m_folder))
+    if (!m_desktop.start(m_folder, m_screenSize))
         FAIL() << "the desktop does not start: " << m_desktop.error().toStdString();
     m_pulse = std::make_unique<testsupport::PulseTestServer>(m_sine);
     if (!m_pulse->ready())

@@ -18,6 +18,7 @@
 #include "support/ChildProcess.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,8 @@ public:
 
     // The whole journey's limit; a journey that needs longer sets it first.
     void setTimeLimit(double seconds);
+    // The desktop's screen (1920 x 1080 unless a journey's constructor sets another).
+    void setScreenSize(QSize size) { m_screenSize = size; }
 
     // Starts the editor (again, after a quit: the home folder stays).
     void startEditor(const QStringList& arguments = {}, const QStringList& environment = {});
@@ -128,6 +131,7 @@ private:
     void checkSanitizerFindings();
 
     Desktop m_desktop;
+    QSize m_screenSize{1920, 1080};
     testsupport::SineSource m_sine;
     std::unique_ptr<testsupport::PulseTestServer> m_pulse;
     testsupport::ChildProcess m_editor;
