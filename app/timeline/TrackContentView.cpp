@@ -173,7 +173,10 @@ void TrackContentView::updateTrackCellFrame()
                 m_lineView->raise();
             }
             if (m_emptyInfoView->parent()) {
-                ui::setFrame(m_emptyInfoView, QRectF(0, timeline::kRowHeight * double(i), w, timeline::kRowHeight));
+                // Centred in the part of the row in sight from the timeline's start, not in
+                // the whole length the rows scroll through.
+                const double seen = parentWidget() ? std::min(w, double(parentWidget()->width())) : w;
+                ui::setFrame(m_emptyInfoView, QRectF(0, timeline::kRowHeight * double(i), seen, timeline::kRowHeight));
                 m_emptyInfoView->raise();
             }
         }

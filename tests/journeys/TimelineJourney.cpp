@@ -156,6 +156,10 @@ TEST_F(Timeline, PromptSoundOfOneChannelAndAMarkersWindow)
         return std::any_of(rows.begin(), rows.end(), [p](const steps::Row& r) { return r.cell.rect().contains(p); });
     };
     EXPECT_TRUE(inRows(prompt.center())) << "the prompt stands outside the timeline's rows";
+    const QRect editorArea = steps::editorWindow(*this).rect();
+    EXPECT_TRUE(editorArea.contains(prompt.rect()))
+        << "the prompt runs past the editor window: " << prompt.rect().left() << " to " << prompt.rect().right()
+        << " against " << editorArea.left() << " to " << editorArea.right();
     const QImage empty = shot(QStringLiteral("empty"));
     int lit = 0;
     for (int y = prompt.rect().top(); y <= prompt.rect().bottom(); ++y)
