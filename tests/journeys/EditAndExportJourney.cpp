@@ -260,8 +260,11 @@ struct SettingRow {
 
 std::optional<SettingRow> settingRow(const Widgets& now, const QString& name)
 {
-    const std::optional<Widget> label = now.first(isA(QStringLiteral("QLabel")) && [&name](const Widget& w) {
-        return w.text().trimmed().remove(QLatin1Char(':')) == name && w.rect().left() > 880;
+    // In the inspector, on the editor window's right.
+    const std::optional<Widget> editor = now.first(steps::shownWindow(QStringLiteral("EditWindow")));
+    const int inspector = (editor ? editor->rect().left() : 0) + 880;
+    const std::optional<Widget> label = now.first(isA(QStringLiteral("QLabel")) && [&name, inspector](const Widget& w) {
+        return w.text().trimmed().remove(QLatin1Char(':')) == name && w.rect().left() > inspector;
     });
     if (!label)
         return std::nullopt;

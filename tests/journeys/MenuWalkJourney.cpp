@@ -132,8 +132,9 @@ protected:
         waitUntil(path.join(QStringLiteral(" > ")) + QStringLiteral(" in front"), [&] { return onTop(window); });
         settle(300);
         // The window has no menu bar of its own: back in the editor, the same entry once more.
+        // Its title bar's right end: windows opened at the screen's top left leave it in sight.
         const Widget editor = steps::editorWindow(*this);
-        click(QPoint(editor.rect().left() + 300, editor.rect().top() + 8));
+        click(QPoint(editor.rect().right() - 200, editor.rect().top() + 8));
         waitUntil(QStringLiteral("the editor active"), [&] { return desktop().activeWindow() == editor.xid(); });
         chooseMenu(path);
         settle(800);

@@ -105,8 +105,10 @@ Widget firstEffect(JourneyTest& j, const QString& kind, const QString& itemClass
 {
     j.click(effectKind(j, kind));
     dismissGuides(j);
-    return j.waitFor(QStringLiteral("the first of the effects \"%1\"").arg(kind), [itemClass](const Widget& w) {
-        return w.is(itemClass) && w.rect().top() < 420 && w.rect().left() < 300;
+    // The top left of the effects' grid, in the editor window's top left quarter.
+    const QPoint corner = editorWindow(j).rect().topLeft();
+    return j.waitFor(QStringLiteral("the first of the effects \"%1\"").arg(kind), [itemClass, corner](const Widget& w) {
+        return w.is(itemClass) && w.rect().top() - corner.y() < 200 && w.rect().left() - corner.x() < 300;
     });
 }
 
