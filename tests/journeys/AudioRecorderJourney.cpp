@@ -260,15 +260,9 @@ TEST_F(AudioRecorder, TheChosenInputRecordsAtItsVolumeAndMutedStretchesAreSilent
     openEditor();
     Widget record = openFromTile();
 
-    // The settings button shows its picture: a part of it far from the button's face.
-    const QRect gear = settingsButton().rect().adjusted(4, 4, -4, -4);
-    const QImage seen = shot(QStringLiteral("settings button"));
-    const QRgb face = seen.pixel(gear.topLeft());
-    int drawn = 0;
-    for (int y = gear.top(); y <= gear.bottom(); ++y)
-        for (int x = gear.left(); x <= gear.right(); ++x)
-            drawn += std::abs(qGray(seen.pixel(x, y)) - qGray(face)) > 60;
-    EXPECT_GT(drawn, gear.width() * gear.height() / 20) << "the settings button is blank";
+    // The settings button shows its picture.
+    EXPECT_GT(media::contrast(shot(QStringLiteral("settings button")), settingsButton().rect().adjusted(4, 4, -4, -4)), 60)
+        << "the settings button is blank";
 
     // The list: both microphones, the check on the system's default.
     std::vector<Entry> entries = openDeviceMenu();

@@ -6,13 +6,12 @@
 // editor's own icon, or the icon theme's where the user's theme has one.
 
 #include "Journey.h"
+#include "MediaCheck.h"
 #include "Steps.h"
 
 #include <QDir>
 
-#include <algorithm>
 #include <functional>
-#include <vector>
 
 using namespace journey;
 
@@ -42,21 +41,6 @@ double pixelShare(const QImage& image, const std::function<bool(QRgb)>& test)
         for (int x = 0; x < image.width(); ++x)
             passed += test(image.pixel(x, y));
     return image.isNull() ? 0 : double(passed) / (image.width() * image.height());
-}
-
-// How far the brightest pixels of `area` stand out from its usual shade: low
-// where a title is drawn in, or near, the colour it stands on.
-int standsOut(const QImage& image, const QRect& area)
-{
-    std::vector<int> grey;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            grey.push_back(qGray(image.pixel(x, y)));
-    if (grey.empty())
-        return 0;
-    std::sort(grey.begin(), grey.end());
-    return grey[grey.size() * 49 / 50] - grey[grey.size() / 2];
 }
 
 bool opaque(QRgb p)
@@ -89,7 +73,7 @@ protected:
             if (title.text().isEmpty() || !title.rect().isValid())
                 continue;
             ++titles;
-            EXPECT_GT(standsOut(seen, title.rect()), 100) << "on " << which.toStdString() << " the menu title \""
+            EXPECT_GT(media::contrast(seen, title.rect()), 100) << "on " << which.toStdString() << " the menu title \""
                                                           << title.text().toStdString() << "\" does not stand out";
         }
         EXPECT_GE(titles, 5) << which.toStdString() << "'s menu bar shows too few titles";

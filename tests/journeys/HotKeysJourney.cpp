@@ -65,20 +65,6 @@ QString combinationOf(const QString& listed)
     return keys.join(QLatin1Char('+'));
 }
 
-// The spread of brightness in an area of a grab: how far text stands out from what is behind it.
-int contrast(const QImage& shot, const QRect& area)
-{
-    int low = 255, high = 0;
-    const QRect inside = area.intersected(shot.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const int g = qGray(shot.pixel(x, y));
-            low = std::min(low, g);
-            high = std::max(high, g);
-        }
-    return high - low;
-}
-
 } // namespace
 
 class HotKeys : public JourneyTest {
@@ -169,7 +155,7 @@ TEST_F(HotKeys, PauseResumeAndStopReachAScreenRecordingFromAnotherProgramsWindow
         return QRegularExpression(QStringLiteral("^\\d{2,}:\\d{2}:\\d{2}$")).match(w.text()).hasMatch();
     });
     ASSERT_EQ(times.size(), 1u);
-    EXPECT_GT(contrast(paused, times.front().rect()), 100) << "the running time does not stand out from the recording look's background";
+    EXPECT_GT(media::contrast(paused, times.front().rect()), 100) << "the running time does not stand out from the recording look's background";
     settle(800);
     focusOther(other, frame);
     desktop().key(QStringLiteral("ctrl+KP_1"));
@@ -236,7 +222,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
     waitUntil(QStringLiteral("the editor's icon in the tray"), [&] { return !tray.icons().empty(); });
     settle(300);
     // The icon is drawn there, not the tray's bare ground.
-    EXPECT_GT(contrast(shot(QStringLiteral("tray")), tray.icons().front()), 60) << "the tray shows no icon";
+    EXPECT_GT(media::contrast(shot(QStringLiteral("tray")), tray.icons().front()), 60) << "the tray shows no icon";
 
     // The list, from the Help menu.
     chooseMenu({QStringLiteral("Help"), QStringLiteral("Keyboard Shortcuts")});
@@ -255,7 +241,7 @@ TEST_F(HotKeys, TheTrayItemStopsAnAudioRecordingAndTheListedKeysAnswer)
                 return a.rect().left() < b.rect().left();
             });
             const QRect end(name.rect().right() - 2, name.rect().top(), 3, name.rect().height());
-            if (contrast(listed, end) > 60)
+            if (media::contrast(listed, end) > 60)
                 cut << name.text();
         }
     }

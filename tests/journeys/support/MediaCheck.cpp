@@ -364,6 +364,19 @@ double share(const QImage& image, const QRect& area, const std::function<bool(QC
     return double(hits) / (inside.width() * inside.height());
 }
 
+int contrast(const QImage& shot, const QRect& area)
+{
+    int low = 255, high = 0;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int g = qGray(shot.pixel(x, y));
+            low = std::min(low, g);
+            high = std::max(high, g);
+        }
+    return std::max(0, high - low);
+}
+
 int colourDistance(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});

@@ -63,5 +63,8 @@ QRgb meanColour(const QImage& image, const QRect& area, int step = 1);
 double share(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test);
 int colourDistance(QRgb a, QRgb b);
 std::string describeColour(QRgb colour);
+// The spread of brightness in an area of a grab: how far text or a picture
+// stands out from what is behind it (0 for an area of one shade).
+int contrast(const QImage& shot, const QRect& area);
 
 } // namespace journey::media
