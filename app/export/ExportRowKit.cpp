@@ -146,8 +146,11 @@ bool browseFolder(VEProject& project, QWidget* parent)
     auto settings = project.editorExport();
     if (!settings)
         return false;
+    // Over the export window, not under the row: the rows' style sheets would
+    // reach into the dialog and clear its backgrounds, leaving black text on black.
     const QString folder = QFileDialog::getExistingDirectory(
-        parent, GeneralSettings::defaults().localizedString(QStringLiteral("Save to")), settings->exportFilePath);
+        parent ? parent->window() : nullptr, GeneralSettings::defaults().localizedString(QStringLiteral("Save to")),
+        settings->exportFilePath);
     if (folder.isEmpty())
         return false;
     settings->exportFilePath = folder;

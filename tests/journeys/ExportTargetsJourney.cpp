@@ -3,6 +3,9 @@
 // > Export, the Device tab, "Android Generic" with the tab's defaults: an MP4
 // of H.264 at the device's full-HD size, the project's length, the clip's
 // pictures at their times. Then the Share tab, "Youtube": an MP4 at its 720p.
+// The Video tab's Browse opens a folder dialog whose names read on its
+// ground; a folder picked in its list by the pointer and Choose is where the
+// export lands.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -10,7 +13,9 @@
 
 #include "support/MediaFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -61,4 +66,55 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
         // The next export of the same project proposes the same name.
         ASSERT_TRUE(QFile::remove(exported.path));
     }
+}
+
+TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
+{
+    mediafixture::Options clip;
+    clip.width = 640;
+    clip.height = 360;
+    clip.fps = 25;
+    clip.frames = 50;
+    const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
+    ASSERT_TRUE(mediafixture::write(clipPath, clip));
+    steps::projectWithMatchedClip(*this, clipPath);
+
+    Widget dialog = steps::openExportDialog(*this, QStringLiteral("MP4"));
+    // A folder beside the ones the dialog will list, made before it opens.
+    const QString offered = QFileInfo(steps::exportPathOf(*this, dialog, QStringLiteral("mp4"))).absolutePath();
+    const QString chosen = QDir(offered).filePath(QStringLiteral("Harbour cuts"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    click(waitFor(QStringLiteral("the dialog's Browse"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Browse")) && shown()));
+    const Widget folders = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
+    std::optional<Entry> row;
+    waitUntil(QStringLiteral("the folder dialog's row of Harbour cuts"), [&] {
+        for (const Widget& view : widgets().inside(folders, isA(QStringLiteral("QAbstractItemView")) && shown()))
+            for (const Entry& e : view.items())
+                if (e.text() == QLatin1String("Harbour cuts") && e.rect().isValid())
+                    row = e;
+        return row.has_value();
+    });
+    settle(300);
+    const QImage seen = shot(QStringLiteral("folder dialog"));
+    // The name, right of the row's folder picture.
+    EXPECT_GT(media::contrast(seen, row->rect().adjusted(24, 0, 0, 0)), 100) << "the folder's name does not read on the dialog's ground";
+    const std::vector<Widget> caption =
+        widgets().inside(folders, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Look in:")) && shown());
+    ASSERT_FALSE(caption.empty());
+    EXPECT_GT(media::contrast(seen, caption.front().rect()), 100) << "\"Look in:\" does not read on the dialog's ground";
+
+    click(*row);
+    click(waitFor(QStringLiteral("the folder dialog's Choose"), [&](const Widget& w) {
+        return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Choose") && w.enabled() &&
+               widgets().within(w, folders);
+    }));
+    waitGone(QStringLiteral("the folder dialog to close"), [id = folders.id()](const Widget& w) { return w.id() == id; });
+    steps::Exported exported;
+    exported.path = steps::exportPathOf(*this, dialog, QStringLiteral("mp4"));
+    EXPECT_EQ(QFileInfo(exported.path).absolutePath(), chosen) << "the dialog does not offer the chosen folder";
+    steps::followExport(*this, steps::pressExport(*this, dialog), exported);
+    waitUntil(QStringLiteral("the exported file in Harbour cuts"), [&] {
+        return !QDir(chosen).entryList({QStringLiteral("*.mp4")}, QDir::Files).isEmpty();
+    }, 10);
+    EXPECT_NEAR(media::probe(QDir(chosen).filePath(QDir(chosen).entryList({QStringLiteral("*.mp4")}).front())).videoDuration, 2.0, 0.1);
 }
