@@ -15,6 +15,7 @@
 #include "uikit/SystemColorManager.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -324,7 +325,9 @@ void ThirdSourceItem::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (delegate)
         delegate->thirdSourceItemDidRightMouseDown(this);
-    QMenu menu(this);
+    // Over the window: under the tile the grid's style sheet would clear the
+    // menu's ground and leave its titles black on black.
+    QMenu menu(window());
     QAction* remove = menu.addAction(uikit::localizedString(QStringLiteral("Remove")));
     menu.addSeparator();
     QAction* removeAll = menu.addAction(uikit::localizedString(QStringLiteral("Remove All")));
@@ -334,6 +337,17 @@ void ThirdSourceItem::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (chosen == remove || chosen == removeAll)
         chooseMenuItem(chosen == removeAll);
+}
+
+void ThirdSourceItem::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The X server's context menu comes with the press, before the release that
+    // opens this tile's own menu: kept here, it would open the browser's
+    // "Remove All" alone in its place.
+    if (showDownloadInfo)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ThirdSourceItem::chooseMenuItem(bool removeAll)

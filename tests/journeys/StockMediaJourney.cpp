@@ -4,7 +4,9 @@
 // next page under it; a word typed into the search box replaces the list with
 // what the service found, and a word it finds nothing for says so; the Video
 // tab's one video comes by its tile's button onto the timeline and into the
-// bin, plays its own pictures in the viewer and is in the exported file.
+// bin, plays its own pictures in the viewer and is in the exported file. In
+// the browser's Download list the video's tile offers its own menu by the
+// right button, "Remove" and "Remove All", readable on its ground.
 // A service that answers with an error, or not at all, is said to have
 // failed within its time-out, and the browser goes on working.
 
@@ -239,6 +241,38 @@ TEST_F(StockMedia, SearchPagingAndAVideoThatPlaysAndExports)
         home() + QStringLiteral("/.local/share/Tavlo Editor/ThirdSourceDownload/PexelsModel/8123.mp4");
     waitUntil(QStringLiteral("the video's download"), [&] { return QFileInfo(downloaded).size() == movieBytes.size(); }, 15);
     settle(300);
+    // The browser's downloaded list, and its tile's menu by the right button: the menu's entries read on its ground.
+    const auto listButton = [&](const char* title) {
+        return waitFor(QStringLiteral("the browser's ") + QLatin1String(title), [&](const Widget& w) {
+            return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String(title) && w.visible() &&
+                   widgets().within(w, browser);
+        });
+    };
+    const auto videoTab = [&] {
+        click(waitFor(QStringLiteral("the Video tab"), hasText(QStringLiteral("Video")) && shown() &&
+                                                          [&](const Widget& w) { return widgets().within(w, browser); }));
+    };
+    click(listButton("Download"));
+    videoTab();
+    waitTiles(QStringLiteral("the downloaded video's tile"), 1);
+    settle(300);
+    click(tiles().front().center(), 3);
+    std::optional<Entry> remove;
+    waitUntil(QStringLiteral("the tile's menu"), [&] {
+        for (const Widget& menu : widgets().all(isA(QStringLiteral("QMenu")) && shown()))
+            for (const Entry& e : menu.actions())
+                if (e.text() == QLatin1String("Remove") && e.rect().isValid())
+                    remove = e;
+        return remove.has_value();
+    }, 5);
+    settle(300);
+    EXPECT_GT(media::contrast(shot(QStringLiteral("tile menu")), remove->rect()), 100)
+        << "the tile menu's \"Remove\" does not read on its ground";
+    desktop().key(QStringLiteral("Escape"));
+    waitGone(QStringLiteral("the tile's menu to close"), isA(QStringLiteral("QMenu")) && shown(), 5);
+    click(listButton("All"));
+    videoTab();
+    waitTiles(QStringLiteral("the video's tile again"), 1);
     desktop().moveTo(QPoint(5, 5));
     settle(300);
     click(steps::stockTileButton(*this, tiles().front()));
