@@ -70,10 +70,7 @@ TEST_F(ExportTargets, ADeviceAndASharePresetEachWriteTheirSize)
 
 TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
 {
-    mediafixture::Options clip;
-    clip.width = 640;
-    clip.height = 360;
-    clip.fps = 25;
+    mediafixture::Options clip = steps::fourSecondClip();
     clip.frames = 50;
     const QString clipPath = scratch() + QStringLiteral("/Quay.mp4");
     ASSERT_TRUE(mediafixture::write(clipPath, clip));
