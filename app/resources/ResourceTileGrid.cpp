@@ -13,9 +13,13 @@ ResourceTileGrid::ResourceTileGrid(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(false);
     content_ = new QWidget;
     content_->setAttribute(Qt::WA_StyledBackground);
-    content_->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear grounds for everything in the grid, but a tile's tool tip, a window
+    // of its own that would show black on black: it keeps the system's look.
+    const QString clear = QStringLiteral("* { background: transparent; } QToolTip { background: #FFFFDC; color: black;"
+                                         " border: 1px solid #767676; padding: 1px; }");
+    content_->setStyleSheet(clear);
     setWidget(content_);
-    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    viewport()->setStyleSheet(clear);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 

@@ -12,7 +12,8 @@
 // viewer's middle) and frames its tile in the accent; the viewer shows the
 // project again once the item is no longer chosen (a Ctrl+click on it,
 // another kind of effect). The text favourites are still the list's after a
-// quit and a new start.
+// quit and a new start. A text preset's tool tip, its name, reads on its
+// ground.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -208,6 +209,25 @@ TEST_F(LibraryBrowse, TextPresetsSearchStarAndPreviewAndTheirFavouritesOutliveAR
     QStringList seen;
     ASSERT_TRUE(eventually([&] { return names(text).size() == 15; }, 5))
         << "the Text list does not show its fifteen presets: " << listed(names(text));
+
+    // The pointer resting on a preset: its name in a tool tip that reads on its ground.
+    {
+        const Widget tile = tileNamed(text, QStringLiteral("Right"));
+        desktop().moveTo(tile.center());
+        settle(200);
+        desktop().moveTo(tile.center() + QPoint(2, 1));
+        std::optional<Widget> tip;
+        waitUntil(QStringLiteral("the tool tip of \"Right\""), [&] {
+            tip = widgets().first(isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Right")) && shown() &&
+                                  [](const Widget& w) { return w.isWindow(); });
+            return tip.has_value();
+        }, 6);
+        settle(300);
+        EXPECT_GT(media::contrast(shot(QStringLiteral("tool tip")), tip->rect().adjusted(2, 2, -2, -2)), 100)
+            << "the preset's tool tip does not read on its ground";
+        desktop().moveTo(QPoint(5, 5));
+        settle(300);
+    }
 
     // The search, live on each key.
     search(QStringLiteral("Fade"));
