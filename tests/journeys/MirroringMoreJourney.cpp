@@ -254,7 +254,9 @@ TEST_F(MirroringMore, TheClosedWindowOpensAgainFromTheTileAndASenderThatComesBac
     // The tile opens it again on the same sender: pictures and sound come again.
     click(tileButton(QStringLiteral("after the window closed")));
     window = windowOfSize(QSize(640, 360), QStringLiteral("opened again"));
-    EXPECT_TRUE(showsMovingPicture(window.rect())) << "the window opened again shows no moving picture";
+    EXPECT_TRUE(showsMovingPicture(window.rect()))
+        << "the window opened again shows no moving picture; it is " << (onTop(window) ? "" : "not ")
+        << "in front of the other windows";
     EXPECT_TRUE(hearsTone()) << "the window opened again plays no sound";
     shot(QStringLiteral("opened-again"));
 
