@@ -11,6 +11,7 @@
 #include "Core/Parameters/VEKeyFramesParameter.h"
 #include "Core/Project/VEKeyFramesPoint.h"
 #include "Core/Project/VEPlaybackSource.h"
+#include "Core/Project/VEProject.h"
 #include "Core/Project/VESourceInfo.h"
 #include "Core/Project/VEVideoSource.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -268,8 +270,13 @@ double VideoEdit_AudioEditView::gainOfPosition(double position)
 void VideoEdit_AudioEditView::setSource(std::shared_ptr<VESource> source)
 {
     source_ = std::move(source);
-    if (auto sound = soundOf(source_))
+    if (auto sound = soundOf(source_)) {
+        // The project's writer and audio threads read the flag: written under the project's hold.
+        std::optional<VEProject::EditLock> hold;
+        if (const auto project = source_->project())
+            hold.emplace(*project);
         sound->setEnableEQFilter(true);
+    }
     showClipPreset();
     updatePresetWithType(0);
     arrangeSections();
