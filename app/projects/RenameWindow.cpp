@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFieldX = 20;
@@ -87,6 +89,12 @@ void RenameWindow::updateLanguage()
         m_nameTitleTF->setText(settings.localizedString(QStringLiteral("Project Name")));
     else if (m_renameType == 1)
         m_nameTitleTF->setText(settings.localizedString(QStringLiteral("Folder Name")));
+    // The title whole, in any language, and the field in the rest of the row.
+    const int titleWidth = std::max(100, m_nameTitleTF->fontMetrics().horizontalAdvance(m_nameTitleTF->text()) + 4);
+    m_nameTitleTF->setGeometry(kFieldX, kTitleTop, titleWidth, 22);
+    const int fieldX = kFieldX + titleWidth + 8;
+    m_nameTF->setGeometry(fieldX, m_nameTF->y(), std::max(60, kFieldX + kFieldWidth - fieldX), m_nameTF->height());
+    fitNameField();
 }
 
 void RenameWindow::setName(const QString& name)

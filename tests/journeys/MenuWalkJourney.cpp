@@ -21,6 +21,7 @@
 // it (not to show a track in sight), and its Lock Track locks it.
 
 #include "Journey.h"
+#include "MediaCheck.h"
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
@@ -273,7 +274,17 @@ TEST_F(MenuWalk, WindowsFromTheMenusOpenOnceAndClose)
     // Rename Project: its window, left by its Cancel or frame.
     chooseMenu({QStringLiteral("File"), QStringLiteral("Rename Project")});
     const Widget rename = waitFor(QStringLiteral("the rename window"), steps::shownWindow(QStringLiteral("RenameWindow")));
-    shot(QStringLiteral("rename"));
+    settle(300);
+    {
+        // Its title whole: no letter runs to the label's right edge and is cut there.
+        const QImage seen = shot(QStringLiteral("rename"));
+        const std::vector<Widget> title =
+            widgets().inside(rename, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Project Name")) && shown());
+        ASSERT_FALSE(title.empty()) << "the rename window has no \"Project Name\"";
+        const QRect r = title.front().rect();
+        EXPECT_LT(media::contrast(seen, QRect(r.right() - 2, r.top(), 3, r.height())), 60)
+            << "the rename window's \"Project Name\" is cut at its end";
+    }
     const std::vector<Widget> cancel = widgets().inside(rename, steps::shownButton(QStringLiteral("Cancel")));
     if (!cancel.empty())
         click(cancel.front());
