@@ -7,8 +7,10 @@
 #include "Core/Project/VEProject.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BottomLeftFrame.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -203,6 +205,9 @@ void ProjectSettingWindow::setAdjustMedia(bool adjust)
     m_adjustMedia = adjust;
     m_keepBtn->setObjectName(adjust ? QStringLiteral("ic_pm_unselect") : QStringLiteral("ic_pm_selected"));
     m_matchBtn->setObjectName(adjust ? QStringLiteral("ic_pm_selected") : QStringLiteral("ic_pm_unselect"));
+    // The pair's marks, the chosen one filled: the standing choice shows at a glance.
+    for (QPushButton* button : {m_keepBtn, m_matchBtn})
+        button->setIcon(QIcon(ui::imageNamed(button->objectName())));
     m_keepBtn->setCheckable(true);
     m_matchBtn->setCheckable(true);
     m_keepBtn->setChecked(!adjust);

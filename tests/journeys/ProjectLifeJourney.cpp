@@ -11,7 +11,9 @@
 // again as it closes goes to the front of the list, once.
 //
 // Project Settings: a 4:3 clip on the timeline of a 16:9 project stands
-// pillar-boxed in the viewer; the dialog offers the aspect ratios, and with
+// pillar-boxed in the viewer; the dialog marks which of "Keep Project
+// Settings" and "Match to Media" is chosen, and the mark follows a click; it
+// offers the aspect ratios, and with
 // 9:16 at 720P saved the viewer's canvas stands upright with the clip fitted
 // to its width and centred; the export is 720 x 1280 with the clip 540 high in
 // its middle, and the project keeps its shape and its settings when it is
@@ -372,6 +374,32 @@ TEST_F(ProjectLife, ANewAspectRatioReshapesTheCanvasAndTheExport)
     auto [settings, pops] = openSettings();
     EXPECT_EQ(pops[0].text(), QStringLiteral("16:9")) << "the aspect ratio the settings show";
     EXPECT_EQ(pops[1].text(), QStringLiteral("1080P")) << "the resolution the settings show";
+    {
+        // The standing choice for media that does not match shows its mark, in the accent, on one
+        // of the pair; a click on the other moves the mark, and a click back returns it.
+        const Widget window = settings;
+        const auto pairButton = [&](const char* title) {
+            return waitFor(QString::fromLatin1(title), [&](const Widget& w) {
+                return w.is(QStringLiteral("QPushButton")) && w.text().trimmed() == QLatin1String(title) && w.visible() &&
+                       widgets().within(w, window);
+            });
+        };
+        // The mark stands beside the title; nothing else of a button is in the accent.
+        const auto marked = [&](const Widget& button) {
+            return media::share(desktop().grab(), button.rect(),
+                                [](QColor c) { return c.red() > 150 && c.green() < 120 && c.blue() > 200; }) > 0.005;
+        };
+        const Widget keep = pairButton("Keep Project Settings");
+        const Widget match = pairButton("Match to Media");
+        settle(300);
+        const bool keepChosen = marked(keep);
+        EXPECT_NE(keepChosen, marked(match)) << "the pair does not show which of its two is chosen";
+        click(keepChosen ? match : keep);
+        EXPECT_TRUE(eventually([&] { return marked(keepChosen ? match : keep) && !marked(keepChosen ? keep : match); }, 3))
+            << "the mark does not follow the click";
+        click(keepChosen ? keep : match);
+        EXPECT_TRUE(eventually([&] { return marked(keepChosen ? keep : match); }, 3)) << "the mark does not come back";
+    }
     // One of a choice's rows, picked from its list: every row's text.
     const auto pick = [&](const Widget& pop, const QString& text) {
         click(pop);
