@@ -83,24 +83,17 @@ TEST_F(ExportTargets, AFolderPickedThroughBrowseTakesTheExport)
     ASSERT_TRUE(QDir().mkpath(chosen));
     click(waitFor(QStringLiteral("the dialog's Browse"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Browse")) && shown()));
     const Widget folders = waitFor(QStringLiteral("the folder dialog"), steps::shownWindow(QStringLiteral("QFileDialog")));
-    std::optional<Entry> row;
-    waitUntil(QStringLiteral("the folder dialog's row of Harbour cuts"), [&] {
-        for (const Widget& view : widgets().inside(folders, isA(QStringLiteral("QAbstractItemView")) && shown()))
-            for (const Entry& e : view.items())
-                if (e.text() == QLatin1String("Harbour cuts") && e.rect().isValid())
-                    row = e;
-        return row.has_value();
-    });
+    const Entry row = steps::fileDialogRow(*this, folders, QStringLiteral("Harbour cuts"));
     settle(300);
     const QImage seen = shot(QStringLiteral("folder dialog"));
     // The name, right of the row's folder picture.
-    EXPECT_GT(media::contrast(seen, row->rect().adjusted(24, 0, 0, 0)), 100) << "the folder's name does not read on the dialog's ground";
+    EXPECT_GT(media::contrast(seen, row.rect().adjusted(24, 0, 0, 0)), 100) << "the folder's name does not read on the dialog's ground";
     const std::vector<Widget> caption =
         widgets().inside(folders, isA(QStringLiteral("QLabel")) && hasText(QStringLiteral("Look in:")) && shown());
     ASSERT_FALSE(caption.empty());
     EXPECT_GT(media::contrast(seen, caption.front().rect()), 100) << "\"Look in:\" does not read on the dialog's ground";
 
-    click(*row);
+    click(row);
     click(waitFor(QStringLiteral("the folder dialog's Choose"), [&](const Widget& w) {
         return w.is(QStringLiteral("QPushButton")) && w.text() == QLatin1String("Choose") && w.enabled() &&
                widgets().within(w, folders);

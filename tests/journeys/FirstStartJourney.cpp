@@ -61,15 +61,10 @@ protected:
     // Every title of the active window's menu bar reads on the screen.
     void expectMenuTitlesRead(const QString& which)
     {
-        std::optional<Widget> bar;
-        waitUntil(which + QStringLiteral("'s menu bar"), [&] {
-            const Widgets now = widgets();
-            bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
-            return bar.has_value();
-        }, 5);
+        const Widget bar = activeMenuBar(QStringLiteral("of ") + which);
         const QImage seen = shot(which + QStringLiteral("-menu-bar"));
         int titles = 0;
-        for (const Entry& title : bar->actions()) {
+        for (const Entry& title : bar.actions()) {
             if (title.text().isEmpty() || !title.rect().isValid())
                 continue;
             ++titles;

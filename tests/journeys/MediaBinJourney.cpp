@@ -127,20 +127,9 @@ TEST_F(MediaBin, FilesPickedInTheImportPanelComeInByItsButton)
 
     // The two others picked in the panel's list, the second with Ctrl held, and taken by Import.
     const Widget dialog = steps::openImportDialog(*this);
-    const auto row = [&](const QString& name) {
-        std::optional<Entry> found;
-        waitUntil(QStringLiteral("the panel's row of ") + name, [&] {
-            for (const Widget& view : widgets().inside(dialog, isA(QStringLiteral("QAbstractItemView")) && shown()))
-                for (const Entry& e : view.items())
-                    if (e.text() == name && e.rect().isValid())
-                        found = e;
-            return found.has_value();
-        });
-        return *found;
-    };
-    click(row(names[1]));
+    click(steps::fileDialogRow(*this, dialog, names[1]));
     desktop().keyDown(QStringLiteral("ctrl"));
-    click(row(names[2]));
+    click(steps::fileDialogRow(*this, dialog, names[2]));
     desktop().keyUp(QStringLiteral("ctrl"));
     shot(QStringLiteral("two files picked"));
     const auto import = isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("Import")) && shown();

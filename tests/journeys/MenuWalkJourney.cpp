@@ -62,14 +62,9 @@ protected:
     Shown openMenu(const QString& title)
     {
         steps::dismissGuides(*this);
-        std::optional<Widget> bar;
-        waitUntil(QStringLiteral("the active window's menu bar"), [&] {
-            const Widgets now = widgets();
-            bar = now.first([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; });
-            return bar.has_value();
-        }, 5);
+        const Widget bar = activeMenuBar(QStringLiteral("to open ") + title);
         std::optional<Entry> top;
-        for (const Entry& e : bar->actions())
+        for (const Entry& e : bar.actions())
             if (e.text() == title && e.rect().isValid())
                 top = e;
         if (!top)

@@ -126,14 +126,11 @@ protected:
     {
         // The menu bar of the window that has come to the front.
         std::optional<Entry> file;
-        waitUntil(QStringLiteral("the active window's File menu"), [&] {
-            const Widgets now = widgets();
-            for (const Widget& bar : now.all([&](const Widget& w) { return w.is(QStringLiteral("QMenuBar")) && w.window() == now.active; }))
-                for (const Entry& e : bar.actions())
-                    if (e.text() == QLatin1String("File") && e.rect().isValid())
-                        file = e;
-            return file.has_value();
-        });
+        for (const Entry& e : activeMenuBar(QStringLiteral("for Open Recent")).actions())
+            if (e.text() == QLatin1String("File") && e.rect().isValid())
+                file = e;
+        if (!file)
+            fail(QStringLiteral("the active window's menu bar has no File"));
         click(*file);
         std::optional<Entry> recent;
         waitUntil(QStringLiteral("the File menu's Open Recent"), [&] {

@@ -311,12 +311,8 @@ void JourneyTest::doubleClick(const Widget& widget)
     m_desktop.doubleClick(onScreen(widget).center());
 }
 
-void JourneyTest::chooseMenu(const QStringList& path)
+Widget JourneyTest::activeMenuBar(const QString& purpose)
 {
-    if (path.isEmpty())
-        return;
-    // The menu bar of the active window, once there is one: a window that comes back as another goes (the start
-    // window after the editor closes) is active a moment later, and the user waits for it.
     std::optional<Widget> bar;
     eventually(
         [&] {
@@ -326,7 +322,15 @@ void JourneyTest::chooseMenu(const QStringList& path)
         },
         5);
     if (!bar)
-        fail(QStringLiteral("the active window has no menu bar (to choose %1)").arg(path.join(QStringLiteral(" > "))));
+        fail(QStringLiteral("the active window has no menu bar (%1)").arg(purpose));
+    return *bar;
+}
+
+void JourneyTest::chooseMenu(const QStringList& path)
+{
+    if (path.isEmpty())
+        return;
+    const Widget bar = activeMenuBar(QStringLiteral("to choose %1").arg(path.join(QStringLiteral(" > "))));
     const auto entryNamed = [](const std::vector<Entry>& entries, const QString& text) -> std::optional<Entry> {
         for (const Entry& e : entries) {
             if (withoutMnemonic(e.text()) == withoutMnemonic(text) && e.rect().isValid())
@@ -334,7 +338,7 @@ void JourneyTest::chooseMenu(const QStringList& path)
         }
         return std::nullopt;
     };
-    const std::optional<Entry> top = entryNamed(bar->actions(), path.first());
+    const std::optional<Entry> top = entryNamed(bar.actions(), path.first());
     if (!top)
         fail(QStringLiteral("the menu bar has no \"%1\"").arg(path.first()));
     click(*top);

@@ -99,6 +99,10 @@ public:
     void doubleClick(const Widget& widget);
     // A menu path of the window's menu bar, by pointer: {"File", "Export..."}.
     void chooseMenu(const QStringList& path);
+    // The active window's menu bar, once there is one (5 s at most: a window
+    // that comes back as another goes is active a moment later); the journey
+    // fails without one, saying what it was wanted `for`.
+    Widget activeMenuBar(const QString& purpose);
     Desktop& desktop() { return m_desktop; }
 
     // A step: saves a screenshot when asked to (TAVLO_JOURNEY_SHOTS) and keeps

@@ -185,6 +185,19 @@ Widget openImportDialog(JourneyTest& j)
                      isA(QStringLiteral("QFileDialog")) && [](const Widget& w) { return w.isWindow(); });
 }
 
+Entry fileDialogRow(JourneyTest& j, const Widget& dialog, const QString& name)
+{
+    std::optional<Entry> found;
+    j.waitUntil(QStringLiteral("the dialog's row of ") + name, [&] {
+        for (const Widget& view : j.widgets().inside(dialog, isA(QStringLiteral("QAbstractItemView")) && shown()))
+            for (const Entry& e : view.items())
+                if (e.text() == name && e.rect().isValid())
+                    found = e;
+        return found.has_value();
+    });
+    return *found;
+}
+
 void importByDialog(JourneyTest& j, const QString& path)
 {
     const Widget dialog = openImportDialog(j);

@@ -49,6 +49,8 @@ namespace journey::steps {
 
 // The media bin's import dialog, opened by a click on the bin's import button.
 Widget openImportDialog(JourneyTest& j);
+// The row of `name` in a file dialog's list, once the dialog lists it.
+Entry fileDialogRow(JourneyTest& j, const Widget& dialog, const QString& name);
 // Imports one file through the media bin's import button and its file
 // dialog, the path typed into the dialog's name field.
 void importByDialog(JourneyTest& j, const QString& path);
