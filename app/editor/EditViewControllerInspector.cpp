@@ -1219,9 +1219,14 @@ void EditViewController::videoEditsViewDidUpdateTextSource(const std::shared_ptr
     const auto style = text ? text->textParameter() : nullptr;
     if (!style)
         return;
+    // Bold, italic and underline change the face: its words need the box
+    // fitted to them as after any other change of font, or the wider ones
+    // wrap below the box and are not drawn.
+    const QRectF box = text->baseFrame();
+    fitTextBox(text);
     seekState(3);
     if (!originalStyle.isEmpty() && style->dictionaryOfParameter() != originalStyle)
-        recordTextStyle(text, originalStyle, text->baseFrame());
+        recordTextStyle(text, originalStyle, box);
 }
 
 void EditViewController::videoEditsViewDidUpdateTextStrokeEnabled(const std::shared_ptr<VETextSource>& text,

@@ -3,6 +3,7 @@
 #include "Core/Project/VETextParameter.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace {
 
@@ -46,7 +47,30 @@ qsizetype firstOf(const QStringList& faces, std::initializer_list<QString> names
 
 QStringList TextFontChoice::validFontNames()
 {
-    return QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : QFontDatabase::families()) {
+        const QString plain = plainFamily(family);
+        if (!families.contains(plain))
+            families.append(plain);
+    }
+    return families;
+}
+
+QString TextFontChoice::plainFamily(const QString& family)
+{
+    // The database writes a maker as " [maker]" after the family.
+    if (!family.endsWith(QLatin1Char(']')))
+        return family;
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    return open > 0 ? family.left(open) : family;
+}
+
+QString TextFontChoice::familyOfFont(const QFont& font)
+{
+    const QString own = plainFamily(font.family());
+    if (own.isEmpty() || validFontNames().contains(own))
+        return own;
+    return plainFamily(QFontInfo(font).family());
 }
 
 const QStringList& TextFontChoice::availablePostScriptNames()

@@ -26,8 +26,16 @@ public:
         bool italicEnabled = false;
     };
 
-    // Every installed family, in the font database's order.
+    // Every installed family, in the font database's order, each once and by
+    // its own name: the database tells apart the makers of a family it holds
+    // more than once ("Nimbus Sans [urw]"), a distinction of files, not of
+    // the letters drawn.
     static QStringList validFontNames();
+    // The family name without the database's maker tag.
+    static QString plainFamily(const QString& family);
+    // The installed family a font is drawn in: its own, or for a family this
+    // machine lacks (a new title's Helvetica) the one the system draws it with.
+    static QString familyOfFont(const QFont& font);
     // The PostScript names of every installed face, families in the database's
     // order and each family's styles in order; read again when the families change.
     static const QStringList& availablePostScriptNames();

@@ -351,7 +351,7 @@ void VideoEdit_TextView::readFont()
 {
     auto parameter = textParameter();
     const auto& font = parameter->textFont();
-    currentFontName_ = font ? font->family() : QString();
+    currentFontName_ = font ? TextFontChoice::familyOfFont(*font) : QString();
     const QStringList& families = fontNamePopView_->items();
     if (currentFontName_.isEmpty() && !families.isEmpty())
         currentFontName_ = families[qsizetype(fontNamePopView_->indexOfSelected())];
@@ -417,11 +417,18 @@ void VideoEdit_TextView::refreshWithState()
     auto parameter = textParameter();
     if (!parameter)
         return;
-    std::optional<QFont> font = TextFontChoice::fontFor(currentFontName_, currentFontStyle_, curFontSize_);
-    // A clip's font that no installed face names (a family the system
-    // substitutes, as a new title's Helvetica) stays as it is, at the new
-    // size: nothing to make would drop the font and draw the words small in
-    // the fallback face.
+    // A clip's font of a family this machine lacks (a new title's Helvetica)
+    // shows as the family the system draws it in. In its plain face it stays
+    // the font it is, at the new size: it draws the same, and the project
+    // keeps the name it gave. A face chosen makes the shown family's font.
+    const std::optional<QFont>& current = parameter->textFont();
+    const bool substituted = current && TextFontChoice::plainFamily(current->family()) != currentFontName_ &&
+                             TextFontChoice::familyOfFont(*current) == currentFontName_;
+    std::optional<QFont> font;
+    if (!substituted || currentFontStyle_ != QLatin1String("Regular"))
+        font = TextFontChoice::fontFor(currentFontName_, currentFontStyle_, curFontSize_);
+    // Nothing to make would drop the font and draw the words small in the
+    // fallback face: the clip's own stays, at the new size.
     if (!font && parameter->textFont()) {
         font = *parameter->textFont();
         font->setPointSizeF(curFontSize_);

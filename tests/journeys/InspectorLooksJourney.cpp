@@ -19,6 +19,12 @@
 // words, colour and alignment in the inspector and shows the words as they
 // were, in the viewer and in the file exported then.
 //
+// Font: the Static title's family list names each installed family once,
+// without the font database's maker tags, the title's own family among
+// them; its words typed as one line, B makes them bolder and wider and they
+// stay whole on their line; Ctrl+Z gives the plain words back, Shift+Ctrl+Z
+// the bold ones, and the exported file shows them as wide as the viewer.
+//
 // Background: a portrait picture, amber over teal (it fills the 16:9
 // canvas's height and leaves bars on both sides); the tool bar's background
 // button, a blue typed into its colour tab's field: the bars turn that blue
@@ -235,6 +241,11 @@ protected:
         fail(QStringLiteral("no inspector tab shows ") + caption);
     }
 
+    // A flat night-blue picture on the lower row and the Static title over it
+    // on the upper, shown in the inspector with the playhead inside it;
+    // answers the playhead's time.
+    double placeTitle(const QString& pictureName);
+
     QString m_picture;
 };
 
@@ -374,10 +385,9 @@ int countNear(const QImage& image, const QRect& area, QRgb colour)
 
 } // namespace
 
-TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheFile)
+double InspectorLooks::placeTitle(const QString& pictureName)
 {
-    m_picture = flatPicture(scratch(), QStringLiteral("Night.png"), QSize(960, 540), kNight);
-    // The picture on the lower row, the title over it on the upper.
+    m_picture = flatPicture(scratch(), pictureName, QSize(960, 540), kNight);
     placePicture(m_picture, 1);
     click(steps::topTab(*this, QStringLiteral("Resources")));
     steps::dismissGuides(*this);
@@ -394,6 +404,12 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
     steps::clickRuler(*this, inside);
     openInspector();
     showInInspector(steps::clipViews(*this, QStringLiteral("TrackTextSourceView")).front());
+    return inside;
+}
+
+TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheFile)
+{
+    const double inside = placeTitle(QStringLiteral("Night.png"));
     const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")) && shown());
     const QRect view = viewer().adjusted(2, 2, -2, -2);
 
@@ -500,6 +516,104 @@ TEST_F(InspectorLooks, ATitlesWordsColourAlignmentAndStrokeReachTheViewerAndTheF
     EXPECT_TRUE(rightAligned(filed, 6)) << "the file's words in the typed colour: " << describeLines(filed);
     EXPECT_GT(countNear(frame, frame.rect(), kStroke), 1500) << "the file's stroke";
     EXPECT_LT(media::colourDistance(media::meanColour(frame, QRect(10, 10, 100, 100)), kNight), 12) << "the picture under the title";
+}
+
+TEST_F(InspectorLooks, ATitlesFontListNamesEachFamilyOnceAndBoldWordsStayWhole)
+{
+    placeTitle(QStringLiteral("Dusk.png"));
+    const Widget box = waitFor(QStringLiteral("the inspector's text box"), isA(QStringLiteral("QPlainTextEdit")) && shown());
+    const QRect view = viewer().adjusted(2, 2, -2, -2);
+    click(box);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(QStringLiteral("Hello Quay"));
+    settle(300);
+    typeInto(fieldOf(QStringLiteral("Color"), QStringLiteral("CustomTextField")), QStringLiteral("#20E040"));
+
+    // The family list: the family the new title shows is one of its rows,
+    // and no family is there twice or under its maker's tag.
+    const auto panelLists = [this] {
+        const Widgets now = widgets();
+        const std::optional<Widget> panel = now.first(isA(QStringLiteral("VideoEdit_TextView")));
+        if (!panel)
+            fail(QStringLiteral("the inspector shows no text panel"));
+        std::vector<Widget> lists = now.inside(*panel, isA(QStringLiteral("BasePopView")) && shown());
+        std::sort(lists.begin(), lists.end(), [](const Widget& a, const Widget& b) { return a.rect().left() < b.rect().left(); });
+        if (lists.size() < 2)
+            fail(QStringLiteral("the text panel shows no family and face lists"));
+        return std::make_pair(*panel, lists);
+    };
+    // What a list shows: the label at its box's left, before the arrow.
+    const auto shownChoice = [this](const Widget& list) {
+        const Widgets now = widgets();
+        std::optional<Widget> choice;
+        for (const Widget& w : now.inside(list, isA(QStringLiteral("QLabel")) && shown()))
+            if (!w.text().isEmpty() && (!choice || w.rect().left() < choice->rect().left()))
+                choice = w;
+        return choice ? choice->text() : QString();
+    };
+    const auto found = panelLists();
+    const Widget panel = found.first;
+    const std::vector<Widget>& lists = found.second;
+    const QString family = shownChoice(lists[0]);
+    EXPECT_FALSE(family.isEmpty() || family.contains(QLatin1Char('['))) << "the new title's family reads " << family.toStdString();
+    click(lists[0]);
+    QStringList rows;
+    waitUntil(QStringLiteral("the family list open"), [&] {
+        const Widgets now = widgets();
+        rows.clear();
+        if (const std::optional<Widget> menu = now.first(isA(QStringLiteral("PopMenu")) && shown()))
+            for (const Widget& w : now.inside(*menu, isA(QStringLiteral("QLabel")) && shown()))
+                if (!w.text().isEmpty())
+                    rows.append(w.text());
+        return rows.size() > 3;
+    });
+    shot(QStringLiteral("families"));
+    EXPECT_TRUE(rows.contains(family)) << family.toStdString() << " among " << rows.join(QLatin1String(", ")).toStdString();
+    for (const QString& row : rows) {
+        EXPECT_FALSE(row.contains(QLatin1String(" ["))) << "the family list's row " << row.toStdString();
+        EXPECT_EQ(rows.count(row), 1) << "the family list's row " << row.toStdString();
+    }
+    desktop().key(QStringLiteral("Escape"));
+    settle(300);
+
+    // B: the words grow bolder, and so wider, and stay whole on one line.
+    const std::vector<QRect> plain = linesOf(stillViewer(), view, kWords, 2);
+    ASSERT_EQ(plain.size(), 1u) << "the typed words: " << describeLines(plain);
+    const Widget bold = waitFor(QStringLiteral("the text panel's B"), isA(QStringLiteral("QPushButton")) && hasText(QStringLiteral("B")) && shown());
+    EXPECT_TRUE(bold.enabled()) << "B is dimmed for the new title's " << family.toStdString();
+    click(bold);
+    std::vector<QRect> lines;
+    const auto widened = [&] { return lines.size() == 1 && lines[0].width() > plain[0].width() * 1.06; };
+    EXPECT_TRUE(eventually([&] {
+        lines = linesOf(desktop().grab(), view, kWords, 2);
+        return widened();
+    }, 4)) << "the words after B: " << describeLines(lines) << ", before " << describeLines(plain);
+    shot(QStringLiteral("bold"));
+    const std::vector<QRect> strong = linesOf(stillViewer(), view, kWords, 2);
+
+    // Ctrl+Z gives the plain words back in their own box; Shift+Ctrl+Z the bold ones.
+    desktop().key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(eventually([&] {
+        lines = linesOf(desktop().grab(), view, kWords, 2);
+        return lines.size() == 1 && std::abs(lines[0].width() - plain[0].width()) <= 2;
+    }, 4)) << "the words after Ctrl+Z: " << describeLines(lines) << ", before B " << describeLines(plain);
+    desktop().key(QStringLiteral("shift+ctrl+z"));
+    EXPECT_TRUE(eventually([&] {
+        lines = linesOf(desktop().grab(), view, kWords, 2);
+        return widened();
+    }, 4)) << "the words after Shift+Ctrl+Z: " << describeLines(lines) << ", before " << describeLines(plain);
+
+    // The file's words take as much of its width as the viewer's of its.
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    const QImage frame = media::frameAt(exported.path, 1.0);
+    ASSERT_FALSE(frame.isNull()) << exported.path.toStdString();
+    const std::vector<QRect> filed = linesOf(frame, frame.rect(), kWords, 4);
+    ASSERT_EQ(filed.size(), 1u) << "the file's words: " << describeLines(filed);
+    ASSERT_EQ(strong.size(), 1u);
+    EXPECT_NEAR(double(filed[0].width()) / frame.width(), double(strong[0].width()) / view.width(), 0.02)
+        << "the file's words " << describeLines(filed) << " in " << frame.width() << ", the viewer's " << describeLines(strong)
+        << " in " << view.width();
 }
 
 namespace {

@@ -59,6 +59,26 @@ TEST(TextFontChoice, FacesOfAFamilyComeFromItsPostScriptNamesWithRegularLast)
               QStringList({"TimesNewRoman-Regular", "TimesNewRoman", "Times New Roman"}));
 }
 
+TEST(TextFontChoice, FamiliesAreNamedOnceWithoutTheDatabasesMakerTag)
+{
+    for (const auto& [listed, plain] : std::initializer_list<std::pair<QString, QString>>{
+             {"Nimbus Sans [urw]", "Nimbus Sans"},
+             {"Standard Symbols PS [URW ]", "Standard Symbols PS"},
+             {"DejaVu Sans", "DejaVu Sans"},
+             {"Odd]", "Odd]"},
+             {"[tag]", "[tag]"}})
+        EXPECT_EQ(TextFontChoice::plainFamily(listed), plain) << listed.toStdString();
+    const QStringList families = TextFontChoice::validFontNames();
+    EXPECT_EQ(QSet<QString>(families.begin(), families.end()).size(), families.size()) << families.join(", ").toStdString();
+    for (const QString& family : families)
+        EXPECT_EQ(TextFontChoice::plainFamily(family), family);
+    // A family the machine lacks is shown as the installed one it is drawn in.
+    const QFont missing(QStringLiteral("No Such Family Here"));
+    EXPECT_EQ(TextFontChoice::familyOfFont(missing), TextFontChoice::plainFamily(QFontInfo(missing).family()));
+    EXPECT_TRUE(families.contains(TextFontChoice::familyOfFont(missing))) << families.join(", ").toStdString();
+    EXPECT_EQ(TextFontChoice::familyOfFont(QFont(dejaVuSans())), dejaVuSans());
+}
+
 TEST(TextFontChoice, BoldAndItalicClicksWalkTheFacesAndTheButtonsFollowTheFace)
 {
     struct Step {
