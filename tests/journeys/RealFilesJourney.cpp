@@ -12,7 +12,8 @@
 // each at its own time in the export. Over a video without sound, a PNG whose
 // right half is clear stands 4 s and lets the video through that half in the
 // viewer and the export, and an animated GIF stands as long as its pictures'
-// delays, changing colour and clear where it is clear.
+// delays, changing colour and clear where it is clear. A FLAC sound file
+// comes in, lies on the sound row as long as it lasts and sounds in the export.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -301,6 +302,39 @@ TEST_F(RealFiles, SurroundSoundAndASoundFileAreHeardAndMixedDownAndAVariableRate
         EXPECT_TRUE(expected(QColor(seen))) << t << " s into the variable-rate clip the export shows "
                                             << media::describeColour(seen);
     }
+}
+
+TEST_F(RealFiles, ALosslessSoundFileComesInAtItsLengthAndSoundsInTheExport)
+{
+    const QString clip = path(QStringLiteral("Harbour.mp4"));
+    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=0x406080:s=320x180:d=3:r=25"),
+                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip}));
+    // FLAC keeps no bit rate in its stream, only the file has one.
+    const QString song = path(QStringLiteral("Sea shanty.flac"));
+    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc=0.5*sin(2*PI*%1*t):s=48000:d=2.5").arg(kMemo), song}));
+    steps::projectWithMatchedClip(*this, clip);
+    steps::importByDialog(*this, song);
+    waitUntil(QStringLiteral("the FLAC file in the bin"), [&] { return steps::binTiles(*this).size() == 2; }, 20);
+    QRect audioRow;
+    for (const steps::Row& row : steps::trackRows(*this))
+        if (row.audio && audioRow.isEmpty())
+            audioRow = row.cell.rect();
+    const steps::TimeScale scale = steps::timeScale(*this);
+    const QPoint tile = steps::binTile(*this, QFileInfo(song).fileName()).center();
+    desktop().dragAlong({tile, QPoint(tile.x() + 30, audioRow.top() - 30), QPoint(scale.x(0) + 6, audioRow.center().y())});
+    waitUntil(QStringLiteral("the FLAC file on the sound row"),
+              [&] { return steps::clipViews(*this, QStringLiteral("TrackAudioSourceView")).size() == 1; });
+    shot(QStringLiteral("placed"));
+    const steps::Spans sounds = steps::clipSpans(*this, QStringLiteral("TrackAudioSourceView"), steps::clipEdgeMargin(*this));
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].second - sounds[0].first, 2.5, 0.1) << "the FLAC file's length on the timeline";
+
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    int rate = 0;
+    const std::vector<float> mixed = media::sound(exported.path, &rate);
+    EXPECT_GT(media::toneLevel(mixed, rate, kMemo, 0.3, 2.2), 0.5 * 0.7) << "the FLAC file is not in the export";
 }
 
 TEST_F(RealFiles, PicturesComeInAtTheirLengthsOverAVideoWithoutSound)

@@ -196,6 +196,7 @@ bool write(const QString& path, const Options& o)
     const bool gif = path.endsWith(QLatin1String(".gif"));
     const bool mp3 = path.endsWith(QLatin1String(".mp3"));
     const bool avi = path.endsWith(QLatin1String(".avi"));
+    const bool flac = path.endsWith(QLatin1String(".flac"));
     const bool movFamily = path.endsWith(QLatin1String(".mp4")) || path.endsWith(QLatin1String(".mov"))
                            || path.endsWith(QLatin1String(".m4v"));
     const VideoCodec videoKind = o.videoCodec != VideoCodec::Default ? o.videoCodec
@@ -204,6 +205,7 @@ bool write(const QString& path, const Options& o)
     const AudioCodec audioKind = o.audioCodec != AudioCodec::Default ? o.audioCodec
                                  : wav                               ? AudioCodec::PCM
                                  : mp3 || avi                        ? AudioCodec::MP3
+                                 : flac                              ? AudioCodec::FLAC
                                                                      : AudioCodec::AAC;
     Stream video, audio;
     bool ok = true;
@@ -286,6 +288,7 @@ bool write(const QString& path, const Options& o)
     if (o.audio && ok) {
         const AVCodec* encoder = audioKind == AudioCodec::PCM   ? avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE)
                                  : audioKind == AudioCodec::MP3 ? avcodec_find_encoder_by_name("libmp3lame")
+                                 : audioKind == AudioCodec::FLAC ? avcodec_find_encoder(AV_CODEC_ID_FLAC)
                                                                 : avcodec_find_encoder(AV_CODEC_ID_AAC);
         ok = encoder != nullptr;
         if (ok) {
@@ -293,7 +296,8 @@ bool write(const QString& path, const Options& o)
             audio.codec = avcodec_alloc_context3(encoder);
             audio.codec->sample_rate = o.sampleRate;
             av_channel_layout_default(&audio.codec->ch_layout, o.channels);
-            audio.codec->sample_fmt = audioKind == AudioCodec::PCM ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+            audio.codec->sample_fmt =
+                audioKind == AudioCodec::PCM || audioKind == AudioCodec::FLAC ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
             audio.codec->bit_rate = 64000;
             audio.codec->time_base = AVRational{1, o.sampleRate};
             if (format->oformat->flags & AVFMT_GLOBALHEADER)

@@ -19,7 +19,7 @@ struct AVFrame;
 namespace mediafixture {
 
 enum class VideoCodec { Default, MPEG4, H264, HEVC, GIF };
-enum class AudioCodec { Default, AAC, MP3, PCM };
+enum class AudioCodec { Default, AAC, MP3, PCM, FLAC };
 
 struct Options {
     int width = 64;
@@ -34,7 +34,7 @@ struct Options {
     int rotation = 0;
     // Default: MPEG-4 part 2, GIF for ".gif".
     VideoCodec videoCodec = VideoCodec::Default;
-    // Default: AAC, PCM for ".wav", MP3 for ".mp3" and ".avi".
+    // Default: AAC, PCM for ".wav", MP3 for ".mp3" and ".avi", FLAC for ".flac".
     AudioCodec audioCodec = AudioCodec::Default;
     // Frames from one key frame to the next.
     int gop = 5;

@@ -31,6 +31,12 @@ std::mutex& cacheMutex()
     return mutex;
 }
 
+// The way of measuring below, stored with each answer: answers kept by an
+// earlier way (one that found no rate in a FLAC file and had it refused)
+// are measured again. Raise it whenever a measured value changes.
+constexpr int kMeasureVersion = 2;
+const QString kMeasureKey = QStringLiteral("BaseInfoMeasure");
+
 // What the decoder measures of a media file; values it cannot measure stay
 // 0. None when the file holds nothing to play: no container, no video stream
 // that gives a picture (sound for an audio file).
@@ -72,6 +78,7 @@ std::optional<QVariantMap> measure(const QString& path, bool audioOnly)
     info.insert(QStringLiteral("BaseInfoNumberChannels"), decoder.channels >= 3 ? decoder.channels : 2);
     info.insert(QStringLiteral("BaseInfoFileExtension"), QFileInfo(path).suffix());
     info.insert(QStringLiteral("BaseInfoContainAudio"), bool(decoder.hasAudio));
+    info.insert(kMeasureKey, kMeasureVersion);
     return info;
 }
 
@@ -190,8 +197,14 @@ QVariantMap VEMediaProbe::inputSourceInfo()
 {
     VEMediaInfoSave& save = VEMediaInfoSave::defaultInfoSave();
     const QString key = pathKey(m_inputPath);
-    const auto byPath = save.readPlistWithIdentifier(key);
-    const auto byId = save.readPlistWithIdentifier(m_identifier);
+    const auto current = [&save](const QString& identifier) -> std::optional<QVariantMap> {
+        auto entry = save.readPlistWithIdentifier(identifier);
+        if (entry && entry->value(kMeasureKey).toInt() != kMeasureVersion)
+            return std::nullopt;
+        return entry;
+    };
+    const auto byPath = current(key);
+    const auto byId = current(m_identifier);
     if (byPath && !byPath->isEmpty()) {
         m_inputSourceInfo = byId ? *byId : *byPath;
         return *m_inputSourceInfo;

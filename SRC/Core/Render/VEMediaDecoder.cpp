@@ -597,6 +597,11 @@ QString VEMediaDecoder::media_decoder_probe(const char* path)
         return QStringLiteral("FFmpeg open audio decoder failed");
     audioCodecId = audio->codecpar->format == AV_SAMPLE_FMT_NONE ? 0 : audio->codecpar->codec_id;
     audioBitRate = audio->codecpar->bit_rate / 1000;
+    // Lossless streams (FLAC, ALAC) carry no rate of their own: a sound
+    // file's rate is the file's. Without one the file would count as
+    // undecodable and be refused as damaged.
+    if (audioBitRate == 0)
+        audioBitRate = probeFormat_->bit_rate / 1000;
     if (audioBitRate == 0)
         audioBitRate = probeAudioCodec_->bit_rate_tolerance / 1000;
     sampleRate = audio->codecpar->sample_rate;

@@ -5,6 +5,7 @@
 #include "Core/Project/VEVideoSource.h"
 
 #include "ExportTestSupport.h"
+#include "support/MediaFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,26 @@ TEST(VEConvert, ProbesAFileIntoTheEncodeInfoOnce)
     auto missing = VEConvert::initWithInputPath("/nonexistent/none.mov", &error);
     EXPECT_EQ(error.value("info").toString(), "input file no exist");
     EXPECT_EQ(missing->source(), nullptr);
+}
+
+TEST(VEConvert, SoundFilesOfEveryKindAreDecodable)
+{
+    // FLAC and PCM streams carry no bit rate of their own; the file's is theirs.
+    const QString folder = testsupport::makeTempFolder();
+    for (const char* name : {"tone.flac", "tone.wav", "tone.mp3", "tone.m4a"}) {
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        mediafixture::Options options;
+        options.video = false;
+        options.frames = 30;
+        options.sampleRate = 48000;
+        ASSERT_TRUE(mediafixture::write(path, options)) << name;
+        QVariantMap error;
+        const auto job = VEConvert::initWithInputPath(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << name << ": " << error.value("info").toString().toStdString();
+        ASSERT_NE(job->source(), nullptr) << name;
+        EXPECT_EQ(job->source()->sourceType(), VESourceTypeAudio) << name;
+        EXPECT_NEAR(job->source()->duration(), 1.2, 0.05) << name;
+    }
 }
 
 TEST(VEConvert, TheProgressReporterPassesOnlyRealSteps)

@@ -70,7 +70,10 @@ TEST(VEMediaProbeCache, AnIdentifierEntryComesFirstAndPicturesAreNotKept)
     EXPECT_EQ(measured.value("BaseInfoVideoSize").toString(), "{0.000,0.000}");
     EXPECT_EQ(measured.value("BaseInfoAudioCodec").toString(), "AAC");
 
-    const QVariantMap marked{{"BaseInfoSample", 12345}};
+    const QVariantMap marked{{"BaseInfoSample", 12345}, {"BaseInfoMeasure", measured.value("BaseInfoMeasure")}};
+    ASSERT_TRUE(VEMediaInfoSave::defaultInfoSave().writePlist({{"BaseInfoSample", 54321}}, "clip-id-8"));
+    EXPECT_EQ(probe(path, "clip-id-8").value("BaseInfoSample").toInt(), 22050)
+        << "an entry kept by an earlier way of measuring is measured again";
     ASSERT_TRUE(VEMediaInfoSave::defaultInfoSave().writePlist(marked, "clip-id-7"));
     EXPECT_EQ(probe(path, "clip-id-7"), marked);
 
