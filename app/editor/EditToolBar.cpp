@@ -144,7 +144,6 @@ EditToolBar::EditToolBar(QWidget* parent) : QWidget(parent)
         },
         nullptr, this);
     updateLanguage();
-    layoutButtons();
 }
 
 EditToolBar::~EditToolBar()
@@ -280,9 +279,16 @@ void EditToolBar::projectSourcesUpdated()
 
 void EditToolBar::updateLanguage()
 {
-    for (const Operation& operation : kOperations)
-        buttons_[operation.number]->setToolTip(uikit::localizedString(QString::fromUtf8(operation.toolTip)));
+    for (const Operation& operation : kOperations) {
+        QToolButton* button = buttons_[operation.number];
+        button->setToolTip(uikit::localizedString(QString::fromUtf8(operation.toolTip)));
+        // A button without its picture shows its name, in the language chosen now.
+        if (!button->text().isEmpty())
+            button->setText(uikit::localizedString(QString::fromUtf8(operation.text)));
+    }
     buttons_[6]->setToolTip(linkToolTip(buttons_[6]->property("imageName").toString()));
+    // Names of another length take other widths.
+    layoutButtons();
 }
 
 void EditToolBar::buttonClicked(int number)

@@ -4,9 +4,12 @@
 // the next opening no longer shows. The viewer's snapshot then lands in the
 // chosen folder. On the General page another interface language saved: the
 // start window and the menu bar speak it at once, and again after a quit and
-// a new start; set back the same way, they speak English again.
+// a new start; set back the same way, they speak English again. With a
+// project opened in Chinese, the editor's tool bar takes English saved at
+// once, each button's longer name whole, and Chinese again.
 
 #include "Journey.h"
+#include "MediaCheck.h"
 #include "Steps.h"
 
 #include "support/MediaFixture.h"
@@ -195,4 +198,82 @@ TEST_F(Preferences, FoldersAndTheInterfaceLanguage)
     press(window, QStringLiteral("保存"));
     speaks(QStringLiteral("the start window in English again"), {QStringLiteral("Create New Project"), QStringLiteral("File")});
     shot(QStringLiteral("english"));
+}
+
+TEST_F(Preferences, TheEditorsToolBarSpeaksTheLanguageSavedWithEveryNameWhole)
+{
+    // Chinese first, saved on the start window: the editor opens with the
+    // tool bar's buttons as wide as its shorter names.
+    startEditor();
+    startWindow();
+    Widget window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("General"));
+    pickLanguage(window, QStringLiteral("简体中文"));
+    press(window, QStringLiteral("Save"));
+    speaks(QStringLiteral("the start window in Chinese"), {QStringLiteral("新建项目")});
+    const Widget tile = waitFor(QStringLiteral("the start window's 16:9 tile"),
+                                isA(QStringLiteral("CreateProjectItem")) &&
+                                    [](const Widget& w) { return w.toolTip().contains(QLatin1String("16:9")); });
+    click(tile);
+    steps::editorWindow(*this);
+    steps::dismissGuides(*this);
+    // The tool bar's named buttons: each one's name, and whether all of it shows:
+    // a name cut by its button's edge lights the button's outer columns.
+    const auto named = [this] {
+        const Widgets now = widgets();
+        const std::optional<Widget> bar = now.first(isA(QStringLiteral("EditToolBar")));
+        if (!bar)
+            fail(QStringLiteral("the editor shows no tool bar"));
+        std::vector<Widget> buttons;
+        for (const Widget& w : now.inside(*bar, isA(QStringLiteral("QToolButton")) && shown()))
+            if (w.text().size() > 1)
+                buttons.push_back(w);
+        return buttons;
+    };
+    const auto expectWhole = [this](const std::vector<Widget>& buttons, const char* where) {
+        const QImage screen = desktop().grab();
+        for (const Widget& button : buttons) {
+            const QRect r = button.rect();
+            const int ground = qGray(media::meanColour(screen, QRect(r.left(), r.top(), r.width(), 2)));
+            int left = r.right() + 1, right = r.left() - 1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(screen.pixel(x, y)) > ground + 25) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            // The name stands clear of the button's padding on both sides.
+            EXPECT_TRUE(left - r.left() >= 4 && r.right() - right >= 4)
+                << where << ": the name \"" << button.text().toStdString() << "\" lights " << left - r.left() << " to "
+                << right - r.left() << " of its button's " << r.width() << " px";
+        }
+    };
+    const auto speaksInBar = [&](const QStringList& names, const char* where) {
+        std::vector<Widget> buttons;
+        waitUntil(QString::fromLatin1(where), [&] {
+            buttons = named();
+            QStringList shown;
+            for (const Widget& b : buttons)
+                shown << b.text();
+            return std::all_of(names.begin(), names.end(), [&](const QString& n) { return shown.contains(n); });
+        });
+        settle(300);
+        shot(QString::fromLatin1(where));
+        expectWhole(named(), where);
+    };
+    speaksInBar({QStringLiteral("删除"), QStringLiteral("动画"), QStringLiteral("背景")}, "the tool bar in Chinese");
+
+    // English, saved with the editor open: its longer names, each whole.
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("偏好设置..."));
+    page(window, QStringLiteral("通用"));
+    pickLanguage(window, QStringLiteral("English"));
+    press(window, QStringLiteral("保存"));
+    speaksInBar({QStringLiteral("Delete"), QStringLiteral("Animation"), QStringLiteral("Background")}, "the tool bar in English");
+
+    // And Chinese again.
+    window = open(QStringLiteral("Tavlo Editor"), QStringLiteral("Preferences..."));
+    page(window, QStringLiteral("General"));
+    pickLanguage(window, QStringLiteral("简体中文"));
+    press(window, QStringLiteral("Save"));
+    speaksInBar({QStringLiteral("删除"), QStringLiteral("动画"), QStringLiteral("背景")}, "the tool bar in Chinese again");
 }
