@@ -89,16 +89,20 @@ protected:
         click(waitFor(QStringLiteral("the language choice"), [&](const Widget& w) {
             return w.visible() && w.is(QStringLiteral("QComboBox")) && widgets().within(w, window);
         }));
-        const Widget list = waitFor(QStringLiteral("the language list"), isA(QStringLiteral("QAbstractItemView")) && shown() &&
-                                                                             [](const Widget& w) { return w.items().size() >= 3; });
-        for (const Entry& row : list.items()) {
-            if (row.text() == language) {
-                click(row);
-                settle(300);
-                return;
-            }
-        }
-        fail(QStringLiteral("no language \"%1\" to pick").arg(language));
+        // The list's rows, once it has come to show the language (under load
+        // the list can be in sight before its rows are).
+        std::optional<Entry> target;
+        const bool listed = eventually([&] {
+            for (const Widget& list : widgets().all(isA(QStringLiteral("QAbstractItemView")) && shown()))
+                for (const Entry& row : list.items())
+                    if (row.text() == language)
+                        target = row;
+            return target.has_value();
+        }, 5);
+        if (!listed)
+            fail(QStringLiteral("no language \"%1\" to pick").arg(language));
+        click(*target);
+        settle(300);
     }
 
     // The start window and the menu bar speak `language`: their texts, waited for.
