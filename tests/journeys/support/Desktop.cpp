@@ -172,11 +172,24 @@ void Desktop::doubleClick(QPoint at)
 {
     moveTo(at);
     sleepMs(40);
-    for (int i = 0; i < 2; ++i) {
-        press(1);
-        sleepMs(30);
-        release(1);
-        sleepMs(60);
+    // The two presses reach the server 90 ms apart, unless this process was
+    // held up between them past the desktop's double-click interval (400 ms
+    // in Qt), as on a machine loaded with other journeys: the two clicks
+    // were then two single ones, and the double click is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto first = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point second;
+        for (int i = 0; i < 2; ++i) {
+            press(1);
+            if (i == 1)
+                second = std::chrono::steady_clock::now();
+            sleepMs(30);
+            release(1);
+            sleepMs(60);
+        }
+        if (second - first < std::chrono::milliseconds(450))
+            return;
+        sleepMs(600);
     }
 }
 
