@@ -14,6 +14,8 @@
 // viewer and the export, and an animated GIF stands as long as its pictures'
 // delays, changing colour and clear where it is clear. A FLAC sound file
 // comes in, lies on the sound row as long as it lasts and sounds in the export.
+// A camcorder's clip of wide pixels (720 x 576 shown 16:9) keeps that shape
+// in the viewer, and a project matched to it exports 1024 x 576.
 
 #include "Journey.h"
 #include "MediaCheck.h"
@@ -175,6 +177,36 @@ TEST_F(RealFiles, APhoneVideoStandsUprightAndACutOffMovieIsRefused)
     const QImage frame = media::frameAt(exported.path, 1.0);
     ASSERT_FALSE(frame.isNull());
     expectUpright(frame, frame.rect(), "the export");
+}
+
+TEST_F(RealFiles, AClipOfWidePixelsKeepsTheShapeItIsShownIn)
+{
+    // 720 x 576 stored, its pixels 64:45 wide, as a PAL camcorder writes it:
+    // shown 1024 x 576 (16:9). Red left half, blue right half.
+    const QString wide = path(QStringLiteral("Camcorder.mp4"));
+    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("color=c=red:s=720x576:d=3:r=25,drawbox=x=360:y=0:w=360:h=576:color=blue:t=fill,setsar=64/45"),
+                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), wide}));
+    // The project matched to it: its canvas takes the shape the clip is shown in.
+    steps::projectWithMatchedClip(*this, wide);
+    const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
+    const auto picture = [](QColor c) { return red(c) || blue(c); };
+    QRect box;
+    EXPECT_TRUE(eventually([&] {
+        box = boxOf(desktop().grab(), viewer, picture);
+        return !box.isEmpty() && std::abs(double(box.width()) / box.height() - 16.0 / 9) < 0.05;
+    }, 5)) << "the viewer shows the clip " << box.width() << " x " << box.height();
+    shot(QStringLiteral("placed"));
+
+    const steps::Exported exported = steps::exportThroughDialog(*this, QString(), QStringLiteral("mp4"));
+    keep(exported.path);
+    const media::Facts facts = media::probe(exported.path);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(QSize(facts.width, facts.height), QSize(1024, 576));
+    const QImage frame = media::frameAt(exported.path, 1.0);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(media::share(frame, part(frame.rect(), 0.02, 0.1, 0.45, 0.9), red), 0.95) << "the export's left half";
+    EXPECT_GT(media::share(frame, part(frame.rect(), 0.55, 0.1, 0.98, 0.9), blue), 0.95) << "the export's right half";
 }
 
 TEST_F(RealFiles, SurroundSoundAndASoundFileAreHeardAndMixedDownAndAVariableRateClipKeepsItsTimes)

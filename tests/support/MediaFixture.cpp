@@ -220,6 +220,8 @@ bool write(const QString& path, const Options& o)
             video.codec = avcodec_alloc_context3(encoder);
             video.codec->width = o.width;
             video.codec->height = o.height;
+            if (o.pixelAspect.num > 0)
+                video.codec->sample_aspect_ratio = AVRational{o.pixelAspect.num, o.pixelAspect.den};
             video.codec->pix_fmt = videoKind == VideoCodec::GIF ? AV_PIX_FMT_RGB8
                                    : o.fullRange && videoKind == VideoCodec::H264 ? AV_PIX_FMT_YUVJ420P
                                                                                   : AV_PIX_FMT_YUV420P;
@@ -256,6 +258,7 @@ bool write(const QString& path, const Options& o)
             ok = avcodec_open2(video.codec, encoder, nullptr) >= 0;
             ok = ok && avcodec_parameters_from_context(video.stream->codecpar, video.codec) >= 0;
             video.stream->time_base = video.codec->time_base;
+            video.stream->sample_aspect_ratio = video.codec->sample_aspect_ratio;
             if (!o.variableFrameRate)
                 video.stream->avg_frame_rate = AVRational{o.fps, 1};
         }

@@ -32,6 +32,9 @@ struct Options {
     int channels = 2;
     // Written as the stream's rotation (display matrix), in degrees.
     int rotation = 0;
+    // The width of a pixel to its height, as camcorders write pixels that
+    // are not square; 0/0 writes none.
+    struct { int num = 0, den = 0; } pixelAspect;
     // Default: MPEG-4 part 2, GIF for ".gif".
     VideoCodec videoCodec = VideoCodec::Default;
     // Default: AAC, PCM for ".wav", MP3 for ".mp3" and ".avi", FLAC for ".flac".

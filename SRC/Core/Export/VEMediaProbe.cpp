@@ -32,9 +32,10 @@ std::mutex& cacheMutex()
 }
 
 // The way of measuring below, stored with each answer: answers kept by an
-// earlier way (one that found no rate in a FLAC file and had it refused)
-// are measured again. Raise it whenever a measured value changes.
-constexpr int kMeasureVersion = 2;
+// earlier way (one that found no rate in a FLAC file and had it refused,
+// or took a picture of wide pixels for a narrower one) are measured again.
+// Raise it whenever a measured value changes.
+constexpr int kMeasureVersion = 3;
 const QString kMeasureKey = QStringLiteral("BaseInfoMeasure");
 
 // What the decoder measures of a media file; values it cannot measure stay

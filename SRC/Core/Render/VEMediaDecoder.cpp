@@ -539,8 +539,16 @@ QString VEMediaDecoder::media_decoder_probe(const char* path)
         videoBitRate = probeVideoCodec_->bit_rate / 1000;
         if (videoBitRate == 0)
             videoBitRate = 1000;
+        // The picture as it is shown: pixels that are not square (DV, HDV,
+        // a DVD's picture) widen or narrow it by their aspect ratio, the
+        // container's before the stream's, as players take it.
         probeWidth = static_cast<float>(probeVideoCodec_->width);
         probeHeight = static_cast<float>(probeVideoCodec_->height);
+        AVRational pixel = stream->sample_aspect_ratio;
+        if (pixel.num <= 0 || pixel.den <= 0)
+            pixel = stream->codecpar->sample_aspect_ratio;
+        if (pixel.num > 0 && pixel.den > 0 && pixel.num != pixel.den)
+            probeWidth = static_cast<float>(std::round(probeVideoCodec_->width * av_q2d(pixel)));
         if (avcodec_open2(probeVideoCodec_, decoder, nullptr) < 0)
             return QStringLiteral("FFmpeg open video decoder failed");
         const AVRational average = stream->avg_frame_rate;

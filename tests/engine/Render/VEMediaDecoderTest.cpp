@@ -60,6 +60,9 @@ QString fixture(const QString& name)
         Options rotated = videoOptions(VideoCodec::H264, 80, 48);
         rotated.rotation = 90;
         r["rotated_mov"] = {"mov", rotated};
+        Options wide = videoOptions(VideoCodec::H264, 80, 48);
+        wide.pixelAspect = {3, 2};
+        r["wide_pixels_mp4"] = {"mp4", wide};
         Options vfr = videoOptions(VideoCodec::H264);
         vfr.variableFrameRate = true;
         vfr.audio = false;
@@ -467,6 +470,8 @@ TEST(VEMediaDecoder, ProbeReportsTheFacts)
         {"hevc_mov", false, AV_CODEC_ID_HEVC, 64, 48, 25, 1.2, 0, AV_CODEC_ID_AAC, 44100, 2, true},
         {"mpeg4_avi", false, AV_CODEC_ID_MPEG4, 64, 48, 25, 1.2, 0, AV_CODEC_ID_MP3, 44100, 2, true},
         {"rotated_mov", false, AV_CODEC_ID_H264, 80, 48, 25, 1.2, 90, AV_CODEC_ID_AAC, 44100, 2, true},
+        // Pixels half again as wide as high: shown 120 wide.
+        {"wide_pixels_mp4", false, AV_CODEC_ID_H264, 120, 48, 25, 1.2, 0, AV_CODEC_ID_AAC, 44100, 2, true},
         {"video_only_mp4", false, AV_CODEC_ID_MPEG4, 64, 48, 25, 1.2, 0, 0, 0, 0, false},
         {"aac_m4a", true, 0, 0, 0, 0, 2.0, 0, AV_CODEC_ID_AAC, 48000, 6, true},
         {"mp3", true, 0, 0, 0, 0, 1.0, 0, AV_CODEC_ID_MP3, 22050, 1, true},
