@@ -94,6 +94,13 @@ protected:
 
     QString path(const QString& name) const { return QDir(scratch()).filePath(name); }
 
+    // A silent H.264 clip of FFmpeg's picture source `graph`.
+    bool videoClip(const QString& graph, const QString& out)
+    {
+        return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph, QStringLiteral("-c:v"),
+                       QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), out});
+    }
+
     // A portrait picture, 240 x 416 upright: blue, a red band over its top
     // quarter and a yellow block in its lower left corner. Stored turned a
     // quarter to the left, as a phone's sensor writes it, with the display
@@ -101,11 +108,10 @@ protected:
     QString portraitVideo()
     {
         const QString stored = path(QStringLiteral("stored.mp4")), phone = path(QStringLiteral("Phone portrait.mp4"));
-        if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("color=c=blue:s=240x416:d=3:r=25,"
-                                    "drawbox=x=0:y=0:w=240:h=104:color=red:t=fill,"
-                                    "drawbox=x=0:y=312:w=80:h=104:color=yellow:t=fill,transpose=cclock"),
-                     QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), stored}) ||
+        if (!videoClip(QStringLiteral("color=c=blue:s=240x416:d=3:r=25,"
+                                      "drawbox=x=0:y=0:w=240:h=104:color=red:t=fill,"
+                                      "drawbox=x=0:y=312:w=80:h=104:color=yellow:t=fill,transpose=cclock"),
+                       stored) ||
             !ffmpeg({QStringLiteral("-i"), stored, QStringLiteral("-c"), QStringLiteral("copy"),
                      QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=270"), phone}))
             return {};
@@ -134,8 +140,7 @@ TEST_F(RealFiles, APhoneVideoStandsUprightAndACutOffMovieIsRefused)
     ASSERT_FALSE(phone.isEmpty());
     // A movie cut off part of the way, as an interrupted copy leaves it: its index, written last, is lost.
     const QString whole = path(QStringLiteral("whole.mp4")), broken = path(QStringLiteral("Broken clip.mp4"));
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=s=320x240:d=2:r=25"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), whole}));
+    ASSERT_TRUE(videoClip(QStringLiteral("testsrc2=s=320x240:d=2:r=25"), whole));
     {
         QFile file(whole);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -184,9 +189,8 @@ TEST_F(RealFiles, AClipOfWidePixelsKeepsTheShapeItIsShownIn)
     // 720 x 576 stored, its pixels 64:45 wide, as a PAL camcorder writes it:
     // shown 1024 x 576 (16:9). Red left half, blue right half.
     const QString wide = path(QStringLiteral("Camcorder.mp4"));
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("color=c=red:s=720x576:d=3:r=25,drawbox=x=360:y=0:w=360:h=576:color=blue:t=fill,setsar=64/45"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), wide}));
+    ASSERT_TRUE(videoClip(
+        QStringLiteral("color=c=red:s=720x576:d=3:r=25,drawbox=x=360:y=0:w=360:h=576:color=blue:t=fill,setsar=64/45"), wide));
     // The project matched to it: its canvas takes the shape the clip is shown in.
     steps::projectWithMatchedClip(*this, wide);
     const QRect viewer = waitFor(QStringLiteral("the viewer's picture"), isA(QStringLiteral("VEMetalImageView"))).rect();
@@ -339,8 +343,7 @@ TEST_F(RealFiles, SurroundSoundAndASoundFileAreHeardAndMixedDownAndAVariableRate
 TEST_F(RealFiles, ALosslessSoundFileComesInAtItsLengthAndSoundsInTheExport)
 {
     const QString clip = path(QStringLiteral("Harbour.mp4"));
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=0x406080:s=320x180:d=3:r=25"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip}));
+    ASSERT_TRUE(videoClip(QStringLiteral("color=c=0x406080:s=320x180:d=3:r=25"), clip));
     // FLAC keeps no bit rate in its stream, only the file has one.
     const QString song = path(QStringLiteral("Sea shanty.flac"));
     ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -373,8 +376,7 @@ TEST_F(RealFiles, PicturesComeInAtTheirLengthsOverAVideoWithoutSound)
 {
     // A video without sound: teal all over.
     const QString silent = path(QStringLiteral("Silent.mp4"));
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=0x20a080:s=640x360:d=8:r=25"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), silent}));
+    ASSERT_TRUE(videoClip(QStringLiteral("color=c=0x20a080:s=640x360:d=8:r=25"), silent));
     // A 4:3 picture whose left half is orange and right half clear.
     const QString picture = path(QStringLiteral("Half clear.png"));
     ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
