@@ -882,6 +882,9 @@ void chooseFolder(JourneyTest& j, const Widget& button, const QString& folder)
 
 void chooseBinRecordEntry(JourneyTest& j, const QString& entry)
 {
+    // An import still under way (a recording just brought in) holds the
+    // editor behind its progress window: the user waits for it to go.
+    j.waitGone(QStringLiteral("the import's progress window to go"), shownWindow(QStringLiteral("ImportProgressWindow")), 30);
     const Widgets now = j.widgets();
     const std::optional<Widget> bin = now.first(isA(QStringLiteral("MediaListView")));
     if (!bin)
