@@ -221,9 +221,8 @@ TEST_F(Preferences, TheEditorsToolBarSpeaksTheLanguageSavedWithEveryNameWhole)
     click(tile);
     steps::editorWindow(*this);
     steps::dismissGuides(*this);
-    // The tool bar's named buttons: each one's name, and whether all of it shows:
-    // a name cut by its button's edge lights the button's outer columns.
-    const auto named = [this] {
+    // The tool bar's buttons that show a name (their pictures are missing).
+    const auto namedButtons = [this] {
         const Widgets now = widgets();
         const std::optional<Widget> bar = now.first(isA(QStringLiteral("EditToolBar")));
         if (!bar)
@@ -255,7 +254,7 @@ TEST_F(Preferences, TheEditorsToolBarSpeaksTheLanguageSavedWithEveryNameWhole)
     const auto speaksInBar = [&](const QStringList& names, const char* where) {
         std::vector<Widget> buttons;
         waitUntil(QString::fromLatin1(where), [&] {
-            buttons = named();
+            buttons = namedButtons();
             QStringList shown;
             for (const Widget& b : buttons)
                 shown << b.text();
@@ -263,7 +262,7 @@ TEST_F(Preferences, TheEditorsToolBarSpeaksTheLanguageSavedWithEveryNameWhole)
         });
         settle(300);
         shot(QString::fromLatin1(where));
-        expectWhole(named(), where);
+        expectWhole(namedButtons(), where);
     };
     speaksInBar({QStringLiteral("删除"), QStringLiteral("动画"), QStringLiteral("背景")}, "the tool bar in Chinese");
 
